@@ -208,7 +208,8 @@ QList<qint64> securityModesFromStrings(const QStringList& texts)
 QString dbSecurityStringFromSecurityModes(const QList<qint64>& modes)
 {
     const bool holdsWEP = modes.contains(ORSecurityModeWEP);
-    QString result;
+    // Empty but never null: database writers bind it as text, and null would become SQL NULL.
+    QString result = QStringLiteral("");
     for (qint64 mode : modes) {
         if (mode == ORSecurityModeDynamicWEP) {
             // Dynamic WEP is stored as plain WEP, and only once when WEP is listed as well.
@@ -240,6 +241,8 @@ QString stringForPHYModes(const QList<int>& modes)
         if (const std::optional<QString> name = stringForPHYMode(quint64(mode)))
             names.append(*name);
     }
+    if (names.isEmpty())
+        return QStringLiteral("");
     return names.join(u'/');
 }
 
