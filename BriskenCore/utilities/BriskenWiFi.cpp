@@ -230,12 +230,12 @@ std::optional<QString> stringForPHYMode(quint64 mode)
     return QString::fromLatin1(kPHYModeNames[mode - 1]);
 }
 
-QString stringForPHYModes(const QList<int>& modes)
+QString stringForPHYModes(const QList<qint64>& modes)
 {
-    QList<int> sorted = modes;
+    QList<qint64> sorted = modes;
     std::sort(sorted.begin(), sorted.end());
     QStringList names;
-    for (int mode : sorted) {
+    for (qint64 mode : sorted) {
         if (mode < 0)
             continue;
         if (const std::optional<QString> name = stringForPHYMode(quint64(mode)))
@@ -246,19 +246,19 @@ QString stringForPHYModes(const QList<int>& modes)
     return names.join(u'/');
 }
 
-QList<int> phyModesFromStrings(const QStringList& texts)
+QList<qint64> phyModesFromStrings(const QStringList& texts)
 {
-    QList<int> modes;
+    QList<qint64> modes;
     for (const QString& text : texts) {
         for (std::size_t i = 0; i < kPHYModeNames.size(); ++i) {
             if (text == QLatin1StringView(kPHYModeNames[i]))
-                modes.append(int(i) + 1);
+                modes.append(qint64(i) + 1);
         }
     }
     return modes;
 }
 
-QList<int> phyModesFromString(const QString& text)
+QList<qint64> phyModesFromString(const QString& text)
 {
     return phyModesFromStrings(text.split(u'/'));
 }

@@ -76,20 +76,22 @@ QList<qint64> securityModesFromStrings(const QStringList& texts);
 QString dbSecurityStringFromSecurityModes(const QList<qint64>& modes);
 
 // ---- PHY modes ----
+// Lists of PHY codes are QList<qint64>, like lists of security codes, so that a network's code
+// lists can be passed straight through.
 
 // "a", "b", "g", "n", "ac", "ax" or "be" for codes 1 to 7; nullopt otherwise.
 std::optional<QString> stringForPHYMode(quint64 mode);
 
 // The texts of the codes in ascending code order joined with "/" ("n/ac/ax"); codes outside 1 to
 // 7 are skipped and duplicates are kept. The empty text when nothing remains.
-QString stringForPHYModes(const QList<int>& modes);
+QString stringForPHYModes(const QList<qint64>& modes);
 
 // Each text that is exactly one of the mode names (case matters) gives its code; other texts are
 // ignored and duplicates are kept.
-QList<int> phyModesFromStrings(const QStringList& texts);
+QList<qint64> phyModesFromStrings(const QStringList& texts);
 
 // The same for one text of names separated by "/".
-QList<int> phyModesFromString(const QString& text);
+QList<qint64> phyModesFromString(const QString& text);
 
 // ---- channels ----
 

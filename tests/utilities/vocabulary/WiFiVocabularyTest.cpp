@@ -163,7 +163,7 @@ TEST(PHYModeTexts, SingleCodes)
 
 TEST(PHYModeTexts, ListsAreSortedJoinedAndSkipUnknownCodes)
 {
-    const std::vector<std::pair<QList<int>, QString>> rows{
+    const std::vector<std::pair<QList<qint64>, QString>> rows{
         {{6, 4, 5}, QStringLiteral("n/ac/ax")},
         {{0, 8}, QString()},
         {{}, QString()},
@@ -181,7 +181,7 @@ TEST(PHYModeTexts, ListsAreSortedJoinedAndSkipUnknownCodes)
 
 TEST(PHYModeTexts, ParserMatchesWholeNamesCaseSensitively)
 {
-    const std::vector<std::pair<QString, QList<int>>> rows{
+    const std::vector<std::pair<QString, QList<qint64>>> rows{
         {QStringLiteral("n/AC"), {4}},
         {QStringLiteral("a/b/g/n/ac/ax/be"), {1, 2, 3, 4, 5, 6, 7}},
         {QStringLiteral("ax/n"), {6, 4}},
@@ -196,18 +196,18 @@ TEST(PHYModeTexts, ParserMatchesWholeNamesCaseSensitively)
         EXPECT_EQ(phyModesFromString(input), expected);
     }
     EXPECT_TRUE(phyModesFromStrings({}).isEmpty());
-    EXPECT_EQ(phyModesFromStrings({QStringLiteral("be"), QStringLiteral("g")}), (QList<int>{7, 3}));
+    EXPECT_EQ(phyModesFromStrings({QStringLiteral("be"), QStringLiteral("g")}), (QList<qint64>{7, 3}));
 }
 
 TEST(PHYModeTexts, EverySetOfModesSurvivesTextAndBack)
 {
     for (int mask = 0; mask < (1 << 7); ++mask) {
-        QList<int> modes;
+        QList<qint64> modes;
         for (int bit = 6; bit >= 0; --bit) {
             if (mask & (1 << bit))
                 modes.append(bit + 1);
         }
-        QList<int> sorted = modes;
+        QList<qint64> sorted = modes;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(phyModesFromString(stringForPHYModes(modes)), sorted) << "mask " << mask;
     }
