@@ -1,0 +1,252 @@
+#include "BriskenReplayWiFiBackend.h"
+
+#include "CWInterfaceWraper.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+std::unique_ptr<BriskenReplayWiFiBackend> BriskenReplayWiFiBackend::fromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "BriskenReplayWiFiBackend::fromFile: cannot open %s\n", qPrintable(path));
+        return nullptr;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!doc.isObject() || !doc.object().value(QStringLiteral("scans")).isArray()) {
+        std::fprintf(stderr, "BriskenReplayWiFiBackend::fromFile: %s is not a scan recording (%s)\n", qPrintable(path),
+                     qPrintable(parseError.errorString()));
+        return nullptr;
+    }
+    return std::make_unique<BriskenReplayWiFiBackend>(doc.object());
+}
+
+WSScanEntry BriskenReplayWiFiBackend::entryFromJson(const QJsonObject& o)
+{
+    WSScanEntry e;
+    if (o.contains(QStringLiteral("ssid")))
+        e.ssid = o.value(QStringLiteral("ssid")).toString().toUtf8();
+    e.bssid = o.value(QStringLiteral("bssid")).toString();
+    e.channel = o.value(QStringLiteral("channel")).toInt();
+    switch (o.value(QStringLiteral("band")).toInt(-1)) {
+    case 0: e.band = WSScanEntry::Band::GHz2; break;
+    case 1: e.band = WSScanEntry::Band::GHz5; break;
+    case 2: e.band = WSScanEntry::Band::GHz6; break;
+    default: e.band = WSScanEntry::Band::Unknown; break;
+    }
+    e.frequencyMHz = o.value(QStringLiteral("frequency")).toInt();
+    e.channelWidthMHz = o.value(QStringLiteral("width")).toInt();
+    e.rssi = o.value(QStringLiteral("rssi")).toInt();
+    if (o.contains(QStringLiteral("noise")))
+        e.noise = o.value(QStringLiteral("noise")).toInt();
+    if (o.contains(QStringLiteral("ies")))
+        e.informationElements = QByteArray::fromHex(o.value(QStringLiteral("ies")).toString().toLatin1());
+    e.capability = static_cast<quint16>(o.value(QStringLiteral("capability")).toInt());
+    auto codes = [&](const char* key) -> std::optional<QList<qint64>> {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isArray())
+            return std::nullopt;
+        QList<qint64> list;
+        for (const QJsonValue& c : v.toArray())
+            list << c.toInteger();
+        return list;
+    };
+    e.securityModes = codes("security");
+    e.phyModes = codes("phy");
+    return e;
+}
+
+BriskenReplayWiFiBackend::BriskenReplayWiFiBackend(const QJsonObject& recording)
+    : recording_(recording)
+{
+    for (const QJsonValue& scan : recording.value(QStringLiteral("scans")).toArray()) {
+        QList<WSScanEntry> entries;
+        for (const QJsonValue& network : scan.toArray())
+            entries << entryFromJson(network.toObject());
+        scans_ << entries;
+    }
+    const QJsonObject connected = recording.value(QStringLiteral("connected")).toObject();
+    if (connected.contains(QStringLiteral("bssid"))) {
+        ssid_ = connected.value(QStringLiteral("ssid")).toString();
+        bssid_ = connected.value(QStringLiteral("bssid")).toString();
+        txRate_ = connected.value(QStringLiteral("txRate")).toDouble();
+    }
+}
+
+QString BriskenReplayWiFiBackend::interfaceName() const
+{
+    return recording_.value(QStringLiteral("interface")).toString(QStringLiteral("replay0"));
+}
+
+bool BriskenReplayWiFiBackend::powerOn() const
+{
+    return recording_.value(QStringLiteral("power")).toBool(true);
+}
+
+int BriskenReplayWiFiBackend::interfaceMode() const
+{
+    return recording_.value(QStringLiteral("mode")).toInt(2);
+}
+
+std::optional<QString> BriskenReplayWiFiBackend::ssid() const
+{
+    std::lock_guard lock(mutex_);
+    return ssid_;
+}
+
+std::optional<QString> BriskenReplayWiFiBackend::bssid() const
+{
+    std::lock_guard lock(mutex_);
+    return bssid_;
+}
+
+double BriskenReplayWiFiBackend::transmitRate() const
+{
+    std::lock_guard lock(mutex_);
+    return txRate_;
+}
+
+QList<int> BriskenReplayWiFiBackend::supportedChannelBands() const
+{
+    QList<int> bands;
+    for (const QJsonValue& v : recording_.value(QStringLiteral("bands")).toArray())
+        bands << v.toInt();
+    return bands;
+}
+
+QStringList BriskenReplayWiFiBackend::rememberedNetworkSSIDs() const
+{
+    QStringList list;
+    for (const QJsonValue& v : recording_.value(QStringLiteral("remembered")).toArray())
+        list << v.toString();
+    return list;
+}
+
+std::optional<QList<WSScanEntry>> BriskenReplayWiFiBackend::scan(const std::optional<QByteArray>& ssid,
+                                                                 bool includeHidden, BriskenError* error)
+{
+    std::lock_guard lock(mutex_);
+    if (!powerOn()) {
+        BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotPermitted,
+                          QStringLiteral("The Wi-Fi radio is off"));
+        return std::nullopt;
+    }
+    if (scans_.isEmpty())
+        return QList<WSScanEntry>();
+    const QList<WSScanEntry>& recorded = scans_.at(nextScan_);
+    nextScan_ = (nextScan_ + 1) % scans_.size();
+    QList<WSScanEntry> result;
+    for (const WSScanEntry& e : recorded) {
+        if (ssid && e.ssid != *ssid)
+            continue;
+        if (!includeHidden && e.ssid.isEmpty())
+            continue;
+        result << e;
+    }
+    return result;
+}
+
+std::optional<QJsonObject> BriskenReplayWiFiBackend::credential(const QByteArray& ssid, const QString& cls,
+                                                                BriskenCredentialDomain domain) const
+{
+    const QString domainText = domain == BriskenCredentialDomain::User ? QStringLiteral("user") : QStringLiteral("system");
+    for (const QJsonValue& v : recording_.value(QStringLiteral("credentials")).toArray()) {
+        const QJsonObject c = v.toObject();
+        if (c.value(QStringLiteral("ssid")).toString().toUtf8() == ssid && c.value(QStringLiteral("class")).toString() == cls
+            && c.value(QStringLiteral("domain")).toString(QStringLiteral("user")) == domainText)
+            return c;
+    }
+    return std::nullopt;
+}
+
+static QString classText(BriskenSecurityClass cls)
+{
+    switch (cls) {
+    case BriskenSecurityClass::Open: return QStringLiteral("open");
+    case BriskenSecurityClass::Personal: return QStringLiteral("personal");
+    case BriskenSecurityClass::Enterprise: return QStringLiteral("enterprise");
+    }
+    return QString();
+}
+
+std::optional<BriskenSavedCredential> BriskenReplayWiFiBackend::findWiFiPassword(const QByteArray& ssid,
+                                                                                 BriskenSecurityClass cls,
+                                                                                 BriskenCredentialDomain domain)
+{
+    const std::optional<QJsonObject> c = credential(ssid, classText(cls), domain);
+    if (!c)
+        return std::nullopt;
+    BriskenSavedCredential found;
+    found.savedConnection = c->value(QStringLiteral("connection")).toString(QString::fromUtf8(ssid));
+    return found;
+}
+
+std::optional<QString> BriskenReplayWiFiBackend::copyEAPIdentity(const QByteArray& ssid, BriskenCredentialDomain domain)
+{
+    const std::optional<QJsonObject> c = credential(ssid, QStringLiteral("enterprise"), domain);
+    if (!c || !c->contains(QStringLiteral("identity")))
+        return std::nullopt;
+    return c->value(QStringLiteral("identity")).toString();
+}
+
+std::optional<BriskenSavedCredential> BriskenReplayWiFiBackend::findEAPUsernameAndPassword(const QByteArray& ssid,
+                                                                                           BriskenCredentialDomain domain)
+{
+    const std::optional<QJsonObject> c = credential(ssid, QStringLiteral("enterprise"), domain);
+    if (!c || !c->contains(QStringLiteral("username")))
+        return std::nullopt;
+    BriskenSavedCredential found;
+    found.username = c->value(QStringLiteral("username")).toString();
+    found.savedConnection = c->value(QStringLiteral("connection")).toString(QString::fromUtf8(ssid));
+    return found;
+}
+
+bool BriskenReplayWiFiBackend::join(const WSScanEntry& network, const CWNetworkConnectProfile& profile,
+                                    BriskenError* error)
+{
+    std::lock_guard lock(mutex_);
+    for (const QList<WSScanEntry>& scan : scans_) {
+        for (const WSScanEntry& e : scan) {
+            if (e.bssid.compare(network.bssid, Qt::CaseInsensitive) != 0)
+                continue;
+            ssid_ = QString::fromUtf8(e.ssid);
+            bssid_ = e.bssid;
+            txRate_ = recording_.value(QStringLiteral("joinTxRate")).toDouble(144.4);
+            return true;
+        }
+    }
+    BriskenError::set(error, kBriskenWiFiErrorDomain, -3900, QStringLiteral("The network is not in range"));
+    return false;
+}
+
+bool BriskenReplayWiFiBackend::associate(const WSScanEntry& network, const CWNetworkConnectProfile& profile,
+                                         BriskenError* error)
+{
+    return join(network, profile, error);
+}
+
+bool BriskenReplayWiFiBackend::associateEnterprise(const WSScanEntry& network, const CWNetworkConnectProfile& profile,
+                                                   BriskenError* error)
+{
+    return join(network, profile, error);
+}
+
+void BriskenReplayWiFiBackend::disassociate()
+{
+    std::lock_guard lock(mutex_);
+    ssid_.reset();
+    bssid_.reset();
+    txRate_ = 0.0;
+}
+
+std::optional<QString> BriskenReplayWiFiBackend::ipv4AddressForInterface(const QString&) const
+{
+    std::lock_guard lock(mutex_);
+    if (!bssid_)
+        return std::nullopt;
+    return recording_.value(QStringLiteral("address")).toString(QStringLiteral("192.168.1.20"));
+}

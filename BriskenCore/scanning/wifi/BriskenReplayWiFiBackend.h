@@ -1,0 +1,64 @@
+#pragma once
+
+#include "BriskenWiFiBackend.h"
+
+#include <QJsonObject>
+#include <mutex>
+
+// A Wi-Fi interface that replays scans recorded in a JSON file, for demonstrations and tests on
+// machines without Wi-Fi. Each scan answers the next recorded scan, starting over after the
+// last. Joins succeed for networks of the recording that are open or have a recorded saved
+// connection (or are given a password); the recording's "connected" object is the start state.
+//
+// {
+//   "interface": "replay0", "power": true, "mode": 2,
+//   "bands": [0, 1], "remembered": ["Home"],
+//   "connected": {"ssid": "Home", "bssid": "aa:bb:cc:00:00:01", "txRate": 144.4},
+//   "credentials": [{"ssid": "Home", "class": "personal", "domain": "user", "connection": "Home"}],
+//   "scans": [[{"ssid": "Home", "bssid": "aa:bb:cc:00:00:01", "channel": 6, "band": 0, "width": 20,
+//               "rssi": -48, "noise": -92, "capability": 17, "ies": "<hex>",
+//               "security": [4], "phy": [3, 4], "frequency": 2437}]]
+// }
+class BriskenReplayWiFiBackend : public BriskenWiFiBackend {
+public:
+    // nullptr when the file cannot be read or is not such a recording (the reason goes to
+    // standard error).
+    static std::unique_ptr<BriskenReplayWiFiBackend> fromFile(const QString& path);
+    explicit BriskenReplayWiFiBackend(const QJsonObject& recording);
+
+    QString interfaceName() const override;
+    bool powerOn() const override;
+    int interfaceMode() const override;
+    std::optional<QString> ssid() const override;
+    std::optional<QString> bssid() const override;
+    double transmitRate() const override;
+    QList<int> supportedChannelBands() const override;
+    QStringList rememberedNetworkSSIDs() const override;
+    std::optional<QList<WSScanEntry>> scan(const std::optional<QByteArray>& ssid, bool includeHidden,
+                                           BriskenError* error) override;
+    bool associate(const WSScanEntry& network, const CWNetworkConnectProfile& profile, BriskenError* error) override;
+    bool associateEnterprise(const WSScanEntry& network, const CWNetworkConnectProfile& profile,
+                             BriskenError* error) override;
+    void disassociate() override;
+    std::optional<BriskenSavedCredential> findWiFiPassword(const QByteArray& ssid, BriskenSecurityClass cls,
+                                                           BriskenCredentialDomain domain) override;
+    std::optional<QString> copyEAPIdentity(const QByteArray& ssid, BriskenCredentialDomain domain) override;
+    std::optional<BriskenSavedCredential> findEAPUsernameAndPassword(const QByteArray& ssid,
+                                                                     BriskenCredentialDomain domain) override;
+    std::optional<QString> ipv4AddressForInterface(const QString& name) const override;
+
+    // Turns one recorded network into a scan entry.
+    static WSScanEntry entryFromJson(const QJsonObject& object);
+
+private:
+    bool join(const WSScanEntry& network, const CWNetworkConnectProfile& profile, BriskenError* error);
+    std::optional<QJsonObject> credential(const QByteArray& ssid, const QString& cls, BriskenCredentialDomain domain) const;
+
+    mutable std::mutex mutex_;
+    QJsonObject recording_;
+    QList<QList<WSScanEntry>> scans_;
+    qsizetype nextScan_ = 0;
+    std::optional<QString> ssid_;
+    std::optional<QString> bssid_;
+    double txRate_ = 0.0;
+};
