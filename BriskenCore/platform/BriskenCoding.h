@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class BriskenKeyedArchiver;
@@ -14,6 +15,12 @@ public:
     // The class name written as "$classname" in the archive.
     virtual QString archiveClassName() const = 0;
     virtual void encodeWithCoder(BriskenKeyedArchiver& coder) const = 0;
+    // The class and its superclasses, most derived first, written as "$classes". A subclass of
+    // another archived class overrides this to name its superclass too.
+    virtual QStringList archiveClassChain() const
+    {
+        return {archiveClassName(), QStringLiteral("NSObject")};
+    }
 };
 
 using BriskenCodingPtr = std::shared_ptr<BriskenCoding>;

@@ -1,0 +1,170 @@
+#pragma once
+
+// Reads keyed archives written by BriskenKeyedArchiver (see the usage block at the top of
+// BriskenKeyedArchiver.h). Archives come from files and the clipboard, so nothing in them is
+// trusted: only classes on the caller's allow-list are created, every value's type is
+// checked, nesting, object count and size are bounded, and a cyclic reference is refused.
+// Any of these ends the decode with a BriskenError instead of a crash.
+
+#include "BriskenArchiveValue.h"
+#include "BriskenCoding.h"
+#include "BriskenError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BriskenKeyedUnarchiver {
+public:
+    // Codes of the errors the unarchiver reports (domain kBriskenErrorDomain): the archive is
+    // damaged or not an archive, or it holds something the caller did not allow.
+    static constexpr qint64 kErrorCorrupt = 4864;
+    static constexpr qint64 kErrorClassNotAllowed = 4865;
+
+    static constexpr int kMaxDepth = 256;                  // nested objects being decoded
+    static constexpr qint64 kMaxArchiveBytes = 1024LL * 1024 * 1024;
+    static constexpr quint64 kMaxObjects = 64ULL * 1024 * 1024;
+
+    using Factory = std::function<BriskenCodingPtr(BriskenKeyedUnarchiver&)>;
+
+    // The classes a decode may create: class name ("$classname") -> factory.
+    class AllowList {
+    public:
+        // Registers T::initWithCoder(BriskenKeyedUnarchiver&) under className.
+        template <class T>
+        AllowList& allow(const QString& className)
+        {
+            m_factories[className] = [](BriskenKeyedUnarchiver& coder) -> BriskenCodingPtr {
+                return T::initWithCoder(coder);
+            };
+            return *this;
+        }
+        AllowList& allow(const QString& className, Factory factory)
+        {
+            m_factories[className] = std::move(factory);
+            return *this;
+        }
+        AllowList& merge(const AllowList& other)
+        {
+            for (const auto& entry : other.m_factories)
+                m_factories[entry.first] = entry.second;
+            return *this;
+        }
+        const Factory* find(const QString& className) const
+        {
+            auto found = m_factories.find(className);
+            return found == m_factories.end() ? nullptr : &found->second;
+        }
+
+    private:
+        std::map<QString, Factory> m_factories;
+    };
+
+    // Decodes the archive's "root". nullopt (and *error filled) when the archive is damaged or
+    // refused; otherwise the root value, which is Null when the root was nil.
+    static std::optional<BriskenArchiveValue> unarchiveRootObject(const QByteArray& data, const AllowList& allowList,
+                                                                  BriskenError* error);
+    // The root as an object of class T; nullptr with an error when it is anything else.
+    template <class T>
+    static std::shared_ptr<T> unarchiveRootObjectOfClass(const QByteArray& data, const AllowList& allowList,
+                                                         BriskenError* error)
+    {
+        const auto root = unarchiveRootObject(data, allowList, error);
+        if (!root)
+            return nullptr;
+        auto object = root->template toObjectOfClass<T>();
+        if (!object)
+            BriskenError::set(error, kBriskenErrorDomain, kErrorCorrupt,
+                              QStringLiteral("The archive's root object is of an unexpected kind."));
+        return object;
+    }
+
+    // Opens an archive for decoding by hand (decode calls then read "$top").
+    BriskenKeyedUnarchiver(const QByteArray& data, const AllowList& allowList);
+    ~BriskenKeyedUnarchiver();
+    BriskenKeyedUnarchiver(const BriskenKeyedUnarchiver&) = delete;
+    BriskenKeyedUnarchiver& operator=(const BriskenKeyedUnarchiver&) = delete;
+
+    // Inside initWithCoder these read the object being decoded; outside, the "$top" keys.
+    bool containsKey(const QString& key) const;
+    BriskenArchiveValue decodeValue(const QString& key);
+    BriskenCodingPtr decodeObject(const QString& key);
+    template <class T>
+    std::shared_ptr<T> decodeObjectOfClass(const QString& key)
+    {
+        BriskenCodingPtr object = decodeObject(key);
+        auto typed = std::dynamic_pointer_cast<T>(object);
+        if (object && !typed)
+            failWithError(QStringLiteral("The value for key \"%1\" is an object of class %2, not the expected one.")
+                              .arg(key, object->archiveClassName()));
+        return typed;
+    }
+    QString decodeString(const QString& key);
+    QByteArray decodeData(const QString& key);
+    QDateTime decodeDate(const QString& key);
+    std::optional<double> decodeNumber(const QString& key);
+    std::optional<qint64> decodeIntegerNumber(const QString& key);
+    BriskenArchiveValue::Array decodeArray(const QString& key);
+    template <class T>
+    std::vector<std::shared_ptr<T>> decodeArrayOfObjectsOfClass(const QString& key)
+    {
+        std::vector<std::shared_ptr<T>> result;
+        const BriskenArchiveValue::Array values = decodeArray(key);
+        result.reserve(values.size());
+        for (const BriskenArchiveValue& value : values) {
+            auto typed = value.template toObjectOfClass<T>();
+            if (!typed) {
+                failWithError(QStringLiteral("The array for key \"%1\" holds a %2 where an object of the expected "
+                                             "class belongs.")
+                                  .arg(key, BriskenArchiveValue::kindName(value.kind())));
+                return {};
+            }
+            result.push_back(std::move(typed));
+        }
+        return result;
+    }
+    BriskenArchiveValue::Dictionary decodeDictionary(const QString& key);
+
+    double decodeDouble(const QString& key);
+    qint64 decodeInt64(const QString& key);
+    qint32 decodeInt32(const QString& key);
+    bool decodeBool(const QString& key);
+    QPointF decodePoint(const QString& key);
+
+    // Lets initWithCoder refuse values it cannot accept; the whole decode then fails with this
+    // message. Only the first failure is kept.
+    void failWithError(const QString& message, qint64 code = kErrorCorrupt);
+    bool hasFailed() const { return !m_error.isNull(); }
+    const BriskenError& error() const { return m_error; }
+
+    // A plain binary property list as a QVariant tree (the reverse of
+    // BriskenKeyedArchiver::binaryPropertyListFromVariant; UIDs become {"CF$UID": n}).
+    static std::optional<QVariant> variantFromBinaryPropertyList(const QByteArray& data, BriskenError* error);
+
+private:
+    void* currentItem(const QString& key) const;
+    BriskenArchiveValue valueForNode(void* node, const QString& key);
+    BriskenArchiveValue valueForUid(quint64 uid);
+    BriskenArchiveValue decodeObjectAt(quint64 uid, void* node);
+    bool uidOf(void* node, quint64* uid) const;
+    BriskenArchiveValue elementsOf(void* array, const QString& what, BriskenArchiveValue::Array* out);
+    QString className(void* objectDict);
+
+    const AllowList& m_allowList;
+    void* m_root = nullptr;     // whole parsed property list
+    void* m_objects = nullptr;  // "$objects"
+    void* m_top = nullptr;      // "$top"
+    quint64 m_objectCount = 0;
+    std::vector<void*> m_current;        // object dictionaries being decoded, innermost last
+    std::vector<std::optional<BriskenArchiveValue>> m_decoded; // by UID
+    std::vector<bool> m_inProgress;      // by UID, to catch cycles
+    BriskenError m_error;
+};

@@ -1,0 +1,523 @@
+#include "BriskenKeyedArchiver.h"
+#include "BriskenKeyedUnarchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A model-like class that carries one field of every kind the coder knows.
+class TestRecord : public BriskenCoding {
+public:
+    QString name;
+    QString nullName;
+    QByteArray bytes;
+    QDateTime when;
+    std::optional<double> gain;
+    std::optional<qint64> count;
+    double scale = 0.0;
+    qint64 big = 0;
+    bool flag = false;
+    QPointF origin;
+    BriskenArchiveValue::Array list;
+    BriskenArchiveValue::Dictionary table;
+    std::shared_ptr<TestRecord> child;
+    std::shared_ptr<TestRecord> partner;
+    std::vector<std::shared_ptr<TestRecord>> items;
+    QString dollarKeyValue;
+
+    QString archiveClassName() const override { return QStringLiteral("TestRecord"); }
+    void encodeWithCoder(BriskenKeyedArchiver& coder) const override
+    {
+        coder.encodeString(QStringLiteral("name"), name);
+        coder.encodeString(QStringLiteral("nullName"), nullName);
+        coder.encodeData(QStringLiteral("bytes"), bytes);
+        coder.encodeDate(QStringLiteral("when"), when);
+        coder.encodeNumber(QStringLiteral("gain"), gain);
+        coder.encodeIntegerNumber(QStringLiteral("count"), count);
+        coder.encodeDouble(QStringLiteral("scale"), scale);
+        coder.encodeInt64(QStringLiteral("big"), big);
+        coder.encodeBool(QStringLiteral("flag"), flag);
+        coder.encodePoint(QStringLiteral("origin"), origin);
+        coder.encodeArray(QStringLiteral("list"), list);
+        coder.encodeDictionary(QStringLiteral("table"), table);
+        coder.encodeObject(QStringLiteral("child"), child);
+        coder.encodeObject(QStringLiteral("partner"), partner);
+        coder.encodeArrayOfObjects(QStringLiteral("items"), items);
+        coder.encodeString(QStringLiteral("$class"), dollarKeyValue);
+    }
+    static std::shared_ptr<TestRecord> initWithCoder(BriskenKeyedUnarchiver& coder)
+    {
+        auto self = std::make_shared<TestRecord>();
+        self->name = coder.decodeString(QStringLiteral("name"));
+        self->nullName = coder.decodeString(QStringLiteral("nullName"));
+        self->bytes = coder.decodeData(QStringLiteral("bytes"));
+        self->when = coder.decodeDate(QStringLiteral("when"));
+        self->gain = coder.decodeNumber(QStringLiteral("gain"));
+        self->count = coder.decodeIntegerNumber(QStringLiteral("count"));
+        self->scale = coder.decodeDouble(QStringLiteral("scale"));
+        self->big = coder.decodeInt64(QStringLiteral("big"));
+        self->flag = coder.decodeBool(QStringLiteral("flag"));
+        self->origin = coder.decodePoint(QStringLiteral("origin"));
+        self->list = coder.decodeArray(QStringLiteral("list"));
+        self->table = coder.decodeDictionary(QStringLiteral("table"));
+        self->child = coder.decodeObjectOfClass<TestRecord>(QStringLiteral("child"));
+        self->partner = coder.decodeObjectOfClass<TestRecord>(QStringLiteral("partner"));
+        self->items = coder.decodeArrayOfObjectsOfClass<TestRecord>(QStringLiteral("items"));
+        self->dollarKeyValue = coder.decodeString(QStringLiteral("$class"));
+        return self;
+    }
+};
+
+// A class the decoder is never allowed to create.
+class Intruder : public BriskenCoding {
+public:
+    QString archiveClassName() const override { return QStringLiteral("Intruder"); }
+    void encodeWithCoder(BriskenKeyedArchiver&) const override {}
+};
+
+// An allowed class that is not a TestRecord.
+class OtherRecord : public BriskenCoding {
+public:
+    QString archiveClassName() const override { return QStringLiteral("OtherRecord"); }
+    void encodeWithCoder(BriskenKeyedArchiver&) const override {}
+    static std::shared_ptr<OtherRecord> initWithCoder(BriskenKeyedUnarchiver&) { return std::make_shared<OtherRecord>(); }
+};
+
+BriskenKeyedUnarchiver::AllowList recordAllowList()
+{
+    BriskenKeyedUnarchiver::AllowList allow;
+    allow.allow<TestRecord>(QStringLiteral("TestRecord")).allow<OtherRecord>(QStringLiteral("OtherRecord"));
+    return allow;
+}
+
+QVariantMap uid(qulonglong value)
+{
+    return QVariantMap{{QStringLiteral("CF$UID"), value}};
+}
+
+QVariantMap classEntry(const QString& name)
+{
+    return QVariantMap{{QStringLiteral("$classname"), name},
+                       {QStringLiteral("$classes"), QVariantList{name, QStringLiteral("NSObject")}}};
+}
+
+// A keyed archive built by hand around the given objects; root is UID 1.
+QByteArray handArchive(const QVariantList& objectsAfterNull)
+{
+    QVariantList objects{QStringLiteral("$null")};
+    objects += objectsAfterNull;
+    QVariantMap archive{{QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
+                        {QStringLiteral("$version"), 100000},
+                        {QStringLiteral("$top"), QVariantMap{{QStringLiteral("root"), uid(1)}}},
+                        {QStringLiteral("$objects"), objects}};
+    return BriskenKeyedArchiver::binaryPropertyListFromVariant(archive);
+}
+
+std::shared_ptr<TestRecord> decodeRecord(const QByteArray& data, BriskenError* error)
+{
+    return BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<TestRecord>(data, recordAllowList(), error);
+}
+
+} // namespace
+
+TEST(KeyedArchive, EveryValueKindSurvivesRoundTrip)
+{
+    auto record = std::make_shared<TestRecord>();
+    record->name = QStringLiteral("Floor 2 – Büro \u00e9\U0001F4F6");
+    record->bytes = QByteArray("\x00\x01\xff binary", 10);
+    record->when = QDateTime(QDate(2024, 2, 29), QTime(13, 45, 12, 250), Qt::UTC);
+    record->gain = -3.25;
+    record->count = std::numeric_limits<qint64>::min();
+    record->scale = 0.1;
+    record->big = -1234567890123LL;
+    record->flag = true;
+    record->origin = QPointF(-0.30000000000000004, 1e-300);
+    record->list = {BriskenArchiveValue("text"), BriskenArchiveValue::integer(7), BriskenArchiveValue::real(2.5),
+                    BriskenArchiveValue::boolean(false), BriskenArchiveValue(QByteArray("")),
+                    BriskenArchiveValue(BriskenArchiveValue::Array{BriskenArchiveValue("nested")})};
+    record->table = {{BriskenArchiveValue("alias"), BriskenArchiveValue("Lobby AP")},
+                     {BriskenArchiveValue::integer(36), BriskenArchiveValue::real(-71.5)}};
+    record->child = std::make_shared<TestRecord>();
+    record->child->name = QStringLiteral("child");
+    record->items = {std::make_shared<TestRecord>(), std::make_shared<TestRecord>()};
+    record->items[1]->big = std::numeric_limits<qint64>::max();
+    record->dollarKeyValue = QStringLiteral("not the class");
+
+    BriskenError error;
+    const auto back = decodeRecord(BriskenKeyedArchiver::archivedDataWithRootObject(record), &error);
+    ASSERT_TRUE(back) << error.message.toStdString();
+    EXPECT_EQ(back->name, record->name);
+    EXPECT_TRUE(back->nullName.isNull());
+    EXPECT_EQ(back->bytes, record->bytes);
+    EXPECT_EQ(back->when, record->when);
+    EXPECT_EQ(back->gain, record->gain);
+    EXPECT_EQ(back->count, record->count);
+    EXPECT_EQ(back->scale, 0.1);
+    EXPECT_EQ(back->big, record->big);
+    EXPECT_TRUE(back->flag);
+    EXPECT_EQ(back->origin, record->origin);
+    EXPECT_EQ(back->list, record->list);
+    EXPECT_EQ(back->table, record->table);
+    ASSERT_TRUE(back->child);
+    EXPECT_EQ(back->child->name, QStringLiteral("child"));
+    EXPECT_FALSE(back->child->gain.has_value());
+    EXPECT_EQ(back->partner, nullptr);
+    ASSERT_EQ(back->items.size(), 2u);
+    EXPECT_NE(back->items[0], back->items[1]);
+    EXPECT_EQ(back->items[1]->big, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(back->dollarKeyValue, QStringLiteral("not the class"));
+}
+
+TEST(KeyedArchive, BuiltInRootValuesNeedNoAllowList)
+{
+    const std::vector<BriskenArchiveValue> roots = {
+        BriskenArchiveValue(),
+        BriskenArchiveValue(QStringLiteral("")),
+        BriskenArchiveValue::integer(-1),
+        BriskenArchiveValue::real(std::numeric_limits<double>::infinity()),
+        BriskenArchiveValue::boolean(true),
+        BriskenArchiveValue(QByteArray(3, '\0')),
+        BriskenArchiveValue(QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC)),
+        BriskenArchiveValue(BriskenArchiveValue::Array{}),
+        BriskenArchiveValue::dictionaryFromStringMap(
+            QMap<QString, QString>{{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QString()}}),
+    };
+    for (const BriskenArchiveValue& root : roots) {
+        BriskenError error;
+        const auto back = BriskenKeyedUnarchiver::unarchiveRootObject(
+            BriskenKeyedArchiver::archivedDataWithRootObject(root), {}, &error);
+        ASSERT_TRUE(back) << BriskenArchiveValue::kindName(root.kind()).toStdString() << ": "
+                          << error.message.toStdString();
+        EXPECT_EQ(*back, root) << BriskenArchiveValue::kindName(root.kind()).toStdString();
+    }
+}
+
+TEST(KeyedArchive, SharedObjectIsWrittenOnceAndReadBackShared)
+{
+    auto shared = std::make_shared<TestRecord>();
+    shared->name = QStringLiteral("shared");
+    auto first = std::make_shared<TestRecord>();
+    auto second = std::make_shared<TestRecord>();
+    first->child = shared;
+    second->child = shared;
+    second->partner = first;
+    const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(
+        BriskenArchiveValue::arrayOfObjects(std::vector<std::shared_ptr<TestRecord>>{first, second, shared}));
+
+    // Written once: exactly one object dictionary carries the name "shared".
+    const auto plist = BriskenKeyedUnarchiver::variantFromBinaryPropertyList(data, nullptr);
+    ASSERT_TRUE(plist);
+    EXPECT_EQ(plist->toMap().value(QStringLiteral("$objects")).toList().count(QVariant(QStringLiteral("shared"))), 1);
+
+    BriskenError error;
+    const auto root = BriskenKeyedUnarchiver::unarchiveRootObject(data, recordAllowList(), &error);
+    ASSERT_TRUE(root) << error.message.toStdString();
+    const auto& array = root->toArray();
+    ASSERT_EQ(array.size(), 3u);
+    const auto a = array[0].toObjectOfClass<TestRecord>();
+    const auto b = array[1].toObjectOfClass<TestRecord>();
+    const auto c = array[2].toObjectOfClass<TestRecord>();
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->child, c);
+    EXPECT_EQ(b->child, c);
+    EXPECT_EQ(b->partner, a);
+    EXPECT_EQ(c->name, QStringLiteral("shared"));
+}
+
+TEST(KeyedArchive, ArchiveHasThePlatformStructure)
+{
+    auto record = std::make_shared<TestRecord>();
+    record->bytes = QByteArray("xy");
+    record->when = QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC);
+    record->scale = 1.5;
+    record->origin = QPointF(3, -4.5);
+    const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(record);
+    ASSERT_TRUE(data.startsWith("bplist00"));
+
+    const auto plist = BriskenKeyedUnarchiver::variantFromBinaryPropertyList(data, nullptr);
+    ASSERT_TRUE(plist);
+    const QVariantMap top = plist->toMap();
+    EXPECT_EQ(top.value(QStringLiteral("$archiver")).toString(), QStringLiteral("NSKeyedArchiver"));
+    EXPECT_EQ(top.value(QStringLiteral("$version")).toLongLong(), 100000);
+    const QVariantList objects = top.value(QStringLiteral("$objects")).toList();
+    ASSERT_FALSE(objects.isEmpty());
+    EXPECT_EQ(objects[0].toString(), QStringLiteral("$null"));
+
+    const auto deref = [&](const QVariant& ref) {
+        const qulonglong index = ref.toMap().value(QStringLiteral("CF$UID")).toULongLong();
+        return index < qulonglong(objects.size()) ? objects[int(index)] : QVariant();
+    };
+    const QVariantMap rootObject =
+        deref(top.value(QStringLiteral("$top")).toMap().value(QStringLiteral("root"))).toMap();
+    const QVariantMap rootClass = deref(rootObject.value(QStringLiteral("$class"))).toMap();
+    EXPECT_EQ(rootClass.value(QStringLiteral("$classname")).toString(), QStringLiteral("TestRecord"));
+    EXPECT_EQ(rootClass.value(QStringLiteral("$classes")).toStringList(),
+              (QStringList{QStringLiteral("TestRecord"), QStringLiteral("NSObject")}));
+
+    // Inline scalars and points sit in the object's own dictionary.
+    EXPECT_EQ(rootObject.value(QStringLiteral("scale")).toDouble(), 1.5);
+    EXPECT_EQ(rootObject.value(QStringLiteral("origin")).toString(), QStringLiteral("{3, -4.5}"));
+    EXPECT_EQ(rootObject.value(QStringLiteral("flag")).typeId(), QMetaType::Bool);
+    // A user key that starts with "$" does not clobber the archive's "$class".
+    EXPECT_TRUE(rootObject.contains(QStringLiteral("$$class")));
+    // A nil object is a reference to "$null".
+    EXPECT_EQ(rootObject.value(QStringLiteral("child")).toMap().value(QStringLiteral("CF$UID")).toInt(), 0);
+
+    const QVariantMap dataObject = deref(rootObject.value(QStringLiteral("bytes"))).toMap();
+    EXPECT_EQ(dataObject.value(QStringLiteral("NS.data")).toByteArray(), QByteArray("xy"));
+    EXPECT_EQ(deref(dataObject.value(QStringLiteral("$class"))).toMap().value(QStringLiteral("$classname")),
+              QStringLiteral("NSData"));
+    const QVariantMap dateObject = deref(rootObject.value(QStringLiteral("when"))).toMap();
+    EXPECT_DOUBLE_EQ(dateObject.value(QStringLiteral("NS.time")).toDouble(), 60.0);
+    const QVariantMap arrayObject = deref(rootObject.value(QStringLiteral("items"))).toMap();
+    EXPECT_EQ(deref(arrayObject.value(QStringLiteral("$class"))).toMap().value(QStringLiteral("$classname")),
+              QStringLiteral("NSArray"));
+    EXPECT_TRUE(arrayObject.value(QStringLiteral("NS.objects")).toList().isEmpty());
+    const QVariantMap dictObject = deref(rootObject.value(QStringLiteral("table"))).toMap();
+    EXPECT_TRUE(dictObject.contains(QStringLiteral("NS.keys")));
+    EXPECT_TRUE(dictObject.contains(QStringLiteral("NS.objects")));
+}
+
+TEST(KeyedArchive, PlatformFormsOfBuiltInsAreRead)
+{
+    // Raw plist data as an NSData, a mutable string and a mutable array, as other writers emit.
+    const QByteArray data = handArchive({
+        QVariantMap{{QStringLiteral("NS.objects"), QVariantList{uid(3), uid(4), uid(6)}},
+                    {QStringLiteral("$class"), uid(2)}},
+        classEntry(QStringLiteral("NSMutableArray")),
+        QByteArray("raw"),
+        QVariantMap{{QStringLiteral("NS.string"), QStringLiteral("mutable")}, {QStringLiteral("$class"), uid(5)}},
+        classEntry(QStringLiteral("NSMutableString")),
+        QVariantMap{{QStringLiteral("NS.time"), 0}, {QStringLiteral("$class"), uid(7)}},
+        classEntry(QStringLiteral("NSDate")),
+    });
+    BriskenError error;
+    const auto root = BriskenKeyedUnarchiver::unarchiveRootObject(data, {}, &error);
+    ASSERT_TRUE(root) << error.message.toStdString();
+    ASSERT_EQ(root->toArray().size(), 3u);
+    EXPECT_EQ(root->toArray()[0].toData(), QByteArray("raw"));
+    EXPECT_EQ(root->toArray()[1].toString(), QStringLiteral("mutable"));
+    EXPECT_EQ(root->toArray()[2].toDate(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+TEST(KeyedArchive, DamagedOrHostileArchivesAreRefusedWithAnError)
+{
+    const QVariantMap recordClass = classEntry(QStringLiteral("TestRecord"));
+    struct Case {
+        const char* what;
+        QByteArray data;
+        qint64 code;
+    };
+    const std::vector<Case> cases = {
+        {"not a property list", QByteArray("hello, this is text"), BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"empty", QByteArray(), BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"plain property list, not an archive",
+         BriskenKeyedArchiver::binaryPropertyListFromVariant(QVariantMap{{QStringLiteral("a"), 1}}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"class outside the allow-list",
+         BriskenKeyedArchiver::archivedDataWithRootObject(BriskenCodingPtr(std::make_shared<Intruder>())),
+         BriskenKeyedUnarchiver::kErrorClassNotAllowed},
+        {"allowed class nested with a refused one",
+         BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(BriskenArchiveValue::Array{
+             BriskenArchiveValue(std::make_shared<TestRecord>()), BriskenArchiveValue(std::make_shared<Intruder>())})),
+         BriskenKeyedUnarchiver::kErrorClassNotAllowed},
+        {"root UID out of range", handArchive({}), BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"member UID out of range",
+         handArchive({QVariantMap{{QStringLiteral("child"), uid(99)}, {QStringLiteral("$class"), uid(2)}},
+                      recordClass}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"class UID out of range", handArchive({QVariantMap{{QStringLiteral("$class"), uid(1000000)}}}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"object without a class", handArchive({QVariantMap{{QStringLiteral("x"), 1}}}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"string where an object belongs",
+         handArchive({QVariantMap{{QStringLiteral("child"), uid(3)}, {QStringLiteral("$class"), uid(2)}},
+                      recordClass, QStringLiteral("oops")}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"number where a string belongs",
+         handArchive({QVariantMap{{QStringLiteral("name"), uid(3)}, {QStringLiteral("$class"), uid(2)}},
+                      recordClass, 42}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"inline string where a real belongs",
+         handArchive({QVariantMap{{QStringLiteral("scale"), QStringLiteral("1.0")}, {QStringLiteral("$class"), uid(2)}},
+                      recordClass}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"inline value where a reference belongs",
+         handArchive({QVariantMap{{QStringLiteral("name"), 5}, {QStringLiteral("$class"), uid(2)}}, recordClass}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"malformed point",
+         handArchive({QVariantMap{{QStringLiteral("origin"), QStringLiteral("{1; 2}")}, {QStringLiteral("$class"), uid(2)}},
+                      recordClass}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"object of another class than expected",
+         handArchive({QVariantMap{{QStringLiteral("child"), uid(3)}, {QStringLiteral("$class"), uid(2)}}, recordClass,
+                      QVariantMap{{QStringLiteral("$class"), uid(4)}}, classEntry(QStringLiteral("OtherRecord"))}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"array element of the wrong class",
+         handArchive({QVariantMap{{QStringLiteral("items"), uid(3)}, {QStringLiteral("$class"), uid(2)}}, recordClass,
+                      QVariantMap{{QStringLiteral("NS.objects"), QVariantList{uid(5)}}, {QStringLiteral("$class"), uid(4)}},
+                      classEntry(QStringLiteral("NSArray")), QStringLiteral("not a record")}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"dictionary with more keys than values",
+         handArchive({QVariantMap{{QStringLiteral("NS.keys"), QVariantList{uid(3), uid(3)}},
+                                  {QStringLiteral("NS.objects"), QVariantList{uid(3)}},
+                                  {QStringLiteral("$class"), uid(2)}},
+                      classEntry(QStringLiteral("NSDictionary")), QStringLiteral("k")}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"date out of range",
+         handArchive({QVariantMap{{QStringLiteral("NS.time"), 1.0e300}, {QStringLiteral("$class"), uid(2)}},
+                      classEntry(QStringLiteral("NSDate"))}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"object referring to itself",
+         handArchive({QVariantMap{{QStringLiteral("child"), uid(1)}, {QStringLiteral("$class"), uid(2)}},
+                      recordClass}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+        {"array containing itself",
+         handArchive({QVariantMap{{QStringLiteral("NS.objects"), QVariantList{uid(1)}}, {QStringLiteral("$class"), uid(2)}},
+                      classEntry(QStringLiteral("NSArray"))}),
+         BriskenKeyedUnarchiver::kErrorCorrupt},
+    };
+    for (const Case& c : cases) {
+        BriskenError error;
+        EXPECT_FALSE(BriskenKeyedUnarchiver::unarchiveRootObject(c.data, recordAllowList(), &error)) << c.what;
+        EXPECT_EQ(error.domain, kBriskenErrorDomain) << c.what;
+        EXPECT_EQ(error.code, c.code) << c.what;
+        EXPECT_FALSE(error.message.isEmpty()) << c.what;
+    }
+}
+
+TEST(KeyedArchive, EveryTruncationOfAnArchiveIsRefused)
+{
+    auto record = std::make_shared<TestRecord>();
+    record->name = QStringLiteral("truncated");
+    record->child = std::make_shared<TestRecord>();
+    record->list = {BriskenArchiveValue::integer(1), BriskenArchiveValue("two")};
+    const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(record);
+    ASSERT_TRUE(decodeRecord(data, nullptr));
+    for (qsizetype length = 0; length < data.size(); ++length) {
+        BriskenError error;
+        EXPECT_FALSE(decodeRecord(data.left(length), &error)) << "length " << length;
+        EXPECT_FALSE(error.message.isEmpty()) << "length " << length;
+    }
+}
+
+TEST(KeyedArchive, CyclesAreWrittenOnceAndRefusedOnRead)
+{
+    // Two objects that refer to each other: writing must terminate and give each one slot.
+    auto a = std::make_shared<TestRecord>();
+    auto b = std::make_shared<TestRecord>();
+    a->partner = b;
+    b->partner = a;
+    const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(a);
+    a->partner.reset(); // break the cycle so the test does not leak
+    ASSERT_FALSE(data.isEmpty());
+
+    BriskenError error;
+    EXPECT_FALSE(decodeRecord(data, &error));
+    EXPECT_TRUE(error.message.contains(QStringLiteral("cyclic"))) << error.message.toStdString();
+}
+
+TEST(KeyedArchive, TooDeepNestingIsRefusedButReasonableDepthIsRead)
+{
+    const auto chainOf = [](int depth) {
+        auto head = std::make_shared<TestRecord>();
+        auto node = head;
+        for (int i = 1; i < depth; ++i) {
+            node->child = std::make_shared<TestRecord>();
+            node = node->child;
+        }
+        return head;
+    };
+    BriskenError error;
+    EXPECT_TRUE(decodeRecord(BriskenKeyedArchiver::archivedDataWithRootObject(chainOf(100)), &error))
+        << error.message.toStdString();
+
+    EXPECT_FALSE(decodeRecord(
+        BriskenKeyedArchiver::archivedDataWithRootObject(chainOf(BriskenKeyedUnarchiver::kMaxDepth + 10)), &error));
+    EXPECT_TRUE(error.message.contains(QStringLiteral("deep"))) << error.message.toStdString();
+
+    // Arrays nested in arrays count too.
+    BriskenArchiveValue nested = BriskenArchiveValue::integer(1);
+    for (int i = 0; i < BriskenKeyedUnarchiver::kMaxDepth + 50; ++i)
+        nested = BriskenArchiveValue(BriskenArchiveValue::Array{nested});
+    BriskenError arrayError;
+    EXPECT_FALSE(BriskenKeyedUnarchiver::unarchiveRootObject(BriskenKeyedArchiver::archivedDataWithRootObject(nested),
+                                                             {}, &arrayError));
+    EXPECT_TRUE(arrayError.message.contains(QStringLiteral("deep"))) << arrayError.message.toStdString();
+}
+
+TEST(KeyedArchive, DecoderRefusalsFromModelCodeFailTheWholeDecode)
+{
+    auto record = std::make_shared<TestRecord>();
+    record->big = qint64(1) << 40;
+    const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(
+        BriskenArchiveValue(BriskenArchiveValue::Array{BriskenArchiveValue(record)}));
+    struct Case {
+        const char* what;
+        BriskenKeyedUnarchiver::Factory factory;
+    };
+    const std::vector<Case> cases = {
+        {"factory answers nothing", [](BriskenKeyedUnarchiver&) -> BriskenCodingPtr { return nullptr; }},
+        {"factory reports a bad value",
+         [](BriskenKeyedUnarchiver& coder) -> BriskenCodingPtr {
+             coder.failWithError(QStringLiteral("negative scale"));
+             return std::make_shared<TestRecord>();
+         }},
+        {"32-bit read of a value that does not fit",
+         [](BriskenKeyedUnarchiver& coder) -> BriskenCodingPtr {
+             auto self = std::make_shared<TestRecord>();
+             self->big = coder.decodeInt32(QStringLiteral("big"));
+             return self;
+         }},
+    };
+    for (const Case& c : cases) {
+        BriskenKeyedUnarchiver::AllowList allow;
+        allow.allow(QStringLiteral("TestRecord"), c.factory);
+        BriskenError error;
+        EXPECT_FALSE(BriskenKeyedUnarchiver::unarchiveRootObject(data, allow, &error)) << c.what;
+        EXPECT_FALSE(error.message.isEmpty()) << c.what;
+    }
+
+    // Missing keys and nil objects are not errors: they read as empty values.
+    BriskenKeyedUnarchiver::AllowList lenient;
+    lenient.allow(QStringLiteral("TestRecord"), [](BriskenKeyedUnarchiver& coder) -> BriskenCodingPtr {
+        auto self = std::make_shared<TestRecord>();
+        self->scale = coder.decodeDouble(QStringLiteral("absent"));
+        self->child = coder.decodeObjectOfClass<TestRecord>(QStringLiteral("child"));
+        self->name = coder.decodeString(QStringLiteral("absent"));
+        self->flag = coder.containsKey(QStringLiteral("absent"));
+        return self;
+    });
+    BriskenError error;
+    EXPECT_TRUE(BriskenKeyedUnarchiver::unarchiveRootObject(data, lenient, &error)) << error.message.toStdString();
+}
+
+TEST(KeyedArchive, PointTextForms)
+{
+    struct Case {
+        QString text;
+        std::optional<QPointF> point;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("{0, 0}"), QPointF(0, 0)},
+        {QStringLiteral("{1.5, -2}"), QPointF(1.5, -2)},
+        {QStringLiteral(" { 3e2 ,4.25 } "), QPointF(300, 4.25)},
+        {QStringLiteral("{1, 2"), std::nullopt},
+        {QStringLiteral("1, 2"), std::nullopt},
+        {QStringLiteral("{a, b}"), std::nullopt},
+        {QStringLiteral("{1, 2, 3}"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BriskenKeyedArchiver::pointFromString(c.text), c.point) << c.text.toStdString();
+
+    for (const QPointF& p : {QPointF(0.1, 0.2), QPointF(-1e-9, 123456789.125), QPointF(-0.0, 5)})
+        EXPECT_EQ(BriskenKeyedArchiver::pointFromString(BriskenKeyedArchiver::stringFromPoint(p)), p);
+    EXPECT_EQ(BriskenKeyedArchiver::stringFromPoint(QPointF(3, -4.5)), QStringLiteral("{3, -4.5}"));
+}
