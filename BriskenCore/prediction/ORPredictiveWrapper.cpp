@@ -1,0 +1,5 @@
+#include "ORPredictiveWrapper.h"
+
+ORPredictiveWrapper::ORPredictiveWrapper() = default;
+
+ORPredictiveWrapper::~ORPredictiveWrapper() = default;
