@@ -1,0 +1,493 @@
+#include "WSWlanScanResult.h"
+
+#include "BriskenKeyedArchiver.h"
+#include "BriskenKeyedUnarchiver.h"
+#include "WSMathNumber.h"
+#include "WSPointWithValue.h"
+#include "WSTriangle.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+namespace {
+
+constexpr double kFloor = WSNetwork::kSignalFloor;
+constexpr quint64 kSameDeviceMask = 0xFFFFFFFFFFF0ULL;
+
+const WSWlanScanResult* asScanResult(const WSMathValue& value)
+{
+    return dynamic_cast<const WSWlanScanResult*>(value.get());
+}
+
+bool samePoint(const WSPoint& a, const WSPoint& b)
+{
+    return &a == &b || a.compare(b) == 0;
+}
+
+using Getter = std::optional<double> (WSNetwork::*)() const;
+using Setter = void (WSNetwork::*)(std::optional<double>);
+struct MaxField {
+    Getter get;
+    Setter set;
+};
+const MaxField kMaxFields[] = {
+    {&WSNetwork::rssi, &WSNetwork::setRssi},
+    {&WSNetwork::noise, &WSNetwork::setNoise},
+    {&WSNetwork::downloadSpeed, &WSNetwork::setDownloadSpeed},
+    {&WSNetwork::uploadSpeed, &WSNetwork::setUploadSpeed},
+    {&WSNetwork::iperfTCPDownloadSpeed, &WSNetwork::setIperfTCPDownloadSpeed},
+    {&WSNetwork::iperfTCPUploadSpeed, &WSNetwork::setIperfTCPUploadSpeed},
+    {&WSNetwork::iperfUDPDownloadSpeed, &WSNetwork::setIperfUDPDownloadSpeed},
+    {&WSNetwork::iperfUDPUploadSpeed, &WSNetwork::setIperfUDPUploadSpeed},
+    {&WSNetwork::txRate, &WSNetwork::setTxRate},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and contents
+
+WSWlanScanResultPtr WSWlanScanResult::wlanScanResultWithCWNetworkArray(const std::vector<WSScanEntry>& entries)
+{
+    auto result = std::make_shared<WSWlanScanResult>();
+    std::vector<WSNetworkPtr> networks;
+    networks.reserve(entries.size());
+    for (const WSScanEntry& entry : entries) {
+        if (entry.rssi < -95 || entry.bssid.isEmpty())
+            continue;
+        networks.push_back(WSNetwork::networkWithNetwork(entry));
+    }
+    result->setScanResultArray(std::move(networks));
+    result->calculateInterferenceValues();
+    return result;
+}
+
+WSWlanScanResultPtr WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::vector<WSNetworkPtr> networks)
+{
+    auto result = std::make_shared<WSWlanScanResult>();
+    result->setScanResultArray(std::move(networks));
+    return result;
+}
+
+void WSWlanScanResult::setScanResultArray(std::vector<WSNetworkPtr> networks)
+{
+    scanResultArray_ = std::move(networks);
+    rebuildIndex();
+}
+
+void WSWlanScanResult::addNetwork(const WSNetworkPtr& network)
+{
+    if (!network)
+        return;
+    scanResultArray_.push_back(network);
+    auto index = std::make_shared<QHash<QString, WSNetworkPtr>>(*this->index());
+    if (network->bssidValue())
+        index->insert(*network->bssidValue(), network);
+    std::lock_guard lock(indexMutex_);
+    bssidToNetDict_ = std::move(index);
+}
+
+void WSWlanScanResult::rebuildIndex()
+{
+    auto index = std::make_shared<QHash<QString, WSNetworkPtr>>();
+    index->reserve(qsizetype(scanResultArray_.size()));
+    for (const auto& network : scanResultArray_) {
+        if (network && network->bssidValue())
+            index->insert(*network->bssidValue(), network);  // a later record wins
+    }
+    std::lock_guard lock(indexMutex_);
+    bssidToNetDict_ = std::move(index);
+}
+
+std::shared_ptr<const QHash<QString, WSNetworkPtr>> WSWlanScanResult::index() const
+{
+    std::lock_guard lock(indexMutex_);
+    if (!bssidToNetDict_)
+        return std::make_shared<const QHash<QString, WSNetworkPtr>>();
+    return bssidToNetDict_;
+}
+
+WSNetworkPtr WSWlanScanResult::networkWithNormalizedBSSID(const QString& bssid) const
+{
+    return index()->value(bssid);
+}
+
+void WSWlanScanResult::removeNetsWithEmptyMac()
+{
+    std::vector<WSNetworkPtr> kept;
+    kept.reserve(scanResultArray_.size());
+    for (const auto& network : scanResultArray_) {
+        if (network && !network->bssid().isEmpty())
+            kept.push_back(network);
+    }
+    setScanResultArray(std::move(kept));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merging
+
+void WSWlanScanResult::removeDublicateNetworksWithCalculatingMidValue(bool calculateMidValue)
+{
+    if (scanResultArray_.empty())
+        return;
+    const quint64 total = scanResultArray_.size();
+    std::vector<WSNetworkPtr> merged;
+    std::vector<bool> used(scanResultArray_.size(), false);
+    for (size_t first = 0; first < scanResultArray_.size(); ++first) {
+        if (used[first] || !scanResultArray_[first])
+            continue;
+        const WSNetworkPtr& f = scanResultArray_[first];
+        used[first] = true;
+        // An absent first signal counts as the floor; absent noise addends count 0.
+        double rssiSum = f->rssi().value_or(kFloor);
+        std::optional<double> noiseSum = f->noise();
+        quint64 count = 1;
+        for (size_t later = first + 1; later < scanResultArray_.size(); ++later) {
+            const WSNetworkPtr& r = scanResultArray_[later];
+            if (used[later] || !r || r->bssidValue() != f->bssidValue())
+                continue;
+            used[later] = true;
+            if (calculateMidValue && r->rssi() && *r->rssi() > kFloor) {
+                rssiSum += *r->rssi();
+                if (noiseSum)
+                    *noiseSum += r->noise().value_or(0.0);
+                ++count;
+            }
+        }
+        auto record = WSNetwork::networkWithWSNetwork(*f);
+        const auto mean = [count](double sum) -> std::optional<double> {
+            const double quotient = sum / double(count);
+            return std::isnan(quotient) ? std::nullopt : std::optional<double>(quotient);
+        };
+        record->setRssi(mean(rssiSum));
+        record->setNoise(noiseSum ? mean(*noiseSum) : std::nullopt);
+        record->setSuccessCount(count);
+        record->setTotalCount(total);
+        merged.push_back(std::move(record));
+    }
+    setScanResultArray(std::move(merged));
+}
+
+void WSWlanScanResult::removeDublicateNetworksWithCalculatingMaxValue()
+{
+    if (scanResultArray_.empty())
+        return;
+    const quint64 total = scanResultArray_.size();
+    std::vector<WSNetworkPtr> merged;
+    std::vector<bool> used(scanResultArray_.size(), false);
+    constexpr size_t kFields = std::size(kMaxFields);
+    for (size_t first = 0; first < scanResultArray_.size(); ++first) {
+        if (used[first] || !scanResultArray_[first])
+            continue;
+        const WSNetworkPtr& f = scanResultArray_[first];
+        used[first] = true;
+        std::optional<double> maxima[kFields];
+        for (size_t i = 0; i < kFields; ++i)
+            maxima[i] = ((*f).*kMaxFields[i].get)();
+        for (size_t later = first + 1; later < scanResultArray_.size(); ++later) {
+            const WSNetworkPtr& r = scanResultArray_[later];
+            if (used[later] || !r || r->bssidValue() != f->bssidValue())
+                continue;
+            used[later] = true;
+            if (!(r->rssi() && *r->rssi() > kFloor))
+                continue;
+            for (size_t i = 0; i < kFields; ++i) {
+                const auto candidate = ((*r).*kMaxFields[i].get)();
+                // An absent maximum stays absent; an absent candidate never replaces a value
+                // (it would turn a measured field into "not measured").
+                if (maxima[i] && candidate && WSMathNumber::compareNumbers(*maxima[i], *candidate) < 0)
+                    maxima[i] = candidate;
+            }
+        }
+        auto record = WSNetwork::networkWithWSNetwork(*f);
+        for (size_t i = 0; i < kFields; ++i)
+            ((*record).*kMaxFields[i].set)(maxima[i]);
+        record->setSuccessCount(1);
+        record->setTotalCount(total);
+        merged.push_back(std::move(record));
+    }
+    setScanResultArray(std::move(merged));
+}
+
+void WSWlanScanResult::calculateInterferenceValuesSimilarBSSIDsAsOneDevice(bool similarAsOneDevice)
+{
+    std::stable_sort(scanResultArray_.begin(), scanResultArray_.end(), [](const WSNetworkPtr& a, const WSNetworkPtr& b) {
+        const double ra = a && a->rssi() ? *a->rssi() : -std::numeric_limits<double>::infinity();
+        const double rb = b && b->rssi() ? *b->rssi() : -std::numeric_limits<double>::infinity();
+        return ra > rb;
+    });
+    rebuildIndex();
+
+    const size_t count = scanResultArray_.size();
+    std::vector<double> low(count, 0.0);
+    std::vector<double> high(count, 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        const WSNetworkPtr& r = scanResultArray_[i];
+        if (!r)
+            continue;
+        const double centre = r->centerChannelFrequency();
+        const double half = double(r->frequencyWidth() / 2);
+        low[i] = centre - half;
+        high[i] = centre + half;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const WSNetworkPtr& r = scanResultArray_[i];
+        if (!r)
+            continue;
+        double value = kFloor;
+        for (size_t j = 0; j < count; ++j) {
+            const WSNetworkPtr& m = scanResultArray_[j];
+            if (j == i || !m || !m->rssi())
+                continue;
+            if (*m->rssi() <= kFloor)
+                break;  // sorted: every later record is as weak
+            if (similarAsOneDevice && ((r->numberBSSID() ^ m->numberBSSID()) & kSameDeviceMask) == 0)
+                continue;
+            if (low[j] < high[i] && low[i] < high[j]) {
+                value = *m->rssi();
+                break;
+            }
+        }
+        r->setMaxInterferenceRSSI(value);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+std::optional<double> WSWlanScanResult::maxForValueForSelector(WSValueSelector selector, const QStringList& bssids) const
+{
+    const QSet<QString> wanted(bssids.begin(), bssids.end());
+    std::optional<double> maximum;
+    for (const auto& network : scanResultArray_) {
+        if (!network || !network->bssidValue() || !wanted.contains(*network->bssidValue()))
+            continue;
+        if (!network->respondsToSelector(selector))
+            return std::nullopt;
+        const auto value = network->valueForSelector(selector);
+        if (!value)
+            continue;
+        if (!maximum || *maximum < *value)
+            maximum = value;
+    }
+    return maximum;
+}
+
+qint64 WSWlanScanResult::networkCountWithMinRSSI(double minRSSI, const QStringList& bssids) const
+{
+    const QSet<QString> wanted(bssids.begin(), bssids.end());
+    qint64 count = 0;
+    for (const auto& network : scanResultArray_) {
+        if (network && network->bssidValue() && wanted.contains(*network->bssidValue()) &&
+            network->rssi().value_or(kFloor) >= minRSSI)
+            ++count;
+    }
+    return count;
+}
+
+qint64 WSWlanScanResult::networkCountWithMinSNR(double minSNR, const QStringList& bssids) const
+{
+    const QSet<QString> wanted(bssids.begin(), bssids.end());
+    qint64 count = 0;
+    for (const auto& network : scanResultArray_) {
+        if (network && network->bssidValue() && wanted.contains(*network->bssidValue()) &&
+            network->rssiToNoise().value_or(0.0) >= minSNR)
+            ++count;
+    }
+    return count;
+}
+
+QString WSWlanScanResult::description() const
+{
+    WSNetworkPtr strongest;
+    for (const auto& network : scanResultArray_) {
+        if (!network)
+            continue;
+        if (!strongest || network->rssi().value_or(kFloor) > strongest->rssi().value_or(kFloor))
+            strongest = network;
+    }
+    if (!strongest)
+        return QString();
+    const auto rssi = strongest->rssi();
+    return QStringLiteral("%1 %2").arg(strongest->ssid(), rssi ? QString::number(*rssi) : QStringLiteral("(null)"));
+}
+
+WSMathValue WSWlanScanResult::copyValue() const
+{
+    return wlanScanResultWithWSNetworkArray(scanResultArray_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arithmetic
+
+WSWlanScanResultPtr WSWlanScanResult::combine(const WSWlanScanResult* other, bool subtract) const
+{
+    const auto apply = [subtract](const WSNetwork& a, const WSMathValue& b) {
+        return subtract ? a.mathDeduct(b) : a.mathAdd(b);
+    };
+    std::vector<WSNetworkPtr> networks;
+    networks.reserve(scanResultArray_.size() + (other ? other->scanResultArray_.size() : 0));
+    std::unordered_set<const WSNetwork*> struck;
+    const auto otherIndex = other ? other->index() : nullptr;
+    for (const auto& r : scanResultArray_) {
+        if (!r)
+            continue;
+        WSNetworkPtr b;
+        if (otherIndex && r->bssidValue())
+            b = otherIndex->value(*r->bssidValue());
+        if (b) {
+            networks.push_back(std::static_pointer_cast<WSNetwork>(apply(*r, b)));
+            struck.insert(b.get());
+        } else {
+            networks.push_back(std::static_pointer_cast<WSNetwork>(apply(*r, WSNetwork::nullNetwork())));
+        }
+    }
+    if (other) {
+        const auto null = WSNetwork::nullNetwork();
+        for (const auto& b : other->scanResultArray_) {
+            if (b && !struck.count(b.get()))
+                networks.push_back(std::static_pointer_cast<WSNetwork>(apply(*null, b)));
+        }
+    }
+    return wlanScanResultWithWSNetworkArray(std::move(networks));
+}
+
+WSMathValue WSWlanScanResult::mathAdd(const WSMathValue& other) const
+{
+    return combine(asScanResult(other), false);
+}
+
+WSMathValue WSWlanScanResult::mathDeduct(const WSMathValue& other) const
+{
+    return combine(asScanResult(other), true);
+}
+
+WSMathValue WSWlanScanResult::mathMultiply(double factor) const
+{
+    std::vector<WSNetworkPtr> networks;
+    networks.reserve(scanResultArray_.size());
+    for (const auto& network : scanResultArray_) {
+        if (network)
+            networks.push_back(std::static_pointer_cast<WSNetwork>(network->mathMultiply(factor)));
+    }
+    return wlanScanResultWithWSNetworkArray(std::move(networks));
+}
+
+WSMathValue WSWlanScanResult::mathDivide(double divisor) const
+{
+    std::vector<WSNetworkPtr> networks;
+    networks.reserve(scanResultArray_.size());
+    for (const auto& network : scanResultArray_) {
+        if (network)
+            networks.push_back(std::static_pointer_cast<WSNetwork>(network->mathDivide(divisor)));
+    }
+    return wlanScanResultWithWSNetworkArray(std::move(networks));
+}
+
+WSMathValue WSWlanScanResult::valueInPointBetweenPoints(const std::shared_ptr<WSPointWithValue>& p,
+                                                        const std::shared_ptr<WSPointWithValue>& a,
+                                                        const std::shared_ptr<WSPointWithValue>& b) const
+{
+    if (!p || !a || !b)
+        return nullptr;
+    if (samePoint(*p, *a))
+        return a->value();
+    if (samePoint(*p, *b))
+        return b->value();
+    if (!asScanResult(a->value()) || !asScanResult(b->value()))
+        return nullptr;
+    const double d = a->distanceToPoint(*b);
+    if (d == 0.0)
+        return a->value();
+    double t = a->distanceToPoint(*p);
+    if (p->classifyWithStartEnd(*a, *b) == WSPointClassificationBehind)
+        t = -t;
+    const WSMathValue step = b->value()->mathDeduct(a->value())->mathMultiply(t)->mathDivide(d);
+    return a->value()->mathAdd(step);
+}
+
+WSVectorArray WSWlanScanResult::segmentsForValue(double, WSValueSelector, const WSTriangle&) const
+{
+    std::fprintf(stderr, "WSWlanScanResult segmentsForValue not implemented use segmentDictionaryForValue\n");
+    return {};
+}
+
+WSSegmentsDictionary WSWlanScanResult::segmentsDictionaryForValue(double level, WSValueSelector selector,
+                                                                  const WSTriangle& triangle) const
+{
+    return segmentsDictionaryForValueBssidArray(level, selector, triangle, std::nullopt);
+}
+
+WSSegmentsDictionary WSWlanScanResult::segmentsDictionaryForValueBssidArray(double level, WSValueSelector selector,
+                                                                            const WSTriangle& triangle,
+                                                                            const std::optional<QStringList>& bssids)
+{
+    const std::shared_ptr<WSPointWithValue> vertices[3] = {triangle.valuedVertex1(), triangle.valuedVertex2(),
+                                                          triangle.valuedVertex3()};
+    const WSWlanScanResult* scans[3];
+    for (int i = 0; i < 3; ++i) {
+        scans[i] = vertices[i] ? asScanResult(vertices[i]->value()) : nullptr;
+        if (!scans[i])
+            return {};
+    }
+    QStringList todo;
+    if (bssids) {
+        todo = *bssids;
+        todo.removeDuplicates();
+    } else {
+        QSet<QString> seen;
+        for (const auto* scan : scans) {
+            for (const auto& network : scan->scanResultArray_) {
+                if (network && network->bssidValue() && !seen.contains(*network->bssidValue())) {
+                    seen.insert(*network->bssidValue());
+                    todo.append(*network->bssidValue());
+                }
+            }
+        }
+    }
+    const double fallback = WSValueSelectorDefaultValue(selector);
+    WSSegmentsDictionary dictionary;
+    for (const QString& bssid : todo) {
+        WSNetworkPtr records[3];
+        bool heard = false;
+        for (int i = 0; i < 3; ++i) {
+            records[i] = scans[i]->networkWithNormalizedBSSID(bssid);
+            heard = heard || records[i];
+        }
+        if (!heard)
+            continue;
+        std::shared_ptr<WSPointWithValue> numbers[3];
+        for (int i = 0; i < 3; ++i) {
+            const auto value = records[i] ? records[i]->valueForSelector(selector) : std::nullopt;
+            numbers[i] = WSPointWithValue::pointWithXYValue(vertices[i]->x(), vertices[i]->y(),
+                                                            WSMathNumber::numberWithDouble(value.value_or(fallback)));
+        }
+        WSVectorArray segments = WSMathNumber::segmentsForLevel(level, numbers[0], numbers[1], numbers[2]);
+        if (!segments.empty())
+            dictionary.insert(bssid, std::move(segments));
+    }
+    return dictionary;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyed archive
+
+void WSWlanScanResult::encodeWithCoder(BriskenKeyedArchiver& coder) const
+{
+    coder.encodeDate(QStringLiteral("scanDate"), scanDate_);
+    coder.encodeArrayOfObjects(QStringLiteral("scanArray"), scanResultArray_);
+}
+
+WSWlanScanResultPtr WSWlanScanResult::initWithCoder(BriskenKeyedUnarchiver& coder)
+{
+    auto result = std::make_shared<WSWlanScanResult>();
+    result->scanDate_ = coder.decodeDate(QStringLiteral("scanDate"));
+    result->setScanResultArray(coder.decodeArrayOfObjectsOfClass<WSNetwork>(QStringLiteral("scanArray")));
+    result->removeNetsWithEmptyMac();
+    result->calculateInterferenceValues();
+    return result;
+}
