@@ -1,0 +1,28 @@
+#pragma once
+#include "CSpeculationBase.h"
+
+// The engine context the system uses: the base tracer with the loss formula filled in.
+class CSpeculation : public CSpeculationBase {
+public:
+    // A plan of width x height metres at the given cell size. Check ready() afterwards: a grid
+    // that cannot be laid out leaves the context without a field.
+    CSpeculation(float width, float height, float cellSize);
+    ~CSpeculation() override;
+
+    bool ready() const { return field.hasCells(); }
+
+    int32_t Calculation(CFloor& target, CFloor& source, float x, float y, float z, float calcHeight,
+                        float frequencyMHz, float distanceFactorDb) override;
+    void AddWallPolygonV(CFloor& floor, const float* points, int32_t count, float absorption,
+                         float reflection) override;
+    void TraceCalc(CFloor& floor, int64_t x, int64_t y, TSquare& cell, int64_t extra, float wallLoss,
+                   float reflectionLoss, float pattern, int32_t level) override;
+    void TraceCalcMulti(CFloor& floor, int64_t x, int64_t y, TSquare& cell, int64_t extra, float wallLoss,
+                        float reflectionLoss, float pattern, int32_t level) override;
+    void EdgeProcessing(CFloor& f, CFloor& f2, int32_t k) override;
+    void ManualOptimaze(CFloor& f, CFloor& f2, float x, float y, int32_t rings) override;
+
+    // The path loss in dB to a cell at horizontal offset (dx, dy) and vertical offset h, in cm,
+    // with extra distance e and wall sum w; the formula every hook of this context uses.
+    float PathLoss(double dx, double dy, double h, int64_t extra, float wallLoss) const;
+};

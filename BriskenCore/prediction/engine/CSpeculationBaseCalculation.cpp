@@ -1,0 +1,210 @@
+// One calculation: preparing the context and sharing the work among worker threads.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "CSpeculationBase.h"
+
+int32_t CSpeculationBase::PerimeterTotal() const
+{
+    return 2 * (area.width + area.height) - 4;
+}
+
+CSpeculationBase::CellPos CSpeculationBase::PerimeterCell(int32_t p) const
+{
+    const int64_t x = area.x, y = area.y, w = area.width, h = area.height;
+    if (p < w) return CellPos{x + p, y};
+    if (p < w + h - 2) return CellPos{x + w - 1, y + (p - w + 1)};
+    if (p < 2 * w + h - 2) return CellPos{x + w - 1 - (p - (w + h - 2)), y + h - 1};
+    return CellPos{x, y + h - 2 - (p - (2 * w + h - 2))};
+}
+
+void CSpeculationBase::SendNotification(int32_t total, int32_t done)
+{
+    if (total == 0 || !progressFunc) return;
+    const int32_t every = std::max(1, progressStep);
+    if (done % every == 0 || done > total - 3) progressFunc(total, std::min(done, total), nullptr);
+}
+
+int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, float y, float z, float calcHeight,
+                                      float frequencyMHz, float distanceFactorDb)
+{
+    frequency = frequencyMHz;
+    distanceFactor = distanceFactorDb;
+    frequencyLoss = 20.0f * std::log10(frequency) - 20.0f;
+    sourceHeight = static_cast<int64_t>(std::floor(z * 100.0f));
+    SetHeightOfCalc(calcHeight);
+    running.store(true, std::memory_order_relaxed);
+    progress.store(0, std::memory_order_relaxed);
+
+    if (heightOfCalc > target.floorHeight || sourceHeight > source.floorHeight) return 0;
+
+    const CellPos a = CalcSquareF(x, y);
+    if (a.col >= field.cols || a.row >= field.rows) return 0;
+    TSquare* sourceCell = field.at(a.col, a.row);
+    if (!sourceCell) return 0;
+    sourceCell->loss = 1.0f;
+
+    trace.Init(source.index, target.index, heightOfCalc, sourceHeight);
+
+    const int32_t total = PerimeterTotal();
+    if (total != 0 && progressFunc) SendNotification(total, 0);
+
+    const int32_t n = countOfThread;
+    if (n <= 0) return 0;
+    const int32_t share = total / n;
+    const bool oneFloor = &target == &source;
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(n));
+    try {
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t first = i * share;
+            const int32_t end = i == n - 1 ? total : (i + 1) * share;
+            workers.emplace_back([this, &target, &source, sourceCell, first, end, oneFloor] {
+                if (oneFloor)
+                    CalculationOneFloorSector(target, source, *sourceCell, first, end, progress);
+                else
+                    CalculationSector(target, source, *sourceCell, first, end, progress);
+            });
+        }
+    } catch (const std::system_error& e) {
+        // Without all its workers the calculation cannot cover the area: stop the ones running
+        // and keep what they computed.
+        std::fprintf(stderr, "CSpeculationBase::Calculation: cannot start a worker thread: %s\n", e.what());
+        running.store(false, std::memory_order_relaxed);
+    }
+    for (std::thread& t : workers) t.join();
+    return 0;
+}
+
+void CSpeculationBase::CalculationOneFloorSector(CFloor& target, CFloor& source, TSquare& a, int32_t first,
+                                                 int32_t end, std::atomic<int32_t>& counter)
+{
+    const int32_t total = PerimeterTotal();
+    if (&target != &source || first > total || end > total) return;
+    const int64_t dz = trace.distance;
+    const TraceHook hook = dz != 0 ? &CSpeculationBase::stTraceCalcMulti : &CSpeculationBase::stTraceCalc;
+    const int32_t every = std::max(1, progressStep);
+    int32_t countdown = every;
+    const int32_t w = area.width, h = area.height;
+    for (int32_t p = first; p < end; ++p) {
+        if (!running.load(std::memory_order_relaxed)) return;
+        const CellPos e = PerimeterCell(p);
+        if (TSquare* edge = target.at(e.col, e.row)) {
+            const float g = chart.noChart ? 0.0f : chart.Gain(edge->cx - a.cx, edge->cy - a.cy, dz);
+            TraceLine(hook, target, a.cx, a.cy, edge->cx, edge->cy, 0.0f, 0.0f, 0, levelReflect, g);
+        }
+        const int32_t done = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+        const bool sideColumn = (p >= w && p < w + h - 2) || p >= 2 * w + h - 2;
+        if (sideColumn && --countdown == 0) {
+            countdown = every;
+            SendNotification(total, done);
+        }
+    }
+}
+
+namespace {
+
+// Where a scan line meets a triangle's boundary line, in cell units along the scan line.
+// When the boundary runs along the scan line itself the answer is the base end that lies on it;
+// nothing when the two do not meet.
+std::optional<double> crossing(bool scanRow, double line, double length, double bx, double by, double ax,
+                               double ay)
+{
+    double X = 0.0, Y = 0.0;
+    const double x1 = scanRow ? 0.0 : line, y1 = scanRow ? line : 0.0;
+    const double x2 = scanRow ? length : line, y2 = scanRow ? line : length;
+    const double d = (x1 - x2) * (ay - by) - (y1 - y2) * (ax - bx);
+    if (!CSpeculationBase::CrossLine(x1, y1, x2, y2, bx, by, ax, ay, &X, &Y)) return std::nullopt;
+    if (d == 0.0) return scanRow ? bx : by;
+    return scanRow ? X : Y;
+}
+
+} // namespace
+
+void CSpeculationBase::CalculationSector(CFloor& target, CFloor& source, TSquare& a, int32_t first, int32_t end,
+                                         std::atomic<int32_t>& counter)
+{
+    const int32_t total = PerimeterTotal();
+    const int64_t x = area.x, y = area.y, w = area.width, h = area.height;
+    const int64_t ac = a.col, ar = a.row;
+    const double cols = double(target.cols), rows = double(target.rows);
+    const int32_t every = std::max(1, progressStep);
+    int32_t countdown = every;
+
+    auto lineDone = [&] {
+        const int32_t done = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (--countdown == 0) {
+            countdown = every;
+            SendNotification(total, done);
+        }
+    };
+    auto compute = [&](int64_t c, int64_t r) {
+        if (const TSquare* cell = field.at(c, r)) TraceMultiFloor(target, source, a, *cell);
+    };
+    auto run = [&]() { return running.load(std::memory_order_relaxed); };
+
+    // Top: base on row y, scanned row by row down to the source.
+    if (first < w && y <= ar) {
+        const double b1 = double(x + first), b2 = double(x + std::min<int64_t>(end, w) - 1);
+        for (int64_t i = y; i <= ar && run(); ++i) {
+            const auto X1 = crossing(true, double(i), cols, b1, double(y), double(ac), double(ar));
+            const auto X2 = crossing(true, double(i), cols, b2, double(y), double(ac), double(ar));
+            if (X1 && X2) {
+                const int64_t lo = int64_t(std::trunc(*X1)), hi = int64_t(std::trunc(*X2));
+                for (int64_t c = std::min(lo, hi); c <= std::max(lo, hi) && run(); ++c) compute(c, i);
+            }
+            lineDone();
+        }
+    }
+    // Right: base on column x + w - 1, scanned column by column left to the source.
+    if (first < w + h - 2 && end > w && x + w - 1 >= ac) {
+        const int64_t firstRight = std::max<int64_t>(first, w);
+        const double e1 = double(y + (firstRight - w + 1));
+        const double e2 = double(y + std::min<int64_t>(end - w, h - 2));
+        const double bx = double(x + w - 1);
+        for (int64_t c = x + w - 1; c >= ac && run(); --c) {
+            const auto Y1 = crossing(false, double(c), rows, bx, e1, double(ac), double(ar));
+            const auto Y2 = crossing(false, double(c), rows, bx, e2, double(ac), double(ar));
+            if (Y1 && Y2) {
+                const int64_t lo = int64_t(std::trunc(*Y1)), hi = int64_t(std::trunc(*Y2)) + 1;
+                for (int64_t r = std::min(lo, hi); r <= std::max(lo, hi) && run(); ++r) compute(c, r);
+            }
+            lineDone();
+        }
+    }
+    // Bottom: base on row y + h - 1, scanned row by row up to the source.
+    if (first < 2 * w + h - 2 && end > w + h - 2 && y + h - 1 >= ar) {
+        const double b1 = double(x + w - 1 - std::max<int64_t>(0, first - (w + h - 2)));
+        const double b2 = double(x + w - std::min<int64_t>(end - (w + h - 2), w));
+        const double by = double(y + h - 1);
+        for (int64_t i = y + h - 1; i >= ar && run(); --i) {
+            const auto X1 = crossing(true, double(i), cols, b1, by, double(ac), double(ar));
+            const auto X2 = crossing(true, double(i), cols, b2, by, double(ac), double(ar));
+            if (X1 && X2) {
+                const int64_t lo = int64_t(std::trunc(*X2)), hi = int64_t(std::trunc(*X1));
+                for (int64_t c = std::max(lo, hi); c >= std::min(lo, hi) && run(); --c) compute(c, i);
+            }
+            lineDone();
+        }
+    }
+    // Left: base on column x, scanned column by column right to the source.
+    if (end > 2 * w + h - 2 && x <= ac) {
+        const double e1 = double(y + h - 2 - std::max<int64_t>(0, first - (2 * w + h - 2)));
+        const double e2 = double(y + h - 1 - (end - (2 * w + h - 2)));
+        const double bx = double(x);
+        for (int64_t c = x; c <= ac && run(); ++c) {
+            const auto Y1 = crossing(false, double(c), rows, bx, e1, double(ac), double(ar));
+            const auto Y2 = crossing(false, double(c), rows, bx, e2, double(ac), double(ar));
+            if (Y1 && Y2) {
+                const int64_t hi = int64_t(std::trunc(*Y1)) + 1, lo = int64_t(std::trunc(*Y2));
+                for (int64_t r = std::max(lo, hi); r >= std::min(lo, hi) && run(); --r) compute(c, r);
+            }
+            lineDone();
+        }
+    }
+}

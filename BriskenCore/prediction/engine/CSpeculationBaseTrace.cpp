@@ -1,0 +1,271 @@
+// The ray tracer of the engine context: straight rays, reflections, cones and cross-floor paths.
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include "CSpeculationBase.h"
+
+namespace {
+
+float loadLoss(TSquare& cell) { return std::atomic_ref<float>(cell.loss).load(std::memory_order_relaxed); }
+
+// The walls a ray is crossing at the moment; a wall class is counted once per crossing.
+class WallsSeen {
+public:
+    bool add(int32_t id)
+    {
+        for (int32_t i = 0; i < size_; ++i)
+            if (ids_[i] == id) return false;
+        if (size_ < kInline) {
+            ids_[size_++] = id;
+        } else {
+            more_.push_back(id);
+            for (size_t i = 0; i + 1 < more_.size(); ++i)
+                if (more_[i] == id) {
+                    more_.pop_back();
+                    return false;
+                }
+        }
+        return true;
+    }
+    void clear()
+    {
+        size_ = 0;
+        more_.clear();
+    }
+
+private:
+    static constexpr int32_t kInline = 8;
+    int32_t ids_[kInline];
+    int32_t size_ = 0;
+    std::vector<int32_t> more_;
+};
+
+} // namespace
+
+void CSpeculationBase::stTraceCalc(CSpeculationBase* self, CFloor& floor, int64_t x, int64_t y, TSquare& cell,
+                                   int64_t extra, float w, float f, float g, int32_t level)
+{
+    self->TraceCalc(floor, x, y, cell, extra, w, f, g, level);
+}
+
+void CSpeculationBase::stTraceCalcMulti(CSpeculationBase* self, CFloor& floor, int64_t x, int64_t y, TSquare& cell,
+                                        int64_t extra, float w, float f, float g, int32_t level)
+{
+    self->TraceCalcMulti(floor, x, y, cell, extra, w, f, g, level);
+}
+
+void CSpeculationBase::stTraceSaveResist(CSpeculationBase* self, CFloor& floor, int64_t x, int64_t y,
+                                         TSquare& cell, int64_t extra, float w, float f, float g, int32_t level)
+{
+    self->TraceSaveResist(floor, x, y, cell, extra, w, f, g, level);
+}
+
+void CSpeculationBase::TraceSaveResist(CFloor&, int64_t, int64_t, TSquare& cell, int64_t, float wallLoss, float,
+                                       float, int32_t)
+{
+    std::atomic_ref<float>(cell.traceResist).store(wallLoss, std::memory_order_relaxed);
+}
+
+void CSpeculationBase::StoreLoss(TSquare& cell, float v, int32_t level) const
+{
+    // Reflected energy only improves open cells, and never with an implausibly small loss.
+    if (level != levelReflect && !(v > 10.0f && cell.resist[0] == 0.0f)) return;
+    std::atomic_ref<float> loss(cell.loss);
+    float current = loss.load(std::memory_order_relaxed);
+    while (current == 0.0f || current > v) {
+        if (loss.compare_exchange_weak(current, v, std::memory_order_relaxed)) return;
+    }
+}
+
+bool CSpeculationBase::TraceLine(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                 float wallLoss, float reflectionLoss, int64_t extra, int32_t level, float pattern)
+{
+    return traceRay(hook, floor, x0, y0, x1, y1, wallLoss, reflectionLoss, extra, level, pattern, 0, nullptr,
+                    nullptr);
+}
+
+bool CSpeculationBase::TraceCone(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                 float wallLoss, float reflectionLoss, int64_t extra, int32_t level, float pattern)
+{
+    return traceRay(hook, floor, x0, y0, x1, y1, wallLoss, reflectionLoss, extra, level, pattern, ConeWidth(),
+                    nullptr, nullptr);
+}
+
+bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                float wallLoss, float reflectionLoss, int64_t extra, int32_t level, float pattern,
+                                int32_t coneWidth, const TSquare* watch, float* watchLoss)
+{
+    if (stepCm <= 0) return true;
+    const int64_t c0 = x0 / stepCm;
+    const int64_t r0 = y0 / stepCm;
+    const int64_t c1 = x1 / stepCm;
+    const int64_t r1 = y1 / stepCm;
+
+    // The investigation area, widened to reach the origin.
+    const int64_t colLo = c0 < area.x ? c0 + 1 : area.x;
+    const int64_t colHi = c0 >= int64_t(area.x) + area.width ? c0 + 1 : int64_t(area.x) + area.width;
+    const int64_t rowLo = r0 < area.y ? r0 + 1 : area.y;
+    const int64_t rowHi = r0 >= int64_t(area.y) + area.height ? r0 + 1 : int64_t(area.y) + area.height;
+    auto inWindow = [&](int64_t c, int64_t r) { return c >= colLo && c < colHi && r >= rowLo && r < rowHi; };
+
+    const int64_t n = std::max(std::llabs(c1 - c0), std::llabs(r1 - r0));
+    if (n == 0) return true;
+    const double sx = double(c1 - c0) / double(n);
+    const double sy = double(r1 - r0) / double(n);
+    double px = double(c0);
+    double py = double(r0);
+    const double ddx = double(x0 - x1);
+    const double ddy = double(y0 - y1);
+    const int64_t dist = static_cast<int64_t>(std::trunc(std::max(1.0, std::sqrt(ddx * ddx + ddy * ddy))));
+
+    WallsSeen seen;
+    TSquare* previous = floor.at(c0, r0);
+    if (coneWidth > 0 && previous && previous->resist[0] != 0.0f)
+        seen.add(previous->resistId < 0 ? -2 : previous->resistId);
+    float w = wallLoss;
+    bool result = true;
+
+    for (int64_t pass = 1; pass <= n + 1; ++pass, px += sx, py += sy) {
+        if (!running.load(std::memory_order_relaxed)) break;
+        const int64_t cc = static_cast<int64_t>(std::trunc(px + 0.5));
+        const int64_t cr = static_cast<int64_t>(std::trunc(py + 0.5));
+        TSquare* cell = floor.at(cc, cr);
+        if (!cell) break;
+        if (cell == previous) continue;
+        if (!inWindow(cc, cr)) break;
+
+        const float wallsBefore = w;
+        if (cell->resist[0] == 0.0f) {
+            seen.clear();
+        } else if (seen.add(cell->resistId < 0 ? -2 : cell->resistId)) {
+            w += cell->resist[0];
+        }
+        hook(this, floor, x0, y0, *cell, extra, w, reflectionLoss, pattern, level);
+        if (cell == watch) *watchLoss = w;
+
+        if (coneWidth > 0 && pass >= 3) {
+            const int64_t sides = std::min<int64_t>(coneWidth, (pass - 1) / 2);
+            for (int64_t j = 1; j <= sides; ++j) {
+                const int64_t sides2[2][2] = {
+                    {static_cast<int64_t>(std::trunc(px + 0.5 + double(j) * sy)),
+                     static_cast<int64_t>(std::trunc(py + 0.5 - double(j) * sx))},
+                    {static_cast<int64_t>(std::trunc(px + 0.5 - double(j) * sy)),
+                     static_cast<int64_t>(std::trunc(py + 0.5 + double(j) * sx))},
+                };
+                for (const auto& s : sides2) {
+                    TSquare* side = floor.at(s[0], s[1]);
+                    if (side && side != cell && inWindow(s[0], s[1]))
+                        hook(this, floor, x0, y0, *side, extra, w, reflectionLoss, pattern, level);
+                }
+            }
+        }
+
+        if (previous && level > 0 && cell->reflect > 0.0f && previous->reflect == 0.0f)
+            Reflect(hook, floor, x0, y0, x1, y1, *previous, *cell, dist, level - 1, wallsBefore, reflectionLoss,
+                    pattern);
+
+        if (loadLoss(*cell) > maxGood && (level == levelReflect || cell->resist[0] == 0.0f)) {
+            result = false;
+            break;
+        }
+        previous = cell;
+    }
+    return result;
+}
+
+void CSpeculationBase::Reflect(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                               const TSquare&, const TSquare& wallCell, int64_t dist, int32_t level, float wallLoss,
+                               float reflectionLoss, float pattern)
+{
+    if (wallCell.wallId < 0 || size_t(wallCell.wallId) >= floor.walls.size()) return;
+    const TVector& line = floor.walls[size_t(wallCell.wallId)];
+    const double nx = double(line.y0 - line.y1);
+    const double ny = double(line.x1 - line.x0);
+    const double nn = nx * nx + ny * ny;
+    // A reference line whose two ends share one cell has no direction to mirror in.
+    if (nn == 0.0) return;
+    const double dx = double(x1 - x0);
+    const double dy = double(y1 - y0);
+    const double t = -2.0 * (dx * nx + dy * ny) / nn;
+    const int64_t rdx = static_cast<int64_t>(std::trunc(dx + nx * t + 0.5));
+    const int64_t rdy = static_cast<int64_t>(std::trunc(dy + ny * t + 0.5));
+
+    const int64_t sx = wallCell.cx;
+    const int64_t sy = wallCell.cy;
+    int64_t ex;
+    int64_t ey;
+    if (rdx != 0) {
+        const float k = std::trunc(std::fabs(float(fieldCols) * 100.0f / float(rdx)));
+        ex = sx + static_cast<int64_t>(k) * rdx;
+        ey = sy + static_cast<int64_t>(k) * rdy;
+    } else {
+        // Straight along y: reach past the raster's far edge.
+        if (rdy == 0) return;
+        ex = sx;
+        ey = sy + (rdy > 0 ? 1 : -1) * int64_t(fieldRows) * 100;
+    }
+    const float bounce = std::trunc(10.0f * std::log10(1.0f / wallCell.reflect));
+    traceRay(hook, floor, sx, sy, ex, ey, wallLoss, reflectionLoss + bounce, dist, level, pattern, ConeWidth(),
+             nullptr, nullptr);
+}
+
+void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSquare& a, const TSquare& c)
+{
+    const float g = ClacMult(c.cx - a.cx, c.cy - a.cy, trace.distance);
+    const bool fx = a.cx > c.cx;
+    const bool fy = a.cy > c.cy;
+    // A value that no wall sum can equal marks "no wall crossed yet" and still counts as traced.
+    const float kUntouched = FLT_MIN;
+    float seed = kUntouched;
+    int64_t startX = a.cx;
+    int64_t startY = a.cy;
+    TSquare* targetCell = target.at(c.col, c.row);
+
+    for (const SInfoFloor& entry : trace.path) {
+        if (!running.load(std::memory_order_relaxed)) break;
+        CFloor& fi = *entry.floor;
+        const float t = trace.distance != 0 ? float(entry.height) / float(trace.distance) : 1.0f;
+        TSquare* p = GetPointCross(fi, a, c, fx, fy, t);
+        if (!p) continue;
+
+        float w;
+        const bool onSource = &fi == &source;
+        const float stored =
+            onSource ? std::atomic_ref<float>(p->traceResist).load(std::memory_order_relaxed) : 0.0f;
+        if (!onSource || stored == 0.0f) {
+            // Each path keeps the wall sum its own trace produced; scratch cells on other floors are
+            // shared with other workers. On the source floor the sum at p is published by the trace
+            // itself, never as a provisional value another worker could take for a finished one.
+            if (!onSource)
+                std::atomic_ref<float>(p->traceResist).store(seed, std::memory_order_relaxed);
+            w = seed;
+            if (!traceRay(&CSpeculationBase::stTraceSaveResist, fi, startX, startY, p->cx, p->cy, seed, 0.0f, 0, 0,
+                          g, 0, p, &w)) {
+                if (targetCell) std::atomic_ref<float>(targetCell->loss).store(maxGood, std::memory_order_relaxed);
+                return;
+            }
+        } else {
+            w = stored;
+        }
+
+        const float walls = w == kUntouched ? 0.0f : w;
+        const double ddx = double(a.cx - p->cx);
+        const double ddy = double(a.cy - p->cy);
+        const double h = double(entry.height);
+        const double d = std::max(1.0, std::sqrt(ddx * ddx + ddy * ddy + h * h));
+        const float v = static_cast<float>(double(WallLoss(walls)) + double(distanceFactor) * std::log10(d / 100.0) +
+                                           double(frequencyLoss)) -
+                        power;
+        if (v > maxGood) {
+            if (targetCell) std::atomic_ref<float>(targetCell->loss).store(maxGood, std::memory_order_relaxed);
+            return;
+        }
+        seed = w;
+        if (&fi == &target) std::atomic_ref<float>(p->loss).store(v + g, std::memory_order_relaxed);
+        startX = p->cx;
+        startY = p->cy;
+    }
+}

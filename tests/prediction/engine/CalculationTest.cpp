@@ -1,0 +1,269 @@
+// Calculations: perimeter order, work split, the cross-floor scan, progress and cancellation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "EngineTestSupport.h"
+
+namespace {
+
+// Records the share each worker was given.
+class RecordingSpeculation : public CSpeculation {
+public:
+    using CSpeculation::CSpeculation;
+    void CalculationOneFloorSector(CFloor& t, CFloor& s, TSquare& a, int32_t first, int32_t end,
+                                   std::atomic<int32_t>& counter) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            shares.emplace_back(first, end);
+        }
+        CSpeculation::CalculationOneFloorSector(t, s, a, first, end, counter);
+    }
+    std::mutex mutex;
+    std::vector<std::pair<int32_t, int32_t>> shares;
+};
+
+std::vector<std::pair<int32_t, int32_t>> sharesFor(float w, float h, int threads)
+{
+    RecordingSpeculation ctx(w, h, 1.0f);
+    CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+    ctx.SetCountOfThread(threads);
+    ctx.Calculation(f, f, 1.0f, 1.0f, 1.0f, 1.0f, 2400.0f, 20.0f);
+    std::sort(ctx.shares.begin(), ctx.shares.end());
+    return ctx.shares;
+}
+
+std::mutex g_reportMutex;
+std::vector<std::pair<int, int>> g_reports;
+void recordProgress(int total, int done, float* data)
+{
+    EXPECT_EQ(data, nullptr);
+    std::lock_guard<std::mutex> lock(g_reportMutex);
+    g_reports.emplace_back(total, done);
+}
+
+} // namespace
+
+TEST(Perimeter, PositionsAroundTheArea)
+{
+    CSpeculation ctx(20.0f, 20.0f, 1.0f);
+    ctx.area = TInvestigateArea{3, 2, 10, 6};
+    EXPECT_EQ(ctx.PerimeterTotal(), 28);
+    struct Case {
+        int32_t p;
+        int64_t col, row;
+    };
+    const Case cases[] = {{0, 3, 2},  {9, 12, 2},  {10, 12, 3}, {13, 12, 6}, {14, 12, 7},
+                          {23, 3, 7}, {24, 3, 6},  {27, 3, 3}};
+    for (const Case& k : cases) {
+        const auto c = ctx.PerimeterCell(k.p);
+        EXPECT_EQ(c.col, k.col) << k.p;
+        EXPECT_EQ(c.row, k.row) << k.p;
+    }
+    // Every edge cell appears exactly once.
+    std::vector<std::pair<int64_t, int64_t>> all;
+    for (int32_t p = 0; p < 28; ++p) all.emplace_back(ctx.PerimeterCell(p).col, ctx.PerimeterCell(p).row);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::unique(all.begin(), all.end()), all.end());
+}
+
+TEST(Perimeter, WorkIsSplitEvenlyWithTheRestOnTheLastWorker)
+{
+    // A 10 x 6 field (9 x 5 m at 1 m cells) has 28 edge positions.
+    const auto eight = sharesFor(9.0f, 5.0f, 8);
+    ASSERT_EQ(eight.size(), 8u);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(eight[size_t(i)], std::make_pair(i * 3, i * 3 + 3));
+    EXPECT_EQ(eight[7], std::make_pair(21, 28));
+    // 4 x 4 cells, 12 positions, 3 workers: four each.
+    const auto three = sharesFor(3.0f, 3.0f, 3);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 4}, {4, 8}, {8, 12}};
+    EXPECT_EQ(three, expected);
+    EXPECT_TRUE(sharesFor(3.0f, 3.0f, 0).empty());
+}
+
+namespace {
+
+// Storey, slab with an opening, storey with the walls; source below, target above.
+struct Building {
+    explicit Building(float cell = 0.25f) : ctx(12.0f, 8.0f, cell)
+    {
+        ground = &ctx.floors[size_t(ctx.AddFlr(2.5f))];
+        slab = &ctx.floors[size_t(ctx.AddFlr(0.2f))];
+        top = &ctx.floors[size_t(ctx.AddFlr(2.5f))];
+        const float outline[] = {0.0f, 0.0f, 12.0f, 0.0f, 12.0f, 8.0f, 0.0f, 8.0f};
+        ctx.AddWallPolygonV(*slab, outline, 8, 20.0f, 0.0f);
+        const float opening[] = {7.0f, 2.0f, 9.0f, 2.0f, 9.0f, 5.0f, 7.0f, 5.0f};
+        ctx.AddWallPolygonV(*slab, opening, 8, 0.0f, 0.0f);
+        ctx.AddWallV(*top, 3.0f, 0.0f, 3.0f, 8.0f, 0.2f, 0.2f, 0.0f, 2.0f, 0.3f);
+        ctx.AddWallV(*top, 0.0f, 5.0f, 12.0f, 5.0f, 0.1f, 0.1f, 0.0f, 1.0f, 0.3f);
+        ctx.AddWallV(*top, 6.0f, 1.0f, 10.0f, 7.0f, 0.1f, 0.1f, 0.0f, 0.7f, 0.0f);
+    }
+    CSpeculation ctx;
+    CFloor* ground;
+    CFloor* slab;
+    CFloor* top;
+};
+
+} // namespace
+
+TEST(CrossFloor, TriangleScanEqualsEveryCellComputedAlone)
+{
+    const float xs[] = {0.0f, 6.1f, 12.0f};
+    const float ys[] = {0.0f, 3.9f, 8.0f};
+    for (int threads : {3, 8}) {
+        for (float x : xs) {
+            for (float y : ys) {
+                Building b;
+                b.ctx.SetCountOfThread(threads);
+                b.ctx.Calculation(*b.top, *b.ground, x, y, 2.0f, 1.0f, 2400.0f, 20.0f);
+                const std::vector<float> scanned = enginetest::losses(*b.top);
+
+                for (CFloor& f : b.ctx.floors) f.Clear();
+                const auto a = b.ctx.CalcSquareF(x, y);
+                const TSquare& source = *b.ctx.field.at(a.col, a.row);
+                for (int32_t r = 0; r < b.ctx.field.rows; ++r)
+                    for (int32_t c = 0; c < b.ctx.field.cols; ++c)
+                        b.ctx.TraceMultiFloor(*b.top, *b.ground, source, *b.ctx.field.at(c, r));
+                const std::vector<float> alone = enginetest::losses(*b.top);
+
+                size_t holes = 0, different = 0;
+                for (size_t i = 0; i < alone.size(); ++i) {
+                    if (scanned[i] == 0.0f && alone[i] != 0.0f) ++holes;
+                    else if (scanned[i] != alone[i]) ++different;
+                }
+                EXPECT_EQ(holes, 0u) << "source " << x << "," << y << " threads " << threads;
+                EXPECT_EQ(different, 0u) << "source " << x << "," << y << " threads " << threads;
+            }
+        }
+    }
+}
+
+TEST(CrossFloor, SlabLossCarriesToTheTargetFloor)
+{
+    Building b;
+    b.ctx.Calculation(*b.top, *b.ground, 1.0f, 1.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+    ASSERT_EQ(b.ctx.trace.distance, 170);
+    // Straight above the source the segments have no length in plan: no slab loss.
+    EXPECT_EQ(b.top->at(4, 4)->loss, b.ctx.PathLoss(0.0, 0.0, 170.0, 0, 0.0f));
+    // One metre aside the path crosses the slab (20 x 0.2 = 4, 27 dB) and no wall above it; the
+    // slab's share stays in the sum on the floor above.
+    EXPECT_EQ(b.top->at(8, 4)->loss, b.ctx.PathLoss(100.0, 0.0, 170.0, 0, 4.0f));
+    // Through the opening in the slab there is no slab loss.
+    Building o;
+    o.ctx.Calculation(*o.top, *o.ground, 8.0f, 3.5f, 2.0f, 1.0f, 2400.0f, 20.0f);
+    EXPECT_EQ(o.top->at(34, 14)->loss, o.ctx.PathLoss(50.0, 0.0, 170.0, 0, 0.0f));
+}
+
+TEST(CrossFloor, DownwardPathsComputeEveryCell)
+{
+    Building b;
+    b.ctx.SetCountOfThread(4);
+    b.ctx.Calculation(*b.ground, *b.top, 6.0f, 4.0f, 1.0f, 1.0f, 2400.0f, 20.0f);
+    EXPECT_LT(b.ctx.trace.distance, 0);
+    for (float v : enginetest::losses(*b.ground)) EXPECT_GT(v, 0.0f);
+}
+
+TEST(Progress, StartsAtZeroComesFromTheSidesAndIsCapped)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_reportMutex);
+        g_reports.clear();
+    }
+    // 40 columns: the side columns start at a multiple of the rate, so their reports pass the rule.
+    CSpeculation ctx(9.75f, 5.0f, 0.25f);
+    CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+    ctx.SetProgressFunc(recordProgress, 10);
+    ctx.Calculation(f, f, 2.0f, 2.0f, 1.0f, 1.0f, 2400.0f, 20.0f);
+    const int total = ctx.PerimeterTotal();
+    const int w = ctx.area.width, h = ctx.area.height;
+    ASSERT_GE(g_reports.size(), 2u);
+    EXPECT_EQ(g_reports.front(), std::make_pair(total, 0));
+    for (size_t i = 1; i < g_reports.size(); ++i) {
+        const auto [t, done] = g_reports[i];
+        EXPECT_EQ(t, total);
+        EXPECT_LE(done, total);
+        EXPECT_TRUE(done % 10 == 0 || done > total - 3) << done;
+        // One worker: the counter names the position just traced, which lies on a side column.
+        const int p = done - 1;
+        EXPECT_TRUE((p >= w && p < w + h - 2) || p >= 2 * w + h - 2) << p;
+    }
+
+    // The rule itself: rate below 1 counts as 1, the count is capped at the total.
+    g_reports.clear();
+    ctx.SetProgressFunc(recordProgress, 0);
+    ctx.SendNotification(28, 40);
+    ctx.SendNotification(28, 7);
+    ctx.SendNotification(0, 5);
+    const std::vector<std::pair<int, int>> expected = {{28, 28}, {28, 7}};
+    EXPECT_EQ(g_reports, expected);
+    ctx.SetProgressFunc(recordProgress, 10);
+    g_reports.clear();
+    ctx.SendNotification(28, 7);
+    ctx.SendNotification(28, 26);
+    EXPECT_EQ(g_reports, (std::vector<std::pair<int, int>>{{28, 26}}));
+}
+
+namespace {
+std::atomic<bool> g_started{false};
+void startedProgress(int, int done, float*)
+{
+    if (done > 0) g_started.store(true);
+}
+} // namespace
+
+TEST(Cancel, FromAnotherThreadEndsPromptlyAndLeavesUnreachedCellsUntouched)
+{
+    auto build = [](CSpeculation& ctx) -> CFloor& {
+        CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+        enginetest::addOffice(ctx, f);
+        ctx.SetLevelReflect(1);
+        return f;
+    };
+    CSpeculation full(40.0f, 25.0f, 0.1f);
+    CFloor& ff = build(full);
+    full.SetCountOfThread(4);
+    full.Calculation(ff, ff, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+    const std::vector<float> complete = enginetest::losses(ff);
+
+    CSpeculation ctx(40.0f, 25.0f, 0.1f);
+    CFloor& f = build(ctx);
+    ctx.SetCountOfThread(1);
+    ctx.SetProgressFunc(startedProgress, 1);
+    g_started = false;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        ctx.Calculation(f, f, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+        finished = true;
+    });
+    while (!g_started.load() && !finished.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_FALSE(finished.load()) << "the calculation ended before it could be cancelled";
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    ctx.Cancel();
+    worker.join();
+    const auto took = std::chrono::steady_clock::now() - cancelledAt;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
+
+    const std::vector<float> partial = enginetest::losses(f);
+    size_t untouched = 0;
+    for (size_t i = 0; i < partial.size(); ++i) {
+        if (partial[i] == 0.0f) {
+            if (complete[i] != 0.0f) ++untouched;
+            continue;
+        }
+        // Whatever was computed is a value some ray of the full run offered too.
+        EXPECT_GE(partial[i], complete[i]) << i;
+    }
+    EXPECT_GT(untouched, 0u);
+    // The context stays stopped until the next calculation restarts it.
+    EXPECT_FALSE(ctx.running.load());
+    ctx.SetProgressFunc(nullptr, 0);
+    ctx.Calculation(f, f, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+    EXPECT_EQ(enginetest::losses(f), complete);
+}
