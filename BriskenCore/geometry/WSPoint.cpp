@@ -1,5 +1,8 @@
 #include "WSPoint.h"
 
+#include "BriskenKeyedArchiver.h"
+#include "BriskenKeyedUnarchiver.h"
+
 #include <cmath>
 
 namespace {
@@ -104,7 +107,12 @@ QString WSPoint::archiveClassName() const
 
 void WSPoint::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
-    Q_UNUSED(coder);
+    coder.encodePoint(QStringLiteral("point"), point_);
+}
+
+std::shared_ptr<WSPoint> WSPoint::initWithCoder(BriskenKeyedUnarchiver& coder)
+{
+    return std::make_shared<WSPoint>(coder.decodePoint(QStringLiteral("point")));
 }
 
 int compare(const WSPoint& a, const WSPoint& b)

@@ -2,6 +2,8 @@
 
 #include "BriskenCoding.h"
 
+class BriskenKeyedUnarchiver;
+
 #include <QPointF>
 #include <QString>
 
@@ -60,8 +62,10 @@ public:
 
     virtual QString description() const;
 
+    // Keyed archives hold the position under "point".
     QString archiveClassName() const override;
     void encodeWithCoder(BriskenKeyedArchiver& coder) const override;
+    static std::shared_ptr<WSPoint> initWithCoder(BriskenKeyedUnarchiver& coder);
 
 protected:
     QPointF point_;

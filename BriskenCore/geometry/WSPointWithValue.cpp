@@ -1,5 +1,9 @@
 #include "WSPointWithValue.h"
 
+#include "BriskenKeyedArchiver.h"
+#include "BriskenKeyedUnarchiver.h"
+#include "WSMathNumber.h"
+
 WSPointWithValue::WSPointWithValue(double x, double y, WSMathValue value)
     : WSPoint(x, y)
     , value_(std::move(value))
@@ -40,4 +44,26 @@ QString WSPointWithValue::archiveClassName() const
 void WSPointWithValue::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
     WSPoint::encodeWithCoder(coder);
+    if (const auto number = WSMathNumber::numberFromValue(value_))
+        coder.encodeNumber(QStringLiteral("value"), *number);
+    else
+        coder.encodeObject(QStringLiteral("value"), value_);
+}
+
+std::shared_ptr<WSPointWithValue> WSPointWithValue::initWithCoder(BriskenKeyedUnarchiver& coder)
+{
+    const QPointF point = coder.decodePoint(QStringLiteral("point"));
+    const BriskenArchiveValue stored = coder.decodeValue(QStringLiteral("value"));
+    WSMathValue value;
+    if (stored.isNumber()) {
+        value = WSMathNumber::numberWithDouble(stored.toDouble());
+    } else if (stored.kind() == BriskenArchiveValue::Kind::Object) {
+        value = stored.toObjectOfClass<WSMathProtocol>();
+        if (!value)
+            coder.failWithError(QStringLiteral("WSPointWithValue: the value is not one that can be interpolated"));
+    } else if (!stored.isNull()) {
+        coder.failWithError(QStringLiteral("WSPointWithValue: the value is a %1, not a number or a value object")
+                                .arg(BriskenArchiveValue::kindName(stored.kind())));
+    }
+    return std::make_shared<WSPointWithValue>(point.x(), point.y(), std::move(value));
 }

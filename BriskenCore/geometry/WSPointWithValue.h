@@ -22,8 +22,11 @@ public:
 
     QString description() const override;
 
+    // Keyed archives hold the keys of WSPoint and the value under "value": a number as a plain
+    // number, any other value as an object, an absent value as null.
     QString archiveClassName() const override;
     void encodeWithCoder(BriskenKeyedArchiver& coder) const override;
+    static std::shared_ptr<WSPointWithValue> initWithCoder(BriskenKeyedUnarchiver& coder);
 
 private:
     WSMathValue value_;
