@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+// A floor-plan image: either a bitmap or one page of a PDF document. Like the platform image it
+// stands in for, it has a size in points that is kept apart from the pixel size of its (only)
+// representation: a bitmap's pixels are those of its QImage; a PDF page has a pixel size that
+// starts at (0, 0) and is set by whoever decides how finely the page is to be drawn.
+//
+// Data forms: tiffData() (LZW-compressed TIFF, the zone's archived bitmap), pngData() (the map
+// file of a project), pdfData() (the raw PDF of a PDF map).
+//
+// An image is not locked: it is set up (sized, normalised) by one thread before it is shared;
+// drawing and the data forms only read it and may run on any thread.
+class BriskenMapImage {
+public:
+    using Ptr = std::shared_ptr<BriskenMapImage>;
+
+    // A bitmap whose size in points equals its pixel size; nullptr for a null image.
+    static Ptr imageWithBitmap(const QImage& bitmap);
+    // A bitmap with its own size in points (as read from files that carry a resolution).
+    static Ptr imageWithBitmap(const QImage& bitmap, const QSizeF& pointSize);
+    // One page of a PDF document; nullptr when the data is no readable PDF or the page does not
+    // exist. A page of a multi-page document is cut out into a one-page document, so the data
+    // written back out is that page alone.
+    static Ptr imageWithPdfData(const QByteArray& pdf, int pageIndex = 0);
+    // A PDF (by its header) or any bitmap format Qt reads; nullptr when it is neither.
+    static Ptr imageWithData(const QByteArray& data);
+    static Ptr imageWithContentsOfFile(const QString& path);
+    // A new transparent RGBA bitmap of w x h pixels (doubles truncated), size in points the same.
+    static Ptr createImageWithPixelDimensions(const QSizeF& pixels);
+
+    bool isValid() const;
+    // The platform test "the first representation is a PDF".
+    bool isPdf() const { return m_kind == Kind::Pdf; }
+
+    QSizeF size() const { return m_size; }
+    void setSize(const QSizeF& size) { m_size = size; }
+    // Pixel size of the representation.
+    QSize pixelSize() const;
+    // Only a PDF page's pixel size can be set; a bitmap's is that of its pixels.
+    void setPixelSize(const QSize& pixels);
+
+    // The bitmap of a bitmap image (null for a PDF page).
+    QImage bitmap() const { return m_bitmap; }
+    // The document of a PDF image (empty for a bitmap) and the page shown.
+    QByteArray pdfData() const { return m_pdf; }
+    int pdfPageIndex() const { return m_page; }
+    // The PDF page's own size in points.
+    QSizeF pdfPageSize() const { return m_pageSize; }
+
+    // The whole image drawn into a new ARGB32 premultiplied bitmap of the given pixels,
+    // stretched to fill; a null image when it cannot be made.
+    QImage renderedImage(const QSize& pixels) const;
+    // The whole image drawn into target, stretched to fill, with the painter's current
+    // composition mode and opacity. A PDF page is rendered at the painter's resolution.
+    void drawInRect(QPainter& painter, const QRectF& target) const;
+
+    // LZW-compressed TIFF of the bitmap (a PDF page is rendered at its pixel size first).
+    QByteArray tiffData() const;
+    // PNG of the map as a project stores it: a bitmap at its pixel size, a PDF page rendered at
+    // its size in points. Empty when the bitmap cannot be made.
+    QByteArray pngData() const;
+
+    // The image at exactly the given pixel dimensions: a PDF page becomes a one-page PDF whose
+    // page is w x h points, drawn as the old page stretched to fill, with pixel size (w, h)
+    // truncated; a bitmap becomes a new bitmap of w x h pixels (truncated) into which the whole
+    // image is drawn scaled to fill. The result's size in points is (w, h). nullptr for an
+    // invalid image or dimensions below one pixel.
+    Ptr resizedToPixelDimensions(const QSizeF& pixels) const;
+
+    Ptr copy() const;
+
+    BriskenMapImage(const BriskenMapImage& other);
+    BriskenMapImage& operator=(const BriskenMapImage&) = delete;
+    BriskenMapImage() = default;
+
+private:
+    enum class Kind { None, Bitmap, Pdf };
+    QImage renderPdf(const QSize& pixels) const;
+
+    Kind m_kind = Kind::None;
+    QSizeF m_size;
+    QImage m_bitmap;
+    QByteArray m_pdf;
+    int m_page = 0;
+    QSizeF m_pageSize;
+    QSize m_pdfPixels = QSize(0, 0);
+
+    // The last rendering of a PDF page, so that repeated draws at one size do not re-render.
+    mutable std::mutex m_cacheMutex;
+    mutable QImage m_cache;
+};
