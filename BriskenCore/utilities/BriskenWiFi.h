@@ -49,8 +49,7 @@ enum ORPHYMode : int {
     ORPHYMode11be = 7,
 };
 
-// Band codes. Functions that take a band accept any integer: an unknown band is treated as the
-// widest case the function knows (see each function).
+// Band codes. Functions that take a band accept any integer and say what an unknown code gives.
 enum ORWiFiBand : int {
     ORWiFiBand2GHz = 0,
     ORWiFiBand5GHz = 1,

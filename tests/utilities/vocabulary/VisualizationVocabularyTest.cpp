@@ -55,7 +55,7 @@ const std::vector<quint64> kBeyondLastKind{23, 24, 255, 1000, std::numeric_limit
 
 // Points the string tables at a folder holding one English table with the given entries, and
 // back to the built-in tables when the test ends.
-class StringTables : public ::testing::Test {
+class VisualizationNames : public ::testing::Test {
 protected:
     void useEnglishTable(const QJsonObject& entries)
     {
@@ -78,7 +78,7 @@ TEST(VisualizationKinds, ThereAreTwentyThreeNumberedInOrder)
         EXPECT_EQ(kKinds[i].value, int(i));
 }
 
-TEST_F(StringTables, NamesFallBackToTheEnglishDefaultWithoutATranslation)
+TEST_F(VisualizationNames, NamesFallBackToTheEnglishDefaultWithoutATranslation)
 {
     useEnglishTable({});
     for (const Kind& kind : kKinds) {
@@ -89,7 +89,7 @@ TEST_F(StringTables, NamesFallBackToTheEnglishDefaultWithoutATranslation)
         EXPECT_EQ(visualizationNameByIndex(beyond), std::nullopt) << beyond;
 }
 
-TEST_F(StringTables, NamesAreLookedUpUnderEachKindsOwnKey)
+TEST_F(VisualizationNames, NamesAreLookedUpUnderEachKindsOwnKey)
 {
     // A table that names every key differently shows that each kind asks for its own key.
     QJsonObject entries;

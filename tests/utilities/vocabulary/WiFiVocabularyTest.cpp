@@ -215,7 +215,7 @@ TEST(PHYModeTexts, EverySetOfModesSurvivesTextAndBack)
 
 // ---- channels ----
 
-TEST(Channels, ListsOfTheThreeBands)
+TEST(WiFiChannelLists, ListsOfTheThreeBands)
 {
     QList<int> band24;
     for (int c = 1; c <= 14; ++c)
@@ -237,7 +237,7 @@ TEST(Channels, ListsOfTheThreeBands)
     EXPECT_EQ(channelsForBand(-1), band6);
 }
 
-TEST(CenterChannels, WorkedCases)
+TEST(WiFiCenterChannels, WorkedCases)
 {
     struct Row {
         int band, channel, width;
@@ -291,7 +291,7 @@ TEST(CenterChannels, WorkedCases)
     }
 }
 
-TEST(CenterChannels, EveryPrimaryLiesInsideTheBlockAroundItsCentre)
+TEST(WiFiCenterChannels, EveryPrimaryLiesInsideTheBlockAroundItsCentre)
 {
     // Channel numbers are 5 MHz apart: a block of W MHz spans W/5 numbers, and its 20 MHz
     // primaries sit at most W/10 - 2 numbers from its centre.
@@ -326,7 +326,7 @@ TEST(CenterChannels, EveryPrimaryLiesInsideTheBlockAroundItsCentre)
 
 // ---- rates ----
 
-TEST(HTRates, MCSIndexGuardIntervalAndWidth)
+TEST(WiFiHTRates, MCSIndexGuardIntervalAndWidth)
 {
     struct Row {
         quint32 mcs;
@@ -359,7 +359,7 @@ TEST(HTRates, MCSIndexGuardIntervalAndWidth)
 
 // ---- interface errors ----
 
-TEST(InterfaceErrors, CodesMapToTheirTextsWhateverTheDomain)
+TEST(WiFiInterfaceErrors, CodesMapToTheirTextsWhateverTheDomain)
 {
     const std::vector<std::pair<qint64, QString>> rows{
         {0, QStringLiteral("Success")},
@@ -388,7 +388,7 @@ TEST(InterfaceErrors, CodesMapToTheirTextsWhateverTheDomain)
     }
 }
 
-TEST(InterfaceErrors, EveryInterfaceCodeHasItsOwnSentence)
+TEST(WiFiInterfaceErrors, EveryInterfaceCodeHasItsOwnSentence)
 {
     QStringList seen;
     for (qint64 code = -3931; code <= -3900; ++code) {
