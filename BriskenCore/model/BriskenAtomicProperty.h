@@ -34,11 +34,9 @@ public:
     void set(T value)
     {
         // The old value is released outside the lock: its destructor may run arbitrary code.
-        T old;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            std::swap(old, value_);
-            value_ = std::move(value);
+            std::swap(value, value_);
         }
     }
 

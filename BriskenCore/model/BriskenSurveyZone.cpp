@@ -1,0 +1,633 @@
+#include "BriskenSurveyZone.h"
+
+#include "BriskenKeyedArchiver.h"
+#include "BriskenKeyedUnarchiver.h"
+#include "BriskenLocalization.h"
+#include "BriskenMapImage.h"
+#include "BriskenSurveyBuilding.h"
+#include "WSPath.h"
+#include "WSPointWithValue.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kPdfImageDataKey = QStringLiteral("pdfImageData");
+const QString kCompressedImageKey = QStringLiteral("compressedImage");
+const QString kNameKey = QStringLiteral("name");
+const QString kDescriptionKey = QStringLiteral("description");
+const QString kSnapshotsKey = QStringLiteral("snapshots");
+const QString kScaleKey = QStringLiteral("scale");
+const QString kScanDiameterKey = QStringLiteral("scanDiameterCm");
+const QString kMapGuidKey = QStringLiteral("mapGuid");
+const QString kWallsKey = QStringLiteral("walls");
+const QString kHeightKey = QStringLiteral("height");
+const QString kCropPathKey = QStringLiteral("cropPath");
+const QString kFloorKey = QStringLiteral("floor");
+const QString kIsAlignedKey = QStringLiteral("isAligned");
+const QString kAlignPointKey = QStringLiteral("alignPoint");
+
+constexpr double kDefaultHeight = 2.5;
+// Raster limits of the prediction grid: about 15000 cells for a plain plan, never more than
+// twelve million for the whole stack that the engine computes at once.
+constexpr double kTargetCells = 15000.0;
+constexpr double kMaxCells = 12000000.0;
+constexpr double kMinStep = 0.01;
+constexpr double kNonWallStepLimit = 0.05;
+}
+
+BriskenSurveyZone::BriskenSurveyZone()
+{
+    height_.set(kDefaultHeight);
+    timeCreated_.set(QDateTime::currentDateTime());
+}
+
+BriskenSurveyZone::~BriskenSurveyZone()
+{
+    // The crop paths hold a plain pointer to their delegate.
+    if (const auto paths = cropPaths_.get()) {
+        for (const auto& path : *paths) {
+            if (path && path->delegate() == this)
+                path->setDelegate(nullptr);
+        }
+    }
+    // A zone that is still a level drops the building's bridge on its way out.
+    if (auto building = parentBuilding(); building && !building->isFreeZones())
+        building->setBuildingCalculator(nullptr);
+}
+
+std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::create()
+{
+    auto zone = std::make_shared<BriskenSurveyZone>();
+    auto slab = BriskenFloorOverlap::create();
+    slab->setName(localizedString(QStringLiteral("OverlapDefaultName"), QStringLiteral("Overlap")));
+    zone->setFloor(slab);
+    return zone;
+}
+
+bool BriskenSurveyZone::isValidScale(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+bool BriskenSurveyZone::setScale(double value)
+{
+    if (!isValidScale(value)) {
+        std::fprintf(stderr, "setScale: refused scale %g of zone \"%s\"\n", value, qUtf8Printable(name()));
+        return false;
+    }
+    scale_.set(value);
+    return true;
+}
+
+void BriskenSurveyZone::setFloor(BriskenFloorOverlapPtr slab)
+{
+    if (slab)
+        slab->setParentZone(weak_from_this());
+    floor_.set(std::move(slab));
+}
+
+void BriskenSurveyZone::setCropPaths(std::optional<PathList> paths)
+{
+    if (paths) {
+        for (const auto& path : *paths) {
+            if (path)
+                path->setDelegate(this);
+        }
+    }
+    cropPaths_.set(std::move(paths));
+}
+
+void BriskenSurveyZone::setTimeModified(const QDateTime& value)
+{
+    timeModified_.set(value);
+    if (auto building = parentBuilding())
+        building->setTimeModified(value);
+}
+
+std::shared_ptr<BriskenSurveyProjectData> BriskenSurveyZone::parentProject() const
+{
+    auto building = parentBuilding();
+    return building ? building->parentProject() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy
+
+std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::copy() const
+{
+    auto result = create();
+    result->setName(name());
+    if (const auto map = mapImage())
+        result->setMapImage(map->copy());
+    result->setDescription(description());
+    if (isValidScale(scale()))
+        result->setScale(scale());
+    result->setScanDiameterCm(scanDiameterCm());
+    result->setMapGuid(mapGuid());
+
+    if (const auto paths = cropPaths()) {
+        PathList copies;
+        copies.reserve(paths->size());
+        for (const auto& path : *paths)
+            copies.append(path ? path->copy() : nullptr);
+        result->setCropPaths(copies);
+    }
+
+    result->setHeight(height());
+    const auto slab = floor();
+    result->setFloor(slab ? slab->copy() : nullptr);
+
+    if (const auto sourceWalls = walls()) {
+        WallList copies;
+        copies.reserve(sourceWalls->size());
+        for (const auto& wall : *sourceWalls) {
+            if (wall)
+                copies.append(wall->copy());
+        }
+        result->setWalls(copies);
+    }
+
+    for (const auto& snapshot : snapshots()) {
+        if (snapshot)
+            result->addSnapshot(snapshot->copy());
+    }
+
+    result->setTimeCreated(timeCreated());
+    result->timeModified_.set(timeModified());
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Archive
+
+void BriskenSurveyZone::encodeWithCoder(BriskenKeyedArchiver& coder) const
+{
+    if (const auto map = mapImage()) {
+        if (map->isPdf())
+            coder.encodeData(kPdfImageDataKey, map->pdfData());
+        else
+            coder.encodeData(kCompressedImageKey, map->tiffData());
+    }
+    coder.encodeString(kNameKey, name());
+    const QString text = description();
+    if (!text.isNull())
+        coder.encodeString(kDescriptionKey, text);
+    coder.encodeArrayOfObjects(kSnapshotsKey, snapshots());
+    coder.encodeDouble(kScaleKey, scale());
+    coder.encodeDouble(kScanDiameterKey, scanDiameterCm());
+    const QString guid = mapGuid();
+    if (!guid.isNull())
+        coder.encodeString(kMapGuidKey, guid);
+    if (const auto wallList = walls())
+        coder.encodeArrayOfObjects(kWallsKey, *wallList);
+    coder.encodeDouble(kHeightKey, height());
+    if (const auto paths = cropPaths())
+        coder.encodeArrayOfObjects(kCropPathKey, *paths);
+    if (const auto slab = floor())
+        coder.encodeObject(kFloorKey, slab);
+    coder.encodeBool(kIsAlignedKey, readIsAligned());
+    coder.encodePoint(kAlignPointKey, readAlignPoint());
+}
+
+std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithCoder(BriskenKeyedUnarchiver& coder)
+{
+    auto zone = create();
+
+    if (coder.containsKey(kCompressedImageKey)) {
+        const QByteArray data = coder.decodeData(kCompressedImageKey);
+        auto map = BriskenMapImage::imageWithData(data);
+        if (!map || map->isPdf()) {
+            coder.failWithError(QStringLiteral("The map of zone \"%1\" cannot be read.")
+                                    .arg(coder.decodeString(kNameKey)));
+            return zone;
+        }
+        // Bitmaps whose file carried a resolution come back with a size in points of their own.
+        const QSize pixels = map->pixelSize();
+        if (map->size().width() != pixels.width())
+            map->setSize(QSizeF(pixels));
+        zone->setMapImage(map);
+    } else if (coder.containsKey(kPdfImageDataKey)) {
+        auto map = BriskenMapImage::imageWithPdfData(coder.decodeData(kPdfImageDataKey));
+        if (!map) {
+            coder.failWithError(QStringLiteral("The PDF map of zone \"%1\" cannot be read.")
+                                    .arg(coder.decodeString(kNameKey)));
+            return zone;
+        }
+        zone->setMapImage(map);
+    }
+
+    if (coder.containsKey(kSnapshotsKey)) {
+        SnapshotList list;
+        for (auto& snapshot : coder.decodeArrayOfObjectsOfClass<BriskenSurveyZoneSnapshot>(kSnapshotsKey)) {
+            snapshot->setParentZone(zone);
+            list.append(snapshot);
+        }
+        zone->snapshots_.set(list);
+    }
+
+    if (coder.containsKey(kScaleKey)) {
+        const double scale = coder.decodeDouble(kScaleKey);
+        if (!zone->setScale(scale)) {
+            coder.failWithError(QStringLiteral("Zone \"%1\" has the scale %2, which is not a positive number.")
+                                    .arg(coder.decodeString(kNameKey))
+                                    .arg(scale));
+            return zone;
+        }
+    }
+    zone->setScanDiameterCm(coder.decodeDouble(kScanDiameterKey));
+    zone->setName(coder.decodeString(kNameKey));
+    zone->setMapGuid(coder.decodeString(kMapGuidKey));
+    zone->setDescription(coder.decodeString(kDescriptionKey));
+
+    if (coder.containsKey(kWallsKey)) {
+        const auto wallList = coder.decodeArrayOfObjectsOfClass<BriskenWall>(kWallsKey);
+        zone->setWalls(WallList(wallList.begin(), wallList.end()));
+    }
+
+    zone->setHeight(coder.decodeDouble(kHeightKey));
+
+    // Older archives kept one crop outline; anything that is not a path or a list of paths
+    // leaves the zone without crop outlines.
+    std::optional<PathList> crop;
+    const BriskenArchiveValue cropValue = coder.decodeValue(kCropPathKey);
+    if (cropValue.kind() == BriskenArchiveValue::Kind::Array) {
+        PathList paths;
+        bool allPaths = true;
+        for (const auto& entry : cropValue.toArray()) {
+            auto path = entry.toObjectOfClass<WSPath>();
+            if (!path) {
+                allPaths = false;
+                break;
+            }
+            paths.append(path);
+        }
+        if (allPaths)
+            crop = paths;
+    } else if (auto single = cropValue.toObjectOfClass<WSPath>()) {
+        crop = PathList { single };
+    }
+    zone->setCropPaths(crop);
+
+    zone->setFloor(coder.decodeObjectOfClass<BriskenFloorOverlap>(kFloorKey));
+
+    zone->setIsAligned(coder.decodeBool(kIsAlignedKey));
+    zone->setAlignPoint(coder.decodePoint(kAlignPointKey));
+    return zone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots
+
+BriskenSurveyZone::SnapshotList BriskenSurveyZone::snapshots() const
+{
+    return snapshots_.get().value_or(SnapshotList());
+}
+
+void BriskenSurveyZone::addSnapshot(const BriskenSurveyZoneSnapshotPtr& snapshot)
+{
+    if (!snapshot)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(snapshotsMutex_);
+        SnapshotList list = snapshots_.get().value_or(SnapshotList());
+        list.append(snapshot);
+        snapshots_.set(list);
+    }
+    snapshot->setParentZone(weak_from_this());
+    if (snapshot->isPredictive() && parentProject())
+        snapshot->registerAntennasWithProject();
+    setTimeModified(QDateTime::currentDateTime());
+}
+
+BriskenSurveyZoneSnapshotPtr BriskenSurveyZone::snapshotWithName(const QString& name) const
+{
+    for (const auto& snapshot : snapshots()) {
+        if (snapshot && snapshot->name() == name)
+            return snapshot;
+    }
+    return nullptr;
+}
+
+void BriskenSurveyZone::removeSnaphotWithName(const QString& name)
+{
+    if (auto snapshot = snapshotWithName(name)) {
+        if (activeSnapshot_.get().lock() == snapshot)
+            activeSnapshot_.set({});
+        std::lock_guard<std::mutex> lock(snapshotsMutex_);
+        if (auto list = snapshots_.get()) {
+            list->removeOne(snapshot);
+            snapshots_.set(list);
+        }
+    }
+    setTimeModified(QDateTime::currentDateTime());
+}
+
+BriskenSurveyZoneSnapshotPtr BriskenSurveyZone::activeSnapshot()
+{
+    if (auto stored = activeSnapshot_.get().lock())
+        return stored;
+    const auto list = snapshots();
+    if (list.isEmpty())
+        return nullptr;
+    activeSnapshot_.set(list.first());
+    return list.first();
+}
+
+void BriskenSurveyZone::setActiveSnapshot(const BriskenSurveyZoneSnapshotPtr& snapshot)
+{
+    activeSnapshot_.set(snapshot);
+}
+
+void BriskenSurveyZone::clearSnapshotsCache()
+{
+    for (const auto& snapshot : snapshots()) {
+        if (snapshot && snapshot->isPredictive())
+            snapshot->clearPointsCache();
+    }
+}
+
+double BriskenSurveyZone::maxRouterHeight() const
+{
+    double result = 0;
+    for (const auto& snapshot : snapshots()) {
+        if (snapshot && snapshot->isPredictive())
+            result = std::max(result, snapshot->maxRouterHeight());
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coordinates
+
+WSPointPtr BriskenSurveyZone::dataPointFromViewPoint(const QPointF& viewPoint) const
+{
+    const double factor = scale() * 100.0;
+    if (!isValidScale(factor))
+        return WSPointWithValue::pointWithXY(0, 0);
+    return WSPointWithValue::pointWithXY(viewPoint.x() / factor, viewPoint.y() / factor);
+}
+
+QPointF BriskenSurveyZone::viewPointFromDataPoint(const WSPoint& dataPoint) const
+{
+    return viewPointFromDataPoint(dataPoint.point());
+}
+
+QPointF BriskenSurveyZone::viewPointFromDataPoint(const WSPoint* dataPoint) const
+{
+    if (!dataPoint)
+        return QPointF(0, 0);
+    return viewPointFromDataPoint(dataPoint->point());
+}
+
+QPointF BriskenSurveyZone::viewPointFromDataPoint(const QPointF& dataPoint) const
+{
+    const double factor = scale() * 100.0;
+    return QPointF(dataPoint.x() * factor, dataPoint.y() * factor);
+}
+
+double BriskenSurveyZone::viewLenFromDataLen(double length) const
+{
+    return scale() * length * 100.0;
+}
+
+double BriskenSurveyZone::dataLenFromViewLen(double length) const
+{
+    const double factor = scale() * 100.0;
+    return isValidScale(factor) ? length / factor : 0.0;
+}
+
+QSizeF BriskenSurveyZone::size() const
+{
+    const auto map = mapImage();
+    const double factor = scale() * 100.0;
+    if (!map || !isValidScale(factor))
+        return QSizeF(0, 0);
+    const QSizeF points = map->size();
+    return QSizeF(points.width() / factor, points.height() / factor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+qint64 BriskenSurveyZone::indexInBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building) const
+{
+    if (!building)
+        return 0;
+    const auto list = building->zones();
+    if (!list)
+        return notFoundLevel;
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        if (list->at(i).get() == this)
+            return qint64(i);
+    }
+    return notFoundLevel;
+}
+
+qint64 BriskenSurveyZone::levelNumber() const
+{
+    return indexInBuilding(parentBuilding());
+}
+
+QString BriskenSurveyZone::levelTitle() const
+{
+    QString format = localizedString(QStringLiteral("LevelNameDefault_Mac"), QStringLiteral("Level %ld"));
+    return format.replace(QStringLiteral("%ld"), QString::number(levelNumber() + 1));
+}
+
+bool BriskenSurveyZone::readIsAligned() const
+{
+    auto building = parentBuilding();
+    if (building && indexInBuilding(building) == 0)
+        return true;
+    return isAligned_.get();
+}
+
+bool BriskenSurveyZone::isAligned()
+{
+    const bool aligned = readIsAligned();
+    if (aligned && !isAligned_.get())
+        isAligned_.set(true);
+    return aligned;
+}
+
+QPointF BriskenSurveyZone::readAlignPoint() const
+{
+    if (indexInBuilding(parentBuilding()) == 0)
+        return QPointF(0, 0);
+    return alignPoint_.get();
+}
+
+QPointF BriskenSurveyZone::alignPoint()
+{
+    const QPointF offset = readAlignPoint();
+    if (offset != alignPoint_.get())
+        alignPoint_.set(offset);
+    return offset;
+}
+
+QPointF BriskenSurveyZone::localionInBuildingPoint() const
+{
+    auto building = parentBuilding();
+    if (!building)
+        return QPointF(0, 0);
+    QPointF sum(0, 0);
+    const auto list = building->zones().value_or(BriskenSurveyBuilding::ZoneList());
+    for (const auto& zone : list) {
+        sum += zone->alignPoint();
+        if (zone.get() == this)
+            break;
+    }
+    return sum;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dates
+
+QDateTime BriskenSurveyZone::date() const
+{
+    QDateTime earliest;
+    for (const auto& snapshot : snapshots()) {
+        const QDateTime start = snapshot ? snapshot->startDate() : QDateTime();
+        if (start.isValid() && (!earliest.isValid() || start < earliest))
+            earliest = start;
+    }
+    return earliest.isValid() ? earliest : QDateTime::currentDateTime();
+}
+
+QDateTime BriskenSurveyZone::finishDate() const
+{
+    QDateTime latest;
+    for (const auto& snapshot : snapshots()) {
+        const QDateTime finish = snapshot ? snapshot->finishDate() : QDateTime();
+        if (finish.isValid() && (!latest.isValid() || finish > latest))
+            latest = finish;
+    }
+    return latest.isValid() ? latest : QDateTime::currentDateTime();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prediction
+
+void BriskenSurveyZone::calculatePredictiveHeatmapParams()
+{
+    const QSizeF extent = size();
+    const double area = extent.width() * extent.height();
+    double s = std::sqrt(area / kTargetCells);
+
+    if (const auto wallList = walls()) {
+        for (const auto& wall : *wallList) {
+            if (!wall)
+                continue;
+            const double thinnest = std::min(wall->startWidth(), wall->endWidth());
+            const double limit = wall->type() == BriskenWall::TypeWall ? thinnest / 3.0 : kNonWallStepLimit;
+            s = std::min(limit, s);
+        }
+    }
+    s = std::max(kMinStep, s);
+
+    // The engine computes a stack of three or more levels on a grid of sixteen times the area.
+    qsizetype levels = 0;
+    if (auto building = parentBuilding()) {
+        if (const auto neighbours = building->effectiveZonesForZone(shared_from_this()))
+            levels = neighbours->size();
+    }
+    const double gridArea = levels >= 3 ? 16.0 * area : area;
+    if (gridArea / (s * s) > kMaxCells)
+        s = std::sqrt(gridArea / kMaxCells);
+
+    step_.set(std::round(s * 100.0) / 100.0);
+}
+
+ORPredictiveWrapperPtr BriskenSurveyZone::dataCalculator() const
+{
+    auto building = parentBuilding();
+    if (!building)
+        return nullptr;
+    if (building->isFreeZones())
+        return dataCalculator_.get();
+    return building->buildingCalculator();
+}
+
+void BriskenSurveyZone::clearEngineFloors()
+{
+    setContextFloor(nullptr);
+    setRadiantContextFloor(nullptr);
+    if (const auto slab = floor()) {
+        slab->setContextFloor(nullptr);
+        slab->setRadiantContextFloor(nullptr);
+    }
+}
+
+void BriskenSurveyZone::setDataCalculator(ORPredictiveWrapperPtr calculator)
+{
+    auto building = parentBuilding();
+    if (building && !building->isFreeZones()) {
+        building->setBuildingCalculator(std::move(calculator));
+        return;
+    }
+    // Releasing a bridge frees its engine contexts: the floors taken from them go first.
+    if (dataCalculator_.get() != calculator)
+        clearEngineFloors();
+    dataCalculator_.set(std::move(calculator));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images
+
+std::shared_ptr<BriskenMapImage> BriskenSurveyZone::createImageWithPixelDimensions(const QSizeF& pixels)
+{
+    return BriskenMapImage::createImageWithPixelDimensions(pixels);
+}
+
+std::shared_ptr<BriskenMapImage> BriskenSurveyZone::resizedPdfImage(const std::shared_ptr<BriskenMapImage>& image,
+                                                                    const QSizeF& pixels)
+{
+    return resizedImage(image, pixels);
+}
+
+std::shared_ptr<BriskenMapImage> BriskenSurveyZone::resizedImage(const std::shared_ptr<BriskenMapImage>& image,
+                                                                 const QSizeF& pixels)
+{
+    if (!image || !image->isValid())
+        return nullptr;
+    return image->resizedToPixelDimensions(pixels);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Summary record
+
+BriskenSurveyZoneInfoPtr BriskenSurveyZone::zoneInfo() const
+{
+    auto info = BriskenSurveyZoneInfo::create();
+    if (const auto map = mapImage()) {
+        const QSizeF extent = map->size();
+        const int width = int(extent.width());
+        const int height = int(extent.height());
+        if (width > 0 && height > 0) {
+            QImage thumbnail(width, height, QImage::Format_ARGB32_Premultiplied);
+            thumbnail.fill(Qt::white);
+            QPainter painter(&thumbnail);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setOpacity(1.0);
+            map->drawInRect(painter, QRectF(0, 0, width, height));
+            painter.end();
+            info->setMapImage(thumbnail);
+        }
+    }
+    info->setScale(scale());
+    info->setName(name());
+    info->setZoneDescription(description());
+    info->setTimeCreated(timeCreated());
+    info->setTimeModified(timeModified());
+    info->setHeight(height());
+    info->setFloor(floor());
+    BriskenSurveyZoneInfo::SnapshotInfoList records;
+    for (const auto& snapshot : snapshots()) {
+        if (snapshot)
+            records.append(snapshot->snapshotInfo());
+    }
+    info->setSnapshotsInfo(records);
+    return info;
+}

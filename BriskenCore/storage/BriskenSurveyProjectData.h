@@ -1,0 +1,164 @@
+#pragma once
+
+#include "BriskenAtomicProperty.h"
+#include "BriskenCoding.h"
+#include "BriskenKeyedUnarchiver.h"
+#include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyProjectInfo.h"
+#include "BriskenSurveyZone.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+class BriskenKeyedArchiver;
+class BriskenKeyedUnarchiver;
+
+// The root of a survey project: the project data (name, description, path, dates, aliases by
+// BSSID), the buildings and the version the project was read with. The first building holds
+// the free zones. The planning document derives from this class.
+//
+// Documents live in shared pointers (create(), initWithCoder()): buildings link back to them
+// through weak pointers.
+class BriskenSurveyProjectData : public BriskenCoding, public std::enable_shared_from_this<BriskenSurveyProjectData> {
+public:
+    using BuildingList = QList<BriskenSurveyBuildingPtr>;
+    using ZoneList = QList<BriskenSurveyZonePtr>;
+
+    static constexpr quint64 kSupportedVersion = 6;
+    static inline const QString kNameKey = QStringLiteral("BriskenProjectDataName");
+    static inline const QString kDescriptionKey = QStringLiteral("BriskenProjectDataDescriprion");
+    static inline const QString kPathKey = QStringLiteral("BriskenProjectDataPath");
+    static inline const QString kDateKey = QStringLiteral("BriskenProjectDataDate");
+    static inline const QString kModifiedDateKey = QStringLiteral("BriskenProjectDataModifiedDate");
+    static inline const QString kAliasesKey = QStringLiteral("BriskenProjectDataAliases");
+
+    // A new document: version 6 and one empty (free-zones) building; no project data yet.
+    static std::shared_ptr<BriskenSurveyProjectData> create();
+    BriskenSurveyProjectData();
+    ~BriskenSurveyProjectData() override;
+
+    QString archiveClassName() const override { return QStringLiteral("BriskenSurveyProjectData"); }
+    void encodeWithCoder(BriskenKeyedArchiver& coder) const override;
+    static std::shared_ptr<BriskenSurveyProjectData> initWithCoder(BriskenKeyedUnarchiver& coder);
+    // The classes a survey project archive may hold (the document, its buildings, zones, slabs,
+    // snapshots, walls and paths); the planning document adds its own.
+    static BriskenKeyedUnarchiver::AllowList archiveAllowList();
+
+    // --- container storage (defined with the project files)
+    bool loadProjectFromFileOnPath(const QString& path);
+    bool saveProjectToPath(const QString& path);
+
+    quint64 supportedVersion() const { return kSupportedVersion; }
+    void cancelLoadProject() { isCancelLoadProject_.store(true); }
+    bool isCanceled() const { return isCancelLoadProject_.load(); }
+
+    // --- kind of project; the planning document answers for itself
+    virtual bool isPredictiveProject() const { return false; }
+    // Absorption and reflection of a material of the project's wall-material catalogue; none
+    // without a catalogue or such a material.
+    virtual std::optional<std::pair<double, double>> wallMaterialAttenuation(quint64 materialId) const;
+
+    // --- buildings and zones
+    BuildingList buildings() const { return buildings_.get(); }
+    void setBuildings(const BuildingList& buildings) { buildings_.set(buildings); }
+    ZoneList allZones() const;
+    QStringList zonesNames() const;
+    BriskenSurveyZonePtr zoneWithName(const QString& name) const;
+    BriskenSurveyBuildingPtr buildingWithName(const QString& name) const;
+    bool isValidNewZoneName(const QString& name) const;
+    bool addZone(const BriskenSurveyZonePtr& zone);
+    bool removeZone(const BriskenSurveyZonePtr& zone);
+    bool renameZoneFromNameToName(const QString& oldName, const QString& newName);
+    // The zone to show after opening: the top level of the first real building with levels,
+    // else the first free zone.
+    QString defaultActiveZoneName() const;
+
+    // Not owned: the application sets and reads it.
+    BriskenSurveyZonePtr activeZone() const { return activeZone_.get().lock(); }
+    void setActiveZone(const BriskenSurveyZonePtr& zone) { activeZone_.set(zone); }
+
+    // --- aliases and project data
+    std::optional<QVariantMap> aliasDictionary() const;
+    QString aliasForBSSID(const QString& bssid) const;
+    void setAliasForBSSID(const QString& alias, const QString& bssid);
+
+    QString projectName() const { return dataString(kNameKey); }
+    void setProjectName(const QString& value) { setDataValue(kNameKey, value.isNull() ? QVariant() : QVariant(value)); }
+    QString projectDescription() const { return dataString(kDescriptionKey); }
+    void setProjectDescription(const QString& value) { setDataValue(kDescriptionKey, value.isNull() ? QVariant() : QVariant(value)); }
+    QString projectPath() const { return dataString(kPathKey); }
+    void setProjectPath(const QString& value) { setDataValue(kPathKey, value.isNull() ? QVariant() : QVariant(value)); }
+    QDateTime timeCreated() const { return dataDate(kDateKey); }
+    void setTimeCreated(const QDateTime& value) { setDataValue(kDateKey, value.isValid() ? QVariant(value) : QVariant()); }
+    QDateTime timeModified() const { return dataDate(kModifiedDateKey); }
+    // Only stores the date: the document is the top of the modification chain.
+    void setTimeModified(const QDateTime& value) { setDataValue(kModifiedDateKey, value.isValid() ? QVariant(value) : QVariant()); }
+    // The whole dictionary; none before the first write.
+    std::optional<QVariantMap> projectData() const;
+
+    virtual BriskenSurveyProjectInfoPtr projectInfo() const;
+
+    // "#<number> <medium date>"; an invalid date means now.
+    static QString nameForSurveyWithNumberDate(quint64 number, const QDateTime& date);
+    // The integer before the first "." (the whole text's value when there is none).
+    static qint64 majorVersionFromString(const QString& version);
+
+    // --- application state
+    bool isDefaultName() const { return isDefaultName_.load(); }
+    void setIsDefaultName(bool value) { isDefaultName_.store(value); }
+    bool isNew() const { return isNew_.load(); }
+    void setIsNew(bool value) { isNew_.store(value); }
+    bool isHeatmapShown() const { return isHeatmapShown_.load(); }
+    void setIsHeatmapShown(bool value) { isHeatmapShown_.store(value); }
+    bool needResave() const { return needResave_.load(); }
+    void setNeedResave(bool value) { needResave_.store(value); }
+    QString projectGuid() const { return projectGuid_.get(); }
+    void setProjectGuid(const QString& value) { projectGuid_.set(value); }
+    QDateTime lastOpenedDate() const { return lastOpenedDate_.get(); }
+    void setLastOpenedDate(const QDateTime& value) { lastOpenedDate_.set(value); }
+    QString savedName() const { return savedName_.get(); }
+    void setSavedName(const QString& value) { savedName_.set(value); }
+    QString lastErrStr() const { return lastErrStr_.get(); }
+    void setLastErrStr(const QString& value) { lastErrStr_.set(value); }
+    quint64 projectVersion() const { return projectVersion_.load(); }
+    void setProjectVersion(quint64 value) { projectVersion_.store(value); }
+
+protected:
+    // Gives a document made by a factory its first (free-zones) building; derived documents
+    // call it from their own factories.
+    void addInitialBuilding();
+    // Decodes the fields of this class into `self` (derived documents decode their own on top).
+    static bool decodeBaseFields(const std::shared_ptr<BriskenSurveyProjectData>& self, BriskenKeyedUnarchiver& coder);
+    void encodeBaseFields(BriskenKeyedArchiver& coder) const;
+
+private:
+    QString dataString(const QString& key) const;
+    QDateTime dataDate(const QString& key) const;
+    void setDataValue(const QString& key, const QVariant& value);
+
+    mutable std::mutex projectDataMutex_;
+    std::optional<QVariantMap> projectData_;
+    std::atomic<bool> isCancelLoadProject_ { false };
+    BriskenAtomicProperty<BuildingList> buildings_;
+    BriskenAtomicProperty<std::weak_ptr<BriskenSurveyZone>> activeZone_;
+    std::atomic<bool> isDefaultName_ { false };
+    std::atomic<bool> isNew_ { false };
+    std::atomic<bool> isHeatmapShown_ { false };
+    std::atomic<bool> needResave_ { false };
+    BriskenAtomicProperty<QString> projectGuid_;
+    BriskenAtomicProperty<QDateTime> lastOpenedDate_;
+    BriskenAtomicProperty<QString> savedName_;
+    BriskenAtomicProperty<QString> lastErrStr_;
+    std::atomic<quint64> projectVersion_ { kSupportedVersion };
+};
+
+using BriskenSurveyProjectDataPtr = std::shared_ptr<BriskenSurveyProjectData>;
