@@ -171,6 +171,12 @@ std::optional<BriskenAlertRequest> CWInterfaceWraper::scanErrorAlertFromError(co
         return std::optional<BriskenAlertRequest>(alert);
     };
 
+    const bool permissionOrUnsupported = error && error->domain == kBriskenWiFiErrorDomain
+        && (error->code == kBriskenWiFiErrorNotPermitted || error->code == kBriskenWiFiErrorNotSupported);
+    // Without any Wi-Fi interface such an error explains itself: no alert.
+    if (!iface && permissionOrUnsupported)
+        return std::nullopt;
+
     const bool powered = iface && iface->power();
     const bool hostAP = iface && iface->interfaceMode() == 3;
     if (!powered)
@@ -179,9 +185,7 @@ std::optional<BriskenAlertRequest> CWInterfaceWraper::scanErrorAlertFromError(co
         return make(failed, whileScanning + nl + sharing);
 
     if (error && error->domain == kBriskenWiFiErrorDomain) {
-        if (error->code == kBriskenWiFiErrorNotPermitted || error->code == kBriskenWiFiErrorNotSupported) {
-            if (!iface)
-                return std::nullopt;
+        if (permissionOrUnsupported) {
             if (!iface->power())
                 return make(failed, whileScanning + nl + off);
             if (iface->interfaceMode() == 3)

@@ -144,7 +144,7 @@ std::optional<WSScanEntry> BriskenNl80211Parser::entryFromScanMessage(const nlms
     }
     if (associated && bss[NL80211_BSS_STATUS]) {
         const quint32 status = nla_get_u32(bss[NL80211_BSS_STATUS]);
-        *associated = status == NL80211_BSS_STATUS_ASSOCIATED || status == NL80211_BSS_STATUS_AUTHENTICATED;
+        *associated = status == NL80211_BSS_STATUS_ASSOCIATED || status == NL80211_BSS_STATUS_IBSS_JOINED;
     }
     return entry;
 }
