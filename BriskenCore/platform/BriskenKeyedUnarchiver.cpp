@@ -4,6 +4,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <cstdio>
@@ -122,6 +123,131 @@ QVariant variantOfNode(plist_t node, int depth, bool* ok)
     }
 }
 
+// Checks the object graph of a binary property list before libplist parses it: the parser
+// recurses once per level of nesting and follows references without checking for loops, so a
+// hand-made file of a few hundred kilobytes would exhaust the stack. This walk is iterative,
+// remembers finished objects (shared ones are walked once) and refuses cycles and anything
+// nested deeper than kMaxDepth.
+class BinaryPlistShape {
+public:
+    explicit BinaryPlistShape(const QByteArray& data)
+        : m_bytes(reinterpret_cast<const uchar*>(data.constData()))
+        , m_size(static_cast<quint64>(data.size()))
+    {
+    }
+
+    // Empty when the structure is acceptable, else the reason.
+    QString check()
+    {
+        if (m_size < 8 + 32)
+            return QStringLiteral("The property list is damaged and cannot be read.");
+        const quint64 trailer = m_size - 32;
+        m_offsetSize = m_bytes[trailer + 6];
+        m_refSize = m_bytes[trailer + 7];
+        m_count = readUnsigned(trailer + 8, 8);
+        const quint64 top = readUnsigned(trailer + 16, 8);
+        m_table = readUnsigned(trailer + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || m_count == 0
+            || top >= m_count || m_table < 8 || m_table > trailer || m_count > (trailer - m_table) / m_offsetSize)
+            return QStringLiteral("The property list is damaged and cannot be read.");
+
+        enum : quint8 { Unseen = 0, Open = 1, Done = 2 };
+        std::vector<quint8> state(m_count, Unseen);
+        std::vector<quint16> height(m_count, 0);
+        struct Frame {
+            quint64 object;
+            std::vector<quint64> children;
+            size_t next = 0;
+        };
+        std::vector<Frame> stack;
+        const auto push = [&](quint64 object) -> bool {
+            Frame frame{object, {}, 0};
+            if (!childrenOf(object, &frame.children))
+                return false;
+            state[object] = Open;
+            stack.push_back(std::move(frame));
+            return true;
+        };
+        if (!push(top))
+            return QStringLiteral("The property list is damaged and cannot be read.");
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.children.size()) {
+                quint16 tallest = 0;
+                for (quint64 child : frame.children)
+                    tallest = std::max(tallest, height[child]);
+                height[frame.object] = static_cast<quint16>(tallest + 1);
+                state[frame.object] = Done;
+                stack.pop_back();
+                continue;
+            }
+            const quint64 child = frame.children[frame.next++];
+            if (child >= m_count)
+                return QStringLiteral("The property list is damaged and cannot be read.");
+            if (state[child] == Open)
+                return QStringLiteral("The property list refers to itself in a loop.");
+            if (state[child] == Done) {
+                if (stack.size() + height[child] > static_cast<size_t>(BriskenKeyedUnarchiver::kMaxDepth))
+                    return QStringLiteral("The property list is nested too deeply.");
+                continue;
+            }
+            if (stack.size() >= static_cast<size_t>(BriskenKeyedUnarchiver::kMaxDepth))
+                return QStringLiteral("The property list is nested too deeply.");
+            if (!push(child))
+                return QStringLiteral("The property list is damaged and cannot be read.");
+        }
+        return QString();
+    }
+
+private:
+    quint64 readUnsigned(quint64 at, unsigned width) const
+    {
+        quint64 value = 0;
+        for (unsigned i = 0; i < width; ++i)
+            value = (value << 8) | m_bytes[at + i];
+        return value;
+    }
+
+    // The references held by a container; none for a scalar. False when the object is cut off.
+    bool childrenOf(quint64 object, std::vector<quint64>* children) const
+    {
+        const quint64 entry = m_table + object * m_offsetSize;
+        const quint64 offset = readUnsigned(entry, m_offsetSize);
+        if (offset < 8 || offset >= m_table)
+            return false;
+        const quint8 marker = m_bytes[offset];
+        const quint8 kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            return true;
+        quint64 count = marker & 0x0F;
+        quint64 cursor = offset + 1;
+        if (count == 0x0F) {
+            // The count follows as an integer object of 1, 2, 4 or 8 bytes.
+            if (cursor >= m_table || (m_bytes[cursor] >> 4) != 0x1)
+                return false;
+            const unsigned width = 1u << (m_bytes[cursor] & 0x0F);
+            if (width > 8 || cursor + 1 + width > m_table)
+                return false;
+            count = readUnsigned(cursor + 1, width);
+            cursor += 1 + width;
+        }
+        const quint64 refs = kind == 0xD ? count * 2 : count;
+        if (count > m_table || refs > (m_table - cursor) / m_refSize)
+            return false;
+        children->reserve(refs);
+        for (quint64 i = 0; i < refs; ++i)
+            children->push_back(readUnsigned(cursor + i * m_refSize, m_refSize));
+        return true;
+    }
+
+    const uchar* m_bytes;
+    quint64 m_size;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+    quint64 m_count = 0;
+    quint64 m_table = 0;
+};
+
 plist_t parseBinary(const QByteArray& data, QString* problem)
 {
     if (data.size() > BriskenKeyedUnarchiver::kMaxArchiveBytes) {
@@ -130,6 +256,11 @@ plist_t parseBinary(const QByteArray& data, QString* problem)
     }
     if (data.size() < 8 || !plist_is_binary(data.constData(), static_cast<uint32_t>(data.size()))) {
         *problem = QStringLiteral("The data is not a binary property list.");
+        return nullptr;
+    }
+    const QString shapeProblem = BinaryPlistShape(data).check();
+    if (!shapeProblem.isEmpty()) {
+        *problem = shapeProblem;
         return nullptr;
     }
     plist_t root = nullptr;

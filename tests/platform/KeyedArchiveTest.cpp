@@ -119,6 +119,37 @@ QByteArray handArchive(const QVariantList& objectsAfterNull)
     return BriskenKeyedArchiver::binaryPropertyListFromVariant(archive);
 }
 
+// A raw binary property list of `depth` one-element arrays nested in each other; the innermost
+// holds the integer 0, or, with loop set, the outermost array again.
+QByteArray nestedArraysPlist(quint32 depth, bool loop)
+{
+    QByteArray bytes("bplist00");
+    const auto put32 = [&bytes](quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xFF));
+    };
+    const auto put64 = [&](quint64 v) {
+        put32(quint32(v >> 32));
+        put32(quint32(v));
+    };
+    std::vector<quint32> offsets;
+    for (quint32 i = 0; i < depth; ++i) {
+        offsets.push_back(quint32(bytes.size()));
+        bytes.append(char(0xA1));
+        put32(loop && i + 1 == depth ? 0 : i + 1);
+    }
+    offsets.push_back(quint32(bytes.size()));
+    bytes.append(char(0x10)).append(char(0));
+    const quint64 table = quint64(bytes.size());
+    for (quint32 offset : offsets)
+        put32(offset);
+    bytes.append(QByteArray(6, '\0')).append(char(4)).append(char(4));
+    put64(offsets.size());
+    put64(0);
+    put64(table);
+    return bytes;
+}
+
 std::shared_ptr<TestRecord> decodeRecord(const QByteArray& data, BriskenError* error)
 {
     return BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<TestRecord>(data, recordAllowList(), error);
@@ -450,6 +481,43 @@ TEST(KeyedArchive, TooDeepNestingIsRefusedButReasonableDepthIsRead)
     EXPECT_FALSE(BriskenKeyedUnarchiver::unarchiveRootObject(BriskenKeyedArchiver::archivedDataWithRootObject(nested),
                                                              {}, &arrayError));
     EXPECT_TRUE(arrayError.message.contains(QStringLiteral("deep"))) << arrayError.message.toStdString();
+}
+
+TEST(KeyedArchive, HostilePropertyListShapesAreRefusedBeforeParsing)
+{
+    // The property list parser recurses per level and does not detect loops: these must be
+    // refused before it sees them, or they take the process down.
+    ASSERT_TRUE(BriskenKeyedUnarchiver::variantFromBinaryPropertyList(nestedArraysPlist(5, false), nullptr));
+    struct Case {
+        const char* what;
+        QByteArray data;
+    };
+    const std::vector<Case> cases = {
+        {"arrays nested 200000 deep", nestedArraysPlist(200000, false)},
+        {"arrays nested just past the limit", nestedArraysPlist(BriskenKeyedUnarchiver::kMaxDepth + 1, false)},
+        {"array containing itself", nestedArraysPlist(1, true)},
+        {"loop through many arrays", nestedArraysPlist(1000, true)},
+    };
+    for (const Case& c : cases) {
+        BriskenError error;
+        EXPECT_FALSE(BriskenKeyedUnarchiver::variantFromBinaryPropertyList(c.data, &error)) << c.what;
+        EXPECT_FALSE(error.message.isEmpty()) << c.what;
+        EXPECT_FALSE(BriskenKeyedUnarchiver::unarchiveRootObject(c.data, recordAllowList(), &error)) << c.what;
+    }
+    // Damaged trailers of a real archive must never crash the reader; sizes of 255 bytes and
+    // counts or offsets beyond the data are refused outright.
+    auto record = std::make_shared<TestRecord>();
+    record->name = QStringLiteral("trailer");
+    const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(record);
+    const qsizetype trailer = data.size() - 32;
+    for (qsizetype at = trailer; at < data.size(); ++at) {
+        QByteArray damaged = data;
+        damaged[at] = char(0xFF);
+        const auto result = BriskenKeyedUnarchiver::unarchiveRootObject(damaged, recordAllowList(), nullptr);
+        const qsizetype field = at - trailer;
+        if (field == 6 || field == 7 || field == 8 || field == 16 || field == 24)
+            EXPECT_FALSE(result) << "trailer byte " << field;
+    }
 }
 
 TEST(KeyedArchive, DecoderRefusalsFromModelCodeFailTheWholeDecode)
