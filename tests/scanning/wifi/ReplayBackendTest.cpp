@@ -1,0 +1,104 @@
+#include "BriskenAlert.h"
+#include "CWInterfaceWraper.h"
+#include "CWNetworkProfileStorage.h"
+#include "WSNetwork.h"
+#include "wifi/BriskenReplayWiFiBackend.h"
+#include "wifi/BriskenWiFiBackendFactory.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString demoRecording()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../resources/wifi/demo-scan.json"));
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(demoRecording()));
+        qputenv("BRISKEN_WIFI_REPLAY", QFile::encodeName(demoRecording()));
+        CWInterfaceWraper::setLastSuccessfulScanTimeForTesting(std::nullopt);
+        CWNetworkProfileStorage::sharedStorage().resetForTesting();
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
+        BriskenAlertPresenter::setShared(alerts);
+    }
+    void TearDown() override
+    {
+        qunsetenv("BRISKEN_WIFI_REPLAY");
+        BriskenAlertPresenter::setShared(nullptr);
+    }
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
+};
+
+TEST_F(ReplayTest, DemoRecordingScansJoinsAndReportsState)
+{
+    const auto wrapper = CWInterfaceWraper::currentInterface();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->interfaceName(), QStringLiteral("replay0"));
+    EXPECT_TRUE(wrapper->power());
+    EXPECT_EQ(wrapper->bssid(), std::optional<QString>(QStringLiteral("3c:84:6a:10:20:01")));
+    EXPECT_EQ(wrapper->supportedBands(), (QList<int>{0, 1, 2}));
+
+    BriskenError error;
+    const auto scan = wrapper->scanNetworksSetError(&error);
+    ASSERT_TRUE(scan.has_value());
+    ASSERT_EQ(scan->size(), 6);
+    // The entries become records with the program's rules (normal form, security from data).
+    const WSNetworkPtr staff = WSNetwork::networkWithNetwork(scan->at(2));
+    EXPECT_EQ(staff->bssid(), QStringLiteral("3C:84:6A:10:20:03"));
+    EXPECT_EQ(staff->ssid(), QStringLiteral("Harbour Staff"));
+    EXPECT_EQ(staff->frequencyWidth(), 80u);
+    EXPECT_EQ(staff->centerChannel(), 42u);
+
+    // An 802.1X network whose saved connection is system-wide: one notice, then the join.
+    EXPECT_TRUE(wrapper->associateToNetwork(scan->at(2), &error));
+    EXPECT_EQ(wrapper->bssid(), std::optional<QString>(QStringLiteral("3c:84:6a:10:20:03")));
+    EXPECT_EQ(alerts->shownAlerts().size(), 1u);
+    wrapper->waitWhileAssociating();
+    EXPECT_EQ(wrapper->getIPAddressForInterfaceWithName(QStringLiteral("replay0")),
+              std::optional<QString>(QStringLiteral("192.168.20.31")));
+
+    // A personal network with nothing saved cannot be joined; the open guest network can.
+    EXPECT_FALSE(wrapper->associateToNetwork(scan->at(4), &error));
+    EXPECT_TRUE(wrapper->associateToNetwork(scan->at(3), &error));
+    wrapper->disassociate();
+    EXPECT_FALSE(wrapper->bssid().has_value());
+}
+
+TEST_F(ReplayTest, ScansCycleThroughTheRecording)
+{
+    auto backend = BriskenReplayWiFiBackend::fromFile(demoRecording());
+    ASSERT_NE(backend, nullptr);
+    BriskenError error;
+    QList<qsizetype> sizes;
+    for (int i = 0; i < 4; ++i)
+        sizes << backend->scan(std::nullopt, true, &error)->size();
+    EXPECT_EQ(sizes, (QList<qsizetype>{6, 5, 6, 6}));
+    // Without hidden networks the nameless entry is left out; a named scan keeps its name only.
+    EXPECT_EQ(backend->scan(std::nullopt, false, &error)->size(), 4);
+    EXPECT_EQ(backend->scan(QByteArray("Harbour Office"), true, &error)->size(), 2);
+}
+
+TEST_F(ReplayTest, UnreadableRecordingsGiveNoInterface)
+{
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("replay"));
+    QFile bad(folder + QStringLiteral("/bad.json"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("{\"interface\": \"x\"}");
+    bad.close();
+    EXPECT_EQ(BriskenReplayWiFiBackend::fromFile(bad.fileName()), nullptr);
+    EXPECT_EQ(BriskenReplayWiFiBackend::fromFile(folder + QStringLiteral("/missing.json")), nullptr);
+    qputenv("BRISKEN_WIFI_REPLAY", QFile::encodeName(bad.fileName()));
+    EXPECT_EQ(CWInterfaceWraper::currentInterface(), nullptr);
+}
+
+} // namespace
