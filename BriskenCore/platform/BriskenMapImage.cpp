@@ -13,6 +13,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -146,6 +147,15 @@ QImage newTransparentBitmap(const QSize& pixels)
     return bitmap;
 }
 
+// The bitmap to encode, marked 72 dots per inch so that a reader takes one point per pixel.
+QImage withPointResolution(QImage bitmap)
+{
+    const int dpm = qRound(72.0 / 0.0254);
+    bitmap.setDotsPerMeterX(dpm);
+    bitmap.setDotsPerMeterY(dpm);
+    return bitmap;
+}
+
 QSize truncatedPixels(const QSizeF& size)
 {
     // Truncation as the platform does when it makes a bitmap; NaN and huge values give 0.
@@ -226,13 +236,17 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithData(const QByteArray& data)
     if (bitmap.isNull())
         return nullptr;
     // A file that records its resolution has a size in points apart from its pixels, as on
-    // the platform; 72 dots per inch make points and pixels equal.
+    // the platform; 72 dots per inch make points and pixels equal. Readers leave Qt's default
+    // resolution on files that record none, and those count as 72 dots per inch.
     QSizeF points(bitmap.size());
-    const double dpmX = bitmap.dotsPerMeterX();
-    const double dpmY = bitmap.dotsPerMeterY();
-    if (dpmX > 0 && dpmY > 0) {
-        const double pointsPerMeter = 72.0 / 0.0254;
-        points = QSizeF(bitmap.width() * pointsPerMeter / dpmX, bitmap.height() * pointsPerMeter / dpmY);
+    const int defaultDpm = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
+    const int dpmX = bitmap.dotsPerMeterX();
+    const int dpmY = bitmap.dotsPerMeterY();
+    if (dpmX > 0 && dpmY > 0 && !(dpmX == defaultDpm && dpmY == defaultDpm)) {
+        // Files store whole dots per metre; whole dots per inch undo that rounding.
+        const int dpiX = std::max(1, qRound(dpmX * 0.0254));
+        const int dpiY = std::max(1, qRound(dpmY * 0.0254));
+        points = QSizeF(bitmap.width() * 72.0 / dpiX, bitmap.height() * 72.0 / dpiY);
     }
     return imageWithBitmap(bitmap, points);
 }
@@ -370,7 +384,7 @@ QByteArray BriskenMapImage::tiffData() const
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "tiff");
     writer.setCompression(1); // LZW
-    if (!writer.write(bitmap)) {
+    if (!writer.write(withPointResolution(bitmap))) {
         std::fprintf(stderr, "BriskenMapImage::tiffData: %s\n", qPrintable(writer.errorString()));
         return QByteArray();
     }
@@ -392,7 +406,7 @@ QByteArray BriskenMapImage::pngData() const
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(bitmap)) {
+    if (!writer.write(withPointResolution(bitmap))) {
         std::fprintf(stderr, "BriskenMapImage::pngData: %s\n", qPrintable(writer.errorString()));
         return QByteArray();
     }

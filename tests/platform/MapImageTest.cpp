@@ -128,8 +128,16 @@ TEST(MapImage, BitmapKeepsPointSizeApartFromPixels)
     auto read = BriskenMapImage::imageWithData(png);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->pixelSize(), QSize(200, 100));
-    EXPECT_NEAR(read->size().width(), 100, 0.1);
-    EXPECT_NEAR(read->size().height(), 50, 0.1);
+    EXPECT_EQ(read->size(), QSizeF(100, 50));
+    // A file without a recorded resolution has one point per pixel.
+    QImage plainFile = quarters(30, 10);
+    QByteArray bmp;
+    QBuffer bmpBuffer(&bmp);
+    bmpBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(plainFile.save(&bmpBuffer, "ppm")); // a format with no resolution field
+    auto readPlain = BriskenMapImage::imageWithData(bmp);
+    ASSERT_TRUE(readPlain);
+    EXPECT_EQ(readPlain->size(), QSizeF(30, 10));
 
     EXPECT_FALSE(BriskenMapImage::imageWithBitmap(QImage()));
     EXPECT_FALSE(BriskenMapImage::imageWithData(QByteArray("not an image at all")));
@@ -265,6 +273,10 @@ TEST(MapImage, DataFormsReadBack)
     ASSERT_TRUE(png.startsWith("\x89PNG"));
     auto fromPng = BriskenMapImage::imageWithData(png);
     ASSERT_TRUE(fromPng);
+    EXPECT_EQ(fromPng->size(), QSizeF(64, 48)); // what we write reads back one point per pixel
+    auto fromTiffImage = BriskenMapImage::imageWithData(tiff);
+    ASSERT_TRUE(fromTiffImage);
+    EXPECT_EQ(fromTiffImage->size(), QSizeF(64, 48));
     EXPECT_EQ(fromPng->bitmap().convertToFormat(QImage::Format_ARGB32_Premultiplied), source);
 
     // A PDF map's PNG is drawn at its size in points.
