@@ -1,5 +1,7 @@
 #include "CFloor.h"
 
+#include "EngineConversions.h"
+
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -44,7 +46,7 @@ void CFloor::takeFrom(CFloor& other)
 
 int64_t CFloor::cellSizeCm() const
 {
-    return static_cast<int64_t>(std::floor(step * 100.0f));
+    return clampedFloor<int64_t>(step * 100.0f);
 }
 
 bool CFloor::Init(int32_t columns, int32_t rowCount, float cellStep)
@@ -55,6 +57,11 @@ bool CFloor::Init(int32_t columns, int32_t rowCount, float cellStep)
     step = cellStep;
     count = 0;
     if (columns <= 0 || rowCount <= 0) return false;
+    const int64_t s = cellSizeCm();
+    if (s <= 0 || s > kMaxCellSizeCm) {
+        std::fprintf(stderr, "CFloor::Init: a cell size of %g m cannot be laid out\n", double(cellStep));
+        return false;
+    }
     const int64_t cells = int64_t(columns) * int64_t(rowCount);
     if (cells > kMaxCells) {
         std::fprintf(stderr, "CFloor::Init: a raster of %d x %d cells exceeds the limit of %lld cells\n",
@@ -67,7 +74,6 @@ bool CFloor::Init(int32_t columns, int32_t rowCount, float cellStep)
         return false;
     }
     count = cells;
-    const int64_t s = cellSizeCm();
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < cols; ++c) {
             TSquare& q = squares[int64_t(r) * cols + c];

@@ -14,6 +14,8 @@ public:
     // its own grid, so anything beyond this would not fit in memory anyway, and a cell count past
     // 2^31 would no longer index safely through the 32-bit sizes that callers receive.
     static constexpr int64_t kMaxCells = int64_t(1) << 26;
+    // Cells above 100 km say nothing about a building and would overflow the cell geometry.
+    static constexpr int64_t kMaxCellSizeCm = 10000000;
 
     CFloor(int32_t columns, int32_t rows, float step);
     CFloor(CFloor& other);

@@ -1,5 +1,7 @@
 #include "CSpeculationBase.h"
 
+#include "EngineConversions.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -9,7 +11,7 @@
 CSpeculationBase::CSpeculationBase(float cellSize) : field(0, 0, 0.0f), trace(this)
 {
     step = static_cast<float>(std::floor((double(cellSize) + 0.005) * 100.0) / 100.0);
-    stepCm = static_cast<int64_t>(std::floor(step * 100.0f));
+    stepCm = clampedFloor<int64_t>(step * 100.0f);
 }
 
 CSpeculationBase::~CSpeculationBase() = default;
@@ -19,8 +21,8 @@ bool CSpeculationBase::InitField(float width, float height)
     fieldCols = 0;
     fieldRows = 0;
     area = TInvestigateArea{};
-    if (!(step > 0.0f) || stepCm <= 0) {
-        std::fprintf(stderr, "CSpeculationBase::InitField: cell size %g m is too small\n", double(step));
+    if (!(step > 0.0f) || stepCm <= 0 || stepCm > CFloor::kMaxCellSizeCm) {
+        std::fprintf(stderr, "CSpeculationBase::InitField: a cell size of %g m cannot be laid out\n", double(step));
         return false;
     }
     const float cols = std::ceil(width / step) + 1.0f;
@@ -44,7 +46,8 @@ bool CSpeculationBase::InitField(float width, float height)
 void CSpeculationBase::SetHeightOfCalc(float heightMetres)
 {
     chart.Adjust();
-    heightOfCalc = static_cast<int64_t>(std::floor(heightMetres * 100.0f));
+    // Held to 32 bits like floor heights, so sums along a vertical path cannot overflow.
+    heightOfCalc = clampedFloor<int32_t>(heightMetres * 100.0f);
 }
 
 CFloor& CSpeculationBase::GetField() { return field; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CSpeculationBase.h"
+#include "EngineConversions.h"
 
 int32_t CSpeculationBase::PerimeterTotal() const
 {
@@ -36,7 +37,7 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     frequency = frequencyMHz;
     distanceFactor = distanceFactorDb;
     frequencyLoss = 20.0f * std::log10(frequency) - 20.0f;
-    sourceHeight = static_cast<int64_t>(std::floor(z * 100.0f));
+    sourceHeight = clampedFloor<int32_t>(z * 100.0f);
     SetHeightOfCalc(calcHeight);
     running.store(true, std::memory_order_relaxed);
     progress.store(0, std::memory_order_relaxed);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "CSpeculationBase.h"
+#include "EngineConversions.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int32_t CSpeculationBase::AddFlr(float heightMetres)
 {
     floors.emplace_back(field.cols, field.rows, step);
     const int32_t index = static_cast<int32_t>(floors.size() - 1);
-    floors.back().InitFloor(static_cast<int32_t>(std::floor(heightMetres * 100.0f)), index);
+    floors.back().InitFloor(clampedFloor<int32_t>(heightMetres * 100.0f), index);
     return index;
 }
 
@@ -81,71 +82,56 @@ void CSpeculationBase::AddWallV(CFloor& floor, float x1, float y1, float x2, flo
         return std::isfinite(q) ? static_cast<int64_t>(std::trunc(std::min(q, cap))) : 0;
     };
 
+    struct Point {
+        float x, y;
+    };
+    // Links from the start through `count` vertices one step apart in x on the side `w` of the
+    // circle; returns the last vertex.
+    auto chain = [&](Point start, int64_t count, float w) {
+        Point last = start;
+        for (int64_t k = 1; k <= count; ++k) {
+            const float vx = start.x + float(k) * step;
+            float vy = circleY(vx, w);
+            if (std::isnan(vy)) vy = cy;
+            link(last.x, last.y, vx, vy);
+            last = Point{vx, vy};
+        }
+        return last;
+    };
+
     const bool bothAbove = y1 < cy && y2 < cy;
     const bool bothBelow = y1 > cy && y2 > cy;
     if (bothAbove || bothBelow) {
+        // The arc is a function of x: one chain from the end further left.
         const bool firstIsA = x1 < x2;
-        const float ax = firstIsA ? x1 : x2, ay = firstIsA ? y1 : y2;
-        const float bx = firstIsA ? x2 : x1, by = firstIsA ? y2 : y1;
+        const Point a = firstIsA ? Point{x1, y1} : Point{x2, y2};
+        const Point b = firstIsA ? Point{x2, y2} : Point{x1, y1};
         const int64_t n = vertexCount(x2 - x1);
-        const float w = m < 0.0f ? -1.0f : 1.0f;
-        float px = ax, py = ay;
-        for (int64_t k = 1; k <= n + 1; ++k) {
-            const float vx = ax + float(k) * step;
-            const float vy = circleY(vx, w);
-            link(px, py, vx, vy);
-            px = vx;
-            py = vy;
-        }
-        if (n > 0 && ax != bx) link(px, py, bx, by);
+        const Point last = chain(a, n + 1, m < 0.0f ? -1.0f : 1.0f);
+        if (n > 0 && a.x != b.x) link(last.x, last.y, b.x, b.y);
         return;
     }
 
-    const float pX = curveAngle > 0.0f ? x1 : x2, pY = curveAngle > 0.0f ? y1 : y2;
-    const float qX = curveAngle > 0.0f ? x2 : x1, qY = curveAngle > 0.0f ? y2 : y1;
+    // The arc passes the circle's leftmost or rightmost point T: two chains meeting there.
+    const Point p = curveAngle > 0.0f ? Point{x1, y1} : Point{x2, y2};
+    const Point q = curveAngle > 0.0f ? Point{x2, y2} : Point{x1, y1};
     const float w = l < 0.0f ? -1.0f : 1.0f;
-    const bool leftTurn = pY > cy;
-    const float tX = leftTurn ? cx - radius : cx + radius, tY = cy;
-    const int64_t j1 = vertexCount(tX - pX);
-    const int64_t j2 = vertexCount(tX - qX) + 1;
+    const bool leftTurn = p.y > cy;
+    const Point t{leftTurn ? cx - radius : cx + radius, cy};
+    const int64_t j1 = vertexCount(t.x - p.x);
+    const int64_t j2 = vertexCount(t.x - q.x) + 1;
 
-    // First chain, on the -w side of the centre.
-    const float c1x = leftTurn ? tX : pX, c1y = leftTurn ? tY : pY;
-    float lastX = c1x, lastY = c1y;
-    for (int64_t k = 1; k <= j1 + 1; ++k) {
-        const float vx = c1x + float(k) * step;
-        const float vy = circleY(vx, w);
-        link(lastX, lastY, vx, vy);
-        lastX = vx;
-        lastY = vy;
+    const Point first = chain(leftTurn ? t : p, j1 + 1, w);
+    if (j1 > 0 && t.x != p.x) {
+        const Point to = leftTurn ? p : t;
+        link(first.x, first.y, to.x, to.y);
     }
-    const float firstChainX = lastX, firstChainY = lastY;
-    if (j1 > 0 && (leftTurn ? tX != pX : pX != tX)) {
-        if (leftTurn)
-            link(lastX, lastY, pX, pY);
-        else
-            link(lastX, lastY, tX, tY);
+    const Point second = chain(leftTurn ? t : q, j2, -w);
+    if (j2 > 1 && t.x != q.x) {
+        const Point to = leftTurn ? q : t;
+        link(second.x, second.y, to.x, to.y);
     }
-
-    // Second chain, on the +w side.
-    const float c2x = leftTurn ? tX : qX, c2y = leftTurn ? tY : qY;
-    lastX = c2x;
-    lastY = c2y;
-    for (int64_t k = 1; k <= j2; ++k) {
-        const float vx = c2x + float(k) * step;
-        float vy = circleY(vx, -w);
-        if (std::isnan(vy)) vy = cy;
-        link(lastX, lastY, vx, vy);
-        lastX = vx;
-        lastY = vy;
-    }
-    if (j2 > 1 && (leftTurn ? tX != qX : qX != tX)) {
-        if (leftTurn)
-            link(lastX, lastY, qX, qY);
-        else
-            link(lastX, lastY, tX, tY);
-    }
-    if (w > 0.0f && j2 > 0) link(lastX, lastY, firstChainX, firstChainY);
+    if (w > 0.0f && j2 > 0) link(second.x, second.y, first.x, first.y);
 }
 
 void CSpeculationBase::ArcCircle(float x1, float y1, float x2, float y2, float curveAngle, float& cx, float& cy,

@@ -1,6 +1,8 @@
 // Raster cells, floor ownership and vertical paths.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CFloor.h"
 #include "CSpeculation.h"
 #include "CTraceFloor.h"
@@ -106,6 +108,22 @@ TEST(CFloor, ClearKeepsWalls)
     EXPECT_EQ(s->wallId, 0);
 }
 
+TEST(CSpeculation, HeightsOutOfRangeAreHeldToTheIntegerRange)
+{
+    CSpeculation ctx(5.0f, 5.0f, 0.5f);
+    CFloor& f = ctx.floors[size_t(ctx.AddFlr(1.0e12f))];
+    EXPECT_EQ(f.floorHeight, INT32_MAX);
+    CFloor& g = ctx.floors[size_t(ctx.AddFlr(std::nanf("")))];
+    EXPECT_EQ(g.floorHeight, 0);
+    ctx.SetHeightOfCalc(-1.0e30f);
+    EXPECT_EQ(ctx.heightOfCalc, INT32_MIN);
+    // A source "above" any storey computes nothing rather than wrapping around.
+    CFloor& storey = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+    ctx.Calculation(storey, storey, 1.0f, 1.0f, 1.0e30f, 1.0f, 2400.0f, 20.0f);
+    EXPECT_EQ(ctx.sourceHeight, INT32_MAX);
+    for (int64_t i = 0; i < storey.count; ++i) ASSERT_EQ(storey.squares[i].loss, 0.0f);
+}
+
 TEST(CTraceFloor, PathsAcrossStoreysAndSlabs)
 {
     CSpeculation ctx(5.0f, 5.0f, 0.5f);
@@ -165,6 +183,9 @@ TEST(CSpeculation, PlansTooLargeOrCellsTooSmallGiveNoContext)
     EXPECT_EQ(CreateMap(1.0e30f, 10.0f, 0.1f), nullptr);
     EXPECT_EQ(CreateMap(10.0f, 10.0f, 0.0f), nullptr);
     EXPECT_EQ(CreateMap(-5.0f, 10.0f, 0.1f), nullptr);
+    EXPECT_EQ(CreateMap(10.0f, 10.0f, std::nanf("")), nullptr);
+    EXPECT_EQ(CreateMap(10.0f, 10.0f, 1.0e30f), nullptr);
+    EXPECT_EQ(CreateMap(std::nanf(""), 10.0f, 0.1f), nullptr);
     void* ok = CreateMap(10.0f, 10.0f, 0.1f);
     EXPECT_NE(ok, nullptr);
     FreeContext(ok);
