@@ -8,7 +8,6 @@ namespace {
 const QString kNameKey = QStringLiteral("name");
 const QString kDescriptionKey = QStringLiteral("description");
 const QString kDateKey = QStringLiteral("date");
-const QString kTimeModifiedKey = QStringLiteral("timeModified");
 }
 
 BriskenSurveyZoneSnapshot::BriskenSurveyZoneSnapshot()
@@ -42,13 +41,8 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::copy() con
 void BriskenSurveyZoneSnapshot::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
     coder.encodeString(kNameKey, name());
-    const QString text = description();
-    if (!text.isNull())
-        coder.encodeString(kDescriptionKey, text);
+    coder.encodeString(kDescriptionKey, description());
     coder.encodeDate(kDateKey, date());
-    const QDateTime modified = timeModified();
-    if (modified.isValid())
-        coder.encodeDate(kTimeModifiedKey, modified);
 }
 
 std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCoder(BriskenKeyedUnarchiver& coder)
@@ -57,7 +51,6 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCo
     snapshot->setName(coder.decodeString(kNameKey));
     snapshot->setDescription(coder.decodeString(kDescriptionKey));
     snapshot->setDate(coder.decodeDate(kDateKey));
-    snapshot->timeModified_.set(coder.decodeDate(kTimeModifiedKey));
     return snapshot;
 }
 

@@ -8,9 +8,11 @@
 
 #include <QBuffer>
 #include <QPdfWriter>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace model_test;
 
@@ -370,4 +372,40 @@ TEST(ModelArchive, ProjectsFromBeforeBuildingsGetTheirZonesAsFreeZones)
     EXPECT_EQ(back->projectVersion(), 3u);
     // A free zone that came without a slab gets one as it joins.
     EXPECT_TRUE(back->zoneWithName(QStringLiteral("Second"))->floor());
+}
+
+TEST(ModelArchive, AutosaveOnAnotherThreadWhileTheMainThreadEdits)
+{
+    const ProjectFixture f = makeProject();
+    const auto project = f.project;
+    const auto allow = BriskenSurveyProjectData::archiveAllowList();
+    std::atomic<bool> done {false};
+    std::atomic<int> archives {0};
+    std::atomic<int> failures {0};
+    std::thread autosave([&] {
+        while (!done.load() || archives.load() < 3) {
+            const QByteArray bytes = BriskenKeyedArchiver::archivedDataWithRootObject(project);
+            BriskenError error;
+            if (!BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<BriskenSurveyProjectData>(bytes, allow, &error))
+                ++failures;
+            ++archives;
+        }
+    });
+    auto level = project->zoneWithName(QStringLiteral("T1"));
+    auto freeZone = project->zoneWithName(QStringLiteral("A"));
+    for (int i = 0; i < 300; ++i) {
+        level->setDescription(QStringLiteral("edit %1").arg(i));
+        level->floor()->setName(QStringLiteral("slab %1").arg(i));
+        project->setProjectName(QStringLiteral("name %1").arg(i));
+        project->setAliasForBSSID(QStringLiteral("alias %1").arg(i), QStringLiteral("aa:bb:cc:dd:ee:%1").arg(i % 100));
+        auto snapshot = BriskenSurveyZoneSnapshot::create();
+        snapshot->setName(QStringLiteral("S%1").arg(i));
+        freeZone->addSnapshot(snapshot);
+        if (i % 10 == 0)
+            freeZone->removeSnaphotWithName(QStringLiteral("S%1").arg(i - 5));
+    }
+    done = true;
+    autosave.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_GE(archives.load(), 3);
 }
