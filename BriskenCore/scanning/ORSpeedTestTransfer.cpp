@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,10 @@ void initCurlOnce()
 
 struct TransferState {
     ORSpeedTestTransfer* transfer = nullptr;
+    std::chrono::steady_clock::duration idleLimit{};
+    std::chrono::steady_clock::time_point lastActivity;
+    curl_off_t lastTotal = -1;
+    bool idleTimedOut = false;
     long status = 0;
     bool refused = false; // the answer is not a 2xx one: its body is not measured
     qint64 received = 0;
@@ -42,9 +47,23 @@ size_t onBody(char*, size_t size, size_t count, void* user)
     return size * count;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// Called about once a second even when nothing moves: ends a cancelled transfer, and one in
+// which no byte moved for the idle limit.
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
-    return static_cast<TransferState*>(user)->transfer->isCancelled() ? 1 : 0;
+    auto* state = static_cast<TransferState*>(user);
+    if (state->transfer->isCancelled())
+        return 1;
+    const auto now = std::chrono::steady_clock::now();
+    const curl_off_t total = dlnow + ulnow;
+    if (total != state->lastTotal) {
+        state->lastTotal = total;
+        state->lastActivity = now;
+    } else if (now - state->lastActivity >= state->idleLimit) {
+        state->idleTimedOut = true;
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -65,6 +84,8 @@ void ORSpeedTestTransfer::run()
     Completion completion;
     TransferState state;
     state.transfer = this;
+    state.idleLimit = std::chrono::seconds(request_.idleTimeoutSeconds);
+    state.lastActivity = std::chrono::steady_clock::now();
 
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -79,10 +100,8 @@ void ORSpeedTestTransfer::run()
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request_.idleTimeoutSeconds));
-    // The timeout counts idle time, not the length of the whole transfer: a slow network still
-    // gets measured as long as data keeps moving.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request_.idleTimeoutSeconds));
+    // The timeout counts idle time (see onProgress), not the length of the whole transfer: a
+    // slow network still gets measured as long as data keeps moving.
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);
@@ -124,6 +143,9 @@ void ORSpeedTestTransfer::run()
             onRedirect(redirectTarget);
         completion.error = BriskenError{kORSpeedTestErrorDomain, kORSpeedTestRedirectedCode,
                                         QStringLiteral("The server redirected the request")};
+    } else if (state.idleTimedOut) {
+        completion.error = BriskenError{kORSpeedTestErrorDomain, -static_cast<qint64>(CURLE_OPERATION_TIMEDOUT),
+                                        QStringLiteral("No data arrived for %1 seconds").arg(request_.idleTimeoutSeconds)};
     } else if (isCancelled()) {
         completion.error = BriskenError{kORSpeedTestErrorDomain, kORSpeedTestCancelledCode, QStringLiteral("cancelled")};
     } else if (state.refused) {
