@@ -568,106 +568,67 @@ namespace {
 
 QString wrongKind(const QString& key, const QString& expected, BriskenArchiveValue::Kind found)
 {
-    return QStringLiteral("The value for key \"%1\" is a %2, not a %3.")
+    return QStringLiteral("The value for key \"%1\" is of kind %2, not %3.")
         .arg(key, BriskenArchiveValue::kindName(found), expected);
 }
 
 } // namespace
 
-BriskenCodingPtr BriskenKeyedUnarchiver::decodeObject(const QString& key)
+BriskenArchiveValue BriskenKeyedUnarchiver::decodeValueOfKind(const QString& key, BriskenArchiveValue::Kind kind)
 {
+    using Kind = BriskenArchiveValue::Kind;
     const BriskenArchiveValue value = decodeValue(key);
     if (value.isNull())
-        return nullptr;
-    if (value.kind() != BriskenArchiveValue::Kind::Object) {
-        failWithError(wrongKind(key, QStringLiteral("object"), value.kind()));
-        return nullptr;
-    }
-    return value.toObject();
+        return value;
+    // Numbers come back as integers, reals or booleans whatever was asked for.
+    const bool numberWanted = kind == Kind::Integer || kind == Kind::Real || kind == Kind::Bool;
+    if (numberWanted ? value.isNumber() : value.kind() == kind)
+        return value;
+    failWithError(wrongKind(key, numberWanted ? QStringLiteral("number") : BriskenArchiveValue::kindName(kind),
+                            value.kind()));
+    return BriskenArchiveValue();
+}
+
+BriskenCodingPtr BriskenKeyedUnarchiver::decodeObject(const QString& key)
+{
+    return decodeValueOfKind(key, BriskenArchiveValue::Kind::Object).toObject();
 }
 
 QString BriskenKeyedUnarchiver::decodeString(const QString& key)
 {
-    const BriskenArchiveValue value = decodeValue(key);
-    if (value.isNull())
-        return QString();
-    if (value.kind() != BriskenArchiveValue::Kind::String) {
-        failWithError(wrongKind(key, QStringLiteral("string"), value.kind()));
-        return QString();
-    }
-    return value.toString();
+    return decodeValueOfKind(key, BriskenArchiveValue::Kind::String).toString();
 }
 
 QByteArray BriskenKeyedUnarchiver::decodeData(const QString& key)
 {
-    const BriskenArchiveValue value = decodeValue(key);
-    if (value.isNull())
-        return QByteArray();
-    if (value.kind() != BriskenArchiveValue::Kind::Data) {
-        failWithError(wrongKind(key, QStringLiteral("data"), value.kind()));
-        return QByteArray();
-    }
-    return value.toData();
+    return decodeValueOfKind(key, BriskenArchiveValue::Kind::Data).toData();
 }
 
 QDateTime BriskenKeyedUnarchiver::decodeDate(const QString& key)
 {
-    const BriskenArchiveValue value = decodeValue(key);
-    if (value.isNull())
-        return QDateTime();
-    if (value.kind() != BriskenArchiveValue::Kind::Date) {
-        failWithError(wrongKind(key, QStringLiteral("date"), value.kind()));
-        return QDateTime();
-    }
-    return value.toDate();
+    return decodeValueOfKind(key, BriskenArchiveValue::Kind::Date).toDate();
 }
 
 std::optional<double> BriskenKeyedUnarchiver::decodeNumber(const QString& key)
 {
-    const BriskenArchiveValue value = decodeValue(key);
-    if (value.isNull())
-        return std::nullopt;
-    if (!value.isNumber()) {
-        failWithError(wrongKind(key, QStringLiteral("number"), value.kind()));
-        return std::nullopt;
-    }
-    return value.toDouble();
+    const BriskenArchiveValue value = decodeValueOfKind(key, BriskenArchiveValue::Kind::Real);
+    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
 std::optional<qint64> BriskenKeyedUnarchiver::decodeIntegerNumber(const QString& key)
 {
-    const BriskenArchiveValue value = decodeValue(key);
-    if (value.isNull())
-        return std::nullopt;
-    if (!value.isNumber()) {
-        failWithError(wrongKind(key, QStringLiteral("number"), value.kind()));
-        return std::nullopt;
-    }
-    return value.toInt64();
+    const BriskenArchiveValue value = decodeValueOfKind(key, BriskenArchiveValue::Kind::Integer);
+    return value.isNull() ? std::nullopt : std::optional<qint64>(value.toInt64());
 }
 
 BriskenArchiveValue::Array BriskenKeyedUnarchiver::decodeArray(const QString& key)
 {
-    const BriskenArchiveValue value = decodeValue(key);
-    if (value.isNull())
-        return {};
-    if (value.kind() != BriskenArchiveValue::Kind::Array) {
-        failWithError(wrongKind(key, QStringLiteral("array"), value.kind()));
-        return {};
-    }
-    return value.toArray();
+    return decodeValueOfKind(key, BriskenArchiveValue::Kind::Array).toArray();
 }
 
 BriskenArchiveValue::Dictionary BriskenKeyedUnarchiver::decodeDictionary(const QString& key)
 {
-    const BriskenArchiveValue value = decodeValue(key);
-    if (value.isNull())
-        return {};
-    if (value.kind() != BriskenArchiveValue::Kind::Dictionary) {
-        failWithError(wrongKind(key, QStringLiteral("dictionary"), value.kind()));
-        return {};
-    }
-    return value.toDictionary();
+    return decodeValueOfKind(key, BriskenArchiveValue::Kind::Dictionary).toDictionary();
 }
 
 double BriskenKeyedUnarchiver::decodeDouble(const QString& key)

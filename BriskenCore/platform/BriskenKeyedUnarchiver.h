@@ -122,8 +122,8 @@ public:
         for (const BriskenArchiveValue& value : values) {
             auto typed = value.template toObjectOfClass<T>();
             if (!typed) {
-                failWithError(QStringLiteral("The array for key \"%1\" holds a %2 where an object of the expected "
-                                             "class belongs.")
+                failWithError(QStringLiteral("The array for key \"%1\" holds a value of kind %2 where an object of "
+                                             "the expected class belongs.")
                                   .arg(key, BriskenArchiveValue::kindName(value.kind())));
                 return {};
             }
@@ -152,6 +152,9 @@ public:
 private:
     void* currentItem(const QString& key) const;
     BriskenArchiveValue valueForNode(void* node, const QString& key);
+    // The value under key when it is of the kind asked for (any number for a numeric kind);
+    // Null when absent, and Null with an error when of another kind.
+    BriskenArchiveValue decodeValueOfKind(const QString& key, BriskenArchiveValue::Kind kind);
     BriskenArchiveValue valueForUid(quint64 uid);
     BriskenArchiveValue decodeObjectAt(quint64 uid, void* node);
     bool uidOf(void* node, quint64* uid) const;
