@@ -73,10 +73,8 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
             });
         }
     } catch (const std::system_error& e) {
-        // Without all its workers the calculation cannot cover the area: stop the ones running
-        // and keep what they computed.
+        // The shares of workers that could not start stay uncomputed (0); the ones running finish.
         std::fprintf(stderr, "CSpeculationBase::Calculation: cannot start a worker thread: %s\n", e.what());
-        running.store(false, std::memory_order_relaxed);
     }
     for (std::thread& t : workers) t.join();
     return 0;
