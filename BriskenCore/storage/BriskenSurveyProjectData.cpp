@@ -6,6 +6,7 @@
 #include "WSPath.h"
 #include "WSPointWithValue.h"
 
+#include <QSet>
 #include <limits>
 
 namespace {
@@ -157,7 +158,20 @@ bool BriskenSurveyProjectData::decodeBaseFields(const std::shared_ptr<BriskenSur
 {
     if (coder.containsKey(kBuildingsKey)) {
         BuildingList list;
+        QSet<const void*> seen;
         for (auto& building : coder.decodeArrayOfObjectsOfClass<BriskenSurveyBuilding>(kBuildingsKey)) {
+            // Each building and each zone has one place in a project; an archive that lists one
+            // twice would leave two owners fighting over a single parent link.
+            bool repeated = seen.contains(building.get());
+            seen.insert(building.get());
+            for (const auto& zone : building->zones().value_or(ZoneList())) {
+                repeated = repeated || seen.contains(zone.get());
+                seen.insert(zone.get());
+            }
+            if (repeated) {
+                coder.failWithError(QStringLiteral("The archive lists a building or a zone more than once."));
+                return false;
+            }
             building->setParentProject(self);
             list.append(building);
         }

@@ -271,6 +271,21 @@ TEST(ModelArchive, DamagedOrForeignArchivesAreRefusedWithAnError)
                                BriskenArchiveValue::integer(7));
              c.encodeDictionary(QStringLiteral("projectData"), data);
          }},
+        {"one zone on two levels", QStringLiteral("BriskenSurveyProjectData"),
+         [](BriskenKeyedArchiver& c) {
+             auto zone = makeZone(QStringLiteral("Twice"));
+             auto building = std::make_shared<ArchiveFixture>(QStringLiteral("BriskenSurveyBuilding"),
+                                                              [zone](BriskenKeyedArchiver& b) {
+                                                                  b.encodeArrayOfObjects(QStringLiteral("zones"),
+                                                                                         std::vector<BriskenCodingPtr> {zone, zone});
+                                                              });
+             c.encodeArrayOfObjects(QStringLiteral("buildings"), std::vector<BriskenCodingPtr> {building});
+         }},
+        {"one building listed twice", QStringLiteral("BriskenSurveyProjectData"),
+         [](BriskenKeyedArchiver& c) {
+             auto building = BriskenSurveyBuilding::create();
+             c.encodeArrayOfObjects(QStringLiteral("buildings"), std::vector<BriskenCodingPtr> {building, building});
+         }},
         {"a zone's map is no image", QStringLiteral("BriskenSurveyZone"),
          [](BriskenKeyedArchiver& c) { c.encodeData(QStringLiteral("compressedImage"), QByteArray("not a tiff")); }},
     };
