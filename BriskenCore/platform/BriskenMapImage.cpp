@@ -23,6 +23,8 @@ namespace {
 // A single rendering larger than this (about 1 GiB of ARGB) is refused instead of exhausting
 // memory; maps are normalised to 12 million pixels long before they get near it.
 constexpr qint64 kMaxRenderPixels = 256LL * 1024 * 1024;
+// The largest rendering drawInRect makes of a PDF page.
+constexpr double kMaxDrawPixels = 24000000.0;
 // Files of this size or larger are not maps: they are refused before being read whole.
 constexpr qint64 kMaxFileBytes = 1024LL * 1024 * 1024;
 
@@ -360,10 +362,19 @@ void BriskenMapImage::drawInRect(QPainter& painter, const QRectF& target) const
     double ratio = 1.0;
     if (painter.device())
         ratio = painter.device()->devicePixelRatioF();
-    QSize pixels(static_cast<int>(std::ceil(target.width() * scaleX * ratio)),
-                 static_cast<int>(std::ceil(target.height() * scaleY * ratio)));
-    if (!renderableSize(pixels))
-        pixels = pixels.scaled(QSize(16384, 16384), Qt::KeepAspectRatio);
+    double width = std::ceil(target.width() * scaleX * ratio);
+    double height = std::ceil(target.height() * scaleY * ratio);
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1)
+        return;
+    // Printing and PDF devices report resolutions far beyond what a map holds; past twice the
+    // map budget a finer rendering only costs memory.
+    const double area = width * height;
+    if (area > kMaxDrawPixels) {
+        const double shrink = std::sqrt(kMaxDrawPixels / area);
+        width = std::max(1.0, std::floor(width * shrink));
+        height = std::max(1.0, std::floor(height * shrink));
+    }
+    const QSize pixels(static_cast<int>(std::min(width, 1.0e9)), static_cast<int>(std::min(height, 1.0e9)));
     const QImage rendered = renderPdf(pixels);
     if (rendered.isNull())
         return;
