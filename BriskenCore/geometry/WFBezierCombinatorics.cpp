@@ -43,9 +43,7 @@ void emitCurveInto(QPainterPath& result, const WFBezierNodeGraph& graph, int n, 
         appendCubic(result, right);
         return;
     }
-    double t = fraction(node.parameter[o]);
-    if (t == 0 && distance(node.location, segment[3]) < kCoincide)
-        t = 1;
+    const double t = graph.localParameter(n, o);
     if (t < kCoincide && distance(segment[0], WFGeometryEvaluateCubicCurve(segment, t)) < kCoincide) {
         result.lineTo(segment[0]);
         return;
@@ -53,6 +51,7 @@ void emitCurveInto(QPainterPath& result, const WFBezierNodeGraph& graph, int n, 
     WFCubicCurve first;
     WFGeometrySplitCubicCurve(segment, t, &first, nullptr);
     const int previous = graph.previousNonRedundantNode(n, o);
+
     double u = 0;
     if (previous >= 0 && graph.node(previous).isIntersection()
         && WFGeometryParameterForCubicCurvePoint(first, u, graph.node(previous).location)) {
@@ -99,6 +98,7 @@ std::optional<QPainterPath> WFBezierCombinatorics::WFTraversePath(const QPainter
     QPainterPath result = BriskenBezierPath::bezierPath();
     WFOutline current = WFOutlineA;
     bool contourOpen = false;
+    QPointF contourStart;
     int position = 0;
     // Each step either visits a node for the first time or passes a redundant one; a graph
     // that still loops beyond this bound is broken, and the caller falls back to the inputs.
@@ -144,6 +144,7 @@ std::optional<QPainterPath> WFBezierCombinatorics::WFTraversePath(const QPainter
         if (!redundant) {
             if (!contourOpen) {
                 result.moveTo(node.location);
+                contourStart = node.location;
                 contourOpen = true;
             } else {
                 switch (node.kind[current]) {
@@ -159,6 +160,14 @@ std::optional<QPainterPath> WFBezierCombinatorics::WFTraversePath(const QPainter
                 }
             }
             if (node.has(WFFlagVisited)) {
+                // A contour must come back to where it began. One that runs into a node an
+                // earlier contour already took (two outlines touching in a single point of
+                // tangency, where the walk cannot pass the node twice) leaves an outline whose
+                // filled area is wrong: give no union, so the caller keeps both outlines.
+                if (distance(node.location, contourStart) > kCoincide) {
+                    qWarning("WFTraversePath: a contour ends away from its start; no union made");
+                    return std::nullopt;
+                }
                 contourOpen = false;
                 continue;
             }

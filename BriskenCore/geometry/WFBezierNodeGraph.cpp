@@ -310,6 +310,17 @@ int WFBezierNodeGraph::findMoveToNodeOverlappingNode(int n, WFOutline o) const
     return -1;
 }
 
+double WFBezierNodeGraph::localParameter(int n, WFOutline o) const
+{
+    const WFBezierOperatingPoint& node = nodes_[size_t(n)];
+    const double t = fraction(node.parameter[o]);
+    // Curve intersections come out of a subdivision, so a node at the end of an element carries
+    // a parameter a hair above the whole number rather than on it.
+    if (t < kCoincide && distance(node.location, node.segment[o][3]) < kCoincide)
+        return 1;
+    return t;
+}
+
 QPointF WFBezierNodeGraph::midPointBetweenNodes(int n1, int n2, WFOutline o) const
 {
     const WFBezierOperatingPoint& a = nodes_[size_t(n1)];
@@ -365,10 +376,7 @@ QPointF WFBezierNodeGraph::vectorLeavingNodeForPreviousNode(int n, WFOutline o, 
     const WFBezierOperatingPoint& previous = nodes_[size_t(r)];
     switch (node.kind[o]) {
     case int(Kind::CurveTo): {
-        double t = fraction(node.parameter[o]);
-        if (t == 0 && distance(node.location, node.segment[o][3]) < kCoincide)
-            t = 1;
-        return -WFGeometryCubicDerivativeAt(node.segment[o], t);
+        return -WFGeometryCubicDerivativeAt(node.segment[o], localParameter(n, o));
     }
     case int(Kind::MoveTo):
         if (previous.kind[o] == int(Kind::ClosePath) && depth < 4)
@@ -524,9 +532,7 @@ void WFBezierNodeGraph::takeVertexPlace(int n, int v, WFOutline o, bool coincide
         nodes_[size_t(moveTo)].set(WFFlagToBeDropped);
 
     WFBezierOperatingPoint& node = nodes_[size_t(n)];
-    double t = fraction(node.parameter[o]);
-    if (t == 0 && distance(node.location, node.segment[o][3]) < kCoincide)
-        t = 1;
+    const double t = localParameter(n, o);
     // A node at the very start of its element really ends the element before: give it that
     // element's curve, so that the walk can draw the curve into it.
     if (distance(node.segment[o][0], segmentPoint(node.segment[o], node.kind[o], t)) < kCoincide) {

@@ -57,6 +57,9 @@ public:
     bool containsPoint(WFOutline o, const QPointF& point) const;
 
     bool coincide(int n1, int n2) const;
+    // The node's parameter within its element: the fractional part, or 1 for a node sitting at
+    // the end of its segment (after a whole number, or within 1e-8 above one).
+    double localParameter(int n, WFOutline o) const;
     // Sub-searches of the curve-curve intersections made while gathering.
     long curveRecursions() const { return recursions_; }
 

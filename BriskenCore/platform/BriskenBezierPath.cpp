@@ -122,6 +122,76 @@ void addCurveCrossings(const WFCubicCurve& c, const QPointF& point, int& winding
     }
 }
 
+// The t in [t0, t1] where a monotone coordinate of the curve reaches `level`.
+double solveMonotone(const WFCubicCurve& c, bool alongY, double t0, double t1, double level)
+{
+    const auto coordinate = [&](double t) {
+        const QPointF p = WFGeometryEvaluateCubicCurve(c, t);
+        return alongY ? p.y() : p.x();
+    };
+    const bool rising = coordinate(t0) < coordinate(t1);
+    double lo = t0, hi = t1;
+    for (int step = 0; step < 64; ++step) {
+        const double mid = (lo + hi) / 2;
+        if ((coordinate(mid) < level) == rising)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+// Parameters where one coordinate of the curve turns, with 0 and 1, sorted.
+std::vector<double> monotoneCuts(const WFCubicCurve& c, bool alongY)
+{
+    const auto v = [&](int i) { return alongY ? c[size_t(i)].y() : c[size_t(i)].x(); };
+    const double a = 3 * (-v(0) + 3 * v(1) - 3 * v(2) + v(3));
+    const double b = 6 * (v(0) - 2 * v(1) + v(2));
+    const double k = 3 * (v(1) - v(0));
+    std::vector<double> cuts{0.0, 1.0};
+    const auto add = [&](double t) {
+        if (t > 0 && t < 1)
+            cuts.push_back(t);
+    };
+    if (std::fabs(a) < 1e-12) {
+        if (b != 0)
+            add(-k / b);
+    } else {
+        const double disc = b * b - 4 * a * k;
+        if (disc >= 0) {
+            add((-b + std::sqrt(disc)) / (2 * a));
+            add((-b - std::sqrt(disc)) / (2 * a));
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+}
+
+// Whether the point lies on the curve within `tolerance`, found by solving for it along both
+// axes: one of them is monotone wherever the curve is not at a cusp.
+bool pointOnCurve(const WFCubicCurve& c, const QPointF& point, double tolerance)
+{
+    for (bool alongY : {true, false}) {
+        const double level = alongY ? point.y() : point.x();
+        const double across = alongY ? point.x() : point.y();
+        const std::vector<double> cuts = monotoneCuts(c, alongY);
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const QPointF p0 = WFGeometryEvaluateCubicCurve(c, cuts[i]);
+            const QPointF p1 = WFGeometryEvaluateCubicCurve(c, cuts[i + 1]);
+            const double v0 = alongY ? p0.y() : p0.x();
+            const double v1 = alongY ? p1.y() : p1.x();
+            if (level < std::min(v0, v1) - tolerance || level > std::max(v0, v1) + tolerance)
+                continue;
+            const double t = v0 == v1 ? cuts[i] : solveMonotone(c, alongY, cuts[i], cuts[i + 1], level);
+            const QPointF hit = WFGeometryEvaluateCubicCurve(c, t);
+            if (std::fabs((alongY ? hit.x() : hit.y()) - across) <= tolerance
+                && std::fabs((alongY ? hit.y() : hit.x()) - level) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
 void flattenCurve(const WFCubicCurve& c, double flatness, int depth, std::vector<BriskenBezierPathElement>& out)
 {
     const double d1 = WFGeometryDistanceFromPointToLine(c[1], c[0], c[3]);
@@ -344,5 +414,18 @@ int BriskenBezierPath::windingNumber(const QPainterPath& path, const QPointF& po
 bool BriskenBezierPath::containsPoint(const QPainterPath& path, const QPointF& point, Qt::FillRule fillRule)
 {
     const int winding = windingNumber(path, point);
-    return fillRule == Qt::WindingFill ? winding != 0 : (winding % 2) != 0;
+    if (fillRule == Qt::WindingFill ? winding != 0 : (winding % 2) != 0)
+        return true;
+    return isOnOutline(path, point, kOutlineTolerance);
+}
+
+bool BriskenBezierPath::isOnOutline(const QPainterPath& path, const QPointF& point, double tolerance)
+{
+    for (const Piece& piece : fillPieces(elements(path))) {
+        const WFCubicCurve& c = piece.points;
+        if (piece.curve ? pointOnCurve(c, point, tolerance)
+                        : WFGeometryDistanceFromPointToLine(point, c[0], c[3]) <= tolerance)
+            return true;
+    }
+    return false;
 }

@@ -56,7 +56,11 @@ public:
 
     // Exact fill test by winding number: every subpath counts as closed, curves are solved for
     // their crossings of the test ray rather than flattened. `fillRule` picks non-zero or
-    // even-odd; it ignores the path's own rule.
+    // even-odd; it ignores the path's own rule. A point on the outline itself (within
+    // kOutlineTolerance) counts as contained, so two outlines sharing an edge each contain it.
     static bool containsPoint(const QPainterPath& path, const QPointF& point, Qt::FillRule fillRule);
+    static constexpr double kOutlineTolerance = 1e-9;
+    // On a line or curve of the path, the implicit closing lines of subpaths included.
+    static bool isOnOutline(const QPainterPath& path, const QPointF& point, double tolerance);
     static int windingNumber(const QPainterPath& path, const QPointF& point);
 };

@@ -39,13 +39,16 @@ inline QPainterPath circle(const QPointF& centre, double radius)
     return path;
 }
 
-// Non-zero fill of the paths on a bitmap of the given rectangle, one pixel per unit.
-inline QImage rasterise(const std::vector<QPainterPath>& paths, const QRect& area)
+// Non-zero fill of the paths on a bitmap of the given rectangle, `scale` pixels per unit. A
+// finer grid keeps the painter's own flattening of curves (which differs between a whole curve
+// and its split pieces) from flipping a noticeable share of edge pixels.
+inline QImage rasterise(const std::vector<QPainterPath>& paths, const QRect& area, int scale = 3)
 {
-    QImage image(area.size(), QImage::Format_Grayscale8);
+    QImage image(area.size() * scale, QImage::Format_Grayscale8);
     image.fill(0);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.scale(scale, scale);
     painter.translate(-area.topLeft());
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);

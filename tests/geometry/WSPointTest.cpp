@@ -111,10 +111,11 @@ TEST(WSPoint, ClassificationAgainstSegment)
 TEST(WSPoint, ClassificationTolerancesDiffer)
 {
     const QPointF s(0, 0), e(10, 0);
-    // 5e-8 off the line: the C function (1e-7) calls it collinear, the method (1e-8 cross
-    // product over a length-10 segment: 5e-7) calls it left.
-    EXPECT_EQ(classifyPointToPoints({5, 5e-8}, s, e), WSPointClassificationBetween);
-    EXPECT_EQ(WSPoint(5, 5e-8).classifyWithStartEnd(WSPoint(s), WSPoint(e)), WSPointClassificationLeft);
+    // The cross product is not normalised: 5e-9 off a length-10 segment gives 5e-8, collinear
+    // for the C function (1e-7), left for the method (1e-8).
+    EXPECT_EQ(classifyPointToPoints({5, 5e-9}, s, e), WSPointClassificationBetween);
+    EXPECT_EQ(WSPoint(5, 5e-9).classifyWithStartEnd(WSPoint(s), WSPoint(e)), WSPointClassificationLeft);
+    EXPECT_EQ(classifyPointToPoints({5, 2e-8}, s, e), WSPointClassificationLeft);
     // A wide epsilon swallows the start and the side.
     EXPECT_EQ(classifyPointToPointsWithEpsilon({0.4, 0.3}, s, e, 0.5), WSPointClassificationAtStart);
     EXPECT_EQ(classifyPointToPointsWithEpsilon({5, 0.04}, s, e, 0.5), WSPointClassificationBetween);
