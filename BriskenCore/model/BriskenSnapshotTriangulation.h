@@ -1,0 +1,63 @@
+#pragma once
+
+#include "BriskenSnapshotNetworkLists.h"
+#include "WSDelauney.h"
+#include "WSVector.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The mathematics of one scan path: its frame of corner points, its triangulation over working
+// copies whose values are completed for every network of the path, isolines and value ranges.
+// Plain functions; the snapshot decides what to cache and which lock to hold.
+class BriskenSnapshotTriangulation {
+public:
+    // (minX, minY), (minX, maxY), (maxX, maxY), (maxX, minY) around the path with `margin` on every
+    // side; the whole width x height area for an empty path. A scan point that lies on a corner
+    // stands in its place; the other corners are new points without value.
+    static std::vector<WSPointWithValuePtr> cornerPoints(const BriskenScanPath& path, double margin, double width,
+                                                         double height);
+
+    // A new scan result with one record per network of `networks`, in that order: the point's own
+    // measurement where it heard the network (descriptive fields taken from the list), else the
+    // list's record at -96 dBm without speeds. Interference is computed on the result.
+    static WSMathValue completedValue(const WSMathValue& value, const BriskenNetworkList& networks);
+
+    // Working copies of the path's points (values shared), then the corners, triangulated. The
+    // copies' values are completed on a work queue: with `networks` for a survey, in place
+    // interference for a planning path (`networks` none). Nothing is built (nullptr) when the
+    // calling thread is cancelled at any step. The corners lose their values, except a scan point
+    // standing as a corner.
+    static std::shared_ptr<WSDelauney> build(const BriskenScanPath& path,
+                                             const std::vector<WSPointWithValuePtr>& corners,
+                                             const std::optional<BriskenNetworkList>& networks);
+
+    // Isoline segments per BSSID at `level`; none when cancelled between triangles.
+    static std::optional<WSSegmentsDictionary> isolineDictionary(const WSTriangleArray& triangles, double level,
+                                                                 WSValueSelector selector,
+                                                                 const std::optional<QStringList>& bssids);
+
+    // The segments without pairs that run between the same ends in opposite directions, and
+    // without segments of zero length.
+    static WSVectorArray removeCounterVectors(const WSVectorArray& vectors);
+
+    // The lowest value a range of the selector can have: 0 for speeds, rates and jitter, -96 else.
+    static double floorForSelector(WSValueSelector selector);
+
+    // Value ranges over the points' scan results (null placeholders skipped); BSSIDs are
+    // normalised; none when the calling thread is cancelled.
+    static std::optional<QHash<QString, double>> minValues(const std::vector<WSPointPtr>& points,
+                                                           const QStringList& bssids, WSValueSelector selector);
+    static std::optional<double> maxValue(const std::vector<WSPointPtr>& points, const QStringList& bssids,
+                                          WSValueSelector selector);
+    static std::optional<double> maxOfMinValues(const std::vector<WSPointPtr>& points, const QStringList& bssids,
+                                                WSValueSelector selector);
+    static std::optional<double> minHeatmapValue(const std::vector<WSPointPtr>& points, const QStringList& bssids,
+                                                 WSValueSelector selector);
+
+    static QStringList normalizedBSSIDs(const QStringList& bssids);
+};

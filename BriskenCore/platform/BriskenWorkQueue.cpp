@@ -1,0 +1,122 @@
+#include "BriskenWorkQueue.h"
+
+#include <chrono>
+
+namespace {
+thread_local BriskenWorkQueue* tCurrentQueue = nullptr;
+}
+
+BriskenWorkQueue::BriskenWorkQueue(int maxConcurrentOperations)
+{
+    int count = maxConcurrentOperations > 0 ? maxConcurrentOperations : QThread::idealThreadCount();
+    if (count < 1)
+        count = 1;
+    workers_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<QThread> worker(QThread::create([this] { workerLoop(); }));
+        worker->start();
+        workers_.push_back(std::move(worker));
+    }
+}
+
+BriskenWorkQueue::~BriskenWorkQueue()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        unfinished_ -= int(pending_.size());
+        pending_.clear();
+    }
+    wake_.notify_all();
+    for (auto& worker : workers_)
+        worker->wait();
+}
+
+void BriskenWorkQueue::addOperation(std::function<void()> operation)
+{
+    if (!operation)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (cancelled_.load() || stopping_)
+            return;
+        pending_.push_back(std::move(operation));
+        ++unfinished_;
+    }
+    wake_.notify_one();
+}
+
+void BriskenWorkQueue::cancelAllOperations()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_.store(true);
+        unfinished_ -= int(pending_.size());
+        pending_.clear();
+    }
+    for (auto& worker : workers_)
+        worker->requestInterruption();
+    wake_.notify_all();
+}
+
+int BriskenWorkQueue::operationCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unfinished_;
+}
+
+bool BriskenWorkQueue::waitUntilAllOperationsAreFinished(int pollMilliseconds)
+{
+    const auto step = std::chrono::milliseconds(pollMilliseconds > 0 ? pollMilliseconds : 10);
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (unfinished_ > 0) {
+        lock.unlock();
+        if (briskenCurrentWorkIsCancelled()) {
+            cancelAllOperations();
+            return false;
+        }
+        lock.lock();
+        wake_.wait_for(lock, step, [this] { return unfinished_ == 0; });
+    }
+    return !cancelled_.load();
+}
+
+BriskenWorkQueue* BriskenWorkQueue::currentQueue()
+{
+    return tCurrentQueue;
+}
+
+void BriskenWorkQueue::workerLoop()
+{
+    tCurrentQueue = this;
+    for (;;) {
+        std::function<void()> operation;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (pending_.empty())
+                break;
+            operation = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        // An operation that was handed out just before a cancel still starts; it does nothing.
+        if (!cancelled_.load())
+            operation();
+        operation = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --unfinished_;
+        }
+        // Both the waiting caller and idle workers listen on the same condition.
+        wake_.notify_all();
+    }
+    tCurrentQueue = nullptr;
+}
+
+bool briskenCurrentWorkIsCancelled()
+{
+    if (auto* queue = tCurrentQueue; queue && queue->isCancelled())
+        return true;
+    QThread* thread = QThread::currentThread();
+    return thread && thread->isInterruptionRequested();
+}
