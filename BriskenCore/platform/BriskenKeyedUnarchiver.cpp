@@ -124,10 +124,12 @@ QVariant variantOfNode(plist_t node, int depth, bool* ok)
 }
 
 // Checks the object graph of a binary property list before libplist parses it: the parser
-// recurses once per level of nesting and follows references without checking for loops, so a
-// hand-made file of a few hundred kilobytes would exhaust the stack. This walk is iterative,
-// remembers finished objects (shared ones are walked once) and refuses cycles and anything
-// nested deeper than kMaxDepth.
+// recurses once per level of nesting, follows references without checking for loops and copies
+// a shared container once per reference, so a hand-made file of a few hundred bytes could
+// exhaust the stack or, by sharing containers level upon level, memory. This walk is
+// iterative, remembers finished objects (shared ones are walked once) and refuses cycles,
+// anything nested deeper than kMaxDepth, and graphs that unfold into far more nodes than the
+// file has bytes (an ordinary archive unfolds into fewer).
 class BinaryPlistShape {
 public:
     explicit BinaryPlistShape(const QByteArray& data)
@@ -154,6 +156,8 @@ public:
         enum : quint8 { Unseen = 0, Open = 1, Done = 2 };
         std::vector<quint8> state(m_count, Unseen);
         std::vector<quint16> height(m_count, 0);
+        std::vector<quint64> unfolded(m_count, 0);
+        const quint64 unfoldLimit = 8 * m_size + 4096;
         struct Frame {
             quint64 object;
             std::vector<quint64> children;
@@ -174,9 +178,15 @@ public:
             Frame& frame = stack.back();
             if (frame.next == frame.children.size()) {
                 quint16 tallest = 0;
-                for (quint64 child : frame.children)
+                quint64 nodes = 1;
+                for (quint64 child : frame.children) {
                     tallest = std::max(tallest, height[child]);
+                    nodes += unfolded[child];
+                    if (nodes > unfoldLimit)
+                        return QStringLiteral("The property list unfolds into too many values.");
+                }
                 height[frame.object] = static_cast<quint16>(tallest + 1);
+                unfolded[frame.object] = nodes;
                 state[frame.object] = Done;
                 stack.pop_back();
                 continue;

@@ -119,9 +119,10 @@ QByteArray handArchive(const QVariantList& objectsAfterNull)
     return BriskenKeyedArchiver::binaryPropertyListFromVariant(archive);
 }
 
-// A raw binary property list of `depth` one-element arrays nested in each other; the innermost
+// A raw binary property list of `depth` arrays nested in each other, each holding `width`
+// references to the next one (so shared levels unfold into width^depth values); the innermost
 // holds the integer 0, or, with loop set, the outermost array again.
-QByteArray nestedArraysPlist(quint32 depth, bool loop)
+QByteArray nestedArraysPlist(quint32 depth, bool loop, quint32 width = 1)
 {
     QByteArray bytes("bplist00");
     const auto put32 = [&bytes](quint32 v) {
@@ -135,8 +136,9 @@ QByteArray nestedArraysPlist(quint32 depth, bool loop)
     std::vector<quint32> offsets;
     for (quint32 i = 0; i < depth; ++i) {
         offsets.push_back(quint32(bytes.size()));
-        bytes.append(char(0xA1));
-        put32(loop && i + 1 == depth ? 0 : i + 1);
+        bytes.append(char(0xA0 | width));
+        for (quint32 k = 0; k < width; ++k)
+            put32(loop && i + 1 == depth ? 0 : i + 1);
     }
     offsets.push_back(quint32(bytes.size()));
     bytes.append(char(0x10)).append(char(0));
@@ -488,6 +490,7 @@ TEST(KeyedArchive, HostilePropertyListShapesAreRefusedBeforeParsing)
     // The property list parser recurses per level and does not detect loops: these must be
     // refused before it sees them, or they take the process down.
     ASSERT_TRUE(BriskenKeyedUnarchiver::variantFromBinaryPropertyList(nestedArraysPlist(5, false), nullptr));
+    ASSERT_TRUE(BriskenKeyedUnarchiver::variantFromBinaryPropertyList(nestedArraysPlist(4, false, 2), nullptr));
     struct Case {
         const char* what;
         QByteArray data;
@@ -497,6 +500,7 @@ TEST(KeyedArchive, HostilePropertyListShapesAreRefusedBeforeParsing)
         {"arrays nested just past the limit", nestedArraysPlist(BriskenKeyedUnarchiver::kMaxDepth + 1, false)},
         {"array containing itself", nestedArraysPlist(1, true)},
         {"loop through many arrays", nestedArraysPlist(1000, true)},
+        {"shared arrays unfolding into 2^60 values", nestedArraysPlist(60, false, 2)},
     };
     for (const Case& c : cases) {
         BriskenError error;
@@ -515,8 +519,9 @@ TEST(KeyedArchive, HostilePropertyListShapesAreRefusedBeforeParsing)
         damaged[at] = char(0xFF);
         const auto result = BriskenKeyedUnarchiver::unarchiveRootObject(damaged, recordAllowList(), nullptr);
         const qsizetype field = at - trailer;
-        if (field == 6 || field == 7 || field == 8 || field == 16 || field == 24)
+        if (field == 6 || field == 7 || field == 8 || field == 16 || field == 24) {
             EXPECT_FALSE(result) << "trailer byte " << field;
+        }
     }
 }
 
