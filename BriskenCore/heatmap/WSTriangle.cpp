@@ -58,28 +58,26 @@ double cross(double ax, double ay, double bx, double by)
     return ax * by - ay * bx;
 }
 
-using NetworkField = std::optional<double> (WSNetwork::*)() const;
-using NetworkSetter = void (WSNetwork::*)(std::optional<double>);
+// Every measured field, with what an absent vertex value counts as.
 struct ClampedField {
-    NetworkField get;
-    NetworkSetter set;
+    WSNetwork::NumberField field;
     double fallback;
 };
 
 const ClampedField kClampedFields[] = {
-    {&WSNetwork::rssi, &WSNetwork::setRssi, -96.0},
-    {&WSNetwork::noise, &WSNetwork::setNoise, -96.0},
-    {&WSNetwork::maxInterferenceRSSI, &WSNetwork::setMaxInterferenceRSSI, -96.0},
-    {&WSNetwork::downloadSpeed, &WSNetwork::setDownloadSpeed, 0.0},
-    {&WSNetwork::uploadSpeed, &WSNetwork::setUploadSpeed, 0.0},
-    {&WSNetwork::txRate, &WSNetwork::setTxRate, 0.0},
-    {&WSNetwork::iperfTCPDownloadSpeed, &WSNetwork::setIperfTCPDownloadSpeed, 0.0},
-    {&WSNetwork::iperfTCPUploadSpeed, &WSNetwork::setIperfTCPUploadSpeed, 0.0},
-    {&WSNetwork::iperfUDPDownloadSpeed, &WSNetwork::setIperfUDPDownloadSpeed, 0.0},
-    {&WSNetwork::iperfUDPUploadSpeed, &WSNetwork::setIperfUDPUploadSpeed, 0.0},
-    {&WSNetwork::iperfUDPDownloadRate, &WSNetwork::setIperfUDPDownloadRate, 0.0},
-    {&WSNetwork::iperfUDPUploadRate, &WSNetwork::setIperfUDPUploadRate, 0.0},
-    {&WSNetwork::iperfUDPJitter, &WSNetwork::setIperfUDPJitter, 0.0},
+    {{&WSNetwork::rssi, &WSNetwork::setRssi}, -96.0},
+    {{&WSNetwork::noise, &WSNetwork::setNoise}, -96.0},
+    {{&WSNetwork::maxInterferenceRSSI, &WSNetwork::setMaxInterferenceRSSI}, -96.0},
+    {{&WSNetwork::downloadSpeed, &WSNetwork::setDownloadSpeed}, 0.0},
+    {{&WSNetwork::uploadSpeed, &WSNetwork::setUploadSpeed}, 0.0},
+    {{&WSNetwork::txRate, &WSNetwork::setTxRate}, 0.0},
+    {{&WSNetwork::iperfTCPDownloadSpeed, &WSNetwork::setIperfTCPDownloadSpeed}, 0.0},
+    {{&WSNetwork::iperfTCPUploadSpeed, &WSNetwork::setIperfTCPUploadSpeed}, 0.0},
+    {{&WSNetwork::iperfUDPDownloadSpeed, &WSNetwork::setIperfUDPDownloadSpeed}, 0.0},
+    {{&WSNetwork::iperfUDPUploadSpeed, &WSNetwork::setIperfUDPUploadSpeed}, 0.0},
+    {{&WSNetwork::iperfUDPDownloadRate, &WSNetwork::setIperfUDPDownloadRate}, 0.0},
+    {{&WSNetwork::iperfUDPUploadRate, &WSNetwork::setIperfUDPUploadRate}, 0.0},
+    {{&WSNetwork::iperfUDPJitter, &WSNetwork::setIperfUDPJitter}, 0.0},
 };
 
 }  // namespace
@@ -410,14 +408,12 @@ std::shared_ptr<WSNetwork> WSTriangleNetworkByClampingToVertexValues(const WSNet
     if (!network)
         return nullptr;
     auto clamped = WSNetwork::networkWithWSNetwork(*network);
-    const auto bound = [](const WSNetwork* vertex, NetworkField field) -> std::optional<double> {
-        return vertex ? (vertex->*field)() : std::nullopt;
-    };
-    for (const ClampedField& field : kClampedFields) {
-        const auto value = WSTriangleNumberByClampingToValues((network->*field.get)(), bound(vertex1, field.get),
-                                                              bound(vertex2, field.get), bound(vertex3, field.get),
-                                                              field.fallback);
-        ((*clamped).*field.set)(value);
+    for (const ClampedField& clamp : kClampedFields) {
+        const auto get = clamp.field.get;
+        const auto bound = [get](const WSNetwork* vertex) { return vertex ? (vertex->*get)() : std::nullopt; };
+        const auto value = WSTriangleNumberByClampingToValues((network->*get)(), bound(vertex1), bound(vertex2),
+                                                              bound(vertex3), clamp.fallback);
+        ((*clamped).*clamp.field.set)(value);
     }
     return clamped;
 }

@@ -26,15 +26,16 @@ void addCode(std::optional<QList<qint64>>& list, qint64 code)
         list->append(code);
 }
 
-// The AKM suite type bytes of an RSN element body, or nullopt when the counts point outside the
-// body (the element is then ignored as a whole).
-std::optional<QList<quint8>> rsnSuiteTypes(const WSInformationElementReader::Element& element)
+// The AKM suite type bytes of a body laid out as RSN and WPA elements are: a pairwise suite
+// count at `pairwiseOffset`, the pairwise suites, an AKM suite count and the AKM suites. Nothing
+// when the counts point outside the body (the element is then ignored as a whole). A negative
+// pairwise count reads as 0.
+std::optional<QList<quint8>> akmSuiteTypes(const WSInformationElementReader::Element& element, qint64 pairwiseOffset)
 {
-    const auto pairwise = element.int16At(6);
+    const auto pairwise = element.int16At(pairwiseOffset);
     if (!pairwise)
         return std::nullopt;
-    const qint64 p = std::max<qint64>(0, *pairwise);
-    const qint64 akmOffset = 8 + 4 * p;
+    const qint64 akmOffset = pairwiseOffset + 2 + 4 * std::max<qint64>(0, *pairwise);
     const auto count = element.int16At(akmOffset);
     if (!count)
         return std::nullopt;
@@ -48,27 +49,17 @@ std::optional<QList<quint8>> rsnSuiteTypes(const WSInformationElementReader::Ele
     return types;
 }
 
-// The WPA vendor element (OUI 00:50:F2, type 1): version at 4, group cipher 6-9, pairwise count
-// at 10, then the pairwise suites, the AKM count and the AKM suites.
+std::optional<QList<quint8>> rsnSuiteTypes(const WSInformationElementReader::Element& element)
+{
+    return akmSuiteTypes(element, 6);
+}
+
+// The WPA vendor element: OUI 00:50:F2, type 1, version, group cipher, then as RSN.
 std::optional<QList<quint8>> wpaSuiteTypes(const WSInformationElementReader::Element& element)
 {
     if (element.byteAt(0) != 0x00 || element.byteAt(1) != 0x50 || element.byteAt(2) != 0xF2 || element.byteAt(3) != 1)
         return std::nullopt;
-    const auto pairwise = element.int16At(10);
-    if (!pairwise)
-        return std::nullopt;
-    const qint64 akmOffset = 12 + 4 * std::max<qint64>(0, *pairwise);
-    const auto count = element.int16At(akmOffset);
-    if (!count)
-        return std::nullopt;
-    QList<quint8> types;
-    for (qint64 i = 0; i < *count; ++i) {
-        const auto type = element.byteAt(akmOffset + 2 + 4 * i + 3);
-        if (!type)
-            return std::nullopt;
-        types.append(*type);
-    }
-    return types;
+    return akmSuiteTypes(element, 10);
 }
 
 }  // namespace

@@ -27,13 +27,7 @@ double orZero(std::optional<double> value)
 }
 
 // The fields that the arithmetic treats as "speeds": absent counts 0.
-using Getter = std::optional<double> (WSNetwork::*)() const;
-using Setter = void (WSNetwork::*)(std::optional<double>);
-struct SpeedField {
-    Getter get;
-    Setter set;
-};
-const SpeedField kSpeedFields[] = {
+const WSNetwork::NumberField kSpeedFields[] = {
     {&WSNetwork::downloadSpeed, &WSNetwork::setDownloadSpeed},
     {&WSNetwork::uploadSpeed, &WSNetwork::setUploadSpeed},
     {&WSNetwork::txRate, &WSNetwork::setTxRate},
@@ -522,7 +516,7 @@ WSNetworkPtr WSNetwork::combine(const WSNetwork* other, bool subtract) const
     result->rssi_ = orFloor(rssi_) + sign * orFloor(b.rssi_);
     result->noise_ = orFloor(noise_) + sign * orFloor(b.noise_);
     result->maxInterferenceRSSI_ = orFloor(maxInterferenceRSSI_) + sign * orFloor(b.maxInterferenceRSSI_);
-    for (const SpeedField& field : kSpeedFields)
+    for (const WSNetwork::NumberField& field : kSpeedFields)
         ((*result).*field.set)(orZero((this->*field.get)()) + sign * orZero((b.*field.get)()));
     return result;
 }
@@ -540,7 +534,7 @@ WSNetworkPtr WSNetwork::scaled(double factor, bool divide) const
     // The copy starts without interference; scale the receiver's own value so that the
     // interpolation A + (B - A) * t / d carries it like the signal.
     result->maxInterferenceRSSI_ = apply(orFloor(maxInterferenceRSSI_));
-    for (const SpeedField& field : kSpeedFields)
+    for (const WSNetwork::NumberField& field : kSpeedFields)
         ((*result).*field.set)(apply(orZero((this->*field.get)())));
     return result;
 }

@@ -28,6 +28,12 @@ using WSCodeList = QList<qint64>;
 // Records have identity: lists match them by their BSSID text, never by value.
 class WSNetwork : public WSMathProtocol {
 public:
+    // The getter and setter of one optional number field, for code that treats several
+    // measured fields alike (merges, clamping, arithmetic).
+    struct NumberField {
+        std::optional<double> (WSNetwork::*get)() const;
+        void (WSNetwork::*set)(std::optional<double>);
+    };
     // The signal floor: a reading at or below it is no signal, and an absent signal counts as it.
     static constexpr double kSignalFloor = -96.0;
     // The "unknown" security code of old archives.

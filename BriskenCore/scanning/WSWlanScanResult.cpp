@@ -28,13 +28,8 @@ bool samePoint(const WSPoint& a, const WSPoint& b)
     return &a == &b || a.compare(b) == 0;
 }
 
-using Getter = std::optional<double> (WSNetwork::*)() const;
-using Setter = void (WSNetwork::*)(std::optional<double>);
-struct MaxField {
-    Getter get;
-    Setter set;
-};
-const MaxField kMaxFields[] = {
+// The fields the maximum merge takes the largest of.
+const WSNetwork::NumberField kMaxFields[] = {
     {&WSNetwork::rssi, &WSNetwork::setRssi},
     {&WSNetwork::noise, &WSNetwork::setNoise},
     {&WSNetwork::downloadSpeed, &WSNetwork::setDownloadSpeed},
