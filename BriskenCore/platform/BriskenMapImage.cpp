@@ -153,12 +153,19 @@ QImage newTransparentBitmap(const QSize& pixels)
     return bitmap;
 }
 
-// The bitmap to encode, marked 72 dots per inch so that a reader takes one point per pixel.
-QImage withPointResolution(QImage bitmap)
+// The bitmap to encode, marked with the resolution that gives it the size in points: a reader
+// then finds the same size (72 dots per inch when points and pixels are equal).
+QImage withResolutionFor(QImage bitmap, const QSizeF& points)
 {
-    const int dpm = qRound(72.0 / 0.0254);
-    bitmap.setDotsPerMeterX(dpm);
-    bitmap.setDotsPerMeterY(dpm);
+    const double pointsPerMeter = 72.0 / 0.0254;
+    double dpmX = pointsPerMeter;
+    double dpmY = pointsPerMeter;
+    if (points.width() > 0 && points.height() > 0 && std::isfinite(points.width()) && std::isfinite(points.height())) {
+        dpmX = pointsPerMeter * bitmap.width() / points.width();
+        dpmY = pointsPerMeter * bitmap.height() / points.height();
+    }
+    bitmap.setDotsPerMeterX(std::clamp(qRound(dpmX), 1, 1000000));
+    bitmap.setDotsPerMeterY(std::clamp(qRound(dpmY), 1, 1000000));
     return bitmap;
 }
 
@@ -399,7 +406,8 @@ QByteArray BriskenMapImage::tiffData() const
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "tiff");
     writer.setCompression(1); // LZW
-    if (!writer.write(withPointResolution(bitmap))) {
+    // A PDF page rendered at its pixel size stands for an image of its size in points.
+    if (!writer.write(withResolutionFor(bitmap, m_size))) {
         std::fprintf(stderr, "BriskenMapImage::tiffData: %s\n", qPrintable(writer.errorString()));
         return QByteArray();
     }
@@ -421,7 +429,7 @@ QByteArray BriskenMapImage::pngData() const
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(withPointResolution(bitmap))) {
+    if (!writer.write(withResolutionFor(bitmap, QSizeF(bitmap.size())))) {
         std::fprintf(stderr, "BriskenMapImage::pngData: %s\n", qPrintable(writer.errorString()));
         return QByteArray();
     }

@@ -65,10 +65,11 @@ public:
     // composition mode and opacity. A PDF page is rendered at the painter's resolution.
     void drawInRect(QPainter& painter, const QRectF& target) const;
 
-    // LZW-compressed TIFF of the bitmap (a PDF page is rendered at its pixel size first).
+    // LZW-compressed TIFF of the bitmap (a PDF page is rendered at its pixel size first); its
+    // resolution records the size in points, so imageWithData reads the same size back.
     QByteArray tiffData() const;
     // PNG of the map as a project stores it: a bitmap at its pixel size, a PDF page rendered at
-    // its size in points. Empty when the bitmap cannot be made.
+    // its size in points, at one point per pixel. Empty when the bitmap cannot be made.
     QByteArray pngData() const;
 
     // The image at exactly the given pixel dimensions: a PDF page becomes a one-page PDF whose

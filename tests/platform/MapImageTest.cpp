@@ -288,6 +288,14 @@ TEST(MapImage, DataFormsReadBack)
     EXPECT_TRUE(near(pdfPng.pixel(110, 70), Qt::white));
     pdf->setPixelSize(QSize(60, 40));
     EXPECT_EQ(QImage::fromData(pdf->tiffData(), "tiff").size(), QSize(60, 40));
+
+    // The TIFF keeps a size in points apart from the pixels; the PNG does not.
+    auto dense = BriskenMapImage::imageWithBitmap(source, QSizeF(32, 24));
+    auto denseTiff = BriskenMapImage::imageWithData(dense->tiffData());
+    ASSERT_TRUE(denseTiff);
+    EXPECT_EQ(denseTiff->pixelSize(), QSize(64, 48));
+    EXPECT_EQ(denseTiff->size(), QSizeF(32, 24));
+    EXPECT_EQ(BriskenMapImage::imageWithData(dense->pngData())->size(), QSizeF(64, 48));
 }
 
 TEST(MapImage, BlankBitmapOfPixelDimensions)
