@@ -727,7 +727,9 @@ WSNetworkPtr WSNetwork::initWithCoder(BriskenKeyedUnarchiver& coder)
     if (!ie.isNull())
         network->ieData_ = ie;
     network->isIBSS_ = coder.decodeBool(QStringLiteral("isIBSS"));
-    network->hasProfile_ = !coder.decodeValue(QStringLiteral("wirelessProfile")).isNull();
+    // Old archives hold a platform profile object here. Only its presence matters, and
+    // decoding it would need a class this program does not have, failing the whole record.
+    network->hasProfile_ = coder.containsKey(QStringLiteral("wirelessProfile"));
     if (coder.containsKey(QStringLiteral("hasProfile")))
         network->hasProfile_ = coder.decodeBool(QStringLiteral("hasProfile"));
 

@@ -313,6 +313,16 @@ TEST(NetworkRecord, Interpolation)
 
 namespace {
 
+// A platform object this program has no class for.
+class OldProfile : public BriskenCoding {
+public:
+    QString archiveClassName() const override { return QStringLiteral("CWWirelessProfile"); }
+    void encodeWithCoder(BriskenKeyedArchiver& coder) const override
+    {
+        coder.encodeString(QStringLiteral("ssid"), QStringLiteral("Old"));
+    }
+};
+
 // Writes a record the way an old version did: single security and PHY codes, "isData",
 // "wirelessProfile", no band.
 class LegacyNetwork : public BriskenCoding {
@@ -328,7 +338,7 @@ public:
         coder.encodeNumber(QStringLiteral("rssi"), -55);
         coder.encodeData(QStringLiteral("isData"), QByteArray("\x2d\x01\x02", 3));
         if (withProfile)
-            coder.encodeString(QStringLiteral("wirelessProfile"), QStringLiteral("profile"));
+            coder.encodeObject(QStringLiteral("wirelessProfile"), std::make_shared<OldProfile>());
     }
     std::optional<qint64> securityMode;
     std::optional<qint64> phyMode;
