@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -108,6 +110,11 @@ TEST(Delauney, SmallInputs)
     // Points on one line, also after rounding.
     delauney.setPointsFromArray({WSPoint::pointWithXY(0, 0), WSPoint::pointWithXY(1, 1), WSPoint::pointWithXY(2, 2),
                                  WSPoint::pointWithXY(3, 3.001)});
+    EXPECT_TRUE(delauney.triangleArray().empty());
+    std::vector<WSPointPtr> line;
+    for (int i = 0; i < 500; ++i)
+        line.push_back(WSPoint::pointWithXY(0.37 * i, 12.5 - 0.74 * i));
+    delauney.setPointsFromArray(line);
     EXPECT_TRUE(delauney.triangleArray().empty());
     // Three points of which two share a grid position.
     delauney.setPointsFromArray({WSPoint::pointWithXY(1.0, 0), WSPoint::pointWithXY(1.004, 0), WSPoint::pointWithXY(0, 1)});
@@ -234,4 +241,43 @@ TEST(Delauney, LargeSetHasNoPointInsideACircumcircleNearby)
             }
         }
     }
+}
+
+// Heat-map builds, edits and background work triangulate on several threads at once: each
+// result must be what the same points give alone.
+TEST(Delauney, ConcurrentTriangulationsAgree)
+{
+    std::mt19937 random(11);
+    std::vector<std::vector<WSPointPtr>> sets;
+    std::vector<size_t> expected;
+    for (int i = 0; i < 4; ++i) {
+        sets.push_back(randomPoints(random, 300 + 50 * i, i % 3));
+        WSDelauney alone;
+        alone.setPointsFromArray(sets.back());
+        expected.push_back(alone.triangleArray().size());
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(sets.size(), 0);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 10; ++round) {
+                WSDelauney delauney;
+                delauney.setPointsFromArray(sets[i]);
+                if (delauney.triangleArray().size() != expected[i])
+                    ++mismatches[i];
+            }
+        });
+    }
+    // One shared object asked from several threads triangulates once.
+    WSDelauney shared;
+    shared.setPointsFromArray(sets[0]);
+    std::vector<WSTrianglePtr> firsts(4);
+    for (size_t i = 0; i < firsts.size(); ++i)
+        threads.emplace_back([&, i] { firsts[i] = shared.triangleArray().front(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const int count : mismatches)
+        EXPECT_EQ(count, 0);
+    for (const auto& first : firsts)
+        EXPECT_EQ(first, firsts[0]);
 }
