@@ -210,7 +210,13 @@ IPerfClient::Outcome IPerfClient::execute()
     if (wasCancelled) {
         outcome.error = QStringLiteral("the iperf3 test was cancelled");
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        outcome.ok = true;
+        // With a JSON report the library may answer success for a test that never ran (no
+        // server, connection refused) and put its message into the report instead.
+        const QJsonValue reported = QJsonDocument::fromJson(outcome.report).object().value(QStringLiteral("error"));
+        if (reported.isString() && !reported.toString().isEmpty())
+            outcome.error = reported.toString();
+        else
+            outcome.ok = true;
     } else if (!errorText.isEmpty()) {
         outcome.error = QString::fromLocal8Bit(errorText).trimmed();
     } else {
