@@ -314,7 +314,6 @@ BriskenKeyedUnarchiver::BriskenKeyedUnarchiver(const QByteArray& data, const All
     }
     m_top = top;
     m_objects = objects;
-    m_decoded.resize(m_objectCount);
     m_inProgress.resize(m_objectCount, false);
 }
 
@@ -405,8 +404,9 @@ BriskenArchiveValue BriskenKeyedUnarchiver::valueForUid(quint64 uid)
     }
     if (uid == 0)
         return BriskenArchiveValue();
-    if (m_decoded[uid])
-        return *m_decoded[uid];
+    const auto decoded = m_decoded.find(uid);
+    if (decoded != m_decoded.end())
+        return decoded->second;
     if (m_inProgress[uid]) {
         failWithError(QStringLiteral("The archive holds a cyclic reference to object %1.").arg(uid));
         return BriskenArchiveValue();
@@ -420,7 +420,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::valueForUid(quint64 uid)
     m_inProgress[uid] = false;
     if (hasFailed())
         return BriskenArchiveValue();
-    m_decoded[uid] = value;
+    m_decoded.emplace(uid, value);
     return value;
 }
 

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class BriskenKeyedUnarchiver {
@@ -167,7 +168,7 @@ private:
     void* m_top = nullptr;      // "$top"
     quint64 m_objectCount = 0;
     std::vector<void*> m_current;        // object dictionaries being decoded, innermost last
-    std::vector<std::optional<BriskenArchiveValue>> m_decoded; // by UID
+    std::unordered_map<quint64, BriskenArchiveValue> m_decoded; // by UID, only those decoded so far
     std::vector<bool> m_inProgress;      // by UID, to catch cycles
     BriskenError m_error;
 };
