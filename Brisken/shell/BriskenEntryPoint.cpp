@@ -17,7 +17,7 @@
 
 namespace {
 // The program's version, which presets and catalogues compare their required version with.
-constexpr const char* kBriskenVersion = "0.1.0";
+constexpr const char* kBriskenVersion = BRISKEN_VERSION;
 }
 
 bool reopenStandardErrorOnLogFile()
