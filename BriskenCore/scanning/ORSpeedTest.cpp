@@ -229,7 +229,10 @@ void ORSpeedTest::startTransfer(const QUrl& url, bool upload, quint64 size)
         }
         self->dataSize_.store(static_cast<quint64>(c.bytes));
         std::fprintf(stderr, "Data size: %lld\n", static_cast<long long>(c.bytes));
-        self->lastTime_ = c.end;
+        {
+            std::lock_guard lock(self->mutex_);
+            self->lastTime_ = c.end;
+        }
         const double seconds = std::chrono::duration<double>(c.end - c.start).count();
         const double bps = seconds > 0 ? static_cast<double>(c.bytes) / seconds * 8.0
                                        : std::numeric_limits<double>::infinity();
@@ -585,45 +588,32 @@ bool ORSpeedTest::testSpeedWithCWNetworksArray(const QList<WSScanEntry>& network
             break;
         target->setTxRate(iface->txRate());
 
-        bool nextNetwork = false;
-        if (httpOn) {
-            while (!testHttpSpeedForNetwork(target)) {
+        // One test family: run until it succeeds, asking after each failure. Answer 0 tries
+        // again, 1 goes on with the next family, anything else ends this network's tests.
+        // True when the next family may run.
+        auto runFamily = [&](bool enabled, const std::function<bool()>& test, const std::function<int()>& ask) {
+            if (!enabled)
+                return true;
+            while (!test()) {
                 if (briskenCurrentThreadCancelled())
-                    break;
-                const int answer = showErrorAlertForNetworkName(name);
-                if (answer == 0)
-                    continue;
-                nextNetwork = answer != 1;
-                break;
+                    return false;
+                const int answer = ask();
+                if (answer != 0)
+                    return answer == 1;
             }
-        }
+            return true;
+        };
+        auto askIperf = [&] { return showIperfErrorAlertWithNetworkName(name, iperfErrStr(), errTestName()); };
+        if (!runFamily(httpOn, [&] { return testHttpSpeedForNetwork(target); },
+                       [&] { return showErrorAlertForNetworkName(name); }))
+            continue;
         if (briskenCurrentThreadCancelled())
             break;
-        if (nextNetwork)
+        if (!runFamily(tcpOn, [&] { return testIperfTCPSpeedForNetwork(target); }, askIperf))
             continue;
-        if (tcpOn) {
-            while (!testIperfTCPSpeedForNetwork(target)) {
-                if (briskenCurrentThreadCancelled())
-                    break;
-                const int answer = showIperfErrorAlertWithNetworkName(name, iperfErrStr(), errTestName());
-                if (answer == 0)
-                    continue;
-                nextNetwork = answer != 1;
-                break;
-            }
-        }
         if (briskenCurrentThreadCancelled())
             break;
-        if (nextNetwork)
-            continue;
-        if (udpOn) {
-            while (!testIperfUDPSpeedForNetwork(target)) {
-                if (briskenCurrentThreadCancelled())
-                    break;
-                if (showIperfErrorAlertWithNetworkName(name, iperfErrStr(), errTestName()) != 0)
-                    break;
-            }
-        }
+        runFamily(udpOn, [&] { return testIperfUDPSpeedForNetwork(target); }, askIperf);
     }
 
     // Back to the network the machine was on, when it was heard at this point.

@@ -155,6 +155,21 @@ bool BriskenNetworkManagerClient::waitUntilActivated(const QString& device, Bris
     return false;
 }
 
+QString BriskenNetworkManagerClient::accessPointPath(const QString& device, const QString& bssid) const
+{
+    QDBusInterface wireless(kService, device, kWirelessIface, QDBusConnection::systemBus());
+    const QDBusReply<QList<QDBusObjectPath>> points = wireless.call(QStringLiteral("GetAllAccessPoints"));
+    if (points.isValid()) {
+        for (const QDBusObjectPath& point : points.value()) {
+            QDBusInterface ap(kService, point.path(), QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
+                              QDBusConnection::systemBus());
+            if (ap.property("HwAddress").toString().compare(bssid, Qt::CaseInsensitive) == 0)
+                return point.path();
+        }
+    }
+    return QStringLiteral("/");
+}
+
 bool BriskenNetworkManagerClient::activate(const QString& connectionPath, const QString& interfaceName,
                                            const QString& bssid, BriskenError* error) const
 {
@@ -164,7 +179,7 @@ bool BriskenNetworkManagerClient::activate(const QString& connectionPath, const 
     QDBusInterface nm(kService, kPath, kService, QDBusConnection::systemBus());
     const QDBusMessage reply = nm.call(QStringLiteral("ActivateConnection"), QVariant::fromValue(QDBusObjectPath(connectionPath)),
                                        QVariant::fromValue(QDBusObjectPath(*device)),
-                                       QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))));
+                                       QVariant::fromValue(QDBusObjectPath(accessPointPath(*device, bssid))));
     if (reply.type() == QDBusMessage::ErrorMessage) {
         setDBusError(error, QDBusError(reply), "ActivateConnection");
         return false;
@@ -195,7 +210,7 @@ bool BriskenNetworkManagerClient::addAndActivate(const QByteArray& ssid, const Q
     QDBusInterface nm(kService, kPath, kService, QDBusConnection::systemBus());
     const QDBusMessage reply = nm.call(QStringLiteral("AddAndActivateConnection2"), QVariant::fromValue(settings),
                                        QVariant::fromValue(QDBusObjectPath(*device)),
-                                       QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))), options);
+                                       QVariant::fromValue(QDBusObjectPath(accessPointPath(*device, bssid))), options);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         setDBusError(error, QDBusError(reply), "AddAndActivateConnection2");
         return false;

@@ -28,7 +28,7 @@ public:
 
     bool requestScan(const QString& interfaceName, const std::optional<QByteArray>& ssid, BriskenError* error) const;
     QList<SavedConnection> savedWiFiConnections() const;
-    // Activates a saved connection on the interface and waits until it is up (or failed, or the
+    // Activates a saved connection on the interface, at the access point with the BSSID, and waits until it is up (or failed, or the
     // thread is cancelled).
     bool activate(const QString& connectionPath, const QString& interfaceName, const QString& bssid,
                   BriskenError* error) const;
@@ -43,4 +43,7 @@ private:
     BriskenNetworkManagerClient() = default;
     std::optional<QString> devicePath(const QString& interfaceName, BriskenError* error) const;
     bool waitUntilActivated(const QString& device, BriskenError* error) const;
+    // The service's object of the access point with this BSSID, so that a join goes to that
+    // access point and not to another one of the same name; "/" (any) when it is not listed.
+    QString accessPointPath(const QString& device, const QString& bssid) const;
 };

@@ -41,7 +41,22 @@ protected:
         home = makeEntry(QStringLiteral("Home"), kHome);
         result = WSWlanScanResult::wlanScanResultWithCWNetworkArray({cafe, lab, home});
     }
-    void TearDown() override { BriskenAlertPresenter::setShared(nullptr); }
+    void TearDown() override
+    {
+        BriskenAlertPresenter::setShared(nullptr);
+        for (const char* key : {"DownloadSpeedURL3", "UploadSpeedURL3", "HttpDownloadFileSize3", "HttpUploadFileSize3"})
+            BriskenDefaults::standard().remove(QLatin1String(key));
+    }
+    // The HTTP test on, against the local server, with small transfers.
+    static void useHttpServer(const LocalHttpServer& server)
+    {
+        BriskenDefaults& d = BriskenDefaults::standard();
+        d.setValue(QStringLiteral("EnableHTTPSpeedTest3"), true);
+        d.setValue(QStringLiteral("DownloadSpeedURL3"), server.base("fast"));
+        d.setValue(QStringLiteral("UploadSpeedURL3"), server.base("up"));
+        d.setValue(QStringLiteral("HttpDownloadFileSize3"), 16);
+        d.setValue(QStringLiteral("HttpUploadFileSize3"), 16);
+    }
 
     // Runs the measurement on a thread of its own, as the survey does; `cancelFirst` interrupts
     // the thread before it starts measuring.
@@ -99,12 +114,7 @@ TEST_F(MeasurementTest, CurrentNetworkIsTestedWithoutJoining)
 TEST_F(MeasurementTest, EachBSSIDIsTestedOnce)
 {
     LocalHttpServer server;
-    BriskenDefaults& d = BriskenDefaults::standard();
-    d.setValue(QStringLiteral("EnableHTTPSpeedTest3"), true);
-    d.setValue(QStringLiteral("DownloadSpeedURL3"), server.base("fast"));
-    d.setValue(QStringLiteral("UploadSpeedURL3"), server.base("up"));
-    d.setValue(QStringLiteral("HttpDownloadFileSize3"), 16);
-    d.setValue(QStringLiteral("HttpUploadFileSize3"), 16);
+    useHttpServer(server);
 
     const WSScanEntry corner = makeEntry(QStringLiteral("Cafe"), kC);
     WSScanEntry cafeLower = cafe;
@@ -116,19 +126,12 @@ TEST_F(MeasurementTest, EachBSSIDIsTestedOnce)
     EXPECT_EQ(server.requests().size(), 6); // a download and an upload per tested network
     EXPECT_TRUE(result->networkWithNormalizedBSSID(kA)->downloadSpeed().has_value());
     EXPECT_TRUE(result->networkWithNormalizedBSSID(kB)->uploadSpeed().has_value());
-    for (const char* key : {"DownloadSpeedURL3", "UploadSpeedURL3", "HttpDownloadFileSize3", "HttpUploadFileSize3"})
-        d.remove(QLatin1String(key));
 }
 
 TEST_F(MeasurementTest, NetworksLeadingToOneBSSIDAreTestedOnce)
 {
     LocalHttpServer server;
-    BriskenDefaults& d = BriskenDefaults::standard();
-    d.setValue(QStringLiteral("EnableHTTPSpeedTest3"), true);
-    d.setValue(QStringLiteral("DownloadSpeedURL3"), server.base("fast"));
-    d.setValue(QStringLiteral("UploadSpeedURL3"), server.base("up"));
-    d.setValue(QStringLiteral("HttpDownloadFileSize3"), 16);
-    d.setValue(QStringLiteral("HttpUploadFileSize3"), 16);
+    useHttpServer(server);
     // Whatever is joined, the interface lands on the Cafe access point.
     iface.state->joinHook = [](const WSScanEntry&, const CWNetworkConnectProfile&, bool) { return true; };
     const WSScanEntry corner = makeEntry(QStringLiteral("Cafe"), kC);
@@ -147,8 +150,6 @@ TEST_F(MeasurementTest, NetworksLeadingToOneBSSIDAreTestedOnce)
     EXPECT_TRUE(measure({cafe, corner}));
     EXPECT_EQ(joinedBSSIDs(), (QStringList{kA, kC}));
     EXPECT_EQ(server.requests().size(), 2); // the second join landed on a tested BSSID
-    for (const char* key : {"DownloadSpeedURL3", "UploadSpeedURL3", "HttpDownloadFileSize3", "HttpUploadFileSize3"})
-        d.remove(QLatin1String(key));
 }
 
 TEST_F(MeasurementTest, ThreeFailedJoinsAskReconnectThenExclude)
@@ -242,8 +243,6 @@ TEST_F(MeasurementTest, FailingHttpTestAsksAndSkipAllMovesOn)
               (QStringList{QStringLiteral("Try again"), QStringLiteral("Skip"), QStringLiteral("Skip all tests")}));
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_FALSE(result->networkWithNormalizedBSSID(kA)->downloadSpeed().has_value());
-    d.remove(QStringLiteral("DownloadSpeedURL3"));
-    d.remove(QStringLiteral("HttpDownloadFileSize3"));
 }
 
 TEST_F(MeasurementTest, IperfWithoutAUsableServerIsNotDefined)
