@@ -104,33 +104,51 @@ QByteArray BriskenKeyedArchiver::archivedDataWithRootObject(const BriskenCodingP
 {
     BriskenKeyedArchiver archiver;
     archiver.encodeObject(QStringLiteral("root"), root);
-    return archiver.encodedData();
+    return archiver.takeEncodedData();
 }
 
 QByteArray BriskenKeyedArchiver::archivedDataWithRootObject(const BriskenArchiveValue& root)
 {
     BriskenKeyedArchiver archiver;
     archiver.encodeValue(QStringLiteral("root"), root);
-    return archiver.encodedData();
+    return archiver.takeEncodedData();
 }
 
 QByteArray BriskenKeyedArchiver::encodedData() const
 {
-    plist_t archive = plist_new_dict();
-    plist_dict_set_item(archive, "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(archive, "$version", plist_new_uint(100000));
-    plist_dict_set_item(archive, "$top", plist_copy(static_cast<plist_t>(m_top)));
     plist_t objects = plist_new_array();
     for (void* node : m_objects)
         plist_array_append_item(objects, plist_copy(static_cast<plist_t>(node)));
-    plist_dict_set_item(archive, "$objects", objects);
+    return writeArchive(plist_copy(static_cast<plist_t>(m_top)), objects);
+}
+
+QByteArray BriskenKeyedArchiver::takeEncodedData()
+{
+    // The archive takes the nodes over instead of copying them: an autosave with large maps
+    // would otherwise hold every map twice while it is written.
+    plist_t objects = plist_new_array();
+    for (void* node : m_objects)
+        plist_array_append_item(objects, static_cast<plist_t>(node));
+    m_objects.clear();
+    plist_t top = static_cast<plist_t>(m_top);
+    m_top = plist_new_dict();
+    return writeArchive(top, objects);
+}
+
+QByteArray BriskenKeyedArchiver::writeArchive(void* top, void* objects)
+{
+    plist_t archive = plist_new_dict();
+    plist_dict_set_item(archive, "$archiver", plist_new_string("NSKeyedArchiver"));
+    plist_dict_set_item(archive, "$version", plist_new_uint(100000));
+    plist_dict_set_item(archive, "$top", static_cast<plist_t>(top));
+    plist_dict_set_item(archive, "$objects", static_cast<plist_t>(objects));
 
     char* bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(archive, &bytes, &length);
     plist_free(archive);
     if (!bytes) {
-        std::fprintf(stderr, "BriskenKeyedArchiver::encodedData: the property list could not be written\n");
+        std::fprintf(stderr, "BriskenKeyedArchiver::writeArchive: the property list could not be written\n");
         return QByteArray();
     }
     QByteArray result(bytes, static_cast<qsizetype>(length));

@@ -130,6 +130,8 @@ public:
     static QString escapedKey(const QString& key);
 
 private:
+    QByteArray takeEncodedData();
+    static QByteArray writeArchive(void* top, void* objects);
     quint64 uidForValue(const BriskenArchiveValue& value);
     quint64 uidForObject(const BriskenCodingPtr& object);
     quint64 uidForClass(const QString& className, const QStringList& chain);

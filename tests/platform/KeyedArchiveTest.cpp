@@ -231,6 +231,28 @@ TEST(KeyedArchive, BuiltInRootValuesNeedNoAllowList)
     }
 }
 
+TEST(KeyedArchive, TopLevelKeysCanBeWrittenAndReadByHand)
+{
+    BriskenKeyedArchiver archiver;
+    archiver.encodeString(QStringLiteral("root"), QStringLiteral("first"));
+    archiver.encodeInt64(QStringLiteral("extra"), -5);
+    archiver.encodePoint(QStringLiteral("where"), QPointF(1.25, 2));
+    const QByteArray data = archiver.encodedData();
+    EXPECT_EQ(archiver.encodedData(), data); // asking twice gives the same archive
+
+    BriskenKeyedUnarchiver unarchiver(data, {});
+    EXPECT_FALSE(unarchiver.hasFailed());
+    EXPECT_EQ(unarchiver.decodeString(QStringLiteral("root")), QStringLiteral("first"));
+    EXPECT_EQ(unarchiver.decodeInt64(QStringLiteral("extra")), -5);
+    EXPECT_EQ(unarchiver.decodePoint(QStringLiteral("where")), QPointF(1.25, 2));
+    EXPECT_FALSE(unarchiver.containsKey(QStringLiteral("missing")));
+    EXPECT_FALSE(unarchiver.hasFailed());
+    // A wrong-typed read fails the unarchiver and every read after it answers empty.
+    EXPECT_EQ(unarchiver.decodeData(QStringLiteral("root")), QByteArray());
+    EXPECT_TRUE(unarchiver.hasFailed());
+    EXPECT_EQ(unarchiver.decodeInt64(QStringLiteral("extra")), 0);
+}
+
 TEST(KeyedArchive, SharedObjectIsWrittenOnceAndReadBackShared)
 {
     auto shared = std::make_shared<TestRecord>();
