@@ -175,7 +175,10 @@ void BriskenSurveyZone::encodeWithCoder(BriskenKeyedArchiver& coder) const
     if (!text.isNull())
         coder.encodeString(kDescriptionKey, text);
     coder.encodeArrayOfObjects(kSnapshotsKey, snapshots());
-    coder.encodeDouble(kScaleKey, scale());
+    // A zone that has not been calibrated yet keeps no scale in its archive, so that an autosave
+    // taken before calibration still opens; a stored scale is always a valid one.
+    if (isValidScale(scale()))
+        coder.encodeDouble(kScaleKey, scale());
     coder.encodeDouble(kScanDiameterKey, scanDiameterCm());
     const QString guid = mapGuid();
     if (!guid.isNull())

@@ -424,3 +424,15 @@ TEST(ModelArchive, AutosaveOnAnotherThreadWhileTheMainThreadEdits)
     EXPECT_EQ(failures.load(), 0);
     EXPECT_GE(archives.load(), 3);
 }
+
+TEST(ModelArchiveLead, AnUncalibratedZoneRoundTripsWithoutAScale)
+{
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Fresh"));
+    ASSERT_EQ(zone->scale(), 0.0);
+    BriskenError error;
+    auto back = roundTrip<BriskenSurveyZone>(zone, &error);
+    ASSERT_TRUE(back) << error.message.toStdString();
+    EXPECT_EQ(back->name(), QStringLiteral("Fresh"));
+    EXPECT_EQ(back->scale(), 0.0);
+}
