@@ -127,12 +127,17 @@ TEST_F(HttpSpeedTest, RefusedAnswersAreNoSpeed)
         EXPECT_EQ(catcher->error->code, c.code);
         EXPECT_EQ(catcher->error->domain, kORSpeedTestErrorDomain);
     }
-    // Refused connection.
-    catcher = std::make_shared<ResultCatcher>();
-    speed->setDelegate(catcher);
-    speed->testHttpDownloadSpeedWithURLStr(QStringLiteral("http://127.0.0.1:1/"), 4096);
-    ASSERT_TRUE(catcher->wait());
-    ASSERT_TRUE(catcher->error.has_value());
+    // A refused connection, and base URLs that are no web address (a setting may hold anything):
+    // the transfer fails instead of reading a local file.
+    for (const char* base : {"http://127.0.0.1:1/", "file:///etc", "ftp://127.0.0.1/"}) {
+        SCOPED_TRACE(base);
+        catcher = std::make_shared<ResultCatcher>();
+        speed->setDelegate(catcher);
+        speed->testHttpDownloadSpeedWithURLStr(QLatin1String(base), 4096);
+        ASSERT_TRUE(catcher->wait());
+        ASSERT_TRUE(catcher->error.has_value());
+        EXPECT_EQ(speed->dataSize(), 0u);
+    }
 }
 
 TEST_F(HttpSpeedTest, RedirectIsReportedNotFollowedAndOnlyWebPagesOpen)
