@@ -299,11 +299,13 @@ std::optional<QVariantMap> IPerfClient::runTestSync()
         result = resultFromReport(outcome.report, isReverse_);
         if (!result)
             setError(QStringLiteral("the iperf3 report could not be read"));
+        // A run that ran is reported to the delegate, with or without a readable report; a run
+        // that failed is only answered.
+        if (IPerfClientDelegate* d = delegate())
+            d->clientTestResultRecieved(this, result);
     } else {
         setError(outcome.error);
     }
-    if (IPerfClientDelegate* d = delegate())
-        d->clientTestResultRecieved(this, result);
     std::lock_guard lock(mutex_);
     running_ = false;
     return result;
