@@ -4,11 +4,18 @@
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenLocalization.h"
 #include "BriskenMapImage.h"
+#include "BriskenNames.h"
+#include "BriskenFormatting.h"
 #include "BriskenSurveyBuilding.h"
 #include "WSPath.h"
 #include "WSPointWithValue.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPen>
+#include <QSet>
+#include <QTransform>
+#include <cstdio>
 #include <algorithm>
 #include <cmath>
 
@@ -140,13 +147,13 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::copy() const
     result->setFloor(slab ? slab->copy() : nullptr);
 
     if (const auto sourceWalls = walls()) {
-        WallList copies;
-        copies.reserve(sourceWalls->size());
-        for (const auto& wall : *sourceWalls) {
-            if (wall)
-                copies.append(wall->copy());
-        }
-        result->setWalls(copies);
+        // The copies keep their shared points shared. Their materials were matched when they
+        // entered this zone; the copy has no project to match them again, and matching against
+        // nothing would turn every material into custom attenuation.
+        result->setWalls(WallList());
+        for (const auto& wall : wallsCopy(*sourceWalls))
+            result->appendWall(wall, nullptr, false);
+        result->removeDuplicateWalls();
     }
 
     for (const auto& snapshot : snapshots()) {
@@ -633,4 +640,443 @@ BriskenSurveyZoneInfoPtr BriskenSurveyZone::zoneInfo() const
     }
     info->setSnapshotsInfo(records);
     return info;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walls
+
+namespace {
+const QString kDefaultWallColor = QStringLiteral("#FF5C5C5C");
+// Undo keeps this many states before the newest one.
+constexpr qsizetype kMaxUndoStates = 1000;
+// The translucent fill of walls and racks.
+constexpr double kWallFillOpacity = 0.3;
+
+QString defaultWallBaseName(quint64 type)
+{
+    switch (type) {
+    case BriskenWall::TypeDoor:
+        return localizedString(QStringLiteral("PREDICTIVE_DOOR_DEFAULT_NAME"), QStringLiteral("Door"));
+    case BriskenWall::TypeWindow:
+        return localizedString(QStringLiteral("PREDICTIVE_WINDOW_DEFAULT_NAME"), QStringLiteral("Window"));
+    case BriskenWall::TypeRack:
+        return localizedString(QStringLiteral("PREDICTIVE_RACK_DEFAULT_NAME"), QStringLiteral("Rack"));
+    default:
+        return localizedString(QStringLiteral("PREDICTIVE_WALL_DEFAULT_NAME"), QStringLiteral("Wall"));
+    }
+}
+
+bool sameWallLists(const BriskenSurveyZone::WallList& a, const BriskenSurveyZone::WallList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!a[i] || !a[i]->isEqual(b[i].get()))
+            return false;
+    }
+    return true;
+}
+
+// Every coordinate to the nearest whole pixel, halves away from zero, so outlines land on the
+// same pixels however often they are drawn.
+QPainterPath roundedPath(const QPainterPath& path)
+{
+    QPainterPath result = path;
+    for (int i = 0; i < result.elementCount(); ++i) {
+        const auto element = result.elementAt(i);
+        result.setElementPositionAt(i, std::round(element.x), std::round(element.y));
+    }
+    return result;
+}
+}
+
+BriskenSurveyZone::WallList wallsCopy(const BriskenSurveyZone::WallList& walls)
+{
+    return BriskenSurveyZone::wallsCopy(walls);
+}
+
+BriskenSurveyZone::WallList BriskenSurveyZone::wallsCopy(const WallList& walls)
+{
+    std::vector<std::pair<BriskenWallPointPtr, BriskenWallPointPtr>> points; // source, copy
+    const auto copyOf = [&](const BriskenWallPointPtr& point) -> BriskenWallPointPtr {
+        for (const auto& entry : points) {
+            if (entry.first == point)
+                return entry.second;
+        }
+        return nullptr;
+    };
+    for (const auto& wall : walls) {
+        if (!wall)
+            continue;
+        for (const auto& point : {wall->start(), wall->end()}) {
+            if (point && !copyOf(point))
+                points.emplace_back(point, point->copy());
+        }
+    }
+    WallList result;
+    result.reserve(walls.size());
+    for (const auto& wall : walls) {
+        if (!wall)
+            continue;
+        const auto start = copyOf(wall->start());
+        const auto end = copyOf(wall->end());
+        if (!start || !end) {
+            std::fprintf(stderr, "%s: a wall without both end points is left out\n", "wallsCopy");
+            continue;
+        }
+        auto copy = BriskenWall::create();
+        copy->setStart(start);
+        copy->setEnd(end);
+        copy->setMaterial(wall->material());
+        copy->setName(wall->name());
+        copy->setWallDescription(wall->wallDescription());
+        copy->setStartWidth(wall->startWidth());
+        copy->setEndWidth(wall->endWidth());
+        copy->setCurveAngle(wall->curveAngle());
+        copy->setType(wall->type());
+        copy->setOpenDirection(wall->openDirection());
+        copy->setAbsorption(wall->absorption());
+        copy->setReflection(wall->reflection());
+        copy->setColor(wall->color());
+        result.append(copy);
+    }
+    return result;
+}
+
+void BriskenSurveyZone::addWall(const BriskenWallPtr& wall)
+{
+    // Planning catalogues are not reachable from a zone yet; walls keep custom attenuation.
+    addWall(wall, nullptr);
+}
+
+void BriskenSurveyZone::addWall(const BriskenWallPtr& wall, const BriskenWallMaterialCatalog* materials)
+{
+    appendWall(wall, materials, true);
+}
+
+void BriskenSurveyZone::appendWall(const BriskenWallPtr& wall, const BriskenWallMaterialCatalog* materials,
+                                   bool matchMaterial)
+{
+    if (!wall)
+        return;
+    WallList list = walls().value_or(WallList());
+    if (wall->color().isNull())
+        wall->setColor(kDefaultWallColor);
+    const QString name = wall->name();
+    if (!name.isEmpty()) {
+        QStringList names;
+        for (const auto& other : list) {
+            if (other)
+                names.append(other->name());
+        }
+        wall->setName(uniqueWallNameForNameWithNamesArray(name, names));
+    } else {
+        wall->setName(uniqueWallNameForType(wall->type()));
+    }
+
+    if (matchMaterial) {
+        const auto material = materials ? materials->materialForId(wall->material()) : std::nullopt;
+        if (material && material->types.contains(wall->type())) {
+            if (wall->material() != 0) {
+                wall->setReflection(material->reflection);
+                wall->setAbsorption(material->absorption);
+            }
+        } else if (wall->material() != 0) {
+            std::optional<BriskenWallMaterialEntry> suited;
+            if (materials) {
+                const auto candidates = materials->materialsForType(wall->type());
+                if (!candidates.isEmpty())
+                    suited = candidates.first();
+            }
+            if (wall->reflection() == 0 && wall->absorption() == 0) {
+                const qint64 id = suited ? suited->materialId : 0;
+                wall->setMaterial(id);
+                if (id != 0) {
+                    wall->setReflection(suited->reflection);
+                    wall->setAbsorption(suited->absorption);
+                }
+            } else {
+                wall->setMaterial(0);
+            }
+        }
+    }
+
+    list.append(wall);
+    setWalls(list);
+    setTimeModified(QDateTime::currentDateTime());
+}
+
+void BriskenSurveyZone::removeWall(const BriskenWallPtr& wall)
+{
+    auto list = walls();
+    if (!list)
+        return;
+    list->removeIf([&](const BriskenWallPtr& item) { return item == wall; });
+    setWalls(list);
+}
+
+void BriskenSurveyZone::removeDuplicateWalls()
+{
+    auto list = walls();
+    if (!list)
+        return;
+    std::vector<bool> marked(size_t(list->size()), false);
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        if (marked[size_t(i)] || !list->at(i))
+            continue;
+        for (qsizetype j = i + 1; j < list->size(); ++j) {
+            if (!marked[size_t(j)] && list->at(j) && list->at(j)->isEqual(list->at(i).get()))
+                marked[size_t(j)] = true;
+        }
+    }
+    WallList kept;
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        if (!marked[size_t(i)])
+            kept.append(list->at(i));
+    }
+    setWalls(kept);
+}
+
+QString BriskenSurveyZone::uniqueWallNameForType(quint64 type) const
+{
+    const QString base = defaultWallBaseName(type);
+    QStringList names;
+    if (const auto list = walls()) {
+        for (const auto& wall : *list) {
+            if (wall)
+                names.append(wall->name());
+        }
+    }
+    for (qint64 n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1 %2").arg(base).arg(n);
+        const QString continued = candidate + QLatin1Char(' ');
+        const bool taken = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+            return name == candidate || name.startsWith(continued, Qt::CaseInsensitive);
+        });
+        if (!taken)
+            return candidate;
+    }
+}
+
+std::optional<BriskenSurveyZone::WallList> BriskenSurveyZone::wallsForWallPoint(const BriskenWallPointPtr& point) const
+{
+    const auto list = walls();
+    if (!list)
+        return std::nullopt;
+    WallList result;
+    for (const auto& wall : *list) {
+        if (wall && (wall->start() == point || wall->end() == point))
+            result.append(wall);
+    }
+    return result;
+}
+
+QList<BriskenWallPointPtr> BriskenSurveyZone::allWallPoints() const
+{
+    QList<BriskenWallPointPtr> points;
+    QSet<const BriskenWallPoint*> seen;
+    if (const auto list = walls()) {
+        for (const auto& wall : *list) {
+            if (!wall)
+                continue;
+            for (const auto& point : {wall->start(), wall->end()}) {
+                if (point && !seen.contains(point.get())) {
+                    seen.insert(point.get());
+                    points.append(point);
+                }
+            }
+        }
+    }
+    return points;
+}
+
+void BriskenSurveyZone::drawWallsWithScale(QPainter& painter, double scale, bool flipped, double lineWidth)
+{
+    const auto list = walls();
+    if (!list)
+        return;
+    QTransform transform;
+    if (flipped) {
+        transform.translate(0, size().height() * scale);
+        transform.scale(scale, -scale);
+    } else {
+        transform.scale(scale, scale);
+    }
+
+    // Each point's walls in one pass: a point with thousands of walls around the plan must not
+    // make the joint step quadratic in the number of walls.
+    QHash<const BriskenWallPoint*, WallList> wallsAtPoint;
+    for (const auto& wall : *list) {
+        if (!wall)
+            continue;
+        if (const auto start = wall->start())
+            wallsAtPoint[start.get()].append(wall);
+        if (const auto end = wall->end(); end && end != wall->start())
+            wallsAtPoint[end.get()].append(wall);
+    }
+    for (const auto& point : allWallPoints()) {
+        if (!point->joinCalculated())
+            BriskenWall::joinWallsAtPoint(wallsAtPoint.value(point.get()), point);
+    }
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const auto& wall : *list) {
+        if (!wall)
+            continue;
+        const quint64 type = wall->type();
+        const QColor colour = colorFromString(wall->color());
+        QColor translucent = colour;
+        translucent.setAlphaF(float(colour.alphaF() * kWallFillOpacity));
+        const bool filled = type == BriskenWall::TypeWall || type == BriskenWall::TypeRack;
+        const QColor line = type == BriskenWall::TypeWall ? translucent : colour;
+
+        const QPainterPath contour = roundedPath(transform.map(wall->contourShape()));
+        if (filled)
+            painter.fillPath(contour, translucent);
+
+        QPen pen(colour, lineWidth);
+        if (type == BriskenWall::TypeWall) {
+            painter.strokePath(roundedPath(transform.map(wall->strokeShape())), pen);
+        } else {
+            pen.setColor(line);
+            painter.strokePath(contour, pen);
+        }
+
+        const auto decoration = type == BriskenWall::TypeRack ? wall->strokeWithScale(scale) : wall->decorationShape();
+        if (decoration) {
+            painter.save();
+            if (type == BriskenWall::TypeRack)
+                painter.setClipPath(contour, Qt::IntersectClip);
+            painter.strokePath(transform.map(*decoration), QPen(line, lineWidth));
+            painter.restore();
+        }
+    }
+    painter.restore();
+}
+
+BriskenSurveyZone::WallList BriskenSurveyZone::currentState() const
+{
+    const auto list = walls();
+    return list ? wallsCopy(*list) : WallList();
+}
+
+void BriskenSurveyZone::setLiveWalls(const WallList& list)
+{
+    setWalls(list);
+    clearSnapshotsCache();
+}
+
+void BriskenSurveyZone::beginUndoAction()
+{
+    if (!wallsTempState_)
+        wallsTempState_ = currentState();
+}
+
+void BriskenSurveyZone::cancelUndoAction()
+{
+    wallsTempState_.reset();
+}
+
+void BriskenSurveyZone::rollbackUndoAction()
+{
+    if (!wallsTempState_)
+        return;
+    const WallList state = *wallsTempState_;
+    wallsTempState_.reset();
+    setWalls(state);
+}
+
+bool BriskenSurveyZone::commitUndoAction()
+{
+    if (!wallsTempState_)
+        return false;
+    const WallList state = *wallsTempState_;
+    wallsTempState_.reset();
+    addUndoState(state);
+    return true;
+}
+
+void BriskenSurveyZone::addUndoState(const WallList& state)
+{
+    if (!undoHisoryStates_) {
+        undoHisoryStates_ = QList<WallList> {state};
+        undoPosition_ = 1;
+        return;
+    }
+    auto& states = *undoHisoryStates_;
+    if (undoPosition_ < states.size())
+        states.remove(undoPosition_, states.size() - undoPosition_);
+    while (states.size() > kMaxUndoStates) {
+        states.removeFirst();
+        --undoPosition_;
+    }
+    states.append(state);
+    undoPosition_ = states.size();
+}
+
+bool BriskenSurveyZone::canUndo() const
+{
+    return undoPosition_ > 0 && undoHisoryStates_ && !undoHisoryStates_->isEmpty();
+}
+
+bool BriskenSurveyZone::canRedo() const
+{
+    return undoHisoryStates_ && !undoHisoryStates_->isEmpty() && undoPosition_ < undoHisoryStates_->size() - 1;
+}
+
+void BriskenSurveyZone::undo()
+{
+    std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
+    if (!canUndo())
+        return;
+    auto& states = *undoHisoryStates_;
+    if (undoPosition_ == states.size())
+        states.append(currentState());
+    --undoPosition_;
+    setLiveWalls(states.at(undoPosition_));
+}
+
+void BriskenSurveyZone::redo()
+{
+    std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
+    if (!canRedo())
+        return;
+    ++undoPosition_;
+    setLiveWalls(undoHisoryStates_->at(undoPosition_));
+}
+
+void BriskenSurveyZone::backup()
+{
+    wallsBackup_ = currentState();
+}
+
+void BriskenSurveyZone::restoreBackup()
+{
+    if (!wallsBackup_)
+        return;
+    std::optional<qsizetype> found;
+    if (undoHisoryStates_) {
+        for (qsizetype i = 0; i < undoHisoryStates_->size(); ++i) {
+            if (sameWallLists(undoHisoryStates_->at(i), *wallsBackup_)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (!undoHisoryStates_ || undoPosition_ == undoHisoryStates_->size())
+        addUndoState();
+    setLiveWalls(*wallsBackup_);
+    if (found)
+        undoPosition_ = *found;
+}
+
+qsizetype BriskenSurveyZone::undoStateCount() const
+{
+    return undoHisoryStates_ ? undoHisoryStates_->size() : 0;
+}
+
+qint64 BriskenSurveyZone::undoPosition() const
+{
+    return undoPosition_;
 }

@@ -6,6 +6,7 @@
 #include "BriskenSurveyZoneInfo.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenWall.h"
+#include "BriskenWallMaterialCatalog.h"
 #include "ORPredictiveWrapper.h"
 #include "WSPath.h"
 
@@ -22,6 +23,7 @@
 class BriskenKeyedArchiver;
 class BriskenKeyedUnarchiver;
 class BriskenMapImage;
+class QPainter;
 class BriskenSurveyBuilding;
 class BriskenSurveyProjectData;
 class WSPoint;
@@ -88,6 +90,50 @@ public:
 
     std::optional<WallList> walls() const { return walls_.get(); }
     void setWalls(std::optional<WallList> walls) { walls_.set(std::move(walls)); }
+
+    // --- walls: editing, drawing and undo (the wall editor's operations)
+    // Appends the wall with the default colour when it has none, a name unique among the walls
+    // and its material matched against the catalogue (none: the project's, which a zone without
+    // a planning catalogue lacks); sets timeModified to now.
+    void addWall(const BriskenWallPtr& wall);
+    void addWall(const BriskenWallPtr& wall, const BriskenWallMaterialCatalog* materials);
+    // By identity; no time change, no undo state.
+    void removeWall(const BriskenWallPtr& wall);
+    // Drops every wall equal to an earlier one; the first of each group stays.
+    void removeDuplicateWalls();
+    // "Wall 1", "Door 2", ...: the first numbered default name of that type no wall uses.
+    QString uniqueWallNameForType(quint64 type) const;
+    // The walls, in order, whose start or end is that very point object; none without a list.
+    std::optional<WallList> wallsForWallPoint(const BriskenWallPointPtr& point) const;
+    // The distinct end points (by identity) in order of first appearance, start before end.
+    QList<BriskenWallPointPtr> allWallPoints() const;
+    // New walls whose end points are shared exactly as in `walls`, and with none of them.
+    static WallList wallsCopy(const WallList& walls);
+
+    // Draws the walls at `scale` pixels per metre; `flipped` puts data y = 0 at the bottom of a
+    // drawing of the zone's height. Computes the joints that are not yet current first.
+    void drawWallsWithScale(QPainter& painter, double scale, bool flipped, double lineWidth);
+    void drawWallsWithScale(QPainter& painter, double scale, bool flipped) { drawWallsWithScale(painter, scale, flipped, 1.0); }
+    void drawWallsWithScale(QPainter& painter, double scale) { drawWallsWithScale(painter, scale, false, 1.0); }
+
+    // Wall undo. A state is a copy of the walls sharing nothing with the live list. At most 1001
+    // states are kept; a new state drops the redo tail.
+    WallList currentState() const;
+    void beginUndoAction();
+    void cancelUndoAction();
+    void rollbackUndoAction();
+    bool commitUndoAction();
+    void addUndoState(const WallList& state);
+    void addUndoState() { addUndoState(currentState()); }
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    void backup();
+    void restoreBackup();
+    // For inspection: the number of kept states and the position among them.
+    qsizetype undoStateCount() const;
+    qint64 undoPosition() const;
 
     QDateTime timeCreated() const { return timeCreated_.get(); }
     void setTimeCreated(const QDateTime& value) { timeCreated_.set(value); }
@@ -209,8 +255,20 @@ private:
     BriskenAtomicProperty<QString> mapGuid_;
     BriskenAtomicProperty<QString> zoneGuid_;
     BriskenAtomicProperty<double> step_;
+    void appendWall(const BriskenWallPtr& wall, const BriskenWallMaterialCatalog* materials, bool matchMaterial);
+    void setLiveWalls(const WallList& walls);
+
+    // The wall undo history. Only undo and redo take the lock, which may be re-entered.
+    std::optional<QList<WallList>> undoHisoryStates_;
+    qint64 undoPosition_ = 0;
+    std::optional<WallList> wallsBackup_;
+    std::optional<WallList> wallsTempState_;
+    mutable std::recursive_mutex wallsUndoMutex_;
     // Snapshot list edits are read-modify-write; this keeps two of them from losing one.
     mutable std::mutex snapshotsMutex_;
 };
 
 using BriskenSurveyZonePtr = std::shared_ptr<BriskenSurveyZone>;
+
+// The same as BriskenSurveyZone::wallsCopy.
+BriskenSurveyZone::WallList wallsCopy(const BriskenSurveyZone::WallList& walls);

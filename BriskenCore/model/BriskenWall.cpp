@@ -1,48 +1,370 @@
 #include "BriskenWall.h"
 
 #include "BriskenKeyedArchiver.h"
-#include "BriskenKeyedUnarchiver.h"
+#include "BriskenWallJoint.h"
+#include "BriskenWallOutline.h"
+#include "WSPoint.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
-const QString kTypeKey = QStringLiteral("type");
+const QString kStartKey = QStringLiteral("start");
+const QString kEndKey = QStringLiteral("end");
 const QString kStartWidthKey = QStringLiteral("startWidth");
 const QString kEndWidthKey = QStringLiteral("endWidth");
+const QString kCurveAngleKey = QStringLiteral("curveAngle");
 const QString kNameKey = QStringLiteral("name");
+const QString kWallDescriptionKey = QStringLiteral("wallDescription");
+const QString kMaterialKey = QStringLiteral("material");
+const QString kTypeKey = QStringLiteral("type");
+const QString kOpenDirectionKey = QStringLiteral("openDirection");
+const QString kColorKey = QStringLiteral("color");
+const QString kAbsorptionKey = QStringLiteral("absorption");
+const QString kReflectionKey = QStringLiteral("reflection");
+
+// A sweep of half a degree or less is drawn and traced as a straight wall.
+constexpr double kStraightCurveLimit = 0.5;
+constexpr double kSizeTolerance = 1e-7;
+
+QPointF locationOf(const BriskenWallPointPtr& point)
+{
+    return point ? point->location() : QPointF();
 }
+
+void resetJoint(const BriskenWallPointPtr& point)
+{
+    if (!point)
+        return;
+    point->setJoinCalculated(false);
+    point->setJoined(false);
+}
+}
+
+const QString BriskenWall::kPasteboardType = QStringLiteral("BriskenWallPasteboardType");
 
 BriskenWall::BriskenWall() = default;
 
 BriskenWall::~BriskenWall() = default;
 
-std::shared_ptr<BriskenWall> BriskenWall::create()
+BriskenWallPtr BriskenWall::create()
 {
     return std::make_shared<BriskenWall>();
 }
 
-std::shared_ptr<BriskenWall> BriskenWall::copy() const
+BriskenWallPtr BriskenWall::copy() const
 {
     auto result = create();
-    result->setType(type());
+    if (const auto point = start())
+        result->setStart(point->copy());
+    if (const auto point = end())
+        result->setEnd(point->copy());
+    result->setName(name());
+    result->setWallDescription(wallDescription());
     result->setStartWidth(startWidth());
     result->setEndWidth(endWidth());
-    result->setName(name());
+    result->setCurveAngle(curveAngle());
+    result->setMaterial(material());
+    result->setType(type());
+    result->setOpenDirection(openDirection());
+    result->setColor(color());
+    result->setAbsorption(absorption());
+    result->setReflection(reflection());
     return result;
+}
+
+void BriskenWall::calculateSimpleShape()
+{
+    const BriskenWallPointPtr startPoint = start();
+    const BriskenWallPointPtr endPoint = end();
+    resetJoint(startPoint);
+    resetJoint(endPoint);
+
+    const QPointF s = locationOf(startPoint);
+    const QPointF e = locationOf(endPoint);
+    double curve = curveAngle();
+    bent_ = std::fabs(curve) > kStraightCurveLimit;
+    bend_ = curve * M_PI / 180.0;
+    length_ = std::hypot(e.x() - s.x(), e.y() - s.y());
+    angle_ = incline(s, e);
+    halfThick_ = startWidth() * 0.5;
+    radius_ = 0;
+
+    if (bent_) {
+        radius_ = std::fabs(length_ / (2 * std::sin(bend_ / 2)));
+        if (halfThick_ > radius_) {
+            // The inner side would cross itself: open the arc until its radius equals the half
+            // thickness, and store the whole-degree sweep so the next shape comes out the same.
+            const double reduced = 2 * std::asin(std::min(1.0, length_ / (2 * halfThick_)));
+            bend_ = bend_ > 0 ? reduced : -reduced;
+            curve = std::round(bend_ * 180.0 / M_PI);
+            setCurveAngle(curve);
+            bent_ = std::fabs(curve) > kStraightCurveLimit;
+        }
+    }
+
+    if (bent_) {
+        const double a = angle_;
+        const double m = bend_;
+        const double h = halfThick_;
+        const QPointF startOffset(h * std::cos(a + M_PI / 2 - m / 2), h * std::sin(a + M_PI / 2 - m / 2));
+        const QPointF endOffset(h * std::cos(a + M_PI / 2 + m / 2), h * std::sin(a + M_PI / 2 + m / 2));
+        startUp_ = s + startOffset;
+        startDown_ = s - startOffset;
+        endUp_ = e + endOffset;
+        endDown_ = e - endOffset;
+        const double k = length_ / (2 * std::sin(m / 2));
+        bendCenter_ = s + k * QPointF(std::cos(a + (M_PI - m) / 2), std::sin(a + (M_PI - m) / 2));
+        radius_ = std::fabs(k);
+    } else {
+        // A zero-length wall has no direction; its corners collapse onto its ends rather than
+        // becoming NaN. Nothing draws or joins such a wall by its corners.
+        const QPointF normal = length_ > 0 ? QPointF(s.y() - e.y(), e.x() - s.x()) / length_ : QPointF();
+        const double hs = startWidth() / 2;
+        const double he = endWidth() / 2;
+        startUp_ = s + hs * normal;
+        startDown_ = s - hs * normal;
+        endUp_ = e + he * normal;
+        endDown_ = e - he * normal;
+        decorStartUp_ = s + (hs / 3) * normal;
+        decorStartDown_ = s - (hs / 3) * normal;
+        decorEndUp_ = e + (he / 3) * normal;
+        decorEndDown_ = e - (he / 3) * normal;
+    }
+
+    baseStartUp_ = startUp_;
+    baseStartDown_ = startDown_;
+    baseEndUp_ = endUp_;
+    baseEndDown_ = endDown_;
+    shapeCalculated_ = true;
+}
+
+void BriskenWall::rebuild()
+{
+    shapeCalculated_ = false;
+    resetJoint(start());
+    resetJoint(end());
+    clearPaths();
+    startUpAdd_.reset();
+    startDownAdd_.reset();
+    endUpAdd_.reset();
+    endDownAdd_.reset();
+    calculateSimpleShape();
+}
+
+void BriskenWall::clearPaths()
+{
+    contourPath_.reset();
+    centerLine_.reset();
+    decorationPath_.reset();
+    strokePath_.reset();
+}
+
+double BriskenWall::curvedLength() const
+{
+    return bent_ ? std::fabs(bend_) * radius_ : length_;
+}
+
+QRectF BriskenWall::boundingRectForWalls(const QList<BriskenWallPtr>& walls)
+{
+    if (walls.isEmpty())
+        return QRectF();
+    // Both running extremes start at the far ends of the number line, so plans lying wholly at
+    // negative coordinates get their true rectangle.
+    constexpr double kHuge = std::numeric_limits<double>::max();
+    QPointF lowest(kHuge, kHuge);
+    QPointF highest(-kHuge, -kHuge);
+    const auto add = [&](const QPointF& p) {
+        lowest.setX(std::min(lowest.x(), p.x()));
+        lowest.setY(std::min(lowest.y(), p.y()));
+        highest.setX(std::max(highest.x(), p.x()));
+        highest.setY(std::max(highest.y(), p.y()));
+    };
+    for (const auto& wall : walls) {
+        if (!wall)
+            continue;
+        if (!wall->shapeCalculated_)
+            wall->calculateSimpleShape();
+        if (wall->bent_) {
+            const QRectF bounds = wall->centerLine().boundingRect();
+            add(bounds.topLeft());
+            add(bounds.bottomRight());
+        } else {
+            add(locationOf(wall->start()));
+            add(locationOf(wall->end()));
+        }
+    }
+    if (lowest.x() > highest.x())
+        return QRectF();
+    return QRectF(lowest, QSizeF(highest.x() - lowest.x(), highest.y() - lowest.y()));
+}
+
+bool BriskenWall::isEqual(const BriskenWall* other) const
+{
+    if (other == this)
+        return true;
+    if (!other)
+        return false;
+    const auto samePoint = [](const BriskenWallPointPtr& a, const BriskenWallPointPtr& b) {
+        if (!a || !b)
+            return a == b;
+        return a->isEqual(b.get());
+    };
+    if (!samePoint(start(), other->start()) || !samePoint(end(), other->end()))
+        return false;
+    if (type() != other->type() || material() != other->material() || openDirection() != other->openDirection())
+        return false;
+    const auto close = [](double a, double b) { return std::fabs(a - b) < kSizeTolerance; };
+    if (!close(startWidth(), other->startWidth()) || !close(endWidth(), other->endWidth())
+        || !close(curveAngle(), other->curveAngle()) || !close(absorption(), other->absorption())
+        || !close(reflection(), other->reflection()))
+        return false;
+    const QString otherColor = other->color();
+    if (otherColor.isNull())
+        return true;
+    return color() == otherColor;
+}
+
+void BriskenWall::joinWallsAtPoint(const QList<BriskenWallPtr>& walls, const BriskenWallPointPtr& point)
+{
+    BriskenWallJoint::joinWallsAtPoint(walls, point);
+}
+
+void BriskenWall::calculateContour()
+{
+    BriskenWallOutline::calculateContour(*this);
+}
+
+QPainterPath BriskenWall::contourShape()
+{
+    if (!contourPath_)
+        calculateContour();
+    return *contourPath_;
+}
+
+QPainterPath BriskenWall::centerLine()
+{
+    if (!contourPath_)
+        calculateContour();
+    return centerLine_.value_or(QPainterPath());
+}
+
+QPainterPath BriskenWall::strokeShape()
+{
+    if (!strokePath_)
+        calculateContour();
+    return strokePath_.value_or(QPainterPath());
+}
+
+std::optional<QPainterPath> BriskenWall::decorationShape()
+{
+    if (!contourPath_)
+        calculateContour();
+    return decorationPath_;
+}
+
+std::optional<QPainterPath> BriskenWall::strokeWithScale(double scale) const
+{
+    return BriskenWallOutline::rackHatchWithScale(*this, scale);
 }
 
 void BriskenWall::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
-    coder.encodeInt64(kTypeKey, qint64(type()));
+    coder.encodeObject(kStartKey, start());
+    coder.encodeObject(kEndKey, end());
     coder.encodeDouble(kStartWidthKey, startWidth());
     coder.encodeDouble(kEndWidthKey, endWidth());
+    coder.encodeDouble(kCurveAngleKey, curveAngle());
     coder.encodeString(kNameKey, name());
+    coder.encodeString(kWallDescriptionKey, wallDescription());
+    coder.encodeInt64(kMaterialKey, material());
+    coder.encodeInt64(kTypeKey, qint64(type()));
+    coder.encodeInt64(kOpenDirectionKey, qint64(openDirection()));
+    const QString colour = color();
+    if (!colour.isNull())
+        coder.encodeString(kColorKey, colour);
+    coder.encodeDouble(kAbsorptionKey, absorption());
+    coder.encodeDouble(kReflectionKey, reflection());
 }
 
-std::shared_ptr<BriskenWall> BriskenWall::initWithCoder(BriskenKeyedUnarchiver& coder)
+BriskenWallPtr BriskenWall::initWithCoder(BriskenKeyedUnarchiver& coder)
 {
     auto wall = create();
-    wall->setType(quint64(coder.decodeInt64(kTypeKey)));
+    wall->setStart(coder.decodeObjectOfClass<BriskenWallPoint>(kStartKey));
+    wall->setEnd(coder.decodeObjectOfClass<BriskenWallPoint>(kEndKey));
     wall->setStartWidth(coder.decodeDouble(kStartWidthKey));
     wall->setEndWidth(coder.decodeDouble(kEndWidthKey));
+    wall->setCurveAngle(coder.decodeDouble(kCurveAngleKey));
     wall->setName(coder.decodeString(kNameKey));
+    wall->setWallDescription(coder.decodeString(kWallDescriptionKey));
+    wall->setMaterial(coder.decodeInt64(kMaterialKey));
+    wall->setType(quint64(coder.decodeInt64(kTypeKey)));
+    wall->setOpenDirection(quint64(coder.decodeInt64(kOpenDirectionKey)));
+    wall->setColor(coder.decodeString(kColorKey));
+    wall->setAbsorption(coder.decodeDouble(kAbsorptionKey));
+    wall->setReflection(coder.decodeDouble(kReflectionKey));
     return wall;
+}
+
+BriskenKeyedUnarchiver::AllowList BriskenWall::archiveAllowList()
+{
+    BriskenKeyedUnarchiver::AllowList allow;
+    allow.allow<BriskenWall>(QStringLiteral("BriskenWall")).allow<BriskenWallPoint>(QStringLiteral("BriskenWallPoint"));
+    return allow;
+}
+
+QStringList BriskenWall::writableTypesForPasteboard()
+{
+    return {kPasteboardType};
+}
+
+QStringList BriskenWall::readableTypesForPasteboard()
+{
+    return {kPasteboardType};
+}
+
+std::optional<QByteArray> BriskenWall::pasteboardPropertyListForType(const QString& type) const
+{
+    if (type != kPasteboardType)
+        return std::nullopt;
+    return BriskenKeyedArchiver::archivedDataWithRootObject(
+        BriskenCodingPtr(std::const_pointer_cast<BriskenWall>(shared_from_this())));
+}
+
+BriskenWallPtr BriskenWall::initWithPasteboardPropertyList(const QByteArray& data, const QString& type,
+                                                           BriskenError* error)
+{
+    if (type != kPasteboardType) {
+        BriskenError::set(error, kBriskenErrorDomain, BriskenKeyedUnarchiver::kErrorCorrupt,
+                          QStringLiteral("The clipboard holds no walls."));
+        return nullptr;
+    }
+    return BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<BriskenWall>(data, archiveAllowList(), error);
+}
+
+QByteArray BriskenWall::pasteboardDataForWalls(const QList<BriskenWallPtr>& walls)
+{
+    return BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue::arrayOfObjects(walls));
+}
+
+std::optional<QList<BriskenWallPtr>> BriskenWall::wallsFromPasteboardData(const QByteArray& data, BriskenError* error)
+{
+    const auto root = BriskenKeyedUnarchiver::unarchiveRootObject(data, archiveAllowList(), error);
+    if (!root)
+        return std::nullopt;
+    const auto refuse = [&]() -> std::optional<QList<BriskenWallPtr>> {
+        BriskenError::set(error, kBriskenErrorDomain, BriskenKeyedUnarchiver::kErrorCorrupt,
+                          QStringLiteral("The clipboard holds no list of walls."));
+        return std::nullopt;
+    };
+    if (root->kind() != BriskenArchiveValue::Kind::Array)
+        return refuse();
+    QList<BriskenWallPtr> walls;
+    for (const BriskenArchiveValue& value : root->toArray()) {
+        auto wall = value.toObjectOfClass<BriskenWall>();
+        if (!wall)
+            return refuse();
+        walls.append(std::move(wall));
+    }
+    return walls;
 }

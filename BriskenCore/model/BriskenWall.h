@@ -2,44 +2,188 @@
 
 #include "BriskenAtomicProperty.h"
 #include "BriskenCoding.h"
+#include "BriskenError.h"
+#include "BriskenKeyedUnarchiver.h"
+#include "BriskenWallPoint.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class BriskenKeyedArchiver;
-class BriskenKeyedUnarchiver;
+class BriskenWall;
 
-// One wall, door, window or rack of a planning zone: the settings the zone reads (type and the
-// thickness at both ends, which bound the prediction grid step). End points, curves, materials
-// and the outline geometry build on this class.
+using BriskenWallPtr = std::shared_ptr<BriskenWall>;
+
+// One wall, door, window or rack of a planning zone: a straight segment or a circular arc
+// between two shared wall points, with its thickness, material and display settings.
+//
+// Besides the stored settings a wall keeps derived geometry: the simple shape (chord, arc and
+// the four outline corners of the wall on its own), the joint geometry that BriskenWallJoint
+// moves into place where walls meet, and the drawing paths BriskenWallOutline builds from
+// both. Setting a stored property never recomputes anything; whoever changes end points,
+// widths or curves sends rebuild(). The stored settings are safe to read from any thread; the
+// derived geometry belongs to the thread that edits and draws the walls.
 class BriskenWall : public BriskenCoding, public std::enable_shared_from_this<BriskenWall> {
 public:
     enum Type : quint64 { TypeWall = 1, TypeDoor = 2, TypeWindow = 3, TypeRack = 4 };
 
+    // The clipboard type of copied walls.
+    static const QString kPasteboardType;
+
+    // Every number 0, every reference absent.
     BriskenWall();
     ~BriskenWall() override;
-    static std::shared_ptr<BriskenWall> create();
+    static BriskenWallPtr create();
 
-    virtual std::shared_ptr<BriskenWall> copy() const;
+    // A new wall with new copies of both end points and the same settings; row id 0 and no
+    // derived geometry. Keeping points shared across a list of walls is the zone's task.
+    virtual BriskenWallPtr copy() const;
 
-    QString archiveClassName() const override { return QStringLiteral("BriskenWall"); }
-    void encodeWithCoder(BriskenKeyedArchiver& coder) const override;
-    static std::shared_ptr<BriskenWall> initWithCoder(BriskenKeyedUnarchiver& coder);
-
-    quint64 type() const { return type_.get(); }
-    void setType(quint64 value) { type_.set(value); }
+    // --- stored settings
+    BriskenWallPointPtr start() const { return start_.get(); }
+    void setStart(BriskenWallPointPtr value) { start_.set(std::move(value)); }
+    BriskenWallPointPtr end() const { return end_.get(); }
+    void setEnd(BriskenWallPointPtr value) { end_.set(std::move(value)); }
+    // Thickness at the start in metres; an arc wall has it along its whole length.
     double startWidth() const { return startWidth_.get(); }
     void setStartWidth(double value) { startWidth_.set(value); }
+    // Thickness at the end; straight walls only.
     double endWidth() const { return endWidth_.get(); }
     void setEndWidth(double value) { endWidth_.set(value); }
+    // Signed sweep of the arc in degrees; 0.5 or less in magnitude is straight. Positive puts the
+    // centre on the up side of the chord.
+    double curveAngle() const { return curveAngle_.get(); }
+    void setCurveAngle(double value) { curveAngle_.set(value); }
     QString name() const { return name_.get(); }
     void setName(const QString& value) { name_.set(value); }
+    QString wallDescription() const { return wallDescription_.get(); }
+    void setWallDescription(const QString& value) { wallDescription_.set(value); }
+    qint64 material() const { return material_.get(); }
+    void setMaterial(qint64 value) { material_.set(value); }
+    quint64 type() const { return type_.get(); }
+    void setType(quint64 value) { type_.set(value); }
+    // "#AARRGGBB", or a null text when the wall has no colour of its own.
+    QString color() const { return color_.get(); }
+    void setColor(const QString& value) { color_.set(value); }
+    double absorption() const { return absorption_.get(); }
+    void setAbsorption(double value) { absorption_.set(value); }
+    double reflection() const { return reflection_.get(); }
+    void setReflection(double value) { reflection_.set(value); }
+    // Which way a door opens, 0 to 3.
+    quint64 openDirection() const { return openDirection_.get(); }
+    void setOpenDirection(quint64 value) { openDirection_.set(value); }
+    qint64 dbId() const { return dbId_.get(); }
+    void setDbId(qint64 value) { dbId_.set(value); }
+
+    // --- simple shape
+    // Computes chord, arc and the corners of the wall on its own, and marks both end points for
+    // a new joint computation. Add points and cached paths stay.
+    void calculateSimpleShape();
+    // Back to a fresh simple shape: no add points, no cached paths, both points not joined.
+    void rebuild();
+    void clearPaths();
+    bool shapeCalculated() const { return shapeCalculated_; }
+    // Read the derived fields as the last simple shape left them.
+    double length() const { return length_; }
+    double angle() const { return angle_; }
+    bool bent() const { return bent_; }
+    double curvedLength() const;
+    double radius() const { return radius_; }
+    QPointF bendCenter() const { return bendCenter_; }
+
+    // Outline corners and add points as they stand (after joints), for editors and tests.
+    QPointF startUp() const { return startUp_; }
+    QPointF startDown() const { return startDown_; }
+    QPointF endUp() const { return endUp_; }
+    QPointF endDown() const { return endDown_; }
+    std::optional<QPointF> startUpAdd() const { return startUpAdd_; }
+    std::optional<QPointF> startDownAdd() const { return startDownAdd_; }
+    std::optional<QPointF> endUpAdd() const { return endUpAdd_; }
+    std::optional<QPointF> endDownAdd() const { return endDownAdd_; }
+
+    // The smallest rectangle holding the walls' end points, and for arc walls their centre lines.
+    static QRectF boundingRectForWalls(const QList<BriskenWallPtr>& walls);
+
+    // End points by point equality, type, material and door direction exactly, sizes, curve
+    // and attenuation within 1e-7. A colour is compared only when `other` has one, so the test
+    // is not symmetric. Names, descriptions and row ids play no part.
+    bool isEqual(const BriskenWall* other) const;
+
+    // --- joints and paths
+    // Joins the walls that start or end at `point` (the caller collects them by identity).
+    static void joinWallsAtPoint(const QList<BriskenWallPtr>& walls, const BriskenWallPointPtr& point);
+
+    // Sets the four cached paths from the corners and add points.
+    void calculateContour();
+    // Copies of the cached paths, built first when missing; the joints are the caller's to run.
+    QPainterPath contourShape();
+    QPainterPath centerLine();
+    QPainterPath strokeShape();
+    std::optional<QPainterPath> decorationShape();
+    // Rack hatching 15 view points apart at `scale` view points per metre; none for other types.
+    std::optional<QPainterPath> strokeWithScale(double scale) const;
+
+    // --- archive and clipboard
+    QString archiveClassName() const override { return QStringLiteral("BriskenWall"); }
+    void encodeWithCoder(BriskenKeyedArchiver& coder) const override;
+    static BriskenWallPtr initWithCoder(BriskenKeyedUnarchiver& coder);
+    // The classes a wall archive may hold: walls and wall points (values such as texts and
+    // lists need no entry).
+    static BriskenKeyedUnarchiver::AllowList archiveAllowList();
+
+    static QStringList writableTypesForPasteboard();
+    static QStringList readableTypesForPasteboard();
+    // This wall alone as the root of a keyed archive; none for any other type.
+    std::optional<QByteArray> pasteboardPropertyListForType(const QString& type) const;
+    // The wall decoded from such data; nullptr with an error for another type, a damaged
+    // archive, a class outside the allow-list or a root that is not a wall.
+    static BriskenWallPtr initWithPasteboardPropertyList(const QByteArray& data, const QString& type,
+                                                         BriskenError* error = nullptr);
+    // The clipboard payload of a selection: one archive whose root is the list, so walls that
+    // share a point still share it when pasted.
+    static QByteArray pasteboardDataForWalls(const QList<BriskenWallPtr>& walls);
+    // The walls of such a payload; none (and an error) unless the root is a list of walls.
+    static std::optional<QList<BriskenWallPtr>> wallsFromPasteboardData(const QByteArray& data,
+                                                                        BriskenError* error = nullptr);
 
 private:
-    BriskenAtomicProperty<quint64> type_;
-    BriskenAtomicProperty<double> startWidth_;
-    BriskenAtomicProperty<double> endWidth_;
-    BriskenAtomicProperty<QString> name_;
-};
+    friend class BriskenWallJoint;
+    friend class BriskenWallOutline;
 
-using BriskenWallPtr = std::shared_ptr<BriskenWall>;
+    BriskenAtomicProperty<BriskenWallPointPtr> start_;
+    BriskenAtomicProperty<BriskenWallPointPtr> end_;
+    BriskenAtomicProperty<double> startWidth_ {0};
+    BriskenAtomicProperty<double> endWidth_ {0};
+    BriskenAtomicProperty<double> curveAngle_ {0};
+    BriskenAtomicProperty<QString> name_;
+    BriskenAtomicProperty<QString> wallDescription_;
+    BriskenAtomicProperty<qint64> material_ {0};
+    BriskenAtomicProperty<quint64> type_ {0};
+    BriskenAtomicProperty<QString> color_;
+    BriskenAtomicProperty<double> absorption_ {0};
+    BriskenAtomicProperty<double> reflection_ {0};
+    BriskenAtomicProperty<quint64> openDirection_ {0};
+    BriskenAtomicProperty<qint64> dbId_ {0};
+
+    // Derived geometry; see the class comment.
+    double length_ = 0;
+    double angle_ = 0;
+    double bend_ = 0;
+    bool bent_ = false;
+    double halfThick_ = 0;
+    double radius_ = 0;
+    QPointF bendCenter_;
+    QPointF startUp_, startDown_, endUp_, endDown_;
+    QPointF baseStartUp_, baseStartDown_, baseEndUp_, baseEndDown_;
+    QPointF decorStartUp_, decorStartDown_, decorEndUp_, decorEndDown_;
+    std::optional<QPointF> startUpAdd_, startDownAdd_, endUpAdd_, endDownAdd_;
+    std::optional<QPainterPath> contourPath_, centerLine_, decorationPath_, strokePath_;
+    bool shapeCalculated_ = false;
+};
