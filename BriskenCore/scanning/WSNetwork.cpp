@@ -168,7 +168,9 @@ QString WSNetwork::cleanedSSID(const QString& ssid)
     QString cleaned;
     cleaned.reserve(ssid.size());
     for (const QChar c : ssid) {
-        if (c.category() != QChar::Other_Control)
+        // Control and format characters (the platform's control set): line breaks, escapes,
+        // invisible direction marks.
+        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
             cleaned.append(c);
     }
     return cleaned;

@@ -62,7 +62,7 @@ public:
     static QString stringForMaxPHYMode(const WSCodeList& modes);
     static QString shortStringForPHYMode(qint64 mode);
     static QString frequencyStringFromChanelNumber(qint64 channel);
-    // SSID text with every control character removed.
+    // SSID text with every control and format character removed.
     static QString cleanedSSID(const QString& ssid);
 
     // ---- instance operations

@@ -187,7 +187,7 @@ TEST(NetworkRecord, SecurityText)
 TEST(NetworkRecord, FromScanEntry)
 {
     WSScanEntry e = entry(QStringLiteral("aa:bb:cc:dd:ee:ff"), 36, 0);
-    e.ssid = QByteArray("Caf\xc3\xa9\n\tNet", 10);
+    e.ssid = QByteArray("Caf\xc3\xa9\n\tNet\xe2\x80\x8f", 13);  // ends with a right-to-left mark
     e.noise = 0;
     e.band = WSScanEntry::Band::Unknown;
     e.channelWidthMHz = 80;

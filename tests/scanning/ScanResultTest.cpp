@@ -214,6 +214,8 @@ TEST(ScanResult, InterpolationPerBSSID)
 {
     auto a = WSWlanScanResult::wlanScanResultWithWSNetworkArray({record(kX, 1, -60), record(kY, 1, -70)});
     auto b = WSWlanScanResult::wlanScanResultWithWSNetworkArray({record(kX, 1, -80)});
+    a->networkWithNormalizedBSSID(kX)->setMaxInterferenceRSSI(-70);
+    b->networkWithNormalizedBSSID(kX)->setMaxInterferenceRSSI(-50);
     auto pa = WSPointWithValue::pointWithXYValue(0, 0, a);
     auto pb = WSPointWithValue::pointWithXYValue(8, 0, b);
 
@@ -222,6 +224,9 @@ TEST(ScanResult, InterpolationPerBSSID)
     ASSERT_TRUE(quarter);
     EXPECT_DOUBLE_EQ(*quarter->networkWithNormalizedBSSID(kX)->rssi(), -65);
     EXPECT_DOUBLE_EQ(*quarter->networkWithNormalizedBSSID(kY)->rssi(), -76.5);  // towards -96
+    // The interference value is carried through the scaling like the signal, not reset to the
+    // floor by the copy the scaling starts from.
+    EXPECT_DOUBLE_EQ(*quarter->networkWithNormalizedBSSID(kX)->maxInterferenceRSSI(), -65);
 
     auto behind = std::dynamic_pointer_cast<WSWlanScanResult>(
         a->valueInPointBetweenPoints(WSPointWithValue::pointWithXY(-4, 0), pa, pb));
