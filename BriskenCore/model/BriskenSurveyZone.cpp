@@ -718,9 +718,10 @@ BriskenSurveyZone::WallList BriskenSurveyZone::wallsCopy(const WallList& walls)
     for (const auto& wall : walls) {
         if (!wall)
             continue;
-        const auto start = copyOf(wall->start());
-        const auto end = copyOf(wall->end());
-        if (!start || !end) {
+        // A wall not yet given its points is copied without them.
+        const auto start = wall->start() ? copyOf(wall->start()) : nullptr;
+        const auto end = wall->end() ? copyOf(wall->end()) : nullptr;
+        if ((wall->start() && !start) || (wall->end() && !end)) {
             std::fprintf(stderr, "%s: a wall without both end points is left out\n", "wallsCopy");
             continue;
         }

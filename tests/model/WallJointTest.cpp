@@ -1,0 +1,216 @@
+#include "WallTestSupport.h"
+
+#include "BriskenWallJoint.h"
+
+#include <cmath>
+
+using namespace wall_test;
+
+namespace {
+
+struct Pair {
+    BriskenWallPointPtr joint;
+    BriskenWallPtr a;
+    BriskenWallPtr b;
+};
+
+// A from J to (2, 0) and B from J at `degrees` with length 2, both `width` thick.
+Pair angled(double degrees, double width = 0.2)
+{
+    auto j = point(0, 0);
+    const double r = degrees * M_PI / 180;
+    return {j, makeWall(j, point(2, 0), width), makeWall(j, point(2 * std::cos(r), 2 * std::sin(r)), width)};
+}
+
+void join(const Pair& pair)
+{
+    BriskenWall::joinWallsAtPoint({pair.a, pair.b}, pair.joint);
+}
+
+TEST(WallJoint, RightAngleMitresBothSides)
+{
+    auto pair = angled(90);
+    join(pair);
+    EXPECT_TRUE(near(pair.a->startDown(), QPointF(-0.1, -0.1)));
+    EXPECT_TRUE(near(pair.b->startUp(), QPointF(-0.1, -0.1)));
+    EXPECT_TRUE(near(pair.b->startDown(), QPointF(0.1, 0.1)));
+    EXPECT_TRUE(near(pair.a->startUp(), QPointF(0.1, 0.1)));
+    for (const auto& wall : {pair.a, pair.b}) {
+        EXPECT_FALSE(wall->startUpAdd());
+        EXPECT_FALSE(wall->startDownAdd());
+    }
+    EXPECT_TRUE(pair.joint->joined());
+    EXPECT_TRUE(pair.joint->joinCalculated());
+}
+
+TEST(WallJoint, ThinWallButtsAgainstTheEndFaceOfAThickOne)
+{
+    auto j = point(0, 0);
+    auto thick = makeWall(point(-2, 0), j, 0.4);
+    auto thin = makeWall(j, point(2, 0), 0.2);
+    BriskenWall::joinWallsAtPoint({thick, thin}, j);
+    EXPECT_TRUE(near(thin->startDown(), QPointF(0, -0.1)));
+    EXPECT_TRUE(near(thin->startUp(), QPointF(0, 0.1)));
+    ASSERT_TRUE(thick->endDownAdd());
+    ASSERT_TRUE(thick->endUpAdd());
+    EXPECT_TRUE(near(*thick->endDownAdd(), QPointF(0, -0.1)));
+    EXPECT_TRUE(near(*thick->endUpAdd(), QPointF(0, 0.1)));
+    // The thick wall's end face stays where it was.
+    EXPECT_TRUE(near(thick->endUp(), QPointF(0, 0.2)));
+    EXPECT_TRUE(near(thick->endDown(), QPointF(0, -0.2)));
+    EXPECT_FALSE(thin->startUpAdd());
+    EXPECT_FALSE(thin->startDownAdd());
+}
+
+TEST(WallJoint, SharpAngleMitresInsideAndBevelsOutside)
+{
+    auto pair = angled(30);
+    join(pair);
+    EXPECT_TRUE(near(pair.b->startDown(), QPointF(0.3732, 0.1)));
+    EXPECT_TRUE(near(pair.a->startUp(), QPointF(0.3732, 0.1)));
+    // Outside: both corners stay, the bevel point goes into the add points.
+    EXPECT_TRUE(near(pair.a->startDown(), QPointF(0, -0.1)));
+    EXPECT_TRUE(near(pair.b->startUp(), QPointF(-0.05, 0.0866)));
+    ASSERT_TRUE(pair.a->startDownAdd());
+    ASSERT_TRUE(pair.b->startUpAdd());
+    EXPECT_TRUE(near(*pair.a->startDownAdd(), QPointF(-0.025, -0.0067)));
+    EXPECT_TRUE(near(*pair.b->startUpAdd(), QPointF(-0.025, -0.0067)));
+}
+
+TEST(WallJoint, BevelOnlyBelowSeventyDegrees)
+{
+    struct Case {
+        double degrees;
+        bool bevel;
+    };
+    for (const Case c : {Case {75, false}, Case {65, true}, Case {70.5, false}, Case {45, true}}) {
+        auto pair = angled(c.degrees);
+        const QPointF outerCornerA = QPointF(0, -0.1);
+        join(pair);
+        EXPECT_EQ(pair.a->startDownAdd().has_value(), c.bevel) << c.degrees;
+        EXPECT_EQ(pair.b->startUpAdd().has_value(), c.bevel) << c.degrees;
+        if (c.bevel) {
+            EXPECT_TRUE(near(pair.a->startDown(), outerCornerA)) << c.degrees;
+        } else {
+            EXPECT_EQ(pair.a->startDown(), pair.b->startUp()) << c.degrees << ": outer mitre";
+            EXPECT_LT(pair.a->startDown().x(), 0) << c.degrees;
+        }
+        EXPECT_EQ(pair.a->startUp(), pair.b->startDown()) << c.degrees << ": inner mitre";
+    }
+}
+
+TEST(WallJoint, EqualWallsInLineCapEachOther)
+{
+    auto j = point(0, 0);
+    auto left = makeWall(point(-2, 0), j, 0.2);
+    auto right = makeWall(j, point(2, 0), 0.2);
+    BriskenWall::joinWallsAtPoint({left, right}, j);
+    EXPECT_TRUE(near(left->endUp(), QPointF(0, 0.1)));
+    EXPECT_TRUE(near(left->endDown(), QPointF(0, -0.1)));
+    EXPECT_TRUE(near(right->startUp(), QPointF(0, 0.1)));
+    EXPECT_TRUE(near(right->startDown(), QPointF(0, -0.1)));
+    // Each left add point is the matching corner of the other wall's end face.
+    ASSERT_TRUE(left->endDownAdd());
+    ASSERT_TRUE(right->startUpAdd());
+    EXPECT_TRUE(near(*left->endDownAdd(), QPointF(0, -0.1)));
+    EXPECT_TRUE(near(*right->startUpAdd(), QPointF(0, 0.1)));
+}
+
+TEST(WallJoint, ShortWallGetsAHubJoinAndOneWallIsNotJoined)
+{
+    auto j = point(0, 0);
+    auto longWall = makeWall(j, point(2, 0), 0.2);
+    auto stub = makeWall(j, point(0, 0.04), 0.2);
+    BriskenWall::joinWallsAtPoint({longWall, stub}, j);
+    EXPECT_TRUE(j->joined());
+    for (const auto& add : {longWall->startUpAdd(), longWall->startDownAdd(), stub->startUpAdd(), stub->startDownAdd()}) {
+        ASSERT_TRUE(add);
+        EXPECT_EQ(*add, QPointF(0, 0));
+    }
+    EXPECT_TRUE(near(longWall->startUp(), QPointF(0, 0.1))) << "a hub join moves no corner";
+
+    auto lone = point(5, 5);
+    auto single = makeWall(lone, point(6, 5), 0.2);
+    BriskenWall::joinWallsAtPoint({single}, lone);
+    EXPECT_TRUE(lone->joinCalculated());
+    EXPECT_FALSE(lone->joined());
+}
+
+TEST(WallJoint, SecondCallChangesNothingUntilAWallIsRebuilt)
+{
+    auto pair = angled(30);
+    join(pair);
+    const QPointF aUp = pair.a->startUp(), aDown = pair.a->startDown();
+    const auto aAdd = pair.a->startDownAdd();
+    // Even with the corners disturbed, a computed joint is not recomputed.
+    join(pair);
+    EXPECT_EQ(pair.a->startUp(), aUp);
+    EXPECT_EQ(pair.a->startDown(), aDown);
+    EXPECT_EQ(pair.a->startDownAdd(), aAdd);
+
+    pair.b->end()->setLocation(QPointF(0, 2));
+    pair.b->rebuild();
+    EXPECT_FALSE(pair.joint->joinCalculated());
+    pair.a->rebuild();
+    join(pair);
+    EXPECT_TRUE(near(pair.a->startDown(), QPointF(-0.1, -0.1))) << "now a right angle";
+    EXPECT_FALSE(pair.a->startDownAdd());
+}
+
+TEST(WallJoint, FourWayCrossClosesEveryGap)
+{
+    auto j = point(0, 0);
+    QList<BriskenWallPtr> walls = {makeWall(j, point(2, 0), 0.2), makeWall(j, point(0, 2), 0.2),
+                                   makeWall(point(-2, 0), j, 0.2), makeWall(point(0, -2), j, 0.2)};
+    BriskenWall::joinWallsAtPoint(walls, j);
+    // Every inside corner of the cross meets at (+-0.1, +-0.1).
+    EXPECT_TRUE(near(walls[0]->startUp(), QPointF(0.1, 0.1)));
+    EXPECT_TRUE(near(walls[0]->startDown(), QPointF(0.1, -0.1)));
+    EXPECT_TRUE(near(walls[1]->startUp(), QPointF(-0.1, 0.1)));
+    EXPECT_TRUE(near(walls[1]->startDown(), QPointF(0.1, 0.1)));
+    EXPECT_TRUE(near(walls[2]->endUp(), QPointF(-0.1, 0.1)));
+    EXPECT_TRUE(near(walls[2]->endDown(), QPointF(-0.1, -0.1)));
+    EXPECT_TRUE(near(walls[3]->endUp(), QPointF(-0.1, -0.1)));
+    EXPECT_TRUE(near(walls[3]->endDown(), QPointF(0.1, -0.1)));
+}
+
+TEST(WallJoint, ArcRangeTest)
+{
+    using R = BriskenWallJoint::RangeTest;
+    struct Case {
+        double x, a, b;
+        R expected;
+    };
+    const std::vector<Case> cases = {
+        {0.5, 0, 1, R::Inside},
+        {1.5, 0, 1, R::Outside},
+        {1.0, 0, 1, R::Inside},                   // on the edge
+        {-0.1, -0.5, 0.5, R::Inside},             // wraps through zero
+        {M_PI, -0.5, 0.5, R::Outside},
+        {1.0, 0, M_PI, R::Undecided},             // half turn
+        {0.5 + 1e-9, 0.5, 4.0, R::Inside},        // within tolerance of an edge of a wide range
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BriskenWallJoint::directionInRange(c.x, c.a, c.b), c.expected) << c.x << " in " << c.a << ".." << c.b;
+}
+
+TEST(WallJoint, ArcMeetingAStraightWallMitresOnTheArcSide)
+{
+    // Quarter arc from (0, 0) to (2, 2), bulging outwards, joined at right angles by a straight
+    // wall running on from its end.
+    auto j = point(2, 2);
+    auto arc = makeWall(point(0, 0), j, 0.2, BriskenWall::TypeWall, -90);
+    auto straight = makeWall(j, point(2, 4), 0.2);
+    BriskenWall::joinWallsAtPoint({arc, straight}, j);
+    EXPECT_TRUE(j->joined());
+    arc->calculateContour();
+    straight->calculateContour();
+    // Whatever joint was chosen, both outlines still cover the shared point and its
+    // surroundings along each wall.
+    for (const QPointF p : {QPointF(2, 2), QPointF(2, 2.05), QPointF(2.0, 2.3)})
+        EXPECT_TRUE(BriskenBezierPath::containsPoint(arc->contourShape(), p, Qt::WindingFill)
+                    || BriskenBezierPath::containsPoint(straight->contourShape(), p, Qt::WindingFill))
+            << p.x() << "," << p.y();
+}
+
+} // namespace

@@ -1,0 +1,365 @@
+#include "WallTestSupport.h"
+
+#include "BriskenNames.h"
+#include "BriskenSurveyZone.h"
+
+#include <map>
+
+using namespace wall_test;
+
+namespace {
+
+BriskenSurveyZonePtr emptyZone()
+{
+    return BriskenSurveyZone::create();
+}
+
+// A small catalogue: id -> (types, reflection, absorption), in catalogue order.
+class TableCatalog : public BriskenWallMaterialCatalog {
+public:
+    explicit TableCatalog(QList<BriskenWallMaterialEntry> entries)
+        : entries_(std::move(entries))
+    {
+    }
+    std::optional<BriskenWallMaterialEntry> materialForId(qint64 id) const override
+    {
+        for (const auto& entry : entries_) {
+            if (entry.materialId == id)
+                return entry;
+        }
+        return std::nullopt;
+    }
+    QList<BriskenWallMaterialEntry> materialsForType(quint64 type) const override
+    {
+        QList<BriskenWallMaterialEntry> result;
+        for (const auto& entry : entries_) {
+            if (entry.types.contains(type))
+                result.append(entry);
+        }
+        return result;
+    }
+
+private:
+    QList<BriskenWallMaterialEntry> entries_;
+};
+
+QStringList namesOf(const BriskenSurveyZonePtr& zone)
+{
+    QStringList names;
+    for (const auto& wall : zone->walls().value_or(BriskenSurveyZone::WallList()))
+        names.append(wall->name());
+    return names;
+}
+
+TEST(ZoneWalls, DefaultNamesSkipTakenNumbers)
+{
+    auto zone = emptyZone();
+    EXPECT_EQ(zone->uniqueWallNameForType(BriskenWall::TypeDoor), QStringLiteral("Door 1"));
+    EXPECT_EQ(zone->uniqueWallNameForType(99), QStringLiteral("Wall 1"));
+
+    auto door1 = makeWall(point(0, 0), point(1, 0), 0.1, BriskenWall::TypeDoor);
+    door1->setName(QStringLiteral("Door 1"));
+    auto door2 = makeWall(point(0, 0), point(1, 0), 0.1, BriskenWall::TypeDoor);
+    door2->setName(QStringLiteral("door 2 copy"));
+    zone->setWalls(BriskenSurveyZone::WallList {door1, door2});
+    EXPECT_EQ(zone->uniqueWallNameForType(BriskenWall::TypeDoor), QStringLiteral("Door 3"));
+
+    auto rack = makeWall(point(0, 0), point(1, 0), 0.1, BriskenWall::TypeRack);
+    zone->addWall(rack);
+    EXPECT_EQ(rack->name(), QStringLiteral("Rack 1"));
+    auto rack2 = makeWall(point(0, 0), point(1, 0), 0.1, BriskenWall::TypeRack);
+    zone->addWall(rack2);
+    EXPECT_EQ(rack2->name(), QStringLiteral("Rack 2"));
+
+    auto named = makeWall(point(0, 0), point(1, 0), 0.1);
+    named->setName(QStringLiteral("Door 1"));
+    zone->addWall(named);
+    EXPECT_EQ(named->name(), uniqueWallNameForNameWithNamesArray(QStringLiteral("Door 1"),
+                                                                  {QStringLiteral("Door 1"), QStringLiteral("door 2 copy"),
+                                                                   QStringLiteral("Rack 1"), QStringLiteral("Rack 2")}));
+    EXPECT_NE(named->name(), QStringLiteral("Door 1"));
+}
+
+TEST(ZoneWalls, AddWallGivesColourAndModificationTime)
+{
+    auto zone = emptyZone();
+    EXPECT_FALSE(zone->walls());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    auto plain = makeWall(point(0, 0), point(1, 0), 0.1);
+    zone->addWall(plain);
+    EXPECT_EQ(plain->color(), QStringLiteral("#FF5C5C5C"));
+    auto red = makeWall(point(0, 0), point(1, 0), 0.1);
+    red->setColor(QStringLiteral("#FFFF0000"));
+    zone->addWall(red);
+    EXPECT_EQ(red->color(), QStringLiteral("#FFFF0000"));
+    ASSERT_TRUE(zone->walls());
+    EXPECT_EQ(zone->walls()->size(), 2);
+    EXPECT_GE(zone->timeModified(), before);
+}
+
+TEST(ZoneWalls, MaterialMatchingAgainstTheCatalogue)
+{
+    const TableCatalog catalog({{10, {BriskenWall::TypeWall}, 0.5, 8.0},
+                                {20, {BriskenWall::TypeDoor}, 0.3, 4.0},
+                                {21, {BriskenWall::TypeDoor, BriskenWall::TypeWall}, 0.2, 2.0}});
+    struct Case {
+        const char* what;
+        quint64 type;
+        qint64 material;
+        double absorption;
+        const TableCatalog* catalog;
+        qint64 expectedMaterial;
+        double expectedAbsorption;
+        double expectedReflection;
+    };
+    const std::vector<Case> cases = {
+        {"suited material takes its attenuation", BriskenWall::TypeWall, 10, 1.0, &catalog, 10, 8.0, 0.5},
+        {"custom attenuation stays", BriskenWall::TypeWall, 0, 1.5, &catalog, 0, 1.5, 0},
+        {"door with wall material, no attenuation", BriskenWall::TypeDoor, 10, 0, &catalog, 20, 4.0, 0.3},
+        {"door with wall material, own attenuation", BriskenWall::TypeDoor, 10, 3, &catalog, 0, 3, 0},
+        {"unknown id, no attenuation", BriskenWall::TypeWall, 77, 0, &catalog, 10, 8.0, 0.5},
+        {"no catalogue, no attenuation", BriskenWall::TypeWall, 10, 0, nullptr, 0, 0, 0},
+        {"no catalogue, own attenuation", BriskenWall::TypeWall, 10, 2, nullptr, 0, 2, 0},
+        {"no suited material", BriskenWall::TypeWindow, 10, 0, &catalog, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto zone = emptyZone();
+        auto wall = makeWall(point(0, 0), point(1, 0), 0.1, c.type);
+        wall->setMaterial(c.material);
+        wall->setAbsorption(c.absorption);
+        zone->addWall(wall, c.catalog);
+        EXPECT_EQ(wall->material(), c.expectedMaterial) << c.what;
+        EXPECT_DOUBLE_EQ(wall->absorption(), c.expectedAbsorption) << c.what;
+        EXPECT_DOUBLE_EQ(wall->reflection(), c.expectedReflection) << c.what;
+    }
+}
+
+TEST(ZoneWalls, RemoveWallsByIdentityAndDuplicatesByEquality)
+{
+    auto zone = emptyZone();
+    auto a = makeWall(point(0, 0), point(1, 0), 0.1);
+    auto b = makeWall(point(0, 0), point(0, 1), 0.1);
+    auto aAgain = makeWall(point(0, 0), point(1, 0), 0.1);
+    aAgain->setName(QStringLiteral("other name"));
+    auto aColoured = makeWall(point(0, 0), point(1, 0), 0.1);
+    aColoured->setColor(QStringLiteral("#FF000000"));
+    zone->setWalls(BriskenSurveyZone::WallList {a, b, aAgain, aColoured});
+    zone->removeDuplicateWalls();
+    ASSERT_TRUE(zone->walls());
+    // A later wall is compared against the earlier one: aColoured's colour is not compared
+    // with a, which has none, so it goes.
+    EXPECT_EQ(*zone->walls(), (BriskenSurveyZone::WallList {a, b}));
+
+    // The other way round both stay: a plain wall is not equal to a coloured one before it.
+    auto order = emptyZone();
+    order->setWalls(BriskenSurveyZone::WallList {aColoured, a});
+    order->removeDuplicateWalls();
+    EXPECT_EQ(*order->walls(), (BriskenSurveyZone::WallList {aColoured, a}));
+
+    zone->removeWall(makeWall(point(0, 0), point(0, 1), 0.1));
+    EXPECT_EQ(zone->walls()->size(), 2) << "an equal wall is not the wall";
+    zone->removeWall(b);
+    EXPECT_EQ(*zone->walls(), (BriskenSurveyZone::WallList {a}));
+}
+
+TEST(ZoneWalls, PointsAndTheirWallsByIdentity)
+{
+    auto zone = emptyZone();
+    EXPECT_FALSE(zone->wallsForWallPoint(point(0, 0)));
+    auto p = point(0, 0), q = point(1, 0), r = point(1, 1), lookalike = point(1, 0);
+    auto a = makeWall(p, q, 0.1), b = makeWall(q, r, 0.1), c = makeWall(r, lookalike, 0.1);
+    zone->setWalls(BriskenSurveyZone::WallList {a, b, c});
+    EXPECT_EQ(zone->allWallPoints(), (QList<BriskenWallPointPtr> {p, q, r, lookalike}));
+    EXPECT_EQ(*zone->wallsForWallPoint(q), (BriskenSurveyZone::WallList {a, b}));
+    EXPECT_EQ(*zone->wallsForWallPoint(lookalike), (BriskenSurveyZone::WallList {c}));
+}
+
+TEST(ZoneWalls, WallsCopyKeepsSharingWithinTheCopyOnly)
+{
+    auto shared = point(1, 0);
+    auto a = makeWall(point(0, 0), shared, 0.1);
+    auto b = makeWall(shared, point(1, 1), 0.1);
+    a->setName(QStringLiteral("A"));
+    a->setMaterial(4);
+    a->setDbId(9);
+    const auto copy = wallsCopy(BriskenSurveyZone::WallList {a, b});
+    ASSERT_EQ(copy.size(), 2);
+    EXPECT_EQ(copy[0]->end(), copy[1]->start());
+    for (const auto& wall : copy) {
+        for (const auto& original : {a->start(), a->end(), b->end()}) {
+            EXPECT_NE(wall->start(), original);
+            EXPECT_NE(wall->end(), original);
+        }
+    }
+    EXPECT_TRUE(copy[0]->isEqual(a.get()));
+    EXPECT_EQ(copy[0]->name(), QStringLiteral("A"));
+    EXPECT_EQ(copy[0]->dbId(), 0);
+}
+
+TEST(ZoneWalls, ZoneCopyKeepsMaterialsAndSharedPoints)
+{
+    auto zone = emptyZone();
+    const TableCatalog catalog({{10, {BriskenWall::TypeWall}, 0.5, 8.0}});
+    auto shared = point(1, 0);
+    auto a = makeWall(point(0, 0), shared, 0.1);
+    a->setMaterial(10);
+    auto b = makeWall(shared, point(1, 1), 0.1);
+    b->setMaterial(10);
+    zone->addWall(a, &catalog);
+    zone->addWall(b, &catalog);
+    ASSERT_EQ(a->material(), 10);
+
+    const auto copy = zone->copy();
+    ASSERT_TRUE(copy->walls());
+    const auto walls = *copy->walls();
+    ASSERT_EQ(walls.size(), 2);
+    for (const auto& wall : walls) {
+        EXPECT_EQ(wall->material(), 10) << "a copied zone keeps its walls' materials";
+        EXPECT_DOUBLE_EQ(wall->absorption(), 8.0);
+    }
+    EXPECT_EQ(walls[0]->end(), walls[1]->start());
+    EXPECT_NE(walls[0]->end(), shared);
+    EXPECT_EQ(namesOf(copy), namesOf(zone));
+}
+
+// --- undo
+
+BriskenSurveyZonePtr zoneWithOneWall()
+{
+    auto zone = emptyZone();
+    zone->addWall(makeWall(point(0, 0), point(1, 0), 0.1));
+    return zone;
+}
+
+double firstEndX(const BriskenSurveyZonePtr& zone)
+{
+    return zone->walls()->first()->end()->location().x();
+}
+
+void moveEnd(const BriskenSurveyZonePtr& zone, double x)
+{
+    zone->walls()->first()->end()->setLocation(QPointF(x, 0));
+}
+
+TEST(ZoneWallUndo, UndoAndRedoWalkTheRecordedStates)
+{
+    auto zone = zoneWithOneWall();
+    EXPECT_FALSE(zone->canUndo());
+    zone->addUndoState(); // S0: x = 1
+    moveEnd(zone, 2);
+    zone->addUndoState(); // S1: x = 2
+    moveEnd(zone, 3);     // live: x = 3
+    EXPECT_EQ(zone->undoPosition(), 2);
+    ASSERT_TRUE(zone->canUndo());
+    EXPECT_FALSE(zone->canRedo());
+
+    zone->undo();
+    EXPECT_EQ(zone->undoStateCount(), 3) << "the present was kept for redo";
+    EXPECT_EQ(zone->undoPosition(), 1);
+    EXPECT_EQ(firstEndX(zone), 2);
+    zone->redo();
+    EXPECT_EQ(firstEndX(zone), 3);
+    EXPECT_FALSE(zone->canRedo());
+    zone->redo();
+    EXPECT_EQ(firstEndX(zone), 3);
+
+    zone->undo();
+    zone->undo();
+    EXPECT_EQ(firstEndX(zone), 1);
+    EXPECT_FALSE(zone->canUndo());
+    zone->undo();
+    EXPECT_EQ(firstEndX(zone), 1);
+
+    // A new state after undo drops the redo tail.
+    zone->addUndoState();
+    EXPECT_EQ(zone->undoStateCount(), 1);
+    EXPECT_FALSE(zone->canRedo());
+}
+
+TEST(ZoneWallUndo, StatesShareNothingWithTheLiveWalls)
+{
+    auto zone = zoneWithOneWall();
+    zone->addUndoState();
+    moveEnd(zone, 5);
+    zone->undo();
+    EXPECT_EQ(firstEndX(zone), 1) << "editing the live walls did not reach the recorded state";
+}
+
+TEST(ZoneWallUndo, BeginCommitRollbackAndCancel)
+{
+    auto zone = zoneWithOneWall();
+    EXPECT_FALSE(zone->commitUndoAction());
+    EXPECT_EQ(zone->undoStateCount(), 0);
+
+    zone->beginUndoAction();
+    moveEnd(zone, 2);
+    zone->beginUndoAction(); // keeps the state of the first begin
+    moveEnd(zone, 3);
+    EXPECT_TRUE(zone->commitUndoAction());
+    EXPECT_EQ(zone->undoStateCount(), 1);
+    zone->undo();
+    EXPECT_EQ(firstEndX(zone), 1);
+    zone->redo();
+    EXPECT_EQ(firstEndX(zone), 3);
+
+    zone->beginUndoAction();
+    moveEnd(zone, 9);
+    zone->rollbackUndoAction();
+    EXPECT_EQ(firstEndX(zone), 3);
+    EXPECT_FALSE(zone->commitUndoAction()) << "rollback forgot the pending state";
+
+    zone->beginUndoAction();
+    moveEnd(zone, 4);
+    zone->cancelUndoAction();
+    EXPECT_EQ(firstEndX(zone), 4);
+    zone->rollbackUndoAction();
+    EXPECT_EQ(firstEndX(zone), 4);
+}
+
+TEST(ZoneWallUndo, BackupAndRestore)
+{
+    auto zone = zoneWithOneWall();
+    zone->backup();
+    moveEnd(zone, 6);
+    zone->restoreBackup();
+    EXPECT_EQ(firstEndX(zone), 1);
+    EXPECT_EQ(zone->undoStateCount(), 1) << "the state before the restore was recorded";
+    zone->undo();
+    EXPECT_EQ(firstEndX(zone), 6);
+
+    // A backup equal to a recorded state puts the position there.
+    auto other = zoneWithOneWall();
+    other->addUndoState(); // S0 x = 1
+    other->backup();
+    moveEnd(other, 2);
+    other->addUndoState(); // S1 x = 2
+    moveEnd(other, 3);
+    other->restoreBackup();
+    EXPECT_EQ(firstEndX(other), 1);
+    EXPECT_EQ(other->undoPosition(), 0);
+    EXPECT_TRUE(other->canRedo());
+}
+
+TEST(ZoneWallUndo, HistoryIsBoundedAtThousandAndOneStates)
+{
+    auto zone = zoneWithOneWall();
+    for (int i = 0; i < 1000; ++i) {
+        moveEnd(zone, i);
+        zone->addUndoState();
+    }
+    EXPECT_EQ(zone->undoStateCount(), 1000);
+    moveEnd(zone, 1000);
+    zone->addUndoState();
+    EXPECT_EQ(zone->undoStateCount(), 1001);
+    moveEnd(zone, 1001);
+    zone->addUndoState();
+    EXPECT_EQ(zone->undoStateCount(), 1001) << "the oldest state went first";
+    EXPECT_EQ(zone->undoPosition(), 1001);
+
+    // The oldest kept state is now the second recorded one (x = 1).
+    while (zone->canUndo())
+        zone->undo();
+    EXPECT_EQ(firstEndX(zone), 1);
+}
+
+} // namespace
