@@ -2,6 +2,8 @@
 
 #include "BriskenAtomicProperty.h"
 #include "BriskenCoding.h"
+#include "BriskenError.h"
+#include "BriskenMapImage.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyProjectInfo.h"
@@ -12,6 +14,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <atomic>
 #include <memory>
@@ -20,6 +23,7 @@
 #include <utility>
 
 class BriskenKeyedArchiver;
+class BriskenSqliteDatabase;
 class BriskenKeyedUnarchiver;
 
 // The root of a survey project: the project data (name, description, path, dates, aliases by
@@ -53,9 +57,81 @@ public:
     // snapshots, walls and paths); the planning document adds its own.
     static BriskenKeyedUnarchiver::AllowList archiveAllowList();
 
-    // --- container storage (defined with the project files)
+    // --- container storage (BriskenSurveyProjectDataContainer.cpp)
+    // Application-support paths; nil (null) when that folder cannot be made.
+    static QString tempProjectPath();
+    static QString uniqueTempProjectPath();
+    static QString surveyProjectsFolder();
+    static QString uniqueProjectPath();
+    static QString autosaveProjectPath();
+
+    // Opens a ".brisku" container (or an old document) into this document.
     bool loadProjectFromFileOnPath(const QString& path);
+    bool loadUniversalProjectFromPath(const QString& path);
+    // Old survey documents are read by the importer; without one this refuses the file.
+    virtual bool loadOldProjectFromFileOnPath(const QString& path);
+    // Writes the document as a container. Each save assembles its container in a work folder
+    // of its own and replaces the target only once the new file is complete; saves of the same
+    // target are serialized.
     bool saveProjectToPath(const QString& path);
+    // Further container content (the planning document writes its catalogues).
+    virtual bool writeAdditionalDataToPath(const QString& workFolder);
+    // Writes an image as PNG, atomically; false (nothing written) on a cancelled thread.
+    static bool saveImageToPath(const std::shared_ptr<BriskenMapImage>& image, const QString& path);
+    std::shared_ptr<BriskenMapImage> mapImageForZoneWithName(const QString& zoneName) const;
+
+    // Autosave: the keyed archive of a one-element list holding this document. The archive is
+    // encoded on the calling thread (that is the consistent copy) and written atomically.
+    bool saveCurrentState();
+    // Encodes on the calling thread, writes on a background thread; the returned thread is
+    // detached unless the caller wants to wait (tests).
+    void saveCurrentStateInBackground(bool wait = false);
+    static std::shared_ptr<BriskenSurveyProjectData> restoreTempProject();
+    static void removeAutosaveFile();
+
+    // --- database (BriskenSurveyProjectDataDatabase.cpp)
+    virtual bool createDBAtPath(const QString& dbPath);
+    virtual bool saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath);
+    // Reads an unpacked container folder ("database.db3" and "Maps").
+    virtual bool loadProjectFromPath(const QString& folder);
+    // `database` is a BriskenSqliteDatabase that is open.
+    bool saveCropPathForZone(const BriskenSurveyZonePtr& zone, qint64 zoneId, BriskenSqliteDatabase& database,
+                             QString* errorMessage);
+
+    // --- project facts and in-place edits (BriskenSurveyProjectDataFacts.cpp)
+    struct SQLCommand {
+        QString sql;
+        QVariantList parameters; // QString, double, qint64 or a null QVariant for NULL
+    };
+    static BriskenSurveyProjectInfoPtr infoForProjectAtPath(const QString& path);
+    static bool executeSQLCommandsForProjectOnPath(const QList<SQLCommand>& commands, const QString& path,
+                                                   BriskenError* error);
+    static bool renameProjectOnPath(const QString& path, const QString& name, BriskenError* error, QDateTime* modifiedDate);
+    static bool changeDescriptionOfProjectOnPath(const QString& path, const QString& description, BriskenError* error,
+                                                 QDateTime* modifiedDate);
+    static bool renameSnapshotInProjectOnPath(const QString& path, const QString& zoneName, const QString& fromName,
+                                              const QString& toName, BriskenError* error, QDateTime* modifiedDate);
+    static bool cahngeSnapshotDescriptionInProjectOnPath(const QString& path, const QString& zoneName,
+                                                         const QString& snapshotName, const QString& description,
+                                                         BriskenError* error, QDateTime* modifiedDate);
+    static bool renameZoneInProjectOnPath(const QString& path, const QString& fromName, const QString& toName,
+                                          BriskenError* error, QDateTime* modifiedDate);
+    static bool changeZoneDescriptionInProjectOnPath(const QString& path, const QString& zoneName,
+                                                     const QString& description, BriskenError* error,
+                                                     QDateTime* modifiedDate);
+    // A survey database has no buildings, heights or slabs: these refuse at once.
+    static bool renameBuildingInProjectOnPath(const QString& path, const QString& fromName, const QString& toName,
+                                              BriskenError* error, QDateTime* modifiedDate);
+    static bool changeBuildingDescriptionInProjectOnPath(const QString& path, const QString& buildingName,
+                                                         const QString& description, BriskenError* error,
+                                                         QDateTime* modifiedDate);
+    static bool changeZoneHeightInProjectOnPath(const QString& path, const QString& zoneName, double value,
+                                                BriskenError* error, QDateTime* modifiedDate);
+    static bool changeZoneOverlapInProjectOnPath(const QString& path, const QString& zoneName, double value,
+                                                 BriskenError* error, QDateTime* modifiedDate);
+    // Folder of the application's own read-only files (the shipped sample projects): never migrated.
+    static void setApplicationBundlePath(const QString& path);
+    static QString applicationBundlePath();
 
     quint64 supportedVersion() const { return kSupportedVersion; }
     void cancelLoadProject() { isCancelLoadProject_.store(true); }

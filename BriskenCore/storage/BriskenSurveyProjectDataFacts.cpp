@@ -1,0 +1,562 @@
+// Facts of survey project files for the project list, the migration of older files, and the
+// edits of names and descriptions made on the file without opening the project.
+#include "BriskenSurveyProjectData.h"
+
+#include "BriskenMapImageValidation.h"
+#include "BriskenProjectFileLock.h"
+#include "BriskenSqliteDatabase.h"
+#include "BriskenSqliteStatement.h"
+#include "BriskenStorageSupport.h"
+#include "BriskenSurveySnapshotInfo.h"
+#include "BriskenSurveyZoneInfo.h"
+#include "BriskenZipArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTimeZone>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+using Support = BriskenStorageSupport;
+
+constexpr qint64 kEditErrorCode = -55;
+
+std::mutex& bundlePathMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QString& bundlePathSlot()
+{
+    static QString path;
+    return path;
+}
+
+// The current time as the database keeps it: whole seconds in UTC, so the date handed back to
+// the caller is exactly the one stored.
+QDateTime storedNow()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
+}
+
+void bindParameters(BriskenSqliteStatement& statement, const QVariantList& parameters)
+{
+    for (int i = 0; i < parameters.size(); ++i) {
+        const QVariant& value = parameters.at(i);
+        switch (value.typeId()) {
+        case QMetaType::QString:
+            statement.bindText(i + 1, value.toString());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            statement.bindDouble(i + 1, value.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            statement.bindInt64(i + 1, value.toLongLong());
+            break;
+        default:
+            statement.bindNull(i + 1);
+            break;
+        }
+    }
+}
+
+// Runs one statement; logs and describes a failure the way every in-place change does.
+bool runCommand(BriskenSqliteDatabase& db, const BriskenSurveyProjectData::SQLCommand& command, QString* message)
+{
+    BriskenSqliteStatement statement(db, command.sql);
+    if (statement.isValid()) {
+        bindParameters(statement, command.parameters);
+        if (statement.execute())
+            return true;
+    }
+    const QString error = db.errorMessage();
+    std::fprintf(stderr, "Failed to execute \"%s\":\n%s\n", qPrintable(command.sql), qPrintable(error));
+    if (message)
+        *message = error;
+    return false;
+}
+
+// Tries each set of statements until one runs through; the error is that of the last attempt.
+bool runEditSets(const QString& path, const QList<QList<BriskenSurveyProjectData::SQLCommand>>& sets, BriskenError* error,
+                 QDateTime* modifiedDate, const QDateTime& now)
+{
+    if (modifiedDate)
+        *modifiedDate = now;
+    for (const auto& set : sets) {
+        BriskenError attempt;
+        if (BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath(set, path, &attempt))
+            return true;
+        if (!attempt.isNull() && error)
+            *error = attempt;
+        // Only a refused statement is worth a second form; a missing or unreadable file is not.
+        if (attempt.code != kEditErrorCode)
+            return false;
+    }
+    return false;
+}
+
+QImage thumbnailOf(const std::shared_ptr<BriskenMapImage>& image)
+{
+    if (!image)
+        return QImage();
+    const QSize size = image->size().toSize();
+    if (size.width() < 1 || size.height() < 1)
+        return QImage();
+    QImage bitmap(size, QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull())
+        return QImage();
+    bitmap.fill(Qt::white);
+    QPainter painter(&bitmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(1.0);
+    image->drawInRect(painter, QRectF(0, 0, size.width(), size.height()));
+    painter.end();
+    return bitmap;
+}
+
+std::shared_ptr<BriskenMapImage> mapImageFromFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+    auto image = BriskenMapImage::imageWithContentsOfFile(path);
+    return image && image->isValid() ? image : nullptr;
+}
+
+} // namespace
+
+void BriskenSurveyProjectData::setApplicationBundlePath(const QString& path)
+{
+    std::lock_guard<std::mutex> guard(bundlePathMutex());
+    bundlePathSlot() = path;
+}
+
+QString BriskenSurveyProjectData::applicationBundlePath()
+{
+    std::lock_guard<std::mutex> guard(bundlePathMutex());
+    if (!bundlePathSlot().isEmpty())
+        return bundlePathSlot();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+bool BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath(const QList<SQLCommand>& commands, const QString& path,
+                                                                  BriskenError* error)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    BriskenProjectFileLock lock(path);
+    const QString folder = uniqueTempProjectPath();
+    if (folder.isEmpty())
+        return false;
+    BriskenError unzipError;
+    if (!BriskenZipArchive::unzipToFolder(path, folder, &unzipError)) {
+        if (error)
+            *error = unzipError;
+        Support::removeFolder(folder, "BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath");
+        return false;
+    }
+    bool ok = true;
+    {
+        BriskenSqliteDatabase db;
+        if (!db.open(QDir(folder).filePath(QStringLiteral("database.db3")))) {
+            Support::removeFolder(folder, "BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath");
+            return false;
+        }
+        for (const SQLCommand& command : commands) {
+            QString message;
+            if (!runCommand(db, command, &message)) {
+                BriskenError::set(error, kBriskenErrorDomain, kEditErrorCode, message);
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (ok) {
+        // The unpacked copy was changed; the file is replaced only by a complete new container.
+        BriskenError zipError;
+        ok = BriskenZipArchive::zipFolder(folder, path, &zipError);
+        if (!ok && error)
+            *error = zipError;
+    }
+    Support::removeFolder(folder, "BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath");
+    return ok;
+}
+
+bool BriskenSurveyProjectData::renameProjectOnPath(const QString& path, const QString& name, BriskenError* error,
+                                                   QDateTime* modifiedDate)
+{
+    const QDateTime now = storedNow();
+    const QString date = Support::dateText(now);
+    return runEditSets(path, { { { QStringLiteral("UPDATE SurveyData SET Name = ?, TimeModified = ?"), { Support::cleanedText(name), date } } } },
+                       error, modifiedDate, now);
+}
+
+bool BriskenSurveyProjectData::changeDescriptionOfProjectOnPath(const QString& path, const QString& description,
+                                                                BriskenError* error, QDateTime* modifiedDate)
+{
+    const QDateTime now = storedNow();
+    const QString date = Support::dateText(now);
+    return runEditSets(path,
+                       { { { QStringLiteral("UPDATE SurveyData SET Description = ?, TimeModified = ?"),
+                             { Support::cleanedText(description), date } } } },
+                       error, modifiedDate, now);
+}
+
+namespace {
+// Edits of one snapshot column (Name or Description): first with the modification times of the
+// snapshot and its zone, then, for older files without those columns, without them.
+QList<QList<BriskenSurveyProjectData::SQLCommand>> snapshotEditSets(const char* column, const QString& zoneName,
+                                                                    const QString& snapshotName, const QString& value,
+                                                                    const QString& date)
+{
+    const QString condition = QStringLiteral(" WHERE Name = ? AND ZoneId IN (SELECT _id FROM Zones WHERE Name = ?)");
+    const QString col = QString::fromLatin1(column);
+    return {
+        {
+            { QStringLiteral("UPDATE Snapshots SET %1 = ?, TimeModified = ?").arg(col) + condition,
+              { value, date, snapshotName, zoneName } },
+            { QStringLiteral("UPDATE Zones SET TimeModified = ? WHERE Name = ?"), { date, zoneName } },
+            { QStringLiteral("UPDATE SurveyData SET TimeModified = ?"), { date } },
+        },
+        {
+            { QStringLiteral("UPDATE Snapshots SET %1 = ?").arg(col) + condition, { value, snapshotName, zoneName } },
+            { QStringLiteral("UPDATE SurveyData SET TimeModified = ?"), { date } },
+        },
+    };
+}
+
+QList<QList<BriskenSurveyProjectData::SQLCommand>> zoneEditSets(const char* column, const QString& zoneName,
+                                                                const QString& value, const QString& date)
+{
+    const QString col = QString::fromLatin1(column);
+    return {
+        {
+            { QStringLiteral("UPDATE Zones SET %1 = ?, TimeModified = ? WHERE Name = ?").arg(col), { value, date, zoneName } },
+            { QStringLiteral("UPDATE SurveyData SET TimeModified = ?"), { date } },
+        },
+        {
+            { QStringLiteral("UPDATE Zones SET %1 = ? WHERE Name = ?").arg(col), { value, zoneName } },
+            { QStringLiteral("UPDATE SurveyData SET TimeModified = ?"), { date } },
+        },
+    };
+}
+} // namespace
+
+bool BriskenSurveyProjectData::renameSnapshotInProjectOnPath(const QString& path, const QString& zoneName,
+                                                             const QString& fromName, const QString& toName,
+                                                             BriskenError* error, QDateTime* modifiedDate)
+{
+    const QDateTime now = storedNow();
+    return runEditSets(path, snapshotEditSets("Name", zoneName, fromName, Support::cleanedText(toName), Support::dateText(now)),
+                       error, modifiedDate, now);
+}
+
+bool BriskenSurveyProjectData::cahngeSnapshotDescriptionInProjectOnPath(const QString& path, const QString& zoneName,
+                                                                        const QString& snapshotName,
+                                                                        const QString& description, BriskenError* error,
+                                                                        QDateTime* modifiedDate)
+{
+    const QDateTime now = storedNow();
+    return runEditSets(path,
+                       snapshotEditSets("Description", zoneName, snapshotName, Support::cleanedText(description),
+                                        Support::dateText(now)),
+                       error, modifiedDate, now);
+}
+
+bool BriskenSurveyProjectData::renameZoneInProjectOnPath(const QString& path, const QString& fromName,
+                                                         const QString& toName, BriskenError* error,
+                                                         QDateTime* modifiedDate)
+{
+    const QDateTime now = storedNow();
+    return runEditSets(path, zoneEditSets("Name", fromName, Support::cleanedText(toName), Support::dateText(now)), error,
+                       modifiedDate, now);
+}
+
+bool BriskenSurveyProjectData::changeZoneDescriptionInProjectOnPath(const QString& path, const QString& zoneName,
+                                                                    const QString& description, BriskenError* error,
+                                                                    QDateTime* modifiedDate)
+{
+    const QDateTime now = storedNow();
+    return runEditSets(path, zoneEditSets("Description", zoneName, Support::cleanedText(description), Support::dateText(now)),
+                       error, modifiedDate, now);
+}
+
+bool BriskenSurveyProjectData::renameBuildingInProjectOnPath(const QString&, const QString&, const QString&, BriskenError*,
+                                                             QDateTime*)
+{
+    return false;
+}
+
+bool BriskenSurveyProjectData::changeBuildingDescriptionInProjectOnPath(const QString&, const QString&, const QString&,
+                                                                        BriskenError*, QDateTime*)
+{
+    return false;
+}
+
+bool BriskenSurveyProjectData::changeZoneHeightInProjectOnPath(const QString&, const QString&, double, BriskenError*,
+                                                               QDateTime*)
+{
+    return false;
+}
+
+bool BriskenSurveyProjectData::changeZoneOverlapInProjectOnPath(const QString&, const QString&, double, BriskenError*,
+                                                                QDateTime*)
+{
+    return false;
+}
+
+BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const QString& path)
+{
+    static const char* const kCaller = "BriskenSurveyProjectData::infoForProjectAtPath";
+    const QString bundle = applicationBundlePath();
+    const bool mayMigrate = bundle.isEmpty() || !path.contains(bundle);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+
+    // A migration rewrites the file: no save or edit of the same file may run meanwhile.
+    std::unique_ptr<BriskenProjectFileLock> lock;
+    if (mayMigrate)
+        lock = std::make_unique<BriskenProjectFileLock>(path);
+
+    const QString folder = uniqueTempProjectPath();
+    if (folder.isEmpty())
+        return nullptr;
+    BriskenError unzipError;
+    if (!BriskenZipArchive::unzipToFolder(path, folder, &unzipError)) {
+        std::fprintf(stderr, "%s: %s\n", kCaller, qPrintable(unzipError.message));
+        Support::removeFolder(folder, kCaller);
+        return nullptr;
+    }
+    struct FolderGuard {
+        QString folder;
+        ~FolderGuard() { BriskenStorageSupport::removeFolder(folder, "BriskenSurveyProjectData::infoForProjectAtPath"); }
+    } folderGuard { folder };
+
+    const QString dbPath = QDir(folder).filePath(QStringLiteral("database.db3"));
+    BriskenSqliteDatabase db;
+    if (!QFileInfo(dbPath).isFile() || !(mayMigrate ? db.open(dbPath) : db.openReadOnly(dbPath))) {
+        std::fprintf(stderr, "%s: Error open database at path: %s\n", kCaller, qPrintable(dbPath));
+        return nullptr;
+    }
+    const QString mapsFolder = QDir(folder).filePath(QStringLiteral("Maps"));
+
+    auto info = BriskenSurveyProjectInfo::create();
+    info->setProjectFilePath(path);
+    qint64 projectId = 0;
+    {
+        BriskenSqliteStatement project(db, "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM SurveyData");
+        if (!project.isValid()) {
+            std::fprintf(stderr, "%s: Error prepare select from SurveyData %s\n", kCaller, qPrintable(db.errorMessage()));
+            return nullptr;
+        }
+        if (project.step() != BriskenSqliteStatement::StepResult::Row)
+            return nullptr;
+        projectId = project.columnInt64(0);
+        info->setProjectName(project.isNull(1) ? QStringLiteral("") : project.columnText(1));
+        info->setProjectDescription(project.isNull(2) ? QStringLiteral("") : project.columnText(2));
+        QDateTime created = Support::dateFromText(project.columnText(5));
+        if (!created.isValid())
+            created = QDateTime::currentDateTimeUtc();
+        QDateTime modified = Support::dateFromText(project.columnText(6));
+        info->setProjectDate(created);
+        info->setProjectModifiedDate(modified.isValid() ? modified : created);
+    }
+
+    // Older files get the date columns the facts need. The file is rewritten, and marked as the
+    // current version, only when every statement of the migration succeeded.
+    bool migrationAttempted = false;
+    bool migrationFailed = false;
+    auto migrate = [&](const QList<SQLCommand>& commands) {
+        if (!mayMigrate)
+            return;
+        migrationAttempted = true;
+        for (const SQLCommand& command : commands) {
+            if (!runCommand(db, command, nullptr))
+                migrationFailed = true;
+        }
+    };
+
+    static const char* const kZonesWithDates = "SELECT _id, SurveyId, Name, Description, MapId, Scale, ScanDiameterCm, "
+                                               "TimeCreated, TimeModified FROM Zones WHERE SurveyId = ?";
+    static const char* const kZonesWithoutDates =
+        "SELECT _id, SurveyId, Name, Description, MapId, Scale, ScanDiameterCm FROM Zones WHERE SurveyId = ?";
+    auto zones = std::make_unique<BriskenSqliteStatement>(db, kZonesWithDates);
+    bool zoneDates = true;
+    if (!zones->isValid()) {
+        migrate({ { QStringLiteral("ALTER TABLE Zones ADD COLUMN TimeCreated DATETIME"), {} },
+                  { QStringLiteral("ALTER TABLE Zones ADD COLUMN TimeModified DATETIME"), {} } });
+        zones = std::make_unique<BriskenSqliteStatement>(db, kZonesWithoutDates);
+        zoneDates = false;
+        if (!zones->isValid()) {
+            std::fprintf(stderr, "%s: Error prepare select from Zones %s\n", kCaller, qPrintable(db.errorMessage()));
+            return nullptr;
+        }
+    }
+    zones->bindInt64(1, projectId);
+
+    // Rows are collected first: the migration of the Snapshots table must not run while the
+    // zones query is still reading.
+    struct ZoneRow {
+        qint64 id;
+        QString name;
+        QString description;
+        qint64 mapId;
+        double scale;
+        QDateTime created;
+        QDateTime modified;
+        bool hasDates;
+    };
+    std::vector<ZoneRow> rows;
+    while (zones->step() == BriskenSqliteStatement::StepResult::Row) {
+        rows.push_back({ zones->columnInt64(0), zones->columnText(2), zones->columnText(3), zones->columnInt64(4),
+                         zones->columnDouble(5), zoneDates ? Support::dateFromText(zones->columnText(7)) : QDateTime(),
+                         zoneDates ? Support::dateFromText(zones->columnText(8)) : QDateTime(), zoneDates });
+    }
+    zones.reset();
+
+    BriskenSurveyProjectInfo::ZoneInfoList zoneInfos;
+    for (const ZoneRow& row : rows) {
+        auto zoneInfo = BriskenSurveyZoneInfo::create();
+        if (!row.name.isNull())
+            zoneInfo->setName(row.name);
+        if (!row.description.isNull())
+            zoneInfo->setZoneDescription(row.description);
+        if (row.created.isValid())
+            zoneInfo->setTimeCreated(row.created);
+        if (row.modified.isValid())
+            zoneInfo->setTimeModified(row.modified);
+        double scale = row.scale;
+
+        {
+            BriskenSqliteStatement map(db, "SELECT OriginalName, PngName FROM Maps WHERE _id = ?");
+            if (!map.isValid()) {
+                std::fprintf(stderr, "%s: Error prepare select from Maps %s\n", kCaller, qPrintable(db.errorMessage()));
+                return nullptr;
+            }
+            map.bindInt64(1, row.mapId);
+            if (map.step() != BriskenSqliteStatement::StepResult::Row)
+                return nullptr;
+            auto image = mapImageFromFile(Support::mapFilePath(mapsFolder, map.columnText(0)));
+            if (!image)
+                image = mapImageFromFile(Support::mapFilePath(mapsFolder, map.columnText(1)));
+            if (image) {
+                double factor = 1.0;
+                image = validMapImageFromImage(image, &factor, 1.1);
+                scale *= factor;
+                zoneInfo->setMapImage(thumbnailOf(image));
+            }
+        }
+        zoneInfo->setScale(scale);
+
+        static const char* const kSnapshotsWithDates =
+            "SELECT _id, Name, Description, Merged, TimeCreated, TimeModified FROM Snapshots WHERE ZoneId = ?";
+        static const char* const kSnapshotsWithTime = "SELECT _id, Name, Description, Merged, Time FROM Snapshots WHERE ZoneId = ?";
+        auto snapshots = std::make_unique<BriskenSqliteStatement>(db, kSnapshotsWithDates);
+        bool snapshotDates = true;
+        if (!snapshots->isValid()) {
+            // The creation time of older snapshots lives in Time; it is carried into the new
+            // column so that readers preferring TimeCreated find the same date.
+            migrate({ { QStringLiteral("ALTER TABLE Snapshots ADD COLUMN TimeCreated DATETIME"), {} },
+                      { QStringLiteral("ALTER TABLE Snapshots ADD COLUMN TimeModified DATETIME"), {} },
+                      { QStringLiteral("UPDATE Snapshots SET TimeCreated = Time"), {} } });
+            snapshots = std::make_unique<BriskenSqliteStatement>(db, kSnapshotsWithTime);
+            snapshotDates = false;
+            if (!snapshots->isValid()) {
+                std::fprintf(stderr, "%s: Error prepare select from Snapshots %s\n", kCaller, qPrintable(db.errorMessage()));
+                return nullptr;
+            }
+        }
+        snapshots->bindInt64(1, row.id);
+        BriskenSurveyZoneInfo::SnapshotInfoList snapshotInfos;
+        while (snapshots->step() == BriskenSqliteStatement::StepResult::Row) {
+            auto snapshotInfo = BriskenSurveySnapshotInfo::create();
+            const qint64 snapId = snapshots->columnInt64(0);
+            const QDateTime created = Support::dateFromText(snapshots->columnText(4));
+            if (snapshotDates) {
+                const QDateTime modified = Support::dateFromText(snapshots->columnText(5));
+                if (modified.isValid())
+                    snapshotInfo->setTimeModified(modified);
+            }
+            if (!snapshots->isNull(1))
+                snapshotInfo->setName(snapshots->columnText(1));
+            if (!snapshots->isNull(2))
+                snapshotInfo->setSnapshotDescription(snapshots->columnText(2));
+            snapshotInfo->setTimeCreated(created);
+            if (created.isValid() && (!zoneInfo->timeCreated().isValid() || created < zoneInfo->timeCreated()))
+                zoneInfo->setTimeCreated(created);
+
+            auto aggregate = [&](const char* sql, QString* text, qint64* number) {
+                BriskenSqliteStatement query(db, sql);
+                if (!query.isValid()) {
+                    std::fprintf(stderr, "%s: Error prepare %s %s\n", kCaller, sql, qPrintable(db.errorMessage()));
+                    return false;
+                }
+                query.bindInt64(1, snapId);
+                if (query.step() != BriskenSqliteStatement::StepResult::Row)
+                    return false;
+                if (text)
+                    *text = query.columnText(0);
+                if (number)
+                    *number = query.columnInt64(0);
+                return true;
+            };
+            QString latestText;
+            QString earliestText;
+            qint64 count = 0;
+            if (!aggregate("SELECT MAX(Time) FROM ScanPoints WHERE SnapId = ? AND Time IS NOT NULL AND Time <> ''", &latestText, nullptr)
+                || !aggregate("SELECT MIN(Time) FROM ScanPoints WHERE SnapId = ? AND Time IS NOT NULL AND Time <> ''", &earliestText, nullptr)
+                || !aggregate("SELECT COUNT(*) FROM ScanPoints WHERE SnapId = ?", nullptr, &count))
+                return nullptr;
+            QDateTime latest = Support::dateFromText(latestText);
+            if (!latest.isValid())
+                latest = created;
+            snapshotInfo->setFinishDate(latest);
+            if (latest.isValid()) {
+                if (!zoneInfo->timeModified().isValid() || latest > zoneInfo->timeModified())
+                    zoneInfo->setTimeModified(latest);
+                if (!snapshotInfo->timeModified().isValid() || latest > snapshotInfo->timeModified())
+                    snapshotInfo->setTimeModified(latest);
+            }
+            QDateTime earliest = Support::dateFromText(earliestText);
+            if (!earliest.isValid())
+                earliest = created;
+            snapshotInfo->setStartDate(earliest);
+            if (earliest.isValid()) {
+                if (!zoneInfo->timeCreated().isValid() || earliest < zoneInfo->timeCreated())
+                    zoneInfo->setTimeCreated(earliest);
+                if (!snapshotInfo->timeCreated().isValid() || earliest < snapshotInfo->timeCreated())
+                    snapshotInfo->setTimeCreated(earliest);
+            }
+            snapshotInfo->setSamplingPointsCount(quint64(std::max<qint64>(count, 0)));
+            snapshotInfo->setCanCalculate(count > 2);
+            snapshotInfo->setIsMerged(snapshots->columnInt64(3) != 0);
+            snapshotInfos.append(snapshotInfo);
+        }
+        if (!snapshotInfos.isEmpty())
+            zoneInfo->setSnapshotsInfo(snapshotInfos);
+        zoneInfos.append(zoneInfo);
+    }
+    if (!zoneInfos.isEmpty())
+        info->setZonesInfo(zoneInfos);
+
+    if (migrationAttempted && !migrationFailed) {
+        if (runCommand(db, { QStringLiteral("UPDATE SurveyData SET Version = ?"), { qint64(6) } }, nullptr)) {
+            db.close();
+            BriskenError zipError;
+            if (!BriskenZipArchive::zipFolder(folder, path, &zipError))
+                std::fprintf(stderr, "%s: %s\n", kCaller, qPrintable(zipError.message));
+        }
+    }
+    db.close();
+    return info;
+}

@@ -1,0 +1,559 @@
+// The reader of survey databases, schema version 6 and every older column set.
+#include "BriskenSurveyProjectData.h"
+
+#include "BriskenMapImageValidation.h"
+#include "BriskenNames.h"
+#include "BriskenPdfPageImage.h"
+#include "BriskenSqliteDatabase.h"
+#include "BriskenSqliteStatement.h"
+#include "BriskenStorageSupport.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "BriskenWiFi.h"
+#include "WSMathNumber.h"
+#include "WSNetwork.h"
+#include "WSPath.h"
+#include "WSPoint.h"
+#include "WSPointWithValue.h"
+#include "WSWlanScanResult.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+using Support = BriskenStorageSupport;
+
+// Paths of a snapshot are allocated up to the highest number a row names; a damaged or crafted
+// file must not make that number ask for millions of empty paths. A real file numbers its paths
+// densely, so anything well past the row count is damage.
+constexpr qint64 kPathNumberSlack = 64;
+
+// Prepares the first statement of `candidates` that the database accepts (newest column set
+// first). Returns the index of the accepted set, or -1 with the database's message in `error`.
+int prepareFirstAccepted(BriskenSqliteDatabase& db, const std::vector<const char*>& candidates,
+                         std::unique_ptr<BriskenSqliteStatement>& statement)
+{
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        statement = std::make_unique<BriskenSqliteStatement>(db, candidates[i]);
+        if (statement->isValid())
+            return int(i);
+    }
+    return -1;
+}
+
+struct ZoneRow {
+    qint64 id = 0;
+    QString name;
+    QString description;
+    qint64 mapId = 0;
+    double scale = 0;
+    double scanDiameterCm = 0;
+    QString zoneGuid;
+    QString mapGuid;
+    QDateTime timeCreated;
+    QDateTime timeModified;
+};
+
+std::shared_ptr<BriskenMapImage> imageFromMapFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("pdf"))
+        return imageFromPdfWithPageNumber(path, 0);
+    auto image = BriskenMapImage::imageWithContentsOfFile(path);
+    return image && image->isValid() ? image : nullptr;
+}
+
+} // namespace
+
+bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
+{
+    static const char* const kCaller = "BriskenSurveyProjectData::loadProjectFromPath";
+    if (!QFileInfo(folder).isDir())
+        return false;
+    const QString dbPath = QDir(folder).filePath(QStringLiteral("database.db3"));
+    const QString mapsFolder = QDir(folder).filePath(QStringLiteral("Maps"));
+    if (!QFileInfo(dbPath).isFile()) {
+        setLastErrStr(Support::unsupportedProjectFileText() + QStringLiteral("\n(no database)"));
+        return false;
+    }
+    BriskenSqliteDatabase db;
+    if (!db.openReadOnly(dbPath)) {
+        setLastErrStr(db.errorMessage());
+        return false;
+    }
+    auto canceled = [this] {
+        if (!isCanceled())
+            return false;
+        setLastErrStr(QString());
+        return true;
+    };
+    auto prepareFailed = [this, &db](const char* table) {
+        std::fprintf(stderr, "%s: Error prepare select from %s %s\n", kCaller, table, qPrintable(db.errorMessage()));
+        setLastErrStr(db.errorMessage());
+        return false;
+    };
+
+    // ---- project row
+    std::unique_ptr<BriskenSqliteStatement> project;
+    const int projectSet = prepareFirstAccepted(
+        db,
+        { "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified, ProjectGuid FROM SurveyData",
+          "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM SurveyData" },
+        project);
+    if (projectSet < 0)
+        return prepareFailed("SurveyData");
+    if (canceled())
+        return false;
+    if (project->step() != BriskenSqliteStatement::StepResult::Row) {
+        setLastErrStr(Support::unsupportedProjectFileText() + QStringLiteral("\n(no project)"));
+        return false;
+    }
+    const qint64 projectId = project->columnInt64(0);
+    const qint64 version = project->columnInt64(3);
+    setProjectVersion(quint64(std::max<qint64>(version, 0)));
+    if (version >= 7) {
+        setLastErrStr(QStringLiteral("Unsupported project version"));
+        return false;
+    }
+    setProjectName(project->isNull(1) ? QStringLiteral("") : project->columnText(1));
+    setProjectDescription(project->isNull(2) ? QStringLiteral("") : project->columnText(2));
+    if (projectSet == 0 && !project->columnText(7).isEmpty())
+        setProjectGuid(project->columnText(7));
+    QDateTime created = Support::dateFromText(project->columnText(5));
+    if (!created.isValid())
+        created = QDateTime::currentDateTimeUtc();
+    QDateTime modified = Support::dateFromText(project->columnText(6));
+    if (!modified.isValid())
+        modified = created;
+    setTimeCreated(created);
+    setTimeModified(modified);
+    project.reset();
+
+    // ---- aliases
+    {
+        BriskenSqliteStatement aliases(db, "SELECT BSSID, Alias FROM Aliases WHERE SnapId IS NULL");
+        if (!aliases.isValid())
+            return prepareFailed("Aliases");
+        QVariantMap dictionary;
+        while (aliases.step() == BriskenSqliteStatement::StepResult::Row) {
+            if (aliases.isNull(0) || aliases.isNull(1))
+                continue;
+            dictionary.insert(aliases.columnText(0), aliases.columnText(1));
+        }
+        setDataValue(kAliasesKey, QVariant(dictionary));
+    }
+
+    // ---- zone rows
+    std::vector<ZoneRow> zoneRows;
+    {
+        std::unique_ptr<BriskenSqliteStatement> zones;
+        const int zoneSet = prepareFirstAccepted(
+            db,
+            { "SELECT _id, SurveyId, Name, Description, MapId, Scale, ScanDiameterCm, ZoneGuid, MapGuid, TimeCreated, "
+              "TimeModified FROM Zones WHERE SurveyId = ?",
+              "SELECT _id, SurveyId, Name, Description, MapId, Scale, ScanDiameterCm, ZoneGuid, MapGuid FROM Zones WHERE SurveyId = ?",
+              "SELECT _id, SurveyId, Name, Description, MapId, Scale, ScanDiameterCm FROM Zones WHERE SurveyId = ?" },
+            zones);
+        if (zoneSet < 0)
+            return prepareFailed("Zones");
+        if (canceled())
+            return false;
+        zones->bindInt64(1, projectId);
+        QStringList names;
+        while (zones->step() == BriskenSqliteStatement::StepResult::Row) {
+            if (canceled())
+                return false;
+            ZoneRow row;
+            row.id = zones->columnInt64(0);
+            row.name = zones->columnText(2);
+            if (row.name.isNull())
+                row.name = QStringLiteral("");
+            row.description = zones->columnText(3);
+            row.mapId = zones->columnInt64(4);
+            row.scale = zones->columnDouble(5);
+            // A scale that is not a positive number would break every distance of the zone.
+            if (!std::isfinite(row.scale) || row.scale <= 0) {
+                setLastErrStr(Support::unsupportedProjectFileText() + QStringLiteral("\n(scale = %1)").arg(row.scale));
+                return false;
+            }
+            row.scanDiameterCm = std::trunc(zones->columnDouble(6));
+            if (zoneSet <= 1) {
+                row.zoneGuid = zones->columnText(7);
+                row.mapGuid = zones->columnText(8);
+            }
+            if (zoneSet == 0) {
+                row.timeCreated = Support::dateFromText(zones->columnText(9));
+                row.timeModified = Support::dateFromText(zones->columnText(10));
+            }
+            if (names.contains(row.name)) {
+                const QString unique = uniqueNameForNameWithNamesArray(row.name, names, false, false);
+                if (unique.isEmpty()) {
+                    std::fprintf(stderr, "%s: Can't create unique name\n", kCaller);
+                    continue;
+                }
+                row.name = unique;
+            }
+            names.append(row.name);
+            zoneRows.push_back(std::move(row));
+        }
+    }
+
+    BriskenSqliteStatement mapQuery(db, "SELECT OriginalName, PngName FROM Maps WHERE _id = ?");
+    BriskenSqliteStatement cropQuery(db, "SELECT _id, x, y, PathNum FROM PathPoints WHERE ZoneId = ?");
+    BriskenSqliteStatement selectedQuery(db, "SELECT _id, BSSID FROM SelectedNetworks WHERE SnapId = ?");
+    BriskenSqliteStatement groupsQuery(db, "SELECT _id, GroupName FROM Groups WHERE SnapId = ?");
+    BriskenSqliteStatement groupItemsQuery(db, "SELECT BSSID FROM GroupsItems WHERE GroupId = ?");
+    BriskenSqliteStatement manualQuery(db, "SELECT _id, BSSID, x, y, maxRSSI FROM ManualAccessPointPosition WHERE SnapId = ?");
+    BriskenSqliteStatement activeQuery(db, "SELECT _id, SSID FROM ActiveScans WHERE SnapId = ?");
+    BriskenSqliteStatement pointCountQuery(db, "SELECT COUNT(*) FROM ScanPoints WHERE SnapId = ?");
+    BriskenSqliteStatement pointsQuery(db, "SELECT _id, x, y, SnapPathNum, Time FROM ScanPoints WHERE SnapId = ?");
+    BriskenSqliteStatement speedsQuery(db, "SELECT _id, SSID, DownloadSpeed, UploadSpeed, WirelessTransmitRate, "
+                                           "IperfTCPDownloadSpeed, IperfTCPUploadSpeed, IperfUDPDownloadSpeed, "
+                                           "IperfUDPUploadSpeed, IperfUDPJitter, IperfUDPDownloadRate, IperfUDPUploadRate "
+                                           "FROM ActiveScansData WHERE ScanPointId = ? AND BSSID = ?");
+    std::unique_ptr<BriskenSqliteStatement> networksQuery;
+    int networkSet = -2; // prepared on the first point
+    std::unique_ptr<BriskenSqliteStatement> snapshotsQuery;
+    int snapshotSet = -2;
+
+    for (const ZoneRow& row : zoneRows) {
+        if (canceled())
+            return false;
+        auto zone = BriskenSurveyZone::create();
+        zone->setName(row.name);
+        zone->setDescription(row.description);
+        zone->setScale(row.scale);
+        zone->setScanDiameterCm(row.scanDiameterCm);
+        zone->setZoneGuid(row.zoneGuid);
+        if (!row.mapGuid.isEmpty()) {
+            zone->setMapGuid(row.mapGuid);
+        } else {
+            zone->setMapGuid(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            setNeedResave(true);
+        }
+
+        // Map image.
+        if (!mapQuery.isValid())
+            return prepareFailed("Maps");
+        mapQuery.reset();
+        mapQuery.bindInt64(1, row.mapId);
+        if (mapQuery.step() != BriskenSqliteStatement::StepResult::Row) {
+            setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(row.name));
+            return false;
+        }
+        if (canceled())
+            return false;
+        const QString originalName = mapQuery.columnText(0);
+        const QString pngName = mapQuery.columnText(1);
+        // The names come from the file: only a bare name inside Maps is ever opened.
+        std::shared_ptr<BriskenMapImage> image;
+        if (!originalName.isEmpty())
+            image = imageFromMapFile(Support::mapFilePath(mapsFolder, originalName));
+        if (!image && !pngName.isEmpty())
+            image = imageFromMapFile(Support::mapFilePath(mapsFolder, pngName));
+        if (!image) {
+            setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(row.name));
+            return false;
+        }
+        double factor = 1.0;
+        image = validMapImageFromImage(image, &factor, 1.1);
+        if (!image) {
+            setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(row.name));
+            return false;
+        }
+        zone->setScale(row.scale * factor);
+        zone->setMapImage(image);
+
+        auto building = buildings().isEmpty() ? nullptr : buildings().first();
+        if (!building) {
+            building = BriskenSurveyBuilding::create();
+            building->setParentProject(weak_from_this());
+            setBuildings({ building });
+        }
+        building->addZone(zone);
+
+        // Crop paths, ordered by their numbers; empty ones are dropped, so the numbers need no
+        // allocation and a crafted number cannot ask for memory.
+        BriskenSurveyZone::PathList cropPaths;
+        if (cropQuery.isValid()) {
+            std::map<qint64, WSPathPtr> byNumber;
+            cropQuery.reset();
+            cropQuery.bindInt64(1, row.id);
+            while (cropQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                const qint64 number = cropQuery.columnInt64(3);
+                if (number < 0)
+                    continue;
+                auto& path = byNumber[number];
+                if (!path)
+                    path = std::make_shared<WSPath>();
+                path->addPoint(WSPoint::pointWithXY(cropQuery.columnDouble(1), cropQuery.columnDouble(2)));
+            }
+            for (auto& [number, path] : byNumber) {
+                path->closePath();
+                if (path->pointsCount() > 0)
+                    cropPaths.append(path);
+            }
+        }
+        zone->setCropPaths(cropPaths);
+
+        // Snapshots.
+        if (snapshotSet == -2) {
+            snapshotSet = prepareFirstAccepted(
+                db,
+                { "SELECT _id, Name, Description, Merged, TimeCreated, SnapshotGuid, TimeModified FROM Snapshots WHERE ZoneId = ?",
+                  "SELECT _id, Name, Description, Merged, Time, SnapshotGuid FROM Snapshots WHERE ZoneId = ?",
+                  "SELECT _id, Name, Description, Merged, Time FROM Snapshots WHERE ZoneId = ?" },
+                snapshotsQuery);
+        }
+        if (snapshotSet < 0)
+            return prepareFailed("Snapshots");
+        if (canceled())
+            return false;
+        snapshotsQuery->reset();
+        snapshotsQuery->bindInt64(1, row.id);
+        while (snapshotsQuery->step() == BriskenSqliteStatement::StepResult::Row) {
+            if (canceled())
+                return false;
+            const qint64 snapId = snapshotsQuery->columnInt64(0);
+            QString name = snapshotsQuery->columnText(1);
+            if (name.isNull())
+                name = QStringLiteral("");
+            if (zone->snapshotWithName(name)) {
+                qint64 n = 2;
+                while (zone->snapshotWithName(QStringLiteral("%1 %2").arg(name).arg(n)))
+                    ++n;
+                name = QStringLiteral("%1 %2").arg(name).arg(n);
+            }
+            auto snapshot = BriskenSurveyZoneSnapshot::create();
+            snapshot->setName(name);
+            if (!snapshotsQuery->isNull(2))
+                snapshot->setDescription(snapshotsQuery->columnText(2));
+            if (snapshotSet <= 1 && !snapshotsQuery->isNull(5))
+                snapshot->setSnapshotGuid(snapshotsQuery->columnText(5));
+            const QDateTime snapshotCreated = Support::dateFromText(snapshotsQuery->columnText(4));
+            snapshot->setDate(snapshotCreated.isValid() ? snapshotCreated : QDateTime::currentDateTimeUtc());
+            const QDateTime snapshotModified =
+                snapshotSet == 0 ? Support::dateFromText(snapshotsQuery->columnText(6)) : QDateTime();
+
+            // Selected networks.
+            if (!selectedQuery.isValid()) {
+                std::fprintf(stderr, "%s: Error prepare select from SelectedNetorks %s\n", kCaller, qPrintable(selectedQuery.errorMessage()));
+                setLastErrStr(selectedQuery.errorMessage());
+                return false;
+            }
+            QStringList selected;
+            selectedQuery.reset();
+            selectedQuery.bindInt64(1, snapId);
+            while (selectedQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                if (canceled())
+                    return false;
+                if (const auto bssid = WSNetwork::normalizedBSSIDFromBSSID(selectedQuery.columnText(1)))
+                    selected.append(*bssid);
+            }
+            snapshot->setSelectedNetworksBSSIDs(selected);
+
+            // Groups.
+            if (!groupsQuery.isValid()) {
+                std::fprintf(stderr, "%s: Error prepare select from Groups %s\n", kCaller, qPrintable(groupsQuery.errorMessage()));
+                setLastErrStr(groupsQuery.errorMessage());
+            } else {
+                BriskenSurveyZoneSnapshot::GroupsDictionary groups;
+                groupsQuery.reset();
+                groupsQuery.bindInt64(1, snapId);
+                while (groupsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                    if (canceled())
+                        return false;
+                    if (!groupItemsQuery.isValid()) {
+                        std::fprintf(stderr, "%s: Error prepare select from GroupsItems %s\n", kCaller,
+                                     qPrintable(groupItemsQuery.errorMessage()));
+                        setLastErrStr(groupItemsQuery.errorMessage());
+                        continue;
+                    }
+                    QStringList items;
+                    groupItemsQuery.reset();
+                    groupItemsQuery.bindInt64(1, groupsQuery.columnInt64(0));
+                    while (groupItemsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                        if (canceled())
+                            return false;
+                        items.append(groupItemsQuery.columnText(0));
+                    }
+                    groups.insert(groupsQuery.columnText(1), items);
+                }
+                if (!groups.isEmpty())
+                    snapshot->setCustomGroupsDictionary(groups);
+            }
+
+            // Access-point markers placed by hand.
+            if (manualQuery.isValid()) {
+                manualQuery.reset();
+                manualQuery.bindInt64(1, snapId);
+                while (manualQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                    if (canceled())
+                        return false;
+                    const auto bssid = WSNetwork::normalizedBSSIDFromBSSID(manualQuery.columnText(1));
+                    if (!bssid)
+                        continue;
+                    auto positions = snapshot->apManualPositionDictionary().value_or(BriskenSurveyZoneSnapshot::PositionDictionary());
+                    positions.insert(*bssid, WSPointWithValue::pointWithXYValue(manualQuery.columnDouble(2), manualQuery.columnDouble(3),
+                                                                                WSMathNumber::numberWithDouble(manualQuery.columnDouble(4))));
+                    snapshot->setApManualPositionDictionary(positions);
+                }
+            }
+
+            // Networks of the speed tests.
+            snapshot->setIsActiveScanOnlyConnected(false);
+            if (!activeQuery.isValid()) {
+                std::fprintf(stderr, "%s: Error prepare select from ActiveScans %s\n", kCaller, qPrintable(activeQuery.errorMessage()));
+                setLastErrStr(activeQuery.errorMessage());
+                return false;
+            }
+            {
+                QStringList ssids;
+                bool anyRow = false;
+                activeQuery.reset();
+                activeQuery.bindInt64(1, snapId);
+                while (activeQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                    anyRow = true;
+                    if (!activeQuery.isNull(1))
+                        ssids.append(activeQuery.columnText(1));
+                }
+                if (!ssids.isEmpty())
+                    snapshot->setActiveScanningNetworksSSIDs(ssids);
+                else if (anyRow)
+                    snapshot->setIsActiveScanOnlyConnected(true);
+            }
+
+            zone->addSnapshot(snapshot);
+
+            // Scan points.
+            if (!pointsQuery.isValid() || !pointCountQuery.isValid())
+                return prepareFailed("ScanPoints");
+            pointCountQuery.reset();
+            pointCountQuery.bindInt64(1, snapId);
+            const qint64 pointRows = pointCountQuery.step() == BriskenSqliteStatement::StepResult::Row ? pointCountQuery.columnInt64(0) : 0;
+            pointsQuery.reset();
+            pointsQuery.bindInt64(1, snapId);
+            while (pointsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                if (canceled())
+                    return false;
+                const qint64 pointId = pointsQuery.columnInt64(0);
+                const qint64 pathNum = pointsQuery.columnInt64(3);
+                if (pathNum < 0 || pathNum > pointRows + kPathNumberSlack) {
+                    std::fprintf(stderr, "%s: ignored a scan point with path number %lld\n", kCaller, static_cast<long long>(pathNum));
+                    continue;
+                }
+                if (networkSet == -2) {
+                    networkSet = prepareFirstAccepted(
+                        db,
+                        { "SELECT _id, BSSID, SSID, RSSI, Noise, ChannelPrimary, ChannelCenter, ChannelWidth, ieData, IBSS, "
+                          "PHYModes, SecurityMode, WiFiBand FROM WlanNetworks WHERE ScanPointId = ?",
+                          "SELECT _id, BSSID, SSID, RSSI, Noise, ChannelPrimary, ChannelCenter, ChannelWidth, ieData, IBSS, "
+                          "PHYModes, SecurityMode FROM WlanNetworks WHERE ScanPointId = ?" },
+                        networksQuery);
+                }
+                if (networkSet < 0)
+                    return prepareFailed("WlanNetworks");
+                std::vector<WSNetworkPtr> networks;
+                networksQuery->reset();
+                networksQuery->bindInt64(1, pointId);
+                while (networksQuery->step() == BriskenSqliteStatement::StepResult::Row) {
+                    if (canceled())
+                        return false;
+                    const BriskenSqliteStatement& n = *networksQuery;
+                    auto network = std::make_shared<WSNetwork>();
+                    const QString storedBSSID = n.columnText(1);
+                    network->setBssid(WSNetwork::normalizedBSSIDFromBSSID(storedBSSID).value_or(storedBSSID));
+                    network->setSsid(n.isNull(2) ? std::optional<QString>() : std::optional<QString>(n.columnText(2)));
+                    const double rssi = n.columnDouble(3);
+                    const double noise = n.columnDouble(4);
+                    network->setRssi(rssi < 0 ? rssi : -96.0);
+                    network->setNoise(noise < 0 ? noise : -96.0);
+                    network->setCenterChannel(quint64(std::max<qint64>(n.columnInt64(6), 0)));
+                    const qint64 channel = n.columnInt64(5);
+                    network->setChannel(channel);
+                    const QString phy = n.columnText(10);
+                    network->setPhyModes(phy.isEmpty() ? QList<qint64> { 0 } : phyModesFromString(phy));
+                    if (networkSet == 0)
+                        network->setWifiBand(quint64(std::max<qint64>(n.columnInt64(12), 0)));
+                    else
+                        network->setWifiBand(channel >= 15 ? 1 : 0);
+                    network->setIsIBSS(n.columnInt64(9) != 0);
+                    if (const auto ie = n.columnBlob(8))
+                        network->setIeData(*ie);
+                    const QString width = n.columnText(7);
+                    quint64 widthMHz = 20;
+                    if (width == QLatin1String("MHZ_40"))
+                        widthMHz = 40;
+                    else if (width == QLatin1String("MHZ_80") || width == QLatin1String("MHZ_80_PLUS"))
+                        widthMHz = 80;
+                    else if (width == QLatin1String("MHZ_160"))
+                        widthMHz = 160;
+                    else if (width == QLatin1String("MHZ_320"))
+                        widthMHz = 320;
+                    network->setFrequencyWidth(widthMHz);
+                    network->setSecurityModes(securityModesFromStrings(n.columnText(11).split(QStringLiteral("]["))));
+                    if (network->ieData() && !network->ieData()->isEmpty())
+                        network->parseIEData(network->ieData());
+
+                    if (!speedsQuery.isValid()) {
+                        std::fprintf(stderr, "%s: Error prepare select from ActiveScansData %s\n", kCaller,
+                                     qPrintable(speedsQuery.errorMessage()));
+                        setLastErrStr(speedsQuery.errorMessage());
+                    } else {
+                        speedsQuery.reset();
+                        speedsQuery.bindInt64(1, pointId);
+                        speedsQuery.bindText(2, storedBSSID);
+                        while (speedsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                            if (canceled())
+                                return false;
+                            auto megabits = [&](int column, void (WSNetwork::*set)(std::optional<double>)) {
+                                if (const auto value = speedsQuery.columnOptionalNumber(column))
+                                    ((*network).*set)(*value * 1000000.0);
+                            };
+                            auto plain = [&](int column, void (WSNetwork::*set)(std::optional<double>)) {
+                                if (const auto value = speedsQuery.columnOptionalNumber(column))
+                                    ((*network).*set)(*value);
+                            };
+                            megabits(2, &WSNetwork::setDownloadSpeed);
+                            megabits(3, &WSNetwork::setUploadSpeed);
+                            plain(4, &WSNetwork::setTxRate);
+                            megabits(5, &WSNetwork::setIperfTCPDownloadSpeed);
+                            megabits(6, &WSNetwork::setIperfTCPUploadSpeed);
+                            megabits(7, &WSNetwork::setIperfUDPDownloadSpeed);
+                            megabits(8, &WSNetwork::setIperfUDPUploadSpeed);
+                            plain(9, &WSNetwork::setIperfUDPJitter);
+                            megabits(10, &WSNetwork::setIperfUDPDownloadRate);
+                            megabits(11, &WSNetwork::setIperfUDPUploadRate);
+                        }
+                    }
+                    networks.push_back(std::move(network));
+                }
+                auto result = WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::move(networks));
+                result->setScanDate(Support::dateFromText(pointsQuery.columnText(4)));
+                snapshot->addScanPointToPathWithNum(
+                    WSPointWithValue::pointWithXYValue(pointsQuery.columnDouble(1), pointsQuery.columnDouble(2), result),
+                    quint64(pathNum), false);
+            }
+            snapshot->setTimeModified(snapshotModified.isValid() ? snapshotModified : snapshot->finishDate());
+            snapshot->canCalculate();
+            snapshot->surveyedAreaForPathWithNum(0, true);
+        }
+
+        zone->setTimeCreated(row.timeCreated.isValid() ? row.timeCreated : zone->date());
+        zone->setTimeModified(row.timeModified.isValid() ? row.timeModified : zone->finishDate());
+    }
+
+    if (buildings().isEmpty()) {
+        auto building = BriskenSurveyBuilding::create();
+        building->setParentProject(weak_from_this());
+        setBuildings({ building });
+    }
+    setTimeModified(modified);
+    return true;
+}

@@ -1,0 +1,435 @@
+// The survey database: schema creation and the writer of a whole project.
+#include "BriskenSurveyProjectData.h"
+
+#include "BriskenLocalization.h"
+#include "BriskenSqliteDatabase.h"
+#include "BriskenSqliteStatement.h"
+#include "BriskenStorageSupport.h"
+#include "BriskenSurveyDatabaseSchema.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "BriskenWiFi.h"
+#include "BriskenWorkQueue.h"
+#include "WSMathNumber.h"
+#include "WSNetwork.h"
+#include "WSPath.h"
+#include "WSPointWithValue.h"
+#include "WSWlanScanResult.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace {
+
+using Support = BriskenStorageSupport;
+
+QString widthText(quint64 width)
+{
+    switch (width) {
+    case 40:
+        return QStringLiteral("MHZ_40");
+    case 80:
+        return QStringLiteral("MHZ_80");
+    case 160:
+        return QStringLiteral("MHZ_160");
+    case 320:
+        return QStringLiteral("MHZ_320");
+    default:
+        return QStringLiteral("MHZ_20");
+    }
+}
+
+// A zone name as a file name: characters that file systems or shells treat specially become "-".
+QString mapBaseName(const QString& zoneName)
+{
+    static const QString special = QStringLiteral("/\\?*|\"<>:\r\n");
+    QString base = zoneName;
+    for (QChar& c : base) {
+        if (special.contains(c))
+            c = QLatin1Char('-');
+    }
+    return base;
+}
+
+QString freeFileName(const QString& folder, const QString& base, const QString& extension)
+{
+    QString name = base + QLatin1Char('.') + extension;
+    for (qint64 n = 1; QFileInfo::exists(QDir(folder).filePath(name)); ++n)
+        name = QStringLiteral("%1 %2.%3").arg(base).arg(n).arg(extension);
+    return name;
+}
+
+bool hasSpeedValue(const WSNetwork& network)
+{
+    return network.downloadSpeed() || network.uploadSpeed() || network.txRate() || network.iperfTCPDownloadSpeed()
+        || network.iperfTCPUploadSpeed() || network.iperfUDPDownloadSpeed() || network.iperfUDPUploadSpeed()
+        || network.iperfUDPDownloadRate() || network.iperfUDPUploadRate() || network.iperfUDPJitter();
+}
+
+std::optional<double> inMegabits(const std::optional<double>& bitsPerSecond)
+{
+    if (!bitsPerSecond)
+        return std::nullopt;
+    return *bitsPerSecond / 1000000.0;
+}
+
+// Records a failed step: the log line names the table, the document keeps the message.
+struct FailureLog {
+    BriskenSurveyProjectData& document;
+    BriskenSqliteDatabase& db;
+
+    bool table(const char* name)
+    {
+        const QString message = db.errorMessage();
+        std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Failed to insert table %s:\n%s\n", name,
+                     qPrintable(message));
+        document.setLastErrStr(message);
+        db.rollback();
+        return false;
+    }
+};
+
+} // namespace
+
+bool BriskenSurveyProjectData::createDBAtPath(const QString& dbPath)
+{
+    if (dbPath.isEmpty())
+        return false;
+    if (QFileInfo::exists(dbPath) && !QFile::remove(dbPath))
+        std::fprintf(stderr, "BriskenSurveyProjectData::createDBAtPath: could not remove %s\n", qPrintable(dbPath));
+    BriskenSqliteDatabase db;
+    if (!db.open(dbPath, true)) {
+        setLastErrStr(db.errorMessage());
+        return false;
+    }
+    for (const auto& statement : BriskenSurveyDatabaseSchema::kSurveyStatements) {
+        if (!db.exec(statement.sql)) {
+            std::fprintf(stderr, "BriskenSurveyProjectData::createDBAtPath: Failed to create table %s:\n%s\n", statement.name,
+                         qPrintable(db.errorMessage()));
+            setLastErrStr(db.errorMessage());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BriskenSurveyProjectData::saveCropPathForZone(const BriskenSurveyZonePtr& zone, qint64 zoneId,
+                                                   BriskenSqliteDatabase& database, QString* errorMessage)
+{
+    const auto paths = zone ? zone->cropPaths() : std::nullopt;
+    if (!paths)
+        return true;
+    BriskenSqliteStatement insert(database, "INSERT INTO PathPoints (x, y, ZoneId, PathNum) VALUES (?, ?, ?, ?)");
+    qint64 pathNum = 0;
+    for (const auto& path : *paths) {
+        const qint64 number = pathNum++;
+        if (!path || !path->points())
+            continue;
+        for (const auto& point : *path->points()) {
+            if (!point)
+                continue;
+            insert.reset();
+            insert.bindDouble(1, point->x());
+            insert.bindDouble(2, point->y());
+            insert.bindInt64(3, zoneId);
+            insert.bindInt64(4, number);
+            if (!insert.isValid() || !insert.execute()) {
+                const QString message = database.errorMessage();
+                std::fprintf(stderr, "BriskenSurveyProjectData::saveCropPathForZone: Failed to insert table PathPoints:\n%s\n",
+                             qPrintable(message));
+                if (errorMessage)
+                    *errorMessage = message;
+                setLastErrStr(message);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath)
+{
+    BriskenSqliteDatabase db;
+    if (!db.open(dbPath, false)) {
+        setLastErrStr(db.errorMessage());
+        return false;
+    }
+    FailureLog fail { *this, db };
+    if (!db.beginTransaction()) {
+        setLastErrStr(db.errorMessage());
+        return false;
+    }
+
+    // Project row.
+    qint64 projectId = 0;
+    {
+        BriskenSqliteStatement insert(db, "INSERT INTO SurveyData (Name, Description, Version, Author, OS, AppVersion, "
+                                          "TimeCreated, TimeModified, ProjectGuid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insert.bindText(1, Support::cleanedText(projectName()));
+        insert.bindText(2, Support::cleanedText(projectDescription()));
+        insert.bindInt64(3, BriskenSurveyDatabaseSchema::kVersion);
+        insert.bindText(4, QStringLiteral("Brisken for Mac"));
+        insert.bindText(5, osVersionString());
+        insert.bindText(6, QCoreApplication::applicationVersion());
+        insert.bindText(7, Support::dateText(timeCreated()));
+        insert.bindText(8, Support::dateText(timeModified()));
+        insert.bindText(9, Support::cleanedText(projectGuid()));
+        if (!insert.isValid() || !insert.execute())
+            return fail.table("SurveyData");
+        projectId = db.lastInsertRowId();
+    }
+
+    // Project aliases. A lost alias would be silent data loss, so a failed insert fails the save.
+    if (const auto aliases = aliasDictionary()) {
+        BriskenSqliteStatement insert(db, "INSERT INTO Aliases (BSSID, Alias) VALUES (?, ?)");
+        for (auto it = aliases->cbegin(); it != aliases->cend(); ++it) {
+            insert.reset();
+            insert.bindText(1, Support::cleanedText(it.key()));
+            insert.bindText(2, Support::cleanedText(it.value().toString()));
+            if (!insert.isValid() || !insert.execute())
+                return fail.table("Aliases");
+        }
+    }
+
+    BriskenSqliteStatement insertMap(db, "INSERT INTO Maps (OriginalName, PngName) VALUES (?, ?)");
+    BriskenSqliteStatement insertZone(db, "INSERT INTO Zones (Name, MapId, Scale, Description, ScanDiameterCm, SurveyId, "
+                                          "ZoneGuid, MapGuid, TimeCreated, TimeModified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    BriskenSqliteStatement insertSnapshot(db, "INSERT INTO Snapshots (ZoneId, Name, Description, Merged, TimeCreated, "
+                                              "SnapshotGuid, TimeModified) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    BriskenSqliteStatement insertSelected(db, "INSERT INTO SelectedNetworks (BSSID, SnapId) VALUES (?, ?)");
+    BriskenSqliteStatement insertGroup(db, "INSERT INTO Groups (GroupName, SnapId) VALUES (?, ?)");
+    BriskenSqliteStatement insertGroupItem(db, "INSERT INTO GroupsItems (BSSID, GroupId) VALUES (?, ?)");
+    BriskenSqliteStatement insertActiveScan(db, "INSERT INTO ActiveScans (SSID, SnapId) VALUES (?, ?)");
+    BriskenSqliteStatement insertManual(db, "INSERT INTO ManualAccessPointPosition (BSSID, x, y, maxRSSI, SnapId) "
+                                            "VALUES (?, ?, ?, ?, ?)");
+    BriskenSqliteStatement insertPoint(db, "INSERT INTO ScanPoints (x, y, SnapId, SnapPathNum, Time) VALUES (?, ?, ?, ?, ?)");
+    BriskenSqliteStatement insertNetwork(db, "INSERT INTO WlanNetworks (ScanPointId, BSSID, SSID, RSSI, Noise, "
+                                             "ChannelPrimary, ChannelCenter, ChannelWidth, ieData, IBSS, PHYModes, "
+                                             "SecurityMode, WiFiBand) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!insertNetwork.isValid()) {
+        std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Error while creating insert statement:%s\n",
+                     qPrintable(insertNetwork.errorMessage()));
+        setLastErrStr(insertNetwork.errorMessage());
+        db.rollback();
+        return false;
+    }
+    BriskenSqliteStatement insertSpeeds(db, "INSERT INTO ActiveScansData (ScanPointId, SSID, BSSID, DownloadSpeed, "
+                                            "UploadSpeed, WirelessTransmitRate, IperfTCPDownloadSpeed, IperfTCPUploadSpeed, "
+                                            "IperfUDPDownloadSpeed, IperfUDPUploadSpeed, IperfUDPJitter, IperfUDPDownloadRate, "
+                                            "IperfUDPUploadRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+    for (const auto& zone : allZones()) {
+        if (!zone)
+            continue;
+        // Map files.
+        const auto map = zone->mapImage();
+        const QString base = mapBaseName(zone->name());
+        QString pdfName;
+        if (map && map->isPdf()) {
+            pdfName = freeFileName(mapsPath, base, QStringLiteral("pdf"));
+            QSaveFile pdf(QDir(mapsPath).filePath(pdfName));
+            if (!pdf.open(QIODevice::WriteOnly) || pdf.write(map->pdfData()) != map->pdfData().size() || !pdf.commit()) {
+                std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Failed to write file:%s\n%s\n",
+                             qPrintable(pdf.fileName()), qPrintable(pdf.errorString()));
+                setLastErrStr(QStringLiteral("The map of the zone \"%1\" could not be written: %2").arg(zone->name(), pdf.errorString()));
+                db.rollback();
+                return false;
+            }
+        }
+        const QString pngName = freeFileName(mapsPath, base, QStringLiteral("png"));
+        if (!saveImageToPath(map, QDir(mapsPath).filePath(pngName))) {
+            std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Failed to write file:%s\n\n",
+                         qPrintable(QDir(mapsPath).filePath(pngName)));
+            // A cancelled save is the user's own doing and needs no message.
+            setLastErrStr(briskenCurrentWorkIsCancelled()
+                              ? QString()
+                              : QStringLiteral("The map of the zone \"%1\" could not be written.").arg(zone->name()));
+            db.rollback();
+            return false;
+        }
+
+        insertMap.reset();
+        insertMap.bindText(1, Support::cleanedText(pdfName.isEmpty() ? pngName : pdfName));
+        insertMap.bindText(2, Support::cleanedText(pngName));
+        if (!insertMap.isValid() || !insertMap.execute())
+            return fail.table("Maps");
+        const qint64 mapId = db.lastInsertRowId();
+
+        insertZone.reset();
+        insertZone.bindText(1, Support::cleanedText(zone->name()));
+        insertZone.bindInt64(2, mapId);
+        insertZone.bindDouble(3, zone->scale());
+        insertZone.bindText(4, Support::cleanedText(zone->description()));
+        insertZone.bindDouble(5, zone->scanDiameterCm());
+        insertZone.bindInt64(6, projectId);
+        insertZone.bindText(7, Support::cleanedText(zone->zoneGuid()));
+        insertZone.bindText(8, Support::cleanedText(zone->mapGuid()));
+        insertZone.bindText(9, Support::dateText(zone->timeCreated()));
+        insertZone.bindText(10, Support::dateText(zone->timeModified()));
+        if (!insertZone.isValid() || !insertZone.execute())
+            return fail.table("Zones");
+        const qint64 zoneId = db.lastInsertRowId();
+
+        QString cropError;
+        if (!saveCropPathForZone(zone, zoneId, db, &cropError)) {
+            db.rollback();
+            return false;
+        }
+
+        for (const auto& snapshot : zone->snapshots()) {
+            if (!snapshot)
+                continue;
+            if (!snapshot->date().isValid())
+                snapshot->setDate(QDateTime::currentDateTimeUtc());
+            insertSnapshot.reset();
+            insertSnapshot.bindInt64(1, zoneId);
+            insertSnapshot.bindText(2, Support::cleanedText(snapshot->name()));
+            insertSnapshot.bindText(3, Support::cleanedText(snapshot->description()));
+            insertSnapshot.bindInt64(4, snapshot->isMerged() ? 1 : 0);
+            insertSnapshot.bindText(5, Support::dateText(snapshot->date()));
+            insertSnapshot.bindText(6, Support::cleanedText(snapshot->snapshotGuid()));
+            insertSnapshot.bindText(7, Support::dateText(snapshot->timeModified()));
+            if (!insertSnapshot.isValid() || !insertSnapshot.execute())
+                return fail.table("Snapshots");
+            const qint64 snapId = db.lastInsertRowId();
+
+            if (const auto selected = snapshot->selectedNetworksBSSIDs()) {
+                for (const QString& bssid : *selected) {
+                    insertSelected.reset();
+                    insertSelected.bindText(1, Support::cleanedText(bssid));
+                    insertSelected.bindInt64(2, snapId);
+                    if (!insertSelected.isValid() || !insertSelected.execute())
+                        return fail.table("SelectedNetworks");
+                }
+            }
+            if (const auto groups = snapshot->customGroupsDictionary()) {
+                for (auto it = groups->cbegin(); it != groups->cend(); ++it) {
+                    insertGroup.reset();
+                    insertGroup.bindText(1, Support::cleanedText(it.key()));
+                    insertGroup.bindInt64(2, snapId);
+                    if (!insertGroup.isValid() || !insertGroup.execute())
+                        return fail.table("Groups");
+                    const qint64 groupId = db.lastInsertRowId();
+                    for (const QString& bssid : it.value()) {
+                        insertGroupItem.reset();
+                        insertGroupItem.bindText(1, Support::cleanedText(bssid));
+                        insertGroupItem.bindInt64(2, groupId);
+                        if (!insertGroupItem.isValid() || !insertGroupItem.execute())
+                            return fail.table("GroupsItems");
+                    }
+                }
+            }
+            if (snapshot->isActiveScanOnlyConnected()) {
+                insertActiveScan.reset();
+                insertActiveScan.bindNull(1);
+                insertActiveScan.bindInt64(2, snapId);
+                if (!insertActiveScan.isValid() || !insertActiveScan.execute())
+                    return fail.table("ActiveScans");
+            } else if (const auto ssids = snapshot->activeScanningNetworksSSIDs()) {
+                for (const QString& ssid : *ssids) {
+                    insertActiveScan.reset();
+                    insertActiveScan.bindText(1, Support::cleanedText(ssid));
+                    insertActiveScan.bindInt64(2, snapId);
+                    if (!insertActiveScan.isValid() || !insertActiveScan.execute())
+                        return fail.table("ActiveScans");
+                }
+            }
+            if (const auto positions = snapshot->apManualPositionDictionary()) {
+                for (auto it = positions->cbegin(); it != positions->cend(); ++it) {
+                    const auto& marker = it.value();
+                    if (!marker)
+                        continue;
+                    insertManual.reset();
+                    insertManual.bindText(1, it.key());
+                    insertManual.bindDouble(2, marker->x());
+                    insertManual.bindDouble(3, marker->y());
+                    insertManual.bindOptionalDouble(4, WSMathNumber::numberFromValue(marker->value()));
+                    insertManual.bindInt64(5, snapId);
+                    if (!insertManual.isValid() || !insertManual.execute())
+                        return fail.table("ManualAccessPointPosition");
+                }
+            }
+
+            const quint64 pathsCount = snapshot->pathsCount();
+            for (quint64 pathNum = 0; pathNum < pathsCount; ++pathNum) {
+                const auto points = snapshot->dataPointsForPathWithNum(pathNum);
+                if (!points)
+                    continue;
+                for (const auto& point : *points) {
+                    if (!point)
+                        continue;
+                    const auto result = std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
+                    insertPoint.reset();
+                    insertPoint.bindDouble(1, point->x());
+                    insertPoint.bindDouble(2, point->y());
+                    insertPoint.bindInt64(3, snapId);
+                    insertPoint.bindInt64(4, qint64(pathNum));
+                    insertPoint.bindText(5, Support::dateText(result ? result->scanDate() : QDateTime()));
+                    if (!insertPoint.isValid() || !insertPoint.execute())
+                        return fail.table("ScanPoints");
+                    const qint64 pointId = db.lastInsertRowId();
+                    if (!result)
+                        continue;
+                    for (const auto& network : result->scanResultArray()) {
+                        if (!network)
+                            continue;
+                        insertNetwork.reset();
+                        insertNetwork.bindInt64(1, pointId);
+                        insertNetwork.bindText(2, network->bssid());
+                        insertNetwork.bindText(3, Support::cleanedText(network->ssid()));
+                        insertNetwork.bindDouble(4, network->rssi().value_or(-96.0));
+                        insertNetwork.bindDouble(5, network->noise().value_or(-96.0));
+                        if (network->channel())
+                            insertNetwork.bindInt64(6, *network->channel());
+                        else
+                            insertNetwork.bindNull(6);
+                        insertNetwork.bindInt64(7, qint64(network->centerChannel()));
+                        insertNetwork.bindText(8, widthText(network->frequencyWidth()));
+                        insertNetwork.bindBlob(9, network->ieData() && !network->ieData()->isEmpty() ? *network->ieData() : QByteArray());
+                        insertNetwork.bindInt64(10, network->isIBSS() ? 1 : 0);
+                        insertNetwork.bindText(11, stringForPHYModes(network->phyModes().value_or(QList<qint64>())));
+                        insertNetwork.bindText(12, dbSecurityStringFromSecurityModes(network->securityModes().value_or(QList<qint64>())));
+                        insertNetwork.bindInt64(13, qint64(network->wifiBand()));
+                        if (!insertNetwork.execute()) {
+                            std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Error while updating: %s\n",
+                                         qPrintable(db.errorMessage()));
+                            setLastErrStr(db.errorMessage());
+                            db.rollback();
+                            return false;
+                        }
+                        if (!hasSpeedValue(*network))
+                            continue;
+                        insertSpeeds.reset();
+                        insertSpeeds.bindInt64(1, pointId);
+                        insertSpeeds.bindText(2, Support::cleanedText(network->ssid()));
+                        insertSpeeds.bindText(3, Support::cleanedText(network->bssid()));
+                        insertSpeeds.bindOptionalDouble(4, inMegabits(network->downloadSpeed()));
+                        insertSpeeds.bindOptionalDouble(5, inMegabits(network->uploadSpeed()));
+                        insertSpeeds.bindOptionalDouble(6, network->txRate());
+                        insertSpeeds.bindOptionalDouble(7, inMegabits(network->iperfTCPDownloadSpeed()));
+                        insertSpeeds.bindOptionalDouble(8, inMegabits(network->iperfTCPUploadSpeed()));
+                        insertSpeeds.bindOptionalDouble(9, inMegabits(network->iperfUDPDownloadSpeed()));
+                        insertSpeeds.bindOptionalDouble(10, inMegabits(network->iperfUDPUploadSpeed()));
+                        insertSpeeds.bindOptionalDouble(11, network->iperfUDPJitter());
+                        insertSpeeds.bindOptionalDouble(12, inMegabits(network->iperfUDPDownloadRate()));
+                        insertSpeeds.bindOptionalDouble(13, inMegabits(network->iperfUDPUploadRate()));
+                        if (!insertSpeeds.isValid() || !insertSpeeds.execute())
+                            return fail.table("ActiveScansData");
+                    }
+                }
+            }
+        }
+    }
+
+    if (!db.commit()) {
+        setLastErrStr(db.errorMessage());
+        db.rollback();
+        return false;
+    }
+    db.close();
+    setProjectVersion(BriskenSurveyDatabaseSchema::kVersion);
+    return true;
+}
