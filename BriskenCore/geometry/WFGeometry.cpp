@@ -386,38 +386,31 @@ int WFGeometryLineCurveIntersection(const WFCubicCurve& curve, double lineParame
     }
     // End points lying on the segment are reported even when root finding, which only sees
     // sign changes, missed them: a curve running along the segment touches it there.
-    if (WFGeometryDistanceFromPointToLine(curve[0], s, e) < kRootTolerance) {
+    // atStart: the held intersection with the smallest curve parameter below 2e-8 takes the
+    // start; otherwise the one with the largest above 0.99999998 takes the end.
+    const auto snap = [&](bool atStart) {
+        const int end = atStart ? 0 : 3;
+        if (WFGeometryDistanceFromPointToLine(curve[size_t(end)], s, e) >= kRootTolerance)
+            return;
         int pick = -1;
         for (int i = 0; i < count; ++i) {
-            if (curveParameters[i] < 2e-8 && (pick < 0 || curveParameters[i] < curveParameters[pick]))
+            const double t = curveParameters[i];
+            const bool near = atStart ? t < 2e-8 : t > 0.99999998;
+            const bool better = pick < 0 || (atStart ? t < curveParameters[pick] : t > curveParameters[pick]);
+            if (near && better)
                 pick = i;
         }
-        const double u = rotated[0].x() / length;
-        if (pick >= 0) {
-            curveParameters[pick] = 0;
-            lineParameters[pick] = u;
-        } else if (count < 3) {
-            lineParameters[count] = u;
-            curveParameters[count] = 0;
-            ++count;
+        const double u = rotated[size_t(end)].x() / length;
+        if (pick < 0) {
+            if (count >= 3)
+                return;
+            pick = count++;
         }
-    }
-    if (WFGeometryDistanceFromPointToLine(curve[3], s, e) < kRootTolerance) {
-        int pick = -1;
-        for (int i = 0; i < count; ++i) {
-            if (curveParameters[i] > 0.99999998 && (pick < 0 || curveParameters[i] > curveParameters[pick]))
-                pick = i;
-        }
-        const double u = rotated[3].x() / length;
-        if (pick >= 0) {
-            curveParameters[pick] = 1;
-            lineParameters[pick] = u;
-        } else if (count < 3) {
-            lineParameters[count] = u;
-            curveParameters[count] = 1;
-            ++count;
-        }
-    }
+        curveParameters[pick] = atStart ? 0 : 1;
+        lineParameters[pick] = u;
+    };
+    snap(true);
+    snap(false);
     return count;
 }
 

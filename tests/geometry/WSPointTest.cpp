@@ -1,3 +1,6 @@
+#include "BriskenKeyedArchiver.h"
+#include "BriskenKeyedUnarchiver.h"
+#include "WSMathNumber.h"
 #include "WSPoint.h"
 #include "WSPointWithValue.h"
 
@@ -122,6 +125,49 @@ TEST(WSPoint, ClassificationTolerancesDiffer)
     // Diagonal segment: behind is judged per axis sign.
     EXPECT_EQ(classifyPointToPoints({-1, -1}, {0, 0}, {2, 2}), WSPointClassificationBehind);
     EXPECT_EQ(classifyPointToPoints({3, 3}, {0, 0}, {2, 2}), WSPointClassificationBeyond);
+}
+
+TEST(WSPoint, ValuesAreSharedByCopies)
+{
+    const WSMathValue value = WSMathNumber::numberWithDouble(-61.5);
+    const auto point = WSPointWithValue::pointWithXYValue(1, 2, value);
+    const auto copy = std::dynamic_pointer_cast<WSPointWithValue>(point->copy());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->value(), value);
+    EXPECT_EQ(point->description(), "(1.00, 2.00, " + value->description() + ")");
+}
+
+TEST(WSPoint, KeyedArchiveRoundTrip)
+{
+    BriskenKeyedUnarchiver::AllowList allow;
+    allow.allow<WSPoint>(QStringLiteral("WSPoint")).allow<WSPointWithValue>(QStringLiteral("WSPointWithValue"));
+
+    const auto plain = WSPoint::pointWithXY(-3.25, 1e6);
+    BriskenError error;
+    const auto plainBack = BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<WSPoint>(
+        BriskenKeyedArchiver::archivedDataWithRootObject(plain), allow, &error);
+    ASSERT_TRUE(plainBack) << error.message.toStdString();
+    EXPECT_EQ(plainBack->point(), plain->point());
+    EXPECT_FALSE(std::dynamic_pointer_cast<WSPointWithValue>(plainBack));
+
+    // A number value, and no value at all.
+    struct Case {
+        WSMathValue value;
+        std::optional<double> expected;
+    } cases[] = {{WSMathNumber::numberWithDouble(-72.25), -72.25}, {nullptr, std::nullopt}};
+    for (const Case& c : cases) {
+        const auto valued = WSPointWithValue::pointWithXYValue(4.5, -0.125, c.value);
+        const auto back = BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<WSPointWithValue>(
+            BriskenKeyedArchiver::archivedDataWithRootObject(valued), allow, &error);
+        ASSERT_TRUE(back) << error.message.toStdString();
+        EXPECT_EQ(back->point(), QPointF(4.5, -0.125));
+        EXPECT_EQ(WSMathNumber::numberFromValue(back->value()), c.expected);
+    }
+
+    // Without the classes on the allow-list nothing is made.
+    BriskenKeyedUnarchiver::AllowList none;
+    EXPECT_FALSE(BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<WSPoint>(
+        BriskenKeyedArchiver::archivedDataWithRootObject(plain), none, &error));
 }
 
 TEST(WSPointGeometry, LinesCross)
