@@ -61,7 +61,7 @@ TEST(SqliteStatement, FailuresCarryTheDatabaseMessage)
     QTemporaryDir dir;
     BriskenSqliteDatabase db;
     ASSERT_TRUE(db.open(dir.filePath("t.db3"), true));
-    BriskenSqliteStatement bad(db, "SELECT nothing FROM Missing");
+    BriskenSqliteStatement bad(db, "SELECT someColumn FROM Missing");
     EXPECT_FALSE(bad.isValid());
     EXPECT_TRUE(bad.errorMessage().contains("no such")) << bad.errorMessage().toStdString();
     EXPECT_EQ(db.errorMessage(), bad.errorMessage());
