@@ -2,17 +2,141 @@
 
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
+#include "BriskenMapImage.h"
+#include "BriskenSnapshotPaths.h"
+#include "BriskenSnapshotTriangulation.h"
 #include "BriskenSurveyZone.h"
+#include "BriskenVisualization.h"
+#include "BriskenWorkQueue.h"
+#include "WSMathNumber.h"
+#include "WSPath.h"
+#include "WSTriangle.h"
+#include "WSWlanScanResult.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace {
 const QString kNameKey = QStringLiteral("name");
 const QString kDescriptionKey = QStringLiteral("description");
+const QString kSelectedNetworksKey = QStringLiteral("selectedNetworksBSSIDs");
 const QString kDateKey = QStringLiteral("date");
+const QString kCustomGroupsKey = QStringLiteral("customGroupsDictionary");
+const QString kManualPositionsKey = QStringLiteral("apManualPositionDictionary");
+const QString kPathsKey = QStringLiteral("paths");
+const QString kActiveScanningKey = QStringLiteral("activeScanningNetworksSSIDs");
+const QString kActiveScanOnlyConnectedKey = QStringLiteral("isActiveScanOnlyConnected");
+
+constexpr double kNotHeardDbm = -96.0;
+
+BriskenArchiveValue stringArray(const QStringList& strings)
+{
+    BriskenArchiveValue::Array array;
+    for (const QString& s : strings)
+        array.emplace_back(s);
+    return BriskenArchiveValue(std::move(array));
 }
 
-BriskenSurveyZoneSnapshot::BriskenSurveyZoneSnapshot()
+QStringList stringsFrom(const BriskenArchiveValue& value)
 {
-    date_.set(QDateTime::currentDateTime());
+    QStringList result;
+    for (const auto& item : value.toArray())
+        result.append(item.toString());
+    return result;
+}
+
+const WSWlanScanResult* scanResultOf(const WSPointWithValuePtr& point)
+{
+    return point ? dynamic_cast<const WSWlanScanResult*>(point->value().get()) : nullptr;
+}
+
+bool hasValue(const WSPointPtr& point)
+{
+    auto valued = std::dynamic_pointer_cast<WSPointWithValue>(point);
+    return valued && valued->value() && !WSTriangle::isNullMarker(valued->value());
+}
+
+// The last four points of a built triangulation are its frame of corners.
+std::vector<WSPointPtr> cornersOf(const std::shared_ptr<WSDelauney>& triangulation)
+{
+    const auto points = triangulation ? triangulation->pointsArray() : std::nullopt;
+    if (!points || points->size() < 4)
+        return {};
+    return std::vector<WSPointPtr>(points->end() - 4, points->end());
+}
+
+std::optional<double> fieldForVisualization(const WSNetwork& network, int kind)
+{
+    switch (kind) {
+    case ORVisualizationTypeNoiseLevel:
+    case ORVisualizationTypeTroubleNoise:
+        return network.noise();
+    case ORVisualizationTypeDownloadSpeed:
+    case ORVisualizationTypeTroubleDownloadSpeed:
+        return network.downloadSpeed();
+    case ORVisualizationTypeUploadSpeed:
+    case ORVisualizationTypeTroubleUploadSpeed:
+        return network.uploadSpeed();
+    case ORVisualizationTypeTxRate:
+        return network.txRate();
+    case ORVisualizationTypeIperfTCPDownloadSpeed:
+        return network.iperfTCPDownloadSpeed();
+    case ORVisualizationTypeIperfTCPUploadSpeed:
+        return network.iperfTCPUploadSpeed();
+    case ORVisualizationTypeIperfUDPDownloadSpeed:
+        return network.iperfUDPDownloadSpeed();
+    case ORVisualizationTypeIperfUDPUploadSpeed:
+        return network.iperfUDPUploadSpeed();
+    case ORVisualizationTypeIperfUDPJitter:
+        return network.iperfUDPJitter();
+    default:
+        return network.rssi();
+    }
+}
+
+double floorForVisualization(int kind)
+{
+    switch (kind) {
+    case ORVisualizationTypeDownloadSpeed:
+    case ORVisualizationTypeUploadSpeed:
+    case ORVisualizationTypeTxRate:
+    case ORVisualizationTypeIperfTCPDownloadSpeed:
+    case ORVisualizationTypeIperfTCPUploadSpeed:
+    case ORVisualizationTypeIperfUDPDownloadSpeed:
+    case ORVisualizationTypeIperfUDPUploadSpeed:
+    case ORVisualizationTypeIperfUDPJitter:
+    case ORVisualizationTypeTroubleDownloadSpeed:
+    case ORVisualizationTypeTroubleUploadSpeed:
+        return 0.0;
+    default:
+        return kNotHeardDbm;
+    }
+}
+} // namespace
+
+// Everything computed from the paths. Each entry is replaced whole; `generation` grows with
+// every reset, so a result computed from paths that changed meanwhile is not stored.
+struct BriskenSurveyZoneSnapshot::Caches {
+    quint64 generation = 0;
+    std::optional<std::vector<std::shared_ptr<WSDelauney>>> triangulations;
+    std::optional<std::vector<WSPointWithValuePtr>> cornerPoints;
+    QHash<quint64, QPainterPath> surveyedAreaFilled;
+    QHash<quint64, QPainterPath> surveyedAreaUnfilled;
+    std::optional<BriskenNetworkList> allNets;
+    QHash<quint64, BriskenNetworkList> allNetsForPaths;
+    std::optional<PositionDictionaries> apPositionDictionaries;
+};
+
+BriskenSurveyZoneSnapshot::BriskenSurveyZoneSnapshot()
+    : caches_(std::make_unique<Caches>())
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    date_.set(now);
+    timeModified_.set(now);
 }
 
 BriskenSurveyZoneSnapshot::~BriskenSurveyZoneSnapshot() = default;
@@ -22,19 +146,38 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::create()
     return std::make_shared<BriskenSurveyZoneSnapshot>();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Copy and archive
+
 void BriskenSurveyZoneSnapshot::copyBaseInto(BriskenSurveyZoneSnapshot& target) const
 {
     target.setName(name());
     target.setDescription(description());
     target.setDate(date());
     target.setIsPredictive(isPredictive());
+    target.setSelectedNetworksBSSIDs(selectedNetworksBSSIDs());
+    target.setApManualPositionDictionary(apManualPositionDictionary());
+    target.setCustomGroupsDictionary(customGroupsDictionary());
+    target.setCollapsedGroups(collapsedGroups());
+    target.setActiveScanningNetworksSSIDs(activeScanningNetworksSSIDs());
+    target.setIsActiveScanOnlyConnected(isActiveScanOnlyConnected());
+    target.setParentZone(parentZone_.get());
     target.timeModified_.set(timeModified());
+    std::optional<BriskenScanPaths> paths;
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (paths_)
+            paths = BriskenCopyScanPaths(*paths_);
+    }
+    std::lock_guard<std::recursive_mutex> lock(target.lock_);
+    target.paths_ = std::move(paths);
 }
 
 std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::copy() const
 {
     auto result = create();
     copyBaseInto(*result);
+    result->updateDelauney();
     return result;
 }
 
@@ -42,7 +185,29 @@ void BriskenSurveyZoneSnapshot::encodeWithCoder(BriskenKeyedArchiver& coder) con
 {
     coder.encodeString(kNameKey, name());
     coder.encodeString(kDescriptionKey, description());
+    if (const auto selected = selectedNetworksBSSIDs())
+        coder.encodeValue(kSelectedNetworksKey, stringArray(*selected));
     coder.encodeDate(kDateKey, date());
+    if (const auto groups = customGroupsDictionary()) {
+        BriskenArchiveValue::Dictionary dictionary;
+        for (auto it = groups->cbegin(); it != groups->cend(); ++it)
+            dictionary.emplace_back(BriskenArchiveValue(it.key()), stringArray(it.value()));
+        coder.encodeDictionary(kCustomGroupsKey, dictionary);
+    }
+    if (const auto manual = apManualPositionDictionary())
+        coder.encodeValue(kManualPositionsKey, BriskenArchiveValue::dictionaryFromStringMap(*manual));
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (paths_) {
+            BriskenArchiveValue::Array paths;
+            for (const auto& path : *paths_)
+                paths.push_back(BriskenArchiveValue::arrayOfObjects(path));
+            coder.encodeArray(kPathsKey, paths);
+        }
+    }
+    if (const auto ssids = activeScanningNetworksSSIDs())
+        coder.encodeValue(kActiveScanningKey, stringArray(*ssids));
+    coder.encodeBool(kActiveScanOnlyConnectedKey, isActiveScanOnlyConnected());
 }
 
 std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCoder(BriskenKeyedUnarchiver& coder)
@@ -50,15 +215,113 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCo
     auto snapshot = create();
     snapshot->setName(coder.decodeString(kNameKey));
     snapshot->setDescription(coder.decodeString(kDescriptionKey));
+    if (coder.containsKey(kSelectedNetworksKey))
+        snapshot->setSelectedNetworksBSSIDs(stringsFrom(coder.decodeValue(kSelectedNetworksKey)));
     snapshot->setDate(coder.decodeDate(kDateKey));
+    if (coder.containsKey(kCustomGroupsKey)) {
+        GroupsDictionary groups;
+        for (const auto& [key, value] : coder.decodeDictionary(kCustomGroupsKey))
+            groups.insert(key.toString(), stringsFrom(value));
+        snapshot->setCustomGroupsDictionary(groups);
+    }
+    if (coder.containsKey(kManualPositionsKey)) {
+        PositionDictionary manual;
+        for (const auto& [key, value] : coder.decodeDictionary(kManualPositionsKey)) {
+            if (auto point = value.toObjectOfClass<WSPointWithValue>())
+                manual.insert(key.toString(), point);
+        }
+        snapshot->setApManualPositionDictionary(manual);
+    }
+    if (coder.containsKey(kPathsKey)) {
+        BriskenScanPaths paths;
+        for (const auto& pathValue : coder.decodeArray(kPathsKey)) {
+            BriskenScanPath path;
+            for (const auto& pointValue : pathValue.toArray()) {
+                if (auto point = pointValue.toObjectOfClass<WSPointWithValue>())
+                    path.push_back(point);
+            }
+            paths.push_back(std::move(path));
+        }
+        std::lock_guard<std::recursive_mutex> lock(snapshot->lock_);
+        snapshot->paths_ = std::move(paths);
+    }
+    if (coder.containsKey(kActiveScanningKey))
+        snapshot->setActiveScanningNetworksSSIDs(stringsFrom(coder.decodeValue(kActiveScanningKey)));
+    snapshot->setIsActiveScanOnlyConnected(coder.decodeBool(kActiveScanOnlyConnectedKey));
     return snapshot;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Dates and summary
 
 void BriskenSurveyZoneSnapshot::setTimeModified(const QDateTime& value)
 {
     timeModified_.set(value);
+    if (!date().isValid())
+        setDate(value);
     if (auto zone = parentZone())
         zone->setTimeModified(value);
+}
+
+QDateTime BriskenSurveyZoneSnapshot::startDate() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!paths_ || paths_->empty() || (*paths_)[0].empty())
+        return date();
+    const WSWlanScanResult* first = scanResultOf((*paths_)[0].front());
+    if (!first)
+        return date();
+    QDateTime result = first->scanDate();
+    for (const auto& path : *paths_) {
+        for (const auto& point : path) {
+            const WSWlanScanResult* scan = scanResultOf(point);
+            if (scan && scan->scanDate().isValid() && (!result.isValid() || scan->scanDate() < result))
+                result = scan->scanDate();
+        }
+    }
+    return result;
+}
+
+QDateTime BriskenSurveyZoneSnapshot::finishDate() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!paths_ || paths_->empty() || paths_->back().empty())
+        return date();
+    const WSWlanScanResult* last = scanResultOf(paths_->back().back());
+    if (!last)
+        return date();
+    QDateTime result = last->scanDate();
+    for (const auto& path : *paths_) {
+        for (const auto& point : path) {
+            const WSWlanScanResult* scan = scanResultOf(point);
+            if (scan && scan->scanDate().isValid() && (!result.isValid() || scan->scanDate() > result))
+                result = scan->scanDate();
+        }
+    }
+    return result;
+}
+
+bool BriskenSurveyZoneSnapshot::hasDataForVisualization(int visualizationType)
+{
+    const BriskenNetworkList networks = allNetsList();
+    if (visualizationType < 0 || visualizationType >= kORVisualizationTypeCount)
+        return false;
+    std::optional<double> largest;
+    for (const auto& network : networks) {
+        const auto value = fieldForVisualization(*network, visualizationType);
+        if (value && (!largest || *value > *largest))
+            largest = value;
+    }
+    if (!(largest.value_or(0.0) > floorForVisualization(visualizationType)))
+        return false;
+    if (visualizationType != ORVisualizationTypePHYModeCoverage)
+        return true;
+    for (const auto& network : networks) {
+        const auto& modes = network->phyModes();
+        if (modes && !modes->empty() && *std::max_element(modes->begin(), modes->end()) > 0)
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<BriskenSurveySnapshotInfo> BriskenSurveyZoneSnapshot::snapshotInfo() const
@@ -68,8 +331,926 @@ std::shared_ptr<BriskenSurveySnapshotInfo> BriskenSurveyZoneSnapshot::snapshotIn
     info->setSnapshotDescription(description());
     info->setStartDate(startDate());
     info->setFinishDate(finishDate());
+    info->setSamplingPointsCount(pointsCount());
     info->setIsPredictive(isPredictive());
+    info->setIsMerged(isMerged());
+    info->setCanCalculate(const_cast<BriskenSurveyZoneSnapshot*>(this)->canCalculate());
     info->setTimeCreated(date());
     info->setTimeModified(timeModified());
     return info;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths and points
+
+bool BriskenSurveyZoneSnapshot::addScanPointToPathWithNum(const WSPointWithValuePtr& point, quint64 pathNum,
+                                                          bool rebuildTriangulation)
+{
+    if (!point)
+        return false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (!paths_)
+            paths_.emplace();
+        while (paths_->size() <= pathNum)
+            paths_->emplace_back();
+        if (!BriskenSnapshotPaths::pathAcceptsPoint((*paths_)[pathNum], *point))
+            return false;
+        // Only a point that is really stored makes an undo step: an undo must always change
+        // something the user can see.
+        if (rebuildTriangulation)
+            addUndoState();
+        (*paths_)[pathNum].push_back(point);
+        if (!isPredictive()) {
+            if (const WSWlanScanResult* scan = scanResultOf(point)) {
+                const QDateTime scanned = scan->scanDate();
+                if (scanned.isValid() && (!date().isValid() || scanned < date()))
+                    setDate(scanned);
+            }
+        }
+    }
+    if (rebuildTriangulation) {
+        const QDateTime modified = timeModified();
+        resetCacheForPathWithNum(pathNum);
+        updateDelauney();
+        if (modified.isValid())
+            setTimeModified(modified);
+    } else {
+        resetCacheForPathWithNum(pathNum);
+    }
+    return true;
+}
+
+void BriskenSurveyZoneSnapshot::addPath(const BriskenScanPath& points)
+{
+    BriskenScanPaths copied = BriskenCopyScanPaths({points});
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!paths_)
+        paths_.emplace();
+    paths_->push_back(std::move(copied.front()));
+}
+
+void BriskenSurveyZoneSnapshot::removePointAtIndexForPathWithNum(qint64 index, quint64 pathNum)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (!paths_ || pathNum >= paths_->size())
+            return;
+        auto& path = (*paths_)[pathNum];
+        if (index >= 0 && quint64(index) < path.size()) {
+            addUndoState();
+            path.erase(path.begin() + index);
+        }
+    }
+    resetCacheForPathWithNum(pathNum);
+    updateDelauney();
+}
+
+void BriskenSurveyZoneSnapshot::movePointAtIndexForPathWithNumToPosition(qint64 index, quint64 pathNum,
+                                                                         const QPointF& viewPosition)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (!paths_ || pathNum >= paths_->size())
+            return;
+        auto& path = (*paths_)[pathNum];
+        if (index >= 0 && quint64(index) < path.size()) {
+            addUndoState();
+            path[size_t(index)]->setPoint(dataPointFromViewPoint(viewPosition)->point());
+        }
+    }
+    resetCacheForPathWithNum(pathNum);
+    updateDelauney();
+}
+
+std::optional<BriskenScanPath> BriskenSurveyZoneSnapshot::dataPointsForPathWithNum(quint64 pathNum) const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!paths_ || pathNum >= paths_->size())
+        return std::nullopt;
+    return (*paths_)[pathNum];
+}
+
+BriskenScanPath BriskenSurveyZoneSnapshot::dataPointsForAllPaths() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    BriskenScanPath result;
+    if (paths_) {
+        for (const auto& path : *paths_)
+            result.insert(result.end(), path.begin(), path.end());
+    }
+    return result;
+}
+
+std::optional<std::vector<WSPointWithValuePtr>> BriskenSurveyZoneSnapshot::fixedDataPointsForPathWithNum(quint64 pathNum)
+{
+    bool haveList = false;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        haveList = caches_->triangulations.has_value();
+    }
+    if (!haveList)
+        updateDelauney();
+    const auto path = dataPointsForPathWithNum(pathNum);
+    if (!path)
+        return std::nullopt;
+    if (const auto triangulation = storedTriangulation(pathNum)) {
+        const auto points = triangulation->pointsArray();
+        if (points && points->size() >= 4) {
+            std::vector<WSPointWithValuePtr> result;
+            for (auto it = points->begin(); it != points->end() - 4; ++it)
+                result.push_back(std::dynamic_pointer_cast<WSPointWithValue>(*it));
+            return result;
+        }
+    }
+    return *path;
+}
+
+std::vector<WSPointWithValuePtr> BriskenSurveyZoneSnapshot::fixedDataPointsForAllPaths()
+{
+    std::vector<WSPointWithValuePtr> result;
+    const quint64 count = pathsCount();
+    for (quint64 n = 0; n < count; ++n) {
+        if (const auto points = fixedDataPointsForPathWithNum(n))
+            result.insert(result.end(), points->begin(), points->end());
+    }
+    return result;
+}
+
+WSPointWithValuePtr BriskenSurveyZoneSnapshot::dataPointAtIndexForPathNum(qint64 index, quint64 pathNum) const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!paths_ || pathNum >= paths_->size() || index < 0 || quint64(index) >= (*paths_)[pathNum].size())
+        return nullptr;
+    return (*paths_)[pathNum][size_t(index)];
+}
+
+WSMathValue BriskenSurveyZoneSnapshot::valueForPointAtIndexForPathNum(qint64 index, quint64 pathNum) const
+{
+    const auto point = dataPointAtIndexForPathNum(index, pathNum);
+    return point ? point->value() : nullptr;
+}
+
+quint64 BriskenSurveyZoneSnapshot::pathsCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return paths_ ? paths_->size() : 0;
+}
+
+quint64 BriskenSurveyZoneSnapshot::pointsCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return paths_ ? BriskenSnapshotPaths::pointsCount(*paths_) : 0;
+}
+
+qint64 BriskenSurveyZoneSnapshot::pointIndexForPointForPathNumHitRadius(const QPointF& viewPoint, quint64 pathNum,
+                                                                       double hitRadius) const
+{
+    const auto path = dataPointsForPathWithNum(pathNum);
+    if (!path || path->empty())
+        return -1;
+    const auto zone = parentZone();
+    const double factor = zone ? zone->scale() * 100.0 : 0.0;
+    qint64 best = -1;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < path->size(); ++i) {
+        const double d = distanceBetwenPoints(viewPoint, viewPointFromDataPoint(*(*path)[i]));
+        const bool hit = (factor > 0 && d / factor <= 0.01) || d <= hitRadius;
+        if (hit && d < bestDistance) {
+            best = qint64(i);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coordinates
+
+WSPointWithValuePtr BriskenSurveyZoneSnapshot::dataPointFromViewPoint(const QPointF& viewPoint) const
+{
+    const auto zone = parentZone();
+    const WSPointPtr point = zone ? zone->dataPointFromViewPoint(viewPoint) : nullptr;
+    return point ? WSPointWithValue::pointWithXY(point->x(), point->y()) : WSPointWithValue::pointWithXY(0, 0);
+}
+
+QPointF BriskenSurveyZoneSnapshot::viewPointFromDataPoint(const WSPoint& dataPoint) const
+{
+    const auto zone = parentZone();
+    return zone ? zone->viewPointFromDataPoint(dataPoint) : QPointF(0, 0);
+}
+
+double BriskenSurveyZoneSnapshot::viewLenFromDataLen(double dataLength) const
+{
+    const auto zone = parentZone();
+    return zone ? zone->viewLenFromDataLen(dataLength) : 0.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+BriskenScanPaths BriskenSurveyZoneSnapshot::currentPathsState() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return paths_ ? BriskenCopyScanPaths(*paths_) : BriskenScanPaths();
+}
+
+void BriskenSurveyZoneSnapshot::addUndoState()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    undo_.addState(paths_.value_or(BriskenScanPaths()));
+}
+
+bool BriskenSurveyZoneSnapshot::canUndo() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return undo_.canUndo();
+}
+
+bool BriskenSurveyZoneSnapshot::canRedo() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return undo_.canRedo();
+}
+
+void BriskenSurveyZoneSnapshot::undo()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        auto restored = undo_.undo(paths_.value_or(BriskenScanPaths()));
+        if (!restored)
+            return;
+        paths_ = std::move(*restored);
+    }
+    resetAllPathsAndRebuild();
+}
+
+void BriskenSurveyZoneSnapshot::redo()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        auto restored = undo_.redo();
+        if (!restored)
+            return;
+        paths_ = std::move(*restored);
+    }
+    resetAllPathsAndRebuild();
+}
+
+void BriskenSurveyZoneSnapshot::resetAllPathsAndRebuild()
+{
+    const quint64 count = pathsCount();
+    for (quint64 n = 0; n < count; ++n)
+        resetCacheForPathWithNum(n);
+    if (count == 0)
+        resetCacheForPathWithNum(0);
+    updateDelauney();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caches
+
+quint64 BriskenSurveyZoneSnapshot::cacheGeneration() const
+{
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    return caches_->generation;
+}
+
+void BriskenSurveyZoneSnapshot::resetCacheForPathWithNum(quint64 pathNum)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        auto fresh = std::make_unique<Caches>();
+        std::unique_ptr<Caches> old;
+        {
+            std::lock_guard<std::mutex> cacheLock(cacheMutex_);
+            // Keep the other paths' areas and network lists; everything else depends on all paths.
+            fresh->generation = caches_->generation + 1;
+            fresh->surveyedAreaFilled = caches_->surveyedAreaFilled;
+            fresh->surveyedAreaUnfilled = caches_->surveyedAreaUnfilled;
+            fresh->allNetsForPaths = caches_->allNetsForPaths;
+            fresh->surveyedAreaFilled.remove(pathNum);
+            fresh->surveyedAreaUnfilled.remove(pathNum);
+            fresh->allNetsForPaths.remove(pathNum);
+            old = std::exchange(caches_, std::move(fresh));
+        }
+    }
+    setTimeModified(QDateTime::currentDateTime());
+}
+
+std::shared_ptr<WSDelauney> BriskenSurveyZoneSnapshot::storedTriangulation(quint64 pathNum) const
+{
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    const auto& list = caches_->triangulations;
+    if (!list || pathNum >= list->size())
+        return nullptr;
+    return (*list)[pathNum];
+}
+
+std::shared_ptr<WSDelauney> BriskenSurveyZoneSnapshot::triangulationForPath(quint64 pathNum, bool buildWhenMissing)
+{
+    auto triangulation = storedTriangulation(pathNum);
+    if (!triangulation && buildWhenMissing) {
+        updateDelauney();
+        triangulation = storedTriangulation(pathNum);
+    }
+    return triangulation;
+}
+
+void BriskenSurveyZoneSnapshot::updateDelauney()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    const quint64 count = paths_ ? paths_->size() : 0;
+    for (quint64 n = 0; n < count; ++n) {
+        updateDelauneyForPathNum(n);
+        if (briskenCurrentWorkIsCancelled())
+            return;
+    }
+}
+
+void BriskenSurveyZoneSnapshot::updateDelauneyForPathNum(quint64 pathNum)
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!paths_ || pathNum >= paths_->size()) {
+        std::fprintf(stderr, "%s Out of range path number\n", "updateDelauneyForPathNum");
+        return;
+    }
+    const bool survey = !isPredictive();
+    std::optional<BriskenNetworkList> networks;
+    if (survey)
+        networks = allNetsListForPathWithNum(pathNum).value_or(BriskenNetworkList());
+    const BriskenScanPath path = (*paths_)[pathNum];
+    const auto corners = cornerPointsForPathNum(pathNum).value_or(std::vector<WSPointWithValuePtr>());
+    const auto triangulation = BriskenSnapshotTriangulation::build(path, corners, networks);
+
+    if (!triangulation || briskenCurrentWorkIsCancelled()) {
+        std::lock_guard<std::mutex> cacheLock(cacheMutex_);
+        caches_->triangulations.reset();
+        return;
+    }
+    {
+        // Corner objects can still be vertices of a triangulation that a reader holds.
+        std::unique_lock<std::shared_mutex> values(valuesMutex_);
+        for (const auto& corner : corners) {
+            if (std::find(path.begin(), path.end(), corner) == path.end())
+                corner->setValue(nullptr);
+        }
+    }
+    std::lock_guard<std::mutex> cacheLock(cacheMutex_);
+    auto& list = caches_->triangulations;
+    if (!list)
+        list.emplace();
+    if (list->size() < paths_->size())
+        list->resize(paths_->size());
+    (*list)[pathNum] = triangulation;
+}
+
+std::optional<std::vector<WSPointWithValuePtr>> BriskenSurveyZoneSnapshot::cornerPointsForPathNum(quint64 pathNum) const
+{
+    const quint64 generation = cacheGeneration();
+    const auto path = dataPointsForPathWithNum(pathNum);
+    const auto zone = parentZone();
+    if (!path || !zone || !zone->mapImage())
+        return std::nullopt;
+    if (pathNum == 0) {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (caches_->cornerPoints)
+            return caches_->cornerPoints;
+    }
+    const QSizeF size = zone->size();
+    const double margin = isPredictive() ? std::max(size.width(), size.height()) / 100.0
+                                         : zone->scanDiameterCm() / 200.0;
+    auto corners = BriskenSnapshotTriangulation::cornerPoints(*path, margin, size.width(), size.height());
+    if (pathNum == 0) {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (caches_->generation == generation) {
+            if (caches_->cornerPoints)
+                return caches_->cornerPoints;
+            caches_->cornerPoints = corners;
+        }
+    }
+    return corners;
+}
+
+QRectF BriskenSurveyZoneSnapshot::boundingDataRect() const
+{
+    const auto first = cornerPointsForPathNum(0);
+    const auto zone = parentZone();
+    if (!first || first->size() < 4 || !zone)
+        return QRectF();
+    QPointF low = (*first)[0]->point();
+    QPointF high = (*first)[2]->point();
+    const quint64 count = pathsCount();
+    for (quint64 n = 1; n < count; ++n) {
+        const auto corners = cornerPointsForPathNum(n);
+        if (!corners || corners->size() < 4)
+            continue;
+        low.setX(std::min(low.x(), (*corners)[0]->x()));
+        low.setY(std::min(low.y(), (*corners)[0]->y()));
+        high.setX(std::max(high.x(), (*corners)[2]->x()));
+        high.setY(std::max(high.y(), (*corners)[2]->y()));
+    }
+    const QPointF lowView = zone->viewPointFromDataPoint(low);
+    const QPointF highView = zone->viewPointFromDataPoint(high);
+    QRectF rect(lowView, highView);
+    if (rect.x() < 0) {
+        rect.setWidth(rect.width() + rect.x());
+        rect.moveLeft(0);
+    }
+    if (rect.y() < 0) {
+        rect.setHeight(rect.height() + rect.y());
+        rect.moveTop(0);
+    }
+    const QSizeF image = zone->mapImage() ? zone->mapImage()->size() : QSizeF();
+    if (rect.x() + rect.width() > image.width())
+        rect.setWidth(image.width() - rect.x());
+    if (rect.y() + rect.height() > image.height())
+        rect.setHeight(image.height() - rect.y());
+    // The one place where this rectangle turns y-up: its consumers draw in page coordinates.
+    rect.moveTop(image.height() - rect.y() - rect.height());
+    return rect;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Isolines and outlines
+
+std::optional<WSSegmentsDictionary> BriskenSurveyZoneSnapshot::calcIsolineDictionaryForValue(
+    double level, WSValueSelector selector, const std::optional<QStringList>& bssids, quint64 pathNum)
+{
+    if (pathNum >= pathsCount())
+        return std::nullopt;
+    const auto triangulation = triangulationForPath(pathNum, true);
+    if (!triangulation)
+        return std::nullopt;
+    const WSTriangleArray triangles = triangulation->triangleArray();
+    std::shared_lock<std::shared_mutex> values(valuesMutex_);
+    return BriskenSnapshotTriangulation::isolineDictionary(triangles, level, selector, bssids);
+}
+
+std::optional<std::vector<QPainterPath>> BriskenSurveyZoneSnapshot::bezierPathsArrayForValue(
+    double level, WSValueSelector selector, const std::optional<QStringList>& bssids, quint64 pathNum)
+{
+    const auto dictionary = calcIsolineDictionaryForValue(level, selector, bssids, pathNum);
+    if (!dictionary)
+        return std::nullopt;
+    std::optional<QStringList> wanted;
+    if (bssids)
+        wanted = BriskenSnapshotTriangulation::normalizedBSSIDs(*bssids);
+    QStringList keys = dictionary->keys();
+    keys.sort();
+    std::vector<QPainterPath> result;
+    for (const QString& key : keys) {
+        if (briskenCurrentWorkIsCancelled())
+            return std::nullopt;
+        if (wanted && !wanted->contains(key))
+            continue;
+        if (auto outline = bezierPathsFromVectors(dictionary->value(key), false, pathNum))
+            result.push_back(*outline);
+    }
+    return result;
+}
+
+std::optional<QPainterPath> BriskenSurveyZoneSnapshot::bezierPathsFromVectors(const WSVectorArray& vectors,
+                                                                               bool isClockwise,
+                                                                               quint64 pathNum) const
+{
+    const auto chains = WSPath::pathsArrayFromVectorsArray(removeCounterVectorsFromArray(vectors));
+    if (chains.empty())
+        return std::nullopt;
+    const auto corners = cornerPointsForPathNum(pathNum);
+    const auto zone = parentZone();
+    if (!corners || corners->size() != 4 || !(*corners)[0] || !(*corners)[2] || !zone)
+        return std::nullopt;
+    const QRectF bounds = QRectF((*corners)[0]->point(), (*corners)[2]->point()).normalized();
+    auto path = WSPath::bezierPathFromPaths(chains, bounds, isClockwise);
+    if (!path)
+        return std::nullopt;
+    const double factor = zone->scale() * 100.0;
+    return QTransform::fromScale(factor, factor).map(*path);
+}
+
+WSVectorArray BriskenSurveyZoneSnapshot::removeCounterVectorsFromArray(const WSVectorArray& vectors)
+{
+    return BriskenSnapshotTriangulation::removeCounterVectors(vectors);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interpolated values and value ranges
+
+WSMathValue BriskenSurveyZoneSnapshot::valueForPointForPathWithNum(const QPointF& viewPoint, quint64 pathNum) const
+{
+    if (pathNum >= pathsCount())
+        return nullptr;
+    const auto triangulation = storedTriangulation(pathNum);
+    if (!triangulation)
+        return nullptr;
+    const auto point = dataPointFromViewPoint(viewPoint);
+    const WSTriangleArray triangles = triangulation->triangleArray();
+    std::shared_lock<std::shared_mutex> values(valuesMutex_);
+    for (const auto& triangle : triangles) {
+        if (!triangle->containsPoint(*point))
+            continue;
+        for (const auto& vertex : {triangle->valuedVertex1(), triangle->valuedVertex2(), triangle->valuedVertex3()}) {
+            if (vertex && WSTriangle::isNullMarker(vertex->value()))
+                return nullptr;
+        }
+        return triangle->valueInPoint(*point);
+    }
+    return nullptr;
+}
+
+WSMathValue BriskenSurveyZoneSnapshot::valueForPoint(const QPointF& viewPoint)
+{
+    std::shared_ptr<WSWlanScanResult> merged;
+    WSMathValue first;
+    bool added = false;
+    const quint64 count = pathsCount();
+    for (quint64 n = 0; n < count; ++n) {
+        const auto area = surveyedAreaForPathWithNum(n, true);
+        if (!area || !area->contains(viewPoint))
+            continue;
+        const WSMathValue value = valueForPointForPathWithNum(viewPoint, n);
+        if (!value)
+            continue;
+        if (!first) {
+            first = value;
+            continue;
+        }
+        const auto* scan = dynamic_cast<const WSWlanScanResult*>(value.get());
+        if (!scan)
+            continue;
+        if (!merged) {
+            // The first value may be a triangulation vertex's own object: merge into a copy.
+            merged = std::dynamic_pointer_cast<WSWlanScanResult>(first->copyValue());
+            if (!merged)
+                break;
+        }
+        for (const auto& network : scan->scanResultArray())
+            merged->addNetwork(network);
+        added = true;
+    }
+    if (!added)
+        return first;
+    merged->removeDublicateNetworksWithCalculatingMaxValue();
+    return merged;
+}
+
+std::vector<WSPointPtr> BriskenSurveyZoneSnapshot::rangePoints(quint64 pathNum, bool includeCornerValues)
+{
+    if (includeCornerValues && !isPredictive()) {
+        if (const auto triangulation = triangulationForPath(pathNum, true)) {
+            if (const auto points = triangulation->pointsArray(); points && !points->empty())
+                return *points;
+        }
+    }
+    const auto path = dataPointsForPathWithNum(pathNum);
+    return path ? std::vector<WSPointPtr>(path->begin(), path->end()) : std::vector<WSPointPtr>();
+}
+
+std::optional<QHash<QString, double>> BriskenSurveyZoneSnapshot::minValuesForNetworksWithBSSIDs(
+    const QStringList& bssids, WSValueSelector selector, quint64 pathNum, bool includeCornerValues)
+{
+    if (pathNum >= pathsCount())
+        return std::nullopt;
+    const auto points = rangePoints(pathNum, includeCornerValues);
+    if (points.empty())
+        return std::nullopt;
+    std::shared_lock<std::shared_mutex> values(valuesMutex_);
+    return BriskenSnapshotTriangulation::minValues(points, bssids, selector);
+}
+
+std::optional<double> BriskenSurveyZoneSnapshot::maxValueForNetworksWithBSSIDs(const QStringList& bssids,
+                                                                              WSValueSelector selector,
+                                                                              quint64 pathNum,
+                                                                              bool includeCornerValues)
+{
+    if (pathNum >= pathsCount())
+        return std::nullopt;
+    const auto points = rangePoints(pathNum, includeCornerValues);
+    if (points.empty())
+        return std::nullopt;
+    std::shared_lock<std::shared_mutex> values(valuesMutex_);
+    return BriskenSnapshotTriangulation::maxValue(points, bssids, selector);
+}
+
+std::optional<double> BriskenSurveyZoneSnapshot::maxOfMinValuesForNetworksWithBSSIDs(const QStringList& bssids,
+                                                                                    WSValueSelector selector,
+                                                                                    quint64 pathNum,
+                                                                                    bool includeCornerValues)
+{
+    if (pathNum >= pathsCount())
+        return std::nullopt;
+    const auto points = rangePoints(pathNum, includeCornerValues);
+    if (points.empty())
+        return std::nullopt;
+    std::shared_lock<std::shared_mutex> values(valuesMutex_);
+    return BriskenSnapshotTriangulation::maxOfMinValues(points, bssids, selector);
+}
+
+std::optional<double> BriskenSurveyZoneSnapshot::minHeatmapValueForNetworksWithBSSIDs(const QStringList& bssids,
+                                                                                     WSValueSelector selector,
+                                                                                     quint64 pathNum,
+                                                                                     bool includeCornerValues)
+{
+    if (pathNum >= pathsCount())
+        return std::nullopt;
+    const auto points = rangePoints(pathNum, includeCornerValues);
+    std::shared_lock<std::shared_mutex> values(valuesMutex_);
+    return BriskenSnapshotTriangulation::minHeatmapValue(points, bssids, selector);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Corner values
+
+void BriskenSurveyZoneSnapshot::calculateCornerValueForPathWithNum(quint64 pathNum)
+{
+    const auto triangulation = triangulationForPath(pathNum, true);
+    if (!triangulation)
+        return;
+    const std::vector<WSPointPtr> corners = cornersOf(triangulation);
+    const WSTriangleArray triangles = triangulation->triangleArray();
+    const bool similarAsOneDevice = !isPredictive();
+    std::unique_lock<std::shared_mutex> values(valuesMutex_);
+    for (const auto& corner : corners) {
+        if (hasValue(corner))
+            continue;
+        if (briskenCurrentWorkIsCancelled())
+            return;
+        const WSMathValue value = WSTriangle::valueForPoint(*corner, triangles, corners, true);
+        if (auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(value))
+            scan->calculateInterferenceValuesSimilarBSSIDsAsOneDevice(similarAsOneDevice);
+    }
+}
+
+void BriskenSurveyZoneSnapshot::calculateCornerValue()
+{
+    const quint64 count = pathsCount();
+    for (quint64 n = 0; n < count; ++n)
+        calculateCornerValueForPathWithNum(n);
+}
+
+void BriskenSurveyZoneSnapshot::calculateDummyCornerValue()
+{
+    const auto triangulation = storedTriangulation(0);
+    if (!triangulation)
+        return;
+    const std::vector<WSPointPtr> corners = cornersOf(triangulation);
+    const WSTriangleArray triangles = triangulation->triangleArray();
+    std::unique_lock<std::shared_mutex> values(valuesMutex_);
+    for (const auto& corner : corners)
+        WSTriangle::dummyValueForPoint(*corner, triangles, corners, true);
+}
+
+bool BriskenSurveyZoneSnapshot::canCalculate()
+{
+    bool haveEntry = false;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        haveEntry = caches_->triangulations && !caches_->triangulations->empty() && (*caches_->triangulations)[0];
+    }
+    if (!haveEntry)
+        updateDelauney();
+    const auto triangulation = storedTriangulation(0);
+    if (!triangulation || triangulation->triangleArray().empty())
+        return false;
+    std::optional<std::vector<WSPointWithValuePtr>> corners;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        corners = caches_->cornerPoints;
+    }
+    auto allHaveValues = [&] {
+        std::shared_lock<std::shared_mutex> values(valuesMutex_);
+        return std::all_of(corners->begin(), corners->end(),
+                           [](const WSPointWithValuePtr& corner) { return corner && corner->value(); });
+    };
+    if (!corners || allHaveValues())
+        return true;
+    calculateDummyCornerValue();
+    return allHaveValues();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surveyed area
+
+std::optional<QPainterPath> BriskenSurveyZoneSnapshot::surveyedAreaForPathWithNum(quint64 pathNum,
+                                                                                 bool fillAreaBetweenPoints)
+{
+    const auto zone = parentZone();
+    if (isPredictive()) {
+        QPainterPath whole;
+        if (zone && zone->mapImage())
+            whole.addRect(QRectF(QPointF(0, 0), zone->mapImage()->size()));
+        return whole;
+    }
+    const quint64 generation = cacheGeneration();
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        const auto& cache = fillAreaBetweenPoints ? caches_->surveyedAreaFilled : caches_->surveyedAreaUnfilled;
+        const auto found = cache.constFind(pathNum);
+        if (found != cache.constEnd())
+            return *found;
+    }
+    if (pathNum >= pathsCount() || !zone)
+        return std::nullopt;
+    if (!triangulationForPath(pathNum, true))
+        return std::nullopt;
+    const auto path = dataPointsForPathWithNum(pathNum);
+    if (!path || path->empty())
+        return std::nullopt;
+    const double diameter = zone->viewLenFromDataLen(zone->scanDiameterCm() / 100.0);
+
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    if (fillAreaBetweenPoints) {
+        WSDelauney plain;
+        plain.setPointsFromArray(std::vector<WSPointPtr>(path->begin(), path->end()));
+        WSVectorArray edges;
+        for (const auto& triangle : plain.triangleArray()) {
+            WSPath outline({triangle->vertex1(), triangle->vertex2(), triangle->vertex3()});
+            outline.closePath();
+            if (outline.isClockwise())
+                outline.reverse();
+            const auto& p = *outline.points();
+            for (size_t i = 0; i < 3; ++i)
+                edges.push_back(WSVector::vectorWithOrgDest(p[i], p[(i + 1) % 3]));
+        }
+        for (const auto& outline : WSPath::pathsArrayFromVectorsArray(removeCounterVectorsFromArray(edges))) {
+            if (outline->isClockwise())
+                outline->reverse();
+            outline->setDelegate(zone.get());
+            if (const auto drawn = outline->bezierPath()) {
+                area.addPath(*drawn);
+                area.closeSubpath();
+            }
+        }
+    }
+    for (const auto& point : *path) {
+        const QPointF centre = zone->viewPointFromDataPoint(*point);
+        area.addEllipse(centre, diameter / 2.0, diameter / 2.0);
+    }
+    area.setFillRule(Qt::WindingFill);
+
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (caches_->generation == generation)
+        (fillAreaBetweenPoints ? caches_->surveyedAreaFilled : caches_->surveyedAreaUnfilled).insert(pathNum, area);
+    return area;
+}
+
+bool BriskenSurveyZoneSnapshot::isPointInBoundsForPathNum(const QPointF& viewPoint, quint64 pathNum,
+                                                          bool fillAreaBetweenPoints)
+{
+    const auto area = surveyedAreaForPathWithNum(pathNum, fillAreaBetweenPoints);
+    return area && area->contains(viewPoint);
+}
+
+bool BriskenSurveyZoneSnapshot::isPointInBounds(const QPointF& viewPoint, bool fillAreaBetweenPoints)
+{
+    if (isPredictive()) {
+        const auto zone = parentZone();
+        return zone && zone->mapImage() && QRectF(QPointF(0, 0), zone->mapImage()->size()).contains(viewPoint);
+    }
+    const quint64 count = pathsCount();
+    for (quint64 n = 0; n < count; ++n) {
+        if (isPointInBoundsForPathNum(viewPoint, n, fillAreaBetweenPoints))
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Network lists and access-point positions
+
+std::optional<BriskenNetworkList> BriskenSurveyZoneSnapshot::allNetsListForPathWithNum(quint64 pathNum)
+{
+    const quint64 generation = cacheGeneration();
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        const auto found = caches_->allNetsForPaths.constFind(pathNum);
+        if (found != caches_->allNetsForPaths.constEnd())
+            return *found;
+    }
+    const auto path = dataPointsForPathWithNum(pathNum);
+    if (!path)
+        return std::nullopt;
+    auto list = BriskenSnapshotNetworkLists::mergedNetworksForPath(*path);
+    if (!list)
+        return std::nullopt;
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (caches_->generation == generation) {
+        // Another reader may have published the same list first; every reader then shares it.
+        const auto found = caches_->allNetsForPaths.constFind(pathNum);
+        if (found != caches_->allNetsForPaths.constEnd())
+            return *found;
+        caches_->allNetsForPaths.insert(pathNum, *list);
+    }
+    return list;
+}
+
+BriskenNetworkList BriskenSurveyZoneSnapshot::allNetsList()
+{
+    const quint64 generation = cacheGeneration();
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (caches_->allNets)
+            return *caches_->allNets;
+    }
+    const quint64 count = pathsCount();
+    BriskenNetworkList result;
+    if (count == 1) {
+        result = allNetsListForPathWithNum(0).value_or(BriskenNetworkList());
+    } else if (count > 1) {
+        std::vector<BriskenNetworkList> lists;
+        for (quint64 n = 0; n < count; ++n)
+            lists.push_back(allNetsListForPathWithNum(n).value_or(BriskenNetworkList()));
+        result = BriskenSnapshotNetworkLists::mergedNetworksForPaths(lists);
+    }
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (caches_->generation == generation) {
+        if (caches_->allNets)
+            return *caches_->allNets;
+        caches_->allNets = result;
+    }
+    return result;
+}
+
+WSNetworkPtr BriskenSurveyZoneSnapshot::networkWithBSSIDFormNetworksArray(const QString& bssid,
+                                                                         const std::optional<BriskenNetworkList>& networks)
+{
+    return BriskenSnapshotNetworkLists::networkWithBSSID(bssid, networks);
+}
+
+std::optional<std::vector<int>> BriskenSurveyZoneSnapshot::maxValuePointIndexesWithNetworkBssidForPathNum(
+    const QString& bssid, quint64 pathNum) const
+{
+    const auto path = dataPointsForPathWithNum(pathNum);
+    if (!path)
+        return std::nullopt;
+    return BriskenSnapshotNetworkLists::maxValuePointIndexes(bssid, *path);
+}
+
+WSPointWithValuePtr BriskenSurveyZoneSnapshot::briskenPointForNetworkWithBSSIDForPathNum(const QString& bssid,
+                                                                                       quint64 pathNum) const
+{
+    const auto path = dataPointsForPathWithNum(pathNum);
+    return path ? BriskenSnapshotNetworkLists::estimatedPosition(bssid, *path) : nullptr;
+}
+
+WSPointWithValuePtr BriskenSurveyZoneSnapshot::briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(
+    const QString& bssid, double minRssi, quint64 pathNum)
+{
+    WSPointWithValuePtr candidate;
+    if (!isMerged()) {
+        if (const auto manual = apManualPositionDictionary())
+            candidate = manual->value(bssid);
+    }
+    if (!candidate) {
+        const quint64 generation = cacheGeneration();
+        {
+            std::lock_guard<std::mutex> lock(cacheMutex_);
+            if (caches_->apPositionDictionaries)
+                candidate = caches_->apPositionDictionaries->value(pathNum).value(bssid);
+        }
+        if (!candidate) {
+            candidate = briskenPointForNetworkWithBSSIDForPathNum(bssid, pathNum);
+            if (!candidate)
+                return nullptr;
+            std::lock_guard<std::mutex> lock(cacheMutex_);
+            if (caches_->generation == generation) {
+                if (!caches_->apPositionDictionaries)
+                    caches_->apPositionDictionaries.emplace();
+                (*caches_->apPositionDictionaries)[pathNum].insert(bssid, candidate);
+            }
+        }
+    }
+    // A marker without a signal (never heard) is shown; one at or below the floor is not.
+    const double signal = WSMathNumber::numberFromValue(candidate->value()).value_or(0.0);
+    if (signal <= kNotHeardDbm || signal < minRssi)
+        return nullptr;
+    return candidate;
+}
+
+void BriskenSurveyZoneSnapshot::setAPViewPositionForNetworkWithBSSIDForPathNum(const QPointF& viewPoint,
+                                                                              const QString& bssid, quint64 pathNum)
+{
+    PositionDictionary manual = apManualPositionDictionary().value_or(PositionDictionary());
+    WSMathValue value;
+    if (const auto existing = manual.value(bssid))
+        value = existing->value();
+    else if (const auto estimate = briskenPointForNetworkWithBSSIDForPathNum(bssid, pathNum))
+        value = estimate->value();
+    const auto place = dataPointFromViewPoint(viewPoint);
+    manual.insert(bssid, WSPointWithValue::pointWithXYValue(place->x(), place->y(), value));
+    setApManualPositionDictionary(manual);
+}
+
+std::optional<BriskenSurveyZoneSnapshot::PositionDictionaries> BriskenSurveyZoneSnapshot::apPositionDictionaries() const
+{
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    return caches_->apPositionDictionaries;
+}
+
+void BriskenSurveyZoneSnapshot::setApPositionDictionaries(std::optional<PositionDictionaries> value)
+{
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    caches_->apPositionDictionaries = std::move(value);
 }
