@@ -15,7 +15,13 @@
 #include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
 
+#include <QBuffer>
+#include <QBuffer>
 #include <QByteArray>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,6 +31,21 @@
 
 #include <cstdint>
 #include <vector>
+
+#include <ostream>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << "[\n";
+    for (const QString& text : list)
+        *os << "  \"" << text.toStdString() << "\"\n";
+    *os << "]";
+}
 
 namespace storagetest {
 
@@ -40,6 +61,21 @@ inline BriskenMapImage::Ptr bitmapMap(int w, int h, QColor color = Qt::gray)
     return BriskenMapImage::imageWithBitmap(pixels, QSizeF(w, h));
 }
 
+inline QByteArray onePagePdf(const QSizeF& points)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(points, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    painter.fillRect(QRectF(0, 0, points.width() / 2, points.height() / 2), Qt::darkCyan);
+    painter.end();
+    return bytes;
+}
+
 inline WSNetworkPtr network(const QString& bssid, const QString& ssid, std::optional<double> rssi, qint64 channel,
                             quint64 width = 20)
 {
@@ -51,7 +87,7 @@ inline WSNetworkPtr network(const QString& bssid, const QString& ssid, std::opti
     n->setChannel(channel);
     n->setCenterChannel(quint64(channel));
     n->setFrequencyWidth(width);
-    n->setPhyModes(QList<qint64> { 5, 6 });
+    n->setPhyModes(channel >= 15 ? QList<qint64> { 5, 6 } : QList<qint64> { 3, 4 });
     n->setSecurityModes(QList<qint64> { 4 });
     n->setWifiBand(channel >= 15 ? 1 : 0);
     return n;
