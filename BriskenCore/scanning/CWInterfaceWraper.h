@@ -70,6 +70,7 @@ public:
     std::optional<QString> ssid() const;
     std::optional<QString> bssid() const;
     double txRate() const;
+    // The interface's channel bands, each once: 1 2.4 GHz, 2 5 GHz, 3 6 GHz.
     QList<int> supportedBands() const;
     QStringList rememberedNetworksSSIDs() const;
     QString interfaceName() const;

@@ -386,9 +386,9 @@ QList<int> BriskenNl80211WiFiBackend::supportedChannelBands() const
         nla_for_each_nested(band, attrs[NL80211_ATTR_WIPHY_BANDS], rem) {
             int code = -1;
             switch (nla_type(band)) {
-            case NL80211_BAND_2GHZ: code = 0; break;
-            case NL80211_BAND_5GHZ: code = 1; break;
-            case NL80211_BAND_6GHZ: code = 2; break;
+            case NL80211_BAND_2GHZ: code = 1; break;
+            case NL80211_BAND_5GHZ: code = 2; break;
+            case NL80211_BAND_6GHZ: code = 3; break;
             default: break;
             }
             if (code >= 0 && !bands.contains(code))

@@ -11,8 +11,8 @@
 // connection (or are given a password); the recording's "connected" object is the start state.
 //
 // {
-//   "interface": "replay0", "power": true, "mode": 2,
-//   "bands": [0, 1], "remembered": ["Home"],
+//   "interface": "replay0", "power": true, "mode": 1,
+//   "bands": [1, 2], "remembered": ["Home"],          (channel bands: 1 2.4, 2 5, 3 6 GHz)
 //   "connected": {"ssid": "Home", "bssid": "aa:bb:cc:00:00:01", "txRate": 144.4},
 //   "credentials": [{"ssid": "Home", "class": "personal", "domain": "user", "connection": "Home"}],
 //   "scans": [[{"ssid": "Home", "bssid": "aa:bb:cc:00:00:01", "channel": 6, "band": 0, "width": 20,

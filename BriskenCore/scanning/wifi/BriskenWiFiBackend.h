@@ -34,7 +34,8 @@ public:
     virtual std::optional<QString> ssid() const = 0;
     virtual std::optional<QString> bssid() const = 0;
     virtual double transmitRate() const = 0;
-    // The band code (0 2.4 GHz, 1 5 GHz, 2 6 GHz) of each supported channel, in channel order.
+    // The channel band of each supported channel, in channel order, in the interface's own
+    // numbering: 1 for 2.4 GHz, 2 for 5 GHz, 3 for 6 GHz (not the 0-based band codes of records).
     virtual QList<int> supportedChannelBands() const = 0;
     virtual QStringList rememberedNetworkSSIDs() const = 0;
 

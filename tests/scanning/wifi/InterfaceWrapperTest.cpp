@@ -212,10 +212,10 @@ TEST(ScanErrorAlert, DecisionTable)
 TEST(InterfaceReadOuts, BandsOnceInFirstSeenOrderAndRememberedWithoutEmptyNames)
 {
     ScopedScriptedInterface iface;
-    iface.state->channelBands = {0, 0, 1, 1}; // channels 1, 6, 36, 40
+    iface.state->channelBands = {1, 1, 2, 2}; // channels 1, 6, 36, 40
     iface.state->remembered = {QStringLiteral("Home"), QString(), QStringLiteral("Office")};
     const auto wrapper = CWInterfaceWraper::currentInterface();
-    EXPECT_EQ(wrapper->supportedBands(), (QList<int>{0, 1}));
+    EXPECT_EQ(wrapper->supportedBands(), (QList<int>{1, 2}));
     EXPECT_EQ(wrapper->rememberedNetworksSSIDs(), (QStringList{QStringLiteral("Home"), QStringLiteral("Office")}));
 }
 

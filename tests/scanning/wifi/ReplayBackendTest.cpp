@@ -46,7 +46,7 @@ TEST_F(ReplayTest, DemoRecordingScansJoinsAndReportsState)
     EXPECT_EQ(wrapper->interfaceName(), QStringLiteral("replay0"));
     EXPECT_TRUE(wrapper->power());
     EXPECT_EQ(wrapper->bssid(), std::optional<QString>(QStringLiteral("3c:84:6a:10:20:01")));
-    EXPECT_EQ(wrapper->supportedBands(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(wrapper->supportedBands(), (QList<int>{1, 2, 3}));
 
     BriskenError error;
     const auto scan = wrapper->scanNetworksSetError(&error);
