@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -114,6 +116,54 @@ TEST(LocationAuthorization, AlwaysAuthorizedAndOnlyOwnChangesReachTheListener)
     EXPECT_EQ(second.calls.size(), 1u);
     manager.setLocationDelegate(nullptr);
     manager.locationManagerDidChangeAuthorization(manager.sourceToken()); // no listener: nothing happens
+}
+
+} // namespace
+
+namespace {
+
+// The generator that builds the shipped table, run on a registry extract written here.
+TEST(VendorTableGenerator, ReadsQuotedFieldsAndKeepsOnlyOUIAssignments)
+{
+    const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/vendorgen/brisken_vendorgen");
+    if (!QFile::exists(generator))
+        GTEST_SKIP() << "generator not built next to the tests";
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("vendorgen"));
+    QFile csv(folder + QStringLiteral("/oui.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Registry,Assignment,Organization Name,Organization Address\r\n"
+              "MA-L,00A0B1,Plain Co,1 Main St\r\n"
+              "MA-L,0A0B0C,\"Quoted, Name Ltd\",\"Unit 4,\nSecond line\"\r\n"
+              "MA-M,1122334,Medium Block,x\r\n"
+              "MA-L,00A0B1,Duplicate Later,x\r\n"
+              "MA-L,ZZZZZZ,Not Hex,x\r\n"
+              "MA-L,abcdef,  Lower Hex  ,x\r\n"
+              "MA-L,112233,\"He said \"\"hi\"\" Inc\",x\r\n"
+              "MA-L,445566,,x\r\n");
+    csv.close();
+    const QString table = folder + QStringLiteral("/vendors.db");
+    ASSERT_EQ(QProcess::execute(generator, {csv.fileName(), table}), 0);
+
+    DeviceMacToVendorsTranslator translator(table);
+    ASSERT_TRUE(translator.hasDictionary());
+    EXPECT_EQ(translator.count(), 4);
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"00:a0:b1:00:00:01", QStringLiteral("Plain Co")},
+        {"0a:0b:0c:00:00:01", QStringLiteral("Quoted, Name Ltd")},
+        {"ab:cd:ef:00:00:01", QStringLiteral("Lower Hex")},
+        {"11:22:33:00:00:01", QStringLiteral("He said \"hi\" Inc")},
+        {"11:22:33:40:00:01", QStringLiteral("He said \"hi\" Inc")},
+        {"44:55:66:00:00:01", std::nullopt},
+    };
+    for (const auto& [bssid, vendor] : cases)
+        EXPECT_EQ(translator.vendorNameFromNetworkBSSID(QLatin1String(bssid)), vendor) << bssid;
+
+    // Without a registry the table is empty, not missing.
+    const QString empty = folder + QStringLiteral("/empty.db");
+    ASSERT_EQ(QProcess::execute(generator, {folder + QStringLiteral("/none.csv"), empty}), 0);
+    DeviceMacToVendorsTranslator emptyTranslator(empty);
+    EXPECT_TRUE(emptyTranslator.hasDictionary());
+    EXPECT_EQ(emptyTranslator.count(), 0);
 }
 
 } // namespace
