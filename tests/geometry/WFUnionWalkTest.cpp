@@ -151,6 +151,35 @@ TEST(WFUnionWalk, RefusesWhatItCannotWalk)
     expectSameArea(*merged, {square, touching});
 }
 
+TEST(WFUnionWalk, CoincidingEdgesCornersAndOutlines)
+{
+    struct Case {
+        const char* name;
+        QPainterPath a, b;
+        bool united;
+    } cases[] = {
+        {"identical squares", rectangle(0, 0, 10, 10), rectangle(0, 0, 10, 10), true},
+        {"identical circles", circle({50, 50}, 20), circle({50, 50}, 20), true},
+        {"part of an edge shared", rectangle(0, 0, 10, 10), rectangle(10, 5, 10, 10), true},
+        {"nested, sharing a corner", rectangle(0, 0, 20, 20), rectangle(0, 0, 10, 10), true},
+        {"nested, sharing an edge", rectangle(0, 0, 20, 20), rectangle(5, 0, 10, 10), true},
+        {"T junction", rectangle(0, 0, 30, 10), rectangle(10, 10, 10, 20), true},
+        {"circle shifted a little", circle({50, 50}, 20), circle({50.5, 50}, 20), true},
+        {"circle touching inside", circle({50, 50}, 20), circle({60, 50}, 10), false},
+    };
+    for (const Case& c : cases) {
+        const auto united = WFBezierCombinatorics::WFUnionWithPath(c.a, c.b);
+        EXPECT_EQ(united.has_value(), c.united) << c.name;
+        if (united) {
+            EXPECT_EQ(contours(*united).size(), 1u) << c.name;
+            expectSameArea(*united, {c.a, c.b});
+        }
+        const auto merged = ORCutoutContourMerger::mergedOuterContoursForBezierPaths({c.a, c.b});
+        ASSERT_TRUE(merged) << c.name;
+        expectSameArea(*merged, {c.a, c.b});
+    }
+}
+
 TEST(WFUnionWalk, AngularSweepSumsTheCoveredAngles)
 {
     // Two quarter-plane corners at the origin: A covers the sector from 0 to 90 degrees, B the
