@@ -113,13 +113,6 @@ TEST(WFUnionProperty, GridOutlinesWithSharedEdgesAndCorners)
         if (differ > 0.005 * set) {
             ++failures;
             ADD_FAILURE() << "round " << round << ": " << differ << " of " << set << " pixels differ";
-            if (qEnvironmentVariableIsSet("GEOMETRY_DUMP")) {
-                for (const QPainterPath* p : {&a, &b, &*united}) {
-                    for (const auto& e : BriskenBezierPath::elements(*p))
-                        std::printf("  %d (%g, %g)", int(e.kind), e.endPoint().x(), e.endPoint().y());
-                    std::printf("\n");
-                }
-            }
         }
     }
     EXPECT_EQ(failures, 0);
