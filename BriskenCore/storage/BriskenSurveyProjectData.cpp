@@ -3,7 +3,10 @@
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenNames.h"
+#include "BriskenWallPoint.h"
+#include "WSNetwork.h"
 #include "WSPath.h"
+#include "WSWlanScanResult.h"
 #include "WSPointWithValue.h"
 
 #include <QSet>
@@ -236,7 +239,11 @@ BriskenKeyedUnarchiver::AllowList BriskenSurveyProjectData::archiveAllowList()
         .allow<BriskenWall>(QStringLiteral("BriskenWall"))
         .allow<WSPath>(QStringLiteral("WSPath"))
         .allow<WSPoint>(QStringLiteral("WSPoint"))
-        .allow<WSPointWithValue>(QStringLiteral("WSPointWithValue"));
+        .allow<WSPointWithValue>(QStringLiteral("WSPointWithValue"))
+        // The values of scan points, so the autosave of a surveyed project opens again.
+        .allow<WSWlanScanResult>(QStringLiteral("WSWlanScanResult"))
+        .allow<WSNetwork>(QStringLiteral("WSNetwork"))
+        .allow<BriskenWallPoint>(QStringLiteral("BriskenWallPoint"));
     return allow;
 }
 
