@@ -60,10 +60,13 @@ std::optional<CWNetworkConnectProfile> CWNetworkProfileStorage::profileForNetwor
 {
     const BriskenSecurityClass cls = securityClassForModes(securityModes);
     // Each look-up: the user's store, and only when that fails, the notice and the system store.
-    auto twoDomains = [this](auto&& lookUp) {
+    // An open network needs no secret, so looking for its saved connection is no reason to warn.
+    const bool notice = cls != BriskenSecurityClass::Open;
+    auto twoDomains = [this, notice](auto&& lookUp) {
         auto found = lookUp(BriskenCredentialDomain::User);
         if (!found) {
-            notifyRequestAdminPasswordForConnection();
+            if (notice)
+                notifyRequestAdminPasswordForConnection();
             found = lookUp(BriskenCredentialDomain::System);
         }
         return found;

@@ -168,6 +168,8 @@ TEST_F(JoinTest, OpenNetworkJoinsWithoutStoredCredentials)
     ASSERT_EQ(iface.state->joins.size(), 1);
     EXPECT_FALSE(iface.state->joins[0].password.has_value());
     EXPECT_FALSE(iface.state->joins[0].enterprise);
+    EXPECT_EQ(iface.state->lookups, 2); // a saved open connection would be used
+    EXPECT_TRUE(alerts->shownAlerts().empty());
 }
 
 TEST(SecurityClass, FromModes)
