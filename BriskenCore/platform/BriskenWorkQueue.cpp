@@ -1,22 +1,22 @@
 #include "BriskenWorkQueue.h"
 
+#include <QThread>
+
 #include <chrono>
 
 namespace {
 thread_local BriskenWorkQueue* tCurrentQueue = nullptr;
+thread_local const std::atomic<bool>* tCancelFlag = nullptr;
 }
 
 BriskenWorkQueue::BriskenWorkQueue(int maxConcurrentOperations)
 {
-    int count = maxConcurrentOperations > 0 ? maxConcurrentOperations : QThread::idealThreadCount();
+    int count = maxConcurrentOperations > 0 ? maxConcurrentOperations : int(std::thread::hardware_concurrency());
     if (count < 1)
         count = 1;
     workers_.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<QThread> worker(QThread::create([this] { workerLoop(); }));
-        worker->start();
-        workers_.push_back(std::move(worker));
-    }
+    for (int i = 0; i < count; ++i)
+        workers_.emplace_back([this] { workerLoop(); });
 }
 
 BriskenWorkQueue::~BriskenWorkQueue()
@@ -29,7 +29,7 @@ BriskenWorkQueue::~BriskenWorkQueue()
     }
     wake_.notify_all();
     for (auto& worker : workers_)
-        worker->wait();
+        worker.join();
 }
 
 void BriskenWorkQueue::addOperation(std::function<void()> operation)
@@ -54,8 +54,6 @@ void BriskenWorkQueue::cancelAllOperations()
         unfinished_ -= int(pending_.size());
         pending_.clear();
     }
-    for (auto& worker : workers_)
-        worker->requestInterruption();
     wake_.notify_all();
 }
 
@@ -103,20 +101,32 @@ void BriskenWorkQueue::workerLoop()
         if (!cancelled_.load())
             operation();
         operation = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            --unfinished_;
-        }
-        // Both the waiting caller and idle workers listen on the same condition.
+        // Notified under the lock: the waiting owner may destroy the queue as soon as it sees
+        // the count reach zero.
+        std::lock_guard<std::mutex> lock(mutex_);
+        --unfinished_;
         wake_.notify_all();
     }
     tCurrentQueue = nullptr;
 }
 
+BriskenCancellationScope::BriskenCancellationScope(const std::atomic<bool>& flag)
+    : previous_(tCancelFlag)
+{
+    tCancelFlag = &flag;
+}
+
+BriskenCancellationScope::~BriskenCancellationScope()
+{
+    tCancelFlag = previous_;
+}
+
 bool briskenCurrentWorkIsCancelled()
 {
-    if (auto* queue = tCurrentQueue; queue && queue->isCancelled())
-        return true;
+    if (auto* queue = tCurrentQueue)
+        return queue->isCancelled();
+    if (tCancelFlag)
+        return tCancelFlag->load();
     QThread* thread = QThread::currentThread();
     return thread && thread->isInterruptionRequested();
 }

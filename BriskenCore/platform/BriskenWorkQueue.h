@@ -1,25 +1,23 @@
 #pragma once
 
-#include <QThread>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // A small pool of worker threads that runs operations in the order they were added, several at
 // a time. Cancellation is cooperative: cancelAllOperations() drops the operations that have not
-// started and asks the running ones to stop. A running operation sees that through
-// briskenCurrentWorkIsCancelled() (the worker thread's interruption flag is raised too, so code
-// that only looks at QThread::isInterruptionRequested() stops as well).
+// started and asks the running ones to stop; a running operation sees that through
+// briskenCurrentWorkIsCancelled().
 //
-// Workers are QThreads, so QThread::currentThread() inside an operation is the worker.
+// Workers are plain std::threads, joined by the destructor, so everything an operation wrote is
+// visible to the owner once the wait or the destructor returns.
 class BriskenWorkQueue {
 public:
-    // 0 takes QThread::idealThreadCount().
+    // 0 takes the number of processor threads.
     explicit BriskenWorkQueue(int maxConcurrentOperations = 0);
     // Waits for the running operations; operations not yet started are dropped.
     ~BriskenWorkQueue();
@@ -50,9 +48,23 @@ private:
     int unfinished_ = 0;
     bool stopping_ = false;
     std::atomic<bool> cancelled_ { false };
-    std::vector<std::unique_ptr<QThread>> workers_;
+    std::vector<std::thread> workers_;
 };
 
-// True when the calling thread has been asked to stop: its QThread interruption flag is raised,
-// or it is running an operation of a queue that has been cancelled.
+// Makes `flag` the calling thread's cancel request for the scope's lifetime, for threads that are
+// not QThreads (or that want a request of their own). Scopes nest; the innermost counts.
+class BriskenCancellationScope {
+public:
+    explicit BriskenCancellationScope(const std::atomic<bool>& flag);
+    ~BriskenCancellationScope();
+    BriskenCancellationScope(const BriskenCancellationScope&) = delete;
+    BriskenCancellationScope& operator=(const BriskenCancellationScope&) = delete;
+
+private:
+    const std::atomic<bool>* previous_;
+};
+
+// True when the calling thread has been asked to stop. Inside an operation: its queue has been
+// cancelled. Else, inside a cancellation scope: the scope's flag is set. Else: the thread's QThread
+// interruption flag is raised, which is also what the triangle mathematics looks at.
 bool briskenCurrentWorkIsCancelled();

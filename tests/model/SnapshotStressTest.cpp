@@ -1,12 +1,12 @@
 #include "BriskenKeyedArchiver.h"
+#include "BriskenWorkQueue.h"
 #include "ModelTestSupport.h"
 #include "SnapshotTestFixtures.h"
-
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -37,9 +37,12 @@ TEST(SnapshotStressTest, MeasuringWhileOthersReadAndArchive)
         bssids.append(bssidNumber(n));
 
     std::atomic<bool> done {false};
+    // Never raised: the threads run to their end, but carry a cancel request like real callers.
+    const std::atomic<bool> keepGoing {false};
     std::atomic<int> reads {0};
     std::atomic<int> archives {0};
     std::thread measuring([&] {
+        BriskenCancellationScope scope(keepGoing);
         for (const auto& point : points) {
             std::lock_guard<std::recursive_mutex> lock(snapshot->snapshotLock());
             snapshot->addScanPointToPathWithNum(point, 0);
@@ -47,6 +50,7 @@ TEST(SnapshotStressTest, MeasuringWhileOthersReadAndArchive)
         done = true;
     });
     auto reader = [&](int seed) {
+        BriskenCancellationScope scope(keepGoing);
         int i = seed;
         while (!done) {
             const QPointF where(40 + (i * 37) % 320, 30 + (i * 53) % 240);
@@ -66,6 +70,7 @@ TEST(SnapshotStressTest, MeasuringWhileOthersReadAndArchive)
     std::thread readerA(reader, 1);
     std::thread readerB(reader, 2);
     std::thread archiving([&] {
+        BriskenCancellationScope scope(keepGoing);
         while (!done) {
             const QByteArray bytes = BriskenKeyedArchiver::archivedDataWithRootObject(snapshot);
             EXPECT_FALSE(bytes.isEmpty());
@@ -109,11 +114,14 @@ TEST(SnapshotStressTest, CancelledRebuildsNeverPublishHalfCompletedValues)
     int published = 0;
     for (int round = 0; round < 12; ++round) {
         snapshot->resetCacheForPathWithNum(0);
-        std::unique_ptr<QThread> rebuilding(QThread::create([&] { snapshot->updateDelauney(); }));
-        rebuilding->start();
+        std::atomic<bool> cancel {false};
+        std::thread rebuilding([&] {
+            BriskenCancellationScope scope(cancel);
+            snapshot->updateDelauney();
+        });
         std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
-        rebuilding->requestInterruption();
-        rebuilding->wait();
+        cancel = true;
+        rebuilding.join();
 
         const auto value = snapshot->valueForPointForPathWithNum(QPointF(200, 150), 0);
         if (!value)
@@ -123,7 +131,8 @@ TEST(SnapshotStressTest, CancelledRebuildsNeverPublishHalfCompletedValues)
         ASSERT_TRUE(scan);
         EXPECT_EQ(scan->scanResultArray().size(), size_t(kNetworks)) << "round " << round;
     }
-    // The last rounds give the rebuild time enough to finish at least once.
+    const std::atomic<bool> keepGoing {false};
+    BriskenCancellationScope scope(keepGoing);
     snapshot->updateDelauney();
     EXPECT_TRUE(snapshot->valueForPointForPathWithNum(QPointF(200, 150), 0));
     RecordProperty("published", published);
