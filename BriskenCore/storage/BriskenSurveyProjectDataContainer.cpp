@@ -165,8 +165,10 @@ bool BriskenSurveyProjectData::loadUniversalProjectFromPath(const QString& path)
 
 bool BriskenSurveyProjectData::saveProjectToPath(const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        setLastErrStr(QStringLiteral("No file was named to save the project to."));
         return false;
+    }
 
     // The container is written beside the target and renamed over it, so the folder must take
     // new files; a file already there must be writable too, or the user did not mean to replace it.
@@ -274,8 +276,11 @@ bool BriskenSurveyProjectData::saveCurrentState()
     const QString path = autosaveProjectPath();
     if (path.isEmpty())
         return false;
+    const auto self = weak_from_this().lock();
+    if (!self)
+        return false;
     BriskenArchiveValue::Array root;
-    root.emplace_back(BriskenCodingPtr(shared_from_this()));
+    root.emplace_back(BriskenCodingPtr(self));
     const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(std::move(root)));
     if (data.isEmpty())
         return false;
@@ -295,8 +300,11 @@ void BriskenSurveyProjectData::saveCurrentStateInBackground(bool wait)
         return;
     // The archive is the copy: it is taken here, on the thread that edits the project, and
     // only the finished bytes travel to the writing thread.
+    const auto self = weak_from_this().lock();
+    if (!self)
+        return;
     BriskenArchiveValue::Array root;
-    root.emplace_back(BriskenCodingPtr(shared_from_this()));
+    root.emplace_back(BriskenCodingPtr(self));
     QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(std::move(root)));
     if (data.isEmpty())
         return;

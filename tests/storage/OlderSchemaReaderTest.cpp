@@ -10,44 +10,15 @@ using namespace storagetest;
 
 namespace {
 
-// Tables every fixture shares, in their oldest form.
-const char* const kCommonTables[] = {
-    "CREATE TABLE Maps (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, OriginalName text, PngName text, Data blob)",
-    "CREATE TABLE ScanPoints (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, x real, y real, SnapId integer, SnapPathNum integer, Time datetime)",
-    "CREATE TABLE Aliases (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, Alias text, SnapId integer)",
-    "CREATE TABLE Groups (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, GroupName text, SnapId integer)",
-    "CREATE TABLE GroupsItems (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, GroupId integer)",
-    "CREATE TABLE SelectedNetworks (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, SnapId integer)",
-    "CREATE TABLE ActiveScans (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, SSID text, SnapId integer)",
-    "CREATE TABLE ActiveScansData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ScanPointId integer, SSID text, BSSID text, "
-    "DownloadSpeed real, UploadSpeed real, WirelessTransmitRate real, IperfTCPDownloadSpeed real, IperfTCPUploadSpeed real, "
-    "IperfUDPDownloadSpeed real, IperfUDPUploadSpeed real, IperfUDPJitter real, IperfUDPDownloadRate real, IperfUDPUploadRate real)",
-    "CREATE TABLE ManualAccessPointPosition (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, x real, y real, maxRSSI real, SnapId integer)",
-    "CREATE TABLE PathPoints (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, x real, y real, ZoneId integer, PathNum integer)",
-};
-
 struct OldFile {
     QTemporaryDir dir;
     QString folder() const { return dir.path(); }
 };
 
-// A folder as an older container unpacks: database.db3 from `statements`, Maps/Plan.png.
 std::unique_ptr<OldFile> oldFile(const std::vector<const char*>& statements)
 {
     auto file = std::make_unique<OldFile>();
-    QDir(file->folder()).mkdir("Maps");
-    QImage plan(50, 40, QImage::Format_RGB32);
-    plan.fill(Qt::white);
-    plan.save(file->folder() + "/Maps/Plan.png");
-    BriskenSqliteDatabase db;
-    if (!db.open(file->folder() + "/database.db3", true)) {
-        ADD_FAILURE() << "cannot create fixture";
-        return file;
-    }
-    for (const char* sql : kCommonTables)
-        EXPECT_TRUE(db.exec(sql)) << sql << db.errorMessage().toStdString();
-    for (const char* sql : statements)
-        EXPECT_TRUE(db.exec(sql)) << sql << "\n" << db.errorMessage().toStdString();
+    EXPECT_TRUE(writeOldProjectFolder(file->folder(), statements));
     return file;
 }
 

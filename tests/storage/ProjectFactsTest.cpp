@@ -24,16 +24,7 @@ struct FactsFixture : ::testing::Test {
     QString containerFromSql(const QString& name, const std::vector<const char*>& statements)
     {
         const QString folder = dir.filePath(name + "-src");
-        QDir().mkpath(folder + "/Maps");
-        QImage plan(30, 20, QImage::Format_RGB32);
-        plan.fill(Qt::yellow);
-        plan.save(folder + "/Maps/Plan.png");
-        {
-            BriskenSqliteDatabase db;
-            EXPECT_TRUE(db.open(folder + "/database.db3", true));
-            for (const char* sql : statements)
-                EXPECT_TRUE(db.exec(sql)) << sql << "\n" << db.errorMessage().toStdString();
-        }
+        EXPECT_TRUE(writeOldProjectFolder(folder, statements));
         const QString path = dir.filePath(name + ".brisku");
         BriskenError error;
         EXPECT_TRUE(BriskenZipArchive::zipFolder(folder, path, &error));
@@ -67,32 +58,22 @@ struct FactsFixture : ::testing::Test {
 const std::vector<const char*> kVersionFive = {
     "CREATE TABLE SurveyData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, Description text, Version integer, "
     "Author text, OS text, AppVersion text, TimeCreated datetime, TimeModified datetime, ProjectGuid text)",
-    "CREATE TABLE Maps (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, OriginalName text, PngName text, Data blob)",
     "CREATE TABLE Zones (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, Scale real, Description text, "
     "ScanDiameterCm real, SurveyId integer, ZoneGuid text, MapGuid text)",
     "CREATE TABLE Snapshots (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ZoneId integer, Name text, Description text, "
     "Merged integer, Time datetime, SnapshotGuid text)",
-    "CREATE TABLE ScanPoints (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, x real, y real, SnapId integer, SnapPathNum integer, Time datetime)",
     "CREATE TABLE WlanNetworks (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ScanPointId integer, BSSID text, SSID text, "
     "RSSI real, Noise real, ChannelPrimary integer, ChannelCenter integer, ChannelWidth text, ieData blob, IBSS boolean, "
     "PHYModes text, SecurityMode text)",
-    "CREATE TABLE Aliases (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, Alias text, SnapId integer)",
     "INSERT INTO SurveyData (Name, Description, Version, TimeCreated, TimeModified) VALUES ('Five', NULL, 5, '2020-01-01 00:00:00', '2020-02-01 00:00:00')",
     "INSERT INTO Maps (OriginalName, PngName) VALUES ('Plan.png', 'Plan.png')",
     "INSERT INTO Zones (Name, MapId, Scale, ScanDiameterCm, SurveyId, ZoneGuid, MapGuid) VALUES ('Hall', 1, 2, 100, 1, 'ZG', 'MG')",
     "INSERT INTO Snapshots (ZoneId, Name, Merged, Time, SnapshotGuid) VALUES (1, 'Morning', 0, '2020-01-05 08:00:00', 'SG')",
     "INSERT INTO ScanPoints (x, y, SnapId, SnapPathNum, Time) VALUES (1, 1, 1, 0, '2020-01-05 08:10:00'), "
     "(2, 1, 1, 0, '2020-01-05 08:20:00'), (2, 2, 1, 0, '2020-01-05 08:30:00')",
-    "CREATE TABLE Groups (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, GroupName text, SnapId integer)",
-    "CREATE TABLE GroupsItems (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, GroupId integer)",
-    "CREATE TABLE SelectedNetworks (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, SnapId integer)",
-    "CREATE TABLE ActiveScans (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, SSID text, SnapId integer)",
-    "CREATE TABLE ActiveScansData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ScanPointId integer, SSID text, BSSID text, "
-    "DownloadSpeed real, UploadSpeed real, WirelessTransmitRate real, IperfTCPDownloadSpeed real, IperfTCPUploadSpeed real, "
-    "IperfUDPDownloadSpeed real, IperfUDPUploadSpeed real, IperfUDPJitter real, IperfUDPDownloadRate real, IperfUDPUploadRate real)",
-    "CREATE TABLE ManualAccessPointPosition (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, x real, y real, maxRSSI real, SnapId integer)",
-    "CREATE TABLE PathPoints (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, x real, y real, ZoneId integer, PathNum integer)",
 };
+// Positions in kVersionFive that the fixtures below replace or pick.
+constexpr size_t kCreateSurveyData = 0, kCreateZones = 1, kInsertProject = 4, kInsertZone = 6;
 
 } // namespace
 
@@ -172,9 +153,9 @@ TEST_F(FactsFixture, NoMigrationInsideTheApplicationOrWhenItFails)
 
     // Zones as a view: the columns cannot be added, so the file must not be marked as current.
     std::vector<const char*> statements = kVersionFive;
-    statements[2] = "CREATE TABLE ZonesData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, "
+    statements[kCreateZones] = "CREATE TABLE ZonesData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, "
                     "Scale real, Description text, ScanDiameterCm real, SurveyId integer, ZoneGuid text, MapGuid text)";
-    statements[9] = "INSERT INTO ZonesData (Name, MapId, Scale, ScanDiameterCm, SurveyId, ZoneGuid, MapGuid) "
+    statements[kInsertZone] = "INSERT INTO ZonesData (Name, MapId, Scale, ScanDiameterCm, SurveyId, ZoneGuid, MapGuid) "
                     "VALUES ('Hall', 1, 2, 100, 1, 'ZG', 'MG')";
     statements.push_back("CREATE VIEW Zones AS SELECT * FROM ZonesData");
     const QString stubborn = containerFromSql("stubborn", statements);
@@ -188,7 +169,7 @@ TEST_F(FactsFixture, FactsOfDamagedFilesAreNothing)
     EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(dir.filePath("missing.brisku")), nullptr);
     ASSERT_TRUE(writeAll(dir.filePath("junk.brisku"), "junk"));
     EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(dir.filePath("junk.brisku")), nullptr);
-    const QString noRow = containerFromSql("norow", { kVersionFive[0] });
+    const QString noRow = containerFromSql("norow", { kVersionFive[kCreateSurveyData] });
     EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(noRow), nullptr);
     EXPECT_EQ(QDir(appSupportPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
@@ -258,7 +239,7 @@ TEST_F(FactsFixture, EditsOfOlderFilesFallBackToTheirColumns)
 TEST_F(FactsFixture, AFailingEditLeavesTheFileByteForByte)
 {
     // No Snapshots table at all: both forms of the statements fail.
-    const QString path = containerFromSql("broken", { kVersionFive[0], kVersionFive[7] });
+    const QString path = containerFromSql("broken", { kVersionFive[kCreateSurveyData], kVersionFive[kInsertProject] });
     const QByteArray before = readAll(path);
     BriskenError error;
     QDateTime when;

@@ -30,6 +30,7 @@
 #include <QTimeZone>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include <ostream>
@@ -201,6 +202,50 @@ inline QStringList dumpRows(const QString& dbPath, const QStringList& skip = {})
         }
     }
     return rows;
+}
+
+// Tables that older databases share, in their oldest form (fixtures add the rest).
+inline const std::vector<const char*>& oldSharedTables()
+{
+    static const std::vector<const char*> tables = {
+        "CREATE TABLE Maps (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, OriginalName text, PngName text, Data blob)",
+        "CREATE TABLE ScanPoints (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, x real, y real, SnapId integer, SnapPathNum integer, Time datetime)",
+        "CREATE TABLE Aliases (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, Alias text, SnapId integer)",
+        "CREATE TABLE Groups (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, GroupName text, SnapId integer)",
+        "CREATE TABLE GroupsItems (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, GroupId integer)",
+        "CREATE TABLE SelectedNetworks (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, SnapId integer)",
+        "CREATE TABLE ActiveScans (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, SSID text, SnapId integer)",
+        "CREATE TABLE ActiveScansData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ScanPointId integer, SSID text, BSSID text, "
+        "DownloadSpeed real, UploadSpeed real, WirelessTransmitRate real, IperfTCPDownloadSpeed real, IperfTCPUploadSpeed real, "
+        "IperfUDPDownloadSpeed real, IperfUDPUploadSpeed real, IperfUDPJitter real, IperfUDPDownloadRate real, IperfUDPUploadRate real)",
+        "CREATE TABLE ManualAccessPointPosition (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, BSSID text, x real, y real, maxRSSI real, SnapId integer)",
+        "CREATE TABLE PathPoints (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, x real, y real, ZoneId integer, PathNum integer)",
+    };
+    return tables;
+}
+
+// A folder as an older container unpacks: database.db3 from the shared tables and
+// `statements`, and a 50 x 40 map Maps/Plan.png.
+inline bool writeOldProjectFolder(const QString& folder, const std::vector<const char*>& statements)
+{
+    if (!QDir().mkpath(folder + "/Maps"))
+        return false;
+    QImage plan(50, 40, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    if (!plan.save(folder + "/Maps/Plan.png"))
+        return false;
+    BriskenSqliteDatabase db;
+    if (!db.open(folder + "/database.db3", true))
+        return false;
+    for (const auto* list : { &oldSharedTables(), &statements }) {
+        for (const char* sql : *list) {
+            if (!db.exec(sql)) {
+                std::fprintf(stderr, "fixture statement failed: %s\n%s\n", sql, qPrintable(db.errorMessage()));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Unpacks a container into a fresh folder under `parent`; returns the folder.
