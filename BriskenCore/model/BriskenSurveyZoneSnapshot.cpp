@@ -907,16 +907,25 @@ std::vector<WSPointPtr> BriskenSurveyZoneSnapshot::rangePoints(quint64 pathNum, 
     return path ? std::vector<WSPointPtr>(path->begin(), path->end()) : std::vector<WSPointPtr>();
 }
 
-std::optional<QHash<QString, double>> BriskenSurveyZoneSnapshot::minValuesForNetworksWithBSSIDs(
-    const QStringList& bssids, WSValueSelector selector, quint64 pathNum, bool includeCornerValues)
+template <class Result, class Compute>
+std::optional<Result> BriskenSurveyZoneSnapshot::overRangePoints(quint64 pathNum, bool includeCornerValues,
+                                                                bool noneWithoutPoints, Compute compute)
 {
     if (pathNum >= pathsCount())
         return std::nullopt;
     const auto points = rangePoints(pathNum, includeCornerValues);
-    if (points.empty())
+    if (noneWithoutPoints && points.empty())
         return std::nullopt;
     std::shared_lock<std::shared_mutex> values(valuesMutex_);
-    return BriskenSnapshotTriangulation::minValues(points, bssids, selector);
+    return compute(points);
+}
+
+std::optional<QHash<QString, double>> BriskenSurveyZoneSnapshot::minValuesForNetworksWithBSSIDs(
+    const QStringList& bssids, WSValueSelector selector, quint64 pathNum, bool includeCornerValues)
+{
+    return overRangePoints<QHash<QString, double>>(pathNum, includeCornerValues, true, [&](const auto& points) {
+        return BriskenSnapshotTriangulation::minValues(points, bssids, selector);
+    });
 }
 
 std::optional<double> BriskenSurveyZoneSnapshot::maxValueForNetworksWithBSSIDs(const QStringList& bssids,
@@ -924,13 +933,9 @@ std::optional<double> BriskenSurveyZoneSnapshot::maxValueForNetworksWithBSSIDs(c
                                                                               quint64 pathNum,
                                                                               bool includeCornerValues)
 {
-    if (pathNum >= pathsCount())
-        return std::nullopt;
-    const auto points = rangePoints(pathNum, includeCornerValues);
-    if (points.empty())
-        return std::nullopt;
-    std::shared_lock<std::shared_mutex> values(valuesMutex_);
-    return BriskenSnapshotTriangulation::maxValue(points, bssids, selector);
+    return overRangePoints<double>(pathNum, includeCornerValues, true, [&](const auto& points) {
+        return BriskenSnapshotTriangulation::maxValue(points, bssids, selector);
+    });
 }
 
 std::optional<double> BriskenSurveyZoneSnapshot::maxOfMinValuesForNetworksWithBSSIDs(const QStringList& bssids,
@@ -938,13 +943,9 @@ std::optional<double> BriskenSurveyZoneSnapshot::maxOfMinValuesForNetworksWithBS
                                                                                     quint64 pathNum,
                                                                                     bool includeCornerValues)
 {
-    if (pathNum >= pathsCount())
-        return std::nullopt;
-    const auto points = rangePoints(pathNum, includeCornerValues);
-    if (points.empty())
-        return std::nullopt;
-    std::shared_lock<std::shared_mutex> values(valuesMutex_);
-    return BriskenSnapshotTriangulation::maxOfMinValues(points, bssids, selector);
+    return overRangePoints<double>(pathNum, includeCornerValues, true, [&](const auto& points) {
+        return BriskenSnapshotTriangulation::maxOfMinValues(points, bssids, selector);
+    });
 }
 
 std::optional<double> BriskenSurveyZoneSnapshot::minHeatmapValueForNetworksWithBSSIDs(const QStringList& bssids,
@@ -952,11 +953,9 @@ std::optional<double> BriskenSurveyZoneSnapshot::minHeatmapValueForNetworksWithB
                                                                                      quint64 pathNum,
                                                                                      bool includeCornerValues)
 {
-    if (pathNum >= pathsCount())
-        return std::nullopt;
-    const auto points = rangePoints(pathNum, includeCornerValues);
-    std::shared_lock<std::shared_mutex> values(valuesMutex_);
-    return BriskenSnapshotTriangulation::minHeatmapValue(points, bssids, selector);
+    return overRangePoints<double>(pathNum, includeCornerValues, false, [&](const auto& points) {
+        return BriskenSnapshotTriangulation::minHeatmapValue(points, bssids, selector);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

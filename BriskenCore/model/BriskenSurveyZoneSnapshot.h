@@ -223,6 +223,10 @@ private:
     std::shared_ptr<WSDelauney> triangulationForPath(quint64 pathNum, bool buildWhenMissing);
     std::shared_ptr<WSDelauney> storedTriangulation(quint64 pathNum) const;
     std::vector<WSPointPtr> rangePoints(quint64 pathNum, bool includeCornerValues);
+    // Runs `compute` over the points of a value range while corner values cannot change.
+    template <class Result, class Compute>
+    std::optional<Result> overRangePoints(quint64 pathNum, bool includeCornerValues, bool noneWithoutPoints,
+                                          Compute compute);
     void resetAllPathsAndRebuild();
     quint64 cacheGeneration() const;
 
