@@ -149,17 +149,20 @@ IPerfClient::Outcome IPerfClient::execute()
         return outcome;
     }
     const QByteArray host = host_.toUtf8();
-    pid_t pid = 0;
+    bool cancelledEarly = false;
     {
         std::lock_guard lock(mutex_);
-        if (!cancelled_) {
-            pid = ::fork();
-            if (pid == 0)
-                runChild(fds[1], host, port_, protocol_, isReverse_, duration_, udpRate_, bufferSize_, streamsCount_,
-                         logPath);
-            if (pid > 0)
-                child_ = pid;
-        }
+        cancelledEarly = cancelled_;
+    }
+    // Forked without holding the lock; a cancel that comes in between is caught right after.
+    pid_t pid = cancelledEarly ? 0 : ::fork();
+    if (pid == 0 && !cancelledEarly)
+        runChild(fds[1], host, port_, protocol_, isReverse_, duration_, udpRate_, bufferSize_, streamsCount_, logPath);
+    if (pid > 0) {
+        std::lock_guard lock(mutex_);
+        child_ = pid;
+        if (cancelled_)
+            ::kill(pid, SIGKILL);
     }
     ::close(fds[1]);
     if (pid <= 0) {
