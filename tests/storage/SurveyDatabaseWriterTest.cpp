@@ -212,3 +212,31 @@ TEST(SurveyDatabaseWriter, APdfMapKeepsItsSourceBesideThePng)
     ASSERT_TRUE(reopened->zoneWithName("Plan"));
     EXPECT_TRUE(reopened->zoneWithName("Plan")->mapImage()->isPdf());
 }
+
+TEST(SurveyDatabaseWriter, AnyRefusedInsertFailsTheWholeSaveAndLeavesNoRows)
+{
+    // Each table in turn refuses its inserts; the writer must fail with the database's message
+    // and leave not one row of the attempt behind (aliases included: losing them is data loss).
+    const char* tables[] = { "SurveyData", "Aliases", "Maps", "Zones", "PathPoints", "Snapshots", "SelectedNetworks",
+                             "Groups", "GroupsItems", "ActiveScans", "ManualAccessPointPosition", "ScanPoints",
+                             "WlanNetworks", "ActiveScansData" };
+    for (const char* table : tables) {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Maps");
+        const QString db = dir.filePath("database.db3");
+        auto project = trickyProject();
+        ASSERT_TRUE(project->createDBAtPath(db));
+        {
+            BriskenSqliteDatabase connection;
+            ASSERT_TRUE(connection.open(db));
+            const QString trigger = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused by %1'); END")
+                                        .arg(QString::fromLatin1(table));
+            ASSERT_TRUE(connection.exec(trigger.toUtf8().constData()));
+        }
+        project->setProjectVersion(5);
+        EXPECT_FALSE(project->saveProjectDataToDatabaseAtPath(db, dir.filePath("Maps"))) << table;
+        EXPECT_EQ(project->lastErrStr(), QStringLiteral("refused by %1").arg(QString::fromLatin1(table))) << table;
+        EXPECT_EQ(project->projectVersion(), 5u) << table;
+        EXPECT_EQ(dumpRows(db), QStringList()) << table;
+    }
+}
