@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <cstdio>
 
@@ -68,6 +69,39 @@ bool hasSpeedValue(const WSNetwork& network)
         || network.iperfTCPUploadSpeed() || network.iperfUDPDownloadSpeed() || network.iperfUDPUploadSpeed()
         || network.iperfUDPDownloadRate() || network.iperfUDPUploadRate() || network.iperfUDPJitter();
 }
+
+// A survey repeats the same few networks at every point: their stored texts are made once.
+class NetworkTexts {
+public:
+    const QString& ssid(const QString& raw)
+    {
+        auto it = m_ssids.find(raw);
+        if (it == m_ssids.end())
+            it = m_ssids.insert(raw, BriskenStorageSupport::cleanedText(raw));
+        return it.value();
+    }
+    const QString& phyModes(const std::optional<QList<qint64>>& modes)
+    {
+        const QList<qint64> key = modes.value_or(QList<qint64>());
+        auto it = m_phy.find(key);
+        if (it == m_phy.end())
+            it = m_phy.insert(key, stringForPHYModes(key));
+        return it.value();
+    }
+    const QString& security(const std::optional<QList<qint64>>& modes)
+    {
+        const QList<qint64> key = modes.value_or(QList<qint64>());
+        auto it = m_security.find(key);
+        if (it == m_security.end())
+            it = m_security.insert(key, dbSecurityStringFromSecurityModes(key));
+        return it.value();
+    }
+
+private:
+    QHash<QString, QString> m_ssids;
+    QHash<QList<qint64>, QString> m_phy;
+    QHash<QList<qint64>, QString> m_security;
+};
 
 std::optional<double> inMegabits(const std::optional<double>& bitsPerSecond)
 {
@@ -221,6 +255,7 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                                             "IperfUDPDownloadSpeed, IperfUDPUploadSpeed, IperfUDPJitter, IperfUDPDownloadRate, "
                                             "IperfUDPUploadRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
+    NetworkTexts texts;
     for (const auto& zone : allZones()) {
         if (!zone)
             continue;
@@ -379,7 +414,7 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                         insertNetwork.reset();
                         insertNetwork.bindInt64(1, pointId);
                         insertNetwork.bindText(2, network->bssid());
-                        insertNetwork.bindText(3, Support::cleanedText(network->ssid()));
+                        insertNetwork.bindText(3, texts.ssid(network->ssid()));
                         insertNetwork.bindDouble(4, network->rssi().value_or(-96.0));
                         insertNetwork.bindDouble(5, network->noise().value_or(-96.0));
                         if (network->channel())
@@ -390,8 +425,8 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                         insertNetwork.bindText(8, widthText(network->frequencyWidth()));
                         insertNetwork.bindBlob(9, network->ieData() && !network->ieData()->isEmpty() ? *network->ieData() : QByteArray());
                         insertNetwork.bindInt64(10, network->isIBSS() ? 1 : 0);
-                        insertNetwork.bindText(11, stringForPHYModes(network->phyModes().value_or(QList<qint64>())));
-                        insertNetwork.bindText(12, dbSecurityStringFromSecurityModes(network->securityModes().value_or(QList<qint64>())));
+                        insertNetwork.bindText(11, texts.phyModes(network->phyModes()));
+                        insertNetwork.bindText(12, texts.security(network->securityModes()));
                         insertNetwork.bindInt64(13, qint64(network->wifiBand()));
                         if (!insertNetwork.execute()) {
                             std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Error while updating: %s\n",
@@ -404,7 +439,7 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                             continue;
                         insertSpeeds.reset();
                         insertSpeeds.bindInt64(1, pointId);
-                        insertSpeeds.bindText(2, Support::cleanedText(network->ssid()));
+                        insertSpeeds.bindText(2, texts.ssid(network->ssid()));
                         insertSpeeds.bindText(3, Support::cleanedText(network->bssid()));
                         insertSpeeds.bindOptionalDouble(4, inMegabits(network->downloadSpeed()));
                         insertSpeeds.bindOptionalDouble(5, inMegabits(network->uploadSpeed()));
