@@ -133,6 +133,10 @@ TEST(WallOutline, ScreenHatchOnlyForRacks)
     for (size_t i = 1; i < xs.size(); ++i)
         EXPECT_NEAR(xs[i] - xs[i - 1], 0.15, 1e-9);
 
+    // A view without a usable scale gets no hatching rather than NaN lines or an endless loop.
+    for (double scale : {0.0, -5.0, 1e12, std::nan("")})
+        EXPECT_FALSE(rack->strokeWithScale(scale)) << scale;
+
     for (quint64 type : {quint64(BriskenWall::TypeWall), quint64(BriskenWall::TypeDoor), quint64(BriskenWall::TypeWindow)}) {
         auto other = makeWall(point(0, 0), point(2, 0), 0.3, type);
         other->calculateSimpleShape();
