@@ -153,7 +153,8 @@ void BriskenNetworkStatistic::addEmptyResult()
 
 int BriskenNetworkStatistic::signalPercentFromDB(std::optional<double> dBm)
 {
-    const double value = dBm.value_or(0.0);
+    // A network without a reading is as good as unheard: the signal floor, not a full bar.
+    const double value = dBm.value_or(-96.0);
     const double p = std::clamp((value + 96.0) / 86.0 * 100.0, 0.0, 100.0);
     return static_cast<int>(std::floor(p + 0.5));
 }

@@ -83,7 +83,7 @@ TEST(NetworkStatistic, MissedScanDropsSignalButKeepsHistory)
 TEST(NetworkStatistic, PercentagesAndSignalToNoise)
 {
     const std::pair<std::optional<double>, int> percents[] = {
-        {-53, 50}, {-52, 51}, {-100, 0}, {-96, 0}, {0, 100}, {-10, 100}, {std::nullopt, 100}};
+        {-53, 50}, {-52, 51}, {-100, 0}, {-96, 0}, {0, 100}, {-10, 100}, {std::nullopt, 0}};
     for (const auto& [dBm, percent] : percents)
         EXPECT_EQ(BriskenNetworkStatistic::signalPercentFromDB(dBm), percent) << dBm.value_or(999);
 
