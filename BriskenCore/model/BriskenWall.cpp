@@ -45,6 +45,19 @@ const QString BriskenWall::kPasteboardType = QStringLiteral("BriskenWallPasteboa
 
 BriskenWall::BriskenWall() = default;
 
+BriskenWall::Geometry& BriskenWall::geometry()
+{
+    if (!geometry_)
+        geometry_ = std::make_unique<Geometry>();
+    return *geometry_;
+}
+
+const BriskenWall::Geometry& BriskenWall::geometryOrEmpty() const
+{
+    static const Geometry empty;
+    return geometry_ ? *geometry_ : empty;
+}
+
 BriskenWall::~BriskenWall() = default;
 
 BriskenWallPtr BriskenWall::create()
@@ -75,6 +88,7 @@ BriskenWallPtr BriskenWall::copy() const
 
 void BriskenWall::calculateSimpleShape()
 {
+    Geometry& g = geometry();
     const BriskenWallPointPtr startPoint = start();
     const BriskenWallPointPtr endPoint = end();
     resetJoint(startPoint);
@@ -83,86 +97,91 @@ void BriskenWall::calculateSimpleShape()
     const QPointF s = locationOf(startPoint);
     const QPointF e = locationOf(endPoint);
     double curve = curveAngle();
-    bent_ = std::fabs(curve) > kStraightCurveLimit;
-    bend_ = curve * M_PI / 180.0;
-    length_ = std::hypot(e.x() - s.x(), e.y() - s.y());
-    angle_ = incline(s, e);
-    halfThick_ = startWidth() * 0.5;
-    radius_ = 0;
+    g.bent_ = std::fabs(curve) > kStraightCurveLimit;
+    g.bend_ = curve * M_PI / 180.0;
+    g.length_ = std::hypot(e.x() - s.x(), e.y() - s.y());
+    g.angle_ = incline(s, e);
+    g.halfThick_ = startWidth() * 0.5;
+    g.radius_ = 0;
 
-    if (bent_) {
-        radius_ = std::fabs(length_ / (2 * std::sin(bend_ / 2)));
-        if (halfThick_ > radius_) {
+    if (g.bent_) {
+        g.radius_ = std::fabs(g.length_ / (2 * std::sin(g.bend_ / 2)));
+        if (g.halfThick_ > g.radius_) {
             // The inner side would cross itself: open the arc until its radius equals the half
             // thickness, and store the whole-degree sweep so the next shape comes out the same.
-            const double reduced = 2 * std::asin(std::min(1.0, length_ / (2 * halfThick_)));
-            bend_ = bend_ > 0 ? reduced : -reduced;
-            curve = std::round(bend_ * 180.0 / M_PI);
+            const double reduced = 2 * std::asin(std::min(1.0, g.length_ / (2 * g.halfThick_)));
+            g.bend_ = g.bend_ > 0 ? reduced : -reduced;
+            curve = std::round(g.bend_ * 180.0 / M_PI);
             setCurveAngle(curve);
-            bent_ = std::fabs(curve) > kStraightCurveLimit;
+            g.bent_ = std::fabs(curve) > kStraightCurveLimit;
         }
     }
 
-    if (bent_) {
-        const double a = angle_;
-        const double m = bend_;
-        const double h = halfThick_;
+    if (g.bent_) {
+        const double a = g.angle_;
+        const double m = g.bend_;
+        const double h = g.halfThick_;
         const QPointF startOffset(h * std::cos(a + M_PI / 2 - m / 2), h * std::sin(a + M_PI / 2 - m / 2));
         const QPointF endOffset(h * std::cos(a + M_PI / 2 + m / 2), h * std::sin(a + M_PI / 2 + m / 2));
-        startUp_ = s + startOffset;
-        startDown_ = s - startOffset;
-        endUp_ = e + endOffset;
-        endDown_ = e - endOffset;
-        const double k = length_ / (2 * std::sin(m / 2));
-        bendCenter_ = s + k * QPointF(std::cos(a + (M_PI - m) / 2), std::sin(a + (M_PI - m) / 2));
-        radius_ = std::fabs(k);
+        g.startUp_ = s + startOffset;
+        g.startDown_ = s - startOffset;
+        g.endUp_ = e + endOffset;
+        g.endDown_ = e - endOffset;
+        const double k = g.length_ / (2 * std::sin(m / 2));
+        g.bendCenter_ = s + k * QPointF(std::cos(a + (M_PI - m) / 2), std::sin(a + (M_PI - m) / 2));
+        g.radius_ = std::fabs(k);
     } else {
         // A zero-length wall has no direction; its corners collapse onto its ends rather than
         // becoming NaN. Nothing draws or joins such a wall by its corners.
-        const QPointF normal = length_ > 0 ? QPointF(s.y() - e.y(), e.x() - s.x()) / length_ : QPointF();
+        const QPointF normal = g.length_ > 0 ? QPointF(s.y() - e.y(), e.x() - s.x()) / g.length_ : QPointF();
         const double hs = startWidth() / 2;
         const double he = endWidth() / 2;
-        startUp_ = s + hs * normal;
-        startDown_ = s - hs * normal;
-        endUp_ = e + he * normal;
-        endDown_ = e - he * normal;
-        decorStartUp_ = s + (hs / 3) * normal;
-        decorStartDown_ = s - (hs / 3) * normal;
-        decorEndUp_ = e + (he / 3) * normal;
-        decorEndDown_ = e - (he / 3) * normal;
+        g.startUp_ = s + hs * normal;
+        g.startDown_ = s - hs * normal;
+        g.endUp_ = e + he * normal;
+        g.endDown_ = e - he * normal;
+        g.decorStartUp_ = s + (hs / 3) * normal;
+        g.decorStartDown_ = s - (hs / 3) * normal;
+        g.decorEndUp_ = e + (he / 3) * normal;
+        g.decorEndDown_ = e - (he / 3) * normal;
     }
 
-    baseStartUp_ = startUp_;
-    baseStartDown_ = startDown_;
-    baseEndUp_ = endUp_;
-    baseEndDown_ = endDown_;
-    shapeCalculated_ = true;
+    g.baseStartUp_ = g.startUp_;
+    g.baseStartDown_ = g.startDown_;
+    g.baseEndUp_ = g.endUp_;
+    g.baseEndDown_ = g.endDown_;
+    g.shapeCalculated_ = true;
 }
 
 void BriskenWall::rebuild()
 {
-    shapeCalculated_ = false;
+    Geometry& g = geometry();
+    g.shapeCalculated_ = false;
     resetJoint(start());
     resetJoint(end());
     clearPaths();
-    startUpAdd_.reset();
-    startDownAdd_.reset();
-    endUpAdd_.reset();
-    endDownAdd_.reset();
+    g.startUpAdd_.reset();
+    g.startDownAdd_.reset();
+    g.endUpAdd_.reset();
+    g.endDownAdd_.reset();
     calculateSimpleShape();
 }
 
 void BriskenWall::clearPaths()
 {
-    contourPath_.reset();
-    centerLine_.reset();
-    decorationPath_.reset();
-    strokePath_.reset();
+    if (!geometry_)
+        return;
+    Geometry& g = *geometry_;
+    g.contourPath_.reset();
+    g.centerLine_.reset();
+    g.decorationPath_.reset();
+    g.strokePath_.reset();
 }
 
 double BriskenWall::curvedLength() const
 {
-    return bent_ ? std::fabs(bend_) * radius_ : length_;
+    const Geometry& g = geometryOrEmpty();
+    return g.bent_ ? std::fabs(g.bend_) * g.radius_ : g.length_;
 }
 
 QRectF BriskenWall::boundingRectForWalls(const QList<BriskenWallPtr>& walls)
@@ -183,9 +202,9 @@ QRectF BriskenWall::boundingRectForWalls(const QList<BriskenWallPtr>& walls)
     for (const auto& wall : walls) {
         if (!wall)
             continue;
-        if (!wall->shapeCalculated_)
+        if (!wall->geometry().shapeCalculated_)
             wall->calculateSimpleShape();
-        if (wall->bent_) {
+        if (wall->geometry().bent_) {
             const QRectF bounds = wall->centerLine().boundingRect();
             add(bounds.topLeft());
             add(bounds.bottomRight());
@@ -237,30 +256,34 @@ void BriskenWall::calculateContour()
 
 QPainterPath BriskenWall::contourShape()
 {
-    if (!contourPath_)
+    Geometry& g = geometry();
+    if (!g.contourPath_)
         calculateContour();
-    return *contourPath_;
+    return *g.contourPath_;
 }
 
 QPainterPath BriskenWall::centerLine()
 {
-    if (!contourPath_)
+    Geometry& g = geometry();
+    if (!g.contourPath_)
         calculateContour();
-    return centerLine_.value_or(QPainterPath());
+    return g.centerLine_.value_or(QPainterPath());
 }
 
 QPainterPath BriskenWall::strokeShape()
 {
-    if (!strokePath_)
+    Geometry& g = geometry();
+    if (!g.strokePath_)
         calculateContour();
-    return strokePath_.value_or(QPainterPath());
+    return g.strokePath_.value_or(QPainterPath());
 }
 
 std::optional<QPainterPath> BriskenWall::decorationShape()
 {
-    if (!contourPath_)
+    Geometry& g = geometry();
+    if (!g.contourPath_)
         calculateContour();
-    return decorationPath_;
+    return g.decorationPath_;
 }
 
 std::optional<QPainterPath> BriskenWall::strokeWithScale(double scale) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BriskenAtomicProperty.h"
 #include "BriskenCoding.h"
 #include "BriskenError.h"
 #include "BriskenKeyedUnarchiver.h"
@@ -14,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class BriskenKeyedArchiver;
@@ -47,40 +47,40 @@ public:
     virtual BriskenWallPtr copy() const;
 
     // --- stored settings
-    BriskenWallPointPtr start() const { return start_.get(); }
-    void setStart(BriskenWallPointPtr value) { start_.set(std::move(value)); }
-    BriskenWallPointPtr end() const { return end_.get(); }
-    void setEnd(BriskenWallPointPtr value) { end_.set(std::move(value)); }
+    BriskenWallPointPtr start() const { return read(start_); }
+    void setStart(BriskenWallPointPtr value) { write(start_, std::move(value)); }
+    BriskenWallPointPtr end() const { return read(end_); }
+    void setEnd(BriskenWallPointPtr value) { write(end_, std::move(value)); }
     // Thickness at the start in metres; an arc wall has it along its whole length.
-    double startWidth() const { return startWidth_.get(); }
-    void setStartWidth(double value) { startWidth_.set(value); }
+    double startWidth() const { return read(startWidth_); }
+    void setStartWidth(double value) { write(startWidth_, value); }
     // Thickness at the end; straight walls only.
-    double endWidth() const { return endWidth_.get(); }
-    void setEndWidth(double value) { endWidth_.set(value); }
+    double endWidth() const { return read(endWidth_); }
+    void setEndWidth(double value) { write(endWidth_, value); }
     // Signed sweep of the arc in degrees; 0.5 or less in magnitude is straight. Positive puts the
     // centre on the up side of the chord.
-    double curveAngle() const { return curveAngle_.get(); }
-    void setCurveAngle(double value) { curveAngle_.set(value); }
-    QString name() const { return name_.get(); }
-    void setName(const QString& value) { name_.set(value); }
-    QString wallDescription() const { return wallDescription_.get(); }
-    void setWallDescription(const QString& value) { wallDescription_.set(value); }
-    qint64 material() const { return material_.get(); }
-    void setMaterial(qint64 value) { material_.set(value); }
-    quint64 type() const { return type_.get(); }
-    void setType(quint64 value) { type_.set(value); }
+    double curveAngle() const { return read(curveAngle_); }
+    void setCurveAngle(double value) { write(curveAngle_, value); }
+    QString name() const { return read(name_); }
+    void setName(const QString& value) { write(name_, value); }
+    QString wallDescription() const { return read(wallDescription_); }
+    void setWallDescription(const QString& value) { write(wallDescription_, value); }
+    qint64 material() const { return read(material_); }
+    void setMaterial(qint64 value) { write(material_, value); }
+    quint64 type() const { return read(type_); }
+    void setType(quint64 value) { write(type_, value); }
     // "#AARRGGBB", or a null text when the wall has no colour of its own.
-    QString color() const { return color_.get(); }
-    void setColor(const QString& value) { color_.set(value); }
-    double absorption() const { return absorption_.get(); }
-    void setAbsorption(double value) { absorption_.set(value); }
-    double reflection() const { return reflection_.get(); }
-    void setReflection(double value) { reflection_.set(value); }
+    QString color() const { return read(color_); }
+    void setColor(const QString& value) { write(color_, value); }
+    double absorption() const { return read(absorption_); }
+    void setAbsorption(double value) { write(absorption_, value); }
+    double reflection() const { return read(reflection_); }
+    void setReflection(double value) { write(reflection_, value); }
     // Which way a door opens, 0 to 3.
-    quint64 openDirection() const { return openDirection_.get(); }
-    void setOpenDirection(quint64 value) { openDirection_.set(value); }
-    qint64 dbId() const { return dbId_.get(); }
-    void setDbId(qint64 value) { dbId_.set(value); }
+    quint64 openDirection() const { return read(openDirection_); }
+    void setOpenDirection(quint64 value) { write(openDirection_, value); }
+    qint64 dbId() const { return read(dbId_); }
+    void setDbId(qint64 value) { write(dbId_, value); }
 
     // --- simple shape
     // Computes chord, arc and the corners of the wall on its own, and marks both end points for
@@ -89,24 +89,24 @@ public:
     // Back to a fresh simple shape: no add points, no cached paths, both points not joined.
     void rebuild();
     void clearPaths();
-    bool shapeCalculated() const { return shapeCalculated_; }
+    bool shapeCalculated() const { return geometryOrEmpty().shapeCalculated_; }
     // Read the derived fields as the last simple shape left them.
-    double length() const { return length_; }
-    double angle() const { return angle_; }
-    bool bent() const { return bent_; }
+    double length() const { return geometryOrEmpty().length_; }
+    double angle() const { return geometryOrEmpty().angle_; }
+    bool bent() const { return geometryOrEmpty().bent_; }
     double curvedLength() const;
-    double radius() const { return radius_; }
-    QPointF bendCenter() const { return bendCenter_; }
+    double radius() const { return geometryOrEmpty().radius_; }
+    QPointF bendCenter() const { return geometryOrEmpty().bendCenter_; }
 
     // Outline corners and add points as they stand (after joints), for editors and tests.
-    QPointF startUp() const { return startUp_; }
-    QPointF startDown() const { return startDown_; }
-    QPointF endUp() const { return endUp_; }
-    QPointF endDown() const { return endDown_; }
-    std::optional<QPointF> startUpAdd() const { return startUpAdd_; }
-    std::optional<QPointF> startDownAdd() const { return startDownAdd_; }
-    std::optional<QPointF> endUpAdd() const { return endUpAdd_; }
-    std::optional<QPointF> endDownAdd() const { return endDownAdd_; }
+    QPointF startUp() const { return geometryOrEmpty().startUp_; }
+    QPointF startDown() const { return geometryOrEmpty().startDown_; }
+    QPointF endUp() const { return geometryOrEmpty().endUp_; }
+    QPointF endDown() const { return geometryOrEmpty().endDown_; }
+    std::optional<QPointF> startUpAdd() const { return geometryOrEmpty().startUpAdd_; }
+    std::optional<QPointF> startDownAdd() const { return geometryOrEmpty().startDownAdd_; }
+    std::optional<QPointF> endUpAdd() const { return geometryOrEmpty().endUpAdd_; }
+    std::optional<QPointF> endDownAdd() const { return geometryOrEmpty().endDownAdd_; }
 
     // The smallest rectangle holding the walls' end points, and for arc walls their centre lines.
     static QRectF boundingRectForWalls(const QList<BriskenWallPtr>& walls);
@@ -157,33 +157,54 @@ private:
     friend class BriskenWallJoint;
     friend class BriskenWallOutline;
 
-    BriskenAtomicProperty<BriskenWallPointPtr> start_;
-    BriskenAtomicProperty<BriskenWallPointPtr> end_;
-    BriskenAtomicProperty<double> startWidth_ {0};
-    BriskenAtomicProperty<double> endWidth_ {0};
-    BriskenAtomicProperty<double> curveAngle_ {0};
-    BriskenAtomicProperty<QString> name_;
-    BriskenAtomicProperty<QString> wallDescription_;
-    BriskenAtomicProperty<qint64> material_ {0};
-    BriskenAtomicProperty<quint64> type_ {0};
-    BriskenAtomicProperty<QString> color_;
-    BriskenAtomicProperty<double> absorption_ {0};
-    BriskenAtomicProperty<double> reflection_ {0};
-    BriskenAtomicProperty<quint64> openDirection_ {0};
-    BriskenAtomicProperty<qint64> dbId_ {0};
+    // Undo states hold full copies of every wall, so a wall keeps one lock for all its stored
+    // settings and allocates its derived geometry only when something computes it.
+    template <typename T>
+    T read(const T& field) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return field;
+    }
+    template <typename T>
+    void write(T& field, T value)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::swap(field, value);
+    }
+
+    mutable std::mutex mutex_;
+    BriskenWallPointPtr start_;
+    BriskenWallPointPtr end_;
+    double startWidth_ = 0;
+    double endWidth_ = 0;
+    double curveAngle_ = 0;
+    QString name_;
+    QString wallDescription_;
+    qint64 material_ = 0;
+    quint64 type_ = 0;
+    QString color_;
+    double absorption_ = 0;
+    double reflection_ = 0;
+    quint64 openDirection_ = 0;
+    qint64 dbId_ = 0;
 
     // Derived geometry; see the class comment.
-    double length_ = 0;
-    double angle_ = 0;
-    double bend_ = 0;
-    bool bent_ = false;
-    double halfThick_ = 0;
-    double radius_ = 0;
-    QPointF bendCenter_;
-    QPointF startUp_, startDown_, endUp_, endDown_;
-    QPointF baseStartUp_, baseStartDown_, baseEndUp_, baseEndDown_;
-    QPointF decorStartUp_, decorStartDown_, decorEndUp_, decorEndDown_;
-    std::optional<QPointF> startUpAdd_, startDownAdd_, endUpAdd_, endDownAdd_;
-    std::optional<QPainterPath> contourPath_, centerLine_, decorationPath_, strokePath_;
-    bool shapeCalculated_ = false;
+    struct Geometry {
+        double length_ = 0;
+        double angle_ = 0;
+        double bend_ = 0;
+        bool bent_ = false;
+        double halfThick_ = 0;
+        double radius_ = 0;
+        QPointF bendCenter_;
+        QPointF startUp_, startDown_, endUp_, endDown_;
+        QPointF baseStartUp_, baseStartDown_, baseEndUp_, baseEndDown_;
+        QPointF decorStartUp_, decorStartDown_, decorEndUp_, decorEndDown_;
+        std::optional<QPointF> startUpAdd_, startDownAdd_, endUpAdd_, endDownAdd_;
+        std::optional<QPainterPath> contourPath_, centerLine_, decorationPath_, strokePath_;
+        bool shapeCalculated_ = false;
+    };
+    Geometry& geometry();
+    const Geometry& geometryOrEmpty() const;
+    std::unique_ptr<Geometry> geometry_;
 };

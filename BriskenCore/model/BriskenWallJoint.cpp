@@ -25,26 +25,26 @@ struct BriskenWallJoint::End {
     bool startsHere = false;
     double theta = 0;
 
-    QPointF& nearLeft() const { return startsHere ? wall->startUp_ : wall->endDown_; }
-    QPointF& farLeft() const { return startsHere ? wall->endUp_ : wall->startDown_; }
-    QPointF& nearRight() const { return startsHere ? wall->startDown_ : wall->endUp_; }
-    QPointF& farRight() const { return startsHere ? wall->endDown_ : wall->startUp_; }
-    QPointF baseNearLeft() const { return startsHere ? wall->baseStartUp_ : wall->baseEndDown_; }
-    QPointF baseNearRight() const { return startsHere ? wall->baseStartDown_ : wall->baseEndUp_; }
-    std::optional<QPointF>& leftAdd() const { return startsHere ? wall->startUpAdd_ : wall->endDownAdd_; }
-    std::optional<QPointF>& rightAdd() const { return startsHere ? wall->startDownAdd_ : wall->endUpAdd_; }
+    QPointF& nearLeft() const { return startsHere ? wall->geometry().startUp_ : wall->geometry().endDown_; }
+    QPointF& farLeft() const { return startsHere ? wall->geometry().endUp_ : wall->geometry().startDown_; }
+    QPointF& nearRight() const { return startsHere ? wall->geometry().startDown_ : wall->geometry().endUp_; }
+    QPointF& farRight() const { return startsHere ? wall->geometry().endDown_ : wall->geometry().startUp_; }
+    QPointF baseNearLeft() const { return startsHere ? wall->geometry().baseStartUp_ : wall->geometry().baseEndDown_; }
+    QPointF baseNearRight() const { return startsHere ? wall->geometry().baseStartDown_ : wall->geometry().baseEndUp_; }
+    std::optional<QPointF>& leftAdd() const { return startsHere ? wall->geometry().startUpAdd_ : wall->geometry().endDownAdd_; }
+    std::optional<QPointF>& rightAdd() const { return startsHere ? wall->geometry().startDownAdd_ : wall->geometry().endUpAdd_; }
     QPointF jointEnd() const { return location(startsHere ? wall->start() : wall->end()); }
     QPointF farEnd() const { return location(startsHere ? wall->end() : wall->start()); }
 
-    bool bent() const { return wall->bent_; }
-    double halfThick() const { return wall->halfThick_; }
-    QPointF centre() const { return wall->bendCenter_; }
-    double upRadius() const { return wall->radius_ - wall->halfThick_ * sideSign(); }
-    double downRadius() const { return wall->radius_ + wall->halfThick_ * sideSign(); }
+    bool bent() const { return wall->geometry().bent_; }
+    double halfThick() const { return wall->geometry().halfThick_; }
+    QPointF centre() const { return wall->geometry().bendCenter_; }
+    double upRadius() const { return wall->geometry().radius_ - wall->geometry().halfThick_ * sideSign(); }
+    double downRadius() const { return wall->geometry().radius_ + wall->geometry().halfThick_ * sideSign(); }
     double leftRadius() const { return startsHere ? upRadius() : downRadius(); }
     double rightRadius() const { return startsHere ? downRadius() : upRadius(); }
 
-    double direction(const QPointF& p) const { return incline(wall->bendCenter_, p); }
+    double direction(const QPointF& p) const { return incline(wall->geometry().bendCenter_, p); }
     // Whether a point's direction from the centre lies within the wall's arc.
     BriskenWallJoint::RangeTest inArc(const QPointF& p) const
     {
@@ -53,7 +53,7 @@ struct BriskenWallJoint::End {
     }
 
 private:
-    double sideSign() const { return wall->bend_ > 0 ? 1.0 : -1.0; }
+    double sideSign() const { return wall->geometry().bend_ > 0 ? 1.0 : -1.0; }
     static QPointF location(const BriskenWallPointPtr& p) { return p ? p->location() : QPointF(); }
 };
 
@@ -266,7 +266,7 @@ void BriskenWallJoint::joinWallsAtPoint(const QList<BriskenWallPtr>& walls, cons
     if (!point || point->joinCalculated())
         return;
     for (const auto& wall : walls) {
-        if (wall && !wall->shapeCalculated_)
+        if (wall && !wall->geometry().shapeCalculated_)
             wall->calculateSimpleShape();
     }
 
@@ -279,9 +279,9 @@ void BriskenWallJoint::joinWallsAtPoint(const QList<BriskenWallPtr>& walls, cons
         end.wall = wall.get();
         end.startsHere = wall->start() == point;
         if (end.startsHere) {
-            end.theta = wall->angle_ - wall->bend_ / 2;
+            end.theta = wall->geometry().angle_ - wall->geometry().bend_ / 2;
         } else {
-            end.theta = normalizedAngle(wall->angle_ + M_PI) + wall->bend_ / 2;
+            end.theta = normalizedAngle(wall->geometry().angle_ + M_PI) + wall->geometry().bend_ / 2;
         }
         ends.push_back(end);
     }

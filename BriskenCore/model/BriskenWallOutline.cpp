@@ -49,7 +49,8 @@ void cutTo(QPointF& corner, const QPointF& a1, const QPointF& a2, const QPointF&
 
 void BriskenWallOutline::calculateContour(BriskenWall& w)
 {
-    if (!w.shapeCalculated_)
+    BriskenWall::Geometry& g = w.geometry();
+    if (!g.shapeCalculated_)
         w.calculateSimpleShape();
 
     QPainterPath contour = BriskenBezierPath::bezierPath();
@@ -62,77 +63,77 @@ void BriskenWallOutline::calculateContour(BriskenWall& w)
     const bool startJoined = isJoined(w.start());
     const bool endJoined = isJoined(w.end());
 
-    if (w.length_ >= kShortestDrawnWall && !w.bent_) {
+    if (g.length_ >= kShortestDrawnWall && !g.bent_) {
         centre.moveTo(s);
         centre.lineTo(e);
 
-        contour.moveTo(w.startUp_);
-        contour.lineTo(w.endUp_);
-        lineToIf(contour, w.endUpAdd_);
+        contour.moveTo(g.startUp_);
+        contour.lineTo(g.endUp_);
+        lineToIf(contour, g.endUpAdd_);
         contour.lineTo(e);
-        lineToIf(contour, w.endDownAdd_);
-        contour.lineTo(w.endDown_);
-        contour.lineTo(w.startDown_);
-        lineToIf(contour, w.startDownAdd_);
+        lineToIf(contour, g.endDownAdd_);
+        contour.lineTo(g.endDown_);
+        contour.lineTo(g.startDown_);
+        lineToIf(contour, g.startDownAdd_);
         contour.lineTo(s);
-        lineToIf(contour, w.startUpAdd_);
-        contour.lineTo(w.startUp_);
+        lineToIf(contour, g.startUpAdd_);
+        contour.lineTo(g.startUp_);
 
-        if (w.startUpAdd_) {
-            stroke.moveTo(*w.startUpAdd_);
-            stroke.lineTo(w.startUp_);
+        if (g.startUpAdd_) {
+            stroke.moveTo(*g.startUpAdd_);
+            stroke.lineTo(g.startUp_);
         } else {
-            stroke.moveTo(w.startUp_);
+            stroke.moveTo(g.startUp_);
         }
-        stroke.lineTo(w.endUp_);
-        lineToIf(stroke, w.endUpAdd_);
+        stroke.lineTo(g.endUp_);
+        lineToIf(stroke, g.endUpAdd_);
         if (endJoined) {
             // No lines into the junction: the neighbouring walls continue the outline there.
-            if (w.endDownAdd_) {
-                stroke.moveTo(*w.endDownAdd_);
-                stroke.lineTo(w.endDown_);
+            if (g.endDownAdd_) {
+                stroke.moveTo(*g.endDownAdd_);
+                stroke.lineTo(g.endDown_);
             } else {
-                stroke.moveTo(w.endDown_);
+                stroke.moveTo(g.endDown_);
             }
         } else {
             stroke.lineTo(e);
-            lineToIf(stroke, w.endDownAdd_);
-            stroke.lineTo(w.endDown_);
+            lineToIf(stroke, g.endDownAdd_);
+            stroke.lineTo(g.endDown_);
         }
-        stroke.lineTo(w.startDown_);
-        lineToIf(stroke, w.startDownAdd_);
+        stroke.lineTo(g.startDown_);
+        lineToIf(stroke, g.startDownAdd_);
         if (!startJoined) {
             stroke.lineTo(s);
-            stroke.lineTo(w.startUpAdd_.value_or(w.startUp_));
+            stroke.lineTo(g.startUpAdd_.value_or(g.startUp_));
         }
 
         const quint64 type = w.type();
         if (type == BriskenWall::TypeRack) {
             const double width = w.startWidth();
-            const QPointF u(std::cos(w.angle_), std::sin(w.angle_));
-            const auto count = quint64(std::max(0.0, (w.length_ + width) / kRackSpacing));
+            const QPointF u(std::cos(g.angle_), std::sin(g.angle_));
+            const auto count = quint64(std::max(0.0, (g.length_ + width) / kRackSpacing));
             QPainterPath hatch = BriskenBezierPath::bezierPath();
-            QPointF p = w.startUp_ - width * u;
+            QPointF p = g.startUp_ - width * u;
             for (quint64 i = 0; i < count; ++i) {
                 p += kRackSpacing * u;
-                addHatchLine(hatch, p, width, w.angle_);
+                addHatchLine(hatch, p, width, g.angle_);
             }
             decoration = hatch;
         } else if (type == BriskenWall::TypeDoor || type == BriskenWall::TypeWindow) {
             // The two lines end where the joint faces cut across them.
-            const QPointF q0 = w.startUpAdd_.value_or(w.startDownAdd_.value_or(w.startDown_));
-            const QPointF q1 = w.startDownAdd_.value_or(w.startUpAdd_.value_or(w.startUp_));
-            const QPointF q2 = w.endUpAdd_.value_or(w.endDownAdd_.value_or(w.endDown_));
-            const QPointF q3 = w.endDownAdd_.value_or(w.endUpAdd_.value_or(w.endUp_));
-            cutTo(w.decorStartUp_, w.decorStartUp_, w.decorEndUp_, w.startUp_, q0);
-            cutTo(w.decorStartDown_, w.decorStartDown_, w.decorEndDown_, q1, w.startDown_);
-            cutTo(w.decorEndUp_, w.decorStartUp_, w.decorEndUp_, w.endUp_, q2);
-            cutTo(w.decorEndDown_, w.decorStartDown_, w.decorEndDown_, q3, w.endDown_);
+            const QPointF q0 = g.startUpAdd_.value_or(g.startDownAdd_.value_or(g.startDown_));
+            const QPointF q1 = g.startDownAdd_.value_or(g.startUpAdd_.value_or(g.startUp_));
+            const QPointF q2 = g.endUpAdd_.value_or(g.endDownAdd_.value_or(g.endDown_));
+            const QPointF q3 = g.endDownAdd_.value_or(g.endUpAdd_.value_or(g.endUp_));
+            cutTo(g.decorStartUp_, g.decorStartUp_, g.decorEndUp_, g.startUp_, q0);
+            cutTo(g.decorStartDown_, g.decorStartDown_, g.decorEndDown_, q1, g.startDown_);
+            cutTo(g.decorEndUp_, g.decorStartUp_, g.decorEndUp_, g.endUp_, q2);
+            cutTo(g.decorEndDown_, g.decorStartDown_, g.decorEndDown_, q3, g.endDown_);
             QPainterPath lines = BriskenBezierPath::bezierPath();
-            lines.moveTo(w.decorStartUp_);
-            lines.lineTo(w.decorEndUp_);
-            lines.moveTo(w.decorStartDown_);
-            lines.lineTo(w.decorEndDown_);
+            lines.moveTo(g.decorStartUp_);
+            lines.lineTo(g.decorEndUp_);
+            lines.moveTo(g.decorStartDown_);
+            lines.lineTo(g.decorEndDown_);
             if (type == BriskenWall::TypeDoor) {
                 const double theta = degrees(std::atan2(e.y() - s.y(), e.x() - s.x()));
                 const double thetaBack = degrees(std::atan2(s.y() - e.y(), s.x() - e.x()));
@@ -148,21 +149,21 @@ void BriskenWallOutline::calculateContour(BriskenWall& w)
                 default: break;
                 }
                 lines.moveTo(swingStart);
-                BriskenBezierPath::appendArc(lines, hinge, w.length_, from, to, clockwise);
+                BriskenBezierPath::appendArc(lines, hinge, g.length_, from, to, clockwise);
                 lines.lineTo(hinge);
             }
             decoration = lines;
         }
-    } else if (w.length_ >= kShortestDrawnWall) {
-        const QPointF c = w.bendCenter_;
+    } else if (g.length_ >= kShortestDrawnWall) {
+        const QPointF c = g.bendCenter_;
         const auto dir = [&](const QPointF& p) { return incline(c, p); };
         const double aS = dir(s), aE = dir(e);
-        const double aSU = dir(w.startUp_), aEU = dir(w.endUp_);
-        const double aSD = dir(w.startDown_), aED = dir(w.endDown_);
+        const double aSU = dir(g.startUp_), aEU = dir(g.endUp_);
+        const double aSD = dir(g.startDown_), aED = dir(g.endDown_);
         const bool cw = w.curveAngle() < 0;
-        const double sign = w.bend_ > 0 ? 1.0 : -1.0;
-        const double rUp = w.radius_ - sign * w.halfThick_;
-        const double rDown = w.radius_ + sign * w.halfThick_;
+        const double sign = g.bend_ > 0 ? 1.0 : -1.0;
+        const double rUp = g.radius_ - sign * g.halfThick_;
+        const double rDown = g.radius_ + sign * g.halfThick_;
         // Whether the side arc runs the same way round as the centre line: a joint may have
         // moved a corner past the end direction.
         const bool fu = BriskenWallJoint::directionInRange(aSU, aE, aEU) != BriskenWallJoint::RangeTest::Outside
@@ -171,76 +172,77 @@ void BriskenWallOutline::calculateContour(BriskenWall& w)
             ? !cw : cw;
 
         centre.moveTo(s);
-        BriskenBezierPath::appendArc(centre, c, w.radius_, degrees(aS), degrees(aE), cw);
+        BriskenBezierPath::appendArc(centre, c, g.radius_, degrees(aS), degrees(aE), cw);
 
-        contour.moveTo(w.startDown_);
+        contour.moveTo(g.startDown_);
         BriskenBezierPath::appendArc(contour, c, rDown, degrees(aSD), degrees(aED), fd);
-        lineToIf(contour, w.endDownAdd_);
+        lineToIf(contour, g.endDownAdd_);
         contour.lineTo(e);
-        lineToIf(contour, w.endUpAdd_);
-        contour.lineTo(w.endUp_);
+        lineToIf(contour, g.endUpAdd_);
+        contour.lineTo(g.endUp_);
         BriskenBezierPath::appendArc(contour, c, rUp, degrees(aEU), degrees(aSU), !fu);
-        lineToIf(contour, w.startUpAdd_);
+        lineToIf(contour, g.startUpAdd_);
         contour.lineTo(s);
-        lineToIf(contour, w.startDownAdd_);
-        contour.lineTo(w.startDown_);
+        lineToIf(contour, g.startDownAdd_);
+        contour.lineTo(g.startDown_);
 
-        if (w.startUpAdd_) {
-            stroke.moveTo(*w.startUpAdd_);
-            stroke.lineTo(w.startUp_);
+        if (g.startUpAdd_) {
+            stroke.moveTo(*g.startUpAdd_);
+            stroke.lineTo(g.startUp_);
         } else {
-            stroke.moveTo(w.startUp_);
+            stroke.moveTo(g.startUp_);
         }
         BriskenBezierPath::appendArc(stroke, c, rUp, degrees(aSU), degrees(aEU), fu);
-        lineToIf(stroke, w.endUpAdd_);
+        lineToIf(stroke, g.endUpAdd_);
         if (endJoined) {
-            if (w.endDownAdd_) {
-                stroke.moveTo(*w.endDownAdd_);
-                stroke.lineTo(w.endDown_);
+            if (g.endDownAdd_) {
+                stroke.moveTo(*g.endDownAdd_);
+                stroke.lineTo(g.endDown_);
             } else {
-                stroke.moveTo(w.endDown_);
+                stroke.moveTo(g.endDown_);
             }
         } else {
             stroke.lineTo(e);
-            lineToIf(stroke, w.endDownAdd_);
-            stroke.lineTo(w.endDown_);
+            lineToIf(stroke, g.endDownAdd_);
+            stroke.lineTo(g.endDown_);
         }
         BriskenBezierPath::appendArc(stroke, c, rDown, degrees(aED), degrees(aSD), !fd);
-        lineToIf(stroke, w.startDownAdd_);
+        lineToIf(stroke, g.startDownAdd_);
         if (!startJoined) {
             stroke.lineTo(s);
-            stroke.lineTo(w.startUpAdd_.value_or(w.startUp_));
+            stroke.lineTo(g.startUpAdd_.value_or(g.startUp_));
         }
     }
 
-    w.strokePath_ = w.type() == BriskenWall::TypeWall ? stroke : contour;
-    w.contourPath_ = contour;
-    w.centerLine_ = centre;
-    w.decorationPath_ = decoration;
+    g.strokePath_ = w.type() == BriskenWall::TypeWall ? stroke : contour;
+    g.contourPath_ = contour;
+    g.centerLine_ = centre;
+    g.decorationPath_ = decoration;
 }
 
 std::optional<QPainterPath> BriskenWallOutline::rackHatchWithScale(const BriskenWall& w, double scale)
 {
-    if (!(w.length_ >= kShortestDrawnWall) || w.type() != BriskenWall::TypeRack)
+    const BriskenWall::Geometry& g = w.geometryOrEmpty();
+    if (!(g.length_ >= kShortestDrawnWall) || w.type() != BriskenWall::TypeRack)
         return std::nullopt;
     if (!(scale > 0) || !std::isfinite(scale))
         return std::nullopt;
     const double spacing = kRackScreenSpacing / scale;
     const double width = w.startWidth();
-    const QPointF u(std::cos(w.angle_), std::sin(w.angle_));
-    const double count = (w.length_ + width) / spacing + 1;
+    const QPointF u(std::cos(g.angle_), std::sin(g.angle_));
+    const double count = (g.length_ + width) / spacing + 1;
     // A scale so small that the count overflows would only hang the caller.
     if (!(count < 1e7))
         return std::nullopt;
     const auto frac = [](double v) { return v - std::floor(v); };
-    double phase = frac(width / (2 * spacing)) + frac((w.length_ / 2) / spacing);
+    double phase = frac(width / (2 * spacing)) + frac((g.length_ / 2) / spacing);
     if (phase > 1)
         phase -= 1;
     QPainterPath hatch = BriskenBezierPath::bezierPath();
-    QPointF p = w.startUp_ - width * u - (1 - phase) * spacing * u;
+    QPointF p = g.startUp_ - width * u - (1 - phase) * spacing * u;
     for (quint64 i = 0, n = quint64(count); i < n; ++i) {
         p += spacing * u;
-        addHatchLine(hatch, p, width, w.angle_);
+        addHatchLine(hatch, p, width, g.angle_);
     }
     return hatch;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BriskenAtomicProperty.h"
 #include "BriskenCoding.h"
 
 #include <QPointF>
 #include <QtGlobal>
 #include <memory>
+#include <mutex>
 
 class BriskenKeyedArchiver;
 class BriskenKeyedUnarchiver;
@@ -22,17 +22,17 @@ public:
     static std::shared_ptr<BriskenWallPoint> create();
     static std::shared_ptr<BriskenWallPoint> pointWithLocation(const QPointF& location);
 
-    QPointF location() const { return location_.get(); }
-    void setLocation(const QPointF& value) { location_.set(value); }
-    quint64 dbId() const { return dbId_.get(); }
-    void setDbId(quint64 value) { dbId_.set(value); }
+    QPointF location() const { return read(location_); }
+    void setLocation(const QPointF& value) { write(location_, value); }
+    quint64 dbId() const { return read(dbId_); }
+    void setDbId(quint64 value) { write(dbId_, value); }
     // Set once the joints of the walls meeting here are current; cleared whenever one of those
     // walls recomputes its shape.
-    bool joinCalculated() const { return joinCalculated_.get(); }
-    void setJoinCalculated(bool value) { joinCalculated_.set(value); }
+    bool joinCalculated() const { return read(joinCalculated_); }
+    void setJoinCalculated(bool value) { write(joinCalculated_, value); }
     // Whether that computation found two or more walls here.
-    bool joined() const { return joined_.get(); }
-    void setJoined(bool value) { joined_.set(value); }
+    bool joined() const { return read(joined_); }
+    void setJoined(bool value) { write(joined_, value); }
 
     // The same object, or a point within 1e-7 in x and in y.
     bool isEqual(const BriskenWallPoint* other) const;
@@ -45,10 +45,26 @@ public:
     static std::shared_ptr<BriskenWallPoint> initWithCoder(BriskenKeyedUnarchiver& coder);
 
 private:
-    BriskenAtomicProperty<QPointF> location_;
-    BriskenAtomicProperty<quint64> dbId_ {0};
-    BriskenAtomicProperty<bool> joinCalculated_ {false};
-    BriskenAtomicProperty<bool> joined_ {false};
+    // Every undo state holds thousands of points, so they share one small lock per point
+    // rather than one per property.
+    template <typename T>
+    T read(const T& field) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return field;
+    }
+    template <typename T>
+    void write(T& field, const T& value)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        field = value;
+    }
+
+    mutable std::mutex mutex_;
+    QPointF location_;
+    quint64 dbId_ = 0;
+    bool joinCalculated_ = false;
+    bool joined_ = false;
 };
 
 using BriskenWallPointPtr = std::shared_ptr<BriskenWallPoint>;
