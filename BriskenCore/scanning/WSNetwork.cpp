@@ -12,6 +12,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+namespace {
+// The ratios and the numeric BSSID are filled on first read, and records are read by several
+// threads at once (heat maps, reports, the measurement thread). A few shared locks picked by
+// address guard those fills without giving every one of the many records a mutex of its own.
+std::mutex& cacheLockFor(const void* record)
+{
+    static std::array<std::mutex, 64> locks;
+    return locks[(reinterpret_cast<std::uintptr_t>(record) >> 4) % locks.size()];
+}
+}
+
 namespace {
 
 constexpr double kFloor = WSNetwork::kSignalFloor;
@@ -369,6 +384,7 @@ void WSNetwork::parseIEData(const std::optional<QByteArray>& data)
 
 quint64 WSNetwork::numberBSSID() const
 {
+    std::lock_guard lock(cacheLockFor(this));
     if (numberBSSID_ == std::numeric_limits<quint64>::max())
         numberBSSID_ = numberBSSIDFromString(bssid());
     return numberBSSID_;
@@ -438,6 +454,7 @@ double WSNetwork::rssiToInterference() const
 
 std::optional<double> WSNetwork::maxSNR() const
 {
+    std::lock_guard lock(cacheLockFor(this));
     if (!maxSNR_)
         maxSNR_ = rssiToNoise();
     return maxSNR_;
@@ -445,9 +462,22 @@ std::optional<double> WSNetwork::maxSNR() const
 
 std::optional<double> WSNetwork::maxSIR() const
 {
+    std::lock_guard lock(cacheLockFor(this));
     if (!maxSIR_)
         maxSIR_ = rssiToInterference();
     return maxSIR_;
+}
+
+void WSNetwork::setMaxSNR(std::optional<double> value)
+{
+    std::lock_guard lock(cacheLockFor(this));
+    maxSNR_ = value;
+}
+
+void WSNetwork::setMaxSIR(std::optional<double> value)
+{
+    std::lock_guard lock(cacheLockFor(this));
+    maxSIR_ = value;
 }
 
 bool WSNetwork::respondsToSelector(WSValueSelector selector) const

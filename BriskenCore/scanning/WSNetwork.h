@@ -78,8 +78,8 @@ public:
     double rssiToInterference() const;
     std::optional<double> maxSNR() const;
     std::optional<double> maxSIR() const;
-    void setMaxSNR(std::optional<double> value) { maxSNR_ = value; }
-    void setMaxSIR(std::optional<double> value) { maxSIR_ = value; }
+    void setMaxSNR(std::optional<double> value);
+    void setMaxSIR(std::optional<double> value);
 
     // The number a field selector names; nullopt when the field is absent or the selector is
     // not one the record answers.
