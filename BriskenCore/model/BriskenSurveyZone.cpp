@@ -697,20 +697,18 @@ BriskenSurveyZone::WallList wallsCopy(const BriskenSurveyZone::WallList& walls)
 
 BriskenSurveyZone::WallList BriskenSurveyZone::wallsCopy(const WallList& walls)
 {
-    std::vector<std::pair<BriskenWallPointPtr, BriskenWallPointPtr>> points; // source, copy
+    // Source point -> its copy, by identity; copies are made in order of first appearance.
+    QHash<const BriskenWallPoint*, BriskenWallPointPtr> points;
+    points.reserve(walls.size() * 2);
     const auto copyOf = [&](const BriskenWallPointPtr& point) -> BriskenWallPointPtr {
-        for (const auto& entry : points) {
-            if (entry.first == point)
-                return entry.second;
-        }
-        return nullptr;
+        return points.value(point.get());
     };
     for (const auto& wall : walls) {
         if (!wall)
             continue;
         for (const auto& point : {wall->start(), wall->end()}) {
-            if (point && !copyOf(point))
-                points.emplace_back(point, point->copy());
+            if (point && !points.contains(point.get()))
+                points.insert(point.get(), point->copy());
         }
     }
     WallList result;
