@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -17,6 +20,26 @@ QString makeTempFolder(const QString& prefix)
     const QString name = prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
     home.mkpath(QStringLiteral("tmp/") + name);
     return home.filePath(QStringLiteral("tmp/") + name);
+}
+
+QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colours)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(pagePoints, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.fillRect(QRectF(0, 0, pagePoints.width(), pagePoints.height()), Qt::white);
+        painter.fillRect(QRectF(0, 0, pagePoints.width() / 2, pagePoints.height() / 2), colours[i]);
+    }
+    painter.end();
+    return bytes;
 }
 
 }

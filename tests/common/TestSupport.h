@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
+#include <QSizeF>
 #include <QString>
+
+#include <vector>
 
 namespace brisken_test {
 
@@ -10,5 +15,9 @@ QString testHome();
 
 // A fresh empty folder below the test home, removed with the test home at exit.
 QString makeTempFolder(const QString& prefix);
+
+// A real PDF document whose pages are pagePoints large; page i is white with its top-left quarter
+// filled with colours[i], so renderings can be probed for where the page landed.
+QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colours = {Qt::red});
 
 }

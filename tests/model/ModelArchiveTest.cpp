@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "ModelTestSupport.h"
 
 #include "BriskenKeyedArchiver.h"
@@ -44,19 +45,6 @@ std::shared_ptr<WSPath> makePath(std::initializer_list<QPointF> points)
     return path;
 }
 
-QByteArray onePagePdf()
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
-        QPainter painter(&writer);
-        painter.fillRect(QRectF(0, 0, 50, 50), Qt::black);
-    }
-    return bytes;
-}
 
 template <class T>
 std::shared_ptr<T> roundTrip(const BriskenCodingPtr& root, BriskenError* error = nullptr)
@@ -102,7 +90,7 @@ ProjectFixture makeProject()
     a->addSnapshot(snapshot);
     EXPECT_TRUE(p.addZone(a));
     auto b = makeZone(QStringLiteral("B"), 0, 0, 1.5);
-    b->setMapImage(BriskenMapImage::imageWithPdfData(onePagePdf()));
+    b->setMapImage(BriskenMapImage::imageWithPdfData(brisken_test::makeTestPdf(QSizeF(200, 100))));
     EXPECT_TRUE(p.addZone(b));
 
     auto tower = addRealBuilding(f.project, QStringLiteral("Tower"));

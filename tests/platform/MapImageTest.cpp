@@ -15,27 +15,6 @@
 
 namespace {
 
-// A PDF whose pages are w x h points; page i is filled with colours[i] in its top-left quarter
-// and left white elsewhere.
-QByteArray makePdf(const QSizeF& pagePoints, const std::vector<QColor>& colours)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(pagePoints, QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    for (size_t i = 0; i < colours.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.fillRect(QRectF(0, 0, pagePoints.width(), pagePoints.height()), Qt::white);
-        painter.fillRect(QRectF(0, 0, pagePoints.width() / 2, pagePoints.height() / 2), colours[i]);
-    }
-    painter.end();
-    return bytes;
-}
 
 // A bitmap with four coloured quarters, to see where pixels end up after scaling.
 QImage quarters(int w, int h)
@@ -147,7 +126,7 @@ TEST(MapImage, BitmapKeepsPointSizeApartFromPixels)
 
 TEST(MapImage, PdfPageHasPointSizeAndNoPixelsUntilSet)
 {
-    const QByteArray pdf = makePdf(QSizeF(612, 792), {Qt::red});
+    const QByteArray pdf = brisken_test::makeTestPdf(QSizeF(612, 792), {Qt::red});
     const QString path = brisken_test::makeTempFolder("pdf") + "/plan.pdf";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -177,7 +156,7 @@ TEST(MapImage, PdfPageHasPointSizeAndNoPixelsUntilSet)
 
 TEST(MapImage, PageOfMultiPageDocumentIsCutOut)
 {
-    const QByteArray pdf = makePdf(QSizeF(300, 200), {Qt::red, Qt::blue, Qt::green});
+    const QByteArray pdf = brisken_test::makeTestPdf(QSizeF(300, 200), {Qt::red, Qt::blue, Qt::green});
     auto image = BriskenMapImage::imageWithPdfData(pdf, 1);
     ASSERT_TRUE(image);
     int pages = 0;
@@ -219,7 +198,7 @@ TEST(MapImage, ResizedBitmapHasExactlyTheRequestedPixels)
 
 TEST(MapImage, ResizedPdfStaysAPdfWhosePageHasTheNewSize)
 {
-    auto image = BriskenMapImage::imageWithPdfData(makePdf(QSizeF(612, 792), {Qt::red}));
+    auto image = BriskenMapImage::imageWithPdfData(brisken_test::makeTestPdf(QSizeF(612, 792), {Qt::red}));
     ASSERT_TRUE(image);
     auto resized = image->resizedToPixelDimensions(QSizeF(1224.5, 1584));
     ASSERT_TRUE(resized);
@@ -239,7 +218,7 @@ TEST(MapImage, DrawsIntoPainterRectangle)
 {
     const std::vector<BriskenMapImage::Ptr> images = {
         BriskenMapImage::imageWithBitmap(quarters(50, 50)),
-        BriskenMapImage::imageWithPdfData(makePdf(QSizeF(100, 100), {Qt::red})),
+        BriskenMapImage::imageWithPdfData(brisken_test::makeTestPdf(QSizeF(100, 100), {Qt::red})),
     };
     for (const auto& image : images) {
         ASSERT_TRUE(image);
@@ -280,7 +259,7 @@ TEST(MapImage, DataFormsReadBack)
     EXPECT_EQ(fromPng->bitmap().convertToFormat(QImage::Format_ARGB32_Premultiplied), source);
 
     // A PDF map's PNG is drawn at its size in points.
-    auto pdf = BriskenMapImage::imageWithPdfData(makePdf(QSizeF(120, 80), {Qt::red}));
+    auto pdf = BriskenMapImage::imageWithPdfData(brisken_test::makeTestPdf(QSizeF(120, 80), {Qt::red}));
     ASSERT_TRUE(pdf);
     const QImage pdfPng = QImage::fromData(pdf->pngData(), "png");
     ASSERT_EQ(pdfPng.size(), QSize(120, 80));

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "BriskenMapImageValidation.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +8,6 @@
 
 namespace {
 
-QByteArray onePagePdf(const QSizeF& points)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(points, QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    painter.fillRect(QRectF(0, 0, points.width() / 3, points.height() / 3), Qt::darkCyan);
-    painter.end();
-    return bytes;
-}
 
 BriskenMapImage::Ptr bitmap(int w, int h, QSizeF points = QSizeF())
 {
@@ -76,7 +63,7 @@ TEST(MapImageValidation, NoImageGivesNoImageAndFactorOne)
 
 TEST(MapImageValidation, LetterPdfPageIsSizedToTheBudget)
 {
-    auto image = BriskenMapImage::imageWithPdfData(onePagePdf(QSizeF(612, 792)));
+    auto image = BriskenMapImage::imageWithPdfData(brisken_test::makeTestPdf(QSizeF(612, 792)));
     ASSERT_TRUE(image);
     ASSERT_EQ(image->pixelSize(), QSize(0, 0));
     double scale = -1;
@@ -105,7 +92,7 @@ TEST(MapImageValidation, LetterPdfPageIsSizedToTheBudget)
 
 TEST(MapImageValidation, PdfPageNearTheBudgetKeepsItsPage)
 {
-    const QByteArray pdf = onePagePdf(QSizeF(2900, 4000)); // 11.6 million square points, s = 1.017
+    const QByteArray pdf = brisken_test::makeTestPdf(QSizeF(2900, 4000)); // 11.6 million square points, s = 1.017
     auto image = BriskenMapImage::imageWithPdfData(pdf);
     ASSERT_TRUE(image);
     double scale = -1;
@@ -119,7 +106,7 @@ TEST(MapImageValidation, PdfPageNearTheBudgetKeepsItsPage)
 
 TEST(MapImageValidation, PdfWithPixelSizeTakesItAsItsSize)
 {
-    auto image = BriskenMapImage::imageWithPdfData(onePagePdf(QSizeF(612, 792)));
+    auto image = BriskenMapImage::imageWithPdfData(brisken_test::makeTestPdf(QSizeF(612, 792)));
     ASSERT_TRUE(image);
     image->setPixelSize(QSize(1224, 1584));
     double scale = -1;
@@ -129,7 +116,7 @@ TEST(MapImageValidation, PdfWithPixelSizeTakesItAsItsSize)
     EXPECT_DOUBLE_EQ(scale, 1.0);
 
     // A pixel size over the budget is brought down to it, and the PDF stays a PDF.
-    auto big = BriskenMapImage::imageWithPdfData(onePagePdf(QSizeF(612, 792)));
+    auto big = BriskenMapImage::imageWithPdfData(brisken_test::makeTestPdf(QSizeF(612, 792)));
     big->setPixelSize(QSize(6120, 7920));
     auto shrunk = validMapImageFromImage(big, &scale, 1.1);
     ASSERT_TRUE(shrunk);
