@@ -64,6 +64,15 @@ QImage canvas()
     return image;
 }
 
+// The grid drawn once, so its joints and paths are cached.
+BriskenSurveyZonePtr drawnGridZone(QImage& image)
+{
+    auto zone = gridZone();
+    QPainter painter(&image);
+    zone->drawWallsWithScale(painter, kScale);
+    return zone;
+}
+
 void BM_DrawWallsFirstTime(benchmark::State& state)
 {
     auto zone = gridZone();
@@ -83,12 +92,8 @@ BENCHMARK(BM_DrawWallsFirstTime)->Unit(benchmark::kMillisecond);
 
 void BM_DrawWallsAgain(benchmark::State& state)
 {
-    auto zone = gridZone();
     QImage image = canvas();
-    {
-        QPainter painter(&image);
-        zone->drawWallsWithScale(painter, kScale);
-    }
+    auto zone = drawnGridZone(image);
     for (auto _ : state) {
         QPainter painter(&image);
         zone->drawWallsWithScale(painter, kScale);
@@ -98,12 +103,8 @@ BENCHMARK(BM_DrawWallsAgain)->Unit(benchmark::kMillisecond);
 
 void BM_HitTestAllWallsForOneMouseMove(benchmark::State& state)
 {
-    auto zone = gridZone();
     QImage image = canvas();
-    {
-        QPainter painter(&image);
-        zone->drawWallsWithScale(painter, kScale);
-    }
+    auto zone = drawnGridZone(image);
     const auto walls = *zone->walls();
     // The mouse sweeps across the plan; each step tests every wall.
     int step = 0;

@@ -40,6 +40,46 @@ bool isJoined(const BriskenWallPointPtr& point)
     return point && point->joined();
 }
 
+// The stroke starts on the up side, at the start's up add point when there is one.
+void beginStroke(QPainterPath& stroke, const std::optional<QPointF>& startUpAdd, const QPointF& startUp)
+{
+    if (startUpAdd) {
+        stroke.moveTo(*startUpAdd);
+        stroke.lineTo(startUp);
+    } else {
+        stroke.moveTo(startUp);
+    }
+}
+
+// From the up side to the down side across the end. At a joined end the pen lifts: the
+// neighbouring walls continue the outline there, and lines into the junction would show.
+void crossEnd(QPainterPath& stroke, bool endJoined, const QPointF& end, const std::optional<QPointF>& endDownAdd,
+              const QPointF& endDown)
+{
+    if (endJoined) {
+        if (endDownAdd) {
+            stroke.moveTo(*endDownAdd);
+            stroke.lineTo(endDown);
+        } else {
+            stroke.moveTo(endDown);
+        }
+        return;
+    }
+    stroke.lineTo(end);
+    lineToIf(stroke, endDownAdd);
+    stroke.lineTo(endDown);
+}
+
+// Back to the beginning across a start that is not joined.
+void closeStart(QPainterPath& stroke, bool startJoined, const QPointF& start, const std::optional<QPointF>& startUpAdd,
+                const QPointF& startUp)
+{
+    if (startJoined)
+        return;
+    stroke.lineTo(start);
+    stroke.lineTo(startUpAdd.value_or(startUp));
+}
+
 void cutTo(QPointF& corner, const QPointF& a1, const QPointF& a2, const QPointF& b1, const QPointF& b2)
 {
     if (const auto crossing = linesCross(a1, a2, b1, b2))
@@ -79,33 +119,13 @@ void BriskenWallOutline::calculateContour(BriskenWall& w)
         lineToIf(contour, g.startUpAdd_);
         contour.lineTo(g.startUp_);
 
-        if (g.startUpAdd_) {
-            stroke.moveTo(*g.startUpAdd_);
-            stroke.lineTo(g.startUp_);
-        } else {
-            stroke.moveTo(g.startUp_);
-        }
+        beginStroke(stroke, g.startUpAdd_, g.startUp_);
         stroke.lineTo(g.endUp_);
         lineToIf(stroke, g.endUpAdd_);
-        if (endJoined) {
-            // No lines into the junction: the neighbouring walls continue the outline there.
-            if (g.endDownAdd_) {
-                stroke.moveTo(*g.endDownAdd_);
-                stroke.lineTo(g.endDown_);
-            } else {
-                stroke.moveTo(g.endDown_);
-            }
-        } else {
-            stroke.lineTo(e);
-            lineToIf(stroke, g.endDownAdd_);
-            stroke.lineTo(g.endDown_);
-        }
+        crossEnd(stroke, endJoined, e, g.endDownAdd_, g.endDown_);
         stroke.lineTo(g.startDown_);
         lineToIf(stroke, g.startDownAdd_);
-        if (!startJoined) {
-            stroke.lineTo(s);
-            stroke.lineTo(g.startUpAdd_.value_or(g.startUp_));
-        }
+        closeStart(stroke, startJoined, s, g.startUpAdd_, g.startUp_);
 
         const quint64 type = w.type();
         if (type == BriskenWall::TypeRack) {
@@ -186,32 +206,13 @@ void BriskenWallOutline::calculateContour(BriskenWall& w)
         lineToIf(contour, g.startDownAdd_);
         contour.lineTo(g.startDown_);
 
-        if (g.startUpAdd_) {
-            stroke.moveTo(*g.startUpAdd_);
-            stroke.lineTo(g.startUp_);
-        } else {
-            stroke.moveTo(g.startUp_);
-        }
+        beginStroke(stroke, g.startUpAdd_, g.startUp_);
         BriskenBezierPath::appendArc(stroke, c, rUp, degrees(aSU), degrees(aEU), fu);
         lineToIf(stroke, g.endUpAdd_);
-        if (endJoined) {
-            if (g.endDownAdd_) {
-                stroke.moveTo(*g.endDownAdd_);
-                stroke.lineTo(g.endDown_);
-            } else {
-                stroke.moveTo(g.endDown_);
-            }
-        } else {
-            stroke.lineTo(e);
-            lineToIf(stroke, g.endDownAdd_);
-            stroke.lineTo(g.endDown_);
-        }
+        crossEnd(stroke, endJoined, e, g.endDownAdd_, g.endDown_);
         BriskenBezierPath::appendArc(stroke, c, rDown, degrees(aED), degrees(aSD), !fd);
         lineToIf(stroke, g.startDownAdd_);
-        if (!startJoined) {
-            stroke.lineTo(s);
-            stroke.lineTo(g.startUpAdd_.value_or(g.startUp_));
-        }
+        closeStart(stroke, startJoined, s, g.startUpAdd_, g.startUp_);
     }
 
     g.strokePath_ = w.type() == BriskenWall::TypeWall ? stroke : contour;
