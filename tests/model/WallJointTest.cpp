@@ -214,3 +214,32 @@ TEST(WallJoint, ArcMeetingAStraightWallMitresOnTheArcSide)
 }
 
 } // namespace
+
+namespace {
+
+bool finite(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+TEST(WallJoint, DegenerateWallsLeaveNoNaNCorners)
+{
+    // Walls drawn without thickness, and a wall whose ends coincide, still give finite corners
+    // and outlines that can be drawn and hit-tested.
+    auto j = point(1, 1);
+    auto thinA = makeWall(j, point(3, 1), 0);
+    auto thinB = makeWall(j, point(1, 3), 0);
+    auto dot = makeWall(j, point(1, 1), 0.2);
+    BriskenWall::joinWallsAtPoint({thinA, thinB, dot}, j);
+    for (const auto& wall : {thinA, thinB, dot}) {
+        for (const QPointF p : {wall->startUp(), wall->startDown(), wall->endUp(), wall->endDown()})
+            EXPECT_TRUE(finite(p)) << wall->length();
+        for (const auto& add : {wall->startUpAdd(), wall->startDownAdd(), wall->endUpAdd(), wall->endDownAdd()})
+            EXPECT_TRUE(!add || finite(*add));
+        const QRectF bounds = wall->contourShape().boundingRect();
+        EXPECT_TRUE(std::isfinite(bounds.width()) && std::isfinite(bounds.height()));
+    }
+    EXPECT_TRUE(dot->contourShape().isEmpty());
+}
+
+} // namespace
