@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -188,6 +189,8 @@ void BM_ZipContainer(benchmark::State& state)
         if (!BriskenZipArchive::zipFolder(saved.folder, saved.dir.filePath("again.brisku"), nullptr))
             state.SkipWithError("zip failed");
     }
+    state.counters["container_MB"] = double(QFileInfo(saved.dir.filePath("again.brisku")).size()) / 1e6;
+    state.counters["database_MB"] = double(QFileInfo(saved.folder + "/database.db3").size()) / 1e6;
 }
 
 void BM_SaveWholeProject(benchmark::State& state)
