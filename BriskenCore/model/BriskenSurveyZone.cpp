@@ -926,7 +926,7 @@ void BriskenSurveyZone::drawWallsWithScale(QPainter& painter, double scale, bool
         const quint64 type = wall->type();
         const QColor colour = colorFromString(wall->color());
         QColor translucent = colour;
-        translucent.setAlphaF(float(colour.alphaF() * kWallFillOpacity));
+        translucent.setAlphaF(float(kWallFillOpacity));
         const bool filled = type == BriskenWall::TypeWall || type == BriskenWall::TypeRack;
         const QColor line = type == BriskenWall::TypeWall ? translucent : colour;
 
