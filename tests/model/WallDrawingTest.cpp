@@ -175,4 +175,23 @@ TEST(WallDrawing, FlippedDrawingPutsDataOriginAtTheBottom)
     EXPECT_EQ(alphaAt(image, 200, 50), 0);
 }
 
+TEST(WallDrawing, FillOpacityIsFixedAndOutlinesKeepTheirColour)
+{
+    auto zone = BriskenSurveyZone::create();
+    auto wall = makeWall(point(1, 1), point(4, 1), 0.6);
+    wall->setColor(QStringLiteral("#40FF0000"));
+    zone->addWall(wall);
+    QImage image(500, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        zone->drawWallsWithScale(painter, 100, false, 4.0);
+    }
+    const QColor fill = image.pixelColor(250, 100);
+    EXPECT_NEAR(fill.alpha(), 77, 4) << "a translucent colour is filled at 0.3, not at 0.3 of its own alpha";
+    EXPECT_NEAR(fill.red(), 255, 6);
+    // The free end's outline, drawn over the fill in the colour itself.
+    EXPECT_GT(image.pixelColor(100, 100).alpha(), fill.alpha());
+}
+
 } // namespace
