@@ -97,11 +97,3 @@ void BM_NearTangentCircles(benchmark::State& state)
 BENCHMARK(BM_NearTangentCircles)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -144,16 +144,3 @@ void BM_UnarchiveProject(benchmark::State& state)
 BENCHMARK(BM_CopyProjectOnTheMainThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_UnarchiveProject)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -121,14 +121,3 @@ BENCHMARK(BM_Completion)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMilli
 BENCHMARK(BM_UpdateDelauney)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsolineDictionary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasurementClick)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

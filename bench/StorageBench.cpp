@@ -221,20 +221,3 @@ BENCHMARK(BM_EncodeMapsAsPng)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ZipContainer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SaveWholeProject)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenWholeProject)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Work folders go to a private data folder, never the user's own.
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-    QCoreApplication::setApplicationName(QStringLiteral("Brisken"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
