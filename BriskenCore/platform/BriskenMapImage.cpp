@@ -6,10 +6,6 @@
 #include <QImageWriter>
 #include <QPdfDocument>
 
-// Only std::shared_ptr is used with qpdf; this silences its PointerHolder migration warning.
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFObjectHandle.hh>
