@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,34 @@ TEST(Reflect, StraightBackAlongYRunsToTheRasterEdge)
     EXPECT_EQ(centreRows.front(), 11);
     EXPECT_EQ(centreRows.back(), 0);
     EXPECT_EQ(centreRows.size(), 12u);
+}
+
+// Two facing mirrors (coefficient 0.5, 3 dB a bounce) on a 0.5 m raster, so reflected rays are
+// plain lines: a ray may bounce as often as the depth it starts with allows, and no more.
+TEST(Reflect, DepthLimitsTheNumberOfBounces)
+{
+    struct Case {
+        int32_t level;
+        std::set<float> bounceLosses;
+    };
+    const Case cases[] = {{0, {0.0f}}, {1, {0.0f, 3.0f}}, {2, {0.0f, 3.0f, 6.0f}}};
+    for (const Case& k : cases) {
+        OneStorey s(12.0f, 6.0f, 0.5f);
+        ASSERT_EQ(s.ctx.ConeWidth(), 0);
+        s.floor->walls.push_back(TVector{125, 25, 125, 575});
+        s.floor->walls.push_back(TVector{2025, 25, 2025, 575});
+        for (int64_t r = 0; r < s.floor->rows; ++r) {
+            paintWall(*s.floor, 2, r, 1.0f, 0, 0.5f, 0);
+            paintWall(*s.floor, 20, r, 1.0f, 0, 0.5f, 1);
+        }
+        g_visits.clear();
+        const TSquare& a = *s.floor->at(10, 2);
+        const TSquare& b = *s.floor->at(23, 5);
+        s.ctx.TraceLine(recordHook, *s.floor, a.cx, a.cy, b.cx, b.cy, 0.0f, 0.0f, 0, k.level, 0.0f);
+        std::set<float> seen;
+        for (const Visit& v : g_visits) seen.insert(v.reflectionLoss);
+        EXPECT_EQ(seen, k.bounceLosses) << "depth " << k.level;
+    }
 }
 
 TEST(Calculation, FreeSpaceEveryCellEqualsTheFormula)
