@@ -176,3 +176,24 @@ TEST(Path, ArchiveRoundTrip)
     ASSERT_TRUE(emptyBack);
     EXPECT_FALSE(emptyBack->points().has_value());
 }
+
+// Zones and projects store paths under these keys; files written by earlier versions must keep
+// reading, so the names are checked in the raw archive rather than only by a round trip.
+TEST(Path, ArchiveKeys)
+{
+    const auto rootKeys = [](const WSPathPtr& path) {
+        const auto plist = BriskenKeyedUnarchiver::variantFromBinaryPropertyList(
+            BriskenKeyedArchiver::archivedDataWithRootObject(path), nullptr);
+        if (!plist)
+            return QStringList();
+        const QVariantMap top = plist->toMap();
+        const qint64 root = top.value(QStringLiteral("$top")).toMap().value(QStringLiteral("root")).toMap()
+                                .value(QStringLiteral("CF$UID")).toLongLong();
+        QStringList keys = top.value(QStringLiteral("$objects")).toList().value(int(root)).toMap().keys();
+        keys.removeAll(QStringLiteral("$class"));
+        keys.sort();
+        return keys;
+    };
+    EXPECT_EQ(rootKeys(closedSquare()), (QStringList{QStringLiteral("isClosed"), QStringLiteral("points")}));
+    EXPECT_EQ(rootKeys(std::make_shared<WSPath>()), QStringList{QStringLiteral("isClosed")});
+}
