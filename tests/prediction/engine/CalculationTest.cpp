@@ -161,6 +161,25 @@ TEST(CrossFloor, SlabLossCarriesToTheTargetFloor)
     EXPECT_EQ(o.top->at(34, 14)->loss, o.ctx.PathLoss(50.0, 0.0, 170.0, 0, 0.0f));
 }
 
+TEST(CrossFloor, PathsBeyondTheCeilingStoreTheCeiling)
+{
+    Building b;
+    b.ctx.SetMaxGood(60.0f);
+    b.ctx.SetCountOfThread(4);
+    b.ctx.Calculation(*b.top, *b.ground, 1.0f, 1.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+    // Straight above the source the loss stays below the ceiling and keeps its own value.
+    EXPECT_EQ(b.top->at(4, 4)->loss, b.ctx.PathLoss(0.0, 0.0, 170.0, 0, 0.0f));
+    size_t capped = 0;
+    for (float v : enginetest::losses(*b.top)) {
+        EXPECT_GT(v, 0.0f);
+        EXPECT_LE(v, 60.0f);
+        if (v == 60.0f) ++capped;
+    }
+    // Every cell past the slab's 27 dB lies beyond 60 dB and ends its path at the ceiling.
+    EXPECT_EQ(b.top->at(47, 31)->loss, 60.0f);
+    EXPECT_GT(capped, enginetest::losses(*b.top).size() / 2);
+}
+
 TEST(CrossFloor, DownwardPathsComputeEveryCell)
 {
     Building b;
