@@ -622,6 +622,11 @@ BriskenSurveyZoneInfoPtr BriskenSurveyZone::zoneInfo() const
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.setOpacity(1.0);
             map->drawInRect(painter, QRectF(0, 0, width, height));
+            // The thumbnail shows the plan as the user drew it, walls included. A QImage is
+            // already y-down like the data coordinates, so the walls go in unflipped. Drawing
+            // only fills the walls' cached joints and outlines; the walls themselves stay as
+            // they are.
+            const_cast<BriskenSurveyZone*>(this)->drawWallsWithScale(painter, scale() * 100.0);
             painter.end();
             info->setMapImage(thumbnail);
         }

@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "WallTestSupport.h"
 
 #include "WSPath.h"
 #include "WSPointWithValue.h"
@@ -284,4 +285,19 @@ TEST(Zone, SummaryRecordCarriesAThumbnailAndTheZonesOwnSlab)
     EXPECT_EQ(info->mapImage().pixelColor(5, 5), QColor(Qt::gray));
     ASSERT_EQ(info->snapshotsCount(), 1u);
     EXPECT_EQ(info->snapshotsInfo()->first()->name(), QStringLiteral("S"));
+}
+
+TEST(Zone, SummaryThumbnailShowsTheWallsWhereTheyStandOnTheMap)
+{
+    // 40 x 30 pixels at one pixel per centimetre: a plan of 0.4 x 0.3 m with one wall along
+    // its top edge, 5 cm below it.
+    auto zone = makeZone(QStringLiteral("Z"), 40, 30, 1.0);
+    zone->addWall(wall_test::makeWall(wall_test::point(0.05, 0.05), wall_test::point(0.35, 0.05), 0.04));
+
+    const QImage thumbnail = zone->zoneInfo()->mapImage();
+    ASSERT_EQ(thumbnail.size(), QSize(40, 30));
+    EXPECT_NE(thumbnail.pixelColor(20, 5), QColor(Qt::gray)) << "the wall is missing from the thumbnail";
+    // Not mirrored: the bottom of the map, where a flipped wall would land, is untouched.
+    EXPECT_EQ(thumbnail.pixelColor(20, 25), QColor(Qt::gray));
+    EXPECT_EQ(thumbnail.pixelColor(2, 5), QColor(Qt::gray));
 }
