@@ -208,14 +208,15 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithCoder(BriskenKeyed
     if (coder.containsKey(kCompressedImageKey)) {
         const QByteArray data = coder.decodeData(kCompressedImageKey);
         auto map = BriskenMapImage::imageWithData(data);
-        if (!map || map->isPdf()) {
+        if (!map) {
             coder.failWithError(QStringLiteral("The map of zone \"%1\" cannot be read.")
                                     .arg(coder.decodeString(kNameKey)));
             return zone;
         }
-        // Bitmaps whose file carried a resolution come back with a size in points of their own.
+        // The image data may as well hold a PDF, which keeps its page size. Bitmaps whose file
+        // carried a resolution come back with a size in points of their own.
         const QSize pixels = map->pixelSize();
-        if (map->size().width() != pixels.width())
+        if (!map->isPdf() && map->size().width() != pixels.width())
             map->setSize(QSizeF(pixels));
         zone->setMapImage(map);
     } else if (coder.containsKey(kPdfImageDataKey)) {

@@ -325,6 +325,20 @@ TEST(ModelArchive, OlderZoneFormsDecode)
     EXPECT_EQ(pointsOf(back->cropPaths()->first()), pointsOf(single));
     EXPECT_FALSE(back->mapImage());
 
+    // A PDF map kept under the image key opens as a PDF map, not as a damaged archive.
+    const QByteArray pdf = brisken_test::makeTestPdf(QSizeF(200, 100));
+    auto pdfUnderImageKey = std::make_shared<ArchiveFixture>(QStringLiteral("BriskenSurveyZone"), [pdf](BriskenKeyedArchiver& c) {
+        c.encodeData(QStringLiteral("compressedImage"), pdf);
+        c.encodeString(QStringLiteral("name"), QStringLiteral("Plan"));
+        c.encodeDouble(QStringLiteral("scale"), 1.0);
+    });
+    auto pdfBack = roundTrip<BriskenSurveyZone>(pdfUnderImageKey, &error);
+    ASSERT_TRUE(pdfBack) << error.message.toStdString();
+    ASSERT_TRUE(pdfBack->mapImage());
+    EXPECT_TRUE(pdfBack->mapImage()->isPdf());
+    EXPECT_EQ(pdfBack->mapImage()->pdfData(), pdf);
+    EXPECT_EQ(pdfBack->name(), QStringLiteral("Plan"));
+
     // A crop value that is neither a path nor a list of paths leaves no crop list.
     auto odd = std::make_shared<ArchiveFixture>(QStringLiteral("BriskenSurveyZone"), [](BriskenKeyedArchiver& c) {
         c.encodeString(QStringLiteral("name"), QStringLiteral("Odd"));
