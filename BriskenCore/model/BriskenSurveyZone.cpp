@@ -444,7 +444,9 @@ qint64 BriskenSurveyZone::levelNumber() const
 QString BriskenSurveyZone::levelTitle() const
 {
     QString format = localizedString(QStringLiteral("LevelNameDefault_Mac"), QStringLiteral("Level %ld"));
-    return format.replace(QStringLiteral("%ld"), QString::number(levelNumber() + 1));
+    // Counted unsigned: a zone its building does not hold has the largest level number, and
+    // one more than that must not overflow.
+    return format.replace(QStringLiteral("%ld"), QString::number(quint64(levelNumber()) + 1));
 }
 
 bool BriskenSurveyZone::readIsAligned() const

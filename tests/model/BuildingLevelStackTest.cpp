@@ -219,6 +219,19 @@ TEST(BuildingLevelStack, LocationInBuildingSumsTheOffsetsBelow)
     EXPECT_EQ(makeZone(QStringLiteral("alone"))->localionInBuildingPoint(), QPointF(0, 0));
 }
 
+TEST(BuildingLevelStack, AZoneItsBuildingDoesNotHoldSitsAboveTheWholeStack)
+{
+    auto building = makeBuilding(3);
+    building->zones()->at(1)->setAlignPoint(QPointF(1, 2));
+    building->zones()->at(2)->setAlignPoint(QPointF(3, -1));
+    auto stranger = makeZone(QStringLiteral("stranger"));
+    stranger->setParentBuilding(building);
+
+    EXPECT_EQ(stranger->levelNumber(), BriskenSurveyZone::notFoundLevel);
+    EXPECT_EQ(stranger->levelTitle(), QStringLiteral("Level 9223372036854775808"));
+    EXPECT_EQ(stranger->localionInBuildingPoint(), QPointF(4, 1));
+}
+
 TEST(BuildingLevelStack, EveryStackChangeDropsTheSharedBridgeAndItsFloors)
 {
     auto building = makeBuilding(2);
