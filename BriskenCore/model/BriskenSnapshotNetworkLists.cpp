@@ -80,16 +80,20 @@ std::optional<BriskenNetworkList> BriskenSnapshotNetworkLists::mergedNetworksFor
             const WSNetworkPtr own = WSNetwork::networkWithWSNetwork(*seen);
             const QString bssid = own->bssid();
             const auto found = byBssid.constFind(bssid);
+            // The ratio to interference is the stored record's: a copy carries no interference
+            // value and would read as if nothing overlapped.
+            const std::optional<double> seenSIR = seen->maxSIR();
             if (found == byBssid.constEnd()) {
                 own->setSuccessCount(1);
                 own->setTotalCount(quint64(path.size()));
                 own->setMaxSNR(own->rssiToNoise());
+                own->setMaxSIR(seenSIR);
                 byBssid.insert(bssid, own);
                 result.push_back(own);
                 continue;
             }
             WSNetwork& merged = **found;
-            foldMeasured(merged, *own, own->rssiToNoise(), own->maxSIR());
+            foldMeasured(merged, *own, own->rssiToNoise(), seenSIR);
             merged.setSuccessCount(merged.successCount() + 1);
         }
     }
@@ -110,15 +114,20 @@ BriskenNetworkList BriskenSnapshotNetworkLists::mergedNetworksForPaths(const std
             const WSNetworkPtr own = WSNetwork::networkWithWSNetwork(*record);
             const QString bssid = own->bssid();
             const auto found = byBssid.constFind(bssid);
+            // A copy does not keep the ratios; the path list's record holds the best ones seen.
+            const std::optional<double> pathSNR = record->maxSNR();
+            const std::optional<double> pathSIR = record->maxSIR();
             if (found == byBssid.constEnd()) {
                 own->setSuccessCount(1);
                 own->setTotalCount(record->totalCount());
+                own->setMaxSNR(pathSNR);
+                own->setMaxSIR(pathSIR);
                 byBssid.insert(bssid, own);
                 result.push_back(own);
                 continue;
             }
             WSNetwork& merged = **found;
-            foldMeasured(merged, *own, own->maxSNR(), own->maxSIR());
+            foldMeasured(merged, *own, pathSNR, pathSIR);
             merged.setSuccessCount(merged.successCount() + 1);
         }
     }

@@ -84,6 +84,46 @@ TEST(SnapshotNetworkListTest, AllPathsListKeepsFirstAppearanceOrderAndCountsPath
     EXPECT_EQ(find(all, bssidNumber(2))->successCount(), 1u);
 }
 
+// A point hearing `bssid` with the given interference value, as the interference pass leaves it.
+WSPointWithValuePtr pointWithInterference(double x, const QString& bssid, double rssi, double noise,
+                                          double interference)
+{
+    auto point = makePoint(x, 0, {{bssid, "n", rssi, noise}});
+    std::dynamic_pointer_cast<WSWlanScanResult>(point->value())
+        ->networkWithNormalizedBSSID(bssid)
+        ->setMaxInterferenceRSSI(interference);
+    return point;
+}
+
+TEST(SnapshotNetworkListTest, RatioMaximaAreTheBestOfThePointsAndOfThePaths)
+{
+    const QString bssid = bssidNumber(6);
+    // SNR 42 and SIR 10 at the first point, SNR 10 and SIR 26 at the second. The strongest signal
+    // and noise (-50, -80) would make neither ratio.
+    const BriskenScanPath first {pointWithInterference(0, bssid, -50, -92, -60),
+                                 pointWithInterference(1, bssid, -70, -80, -96)};
+    const auto list = BriskenSnapshotNetworkLists::mergedNetworksForPath(first);
+    ASSERT_TRUE(list);
+    const auto merged = find(*list, bssid);
+    ASSERT_TRUE(merged);
+    EXPECT_DOUBLE_EQ(*merged->maxSNR(), 42);
+    EXPECT_DOUBLE_EQ(*merged->maxSIR(), 26);
+
+    const BriskenScanPath second {pointWithInterference(0, bssid, -90, -92, -96)};
+    const auto all = BriskenSnapshotNetworkLists::mergedNetworksForPaths(
+        {*list, *BriskenSnapshotNetworkLists::mergedNetworksForPath(second)});
+    const auto overall = find(all, bssid);
+    ASSERT_TRUE(overall);
+    EXPECT_EQ(overall->successCount(), 2u);
+    EXPECT_DOUBLE_EQ(*overall->maxSNR(), 42);
+    EXPECT_DOUBLE_EQ(*overall->maxSIR(), 26);
+    // In the other order the first path's record is copied second and still counts.
+    const auto reversed = BriskenSnapshotNetworkLists::mergedNetworksForPaths(
+        {*BriskenSnapshotNetworkLists::mergedNetworksForPath(second), *list});
+    EXPECT_DOUBLE_EQ(*find(reversed, bssid)->maxSNR(), 42);
+    EXPECT_DOUBLE_EQ(*find(reversed, bssid)->maxSIR(), 26);
+}
+
 TEST(SnapshotNetworkListTest, NetworkLookUpNormalisesTheBSSID)
 {
     const BriskenNetworkList list {makeNetwork({"0A:0B:0C:0D:0E:0F", "x", -50})};
