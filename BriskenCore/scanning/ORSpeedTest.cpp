@@ -45,14 +45,17 @@ QString text(const char* key, const char* defaultText)
     return localizedString(QString::fromLatin1(key), QString::fromUtf8(defaultText));
 }
 
-// Fills each "%@" of a format in turn.
+// Fills each "%@" of a format in turn. The search goes on after the text just put in, so a
+// network name that itself holds "%@" cannot take the place meant for the next argument.
 QString fill(QString format, const QStringList& args)
 {
+    qsizetype from = 0;
     for (const QString& arg : args) {
-        const qsizetype at = format.indexOf(QLatin1String("%@"));
+        const qsizetype at = format.indexOf(QLatin1String("%@"), from);
         if (at < 0)
             break;
         format.replace(at, 2, arg);
+        from = at + arg.size();
     }
     return format;
 }

@@ -167,6 +167,28 @@ TEST_F(MeasurementTest, ThreeFailedJoinsAskReconnectThenExclude)
     EXPECT_EQ(excluded, std::optional<QStringList>(QStringList{QStringLiteral("Cafe")}));
 }
 
+TEST_F(MeasurementTest, NetworkNamesHoldingFormatMarksStayInTheirPlace)
+{
+    // A name heard from the air may hold "%@"; it must not take the BSSID's place.
+    const WSScanEntry odd = makeEntry(QStringLiteral("Free%@WiFi"), kC);
+    BriskenSavedCredential c;
+    c.savedConnection = QStringLiteral("/conn/odd");
+    iface.state->passwords[qMakePair(QByteArray("Free%@WiFi"), int(BriskenCredentialDomain::User))] = c;
+    alerts->pushAnswer(2); // Skip
+    EXPECT_TRUE(measure({odd}));
+    const auto shown = alerts->shownAlerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].messageText, QStringLiteral("Error associate to network Free%@WiFi(%1):").arg(kC));
+
+    EXPECT_EQ(ORSpeedTest::showIperfErrorAlertWithNetworkName(QStringLiteral("%@%@"), QStringLiteral("refused %@"),
+                                                             QStringLiteral("TCP download speed")),
+              2);
+    const auto iperf = alerts->shownAlerts();
+    ASSERT_EQ(iperf.size(), 2u);
+    EXPECT_EQ(iperf[1].messageText, QStringLiteral("iperf3 TCP download speed test failed: %@%@"));
+    EXPECT_EQ(iperf[1].informativeText, QStringLiteral("refused %@"));
+}
+
 TEST_F(MeasurementTest, SkippedJoinExcludesNothingAndTheNextNetworkRuns)
 {
     iface.state->joinable[kB] = true;
