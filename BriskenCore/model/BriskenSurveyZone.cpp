@@ -828,8 +828,10 @@ void BriskenSurveyZone::removeDuplicateWalls()
     if (!list)
         return;
     std::vector<bool> marked(size_t(list->size()), false);
+    // A wall already marked still marks the walls equal to it: equality within a tolerance is
+    // not transitive, and a chain of near-equal walls collapses onto its first wall.
     for (qsizetype i = 0; i < list->size(); ++i) {
-        if (marked[size_t(i)] || !list->at(i))
+        if (!list->at(i))
             continue;
         for (qsizetype j = i + 1; j < list->size(); ++j) {
             if (!marked[size_t(j)] && list->at(j) && list->at(j)->isEqual(list->at(i).get()))

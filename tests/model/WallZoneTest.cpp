@@ -156,6 +156,17 @@ TEST(ZoneWalls, RemoveWallsByIdentityAndDuplicatesByEquality)
     order->removeDuplicateWalls();
     EXPECT_EQ(*order->walls(), (BriskenSurveyZone::WallList {aColoured, a}));
 
+    // Ends 0.8e-7 apart are the same point, 1.6e-7 apart are not: the middle wall equals both
+    // neighbours, and marks the third although the first does not, so only the first stays.
+    auto chain = emptyZone();
+    auto first = makeWall(point(0, 0), point(1, 0), 0.1);
+    auto middle = makeWall(point(0.8e-7, 0), point(1, 0), 0.1);
+    auto last = makeWall(point(1.6e-7, 0), point(1, 0), 0.1);
+    ASSERT_FALSE(last->isEqual(first.get()));
+    chain->setWalls(BriskenSurveyZone::WallList {first, middle, last});
+    chain->removeDuplicateWalls();
+    EXPECT_EQ(*chain->walls(), (BriskenSurveyZone::WallList {first}));
+
     zone->removeWall(makeWall(point(0, 0), point(0, 1), 0.1));
     EXPECT_EQ(zone->walls()->size(), 2) << "an equal wall is not the wall";
     zone->removeWall(b);
