@@ -44,15 +44,18 @@ QString widthText(quint64 width)
 }
 
 // A zone name as a file name: characters that file systems or shells treat specially become "-".
+// The Maps row stores the name without control characters, so the file must be named without
+// them too; otherwise the map could not be found again. Vertical tab and form feed survive that
+// cleaning as line breaks but the zip layer refuses them in entry names, so they go like CR and LF.
 QString mapBaseName(const QString& zoneName)
 {
-    static const QString special = QStringLiteral("/\\?*|\"<>:\r\n");
+    static const QString special = QStringLiteral("/\\?*|\"<>:\r\n\v\f");
     QString base = zoneName;
     for (QChar& c : base) {
         if (special.contains(c))
             c = QLatin1Char('-');
     }
-    return base;
+    return BriskenStorageSupport::cleanedText(base);
 }
 
 QString freeFileName(const QString& folder, const QString& base, const QString& extension)

@@ -198,6 +198,28 @@ TEST(SurveyDatabaseWriter, ZoneNamesBecomeDistinctMapFileNames)
     EXPECT_TRUE(QFileInfo(saved->folder + "/Maps/A-B 1.png").isFile());
 }
 
+TEST(SurveyDatabaseWriter, MapFilesAreNamedAsTheirRowsSayEvenForControlCharacters)
+{
+    // The Maps row stores its names without control characters; the files on disk must carry
+    // exactly those names, or the project cannot find its maps when it is opened again.
+    auto project = BriskenSurveyProjectData::create();
+    project->buildings().first()->addZone(zone("Tab\tbed"));
+    project->buildings().first()->addZone(zone("Tabbed"));
+    project->buildings().first()->addZone(zone(QStringLiteral("Bell\u0007")));
+    // A vertical tab is kept by the cleaning as a line break, so it is replaced like one.
+    project->buildings().first()->addZone(zone(QStringLiteral("Up\vDown")));
+    auto saved = save(project);
+    EXPECT_EQ(rowsOf(dumpRows(saved->db()), "Maps"),
+              (QStringList { "1|Tabbed.png|Tabbed.png|<null>", "2|Tabbed 1.png|Tabbed 1.png|<null>", "3|Bell.png|Bell.png|<null>",
+                             "4|Up-Down.png|Up-Down.png|<null>" }));
+    EXPECT_EQ(QDir(saved->folder + "/Maps").entryList(QDir::Files, QDir::Name),
+              (QStringList { "Bell.png", "Tabbed 1.png", "Tabbed.png", "Up-Down.png" }));
+
+    auto reopened = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(reopened->loadProjectFromFileOnPath(saved->container)) << reopened->lastErrStr().toStdString();
+    EXPECT_EQ(reopened->zonesNames(), (QStringList { "Tabbed", "Tabbed 2", "Bell", QStringLiteral("Up\vDown") }));
+}
+
 TEST(SurveyDatabaseWriter, APdfMapKeepsItsSourceBesideThePng)
 {
     auto project = BriskenSurveyProjectData::create();
