@@ -119,6 +119,19 @@ TEST(Delauney, SmallInputs)
     // Three points of which two share a grid position.
     delauney.setPointsFromArray({WSPoint::pointWithXY(1.0, 0), WSPoint::pointWithXY(1.004, 0), WSPoint::pointWithXY(0, 1)});
     EXPECT_TRUE(delauney.triangleArray().empty());
+    // The scaling happens in single precision: 0.145 becomes 14.5 and rounds up to 15, where a
+    // product in double precision (14.4999996) would round down to 14. Stored triangulations
+    // depend on which of two close points fall together.
+    struct Case {
+        double x;
+        size_t triangles;
+    };
+    for (const Case& c : {Case{0.15, 0}, Case{0.14, 1}, Case{1.01, 0}, Case{1.0, 1}}) {
+        const double halfway = c.x < 1 ? 0.145 : 1.005;
+        delauney.setPointsFromArray(
+            {WSPoint::pointWithXY(halfway, 0), WSPoint::pointWithXY(c.x, 0), WSPoint::pointWithXY(0, 1)});
+        EXPECT_EQ(delauney.triangleArray().size(), c.triangles) << halfway << " and " << c.x;
+    }
 }
 
 TEST(Delauney, RectangleWithInnerPoint)
