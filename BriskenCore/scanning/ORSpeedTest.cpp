@@ -385,9 +385,10 @@ bool ORSpeedTest::runIperf(const WSNetworkPtr& network, bool udp)
     const double configuredRate = d.contains(kIperfUdpSpeed) ? static_cast<double>(d.integerForKey(kIperfUdpSpeed)) * kMegabit
                                                              : 10.0 * kMegabit;
     const bool useTcpSpeed = d.boolForKey(kIperfUseTcpForUdp, false);
+    // iperf3 takes a whole number of bits per second; the record keeps the rate the test ran at.
     auto udpRate = [&](std::optional<double> tcpSpeed) {
         if (useTcpSpeed && tcpSpeed && static_cast<qint64>(*tcpSpeed) > 0)
-            return *tcpSpeed;
+            return static_cast<double>(static_cast<qint64>(*tcpSpeed));
         return configuredRate;
     };
 

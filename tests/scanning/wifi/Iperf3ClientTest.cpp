@@ -251,9 +251,10 @@ TEST_F(Iperf3Test, SpeedTestUsesTcpSpeedsAsUdpRates)
     auto record = std::make_shared<WSNetwork>();
     ASSERT_TRUE(speed->testIperfTCPSpeedForNetwork(record)) << qPrintable(speed->iperfErrStr());
     ASSERT_TRUE(record->iperfTCPDownloadSpeed() && record->iperfTCPUploadSpeed());
-    // Keep the UDP test light: pretend the link measured 50 and 20 Mbit/s.
-    record->setIperfTCPDownloadSpeed(50000000);
-    record->setIperfTCPUploadSpeed(20000000);
+    // Keep the UDP test light: pretend the link measured 50 and 20 Mbit/s. Measured speeds have
+    // fractions; the rate the UDP test runs at, and that the record keeps, is a whole number.
+    record->setIperfTCPDownloadSpeed(50000000.75);
+    record->setIperfTCPUploadSpeed(20000000.25);
     ASSERT_TRUE(speed->testIperfUDPSpeedForNetwork(record)) << qPrintable(speed->iperfErrStr());
     EXPECT_EQ(record->iperfUDPDownloadRate(), std::optional<double>(50000000));
     EXPECT_EQ(record->iperfUDPUploadRate(), std::optional<double>(20000000));
