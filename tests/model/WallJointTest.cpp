@@ -203,6 +203,19 @@ TEST(WallJoint, ArcMeetingAStraightWallMitresOnTheArcSide)
     auto straight = makeWall(j, point(2, 4), 0.2);
     BriskenWall::joinWallsAtPoint({arc, straight}, j);
     EXPECT_TRUE(j->joined());
+    // The arc runs round (2, 0) with radius 2; its sides have radii 2.1 (outside) and 1.9.
+    // Inside the right angle the straight wall's left side x = 1.9 meets the outer arc side; on
+    // the reflex side its right side x = 2.1 meets the inner arc side below J.
+    const double inner = std::sqrt(1.9 * 1.9 - 0.1 * 0.1);
+    const double outer = std::sqrt(2.1 * 2.1 - 0.1 * 0.1);
+    EXPECT_NEAR(arc->radius(), 2.0, 1e-9);
+    EXPECT_TRUE(near(arc->bendCenter(), QPointF(2, 0)));
+    EXPECT_TRUE(near(arc->endUp(), QPointF(1.9, outer)));
+    EXPECT_TRUE(near(straight->startUp(), QPointF(1.9, outer)));
+    EXPECT_TRUE(near(arc->endDown(), QPointF(2.1, inner)));
+    EXPECT_TRUE(near(straight->startDown(), QPointF(2.1, inner)));
+    for (const auto& add : {arc->endUpAdd(), arc->endDownAdd(), straight->startUpAdd(), straight->startDownAdd()})
+        EXPECT_FALSE(add) << "both pairs are mitres";
     arc->calculateContour();
     straight->calculateContour();
     // Whatever joint was chosen, both outlines still cover the shared point and its
