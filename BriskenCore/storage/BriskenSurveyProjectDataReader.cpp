@@ -93,9 +93,12 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         setLastErrStr(QString());
         return true;
     };
-    auto prepareFailed = [this, &db](const char* table) {
-        std::fprintf(stderr, "%s: Error prepare select from %s %s\n", kCaller, table, qPrintable(db.errorMessage()));
-        setLastErrStr(db.errorMessage());
+    // Statements prepared ahead of their use report their own message: the database's last
+    // message may belong to a later statement by then.
+    auto prepareFailed = [this, &db](const char* table, const BriskenSqliteStatement* statement = nullptr) {
+        const QString message = statement ? statement->errorMessage() : db.errorMessage();
+        std::fprintf(stderr, "%s: Error prepare select from %s %s\n", kCaller, table, qPrintable(message));
+        setLastErrStr(message);
         return false;
     };
 
@@ -240,7 +243,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
 
         // Map image.
         if (!mapQuery.isValid())
-            return prepareFailed("Maps");
+            return prepareFailed("Maps", &mapQuery);
         mapQuery.reset();
         mapQuery.bindInt64(1, row.mapId);
         if (mapQuery.step() != BriskenSqliteStatement::StepResult::Row) {
@@ -433,7 +436,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
 
             // Scan points.
             if (!pointsQuery.isValid() || !pointCountQuery.isValid())
-                return prepareFailed("ScanPoints");
+                return prepareFailed("ScanPoints", pointsQuery.isValid() ? &pointCountQuery : &pointsQuery);
             pointCountQuery.reset();
             pointCountQuery.bindInt64(1, snapId);
             const qint64 pointRows = pointCountQuery.step() == BriskenSqliteStatement::StepResult::Row ? pointCountQuery.columnInt64(0) : 0;

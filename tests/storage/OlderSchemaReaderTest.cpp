@@ -244,3 +244,42 @@ TEST(OlderSchemaReader, MissingTablesAndRowsAreFailures)
     EXPECT_FALSE(project->lastErrStr().isEmpty());
     EXPECT_FALSE(project->loadProjectFromPath(empty.filePath("none")));
 }
+
+TEST(OlderSchemaReader, AQueryThatCannotBePreparedReportsItsOwnTable)
+{
+    // Each file lacks a table the load needs and, besides, a later table the reader can do
+    // without: the message must name the table that stopped the load.
+    const std::vector<const char*> base = {
+        "CREATE TABLE SurveyData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, Description text, Version integer, "
+        "Author text, OS text, AppVersion text, TimeCreated datetime, TimeModified datetime)",
+        "CREATE TABLE Zones (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, Scale real, Description text, "
+        "ScanDiameterCm real, SurveyId integer)",
+        "CREATE TABLE Snapshots (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ZoneId integer, Name text, Description text, "
+        "Merged integer, Time datetime)",
+        "INSERT INTO SurveyData (Name, Version) VALUES ('P', 6)",
+        "INSERT INTO Maps (OriginalName, PngName) VALUES ('Plan.png', 'Plan.png')",
+        "INSERT INTO Zones (Name, MapId, Scale, SurveyId) VALUES ('Z', 1, 1, 1)",
+        "INSERT INTO Snapshots (ZoneId, Name, Merged, Time) VALUES (1, 'S', 0, '2020-01-01 00:00:00')",
+        "INSERT INTO ScanPoints (x, y, SnapId, SnapPathNum, Time) VALUES (1, 1, 1, 0, '2020-01-01 00:00:00')",
+    };
+    struct Case {
+        const char* missing;
+        const char* alsoMissing;
+    };
+    const Case cases[] = {
+        { "Maps", "ManualAccessPointPosition" },
+        { "ScanPoints", "ActiveScansData" },
+        { "SelectedNetworks", "GroupsItems" },
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> statements = base;
+        const QByteArray dropMissing = QByteArray("DROP TABLE ") + c.missing;
+        const QByteArray dropAlso = QByteArray("DROP TABLE ") + c.alsoMissing;
+        statements.push_back(dropMissing.constData());
+        statements.push_back(dropAlso.constData());
+        auto file = oldFile(statements);
+        auto project = BriskenSurveyProjectData::create();
+        EXPECT_FALSE(project->loadProjectFromPath(file->folder())) << c.missing;
+        EXPECT_EQ(project->lastErrStr(), QStringLiteral("no such table: %1").arg(QString::fromLatin1(c.missing))) << c.missing;
+    }
+}
