@@ -5,18 +5,23 @@
 #include <netlink/genl/genl.h>
 #include <netlink/msg.h>
 
+#include <array>
 #include <cstring>
 
 namespace {
 
 // Sizes the parser insists on. libnl checks NLA_U8/U16/U32 lengths itself; minlen covers the
-// binary ones (a BSSID is six bytes).
+// binary ones (a BSSID is six bytes). Each table is filled once, under the guard of a local
+// static's initialisation: scans and state read-outs parse on several threads, and a thread
+// must never see a half-filled table (it would let a short BSSID through).
+using BssPolicy = std::array<nla_policy, NL80211_BSS_MAX + 1>;
+using SurveyPolicy = std::array<nla_policy, NL80211_SURVEY_INFO_MAX + 1>;
+
 nla_policy* bssPolicy()
 {
-    static nla_policy policy[NL80211_BSS_MAX + 1];
-    static bool ready = false;
-    if (!ready) {
-        std::memset(policy, 0, sizeof policy);
+    static BssPolicy table = [] {
+        BssPolicy policy;
+        std::memset(policy.data(), 0, sizeof(nla_policy) * policy.size());
         policy[NL80211_BSS_BSSID].type = NLA_UNSPEC;
         policy[NL80211_BSS_BSSID].minlen = 6;
         policy[NL80211_BSS_FREQUENCY].type = NLA_U32;
@@ -27,22 +32,21 @@ nla_policy* bssPolicy()
         policy[NL80211_BSS_CHAN_WIDTH].type = NLA_U32;
         policy[NL80211_BSS_INFORMATION_ELEMENTS].type = NLA_UNSPEC;
         policy[NL80211_BSS_BEACON_IES].type = NLA_UNSPEC;
-        ready = true;
-    }
-    return policy;
+        return policy;
+    }();
+    return table.data();
 }
 
 nla_policy* surveyPolicy()
 {
-    static nla_policy policy[NL80211_SURVEY_INFO_MAX + 1];
-    static bool ready = false;
-    if (!ready) {
-        std::memset(policy, 0, sizeof policy);
+    static SurveyPolicy table = [] {
+        SurveyPolicy policy;
+        std::memset(policy.data(), 0, sizeof(nla_policy) * policy.size());
         policy[NL80211_SURVEY_INFO_FREQUENCY].type = NLA_U32;
         policy[NL80211_SURVEY_INFO_NOISE].type = NLA_U8;
-        ready = true;
-    }
-    return policy;
+        return policy;
+    }();
+    return table.data();
 }
 
 // The top-level attributes of a generic-netlink message, with every length checked against the

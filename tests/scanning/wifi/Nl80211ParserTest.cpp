@@ -6,8 +6,11 @@
 #include <linux/netlink.h>
 #include <linux/nl80211.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -172,6 +175,33 @@ TEST(Nl80211Parser, ShortOrTruncatedAttributesAreRefused)
     std::memcpy(lying.data(), &tooLong, sizeof tooLong);
     EXPECT_FALSE(BriskenNl80211Parser::entryFromMessageBytes(lying).has_value());
     EXPECT_FALSE(BriskenNl80211Parser::entryFromMessageBytes(QByteArray(8, '\0')).has_value());
+}
+
+TEST(Nl80211Parser, ThreadsParsingAtOnceAllSeeTheSizeRules)
+{
+    // Each test runs in a process of its own, so this is the parser's first use: several
+    // threads meet its attribute tables at the same moment (a thread sanitizer build watches).
+    const QByteArray good = bssMessage(2412, -5000, 0, mac({1, 2, 3, 4, 5, 6}));
+    const QByteArray shortBssid = bssMessage(2412, -5000, 0, mac({1, 2, 3, 4, 5}));
+    std::atomic<bool> go{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 50; ++i) {
+                const bool shortOne = (i + t) % 2 == 0;
+                const bool parsed = BriskenNl80211Parser::entryFromMessageBytes(shortOne ? shortBssid : good).has_value();
+                if (parsed == shortOne)
+                    ++wrong;
+            }
+        });
+    }
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Nl80211Parser, CutMessagesNeverReadPastTheirEnd)
