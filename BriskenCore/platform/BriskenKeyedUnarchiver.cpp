@@ -374,6 +374,14 @@ bool BriskenKeyedUnarchiver::containsKey(const QString& key) const
     return currentItem(key) != nullptr;
 }
 
+bool BriskenKeyedUnarchiver::isNullReferenceForKey(const QString& key) const
+{
+    quint64 uid = 0;
+    void* item = currentItem(key);
+    // Index 0 of "$objects" is always the "$null" marker.
+    return item && uidOf(item, &uid) && uid == 0;
+}
+
 bool BriskenKeyedUnarchiver::uidOf(void* node, quint64* uid) const
 {
     if (!isUid(asNode(node)))

@@ -96,6 +96,9 @@ public:
 
     // Inside initWithCoder these read the object being decoded; outside, the "$top" keys.
     bool containsKey(const QString& key) const;
+    // True when the key is present and refers to the archive's null object: an archived "nil",
+    // which a reader can tell from a real object without decoding (and allowing) its class.
+    bool isNullReferenceForKey(const QString& key) const;
     BriskenArchiveValue decodeValue(const QString& key);
     BriskenCodingPtr decodeObject(const QString& key);
     template <class T>

@@ -761,7 +761,8 @@ WSNetworkPtr WSNetwork::initWithCoder(BriskenKeyedUnarchiver& coder)
     network->isIBSS_ = coder.decodeBool(QStringLiteral("isIBSS"));
     // Old archives hold a platform profile object here. Only its presence matters, and
     // decoding it would need a class this program does not have, failing the whole record.
-    network->hasProfile_ = coder.containsKey(QStringLiteral("wirelessProfile"));
+    network->hasProfile_ = coder.containsKey(QStringLiteral("wirelessProfile"))
+                           && !coder.isNullReferenceForKey(QStringLiteral("wirelessProfile"));
     if (coder.containsKey(QStringLiteral("hasProfile")))
         network->hasProfile_ = coder.decodeBool(QStringLiteral("hasProfile"));
 

@@ -339,10 +339,13 @@ public:
         coder.encodeData(QStringLiteral("isData"), QByteArray("\x2d\x01\x02", 3));
         if (withProfile)
             coder.encodeObject(QStringLiteral("wirelessProfile"), std::make_shared<OldProfile>());
+        else if (withNilProfile)
+            coder.encodeObject(QStringLiteral("wirelessProfile"), nullptr);
     }
     std::optional<qint64> securityMode;
     std::optional<qint64> phyMode;
     bool withProfile = false;
+    bool withNilProfile = false;
 };
 
 WSNetworkPtr roundTrip(const BriskenCodingPtr& object)
@@ -386,6 +389,16 @@ TEST(NetworkRecord, LegacyArchiveKeys)
         EXPECT_EQ(network->bssid(), QStringLiteral("00:01:02:03:04:05"));
         EXPECT_EQ(network->hasProfile(), legacy->withProfile);
     }
+}
+
+TEST(NetworkRecord, LegacyNilProfileMeansNoProfile)
+{
+    auto legacy = std::make_shared<LegacyNetwork>();
+    legacy->securityMode = 3;
+    legacy->withNilProfile = true;
+    auto network = roundTrip(legacy);
+    ASSERT_TRUE(network);
+    EXPECT_FALSE(network->hasProfile());
 }
 
 TEST(NetworkRecord, ArchiveRoundTrip)
