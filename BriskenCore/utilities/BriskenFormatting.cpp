@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,19 +37,121 @@ bool isLineBreak(char32_t c)
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
+// One piece of a date format: a field (a run of one of the letters d, M or y) or the literal text
+// between fields, kept as written (quotes included) so that joining the pieces gives the format.
+struct FormatPiece {
+    bool field = false;
+    QChar letter;
+    QString text;
+};
+
+QList<FormatPiece> splitDateFormat(const QString& format)
+{
+    QList<FormatPiece> pieces;
+    auto appendLiteral = [&pieces](QStringView text) {
+        if (pieces.isEmpty() || pieces.last().field)
+            pieces.append(FormatPiece{false, QChar(), QString()});
+        pieces.last().text += text;
+    };
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            // A quoted literal runs to the next lone quote; '' inside it is one quote character.
+            qsizetype end = i + 1;
+            while (end < format.size()) {
+                if (format.at(end) == u'\'') {
+                    if (end + 1 < format.size() && format.at(end + 1) == u'\'') {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(end + 1, format.size());
+            appendLiteral(QStringView(format).mid(i, end - i));
+            i = end;
+        } else if (c == u'd' || c == u'M' || c == u'y') {
+            qsizetype end = i;
+            while (end < format.size() && format.at(end) == c)
+                ++end;
+            pieces.append(FormatPiece{true, c, format.mid(i, end - i)});
+            i = end;
+        } else {
+            appendLiteral(QStringView(format).mid(i, 1));
+            ++i;
+        }
+    }
+    return pieces;
+}
+
+// Whether a literal says something ("年", " 'de' ", " 'г'.") rather than only separating fields.
+bool literalHasWords(const FormatPiece& piece)
+{
+    return !piece.field && std::any_of(piece.text.cbegin(), piece.text.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+// Drops the weekday with the literal after it; at the end of the format the literal before it
+// stays, since it may close the day ("d日dddd", Hungarian "d., dddd"), and edge trimming tidies up.
+void removeWeekday(QList<FormatPiece>& pieces, qsizetype index)
+{
+    const bool literalAfter = index + 1 < pieces.size() && !pieces.at(index + 1).field;
+    pieces.remove(index, literalAfter ? 2 : 1);
+}
+
+// Drops the year with the literal that belongs to it: a worded literal after it (the year's "年"
+// or " 'г'."), else the separator before it, else the one after it.
+void removeYear(QList<FormatPiece>& pieces, qsizetype index)
+{
+    const bool literalAfter = index + 1 < pieces.size() && !pieces.at(index + 1).field;
+    const bool literalBefore = index > 0 && !pieces.at(index - 1).field;
+    if (literalAfter && (literalHasWords(pieces.at(index + 1)) || !literalBefore))
+        pieces.remove(index, 2);
+    else if (literalBefore)
+        pieces.remove(index - 1, 2);
+    else
+        pieces.remove(index);
+}
+
+bool isEdgeSeparator(QChar c)
+{
+    return c.isSpace() || c == u',' || c == QChar(0x060C) || c == QChar(0xFF0C);
+}
+
 // The medium date form of a locale: its long form without the weekday and with abbreviated month
-// names ("MMM d, yyyy" in US English). Qt names no medium style.
+// names ("MMM d, yyyy" in US English), optionally without the year. Qt names no medium style, so
+// the fields are taken out piece by piece: a plain text edit would leave the year's own words
+// behind ("年", "de", "г.").
 QString mediumDateFormat(const QLocale& locale, bool withYear)
 {
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*|\\s*[,.]?\\s*d{4}"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    if (!withYear) {
-        static const QRegularExpression year(QStringLiteral("[,.]?\\s*y+\\s*[.]?|\\s*y+[,.]?\\s*"));
-        format.remove(year);
+    QList<FormatPiece> pieces = splitDateFormat(locale.dateFormat(QLocale::LongFormat));
+    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+        if (i >= pieces.size() || !pieces.at(i).field)
+            continue;
+        FormatPiece& piece = pieces[i];
+        if (piece.letter == u'd' && piece.text.size() >= 3) {
+            removeWeekday(pieces, i);
+        } else if (piece.letter == u'y' && !withYear) {
+            removeYear(pieces, i);
+        } else if (piece.letter == u'M' && piece.text.size() >= 4) {
+            piece.text = QStringLiteral("MMM");
+        }
     }
-    return format.trimmed();
+    // Separators left dangling at either end go.
+    if (!pieces.isEmpty() && !pieces.first().field) {
+        QString& text = pieces.first().text;
+        while (!text.isEmpty() && isEdgeSeparator(text.front()))
+            text.remove(0, 1);
+    }
+    if (!pieces.isEmpty() && !pieces.last().field) {
+        QString& text = pieces.last().text;
+        while (!text.isEmpty() && isEdgeSeparator(text.back()))
+            text.chop(1);
+    }
+    QString format;
+    for (const FormatPiece& piece : pieces)
+        format += piece.text;
+    return format;
 }
 
 struct CalendarDistance {

@@ -129,6 +129,31 @@ TEST(DisplayDates, StringForDateLeavesTheYearOutOnlyInTheCurrentYear)
     EXPECT_FALSE(recentText.contains(QString::number(QDate::currentDate().year()))) << qPrintable(recentText);
 }
 
+TEST(DisplayDates, CurrentYearFormLeavesNoneOfTheYearsWordsBehind)
+{
+    // Many locales write words or marks around the year ("2024年", "2024 г.", "de 2024"); they go
+    // with it, while the day's own marks stay.
+    struct Case {
+        const char* locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en_US", "Mar 7 09:05"},
+        {"ja_JP", "3\u67087\u65e5 09:05"},
+        {"ko_KR", "3\uc6d4 7\uc77c 09:05"},
+        {"ru_RU", "7 \u043c\u0430\u0440. 09:05"},
+        {"pt_BR", "7 de mar. 09:05"},
+        {"hu_HU", "m\u00e1rc. 7. 09:05"},
+        {"lv_LV", "7. marts 09:05"},
+        {"de_DE", "7. M\u00e4rz 09:05"},
+    };
+    const QDateTime date(QDate(QDate::currentDate().year(), 3, 7), QTime(9, 5));
+    for (const Case& c : cases) {
+        LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(stringForDate(date), QString::fromUtf8(c.expected)) << c.locale;
+    }
+}
+
 TEST(Durations, ShortIntervalTexts)
 {
     struct Case {
