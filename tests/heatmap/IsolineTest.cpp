@@ -178,6 +178,27 @@ TEST(Isoline, Assembly)
     EXPECT_EQ(WSPath::bezierPathFromPaths({}, kBounds, false), std::nullopt);
 }
 
+// A band across the plan: the walk from the first line's end meets the second line's start
+// on the border, takes that line over and comes back to its own start, so both lines make one
+// outline together with the corners they leave on the higher side.
+TEST(Isoline, AssemblyJoinsOpenPathsMetAlongTheBorder)
+{
+    const auto first = path({{0, 5}, {5, 0}});
+    const auto second = path({{10, 5}, {5, 10}});
+    const auto result = WSPath::bezierPathFromPaths({first, second}, kBounds, false);
+    ASSERT_TRUE(result);
+    const auto outlines = result->toSubpathPolygons();
+    ASSERT_EQ(outlines.size(), 1);
+    QPolygonF expected{{0, 5}, {5, 0}, {10, 0}, {10, 5}, {5, 10}, {0, 10}};
+    expected.append(expected.front());
+    EXPECT_EQ(outlines.front(), expected);
+    EXPECT_TRUE(first->isClosed());
+    for (const QPointF& inside : {QPointF(5, 5), QPointF(9, 1), QPointF(1, 9)})
+        EXPECT_TRUE(result->contains(inside)) << inside.x() << "," << inside.y();
+    for (const QPointF& outside : {QPointF(1, 1), QPointF(9, 9)})
+        EXPECT_FALSE(result->contains(outside)) << outside.x() << "," << outside.y();
+}
+
 TEST(Isoline, LevelsAreBounded)
 {
     EXPECT_EQ(isolineLevelsFromLowToTop(-90, -30, -90, -30, 100).size(), 101u);
