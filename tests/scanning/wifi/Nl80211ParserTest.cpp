@@ -188,11 +188,15 @@ TEST(Nl80211Parser, ThreadsParsingAtOnceAllSeeTheSizeRules)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
+            // Deep copies: sharing one buffer's reference count would order the threads and
+            // hide an unguarded first use from the sanitizer.
+            const QByteArray mine(good.constData(), good.size());
+            const QByteArray mineShort(shortBssid.constData(), shortBssid.size());
             while (!go.load())
                 std::this_thread::yield();
             for (int i = 0; i < 50; ++i) {
                 const bool shortOne = (i + t) % 2 == 0;
-                const bool parsed = BriskenNl80211Parser::entryFromMessageBytes(shortOne ? shortBssid : good).has_value();
+                const bool parsed = BriskenNl80211Parser::entryFromMessageBytes(shortOne ? mineShort : mine).has_value();
                 if (parsed == shortOne)
                     ++wrong;
             }
