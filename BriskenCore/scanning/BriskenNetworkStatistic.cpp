@@ -108,9 +108,11 @@ void BriskenNetworkStatistic::parseIEData(const std::optional<QByteArray>& data)
     if (pass.centerChannel1)
         centerChannel1_ = *pass.centerChannel1;
     isSecondaryChannelLower_ = pass.secondaryChannelLower;
-    if (wifiBand_ == 0 && phyModes_) {
-        phyModes_->removeAll(ORPHYMode11ac);
-        if (phyModes_->isEmpty())
+    // A 2.4 GHz network without any PHY list reads as b/g/n too: an absent list counts as empty.
+    if (wifiBand_ == 0) {
+        if (phyModes_)
+            phyModes_->removeAll(ORPHYMode11ac);
+        if (!phyModes_ || phyModes_->isEmpty())
             phyModes_ = QList<qint64>{ORPHYMode11b, ORPHYMode11g, ORPHYMode11n};
     }
 }

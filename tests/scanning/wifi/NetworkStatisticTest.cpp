@@ -103,6 +103,15 @@ TEST(NetworkStatistic, VendorTypeAndBandTexts)
     EXPECT_EQ(s.valueForKey(QStringLiteral("band")).toString(), QStringLiteral("2.4"));
     EXPECT_EQ(s.phyMode(), std::optional<qint64>(4));
 
+    // No PHY list and no elements at all: a 2.4 GHz network reads as b/g/n, a 5 GHz one as none.
+    WSScanEntry bare = sighting(-60);
+    bare.phyModes.reset();
+    EXPECT_EQ(BriskenNetworkStatistic(bare).phyModes(), std::optional<QList<qint64>>(QList<qint64>{2, 3, 4}));
+    EXPECT_EQ(BriskenNetworkStatistic(bare).phyMode(), std::optional<qint64>(4));
+    bare.channel = 36;
+    bare.band = WSScanEntry::Band::GHz5;
+    EXPECT_FALSE(BriskenNetworkStatistic(bare).phyMode().has_value());
+
     WSScanEntry adhoc = sighting(-60);
     adhoc.capability = WSScanEntry::kCapabilityIBSS;
     EXPECT_EQ(BriskenNetworkStatistic(adhoc).type(), QStringLiteral("ad-hoc"));
