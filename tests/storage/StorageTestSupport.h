@@ -3,6 +3,7 @@
 // project databases, and hand-made zip files for the refusal tests.
 
 #include "BriskenMapImage.h"
+#include "TestSupport.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
 #include "BriskenSurveyProjectData.h"
@@ -15,13 +16,7 @@
 #include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
 
-#include <QBuffer>
-#include <QBuffer>
 #include <QByteArray>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -60,21 +55,6 @@ inline BriskenMapImage::Ptr bitmapMap(int w, int h, QColor color = Qt::gray)
     QImage pixels(w, h, QImage::Format_RGB32);
     pixels.fill(color);
     return BriskenMapImage::imageWithBitmap(pixels, QSizeF(w, h));
-}
-
-inline QByteArray onePagePdf(const QSizeF& points)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(points, QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    painter.fillRect(QRectF(0, 0, points.width() / 2, points.height() / 2), Qt::darkCyan);
-    painter.end();
-    return bytes;
 }
 
 inline WSNetworkPtr network(const QString& bssid, const QString& ssid, std::optional<double> rssi, qint64 channel,

@@ -223,7 +223,7 @@ TEST(SurveyDatabaseWriter, MapFilesAreNamedAsTheirRowsSayEvenForControlCharacter
 TEST(SurveyDatabaseWriter, APdfMapKeepsItsSourceBesideThePng)
 {
     auto project = BriskenSurveyProjectData::create();
-    project->addZone(zone("Plan", BriskenMapImage::imageWithPdfData(onePagePdf(QSizeF(200, 150)))));
+    project->addZone(zone("Plan", BriskenMapImage::imageWithPdfData(brisken_test::makeTestPdf(QSizeF(200, 150)))));
     auto saved = save(project);
     EXPECT_EQ(rowsOf(dumpRows(saved->db()), "Maps"), QStringList { "1|Plan.pdf|Plan.png|<null>" });
     EXPECT_TRUE(readAll(saved->folder + "/Maps/Plan.pdf").startsWith("%PDF"));
