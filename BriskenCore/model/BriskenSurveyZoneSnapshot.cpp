@@ -213,10 +213,17 @@ void BriskenSurveyZoneSnapshot::encodeWithCoder(BriskenKeyedArchiver& coder) con
 std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCoder(BriskenKeyedUnarchiver& coder)
 {
     auto snapshot = create();
+    decodeBaseFields(*snapshot, coder);
+    return snapshot;
+}
+
+void BriskenSurveyZoneSnapshot::decodeBaseFields(BriskenSurveyZoneSnapshot& target, BriskenKeyedUnarchiver& coder)
+{
+    auto* snapshot = &target;
     snapshot->setName(coder.decodeString(kNameKey));
     snapshot->setDescription(coder.decodeString(kDescriptionKey));
     if (coder.containsKey(kSelectedNetworksKey))
-        snapshot->setSelectedNetworksBSSIDs(stringsFrom(coder.decodeValue(kSelectedNetworksKey)));
+        snapshot->BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(stringsFrom(coder.decodeValue(kSelectedNetworksKey)));
     snapshot->setDate(coder.decodeDate(kDateKey));
     if (coder.containsKey(kCustomGroupsKey)) {
         GroupsDictionary groups;
@@ -248,7 +255,6 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCo
     if (coder.containsKey(kActiveScanningKey))
         snapshot->setActiveScanningNetworksSSIDs(stringsFrom(coder.decodeValue(kActiveScanningKey)));
     snapshot->setIsActiveScanOnlyConnected(coder.decodeBool(kActiveScanOnlyConnectedKey));
-    return snapshot;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -605,6 +611,19 @@ void BriskenSurveyZoneSnapshot::resetAllPathsAndRebuild()
     if (count == 0)
         resetCacheForPathWithNum(0);
     updateDelauney();
+}
+
+void BriskenSurveyZoneSnapshot::dropAllPaths()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    paths_.reset();
+    auto fresh = std::make_unique<Caches>();
+    std::unique_ptr<Caches> old;
+    {
+        std::lock_guard<std::mutex> cacheLock(cacheMutex_);
+        fresh->generation = caches_->generation + 1;
+        old = std::exchange(caches_, std::move(fresh));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,7 +78,7 @@ public:
     void setTimeModified(const QDateTime& value);
 
     std::optional<QStringList> selectedNetworksBSSIDs() const { return selectedNetworksBSSIDs_.get(); }
-    void setSelectedNetworksBSSIDs(std::optional<QStringList> value) { selectedNetworksBSSIDs_.set(std::move(value)); }
+    virtual void setSelectedNetworksBSSIDs(std::optional<QStringList> value) { selectedNetworksBSSIDs_.set(std::move(value)); }
     std::optional<GroupsDictionary> customGroupsDictionary() const { return customGroupsDictionary_.get(); }
     void setCustomGroupsDictionary(std::optional<GroupsDictionary> value) { customGroupsDictionary_.set(std::move(value)); }
     std::optional<PositionDictionary> apManualPositionDictionary() const { return apManualPositionDictionary_.get(); }
@@ -123,9 +123,9 @@ public:
     std::vector<WSPointWithValuePtr> fixedDataPointsForAllPaths();
     WSPointWithValuePtr dataPointAtIndexForPathNum(qint64 index, quint64 pathNum) const;
     WSMathValue valueForPointAtIndexForPathNum(qint64 index, quint64 pathNum) const;
-    quint64 pathsCount() const;
-    quint64 pointsCount() const;
-    bool isMerged() const { return pathsCount() > 1; }
+    virtual quint64 pathsCount() const;
+    virtual quint64 pointsCount() const;
+    virtual bool isMerged() const { return pathsCount() > 1; }
     // Index of the point of path N nearest to the view point among those within the radius (or
     // within 1 cm), or -1.
     qint64 pointIndexForPointForPathNumHitRadius(const QPointF& viewPoint, quint64 pathNum, double hitRadius) const;
@@ -137,11 +137,11 @@ public:
 
     // ---- undo of paths
     BriskenScanPaths currentPathsState() const;
-    void addUndoState();
-    bool canUndo() const;
-    bool canRedo() const;
-    void undo();
-    void redo();
+    virtual void addUndoState();
+    virtual bool canUndo() const;
+    virtual bool canRedo() const;
+    virtual void undo();
+    virtual void redo();
 
     // ---- dates, summaries
     // Earliest and latest scan date of the points; `date` when the first (last) path's first
@@ -149,7 +149,7 @@ public:
     virtual QDateTime startDate() const;
     virtual QDateTime finishDate() const;
     // Whether a heat map of the kind (ORVisualizationType) has anything to show.
-    bool hasDataForVisualization(int visualizationType);
+    virtual bool hasDataForVisualization(int visualizationType);
     virtual std::shared_ptr<BriskenSurveySnapshotInfo> snapshotInfo() const;
 
     // ---- triangulation, isolines and values
@@ -168,8 +168,8 @@ public:
     std::optional<QPainterPath> bezierPathsFromVectors(const WSVectorArray& vectors, bool isClockwise,
                                                        quint64 pathNum) const;
     static WSVectorArray removeCounterVectorsFromArray(const WSVectorArray& vectors);
-    WSMathValue valueForPointForPathWithNum(const QPointF& viewPoint, quint64 pathNum) const;
-    WSMathValue valueForPoint(const QPointF& viewPoint);
+    virtual WSMathValue valueForPointForPathWithNum(const QPointF& viewPoint, quint64 pathNum) const;
+    virtual WSMathValue valueForPoint(const QPointF& viewPoint);
     std::optional<QHash<QString, double>> minValuesForNetworksWithBSSIDs(const QStringList& bssids,
                                                                          WSValueSelector selector, quint64 pathNum,
                                                                          bool includeCornerValues = true);
@@ -182,14 +182,14 @@ public:
     void calculateCornerValue();
     void calculateCornerValueForPathWithNum(quint64 pathNum);
     void calculateDummyCornerValue();
-    bool canCalculate();
+    virtual bool canCalculate();
     std::optional<QPainterPath> surveyedAreaForPathWithNum(quint64 pathNum, bool fillAreaBetweenPoints);
     bool isPointInBounds(const QPointF& viewPoint, bool fillAreaBetweenPoints);
     bool isPointInBoundsForPathNum(const QPointF& viewPoint, quint64 pathNum, bool fillAreaBetweenPoints);
 
     // ---- network lists and access-point positions
-    std::optional<BriskenNetworkList> allNetsListForPathWithNum(quint64 pathNum);
-    BriskenNetworkList allNetsList();
+    virtual std::optional<BriskenNetworkList> allNetsListForPathWithNum(quint64 pathNum);
+    virtual BriskenNetworkList allNetsList();
     static WSNetworkPtr networkWithBSSIDFormNetworksArray(const QString& bssid,
                                                           const std::optional<BriskenNetworkList>& networks);
     std::optional<std::vector<int>> maxValuePointIndexesWithNetworkBssidForPathNum(const QString& bssid,
@@ -199,7 +199,7 @@ public:
                                                                             quint64 pathNum);
     void setAPViewPositionForNetworkWithBSSIDForPathNum(const QPointF& viewPoint, const QString& bssid,
                                                         quint64 pathNum);
-    void setAPViewPositionForNetworkWithBSSID(const QPointF& viewPoint, const QString& bssid)
+    virtual void setAPViewPositionForNetworkWithBSSID(const QPointF& viewPoint, const QString& bssid)
     {
         setAPViewPositionForNetworkWithBSSIDForPathNum(viewPoint, bssid, 0);
     }
@@ -216,6 +216,10 @@ public:
 protected:
     // Copies everything a copy takes (see copy()) into a fresh snapshot of the caller's class.
     void copyBaseInto(BriskenSurveyZoneSnapshot& target) const;
+    // Reads the keys of this class into a fresh snapshot of the caller's class.
+    static void decodeBaseFields(BriskenSurveyZoneSnapshot& target, BriskenKeyedUnarchiver& coder);
+    // Drops every path and its caches (planning snapshots recompute them).
+    void dropAllPaths();
 
 private:
     struct Caches;

@@ -66,7 +66,7 @@ public:
     static QString autosaveProjectPath();
 
     // Opens a ".brisku" container (or an old document) into this document.
-    bool loadProjectFromFileOnPath(const QString& path);
+    virtual bool loadProjectFromFileOnPath(const QString& path);
     bool loadUniversalProjectFromPath(const QString& path);
     // Old survey documents are read by the importer; without one this refuses the file.
     virtual bool loadOldProjectFromFileOnPath(const QString& path);
@@ -151,7 +151,7 @@ public:
     BriskenSurveyZonePtr zoneWithName(const QString& name) const;
     BriskenSurveyBuildingPtr buildingWithName(const QString& name) const;
     bool isValidNewZoneName(const QString& name) const;
-    bool addZone(const BriskenSurveyZonePtr& zone);
+    virtual bool addZone(const BriskenSurveyZonePtr& zone);
     bool removeZone(const BriskenSurveyZonePtr& zone);
     bool renameZoneFromNameToName(const QString& oldName, const QString& newName);
     // The zone to show after opening: the top level of the first real building with levels,
