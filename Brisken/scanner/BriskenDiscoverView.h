@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QTableView;
+class QTimer;
+class DeviceMacToVendorsTranslator;
+class BriskenDiscoverFiltersController;
+class BriskenScannerModel;
+class BriskenDiscoverScanLoop;
+class BriskenDiscoverTableModel;
+class BriskenDiscoverViewPrivate;
+
+// The live scanner of the inspector mode: scans the air on a thread of its own at the chosen
+// interval, keeps every network heard since launch with its history, and lists them in a
+// configurable table. The data and its rules live in BriskenScannerModel; this widget shows it
+// and wires the toolbar controls the application hands over.
+//
+// Start-up order: discoverView(), the setters of the handed-over controls, initDiscover() once;
+// then startScan()/stopScan() when the user enters or leaves the inspector mode.
+class BriskenDiscoverView : public QWidget {
+    Q_OBJECT
+public:
+    using AnalyticsLogger = std::function<void(const QString& event, const QVariantMap& parameters)>;
+
+    explicit BriskenDiscoverView(QWidget* parent = nullptr);
+    ~BriskenDiscoverView() override;
+
+    // The single scanner view of the run, built and ready for its properties.
+    static BriskenDiscoverView* discoverView(QWidget* parent = nullptr);
+
+    // ---- handed over at start-up (all optional; each may be null)
+    void setDiscoverDelegate(QObject* delegate);
+    QObject* discoverDelegate() const;
+    // The Preferences window; the scanner only keeps it to parent its alerts. The ageing settings
+    // are read from the user defaults the window writes.
+    void setWindowPreferences(QWidget* window);
+    QWidget* windowPreferences() const;
+    // The Preferences window's scan-interval pop-up, filled by initTimeoutMenu().
+    void setPopupButtonPrefsDiscoverScanInterval(QComboBox* popup);
+    QComboBox* popupButtonPrefsDiscoverScanInterval() const;
+    void setVendorTranslator(std::shared_ptr<DeviceMacToVendorsTranslator> translator);
+    std::shared_ptr<DeviceMacToVendorsTranslator> vendorTranslator() const;
+    void setAnalyticsService(AnalyticsLogger logger);
+    // The toolbar's search field; its text narrows the list. When the field has a
+    // "setLabelString(QString)" slot, the filter label is shown through it.
+    void setSearchFieldToolbarFilter(QLineEdit* field);
+    QLineEdit* searchFieldToolbarFilter() const;
+    // The toolbar's mode control. The shell connects its selection to onDiscoverViewMode().
+    void setSegmentedDiscoverModeControl(QWidget* control);
+    QWidget* segmentedDiscoverModeControl() const;
+    void setButtonToolbarExport(QAbstractButton* button);
+    QAbstractButton* buttonToolbarExport() const;
+    void setButtonToolbarDiscoverScan(QAbstractButton* button);
+    QAbstractButton* buttonToolbarDiscoverScan() const;
+    void setFilterController(BriskenDiscoverFiltersController* controller);
+    BriskenDiscoverFiltersController* filterController() const;
+
+    // One-time set-up, after the properties above.
+    void initDiscover();
+    // Nothing to do: the filter panel sets itself up.
+    void initFilters() {}
+
+    // 0 the network table, 1 the graphs.
+    unsigned discoverMode() const;
+    void setDiscoverMode(unsigned mode);
+
+    void startScan();
+    void stopScan();
+    bool isDiscoverScanning() const;
+    // YES starts the 1 s refresh of the "Last seen" column unless it runs; NO stops it.
+    void startUpdateLastSeen(bool start);
+
+    QTableView* tableViewMainDiscover() const;
+    // After aliases were changed elsewhere: YES also shows the Alias column; the table reloads.
+    void aliasChangedNeedShowColumn(bool showColumn);
+
+    // Fills the scan-interval pop-up (10 s, 30 s, 1 min) and applies the stored choice.
+    void initTimeoutMenu();
+    // A choice in the pop-up (its index).
+    void onMenuScanTimeout(int index);
+
+    // The headless state (for the graphs, exports and tests).
+    BriskenScannerModel& model() const;
+    BriskenDiscoverTableModel* tableModel() const;
+    // Scan interval in seconds.
+    int repeatTimeout() const;
+
+    // The counts text under the table ("3 of 12 networks selected", ...).
+    QString selectedNetworksText() const;
+
+public slots:
+    void onDiscoverViewMode(int segment);
+    void onButtonDiscoverScan();
+    void refreshTable();
+    void updateTableOnPause();
+
+signals:
+    // An alias was stored from the table; the Preferences window's alias list should reload.
+    void aliasesEditedInPlace();
+    // Scanning started or stopped (for the toolbar).
+    void scanningChanged(bool scanning);
+
+private:
+    std::unique_ptr<BriskenDiscoverViewPrivate> d;
+    friend class BriskenDiscoverViewPrivate;
+};
