@@ -188,7 +188,7 @@ protected:
 private:
     bool traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1, float wallLoss,
                   float reflectionLoss, int64_t extra, int32_t level, float pattern, int32_t coneWidth,
-                  const TSquare* watch, float* watchLoss);
+                  const TSquare* watch, float* watchLoss, bool startCounted = false);
     void markCell(TSquare& cell, float value, float reflection, int32_t resistClass, int32_t wallId,
                   Marking marking, bool first, TSquare* previous);
 

@@ -96,7 +96,7 @@ bool CSpeculationBase::TraceCone(TraceHook hook, CFloor& floor, int64_t x0, int6
 
 bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                                 float wallLoss, float reflectionLoss, int64_t extra, int32_t level, float pattern,
-                                int32_t coneWidth, const TSquare* watch, float* watchLoss)
+                                int32_t coneWidth, const TSquare* watch, float* watchLoss, bool startCounted)
 {
     if (stepCm <= 0) return true;
     const int64_t c0 = x0 / stepCm;
@@ -123,7 +123,7 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
 
     WallsSeen seen;
     TSquare* previous = floor.at(c0, r0);
-    if (coneWidth > 0 && previous && previous->resist[0] != 0.0f)
+    if ((coneWidth > 0 || startCounted) && previous && previous->resist[0] != 0.0f)
         seen.add(previous->resistId < 0 ? -2 : previous->resistId);
     float w = wallLoss;
     bool result = true;
@@ -230,6 +230,21 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
         const float t = trace.distance != 0 ? float(entry.height) / float(trace.distance) : 1.0f;
         TSquare* p = GetPointCross(fi, a, c, fx, fy, t);
         if (!p) continue;
+        // A floor between the source's and the target's is passed through its whole thickness, so
+        // its material where the path enters counts even when the segment has no length in plan
+        // (straight above or below the access point). The trace then takes that wall as seen, and
+        // a slab crossed once counts once.
+        const bool crossedWhole = &fi != &source && &fi != &target;
+        float entered = seed;
+        bool entryCounted = false;
+        if (crossedWhole) {
+            const CellPos in = CalcSquareL(startX, startY);
+            const TSquare* inCell = fi.at(in.col, in.row);
+            if (inCell && inCell->resist[0] != 0.0f) {
+                entered = seed + inCell->resist[0];
+                entryCounted = true;
+            }
+        }
 
         float w;
         const bool onSource = &fi == &source;
@@ -240,10 +255,10 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
             // shared with other workers. On the source floor the sum at p is published by the trace
             // itself, never as a provisional value another worker could take for a finished one.
             if (!onSource)
-                std::atomic_ref<float>(p->traceResist).store(seed, std::memory_order_relaxed);
-            w = seed;
-            if (!traceRay(&CSpeculationBase::stTraceSaveResist, fi, startX, startY, p->cx, p->cy, seed, 0.0f, 0, 0,
-                          g, 0, p, &w)) {
+                std::atomic_ref<float>(p->traceResist).store(entered, std::memory_order_relaxed);
+            w = entered;
+            if (!traceRay(&CSpeculationBase::stTraceSaveResist, fi, startX, startY, p->cx, p->cy, entered, 0.0f, 0,
+                          0, g, 0, p, &w, entryCounted)) {
                 if (targetCell) std::atomic_ref<float>(targetCell->loss).store(maxGood, std::memory_order_relaxed);
                 return;
             }

@@ -150,8 +150,9 @@ TEST(CrossFloor, SlabLossCarriesToTheTargetFloor)
     Building b;
     b.ctx.Calculation(*b.top, *b.ground, 1.0f, 1.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
     ASSERT_EQ(b.ctx.trace.distance, 170);
-    // Straight above the source the segments have no length in plan: no slab loss.
-    EXPECT_EQ(b.top->at(4, 4)->loss, b.ctx.PathLoss(0.0, 0.0, 170.0, 0, 0.0f));
+    // Straight above the source the path still passes through the slab: its segment has no length
+    // in plan, yet the slab (20 x 0.2 = 4, 27 dB) counts once, as it does everywhere else.
+    EXPECT_EQ(b.top->at(4, 4)->loss, b.ctx.PathLoss(0.0, 0.0, 170.0, 0, 4.0f));
     // One metre aside the path crosses the slab (20 x 0.2 = 4, 27 dB) and no wall above it; the
     // slab's share stays in the sum on the floor above.
     EXPECT_EQ(b.top->at(8, 4)->loss, b.ctx.PathLoss(100.0, 0.0, 170.0, 0, 4.0f));
@@ -161,22 +162,47 @@ TEST(CrossFloor, SlabLossCarriesToTheTargetFloor)
     EXPECT_EQ(o.top->at(34, 14)->loss, o.ctx.PathLoss(50.0, 0.0, 170.0, 0, 0.0f));
 }
 
+TEST(CrossFloor, SlabCountsOnceWhereverThePathCrossesItInPlan)
+{
+    // Near the access point a path to the floor above stays within a cell or two while it passes
+    // the slab; the slab's loss must count there just as it does farther out, and only once.
+    for (float cell : {0.1f, 0.25f, 0.5f}) {
+        Building b(cell);
+        b.ctx.Calculation(*b.top, *b.ground, 1.0f, 1.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+        const auto a = b.ctx.CalcSquareF(1.0f, 1.0f);
+        const TSquare& source = *b.ctx.field.at(a.col, a.row);
+        size_t checked = 0;
+        for (int32_t r = 0; r < b.top->rows; ++r) {
+            for (int32_t c = 0; c < b.top->cols; ++c) {
+                const TSquare& t = *b.top->at(c, r);
+                const double dx = double(t.cx - source.cx), dy = double(t.cy - source.cy);
+                // Within 1.5 m no wall of the floor above and no opening of the slab lies in the way.
+                if (dx * dx + dy * dy > 150.0 * 150.0) continue;
+                EXPECT_EQ(t.loss, b.ctx.PathLoss(dx, dy, 170.0, 0, 4.0f)) << "cell " << cell << " at " << c << "," << r;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 8u) << cell;
+    }
+}
+
 TEST(CrossFloor, PathsBeyondTheCeilingStoreTheCeiling)
 {
     Building b;
-    b.ctx.SetMaxGood(60.0f);
+    b.ctx.SetMaxGood(85.0f);
     b.ctx.SetCountOfThread(4);
     b.ctx.Calculation(*b.top, *b.ground, 1.0f, 1.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
-    // Straight above the source the loss stays below the ceiling and keeps its own value.
-    EXPECT_EQ(b.top->at(4, 4)->loss, b.ctx.PathLoss(0.0, 0.0, 170.0, 0, 0.0f));
+    // Straight above the source the loss, slab included, stays below the ceiling and keeps its value.
+    EXPECT_EQ(b.top->at(4, 4)->loss, b.ctx.PathLoss(0.0, 0.0, 170.0, 0, 4.0f));
+    EXPECT_LT(b.top->at(4, 4)->loss, 85.0f);
     size_t capped = 0;
     for (float v : enginetest::losses(*b.top)) {
         EXPECT_GT(v, 0.0f);
-        EXPECT_LE(v, 60.0f);
-        if (v == 60.0f) ++capped;
+        EXPECT_LE(v, 85.0f);
+        if (v == 85.0f) ++capped;
     }
-    // Every cell past the slab's 27 dB lies beyond 60 dB and ends its path at the ceiling.
-    EXPECT_EQ(b.top->at(47, 31)->loss, 60.0f);
+    // The far corner lies beyond 85 dB and ends its path at the ceiling.
+    EXPECT_EQ(b.top->at(47, 31)->loss, 85.0f);
     EXPECT_GT(capped, enginetest::losses(*b.top).size() / 2);
 }
 
