@@ -3,7 +3,9 @@
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "BriskenVisualization.h"
 #include "BriskenWorkQueue.h"
+#include "ORHeatMapSurveyBuild.h"
 #include "WSNetwork.h"
 
 #include <cstdio>
@@ -325,8 +327,36 @@ void ORBriskenHeatMapMaker::runBuild(const std::shared_ptr<BriskenSurveyZoneSnap
     if (cancelled.load())
         return;
     sendProgress(1);
+
+    const quint64 kind = visualizationType();
+    if (snapshot->isPredictive() && visualizationEnabledInPredictive(kind)) {
+        runPlanningBuild(snapshot, bssids, cancelled);
+        return;
+    }
+    if (cancelled.load())
+        return;
+    ORHeatMapSurveyParameters parameters;
+    parameters.kind = kind;
+    parameters.bssids = bssids;
+    parameters.minValue = minValue();
+    parameters.maxValue = maxValue();
+    parameters.numSteps = numSteps();
+    parameters.troubleCriticalValue = troubleCriticalValue();
+    parameters.troubleAcceptableValue = troubleAcceptableValue();
+    parameters.minRSSIAPsCountCovarage = minRSSIAPsCountCovarage();
+    parameters.minRSSIModePHYCovarage = minRSSIModePHYCovarage();
+    parameters.minRSSIFreqBandCoverage = minRSSIFreqBandCoverage();
+    auto result = ORHeatMapSurveyBuild::build(*snapshot, parameters, cancelled,
+                                              [this](double value) { sendProgress(value); });
+    if (result)
+        publishResult(cancelled, std::make_shared<const ORHeatMapResult>(std::move(*result)));
 }
 
 void ORBriskenHeatMapMaker::cancelPredictiveWrapper(ORPredictiveWrapper&)
+{
+}
+
+void ORBriskenHeatMapMaker::runPlanningBuild(const std::shared_ptr<BriskenSurveyZoneSnapshot>&, const QStringList&,
+                                             const std::atomic<bool>&)
 {
 }

@@ -214,6 +214,9 @@ private:
     // Steps of a build after the build lock has been taken.
     void runBuild(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, const std::atomic<bool>& cancelled);
     static void cancelPredictiveWrapper(ORPredictiveWrapper& bridge);
+    // The planning branch: loss rasters through the prediction bridge, then the raster image.
+    void runPlanningBuild(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, const QStringList& bssids,
+                          const std::atomic<bool>& cancelled);
 
     // The running build's thread record; replaced by every start, dropped by every cancel.
     mutable std::mutex threadMutex_;

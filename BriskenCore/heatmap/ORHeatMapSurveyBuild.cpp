@@ -1,0 +1,344 @@
+#include "ORHeatMapSurveyBuild.h"
+
+#include "BriskenSnapshotTriangulation.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "BriskenVisualization.h"
+#include "BriskenWorkQueue.h"
+#include "WSNetwork.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The state one survey build shares between its steps.
+struct SurveyRun {
+    BriskenSurveyZoneSnapshot& snapshot;
+    const ORHeatMapSurveyParameters& parameters;
+    const std::atomic<bool>& cancelled;
+    const ORHeatMapSurveyBuild::Progress& progress;
+    quint64 pathCount = 0;
+    WSValueSelector selector = WSValueSelector::rssi;
+
+    bool isCancelled() const { return cancelled.load() || briskenCurrentWorkIsCancelled(); }
+    void report(double pathsDone) const
+    {
+        if (progress)
+            progress(pathsDone / double(pathCount) * 100.0 * 99.0 / 100.0 + 1.0);
+    }
+    QPainterPath area(quint64 path) const
+    {
+        // The snapshot caches the area; QPainterPath copies on write, so each entry is a copy.
+        return snapshot.surveyedAreaForPathWithNum(path, true).value_or(QPainterPath());
+    }
+};
+
+using PathDictionary = ORHeatMapPathDictionary;
+
+std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
+{
+    const auto& p = run.parameters;
+    const double minV = p.minValue;
+    const double maxV = p.maxValue;
+    const bool secondary = p.kind == ORVisualizationTypeSecondarySignalLevel;
+    const QPainterPath area = run.area(path);
+    PathDictionary dictionary;
+    std::mutex dictionaryLock;
+
+    std::optional<QHash<QString, double>> minima;
+    double floor = minV;
+    if (secondary) {
+        minima = run.snapshot.minValuesForNetworksWithBSSIDs(p.bssids, run.selector, path);
+    } else {
+        floor = run.snapshot.maxOfMinValuesForNetworksWithBSSIDs(p.bssids, run.selector, path).value_or(minV);
+    }
+    const double dataMax = run.snapshot.maxValueForNetworksWithBSSIDs(p.bssids, run.selector, path).value_or(maxV);
+    const double top = std::min(dataMax, maxV);
+    if (floor >= top)
+        dictionary[top] = { area };
+    const double low = std::max(floor, minV);
+    if (top < low) {
+        run.report(double(path + 1));
+        return dictionary;
+    }
+    dictionary[low] = { area };
+
+    const double step = (maxV - minV) / double(p.numSteps);
+    const auto levels = ORHeatMapSurveyBuild::levelValues(low, top, step, size_t(p.numSteps) + 1);
+    std::atomic<int> outstanding { 0 };
+    BriskenWorkQueue queue;
+    for (double level : levels) {
+        if (run.isCancelled()) {
+            queue.cancelAllOperations();
+            return std::nullopt;
+        }
+        outstanding.fetch_add(1);
+        queue.addOperation([&, level] {
+            if (BriskenWorkQueue::currentQueue() && BriskenWorkQueue::currentQueue()->isCancelled())
+                return;
+            ORHeatMapOutlines list;
+            bool keep = true;
+            if (secondary && minima) {
+                for (auto it = minima->cbegin(); it != minima->cend(); ++it) {
+                    if (it.value() >= level) {
+                        list.append(area);
+                        break;
+                    }
+                }
+            }
+            if (floor >= level) {
+                std::lock_guard<std::mutex> lock(dictionaryLock);
+                dictionary[level] = secondary ? list : ORHeatMapOutlines { area };
+            } else {
+                std::optional<std::vector<QPainterPath>> outlines;
+                if (secondary) {
+                    QStringList below;
+                    if (minima) {
+                        for (auto it = minima->cbegin(); it != minima->cend(); ++it) {
+                            if (it.value() <= level)
+                                below.append(it.key());
+                        }
+                    }
+                    outlines = run.snapshot.bezierPathsArrayForValue(level, run.selector, below, path);
+                    keep = outlines.has_value();
+                } else {
+                    outlines = run.snapshot.bezierPathsArrayForValue(level, run.selector, p.bssids, path);
+                }
+                if (outlines)
+                    list.append(QList<QPainterPath>(outlines->begin(), outlines->end()));
+                if (keep && !list.isEmpty()) {
+                    std::lock_guard<std::mutex> lock(dictionaryLock);
+                    dictionary[level] = list;
+                }
+            }
+            outstanding.fetch_sub(1);
+        });
+    }
+
+    const double queued = double(levels.size());
+    double lastSent = 0;
+    while (queue.operationCount() > 0) {
+        if (run.isCancelled()) {
+            queue.cancelAllOperations();
+            return std::nullopt;
+        }
+        if (queued > 0) {
+            const double value = (double(path) + (queued - outstanding.load()) / queued) / double(run.pathCount) * 99.0 + 1.0;
+            if (value > lastSent + 1.0) {
+                lastSent = value;
+                if (run.progress)
+                    run.progress(value);
+            }
+        }
+        // Shorter than the described 50 ms: a finished path should not wait for the next look.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (run.isCancelled())
+        return std::nullopt;
+    run.report(double(path + 1));
+    std::lock_guard<std::mutex> lock(dictionaryLock);
+    return dictionary;
+}
+
+// The outline of one network at the coverage threshold, or a copy of the area when it covers the
+// whole path (no isoline, but the path's strongest reading is above the threshold); none else.
+std::optional<QPainterPath> coverageEntry(const SurveyRun& run, quint64 path, const QString& bssid,
+                                          const std::optional<WSSegmentsDictionary>& segments,
+                                          const WSNetworkPtr& network, double threshold, const QPainterPath& area)
+{
+    if (segments) {
+        const auto found = segments->constFind(bssid);
+        if (found != segments->constEnd() && !found->empty()) {
+            if (auto outline = run.snapshot.bezierPathsFromVectors(*found, false, path))
+                return outline;
+        }
+    }
+    if (network && network->rssi().value_or(WSNetwork::kSignalFloor) > threshold)
+        return area;
+    return std::nullopt;
+}
+
+std::optional<PathDictionary> apsCountPath(const SurveyRun& run, quint64 path)
+{
+    const double threshold = run.parameters.minRSSIAPsCountCovarage;
+    const QPainterPath area = run.area(path);
+    const auto segments = run.snapshot.calcIsolineDictionaryForValue(threshold, WSValueSelector::rssi, std::nullopt, path);
+    const auto networks = run.snapshot.allNetsListForPathWithNum(path);
+    run.report(double(path));
+    ORHeatMapOutlines list;
+    for (const QString& bssid : run.parameters.bssids) {
+        if (run.isCancelled())
+            return std::nullopt;
+        const auto network = BriskenSurveyZoneSnapshot::networkWithBSSIDFormNetworksArray(bssid, networks);
+        if (auto entry = coverageEntry(run, path, bssid, segments, network, threshold, area))
+            list.append(*entry);
+    }
+    run.report(double(path + 1));
+    return PathDictionary { { BriskenApsCountKey, list } };
+}
+
+// Band (6) and PHY-mode (7) coverage: one entry per covering network under each of its keys.
+std::optional<PathDictionary> coveragePath(const SurveyRun& run, quint64 path)
+{
+    const bool phy = run.parameters.kind == ORVisualizationTypePHYModeCoverage;
+    const double threshold = phy ? run.parameters.minRSSIModePHYCovarage : run.parameters.minRSSIFreqBandCoverage;
+    const QPainterPath area = run.area(path);
+    const auto segments = run.snapshot.calcIsolineDictionaryForValue(threshold, WSValueSelector::rssi, std::nullopt, path);
+    const auto networks = run.snapshot.allNetsListForPathWithNum(path);
+    PathDictionary dictionary;
+    run.report(double(path) + 0.5);
+    for (const QString& bssid : run.parameters.bssids) {
+        if (run.isCancelled())
+            return std::nullopt;
+        const auto network = BriskenSurveyZoneSnapshot::networkWithBSSIDFormNetworksArray(bssid, networks);
+        if (!network)
+            continue;
+        std::vector<ORHeatMapKey> keys;
+        if (phy) {
+            for (qint64 mode : network->phyModes().value_or(WSCodeList()))
+                keys.emplace_back(double(mode));
+        } else {
+            const QString band = network->frequencyBandString();
+            if (band.isEmpty()) {
+                std::fprintf(stderr, "%s freq %s\n", network->description().toUtf8().constData(), "");
+                continue;
+            }
+            keys.emplace_back(band);
+        }
+        if (keys.empty())
+            continue;
+        const auto entry = coverageEntry(run, path, bssid, segments, network, threshold, area);
+        if (!entry)
+            continue;
+        for (const auto& key : keys)
+            dictionary[key].append(*entry);
+    }
+    run.report(double(path + 1));
+    return dictionary;
+}
+
+std::optional<PathDictionary> troublePath(const SurveyRun& run, quint64 path)
+{
+    const auto& p = run.parameters;
+    const bool secondary = p.kind == ORVisualizationTypeTroubleSecondarySignalLevel;
+    const QPainterPath area = run.area(path);
+    std::optional<QHash<QString, double>> minima;
+    double floor = WSNetwork::kSignalFloor;
+    if (secondary) {
+        minima = run.snapshot.minValuesForNetworksWithBSSIDs(p.bssids, run.selector, path);
+    } else {
+        floor = run.snapshot.maxOfMinValuesForNetworksWithBSSIDs(p.bssids, run.selector, path)
+                    .value_or(-std::numeric_limits<double>::infinity());
+    }
+    PathDictionary dictionary;
+    const std::pair<double, const QString*> thresholds[] = { { p.troubleCriticalValue, &BriskenTroubleCriticalKey },
+                                                             { p.troubleAcceptableValue, &BriskenTroubleAcceptableKey } };
+    for (const auto& [threshold, key] : thresholds) {
+        std::optional<ORHeatMapOutlines> list;
+        if (secondary) {
+            list.emplace();
+            if (minima) {
+                for (const QString& bssid : BriskenSnapshotTriangulation::normalizedBSSIDs(p.bssids)) {
+                    const auto found = minima->constFind(bssid);
+                    if (found != minima->constEnd() && *found >= threshold)
+                        list->append(area);
+                }
+            }
+            if (auto outlines = run.snapshot.bezierPathsArrayForValue(threshold, run.selector, p.bssids, path))
+                list->append(QList<QPainterPath>(outlines->begin(), outlines->end()));
+        } else if (floor >= threshold) {
+            list = ORHeatMapOutlines { area };
+        } else if (auto outlines = run.snapshot.bezierPathsArrayForValue(threshold, run.selector, p.bssids, path)) {
+            list = ORHeatMapOutlines(outlines->begin(), outlines->end());
+        }
+        if (list)
+            dictionary[*key] = *list;
+        if (key == &BriskenTroubleCriticalKey)
+            run.report(double(path) + 0.5);
+    }
+    run.report(double(path + 1));
+    return dictionary;
+}
+
+} // namespace
+
+bool ORHeatMapSurveyBuild::isGradientKind(quint64 kind)
+{
+    return kind <= 3 || kind == 5 || (kind >= 8 && kind <= 15);
+}
+
+bool ORHeatMapSurveyBuild::hasUsableLevelRange(double minValue, double maxValue, quint64 numSteps)
+{
+    return std::isfinite(minValue) && std::isfinite(maxValue) && maxValue > minValue && numSteps >= 1 &&
+           std::isfinite((maxValue - minValue) / double(numSteps)) && (maxValue - minValue) / double(numSteps) > 0;
+}
+
+std::vector<double> ORHeatMapSurveyBuild::levelValues(double low, double top, double step, size_t maxCount)
+{
+    std::vector<double> levels;
+    if (!std::isfinite(low) || !std::isfinite(top) || top < low || maxCount == 0)
+        return levels;
+    if (!std::isfinite(step) || step <= 0) {
+        levels.push_back(low);
+        return levels;
+    }
+    const double tolerance = step * 1e-9;
+    for (size_t k = 0; k < maxCount; ++k) {
+        const double level = low + double(k) * step;
+        if (level > top + tolerance)
+            break;
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+std::optional<ORHeatMapResult> ORHeatMapSurveyBuild::build(BriskenSurveyZoneSnapshot& snapshot,
+                                                           const ORHeatMapSurveyParameters& parameters,
+                                                           const std::atomic<bool>& cancelled,
+                                                           const Progress& progress)
+{
+    // The snapshot's own queries look at the calling thread's request.
+    BriskenCancellationScope scope(cancelled);
+    SurveyRun run { snapshot, parameters, cancelled, progress };
+    run.selector = ORBriskenHeatMapMaker::selectorForVisaualizationType(parameters.kind);
+    run.pathCount = snapshot.pathsCount();
+    snapshot.calculateCornerValue();
+
+    ORHeatMapResult result;
+    const quint64 kind = parameters.kind;
+    const bool gradient = isGradientKind(kind);
+    // Without a usable range the level loop has nothing sound to do: every path gets an empty
+    // dictionary at once and nothing is drawn.
+    if (gradient && !hasUsableLevelRange(parameters.minValue, parameters.maxValue, parameters.numSteps)) {
+        if (run.isCancelled())
+            return std::nullopt;
+        result.resize(run.pathCount);
+        if (progress)
+            progress(100.0);
+        return result;
+    }
+    for (quint64 path = 0; path < run.pathCount; ++path) {
+        if (run.isCancelled())
+            return std::nullopt;
+        std::optional<PathDictionary> dictionary;
+        if (gradient)
+            dictionary = gradientPath(run, path);
+        else if (kind == ORVisualizationTypeAPsCount)
+            dictionary = apsCountPath(run, path);
+        else if (kind == ORVisualizationTypeBandCoverage || kind == ORVisualizationTypePHYModeCoverage)
+            dictionary = coveragePath(run, path);
+        else
+            dictionary = troublePath(run, path);
+        if (!dictionary)
+            return std::nullopt;
+        result.push_back(std::move(*dictionary));
+    }
+    if (run.isCancelled())
+        return std::nullopt;
+    return result;
+}
