@@ -132,7 +132,9 @@ bool BriskenSurveyProjectData::loadProjectFromFileOnPath(const QString& path)
 bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
 {
     std::fprintf(stderr, "BriskenSurveyProjectData::loadOldProjectFromFileOnPath: no importer for %s\n", qPrintable(path));
-    setLastErrStr(BriskenStorageSupport::unsupportedProjectFileText());
+    // The document is not damaged; this version only cannot read its kind yet.
+    setLastErrStr(localizedString(QStringLiteral("OLD_PROJECT_NOT_YET_SUPPORTED"),
+                                  QStringLiteral("Projects of this older kind cannot be opened yet.")));
     return false;
 }
 

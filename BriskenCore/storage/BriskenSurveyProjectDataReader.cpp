@@ -282,20 +282,32 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         building->addZone(zone);
 
         // Crop paths, ordered by their numbers; empty ones are dropped, so the numbers need no
-        // allocation and a crafted number cannot ask for memory.
+        // allocation. A real file numbers its paths densely: a row whose number lies past what the
+        // zone's rows could fill is damage, as for scan points, and would only come back as a junk
+        // path that the next save writes again.
         BriskenSurveyZone::PathList cropPaths;
         if (cropQuery.isValid()) {
-            std::map<qint64, WSPathPtr> byNumber;
+            struct CropRow {
+                qint64 number;
+                double x, y;
+            };
+            std::vector<CropRow> rows;
             cropQuery.reset();
             cropQuery.bindInt64(1, row.id);
-            while (cropQuery.step() == BriskenSqliteStatement::StepResult::Row) {
-                const qint64 number = cropQuery.columnInt64(3);
-                if (number < 0)
+            while (cropQuery.step() == BriskenSqliteStatement::StepResult::Row)
+                rows.push_back({ cropQuery.columnInt64(3), cropQuery.columnDouble(1), cropQuery.columnDouble(2) });
+            const qint64 cropRows = qint64(rows.size());
+            std::map<qint64, WSPathPtr> byNumber;
+            for (const CropRow& crop : rows) {
+                if (crop.number < 0 || crop.number > cropRows + kPathNumberSlack) {
+                    std::fprintf(stderr, "%s: ignored a crop point with path number %lld\n", kCaller,
+                                 static_cast<long long>(crop.number));
                     continue;
-                auto& path = byNumber[number];
+                }
+                auto& path = byNumber[crop.number];
                 if (!path)
                     path = std::make_shared<WSPath>();
-                path->addPoint(WSPoint::pointWithXY(cropQuery.columnDouble(1), cropQuery.columnDouble(2)));
+                path->addPoint(WSPoint::pointWithXY(crop.x, crop.y));
             }
             for (auto& [number, path] : byNumber) {
                 path->closePath();
@@ -403,8 +415,12 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                     if (!bssid)
                         continue;
                     auto positions = snapshot->apManualPositionDictionary().value_or(BriskenSurveyZoneSnapshot::PositionDictionary());
-                    positions.insert(*bssid, WSPointWithValue::pointWithXYValue(manualQuery.columnDouble(2), manualQuery.columnDouble(3),
-                                                                                WSMathNumber::numberWithDouble(manualQuery.columnDouble(4))));
+                    // A marker placed without a measurement has NULL here: it stays a marker
+                    // with no value, never a 0 dBm reading.
+                    const auto strongest = manualQuery.columnOptionalNumber(4);
+                    positions.insert(*bssid, WSPointWithValue::pointWithXYValue(
+                                                 manualQuery.columnDouble(2), manualQuery.columnDouble(3),
+                                                 strongest ? WSMathValue(WSMathNumber::numberWithDouble(*strongest)) : WSMathValue()));
                     snapshot->setApManualPositionDictionary(positions);
                 }
             }

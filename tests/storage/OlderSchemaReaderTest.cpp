@@ -283,3 +283,42 @@ TEST(OlderSchemaReader, AQueryThatCannotBePreparedReportsItsOwnTable)
         EXPECT_EQ(project->lastErrStr(), QStringLiteral("no such table: %1").arg(QString::fromLatin1(c.missing))) << c.missing;
     }
 }
+
+TEST(OlderSchemaReader, AbsurdCropPathNumbersAndAMarkerWithoutSignal)
+{
+    auto file = oldFile({
+        "CREATE TABLE SurveyData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, Description text, Version integer, "
+        "Author text, OS text, AppVersion text, TimeCreated datetime, TimeModified datetime)",
+        "CREATE TABLE Zones (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, Scale real, Description text, "
+        "ScanDiameterCm real, SurveyId integer)",
+        "CREATE TABLE Snapshots (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ZoneId integer, Name text, Description text, "
+        "Merged integer, Time datetime)",
+        "INSERT INTO SurveyData (Name, Version) VALUES ('P', 6)",
+        "INSERT INTO Maps (OriginalName, PngName) VALUES ('Plan.png', 'Plan.png')",
+        "INSERT INTO Zones (Name, MapId, Scale, SurveyId) VALUES ('Z', 1, 1, 1)",
+        "INSERT INTO Snapshots (ZoneId, Name, Merged, Time) VALUES (1, 'S', 0, '2020-01-01 00:00:00')",
+        // One real outline and three rows whose numbers no file of this size can hold.
+        "INSERT INTO PathPoints (x, y, ZoneId, PathNum) VALUES (0, 0, 1, 0), (4, 0, 1, 0), (4, 4, 1, 0), "
+        "(7, 7, 1, 2147483647), (8, 8, 1, 4294967296), (9, 9, 1, 9223372036854775807)",
+        // Markers placed by hand: one with its strongest signal, one without (NULL).
+        "INSERT INTO ManualAccessPointPosition (BSSID, x, y, maxRSSI, SnapId) VALUES "
+        "('00:11:22:33:44:55', 1, 2, -40, 1), ('00:11:22:33:44:66', 3, 4, NULL, 1)",
+    });
+    auto project = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(project->loadProjectFromPath(file->folder())) << project->lastErrStr().toStdString();
+    const auto zone = project->zoneWithName("Z");
+    ASSERT_TRUE(zone);
+    ASSERT_TRUE(zone->cropPaths());
+    ASSERT_EQ(zone->cropPaths()->size(), 1);
+    EXPECT_EQ(zone->cropPaths()->at(0)->pointsCount(), 3);
+
+    const auto markers = zone->snapshotWithName("S")->apManualPositionDictionary();
+    ASSERT_TRUE(markers);
+    const auto measured = markers->value("00:11:22:33:44:55");
+    const auto unmeasured = markers->value("00:11:22:33:44:66");
+    ASSERT_TRUE(measured && unmeasured);
+    EXPECT_EQ(WSMathNumber::numberFromValue(measured->value()), -40.0);
+    // No signal was ever measured there: the marker stays a marker, not a 0 dBm reading.
+    EXPECT_EQ(unmeasured->x(), 3.0);
+    EXPECT_EQ(WSMathNumber::numberFromValue(unmeasured->value()), std::nullopt);
+}

@@ -119,6 +119,18 @@ TEST_F(ContainerFixture, ExtensionDecidesAndIsComparedInLowerCase)
     EXPECT_TRUE(other->lastOpenedDate().isValid());
 }
 
+TEST_F(ContainerFixture, OldDocumentsAreNotYetOpenedAndSaySoWithoutCallingThemDamaged)
+{
+    // Whatever the older document holds, it is not damaged: the program only cannot read it yet.
+    const QString old = dir.filePath("survey.BRISKD");
+    ASSERT_TRUE(writeAll(old, "older document bytes"));
+    auto project = BriskenSurveyProjectData::create();
+    EXPECT_FALSE(project->loadProjectFromFileOnPath(old));
+    EXPECT_TRUE(project->lastErrStr().contains("cannot be opened yet")) << project->lastErrStr().toStdString();
+    EXPECT_FALSE(project->lastErrStr().contains(BriskenStorageSupport::unsupportedProjectFileText()));
+    EXPECT_TRUE(QFileInfo::exists(old));
+}
+
 TEST_F(ContainerFixture, ACancelledLoadReportsNothingAndLeavesNoFolder)
 {
     auto project = BriskenSurveyProjectData::create();
@@ -210,10 +222,10 @@ TEST_F(ContainerFixture, CraftedPathNumbersCannotAskForMillionsOfPaths)
     const auto snapshot = zone->snapshotWithName("Walk");
     EXPECT_EQ(snapshot->pathsCount(), 1u);
     EXPECT_EQ(snapshot->pointsCount(), 1u);
-    // The huge crop number is a path of its own (numbers order paths, they need no room);
-    // the negative one is dropped.
+    // Crop rows numbered past anything the file's rows could fill are damage, like the negative
+    // one: both are dropped, and only the saved outline comes back.
     ASSERT_TRUE(zone->cropPaths());
-    EXPECT_EQ(zone->cropPaths()->size(), 2);
+    EXPECT_EQ(zone->cropPaths()->size(), 1);
 }
 
 TEST_F(ContainerFixture, AFailedSaveLeavesTheOldFileByteForByte)
