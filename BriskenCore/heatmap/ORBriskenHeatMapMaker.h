@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BriskenAtomicProperty.h"
+#include "BriskenVisualization.h"
 #include "WSMathProtocol.h"
 
 #include <QColor>

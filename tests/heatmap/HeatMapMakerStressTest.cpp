@@ -1,0 +1,74 @@
+#include "HeatMapTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace heatmap_test;
+
+namespace {
+
+// Starts, cancels and drops makers in every order a caller can: each started build ends with
+// exactly one completion, nothing deadlocks, and a cancelled maker never shows a result.
+TEST(HeatMapMakerStress, StartCancelDestroyThousandTimes)
+{
+    SurveyFixture survey { 12, 2 };
+    // Triangulate once up front so that the builds race on the maker, not on the first rebuild.
+    survey.snapshot->updateDelauney();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    int started = 0;
+    std::vector<std::shared_ptr<ORBriskenHeatMapMaker>> cancelled;
+    std::vector<std::weak_ptr<ORBriskenHeatMapMaker>> dropped;
+    for (int i = 0; i < 1000; ++i) {
+        auto maker = ORBriskenHeatMapMaker::create();
+        maker->setDelagate(delegate);
+        maker->setSurveySnapshot(survey.snapshot);
+        maker->setVisualizationType(i % 2 ? ORVisualizationTypeTroubleSignalLevel : ORVisualizationTypeSignalLevel);
+        maker->setMinValue(-90);
+        maker->setMaxValue(-30);
+        maker->setNumSteps(10);
+        maker->setTroubleCriticalValue(-75);
+        maker->setTroubleAcceptableValue(-60);
+        maker->startBuildingHeatmap();
+        ++started;
+        switch (i % 4) {
+        case 0:
+            maker->cancelBuildingHeatmap();
+            cancelled.push_back(maker);
+            break;
+        case 1:
+            maker->startBuildingHeatmap();
+            ++started;
+            maker->cancelBuildingHeatmap();
+            cancelled.push_back(maker);
+            break;
+        case 2:
+            // Another snapshot cancels as well.
+            maker->setSurveySnapshot(BriskenSurveyZoneSnapshot::create());
+            cancelled.push_back(maker);
+            break;
+        default:
+            dropped.push_back(maker);
+            break;
+        }
+        maker.reset();
+        if (i % 50 == 49) {
+            ASSERT_TRUE(delegate->waitForDone(started)) << "deadlock near iteration " << i;
+        }
+    }
+    ASSERT_TRUE(delegate->waitForDone(started));
+    for (const auto& maker : cancelled) {
+        ASSERT_TRUE(waitUntilIdle(*maker));
+        EXPECT_FALSE(maker->resultDictionaryMerged());
+    }
+    // Dropped makers go away with their last build.
+    for (int tries = 0; tries < 6000; ++tries) {
+        if (std::all_of(dropped.begin(), dropped.end(), [](const auto& weak) { return weak.expired(); }))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (const auto& weak : dropped) {
+        EXPECT_TRUE(weak.expired());
+    }
+    EXPECT_EQ(delegate->done(), started);
+}
+
+} // namespace
