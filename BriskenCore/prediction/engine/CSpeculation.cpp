@@ -54,9 +54,3 @@ void CSpeculation::TraceCalcMulti(CFloor& floor, int64_t x, int64_t y, TSquare& 
         v = (reflectionLoss + l) + pattern;
     StoreLoss(cell, v, level);
 }
-
-// Thinning a computed raster into representative cells comes with the map optimisation; until
-// then a calculated raster is left as it is.
-void CSpeculation::EdgeProcessing(CFloor&, CFloor&, int32_t) {}
-
-void CSpeculation::ManualOptimaze(CFloor&, CFloor&, float, float, int32_t) {}

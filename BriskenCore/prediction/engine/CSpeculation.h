@@ -22,6 +22,16 @@ public:
     void EdgeProcessing(CFloor& f, CFloor& f2, int32_t k) override;
     void ManualOptimaze(CFloor& f, CFloor& f2, float x, float y, int32_t rings) override;
 
+    // Map optimisation: thins the computed raster into kept cells, block representatives and
+    // hidden cells (negative losses).
+    void OptimazeMap(float value, float optimisationStep, const float* points, int32_t count) override;
+    void StartAnalyzeUnion(CFloor& f, int32_t col, int32_t row, CFloor& f2, int32_t k, float value) override;
+    void AnalyzeWallsUnion(CFloor& f, int32_t col, int32_t row, CFloor& f2) override;
+    void FillGaps(CFloor& f, CFloor& f2, int64_t colFrom, int64_t rowFrom, int64_t colTo, int64_t rowTo,
+                  bool stopAtWalls);
+    bool CalcCenterOfMass(CFloor& f, const std::vector<CellPos>& cells, int64_t& col, int64_t& row,
+                          float& ratio) const;
+
     // The path loss in dB to a cell at horizontal offset (dx, dy) and vertical offset h, in cm,
     // with extra distance e and wall sum w; the formula every hook of this context uses.
     float PathLoss(double dx, double dy, double h, int64_t extra, float wallLoss) const;

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "CSpeculation.h"
+#include "CSpeculation2.h"
+#include "CSpeculationRotation2.h"
 
 namespace {
 
@@ -22,31 +24,48 @@ CFloor& readFloor(CSpeculationBase* c)
     return f ? *f : c->GetField();
 }
 
-} // namespace
-
-extern "C" {
-
-void* CreateMap(float width, float height, float cellSize)
+// A context of one of the variants, or null when its grid cannot be laid out.
+template <class Context>
+void* createContext(const char* name, float width, float height, float cellSize)
 {
     try {
-        auto* context = new CSpeculation(width, height, cellSize);
+        auto* context = new Context(width, height, cellSize);
         if (!context->ready()) {
-            std::fprintf(stderr, "CreateMap: cannot lay out a %g x %g m plan at %g m cells\n", double(width),
+            std::fprintf(stderr, "%s: cannot lay out a %g x %g m plan at %g m cells\n", name, double(width),
                          double(height), double(cellSize));
             delete context;
             return nullptr;
         }
         return static_cast<CSpeculationBase*>(context);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "CreateMap: out of memory\n");
+        std::fprintf(stderr, "%s: out of memory\n", name);
         return nullptr;
     }
 }
 
-// The grid, radial and zone engines are not part of this build.
-void* CreateMapFast(float, float, float) { return nullptr; }
-void* CreateMapRadiant(float, float, float) { return nullptr; }
-void* CreateMapRadiantZone(float, float, float) { return nullptr; }
+} // namespace
+
+extern "C" {
+
+void* CreateMap(float width, float height, float cellSize)
+{
+    return createContext<CSpeculation>("CreateMap", width, height, cellSize);
+}
+
+void* CreateMapFast(float width, float height, float cellSize)
+{
+    return createContext<CSpeculation2>("CreateMapFast", width, height, cellSize);
+}
+
+void* CreateMapRadiant(float width, float height, float cellSize)
+{
+    return createContext<CSpeculationRotation>("CreateMapRadiant", width, height, cellSize);
+}
+
+void* CreateMapRadiantZone(float width, float height, float cellSize)
+{
+    return createContext<CSpeculationRotation2>("CreateMapRadiantZone", width, height, cellSize);
+}
 
 void FreeContext(void* context) { delete ctx(context); }
 

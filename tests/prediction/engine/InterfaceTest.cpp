@@ -59,11 +59,14 @@ TEST(Interface, NullContextDoesNothing)
     FreeContext(nullptr);
 }
 
-TEST(Interface, KindsNotInThisBuildAreNotCreated)
+TEST(Interface, EveryKindIsCreatedAndOnlyZoneKindsTakeZones)
 {
-    EXPECT_EQ(CreateMapFast(10, 10, 0.5f), nullptr);
-    EXPECT_EQ(CreateMapRadiant(10, 10, 0.5f), nullptr);
-    EXPECT_EQ(CreateMapRadiantZone(10, 10, 0.5f), nullptr);
+    for (auto create : {&CreateMapFast, &CreateMapRadiant, &CreateMapRadiantZone}) {
+        void* kind = create(10, 10, 0.5f);
+        EXPECT_NE(kind, nullptr);
+        EXPECT_EQ(create(10, 10, 0.0f), nullptr);
+        FreeContext(kind);
+    }
     Context c;
     EXPECT_FALSE(SetRadiantResolution(c.handle, 64));
     float level = -70.0f;
