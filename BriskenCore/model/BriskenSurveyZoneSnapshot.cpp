@@ -994,7 +994,19 @@ void BriskenSurveyZoneSnapshot::calculateCornerValueForPathWithNum(quint64 pathN
             continue;
         if (briskenCurrentWorkIsCancelled())
             return;
-        const WSMathValue value = WSTriangle::valueForPoint(*corner, triangles, corners, true);
+        WSMathValue value = WSTriangle::valueForPoint(*corner, triangles, corners, true);
+        if (!value) {
+            // No triangle of measured points alone reaches this corner (fewer than three points,
+            // or all on one line): it takes the values of the measured points nearest to it
+            // instead of reading as the signal floor.
+            const auto points = triangulation->pointsArray();
+            if (points && points->size() > 4) {
+                value = WSTriangle::valueFromNearestPoints(*corner,
+                                                           std::vector<WSPointPtr>(points->begin(), points->end() - 4));
+                if (auto valued = std::dynamic_pointer_cast<WSPointWithValue>(corner); valued && value)
+                    valued->setValue(value);
+            }
+        }
         if (auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(value))
             scan->calculateInterferenceValuesSimilarBSSIDsAsOneDevice(similarAsOneDevice);
     }

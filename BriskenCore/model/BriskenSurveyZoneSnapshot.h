@@ -220,6 +220,8 @@ protected:
     static void decodeBaseFields(BriskenSurveyZoneSnapshot& target, BriskenKeyedUnarchiver& coder);
     // Drops every path and its caches (planning snapshots recompute them).
     void dropAllPaths();
+    // Stores the modification time without passing it to the zone (copies keep their source's).
+    void storeTimeModified(const QDateTime& value) { timeModified_.set(value); }
 
 private:
     struct Caches;

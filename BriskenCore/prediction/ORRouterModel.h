@@ -51,6 +51,9 @@ public:
     // "Name, 5 GHz" (the unit in the user's language); the custom model uses the localised
     // custom name; for a band above 2 the name alone.
     QString defaultSSIDForBand(quint64 band) const;
+    // "<name>, <band text>" for bands 0 to 2 ("2.4 GHz", "5 GHz", "6 GHz" with the localised unit);
+    // the name alone for any other band.
+    static QString ssidForNameAndBand(const QString& name, quint64 band);
 
     // Gives the access point the model's defaults for the access point's band: SSID, first
     // channel (width 20, centre = channel), power - 5 dB, WPA2 Personal when offered (else the

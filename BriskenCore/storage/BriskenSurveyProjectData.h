@@ -215,6 +215,8 @@ protected:
     // Decodes the fields of this class into `self` (derived documents decode their own on top).
     static bool decodeBaseFields(const std::shared_ptr<BriskenSurveyProjectData>& self, BriskenKeyedUnarchiver& coder);
     void encodeBaseFields(BriskenKeyedArchiver& coder) const;
+    // Clears the cancel flag at the start of a load (derived documents open files their own way).
+    void resetCancelLoadProject() { isCancelLoadProject_.store(false); }
 
 private:
     QString dataString(const QString& key) const;

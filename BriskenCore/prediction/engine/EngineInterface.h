@@ -59,6 +59,12 @@ void OptimazeMapPredict(void* context, float optimisationStep, const float* poin
 float* GetRadiantZone(void* context, float level, int* count);
 float* GetRadiantZonePolygon(void* context, float level, bool escape, int index, int* count);
 
+/* Antenna pattern files: converts text (zero-terminated) of a file with that extension (".ant",
+ * ".prn", ".msi", ".adf", ".ana", ".json") into the antenna JSON. *length holds the buffer's
+ * capacity on entry and the size needed (with the terminating zero) on return, 0 on failure; the
+ * text is copied only when it fits. With a capacity of 0 the buffer may be null. */
+bool ParseAntenn(const char* text, const char* extension, char* buffer, int* length);
+
 #ifdef __cplusplus
 }
 #endif
