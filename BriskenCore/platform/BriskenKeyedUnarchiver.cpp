@@ -2,7 +2,6 @@
 
 #include "BriskenKeyedArchiver.h"
 
-#include <plist/plist.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,51 +15,12 @@ constexpr double kReferenceDateOffset = 978307200.0;
 // Archived dates further than this from the reference date (about 300,000 years) are damage,
 // not dates; QDateTime could not hold them either.
 constexpr double kMaxDateSeconds = 1.0e13;
+// What a decoded object is charged against the decode's allowance besides its value: the
+// object the class creates from it is of about this size.
+constexpr quint64 kObjectCost = 128;
 
-plist_t asNode(void* node)
-{
-    return static_cast<plist_t>(node);
-}
-
-QString stringOfNode(plist_t node)
-{
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    return text ? QString::fromUtf8(text, static_cast<qsizetype>(length)) : QString();
-}
-
-qint64 integerOfNode(plist_t node)
-{
-    uint64_t value = 0;
-    plist_get_uint_val(node, &value);
-    return static_cast<qint64>(value);
-}
-
-double realOfNode(plist_t node)
-{
-    double value = 0.0;
-    plist_get_real_val(node, &value);
-    return value;
-}
-
-bool boolOfNode(plist_t node)
-{
-    uint8_t value = 0;
-    plist_get_bool_val(node, &value);
-    return value != 0;
-}
-
-QByteArray dataOfNode(plist_t node)
-{
-    uint64_t length = 0;
-    const char* bytes = plist_get_data_ptr(node, &length);
-    return bytes ? QByteArray(bytes, static_cast<qsizetype>(length)) : QByteArray("");
-}
-
-bool isUid(plist_t node)
-{
-    return node && plist_get_node_type(node) == PLIST_UID;
-}
+using Plist = BriskenBinaryPlist;
+using PType = BriskenBinaryPlist::Type;
 
 QDateTime dateFromReferenceSeconds(double seconds)
 {
@@ -68,53 +28,48 @@ QDateTime dateFromReferenceSeconds(double seconds)
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
 }
 
-QVariant variantOfNode(plist_t node, int depth, bool* ok)
+QVariant variantOfNode(const Plist& plist, Plist::Ref node, int depth, bool* ok)
 {
     if (depth > BriskenKeyedUnarchiver::kMaxDepth) {
         *ok = false;
         return QVariant();
     }
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: return QVariant(boolOfNode(node));
-    case PLIST_UINT: return QVariant(integerOfNode(node));
-    case PLIST_REAL: return QVariant(realOfNode(node));
-    case PLIST_STRING:
-    case PLIST_KEY: return QVariant(stringOfNode(node));
-    case PLIST_DATA: return QVariant(dataOfNode(node));
-    case PLIST_DATE: {
-        int32_t sec = 0;
-        int32_t usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return QVariant(dateFromReferenceSeconds(sec + usec / 1.0e6));
+    switch (plist.type(node)) {
+    case PType::Bool: return QVariant(plist.boolean(node));
+    case PType::Integer: return QVariant(plist.integer(node));
+    case PType::Real: return QVariant(plist.real(node));
+    case PType::String: return QVariant(plist.string(node));
+    case PType::Data: return QVariant(plist.data(node));
+    case PType::Date: {
+        // Whole microseconds, as the dates were always read.
+        const double seconds = plist.dateSeconds(node);
+        if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxDateSeconds) {
+            *ok = false;
+            return QVariant();
+        }
+        return QVariant(dateFromReferenceSeconds(std::round(seconds * 1.0e6) / 1.0e6));
     }
-    case PLIST_UID: {
-        uint64_t uid = 0;
-        plist_get_uid_val(node, &uid);
-        return QVariantMap{{QStringLiteral("CF$UID"), QVariant(static_cast<qulonglong>(uid))}};
-    }
-    case PLIST_ARRAY: {
+    case PType::Uid:
+        return QVariantMap{{QStringLiteral("CF$UID"), QVariant(static_cast<qulonglong>(plist.uid(node)))}};
+    case PType::Array:
+    case PType::Set: {
         QVariantList list;
-        const uint32_t size = plist_array_get_size(node);
-        for (uint32_t i = 0; i < size && *ok; ++i)
-            list.append(variantOfNode(plist_array_get_item(node, i), depth + 1, ok));
+        const quint64 size = plist.count(node);
+        for (quint64 i = 0; i < size && *ok; ++i)
+            list.append(variantOfNode(plist, plist.item(node, i), depth + 1, ok));
         return list;
     }
-    case PLIST_DICT: {
+    case PType::Dict: {
         QVariantMap map;
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(node, &iter);
-        while (iter && *ok) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iter, &key, &value);
-            if (!value) {
-                std::free(key);
+        const quint64 size = plist.count(node);
+        for (quint64 i = 0; i < size && *ok; ++i) {
+            const Plist::Ref key = plist.dictKey(node, i);
+            if (plist.type(key) != PType::String) {
+                *ok = false;
                 break;
             }
-            map.insert(QString::fromUtf8(key ? key : ""), variantOfNode(value, depth + 1, ok));
-            std::free(key);
+            map.insert(plist.string(key), variantOfNode(plist, plist.dictValue(node, i), depth + 1, ok));
         }
-        std::free(iter);
         return map;
     }
     default:
@@ -123,10 +78,10 @@ QVariant variantOfNode(plist_t node, int depth, bool* ok)
     }
 }
 
-// Checks the object graph of a binary property list before libplist parses it: the parser
-// recurses once per level of nesting, follows references without checking for loops and copies
-// a shared container once per reference, so a hand-made file of a few hundred bytes could
-// exhaust the stack or, by sharing containers level upon level, memory. This walk is
+// Checks the object graph of a binary property list before it is turned into a tree of values:
+// that conversion recurses once per level of nesting and copies a shared container once per
+// reference, so a hand-made file of a few hundred bytes could exhaust the stack or, by sharing
+// containers level upon level, memory. This walk is
 // iterative, remembers finished objects (shared ones are walked once) and refuses cycles,
 // anything nested deeper than kMaxDepth, and graphs that unfold into far more nodes than the
 // file has bytes (an ordinary archive unfolds into fewer).
@@ -258,26 +213,18 @@ private:
     quint64 m_table = 0;
 };
 
-plist_t parseBinary(const QByteArray& data, QString* problem)
+// Opens the bytes as a binary property list whose object graph has passed the shape check.
+bool openBinary(const QByteArray& data, Plist* plist, QString* problem)
 {
     if (data.size() > BriskenKeyedUnarchiver::kMaxArchiveBytes) {
         *problem = QStringLiteral("The archive is too large to be read.");
-        return nullptr;
+        return false;
     }
-    if (data.size() < 8 || !plist_is_binary(data.constData(), static_cast<uint32_t>(data.size()))) {
-        *problem = QStringLiteral("The data is not a binary property list.");
-        return nullptr;
-    }
-    const QString shapeProblem = BinaryPlistShape(data).check();
-    if (!shapeProblem.isEmpty()) {
-        *problem = shapeProblem;
-        return nullptr;
-    }
-    plist_t root = nullptr;
-    plist_from_bin(data.constData(), static_cast<uint32_t>(data.size()), &root);
-    if (!root)
-        *problem = QStringLiteral("The property list is damaged and cannot be read.");
-    return root;
+    *problem = plist->open(data);
+    if (!problem->isEmpty())
+        return false;
+    *problem = BinaryPlistShape(data).check();
+    return problem->isEmpty();
 }
 
 } // namespace
@@ -286,43 +233,49 @@ BriskenKeyedUnarchiver::BriskenKeyedUnarchiver(const QByteArray& data, const All
     : m_allowList(allowList)
 {
     QString problem;
-    plist_t root = parseBinary(data, &problem);
-    m_root = root;
-    if (!root) {
+    if (!openBinary(data, &m_plist, &problem)) {
         failWithError(problem);
         return;
     }
-    if (plist_get_node_type(root) != PLIST_DICT) {
+    m_budget = kBudgetFloor + kBudgetPerInputByte * quint64(data.size());
+    const Ref root = m_plist.top();
+    if (m_plist.type(root) != PType::Dict) {
         failWithError(QStringLiteral("The property list is not a keyed archive."));
         return;
     }
-    plist_t archiver = plist_dict_get_item(root, "$archiver");
-    plist_t version = plist_dict_get_item(root, "$version");
-    plist_t top = plist_dict_get_item(root, "$top");
-    plist_t objects = plist_dict_get_item(root, "$objects");
-    if (!archiver || plist_get_node_type(archiver) != PLIST_STRING
-        || stringOfNode(archiver) != QLatin1String("NSKeyedArchiver") || !version
-        || plist_get_node_type(version) != PLIST_UINT || !top || plist_get_node_type(top) != PLIST_DICT
-        || !objects || plist_get_node_type(objects) != PLIST_ARRAY) {
+    const Ref archiver = m_plist.find(root, "$archiver");
+    const Ref version = m_plist.find(root, "$version");
+    const Ref top = m_plist.find(root, "$top");
+    const Ref objects = m_plist.find(root, "$objects");
+    if (m_plist.type(archiver) != PType::String || m_plist.string(archiver) != QLatin1String("NSKeyedArchiver")
+        || m_plist.type(version) != PType::Integer || m_plist.type(top) != PType::Dict
+        || m_plist.type(objects) != PType::Array) {
         failWithError(QStringLiteral("The property list is not a keyed archive."));
         return;
     }
-    m_objectCount = plist_array_get_size(objects);
+    quint64 first = 0;
+    m_plist.references(objects, &first, &m_objectCount);
     if (m_objectCount > kMaxObjects) {
         failWithError(QStringLiteral("The archive holds too many objects."));
         return;
     }
+    m_objectsFirst = first;
     m_top = top;
     m_objects = objects;
     m_inProgress.resize(m_objectCount, false);
 }
 
-BriskenKeyedUnarchiver::~BriskenKeyedUnarchiver()
+BriskenKeyedUnarchiver::~BriskenKeyedUnarchiver() = default;
+
+bool BriskenKeyedUnarchiver::spend(quint64 bytes)
 {
-    // Decoded objects are released before the tree they came from; they hold no pointers into it.
-    m_decoded.clear();
-    if (m_root)
-        plist_free(asNode(m_root));
+    if (bytes > m_budget) {
+        m_budget = 0;
+        failWithError(QStringLiteral("The archive unfolds into far more than its size; it is not read."));
+        return false;
+    }
+    m_budget -= bytes;
+    return true;
 }
 
 std::optional<BriskenArchiveValue> BriskenKeyedUnarchiver::unarchiveRootObject(const QByteArray& data,
@@ -359,40 +312,38 @@ void BriskenKeyedUnarchiver::failWithError(const QString& message, qint64 code)
     m_error.message = message;
 }
 
-void* BriskenKeyedUnarchiver::currentItem(const QString& key) const
+BriskenKeyedUnarchiver::Ref BriskenKeyedUnarchiver::currentItem(const QString& key) const
 {
     if (hasFailed())
-        return nullptr;
-    plist_t dict = asNode(m_current.empty() ? m_top : m_current.back());
-    if (!dict)
-        return nullptr;
-    return plist_dict_get_item(dict, BriskenKeyedArchiver::escapedKey(key).toUtf8().constData());
+        return BriskenBinaryPlist::kNone;
+    const Ref dict = m_current.empty() ? m_top : m_current.back();
+    if (dict == BriskenBinaryPlist::kNone)
+        return BriskenBinaryPlist::kNone;
+    return m_plist.find(dict, BriskenKeyedArchiver::escapedKey(key).toUtf8());
 }
 
 bool BriskenKeyedUnarchiver::containsKey(const QString& key) const
 {
-    return currentItem(key) != nullptr;
+    return currentItem(key) != BriskenBinaryPlist::kNone;
 }
 
 bool BriskenKeyedUnarchiver::isNullReferenceForKey(const QString& key) const
 {
     quint64 uid = 0;
-    void* item = currentItem(key);
+    const Ref item = currentItem(key);
     // Index 0 of "$objects" is always the "$null" marker.
-    return item && uidOf(item, &uid) && uid == 0;
+    return uidOf(item, &uid) && uid == 0;
 }
 
-bool BriskenKeyedUnarchiver::uidOf(void* node, quint64* uid) const
+bool BriskenKeyedUnarchiver::uidOf(Ref node, quint64* uid) const
 {
-    if (!isUid(asNode(node)))
+    if (m_plist.type(node) != PType::Uid)
         return false;
-    uint64_t value = 0;
-    plist_get_uid_val(asNode(node), &value);
-    *uid = value;
+    *uid = m_plist.uid(node);
     return true;
 }
 
-BriskenArchiveValue BriskenKeyedUnarchiver::valueForNode(void* node, const QString& key)
+BriskenArchiveValue BriskenKeyedUnarchiver::valueForNode(Ref node, const QString& key)
 {
     quint64 uid = 0;
     if (!uidOf(node, &uid)) {
@@ -423,8 +374,11 @@ BriskenArchiveValue BriskenKeyedUnarchiver::valueForUid(quint64 uid)
         failWithError(QStringLiteral("The archive's objects are nested too deeply."));
         return BriskenArchiveValue();
     }
+    if (!spend(sizeof(BriskenArchiveValue) + kObjectCost))
+        return BriskenArchiveValue();
     m_inProgress[uid] = true;
-    BriskenArchiveValue value = decodeObjectAt(uid, plist_array_get_item(asNode(m_objects), static_cast<uint32_t>(uid)));
+    // Objects are reached through the list's own offset table: constant time, whatever the size.
+    BriskenArchiveValue value = decodeObjectAt(uid, m_plist.referenceAt(m_objectsFirst, uid));
     m_inProgress[uid] = false;
     if (hasFailed())
         return BriskenArchiveValue();
@@ -432,38 +386,37 @@ BriskenArchiveValue BriskenKeyedUnarchiver::valueForUid(quint64 uid)
     return value;
 }
 
-QString BriskenKeyedUnarchiver::className(void* objectDict)
+QString BriskenKeyedUnarchiver::className(Ref objectDict)
 {
     quint64 classUid = 0;
-    if (!uidOf(plist_dict_get_item(asNode(objectDict), "$class"), &classUid) || classUid == 0
-        || classUid >= m_objectCount) {
+    if (!uidOf(m_plist.find(objectDict, "$class"), &classUid) || classUid == 0 || classUid >= m_objectCount) {
         failWithError(QStringLiteral("An archived object has no valid class."));
         return QString();
     }
-    plist_t classDict = plist_array_get_item(asNode(m_objects), static_cast<uint32_t>(classUid));
-    plist_t name = classDict && plist_get_node_type(classDict) == PLIST_DICT
-                       ? plist_dict_get_item(classDict, "$classname")
-                       : nullptr;
-    if (!name || plist_get_node_type(name) != PLIST_STRING) {
+    const Ref classDict = m_plist.referenceAt(m_objectsFirst, classUid);
+    const Ref name = m_plist.type(classDict) == PType::Dict ? m_plist.find(classDict, "$classname")
+                                                             : BriskenBinaryPlist::kNone;
+    if (m_plist.type(name) != PType::String) {
         failWithError(QStringLiteral("An archived object has no valid class."));
         return QString();
     }
-    return stringOfNode(name);
+    return m_plist.string(name);
 }
 
 // Reads an "NS.objects" / "NS.keys" list of references into values.
-BriskenArchiveValue BriskenKeyedUnarchiver::elementsOf(void* array, const QString& what, BriskenArchiveValue::Array* out)
+BriskenArchiveValue BriskenKeyedUnarchiver::elementsOf(Ref array, const QString& what, BriskenArchiveValue::Array* out)
 {
-    plist_t node = asNode(array);
-    if (!node || plist_get_node_type(node) != PLIST_ARRAY) {
+    quint64 first = 0, size = 0;
+    if (m_plist.type(array) != PType::Array || !m_plist.references(array, &first, &size)) {
         failWithError(QStringLiteral("An archived %1 has no list of members.").arg(what));
         return BriskenArchiveValue();
     }
-    const uint32_t size = plist_array_get_size(node);
+    if (!spend(size * sizeof(BriskenArchiveValue)))
+        return BriskenArchiveValue();
     out->reserve(size);
-    for (uint32_t i = 0; i < size && !hasFailed(); ++i) {
+    for (quint64 i = 0; i < size && !hasFailed(); ++i) {
         quint64 uid = 0;
-        if (!uidOf(plist_array_get_item(node, i), &uid)) {
+        if (!uidOf(m_plist.referenceAt(first, i), &uid)) {
             failWithError(QStringLiteral("An archived %1 holds a member that is not an object reference.").arg(what));
             break;
         }
@@ -472,16 +425,21 @@ BriskenArchiveValue BriskenKeyedUnarchiver::elementsOf(void* array, const QStrin
     return BriskenArchiveValue();
 }
 
-BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, void* nodePtr)
+BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node)
 {
-    plist_t node = asNode(nodePtr);
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING: return BriskenArchiveValue(stringOfNode(node));
-    case PLIST_UINT: return BriskenArchiveValue::integer(integerOfNode(node));
-    case PLIST_REAL: return BriskenArchiveValue::real(realOfNode(node));
-    case PLIST_BOOLEAN: return BriskenArchiveValue::boolean(boolOfNode(node));
-    case PLIST_DATA: return BriskenArchiveValue(dataOfNode(node));
-    case PLIST_DICT: break;
+    switch (m_plist.type(node)) {
+    case PType::String: {
+        const QString text = m_plist.string(node);
+        return spend(quint64(text.size()) * 2) ? BriskenArchiveValue(text) : BriskenArchiveValue();
+    }
+    case PType::Integer: return BriskenArchiveValue::integer(m_plist.integer(node));
+    case PType::Real: return BriskenArchiveValue::real(m_plist.real(node));
+    case PType::Bool: return BriskenArchiveValue::boolean(m_plist.boolean(node));
+    case PType::Data: {
+        const QByteArray bytes = m_plist.data(node);
+        return spend(quint64(bytes.size())) ? BriskenArchiveValue(bytes) : BriskenArchiveValue();
+    }
+    case PType::Dict: break;
     default:
         failWithError(QStringLiteral("Object %1 of the archive has an unknown form.").arg(uid));
         return BriskenArchiveValue();
@@ -495,7 +453,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, void* no
         || name == QLatin1String("NSSet") || name == QLatin1String("NSMutableSet")) {
         BriskenArchiveValue::Array items;
         m_current.push_back(node);
-        elementsOf(plist_dict_get_item(node, "NS.objects"), QStringLiteral("array"), &items);
+        elementsOf(m_plist.find(node, "NS.objects"), QStringLiteral("array"), &items);
         m_current.pop_back();
         return hasFailed() ? BriskenArchiveValue() : BriskenArchiveValue(std::move(items));
     }
@@ -503,8 +461,8 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, void* no
         BriskenArchiveValue::Array keys;
         BriskenArchiveValue::Array values;
         m_current.push_back(node);
-        elementsOf(plist_dict_get_item(node, "NS.keys"), QStringLiteral("dictionary"), &keys);
-        elementsOf(plist_dict_get_item(node, "NS.objects"), QStringLiteral("dictionary"), &values);
+        elementsOf(m_plist.find(node, "NS.keys"), QStringLiteral("dictionary"), &keys);
+        elementsOf(m_plist.find(node, "NS.objects"), QStringLiteral("dictionary"), &values);
         m_current.pop_back();
         if (hasFailed())
             return BriskenArchiveValue();
@@ -521,20 +479,21 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, void* no
         return BriskenArchiveValue(std::move(entries));
     }
     if (name == QLatin1String("NSData") || name == QLatin1String("NSMutableData")) {
-        plist_t bytes = plist_dict_get_item(node, "NS.data");
-        if (!bytes || plist_get_node_type(bytes) != PLIST_DATA) {
+        const Ref bytes = m_plist.find(node, "NS.data");
+        if (m_plist.type(bytes) != PType::Data) {
             failWithError(QStringLiteral("An archived data object holds no bytes."));
             return BriskenArchiveValue();
         }
-        return BriskenArchiveValue(dataOfNode(bytes));
+        const QByteArray data = m_plist.data(bytes);
+        return spend(quint64(data.size())) ? BriskenArchiveValue(data) : BriskenArchiveValue();
     }
     if (name == QLatin1String("NSDate")) {
-        plist_t time = plist_dict_get_item(node, "NS.time");
+        const Ref time = m_plist.find(node, "NS.time");
         double seconds = 0.0;
-        if (time && plist_get_node_type(time) == PLIST_REAL)
-            seconds = realOfNode(time);
-        else if (time && plist_get_node_type(time) == PLIST_UINT)
-            seconds = static_cast<double>(integerOfNode(time));
+        if (m_plist.type(time) == PType::Real)
+            seconds = m_plist.real(time);
+        else if (m_plist.type(time) == PType::Integer)
+            seconds = static_cast<double>(m_plist.integer(time));
         else {
             failWithError(QStringLiteral("An archived date holds no time."));
             return BriskenArchiveValue();
@@ -546,12 +505,13 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, void* no
         return BriskenArchiveValue(dateFromReferenceSeconds(seconds));
     }
     if (name == QLatin1String("NSString") || name == QLatin1String("NSMutableString")) {
-        plist_t text = plist_dict_get_item(node, "NS.string");
-        if (!text || plist_get_node_type(text) != PLIST_STRING) {
+        const Ref text = m_plist.find(node, "NS.string");
+        if (m_plist.type(text) != PType::String) {
             failWithError(QStringLiteral("An archived string holds no text."));
             return BriskenArchiveValue();
         }
-        return BriskenArchiveValue(stringOfNode(text));
+        const QString value = m_plist.string(text);
+        return spend(quint64(value.size()) * 2) ? BriskenArchiveValue(value) : BriskenArchiveValue();
     }
     if (name == QLatin1String("NSNull"))
         return BriskenArchiveValue();
@@ -576,8 +536,8 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, void* no
 
 BriskenArchiveValue BriskenKeyedUnarchiver::decodeValue(const QString& key)
 {
-    void* node = currentItem(key);
-    if (!node)
+    const Ref node = currentItem(key);
+    if (node == BriskenBinaryPlist::kNone)
         return BriskenArchiveValue();
     return valueForNode(node, key);
 }
@@ -629,14 +589,25 @@ QDateTime BriskenKeyedUnarchiver::decodeDate(const QString& key)
 
 std::optional<double> BriskenKeyedUnarchiver::decodeNumber(const QString& key)
 {
+    // Older documents hold some numbers inline rather than as references to number objects.
+    if (inlineNumberAt(key))
+        return decodeDouble(key);
     const BriskenArchiveValue value = decodeValueOfKind(key, BriskenArchiveValue::Kind::Real);
     return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
 std::optional<qint64> BriskenKeyedUnarchiver::decodeIntegerNumber(const QString& key)
 {
+    if (inlineNumberAt(key))
+        return decodeInt64(key);
     const BriskenArchiveValue value = decodeValueOfKind(key, BriskenArchiveValue::Kind::Integer);
     return value.isNull() ? std::nullopt : std::optional<qint64>(value.toInt64());
+}
+
+bool BriskenKeyedUnarchiver::inlineNumberAt(const QString& key) const
+{
+    const PType type = m_plist.type(currentItem(key));
+    return type == PType::Integer || type == PType::Real || type == PType::Bool;
 }
 
 BriskenArchiveValue::Array BriskenKeyedUnarchiver::decodeArray(const QString& key)
@@ -651,13 +622,13 @@ BriskenArchiveValue::Dictionary BriskenKeyedUnarchiver::decodeDictionary(const Q
 
 double BriskenKeyedUnarchiver::decodeDouble(const QString& key)
 {
-    plist_t node = asNode(currentItem(key));
-    if (!node)
+    const Ref node = currentItem(key);
+    if (node == BriskenBinaryPlist::kNone)
         return 0.0;
-    switch (plist_get_node_type(node)) {
-    case PLIST_REAL: return realOfNode(node);
-    case PLIST_UINT: return static_cast<double>(integerOfNode(node));
-    case PLIST_BOOLEAN: return boolOfNode(node) ? 1.0 : 0.0;
+    switch (m_plist.type(node)) {
+    case PType::Real: return m_plist.real(node);
+    case PType::Integer: return static_cast<double>(m_plist.integer(node));
+    case PType::Bool: return m_plist.boolean(node) ? 1.0 : 0.0;
     default:
         failWithError(QStringLiteral("The value for key \"%1\" is not a number.").arg(key));
         return 0.0;
@@ -666,14 +637,14 @@ double BriskenKeyedUnarchiver::decodeDouble(const QString& key)
 
 qint64 BriskenKeyedUnarchiver::decodeInt64(const QString& key)
 {
-    plist_t node = asNode(currentItem(key));
-    if (!node)
+    const Ref node = currentItem(key);
+    if (node == BriskenBinaryPlist::kNone)
         return 0;
-    switch (plist_get_node_type(node)) {
-    case PLIST_UINT: return integerOfNode(node);
-    case PLIST_BOOLEAN: return boolOfNode(node) ? 1 : 0;
-    case PLIST_REAL: {
-        const double value = realOfNode(node);
+    switch (m_plist.type(node)) {
+    case PType::Integer: return m_plist.integer(node);
+    case PType::Bool: return m_plist.boolean(node) ? 1 : 0;
+    case PType::Real: {
+        const double value = m_plist.real(node);
         if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) {
             failWithError(QStringLiteral("The value for key \"%1\" does not fit an integer.").arg(key));
             return 0;
@@ -698,12 +669,12 @@ qint32 BriskenKeyedUnarchiver::decodeInt32(const QString& key)
 
 bool BriskenKeyedUnarchiver::decodeBool(const QString& key)
 {
-    plist_t node = asNode(currentItem(key));
-    if (!node)
+    const Ref node = currentItem(key);
+    if (node == BriskenBinaryPlist::kNone)
         return false;
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: return boolOfNode(node);
-    case PLIST_UINT: return integerOfNode(node) != 0;
+    switch (m_plist.type(node)) {
+    case PType::Bool: return m_plist.boolean(node);
+    case PType::Integer: return m_plist.integer(node) != 0;
     default:
         failWithError(QStringLiteral("The value for key \"%1\" is not a boolean.").arg(key));
         return false;
@@ -712,13 +683,13 @@ bool BriskenKeyedUnarchiver::decodeBool(const QString& key)
 
 QPointF BriskenKeyedUnarchiver::decodePoint(const QString& key)
 {
-    plist_t node = asNode(currentItem(key));
-    if (!node)
+    const Ref node = currentItem(key);
+    if (node == BriskenBinaryPlist::kNone)
         return QPointF();
     QString text;
-    if (plist_get_node_type(node) == PLIST_STRING) {
-        text = stringOfNode(node);
-    } else if (isUid(node)) {
+    if (m_plist.type(node) == PType::String) {
+        text = m_plist.string(node);
+    } else if (m_plist.type(node) == PType::Uid) {
         const BriskenArchiveValue value = valueForNode(node, key);
         if (value.kind() != BriskenArchiveValue::Kind::String) {
             failWithError(wrongKind(key, QStringLiteral("point"), value.kind()));
@@ -741,14 +712,13 @@ std::optional<QVariant> BriskenKeyedUnarchiver::variantFromBinaryPropertyList(co
                                                                               BriskenError* error)
 {
     QString problem;
-    plist_t root = parseBinary(data, &problem);
-    if (!root) {
+    BriskenBinaryPlist plist;
+    if (!openBinary(data, &plist, &problem)) {
         BriskenError::set(error, kBriskenErrorDomain, kErrorCorrupt, problem);
         return std::nullopt;
     }
     bool ok = true;
-    QVariant result = variantOfNode(root, 0, &ok);
-    plist_free(root);
+    QVariant result = variantOfNode(plist, plist.top(), 0, &ok);
     if (!ok) {
         BriskenError::set(error, kBriskenErrorDomain, kErrorCorrupt,
                           QStringLiteral("The property list holds values that cannot be read."));

@@ -7,6 +7,7 @@
 // Any of these ends the decode with a BriskenError instead of a crash.
 
 #include "BriskenArchiveValue.h"
+#include "BriskenBinaryPlist.h"
 #include "BriskenCoding.h"
 #include "BriskenError.h"
 
@@ -33,6 +34,11 @@ public:
     static constexpr int kMaxDepth = 256;                  // nested objects being decoded
     static constexpr qint64 kMaxArchiveBytes = 1024LL * 1024 * 1024;
     static constexpr quint64 kMaxObjects = 64ULL * 1024 * 1024;
+    // What a decode may build (values, member lists, texts, the objects it creates) is bounded by
+    // this many times the archive's size, plus a fixed allowance for small archives; a hostile
+    // archive that would unfold beyond it is refused.
+    static constexpr quint64 kBudgetPerInputByte = 16;
+    static constexpr quint64 kBudgetFloor = 1024 * 1024;
 
     using Factory = std::function<BriskenCodingPtr(BriskenKeyedUnarchiver&)>;
 
@@ -154,23 +160,31 @@ public:
     static std::optional<QVariant> variantFromBinaryPropertyList(const QByteArray& data, BriskenError* error);
 
 private:
-    void* currentItem(const QString& key) const;
-    BriskenArchiveValue valueForNode(void* node, const QString& key);
+    using Ref = BriskenBinaryPlist::Ref;
+    Ref currentItem(const QString& key) const;
+    BriskenArchiveValue valueForNode(Ref node, const QString& key);
     // The value under key when it is of the kind asked for (any number for a numeric kind);
     // Null when absent, and Null with an error when of another kind.
     BriskenArchiveValue decodeValueOfKind(const QString& key, BriskenArchiveValue::Kind kind);
     BriskenArchiveValue valueForUid(quint64 uid);
-    BriskenArchiveValue decodeObjectAt(quint64 uid, void* node);
-    bool uidOf(void* node, quint64* uid) const;
-    BriskenArchiveValue elementsOf(void* array, const QString& what, BriskenArchiveValue::Array* out);
-    QString className(void* objectDict);
+    BriskenArchiveValue decodeObjectAt(quint64 uid, Ref node);
+    bool uidOf(Ref node, quint64* uid) const;
+    BriskenArchiveValue elementsOf(Ref array, const QString& what, BriskenArchiveValue::Array* out);
+    QString className(Ref objectDict);
+    // Whether the value under key is a number stored inline, not a reference.
+    bool inlineNumberAt(const QString& key) const;
+    // Counts what the decode builds against its allowance; false (with the error set) once the
+    // allowance is spent.
+    bool spend(quint64 bytes);
 
     const AllowList& m_allowList;
-    void* m_root = nullptr;     // whole parsed property list
-    void* m_objects = nullptr;  // "$objects"
-    void* m_top = nullptr;      // "$top"
+    BriskenBinaryPlist m_plist;   // the archive's bytes, read in place
+    Ref m_objects = BriskenBinaryPlist::kNone;  // "$objects"
+    Ref m_top = BriskenBinaryPlist::kNone;      // "$top"
     quint64 m_objectCount = 0;
-    std::vector<void*> m_current;        // object dictionaries being decoded, innermost last
+    quint64 m_objectsFirst = 0;          // where the references of "$objects" start
+    quint64 m_budget = 0;                // bytes the decode may still build
+    std::vector<Ref> m_current;          // object dictionaries being decoded, innermost last
     std::unordered_map<quint64, BriskenArchiveValue> m_decoded; // by UID, only those decoded so far
     std::vector<bool> m_inProgress;      // by UID, to catch cycles
     BriskenError m_error;

@@ -616,3 +616,94 @@ TEST(KeyedArchive, PointTextForms)
         EXPECT_EQ(BriskenKeyedArchiver::pointFromString(BriskenKeyedArchiver::stringFromPoint(p)), p);
     EXPECT_EQ(BriskenKeyedArchiver::stringFromPoint(QPointF(3, -4.5)), QStringLiteral("{3, -4.5}"));
 }
+
+namespace {
+
+// A raw binary property list from ready-made objects (object 0 is the top), with one-byte
+// references and four-byte offsets.
+QByteArray rawPlist(const std::vector<QByteArray>& objects)
+{
+    QByteArray bytes("bplist00");
+    const auto put = [&bytes](quint64 v, int width) {
+        for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xFF));
+    };
+    std::vector<quint32> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.push_back(quint32(bytes.size()));
+        bytes.append(object);
+    }
+    const quint64 table = quint64(bytes.size());
+    for (quint32 offset : offsets)
+        put(offset, 4);
+    bytes.append(QByteArray(6, '\0')).append(char(4)).append(char(1));
+    put(objects.size(), 8);
+    put(0, 8);
+    put(table, 8);
+    return bytes;
+}
+
+QByteArray ascii(const char* text)
+{
+    const QByteArray t(text);
+    if (t.size() < 15)
+        return QByteArray(1, char(0x50 | t.size())) + t;
+    return QByteArray(1, char(0x5F)) + char(0x10) + char(t.size()) + t;
+}
+
+// A container marker with its count (inline below 15, else as a following integer) and refs.
+QByteArray container(quint8 kind, const std::vector<quint8>& refs, quint32 repeat = 1)
+{
+    const quint32 count = quint32(refs.size()) * repeat / (kind == 0xD ? 2 : 1);
+    QByteArray bytes;
+    if (count < 15) {
+        bytes.append(char((kind << 4) | count));
+    } else {
+        bytes.append(char((kind << 4) | 0x0F)).append(char(0x12));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((count >> shift) & 0xFF));
+    }
+    for (quint32 r = 0; r < repeat; ++r)
+        for (quint8 ref : refs)
+            bytes.append(char(ref));
+    return bytes;
+}
+
+// A keyed archive whose root is an NSArray of `members` references, every one to $null.
+QByteArray archiveOfNullMembers(quint32 members)
+{
+    return rawPlist({
+        container(0xD, {1, 2, 3, 4, 5, 6, 7, 8}),       // 0 top
+        ascii("$archiver"), ascii("$version"), ascii("$top"), ascii("$objects"),  // 1-4
+        ascii("NSKeyedArchiver"),                         // 5
+        QByteArray("\x12\x00\x01\x86\xa0", 5),            // 6: 100000
+        container(0xD, {9, 10}),                          // 7: $top {root: UID 1}
+        container(0xA, {11, 12, 13}),                     // 8: $objects
+        ascii("root"), QByteArray("\x80\x01", 2),         // 9, 10
+        ascii("$null"),                                   // 11
+        container(0xD, {14, 16, 15, 17}),                 // 12: {$class: UID 2, NS.objects: [...]}
+        container(0xD, {18, 19}),                         // 13: {$classname: NSArray}
+        ascii("$class"), QByteArray("\x80\x02", 2), ascii("NS.objects"),  // 14-16
+        container(0xA, {20}, members),                    // 17: the members
+        ascii("$classname"), ascii("NSArray"),            // 18, 19
+        QByteArray("\x80\x00", 2),                        // 20: UID 0
+    });
+}
+
+} // namespace
+
+TEST(KeyedArchive, WhatADecodeBuildsIsBoundedByItsInput)
+{
+    // Each member costs one byte of input but a whole value in memory; a reasonable list is read,
+    // a clipboard of millions such members is refused with an error instead of taking memory by
+    // the gigabyte.
+    BriskenError error;
+    const auto small = BriskenKeyedUnarchiver::unarchiveRootObject(archiveOfNullMembers(1000), recordAllowList(), &error);
+    ASSERT_TRUE(small) << error.message.toStdString();
+    EXPECT_EQ(small->toArray().size(), 1000u);
+
+    const QByteArray hostile = archiveOfNullMembers(4000000);
+    EXPECT_FALSE(BriskenKeyedUnarchiver::unarchiveRootObject(hostile, recordAllowList(), &error));
+    EXPECT_EQ(error.code, BriskenKeyedUnarchiver::kErrorCorrupt);
+    EXPECT_TRUE(error.message.contains("far more than its size")) << error.message.toStdString();
+}

@@ -332,8 +332,16 @@ public:
     {
         coder.encodeString(QStringLiteral("ssid"), QStringLiteral("Old\u0007Net"));
         coder.encodeString(QStringLiteral("bssid"), QStringLiteral("0:1:2:3:4:5"));
-        coder.encodeIntegerNumber(QStringLiteral("securityMode"), securityMode);
-        coder.encodeIntegerNumber(QStringLiteral("phyMode"), phyMode);
+        // Older documents hold these two either as references to number objects or inline.
+        if (inlineNumbers) {
+            if (securityMode)
+                coder.encodeInt64(QStringLiteral("securityMode"), *securityMode);
+            if (phyMode)
+                coder.encodeInt64(QStringLiteral("phyMode"), *phyMode);
+        } else {
+            coder.encodeIntegerNumber(QStringLiteral("securityMode"), securityMode);
+            coder.encodeIntegerNumber(QStringLiteral("phyMode"), phyMode);
+        }
         coder.encodeIntegerNumber(QStringLiteral("channel"), 149);
         coder.encodeNumber(QStringLiteral("rssi"), -55);
         coder.encodeData(QStringLiteral("isData"), QByteArray("\x2d\x01\x02", 3));
@@ -346,6 +354,7 @@ public:
     std::optional<qint64> phyMode;
     bool withProfile = false;
     bool withNilProfile = false;
+    bool inlineNumbers = false;
 };
 
 WSNetworkPtr roundTrip(const BriskenCodingPtr& object)
@@ -373,11 +382,14 @@ TEST(NetworkRecord, LegacyArchiveKeys)
         {3, 2, 4, 3}, {1, 0, 1, 1}, {2, 4, 2, 5}, {4, 3, 6, 4}, {5, 5, 7, 6}, {6, 6, 9, 7},
         {7, 1, WSNetwork::kSecurityUnknown, 2}, {9, std::nullopt, 0, 1}, {std::nullopt, std::nullopt, 0, 1},
     };
+    for (bool inlineNumbers : {false, true}) {
     for (const Case& c : cases) {
+        SCOPED_TRACE(inlineNumbers ? "inline numbers" : "numbers by reference");
         auto legacy = std::make_shared<LegacyNetwork>();
         legacy->securityMode = c.securityMode;
         legacy->phyMode = c.phyMode;
         legacy->withProfile = c.security == 4;
+        legacy->inlineNumbers = inlineNumbers;
         auto network = roundTrip(legacy);
         ASSERT_TRUE(network);
         EXPECT_EQ(network->securityModes(), WSCodeList{c.security});
@@ -388,6 +400,7 @@ TEST(NetworkRecord, LegacyArchiveKeys)
         EXPECT_EQ(network->ssid(), QStringLiteral("OldNet"));
         EXPECT_EQ(network->bssid(), QStringLiteral("00:01:02:03:04:05"));
         EXPECT_EQ(network->hasProfile(), legacy->withProfile);
+    }
     }
 }
 
