@@ -1,18 +1,270 @@
 #include "AppDelegate.h"
 
+#include "BriskenAliasStore.h"
+#include "BriskenDefaults.h"
+#include "BriskenDiscoverScannerHost.h"
 #include "BriskenLocalization.h"
+#include "BriskenProjectsHost.h"
+#include "BriskenScannerHost.h"
+#include "BriskenSlideView.h"
+#include "BriskenSurveyPlaceholder.h"
+#include "BriskenSurveyWorkspaceHost.h"
+#include "BriskenToolbarLayout.h"
+#include "DeviceMacToVendorsTranslator.h"
+#include "ORBriskenLocationManager.h"
+#include "ORWelcomeWindow.h"
+#include "controls/ORActionView.h"
+#include "controls/ORSearchField.h"
+#include "controls/ORSegmentedControl.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent)
+namespace L = BriskenToolbarLayout;
+
+namespace {
+const QString kLastStateKey = QStringLiteral("BriskenLastState");
+const QString kShowDetailedNavigationKey = QStringLiteral("ShowDetailedNavigation");
+const QString kEulaAcceptedDateKey = QStringLiteral("eulaAcceptedDate");
+const QString kLaunchCountKey = QStringLiteral("launchCount");
+const QString kLastRateCountKey = QStringLiteral("lastRateCount");
+
+QString tr2(const char* key, const char* text)
 {
+    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
+}
+}
+
+AppDelegateServices AppDelegateServices::programDefaults()
+{
+    AppDelegateServices services;
+    services.makeScanner = [](QObject* delegate) -> std::unique_ptr<BriskenScannerHost> {
+        return std::make_unique<BriskenDiscoverScannerHost>(delegate);
+    };
+    services.makeProjects = []() -> std::shared_ptr<BriskenProjectsHost> {
+        return std::make_shared<BriskenSurveyPlaceholder>();
+    };
+    services.makeWorkspace =
+        [](const std::shared_ptr<BriskenProjectsHost>& projects) -> std::shared_ptr<BriskenSurveyWorkspaceHost> {
+        // The placeholder answers both sides.
+        return std::dynamic_pointer_cast<BriskenSurveyPlaceholder>(projects);
+    };
+    services.runWelcomeWindow = [] {
+        std::unique_ptr<ORWelcomeWindow> welcome(ORWelcomeWindow::welcomeWindow());
+        welcome->setWindowModality(Qt::ApplicationModal);
+        return welcome->exec();
+    };
+    services.analyticsPackage = std::make_shared<ORAnalyticsNullPackage>();
+    services.requestLocationAuthorization = [] {
+        ORBriskenLocationManager& manager = ORBriskenLocationManager::sharedManager();
+        if (manager.authorizationStatus() != ORBriskenLocationManager::AuthorizedAlways)
+            manager.requestAutorization();
+    };
+    services.openVendorTable = [] {
+        return DeviceMacToVendorsTranslator::translatorWithFile(DeviceMacToVendorsTranslator::defaultTablePath());
+    };
+    return services;
+}
+
+AppDelegate::AppDelegate(AppDelegateServices services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The mode views belong to their hosts; take them out of the window before either goes.
+    if (window_) {
+        if (scanner_ && scanner_->view())
+            scanner_->view()->setParent(nullptr);
+        if (projects_ && projects_->surveyMainView())
+            projects_->surveyMainView()->setParent(nullptr);
+        delete window_.data();
+    }
+    scanner_.reset();
+    workspace_.reset();
+    projects_.reset();
+    delete windowPreferences_.data();
+}
+
+quint64 AppDelegate::surveyMode() const
+{
+    return projects_ ? projects_->surveyMode() : 0;
+}
+
+bool AppDelegate::analyticsServiceIsCurrentProjectSampleSurvey() const
+{
+    return projects_ && projects_->isCurrentProjectSampleSurvey();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+bool AppDelegate::awakeFromNib()
+{
+    window_ = new BriskenMainWindow;
+    BriskenMainWindow* w = window_;
+    w->shouldClose = [this] {
+        if (closeConfirmed_ || (currentMode_ != 1 && currentMode_ != 2))
+            return true;
+        // A project is open: the window closes only once the project has been closed.
+        QPointer<AppDelegate> self(this);
+        projects_->closeSurveyWithCompletionHandler([self](bool closed) {
+            if (!closed || !self || !self->window_)
+                return;
+            self->closeConfirmed_ = true;
+            QTimer::singleShot(0, self->window_, [self] {
+                if (self && self->window_)
+                    self->window_->close();
+            });
+        });
+        return false;
+    };
+    w->willClose = [this] {
+        if (windowPreferences_)
+            windowPreferences_->hide();
+    };
+
+    globalAliasesInit();
+    if (services_.openVendorTable)
+        vendorsTranslator_ = services_.openVendorTable();
+    analyticsService_ = std::make_unique<ORAnalyticsService>(this, services_.analyticsPackage);
+
+    scanner_ = services_.makeScanner(this);
+
+    windowPreferences_ = BriskenPreferencesWindow::preferencesWindow();
+    windowPreferences_->setPreferencesDelegate(this);
+    windowPreferences_->setAnalyticsService(analyticsService_.get());
+    windowPreferences_->initPreferences();
+
+    projects_ = services_.makeProjects();
+    workspace_ = services_.makeWorkspace(projects_);
+    workspace_->initPreferences(windowPreferences_);
+
+    BriskenScannerHost::Handover handover;
+    handover.windowPreferences = windowPreferences_;
+    handover.popupScanInterval = windowPreferences_->popupButtonPrefsDiscoverScanInterval;
+    handover.vendorTranslator = vendorsTranslator_;
+    handover.analyticsService = analyticsService_.get();
+    handover.searchFieldToolbarFilter = w->searchFieldToolbarFilter;
+    handover.segmentedDiscoverModeControl = w->segmentedDiscoverModeControl;
+    handover.buttonToolbarExport = w->buttonToolbarExport;
+    handover.buttonToolbarDiscoverScan = w->buttonToolbarDiscoverScan;
+    scanner_->initDiscover(handover);
+
+    // Uncaught failures are flagged by the crash hook installed by the entry point.
+    initStrings();
+    BriskenDefaults::standard().remove(QStringLiteral("NSInitialToolTipDelay"));
+
+    if (!BriskenDefaults::standard().contains(kEulaAcceptedDateKey)) {
+        const int answer = services_.runWelcomeWindow ? services_.runWelcomeWindow() : 1;
+        if (answer != 1)
+            return false;
+        BriskenDefaults::standard().setValue(kEulaAcceptedDateKey, QDateTime::currentDateTimeUtc());
+        BriskenDefaults::standard().synchronize();
+        QTimer::singleShot(0, this, [this] {
+            if (window_ && !QApplication::activeModalWidget()) {
+                window_->raise();
+                window_->activateWindow();
+            }
+        });
+    }
+
+    analyticsService_->initAnalytics();
+    showDetails_ = true;
+
+    // Wiring of the main window's controls to the delegate's actions.
+    w->actionViewDetailsDiscover->setAction([this](ORActionView* v) { onActionViewDetailsMode(v); });
+    w->actionViewDetailsSurvey->setAction([this](ORActionView* v) { onActionViewDetailsMode(v); });
+    w->actionViewDetailsPlanning->setAction([this](ORActionView* v) { onActionViewDetailsMode(v); });
+    connect(w->segmentedControlMainNavigation, &ORSegmentedControl::selectionChanged, this,
+            &AppDelegate::onSegmentedControlMainNavigation);
+    connect(w->toolbarButtonShowDetails, &QToolButton::clicked, this, &AppDelegate::onToolbarButtonShowDetails);
+    connect(w->buttonCloseDetailedSwitch, &QToolButton::clicked, this, &AppDelegate::onButtonCloseDetailedView);
+    connect(w->menuItemMainViewInspector, &QAction::triggered, this, &AppDelegate::onMenuInspector);
+    connect(w->menuItemMainViewSurvey, &QAction::triggered, this, &AppDelegate::onMenuSurvey);
+    connect(w->menuItemMainViewPlanning, &QAction::triggered, this, &AppDelegate::onMenuPlanning);
+    connect(w->menuItemShowHideDetailedSwitch, &QAction::triggered, this, &AppDelegate::onToolbarButtonShowDetails);
+    connect(w->menuItemPrefereces, &QAction::triggered, this, &AppDelegate::onMainMenuPreferences);
+    connect(w->menuItemQuitBrisken, &QAction::triggered, w, &QWidget::close);
+    connect(w->menuItemFileClose, &QAction::triggered, w, &QWidget::close);
+    connect(w->menuItemFileNew, &QAction::triggered, this, [this] { projects_->startNewProject(); });
+    connect(w->menuItemFileSave, &QAction::triggered, this, [this] { projects_->saveCurrentProject(); });
+    connect(w->menuItemFileSaveAs, &QAction::triggered, this, [this] { projects_->saveProjectWithPanel(); });
+    connect(w->menuItemExportMap, &QAction::triggered, this, [this] { projects_->exportCurrentZoneMap(); });
+    connect(w->menuItemProjectInfo, &QAction::triggered, this,
+            [this] { workspace_->showProjectInfoWindowSelectObject(); });
+    connect(w->buttonToolbarEndSurvey, &QToolButton::clicked, this, [this] {
+        projects_->closeSurveyWithCompletionHandler([](bool) {});
+    });
+
+    currentMode_ = ~quint64(0);
+    isMetric_ = true;
+
+    locationAutorization();
+    initHelpMenu();
+    w->setDragNDropDelegate(this);
+    w->setAcceptedExtensions({QStringLiteral("briskd"), QStringLiteral("brisku"), QStringLiteral("briskp")});
+    projects_->initSurvey();
+    scanner_->setDiscoverMode(0);
+    loadSettings();
+    return true;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    running_ = true;
+    clearLog();
+
+    BriskenDefaults& defaults = BriskenDefaults::standard();
+    if (defaults.contains(kLastRateCountKey))
+        defaults.setValue(kLastRateCountKey, defaults.integerForKey(kLastRateCountKey) + 1);
+    const qint64 launchCount = defaults.integerForKey(kLaunchCountKey, 0) + 1;
+    defaults.setValue(kLaunchCountKey, launchCount);
+
+    if (projects_)
+        projects_->restoreAutosaveIfNeeded();
+    if (currentMode_ == 0 && scanner_)
+        scanner_->startScan();
+    if (window_)
+        setCurrentMode(currentMode_);
+
+    if (!analyticsService_)
+        return;
+    const quint64 s = projects_ ? projects_->surveyProjectsCount() : 0;
+    const quint64 p = projects_ ? projects_->planningProjectsCount() : 0;
+    const QString rs = L::projectsRangeText(s);
+    const QString rp = L::projectsRangeText(p);
+    analyticsService_->logEvent(QStringLiteral("startApp"),
+                                QVariantMap{{QStringLiteral("startCount"), launchCount},
+                                            {QStringLiteral("surveyProjects"), s},
+                                            {QStringLiteral("planningProjects"), p},
+                                            {QStringLiteral("surveyProjectsRange"), rs},
+                                            {QStringLiteral("planningProjectsRange"), rp}});
+    analyticsService_->logEvent(QStringLiteral("startAppNew"),
+                                QVariantMap{{QStringLiteral("startCount"), QString::number(launchCount)},
+                                            {QStringLiteral("surveyProjects"), QString::number(s)},
+                                            {QStringLiteral("planningProjects"), QString::number(p)},
+                                            {QStringLiteral("surveyProjectsRange"), rs},
+                                            {QStringLiteral("planningProjectsRange"), rp}});
+    analyticsService_->logEvent(QStringLiteral("surveyProjectsRange") + rs, std::nullopt, false);
+    analyticsService_->logEvent(QStringLiteral("planningProjectsRange") + rp, std::nullopt, false);
 }
 
 void AppDelegate::clearLog()
@@ -46,7 +298,412 @@ void AppDelegate::clearLog()
                      std::strerror(errno));
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::locationAutorization()
 {
-    clearLog();
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { locationAutorization(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (services_.requestLocationAuthorization)
+        services_.requestLocationAuthorization();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modes
+
+void AppDelegate::setCurrentMode(quint64 requested)
+{
+    BriskenMainWindow* w = window_;
+    if (!w)
+        return;
+    const quint64 m = L::normalizedMode(requested);
+    w->actionViewDetailsDiscover->setState(m == 0 ? 1 : 0);
+    w->actionViewDetailsSurvey->setState(m == 1 ? 1 : 0);
+    w->actionViewDetailsPlanning->setState(m == 2 ? 1 : 0);
+
+    if (m == currentMode_) {
+        if (requested != 0)
+            projects_->updateStartScreenItems();
+        return;
+    }
+
+    QWidget* content = nullptr;
+    QWidget* focus = nullptr;
+    if (m == 1 || m == 2) {
+        content = projects_->surveyMainView();
+        focus = projects_->collectionViewStartScreen();
+        projects_->setShowSurveyProjects(m == 1);
+        projects_->setShowPredictiveProjects(m == 2);
+        projects_->updateStartScreenItems();
+    } else {
+        content = scanner_->view();
+        focus = scanner_->focusView();
+    }
+
+    if (requested != 0) {
+        scanner_->stopScan();
+        scanner_->startUpdateLastSeen(false);
+    } else {
+        scanner_->startUpdateLastSeen(true);
+        if (running_)
+            scanner_->startScan();
+    }
+
+    w->segmentedControlMainNavigation->setSelectedSegment(int(m));
+    BriskenDefaults::standard().setValue(kLastStateKey, m);
+    BriskenDefaults::standard().synchronize();
+
+    const bool fromRight = L::slidesFromRight(m, currentMode_);
+    w->viewMainContent->setView(content, fromRight, services_.slideDurationMs);
+    currentMode_ = m;
+    resetToolbarItemsToCurrentMode();
+    if (focus && focus->window() == w)
+        focus->setFocus(Qt::OtherFocusReason);
+    analyticsService_->updateDefaultAnalyticsParams();
+}
+
+void AppDelegate::setMainViewTo(QWidget* view)
+{
+    if (window_)
+        window_->viewMainContent->setView(view, true, 0);
+}
+
+void AppDelegate::loadSettings()
+{
+    const quint64 stored = quint64(BriskenDefaults::standard().integerForKey(kLastStateKey, 0));
+    showDetails_ = !BriskenDefaults::standard().boolForKey(kShowDetailedNavigationKey, false);
+    setCurrentMode(stored);
+}
+
+void AppDelegate::setModeAfterClosingProject(quint64 mode)
+{
+    if (currentMode_ == 1 || currentMode_ == 2) {
+        QPointer<AppDelegate> self(this);
+        projects_->closeSurveyWithCompletionHandler([self, mode](bool closed) {
+            if (closed && self)
+                self->setCurrentMode(mode);
+        });
+        return;
+    }
+    setCurrentMode(mode);
+}
+
+void AppDelegate::onMenuInspector()
+{
+    setModeAfterClosingProject(0);
+}
+
+void AppDelegate::onMenuSurvey()
+{
+    setModeAfterClosingProject(1);
+}
+
+void AppDelegate::onMenuPlanning()
+{
+    setModeAfterClosingProject(2);
+}
+
+void AppDelegate::onSegmentedControlMainNavigation(int segment)
+{
+    setCurrentMode(segment < 0 ? 0 : quint64(segment));
+}
+
+void AppDelegate::onActionViewDetailsMode(ORActionView* sender)
+{
+    if (!window_)
+        return;
+    if (sender == window_->actionViewDetailsDiscover)
+        setCurrentMode(0);
+    else if (sender == window_->actionViewDetailsSurvey)
+        setCurrentMode(1);
+    else if (sender == window_->actionViewDetailsPlanning)
+        setCurrentMode(2);
+}
+
+void AppDelegate::onToolbarButtonShowDetails()
+{
+    showDetails_ = !showDetails_;
+    BriskenDefaults::standard().setValue(kShowDetailedNavigationKey, !showDetails_);
+    resetToolbarItemsToCurrentMode();
+}
+
+void AppDelegate::onButtonCloseDetailedView()
+{
+    showDetails_ = false;
+    BriskenDefaults::standard().setValue(kShowDetailedNavigationKey, true);
+    resetToolbarItemsToCurrentMode();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar and menus
+
+void AppDelegate::applyTipsPanel(bool projectStepShown)
+{
+    BriskenMainWindow* w = window_;
+    if (projectStepShown) {
+        tipsPanelShown_ = false;
+        w->viewDetales->setVisible(false);
+        w->menuItemShowHideDetailedSwitch->setVisible(false);
+        w->menuItemShowHideDetailedSwitch->setEnabled(false);
+        return;
+    }
+    tipsPanelShown_ = showDetails_;
+    w->viewDetales->setVisible(showDetails_);
+    w->menuItemShowHideDetailedSwitch->setVisible(true);
+    w->menuItemShowHideDetailedSwitch->setEnabled(true);
+    w->menuItemShowHideDetailedSwitch->setText(
+        showDetails_ ? tr2("HIDE_DETAILED_SWITCH_MENU_ITEM", "Hide Tips Panel")
+                     : tr2("SHOW_DETAILED_SWITCH_MENU_ITEM", "Show Tips Panel"));
+    w->toolbarButtonShowDetails->setChecked(showDetails_);
+    w->toolbarButtonShowDetails->setObjectName(showDetails_ ? QStringLiteral("surveyDetailsOn")
+                                                            : QStringLiteral("surveyDetailsOff"));
+}
+
+void AppDelegate::resetToolbarItemsToCurrentMode()
+{
+    BriskenMainWindow* w = window_;
+    if (!w)
+        return;
+    const quint64 step = surveyMode();
+    w->toolbar->setUpdatesEnabled(false);
+    w->removeAllToolbarItems();
+    w->labelToolbarTitle->setEnabled(true);
+    if (const auto identifiers = L::toolbarItemsIdentefiersForMode(currentMode_, step)) {
+        for (const QString& identifier : *identifiers)
+            w->appendToolbarItem(identifier);
+    }
+    w->toolbar->setUpdatesEnabled(true);
+    if (workspace_ && workspace_->isProjectEmpty())
+        setToolbarProjectActionsHidden(true);
+    updateFileMenu();
+    activateModesMenu(w->openSheetCount() == 0);
+
+    const bool projectMode = currentMode_ == 1 || currentMode_ == 2;
+    applyTipsPanel(projectMode && step != 0);
+
+    const QString projects = tr2("NUM_PROJECTS_MENU_TITLE_PART", "Projects");
+    const QString backTip = tr2("App_ToolTip_BackToProjects", "Go to all projects");
+    if (projectMode) {
+        w->buttonToolbarEndSurvey->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        w->buttonToolbarEndSurvey->setText(projects);
+        w->buttonToolbarEndSurvey->setIcon(w->style()->standardIcon(QStyle::SP_ArrowBack));
+        w->buttonToolbarEndSurvey->setToolTip(backTip);
+    }
+    if (currentMode_ == 1) {
+        w->buttonToolbarEditSnapshot->setText(tr2("Survey_Button_EditSnapshot", "Resume scanning"));
+        w->buttonToolbarEditSnapshot->setToolTip(
+            tr2("Survey_ToolTip_EditSnapshot", "Resume scanning to add or edit existing data points"));
+    } else if (currentMode_ == 2) {
+        w->buttonToolbarEditSnapshot->setText(tr2("Planning_Button_EditSnapshot", "Edit"));
+        w->buttonToolbarEditSnapshot->setToolTip(
+            tr2("Predictive_ToolTip_EditSnapshot", "Add, rearrange, or remove access points"));
+        w->buttonToolbarEditZone->setToolTip(
+            tr2("Predictive_ToolTip_EditZone", "Add, rearrange, or remove objects on your zone map"));
+    }
+    if (step == 1) {
+        w->buttonToolbarCancel->setText(projects);
+        w->buttonToolbarCancel->setToolTip(backTip);
+        w->buttonToolbarCancel->setIcon(w->style()->standardIcon(QStyle::SP_ArrowBack));
+    } else {
+        const QString cancel = tr2("Reporter_Button_Cancel", "Cancel");
+        w->buttonToolbarCancel->setText(cancel);
+        w->buttonToolbarCancel->setToolTip(cancel);
+        w->buttonToolbarCancel->setIcon(QIcon());
+    }
+
+    for (QAction* item : w->toolbar->actions()) {
+        if (item == w->toolbarItemButtonBuildHeatmap) {
+            if (workspace_)
+                workspace_->updateUndoRedoButtons();
+        } else {
+            item->setEnabled(true);
+        }
+    }
+}
+
+void AppDelegate::setToolbarProjectActionsHidden(bool hidden)
+{
+    BriskenMainWindow* w = window_;
+    if (!w)
+        return;
+    if (hidden) {
+        w->removeToolbarItem(w->toolbarItemButtonBuildHeatmap);
+        w->removeToolbarItem(w->toolbarItemButtonEditZone);
+        return;
+    }
+    w->buttonToolbarBuildHeatmap->setVisible(true);
+    w->buttonToolbarEditZone->setVisible(true);
+    if (!w->toolbarContains(w->toolbarItemButtonBuildHeatmap)
+        || (currentMode_ == 2 && !w->toolbarContains(w->toolbarItemButtonEditZone)))
+        resetToolbarItemsToCurrentMode();
+}
+
+void AppDelegate::updateFileMenu()
+{
+    BriskenMainWindow* w = window_;
+    if (!w)
+        return;
+    L::FileMenuInputs inputs;
+    inputs.mode = currentMode_;
+    inputs.surveyStep = surveyMode();
+    inputs.hasActiveZone = workspace_ && workspace_->hasActiveZone();
+    inputs.canSaveSurvey = projects_ && projects_->canSaveSurvey();
+    inputs.canExportSurvey = projects_ && projects_->canExportSyrvey();
+    inputs.isScanning = workspace_ && workspace_->isScanning();
+    const L::FileMenuState state = L::fileMenuState(inputs);
+    w->menuItemExportReport->setVisible(state.exportReportVisible);
+    w->menuItemProjectInfo->setVisible(state.projectInfoVisible);
+    w->menuItemExportMap->setVisible(state.exportMapVisible);
+    w->menuItemFileNew->setEnabled(state.newEnabled);
+    w->menuItemFileSave->setEnabled(state.saveEnabled);
+    w->menuItemFileSaveAs->setEnabled(state.saveAsEnabled);
+}
+
+void AppDelegate::activateModesMenu(bool active)
+{
+    BriskenMainWindow* w = window_;
+    if (!w)
+        return;
+    const bool enabled = L::modesMenuEnabled(currentMode_, surveyMode(), active);
+    w->menuItemMainViewInspector->setEnabled(enabled);
+    w->menuItemMainViewSurvey->setEnabled(enabled);
+    w->menuItemMainViewPlanning->setEnabled(enabled);
+}
+
+QString AppDelegate::modeDescription(quint64 mode) const
+{
+    switch (mode) {
+    case 0:
+        return tr2("Main_RadioButton_DiscoverDescription",
+                   "Inspector mode lists every Wi-Fi network in range with its signal, channel and security, live.");
+    case 1:
+        return tr2("Main_RadioButton_SurveyDescription", "In Survey mode you measure an existing network on its "
+                                                         "floor plan and turn the measurements into heat maps.");
+    default:
+        return tr2("Main_RadioButton_PlanningDescription",
+                   "Use Planning mode to draw walls, place access points and predict the coverage of a network "
+                   "before it is built.");
+    }
+}
+
+void AppDelegate::initStrings()
+{
+    BriskenMainWindow* w = window_;
+    const QString names[3] = {tr2("App_Discover", "Discover"), tr2("App_Survey", "Survey"),
+                              tr2("MODE_NAME_PLANNING", "Planning")};
+    for (int i = 0; i < 3; ++i)
+        w->segmentedControlMainNavigation->setLabel(i, names[i]);
+
+    QLabel* labels[3] = {w->labelDetailsDiscover, w->labelDetailsSurvey, w->labelDetailsPlanning};
+    for (int i = 0; i < 3; ++i) {
+        const QString description = modeDescription(quint64(i));
+        QString html = description.toHtmlEscaped();
+        const qsizetype at = description.indexOf(names[i]);
+        if (at >= 0) {
+            html = description.left(at).toHtmlEscaped() + QStringLiteral("<b>") + names[i].toHtmlEscaped()
+                + QStringLiteral("</b>") + description.mid(at + names[i].size()).toHtmlEscaped();
+        }
+        labels[i]->setText(html);
+        w->segmentedControlMainNavigation->setToolTip(i, description);
+    }
+
+    const QString search = tr2("SEARCH_PLACEHOLDER", "Search");
+    w->searchFieldToolbarFilter->setPlaceholderText(search);
+    w->searchFieldButtonSurveyStartScreen->setPlaceholderText(search);
+
+    w->menuItemCheckForUpdates->setText(tr2("App_MenuItem_CheckForUpdates", "Check for updates"));
+    w->menuItemMainViewInspector->setText(names[0]);
+    w->menuItemMainViewSurvey->setText(names[1]);
+    w->menuItemMainViewPlanning->setText(names[2]);
+    w->menuMainView->setTitle(tr2("MENU_ITEM_SURVEY_VIEW", "&View"));
+    w->menuMainEdit->setTitle(tr2("MENU_ITEM_EDIT", "&Edit"));
+    w->menuMainFile->setTitle(tr2("App_MenuItem_File", "&File"));
+    w->menuMainWindow->setTitle(tr2("MENU_ITEM_WINDOW", "&Window"));
+    w->menuMainHelp->setTitle(tr2("MENU_ITEM_HELP", "&Help"));
+    w->menuItemFileNew->setText(tr2("MENU_ITEM_SURVEY_NEW", "New"));
+    w->menuItemFileClose->setText(tr2("MENU_ITEM_WINDOW_CLOSE", "Close"));
+    w->menuItemFileSave->setText(tr2("MENU_ITEM_SURVEY_SAVE", "Save"));
+    w->menuItemFileSaveAs->setText(tr2("MENU_PROJECT_EXPORT_TITLE", "Export Project..."));
+    w->menuItemFileOpen->setText(tr2("MENU_PROJECT_IMPORT_TITLE", "Import Project..."));
+    w->menuItemExportReport->setText(tr2("EXPORT_REPORT_TITLE", "Export Report..."));
+    w->menuItemExportMap->setText(tr2("App_MenuItem_FileExportMap", "Export Map..."));
+    w->menuItemAboutBrisken->setText(tr2("MENU_ITEM_ABOUT", "About Brisken"));
+    w->menuItemQuitBrisken->setText(tr2("MENU_ITEM_QUIT", "Quit Brisken"));
+    w->menuItemPrefereces->setText(tr2("MENU_ITEM_PREFS", "Preferences…"));
+    w->menuItemBriskenHelp->setText(tr2("MENU_ITEM_BRISKEN_HELP", "Brisken Help"));
+    w->menuItemWindowMinimize->setText(tr2("MENU_ITEM_WINDOW_MINMIZE", "Minimize"));
+    w->menuItemWindowZoom->setText(tr2("MENU_ITEM_WINDOW_ZOOM", "Zoom"));
+    w->menuItemWindowBringAllFront->setText(tr2("MENU_ITEM_WINDOW_BRING_ALL_FRONT", "Bring All to Front"));
+    w->menuItemEditUndo->setText(tr2("MENU_ITEM_EDIT_UNDO", "Undo"));
+    w->menuItemEditRedo->setText(tr2("MENU_ITEM_EDIT_REDO", "Redo"));
+    w->menuItemEditCut->setText(tr2("MENU_ITEM_EDIT_CUT", "Cut"));
+    w->menuItemEditCopy->setText(tr2("MENU_ITEM_EDIT_COPY", "Copy"));
+    w->menuItemEditPaste->setText(tr2("MENU_ITEM_EDIT_PASTE", "Paste"));
+    w->menuItemEditDelete->setText(tr2("MENU_ITEM_EDIT_DELETE", "Delete"));
+    w->menuItemEditSelectAll->setText(tr2("MENU_ITEM_EDIT_SELECT_ALL", "Select All"));
+    w->menuItemEditFind->setText(tr2("MENU_ITEM_EDIT_FIND", "Find"));
+
+    w->toolbarButtonShowDetails->setToolTip(tr2("App_ToolTip_HintPanel", "Show/hide the hint panel"));
+    w->segmentedDiscoverModeControl->setToolTip(0, tr2("Discover_ToolTip_TabularData", "Networks around you and their data"));
+    w->segmentedDiscoverModeControl->setToolTip(1, tr2("Discover_ToolTip_Graphs", "Signal level and noise graphs"));
+    w->buttonToolbarDiscoverScan->setToolTip(tr2("Discover_ToolTip_StartStopScan",
+                                                 "Start/stop collecting real-time data about surrounding Wi-Fi networks"));
+    w->buttonToolbarExport->setToolTip(tr2("Discover_ToolTip_Export", "Download network data files"));
+    w->buttonCloseDetailedSwitch->setToolTip(tr2("HIDE_DETAILED_SWITCH_MENU_ITEM", "Hide Tips Panel"));
+    w->menuItemProjectInfo->setText(tr2("App_MenuItem_FileOpenProjectDetails", "Project Info..."));
+    activateModesMenu(true);
+}
+
+void AppDelegate::initHelpMenu()
+{
+    BriskenMainWindow* w = window_;
+    QMenu* pulldown = w->popupButtonToolbarHelp->menu();
+    pulldown->clear();
+    const QString feedback = tr2("TOOLBAR_HELP_MENU_ITEM_SEND_FEEDBACK", "Send feedback");
+    QAction* help = pulldown->addAction(tr2("MENU_ITEM_BRISKEN_HELP", "Brisken Help"));
+    connect(help, &QAction::triggered, w->menuItemBriskenHelp, &QAction::trigger);
+    QAction* toolbarFeedback = pulldown->addAction(feedback);
+    toolbarFeedback->setObjectName(QStringLiteral("toolbarItemSendFeedback"));
+    QAction* menuFeedback = new QAction(feedback, w->menuMainHelp);
+    menuFeedback->setObjectName(QStringLiteral("menuItemSendFeedback"));
+    w->menuMainHelp->insertAction(w->menuItemCheckForUpdates, menuFeedback);
+}
+
+void AppDelegate::onMainMenuPreferences()
+{
+    if (!windowPreferences_)
+        return;
+    windowPreferences_->show();
+    windowPreferences_->raise();
+    windowPreferences_->activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delegate answers
+
+void AppDelegate::scanSamplesCountChanged(int count)
+{
+    if (workspace_)
+        workspace_->setScanSamplesCount(unsigned(std::max(count, 1)));
+}
+
+void AppDelegate::aliasChangedNeedShowColumn(bool showColumn)
+{
+    if (scanner_)
+        scanner_->aliasChangedNeedShowColumn(showColumn);
+}
+
+void AppDelegate::backupProjects()
+{
+    if (projects_)
+        projects_->backupAllProjects();
+}
+
+void AppDelegate::mainWindowDidReceiveFile(const QString& path)
+{
+    if (!projects_)
+        return;
+    const quint64 mode = QFileInfo(path).suffix().compare(QLatin1String("briskp"), Qt::CaseInsensitive) == 0 ? 2 : 1;
+    setModeAfterClosingProject(mode);
+    projects_->importProjectFromPath(path);
 }

@@ -1,19 +1,131 @@
 #pragma once
 
-#include <QObject>
+#include "BriskenMainWindow.h"
+#include "BriskenPreferencesWindow.h"
+#include "ORAnalyticsService.h"
 
-// The application's delegate. For now it only keeps the log file in order; the windows, menus and
-// launch steps join it later.
-class AppDelegate : public QObject {
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class BriskenProjectsHost;
+class BriskenScannerHost;
+class BriskenSurveyWorkspaceHost;
+class DeviceMacToVendorsTranslator;
+class ORActionView;
+
+// What the application delegate is built from. The program's defaults make the real scanner, the
+// survey placeholder and the welcome window; tests put recording fakes in their place.
+struct AppDelegateServices {
+    std::function<std::unique_ptr<BriskenScannerHost>(QObject* discoverDelegate)> makeScanner;
+    // The survey side: one object may answer both interfaces; the delegate keeps the owner.
+    std::function<std::shared_ptr<BriskenProjectsHost>()> makeProjects;
+    std::function<std::shared_ptr<BriskenSurveyWorkspaceHost>(const std::shared_ptr<BriskenProjectsHost>&)> makeWorkspace;
+    // Runs the welcome window modally; 1 means Start.
+    std::function<int()> runWelcomeWindow;
+    std::shared_ptr<ORAnalyticsPackage> analyticsPackage;
+    std::function<void()> requestLocationAuthorization;
+    std::function<std::shared_ptr<DeviceMacToVendorsTranslator>()> openVendorTable;
+    // The push between modes (0: no animation).
+    int slideDurationMs = 250;
+
+    static AppDelegateServices programDefaults();
+};
+
+// The object that holds the application together for the whole run: it builds the main window,
+// the mode views and the Preferences window, runs the start-up and the launch step, switches the
+// modes and keeps the toolbar and menus in line with what can be done.
+class AppDelegate : public QObject,
+                    public ORAnalyticsServiceContextProvider,
+                    public BriskenPreferencesWindowDelegate,
+                    public ORBriskenMainWindowDragNDropDelegate {
     Q_OBJECT
 public:
-    explicit AppDelegate(QObject* parent = nullptr);
+    explicit AppDelegate(AppDelegateServices services = AppDelegateServices::programDefaults(), QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The start-up, run once: builds and wires everything, runs the welcome window at a first
+    // launch and enters the stored mode. False when the user declined the welcome window: the
+    // program then ends with status 0.
+    bool awakeFromNib();
+    // What happens once the run loop is up: log rotation, launch counts, autosave, scanning in
+    // inspector mode, the launch events.
+    void applicationDidFinishLaunching();
+    bool isApplicationRunning() const { return running_; }
 
     // Keeps the previous run's output as "Brisken.log.old" and empties "Brisken.log". Standard
-    // error stays open in append mode on the log, so later lines land at the new end. Runs once
-    // launching has finished; failures are logged and never stop the rotation.
+    // error stays open in append mode on the log, so later lines land at the new end. Failures
+    // are logged and never stop the rotation.
     void clearLog();
 
-    // What happens once the run loop is up: for now, the log rotation.
-    void applicationDidFinishLaunching();
+    // ---- modes
+    quint64 currentMode() const { return currentMode_; }
+    void setCurrentMode(quint64 mode);
+    void setMainViewTo(QWidget* view);
+    void loadSettings();
+    void onMenuInspector();
+    void onMenuSurvey();
+    void onMenuPlanning();
+    void onSegmentedControlMainNavigation(int segment);
+    void onActionViewDetailsMode(ORActionView* sender);
+    void onToolbarButtonShowDetails();
+    void onButtonCloseDetailedView();
+    bool showDetails() const { return showDetails_; }
+
+    // ---- toolbar and menus
+    void resetToolbarItemsToCurrentMode();
+    void setToolbarProjectActionsHidden(bool hidden);
+    void updateFileMenu();
+    void activateModesMenu(bool active);
+    void initStrings();
+    void initHelpMenu();
+    void onMainMenuPreferences();
+    void locationAutorization();
+
+    // ---- analytics context
+    quint64 analyticsServiceCurrentMode() const override { return currentMode_; }
+    bool analyticsServiceIsCurrentProjectSampleSurvey() const override;
+
+    // ---- Preferences window delegate
+    void scanSamplesCountChanged(int count) override;
+    void aliasChangedNeedShowColumn(bool showColumn) override;
+    void backupProjects() override;
+
+    // ---- main-window drop
+    void mainWindowDidReceiveFile(const QString& path) override;
+
+    BriskenMainWindow* window() const { return window_; }
+    BriskenPreferencesWindow* windowPreferences() const { return windowPreferences_; }
+    ORAnalyticsService* analyticsService() const { return analyticsService_.get(); }
+    BriskenScannerHost* discoverMainView() const { return scanner_.get(); }
+    BriskenProjectsHost* projects() const { return projects_.get(); }
+    BriskenSurveyWorkspaceHost* viewSurveyMainVisualization() const { return workspace_.get(); }
+    std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const { return vendorsTranslator_; }
+    quint64 surveyMode() const;
+
+    // The tips panel as the last rebuild left it (the animator's target, not its current frame).
+    bool tipsPanelShown() const { return tipsPanelShown_; }
+
+private:
+    void applyTipsPanel(bool projectStepShown);
+    void setModeAfterClosingProject(quint64 mode);
+    QString modeDescription(quint64 mode) const;
+
+    AppDelegateServices services_;
+    quint64 currentMode_ = ~quint64(0);
+    bool showDetails_ = true;
+    bool isMetric_ = true;
+    bool zoneWallsEdited_ = false;
+    bool running_ = false;
+    bool closeConfirmed_ = false;
+    bool tipsPanelShown_ = false;
+    QPointer<BriskenMainWindow> window_;
+    QPointer<BriskenPreferencesWindow> windowPreferences_;
+    std::unique_ptr<ORAnalyticsService> analyticsService_;
+    std::unique_ptr<BriskenScannerHost> scanner_;
+    std::shared_ptr<BriskenProjectsHost> projects_;
+    std::shared_ptr<BriskenSurveyWorkspaceHost> workspace_;
+    std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator_;
 };

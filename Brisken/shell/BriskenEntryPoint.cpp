@@ -3,14 +3,18 @@
 #include "AppDelegate.h"
 #include "BriskenLocalization.h"
 #include "BriskenMessageBoxPresenter.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <memory>
@@ -39,25 +43,73 @@ bool reopenStandardErrorOnLogFile()
     return moved;
 }
 
+namespace {
+// The folder after "--screenshots" (null without the switch), and an optional "--only NAME".
+QString argumentAfter(int argc, char** argv, const char* option)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    }
+    return QString();
+}
+
+// The screenshot mode runs in a private home so that it never reads or writes the user's
+// settings, projects or log.
+std::unique_ptr<QTemporaryDir> privateHomeForScreenshots()
+{
+    auto home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brisken-shots-XXXXXX"));
+    if (!home->isValid())
+        return nullptr;
+    const QByteArray h = QFile::encodeName(home->path());
+    setenv("HOME", h.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
+    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
+    return home;
+}
+}
+
 int briskenMain(int argc, char** argv)
 {
     // The application name decides the application-support folder, so it comes first.
     QApplication::setApplicationName(QStringLiteral("Brisken"));
     QApplication::setApplicationVersion(QString::fromLatin1(kBriskenVersion));
+
+    const QString screenshotFolder = argumentAfter(argc, argv, "--screenshots");
+    std::unique_ptr<QTemporaryDir> screenshotHome;
+    if (!screenshotFolder.isNull()) {
+        const QString absolute = QDir(screenshotFolder).absolutePath();
+        screenshotHome = privateHomeForScreenshots();
+        if (!screenshotHome) {
+            std::fprintf(stderr, "briskenMain cannot make a private home for the screenshots\n");
+            return 1;
+        }
+        QApplication app(argc, argv);
+        BriskenAlertPresenter::setShared(std::make_shared<BriskenMessageBoxPresenter>());
+        const int result = runScreenshotMode(absolute, argumentAfter(argc, argv, "--only"));
+        BriskenAlertPresenter::setShared(nullptr);
+        return result;
+    }
+
     reopenStandardErrorOnLogFile();
 
     QApplication app(argc, argv);
     BriskenAlertPresenter::setShared(std::make_shared<BriskenMessageBoxPresenter>());
 
-    AppDelegate delegate;
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Brisken"));
-    window.resize(1100, 700);
-    window.show();
-    // Launching has finished once the run loop takes its first turn.
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
-
-    const int result = app.exec();
+    int result = 0;
+    {
+        AppDelegate delegate;
+        if (!delegate.awakeFromNib()) {
+            // The welcome window was declined.
+            BriskenAlertPresenter::setShared(nullptr);
+            return 0;
+        }
+        delegate.window()->show();
+        // Launching has finished once the run loop takes its first turn.
+        QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        result = app.exec();
+    }
     BriskenAlertPresenter::setShared(nullptr);
     return result;
 }

@@ -1,0 +1,371 @@
+#include "BriskenMainWindow.h"
+
+#include "BriskenSlideView.h"
+#include "BriskenToolbarLayout.h"
+#include "controls/ORActionView.h"
+#include "controls/ORSearchField.h"
+#include "controls/ORSegmentedControl.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace L = BriskenToolbarLayout;
+
+namespace {
+QToolButton* makeToolButton(QWidget* parent, const QString& objectName, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    if (icon != QStyle::SP_CustomBase)
+        button->setIcon(button->style()->standardIcon(icon));
+    return button;
+}
+}
+
+BriskenMainWindow::BriskenMainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("BriskenMainWindow"));
+    setWindowTitle(QStringLiteral("Brisken"));
+    setAcceptDrops(true);
+    resize(1180, 760);
+    setMinimumSize(900, 560);
+    buildToolbar();
+    buildContent();
+    buildMenus();
+}
+
+BriskenMainWindow::~BriskenMainWindow()
+{
+    // The toolbar items' widgets belong to this window even while their item is off the toolbar.
+    removeAllToolbarItems();
+}
+
+QWidgetAction* BriskenMainWindow::makeItem(const QString& identifier, QWidget* widget)
+{
+    auto* item = new QWidgetAction(this);
+    item->setObjectName(identifier);
+    item->setDefaultWidget(widget);
+    items_.insert(identifier, item);
+    return item;
+}
+
+void BriskenMainWindow::buildToolbar()
+{
+    toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbar->setIconSize(QSize(18, 18));
+    addToolBar(Qt::TopToolBarArea, toolbar);
+
+    buttonToolbarDiscoverScan = makeToolButton(this, QStringLiteral("buttonToolbarDiscoverScan"), QStyle::SP_MediaPlay);
+    buttonToolbarDiscoverScan->setCheckable(true);
+    toolbarItemDiscoverScanControls = makeItem(L::kDiscoverScan, buttonToolbarDiscoverScan);
+
+    segmentedDiscoverModeControl = new ORSegmentedControl(2, this);
+    segmentedDiscoverModeControl->setObjectName(QStringLiteral("segmentedDiscoverModeControl"));
+    segmentedDiscoverModeControl->setImage(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    segmentedDiscoverModeControl->setImage(1, style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    segmentedDiscoverModeControl->setSelectedSegment(0);
+    toolbarItemDiscoverModeControls = makeItem(L::kDiscoverMode, segmentedDiscoverModeControl);
+
+    // The mode control carries the tips toggle and the help pull-down beside it.
+    auto* modeBox = new QWidget(this);
+    auto* modeLayout = new QHBoxLayout(modeBox);
+    modeLayout->setContentsMargins(0, 0, 0, 0);
+    modeLayout->setSpacing(6);
+    segmentedControlMainNavigation = new ORSegmentedControl(3, modeBox);
+    segmentedControlMainNavigation->setObjectName(QStringLiteral("segmentedControlMainNavigation"));
+    toolbarButtonShowDetails = makeToolButton(modeBox, QStringLiteral("toolbarButtonShowDetails"),
+                                              QStyle::SP_MessageBoxInformation);
+    toolbarButtonShowDetails->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    popupButtonToolbarHelp = makeToolButton(modeBox, QStringLiteral("popupButtonToolbarHelp"),
+                                            QStyle::SP_DialogHelpButton);
+    popupButtonToolbarHelp->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    popupButtonToolbarHelp->setPopupMode(QToolButton::InstantPopup);
+    popupButtonToolbarHelp->setMenu(new QMenu(popupButtonToolbarHelp));
+    modeLayout->addWidget(segmentedControlMainNavigation);
+    modeLayout->addWidget(toolbarButtonShowDetails);
+    modeLayout->addWidget(popupButtonToolbarHelp);
+    makeItem(L::kModeControl, modeBox);
+
+    searchFieldToolbarFilter = new ORSearchField(this);
+    searchFieldToolbarFilter->setObjectName(QStringLiteral("searchFieldToolbarFilter"));
+    makeItem(L::kSearch, searchFieldToolbarFilter);
+
+    buttonToolbarExport = makeToolButton(this, QStringLiteral("buttonToolbarExport"), QStyle::SP_DialogSaveButton);
+    makeItem(L::kExport, buttonToolbarExport);
+
+    searchFieldButtonSurveyStartScreen = new ORSearchField(this);
+    searchFieldButtonSurveyStartScreen->setObjectName(QStringLiteral("searchFieldButtonSurveyStartScreen"));
+    makeItem(L::kSearchSurvey, searchFieldButtonSurveyStartScreen);
+
+    buttonToolbarCancel = makeToolButton(this, QStringLiteral("buttonToolbarCancel"));
+    makeItem(L::kCancel, buttonToolbarCancel);
+
+    labelToolbarTitle = new QLabel(this);
+    labelToolbarTitle->setObjectName(QStringLiteral("labelToolbarTitle"));
+    labelToolbarTitle->setTextFormat(Qt::PlainText);
+    QFont titleFont = labelToolbarTitle->font();
+    titleFont.setBold(true);
+    labelToolbarTitle->setFont(titleFont);
+    makeItem(L::kTitle, labelToolbarTitle);
+
+    buttonToolbarEndSurvey = makeToolButton(this, QStringLiteral("buttonToolbarEndSurvey"), QStyle::SP_ArrowBack);
+    makeItem(L::kEndSurvey, buttonToolbarEndSurvey);
+    toolbarButtonSidebarSwitch = makeToolButton(this, QStringLiteral("toolbarButtonSidebarSwitch"),
+                                                QStyle::SP_FileDialogListView);
+    toolbarButtonSidebarSwitch->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    makeItem(L::kSidebarSwitch, toolbarButtonSidebarSwitch);
+    buttonToolbarBuildHeatmap = makeToolButton(this, QStringLiteral("buttonToolbarBuildHeatmap"), QStyle::SP_BrowserReload);
+    toolbarItemButtonBuildHeatmap = makeItem(L::kBuildHeatmap, buttonToolbarBuildHeatmap);
+    buttonToolbarEditZone = makeToolButton(this, QStringLiteral("buttonToolbarEditZone"), QStyle::SP_FileDialogContentsView);
+    toolbarItemButtonEditZone = makeItem(L::kEditZone, buttonToolbarEditZone);
+    buttonToolbarEditSnapshot = makeToolButton(this, QStringLiteral("buttonToolbarEditSnapshot"));
+    toolbarItemButtonEditSnapshot = makeItem(L::kEditSnapshot, buttonToolbarEditSnapshot);
+    buttonToolbarSurveyExport = makeToolButton(this, QStringLiteral("buttonToolbarSurveyExport"), QStyle::SP_DialogSaveButton);
+    toolbarItemButtonSurveyExport = makeItem(L::kExportSurvey, buttonToolbarSurveyExport);
+    popupButtonToolbarSurveyAdd = makeToolButton(this, QStringLiteral("popupButtonToolbarSurveyAdd"));
+    popupButtonToolbarSurveyAdd->setPopupMode(QToolButton::InstantPopup);
+    popupButtonToolbarSurveyAdd->hide();
+
+    // Hidden until an item puts them on the toolbar.
+    for (QWidgetAction* item : std::as_const(items_))
+        item->defaultWidget()->hide();
+}
+
+void BriskenMainWindow::buildContent()
+{
+    mainSubview = new QWidget(this);
+    mainSubview->setObjectName(QStringLiteral("mainSubview"));
+    auto* column = new QVBoxLayout(mainSubview);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    viewDetales = new QWidget(mainSubview);
+    viewDetales->setObjectName(QStringLiteral("viewDetales"));
+    auto* tips = new QHBoxLayout(viewDetales);
+    tips->setContentsMargins(14, 10, 6, 10);
+    tips->setSpacing(12);
+    auto makeCard = [this, tips](ORActionView*& card, QLabel*& label, const QString& name) {
+        card = new ORActionView(viewDetales);
+        card->setObjectName(name);
+        card->setMinimumHeight(70);
+        auto* layout = new QVBoxLayout(card);
+        layout->setContentsMargins(16, 10, 16, 12);
+        label = new QLabel(card);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::RichText);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(label);
+        tips->addWidget(card, 1);
+    };
+    makeCard(actionViewDetailsDiscover, labelDetailsDiscover, QStringLiteral("actionViewDetailsDiscover"));
+    makeCard(actionViewDetailsSurvey, labelDetailsSurvey, QStringLiteral("actionViewDetailsSurvey"));
+    makeCard(actionViewDetailsPlanning, labelDetailsPlanning, QStringLiteral("actionViewDetailsPlanning"));
+    buttonCloseDetailedSwitch = makeToolButton(viewDetales, QStringLiteral("buttonCloseDetailedSwitch"),
+                                               QStyle::SP_TitleBarCloseButton);
+    buttonCloseDetailedSwitch->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tips->addWidget(buttonCloseDetailedSwitch, 0, Qt::AlignTop);
+    column->addWidget(viewDetales);
+
+    viewMainContent = new BriskenSlideView(mainSubview);
+    viewMainContent->setObjectName(QStringLiteral("viewMainContent"));
+    column->addWidget(viewMainContent, 1);
+    setCentralWidget(mainSubview);
+}
+
+void BriskenMainWindow::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    menuMainFile = bar->addMenu(QString());
+    menuItemFileNew = menuMainFile->addAction(QString());
+    menuItemFileNew->setShortcut(QKeySequence::New);
+    menuItemFileOpen = menuMainFile->addAction(QString());
+    menuItemFileOpen->setShortcut(QKeySequence::Open);
+    menuMainFile->addSeparator();
+    menuItemFileClose = menuMainFile->addAction(QString());
+    menuItemFileClose->setShortcut(QKeySequence::Close);
+    menuItemFileSave = menuMainFile->addAction(QString());
+    menuItemFileSave->setShortcut(QKeySequence::Save);
+    menuItemFileSaveAs = menuMainFile->addAction(QString());
+    menuMainFile->addSeparator();
+    menuItemExportReport = menuMainFile->addAction(QString());
+    menuItemExportMap = menuMainFile->addAction(QString());
+    menuItemProjectInfo = menuMainFile->addAction(QString());
+    menuItemProjectInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    menuMainFile->addSeparator();
+    menuItemQuitBrisken = menuMainFile->addAction(QString());
+    menuItemQuitBrisken->setShortcut(QKeySequence::Quit);
+    menuItemQuitBrisken->setMenuRole(QAction::QuitRole);
+
+    menuMainEdit = bar->addMenu(QString());
+    menuItemEditUndo = menuMainEdit->addAction(QString());
+    menuItemEditUndo->setShortcut(QKeySequence::Undo);
+    menuItemEditRedo = menuMainEdit->addAction(QString());
+    menuItemEditRedo->setShortcut(QKeySequence::Redo);
+    menuMainEdit->addSeparator();
+    menuItemEditCut = menuMainEdit->addAction(QString());
+    menuItemEditCut->setShortcut(QKeySequence::Cut);
+    menuItemEditCopy = menuMainEdit->addAction(QString());
+    menuItemEditCopy->setShortcut(QKeySequence::Copy);
+    menuItemEditPaste = menuMainEdit->addAction(QString());
+    menuItemEditPaste->setShortcut(QKeySequence::Paste);
+    menuItemEditDelete = menuMainEdit->addAction(QString());
+    menuItemEditSelectAll = menuMainEdit->addAction(QString());
+    menuItemEditSelectAll->setShortcut(QKeySequence::SelectAll);
+    menuMainEdit->addSeparator();
+    menuItemEditFind = menuMainEdit->addAction(QString());
+    menuItemEditFind->setShortcut(QKeySequence::Find);
+    menuMainEdit->addSeparator();
+    menuItemPrefereces = menuMainEdit->addAction(QString());
+    menuItemPrefereces->setShortcut(QKeySequence::Preferences);
+    menuItemPrefereces->setMenuRole(QAction::PreferencesRole);
+
+    menuMainView = bar->addMenu(QString());
+    menuItemMainViewInspector = menuMainView->addAction(QString());
+    menuItemMainViewInspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    menuItemMainViewSurvey = menuMainView->addAction(QString());
+    menuItemMainViewSurvey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    menuItemMainViewPlanning = menuMainView->addAction(QString());
+    menuItemMainViewPlanning->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
+    menuMainView->addSeparator();
+    menuItemShowHideDetailedSwitch = menuMainView->addAction(QString());
+
+    menuMainWindow = bar->addMenu(QString());
+    menuItemWindowMinimize = menuMainWindow->addAction(QString());
+    menuItemWindowMinimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(menuItemWindowMinimize, &QAction::triggered, this, &QWidget::showMinimized);
+    menuItemWindowZoom = menuMainWindow->addAction(QString());
+    connect(menuItemWindowZoom, &QAction::triggered, this,
+            [this] { isMaximized() ? showNormal() : showMaximized(); });
+    menuItemWindowBringAllFront = menuMainWindow->addAction(QString());
+    connect(menuItemWindowBringAllFront, &QAction::triggered, this, [this] {
+        raise();
+        activateWindow();
+    });
+
+    menuMainHelp = bar->addMenu(QString());
+    menuItemBriskenHelp = menuMainHelp->addAction(QString());
+    menuItemBriskenHelp->setShortcut(QKeySequence::HelpContents);
+    menuItemCheckForUpdates = menuMainHelp->addAction(QString());
+    menuMainHelp->addSeparator();
+    menuItemAboutBrisken = menuMainHelp->addAction(QString());
+    menuItemAboutBrisken->setMenuRole(QAction::AboutRole);
+}
+
+QWidgetAction* BriskenMainWindow::toolbarItem(const QString& identifier) const
+{
+    return items_.value(identifier);
+}
+
+QStringList BriskenMainWindow::toolbarIdentifiers() const
+{
+    QStringList identifiers;
+    for (QAction* action : toolbar->actions())
+        identifiers << action->objectName();
+    return identifiers;
+}
+
+void BriskenMainWindow::removeAllToolbarItems()
+{
+    if (!toolbar)
+        return;
+    while (!toolbar->actions().isEmpty())
+        toolbar->removeAction(toolbar->actions().constFirst());
+    qDeleteAll(spaces_);
+    spaces_.clear();
+}
+
+void BriskenMainWindow::appendToolbarItem(const QString& identifier)
+{
+    if (identifier == L::kFlexibleSpace) {
+        auto* spacer = new QWidget;
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* item = new QWidgetAction(this);
+        item->setObjectName(identifier);
+        item->setDefaultWidget(spacer);
+        spaces_ << item;
+        toolbar->addAction(item);
+        return;
+    }
+    if (QWidgetAction* item = items_.value(identifier))
+        toolbar->addAction(item);
+}
+
+void BriskenMainWindow::removeToolbarItem(QWidgetAction* item)
+{
+    if (item)
+        toolbar->removeAction(item);
+}
+
+bool BriskenMainWindow::toolbarContains(QWidgetAction* item) const
+{
+    return item && toolbar->actions().contains(item);
+}
+
+void BriskenMainWindow::sheetWillBegin()
+{
+    ++openSheets_;
+}
+
+void BriskenMainWindow::sheetDidEnd()
+{
+    if (openSheets_ > 0)
+        --openSheets_;
+}
+
+void BriskenMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (shouldClose && !shouldClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (willClose)
+        willClose();
+}
+
+void BriskenMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()
+            && acceptedExtensions_.contains(QFileInfo(url.toLocalFile()).suffix(), Qt::CaseInsensitive)) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void BriskenMainWindow::dropEvent(QDropEvent* event)
+{
+    if (!dragNDropDelegate_ || !event->mimeData()->hasUrls())
+        return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (url.isLocalFile() && acceptedExtensions_.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) {
+            event->acceptProposedAction();
+            dragNDropDelegate_->mainWindowDidReceiveFile(path);
+            return;
+        }
+    }
+}

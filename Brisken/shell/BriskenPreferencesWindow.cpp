@@ -1,0 +1,488 @@
+#include "BriskenPreferencesWindow.h"
+
+#include "BriskenDefaults.h"
+#include "BriskenLocalization.h"
+#include "ORAnalyticsService.h"
+#include "controls/BriskenPrefsPaneLayout.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+const QString kAutoclearSecondsKey = QStringLiteral("BriskenDiscoverAutoclearOldTimeoutSeconds");
+const QString kAutoclearTitleKey = QStringLiteral("BriskenDiscoverAutoclearOldTimeout");
+const QString kEraseSecondsKey = QStringLiteral("BriskenDiscoverEraseOldDataSeconds");
+const QString kEraseTitleKey = QStringLiteral("BriskenDiscoverEraseOldaData");
+const QString kBackupKey = QStringLiteral("BriskenBackupProjects");
+const QString kDisableAnalyticsKey = QStringLiteral("disableAnalytics");
+
+QWidget* makePane(const QString& name)
+{
+    auto* pane = new QWidget;
+    pane->setObjectName(name);
+    return pane;
+}
+
+QLabel* makeLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* makeDescription(QWidget* parent)
+{
+    QLabel* label = makeLabel(parent);
+    label->setWordWrap(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::PlaceholderText));
+    label->setPalette(p);
+    return label;
+}
+}
+
+BriskenPreferencesWindow::BriskenPreferencesWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("BriskenPreferencesWindow"));
+    auto* toolbar = addToolBar(QStringLiteral("panes"));
+    toolbar->setObjectName(QStringLiteral("preferencesToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    paneGroup_ = new QActionGroup(this);
+    paneGroup_->setExclusive(true);
+    stack_ = new QStackedWidget(this);
+    setCentralWidget(stack_);
+
+    buildInspectorPane();
+    buildMapViewPane();
+    buildHeatmapPane();
+    buildAliasesPane();
+    buildActiveScanPane();
+    buildBackupPane();
+    buildPrivacyPane();
+
+    toolbarItemDiscover = addPaneItem(QStringLiteral("toolbarItemDiscover"), viewPrefsDiscover, QStyle::SP_ComputerIcon);
+    toolbarItemSurvey = addPaneItem(QStringLiteral("toolbarItemSurvey"), viewPrefsSurvey, QStyle::SP_FileDialogContentsView);
+    toolbarItemHeatmap = addPaneItem(QStringLiteral("toolbarItemHeatmap"), viewPrefsHeatmap, QStyle::SP_DesktopIcon);
+    toolbarItemAliases = addPaneItem(QStringLiteral("toolbarItemAliases"), viewPrefsAliases, QStyle::SP_FileDialogListView);
+    toolbarItemActiveScan = addPaneItem(QStringLiteral("toolbarItemActiveScan"), viewPrefsActiveScan, QStyle::SP_DriveNetIcon);
+    toolbarItembackup = addPaneItem(QStringLiteral("toolbarItembackup"), viewPrefsBackup, QStyle::SP_DriveHDIcon);
+    toolbarItemPrivacy = addPaneItem(QStringLiteral("toolbarItemPrivacy"), viewPrefsPrivvacy, QStyle::SP_VistaShield);
+    for (QAction* item : paneGroup_->actions())
+        toolbar->addAction(item);
+
+    revealInFileManager = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    showErrorAlert = [this](const QString& message) {
+        QMessageBox::critical(this, QCoreApplication::applicationName(), message);
+    };
+}
+
+BriskenPreferencesWindow::~BriskenPreferencesWindow() = default;
+
+BriskenPreferencesWindow* BriskenPreferencesWindow::preferencesWindow()
+{
+    return new BriskenPreferencesWindow;
+}
+
+QAction* BriskenPreferencesWindow::addPaneItem(const QString& objectName, QWidget* pane, QStyle::StandardPixmap icon)
+{
+    auto* item = new QAction(style()->standardIcon(icon), QString(), paneGroup_);
+    item->setObjectName(objectName);
+    item->setCheckable(true);
+    stack_->addWidget(pane);
+    paneItems_.insert(pane, item);
+    connect(item, &QAction::triggered, this, [this, pane] {
+        if (pane == viewPrefsSurvey && !mapViewFitted_) {
+            mapViewFitted_ = true;
+            pane->resize(pane->width(),
+                         int(std::ceil(BriskenPrefsPaneLayout::fittingHeightForView(pane, std::max(pane->width(), 480)))));
+        }
+        switchTootbarOnView(pane);
+    });
+    return item;
+}
+
+void BriskenPreferencesWindow::buildInspectorPane()
+{
+    viewPrefsDiscover = makePane(QStringLiteral("viewPrefsDiscover"));
+    auto* form = new QFormLayout(viewPrefsDiscover);
+    form->setContentsMargins(28, 24, 28, 24);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labelPrefsDiscoverScanInterval = makeLabel(viewPrefsDiscover);
+    popupButtonPrefsDiscoverScanInterval = new QComboBox(viewPrefsDiscover);
+    popupButtonPrefsDiscoverScanInterval->setObjectName(QStringLiteral("popupButtonPrefsDiscoverScanInterval"));
+    labelPrefsDiscoverClearInactive = makeLabel(viewPrefsDiscover);
+    popupButtonPrefsDiscoverClearInactive = new QComboBox(viewPrefsDiscover);
+    popupButtonPrefsDiscoverClearInactive->setObjectName(QStringLiteral("popupButtonPrefsDiscoverClearInactive"));
+    labelPrefsDiscoverEraseOld = makeLabel(viewPrefsDiscover);
+    popupButtonPrefsDiscoverEraseOlderThen = new QComboBox(viewPrefsDiscover);
+    popupButtonPrefsDiscoverEraseOlderThen->setObjectName(QStringLiteral("popupButtonPrefsDiscoverEraseOlderThen"));
+    for (QComboBox* popup : {popupButtonPrefsDiscoverScanInterval, popupButtonPrefsDiscoverClearInactive,
+                             popupButtonPrefsDiscoverEraseOlderThen})
+        popup->setMinimumWidth(160);
+    form->addRow(labelPrefsDiscoverScanInterval, popupButtonPrefsDiscoverScanInterval);
+    form->addRow(labelPrefsDiscoverClearInactive, popupButtonPrefsDiscoverClearInactive);
+    form->addRow(labelPrefsDiscoverEraseOld, popupButtonPrefsDiscoverEraseOlderThen);
+}
+
+void BriskenPreferencesWindow::buildMapViewPane()
+{
+    viewPrefsSurvey = makePane(QStringLiteral("viewPrefsSurvey"));
+    auto* column = new QVBoxLayout(viewPrefsSurvey);
+    column->setContentsMargins(28, 20, 28, 20);
+    auto section = [this, column](QLabel*& title) {
+        title = makeLabel(viewPrefsSurvey);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        BriskenPrefsPaneLayout::configureTitleLabel(title, 255);
+        column->addWidget(title);
+    };
+    auto box = [this, column](QCheckBox*& check, const char* name) {
+        check = new QCheckBox(viewPrefsSurvey);
+        check->setObjectName(QString::fromLatin1(name));
+        column->addWidget(check);
+    };
+    auto row = [this, column](QLabel*& label, QWidget* control) {
+        auto* line = new QHBoxLayout;
+        label = makeLabel(viewPrefsSurvey);
+        BriskenPrefsPaneLayout::configureTitleLabel(label, 177);
+        line->addWidget(label);
+        line->addWidget(control, 1);
+        column->addLayout(line);
+    };
+    section(labelPrefsMapViewAllProjects);
+    box(checkBoxPrefsSound, "checkBoxPrefsSound");
+    sliderPrefsNumOfMeasurements = new QSlider(Qt::Horizontal, viewPrefsSurvey);
+    sliderPrefsNumOfMeasurements->setObjectName(QStringLiteral("sliderPrefsNumOfMeasurements"));
+    sliderPrefsNumOfMeasurements->setTickPosition(QSlider::TicksBelow);
+    row(labelPrefsNumOfMesurements, sliderPrefsNumOfMeasurements);
+    popupButtonPrefsSamplePointsIndicator = new QComboBox(viewPrefsSurvey);
+    row(labelPrefsSamplePoinysIndicator, popupButtonPrefsSamplePointsIndicator);
+    box(checkBoxPrefsSurveyUnderlyingMap, "checkBoxPrefsSurveyUnderlyingMap");
+    box(checkBoxPrefsSurveyShowPath, "checkBoxPrefsSurveyShowPath");
+    column->addWidget(BriskenPrefsPaneLayout::separator());
+    section(labelPrefsMapViewSurveyProjects);
+    box(checkBoxPrefsSurveyGreyUnmeasured, "checkBoxPrefsSurveyGreyUnmeasured");
+    box(checkBoxPrefsSurveyShowDataBetweenSamples, "checkBoxPrefsSurveyShowDataBetweenSamples");
+    column->addWidget(BriskenPrefsPaneLayout::separator());
+    section(labelPrefsMapViewPlaningProjects);
+    box(checkBoxPrefsSurveyShowApTitles, "checkBoxPrefsSurveyShowApTitles");
+    box(checkBoxPrefsSurveyMultyFloorApPlacement, "checkBoxPrefsSurveyMultyFloorApPlacement");
+    box(checkBoxPrefsDisplayAPName, "checkBoxPrefsDisplayAPName");
+    popupButtonPrefsSurveyApMarkersSize = new QComboBox(viewPrefsSurvey);
+    row(labelPrefsSurveyApMarkerSize, popupButtonPrefsSurveyApMarkersSize);
+    column->addStretch(1);
+}
+
+void BriskenPreferencesWindow::buildHeatmapPane()
+{
+    viewPrefsHeatmap = makePane(QStringLiteral("viewPrefsHeatmap"));
+    auto* column = new QVBoxLayout(viewPrefsHeatmap);
+    column->setContentsMargins(28, 20, 28, 20);
+    heatmapRowsSlot = new QWidget(viewPrefsHeatmap);
+    heatmapRowsSlot->setObjectName(QStringLiteral("heatmapRowsSlot"));
+    auto* slotLayout = new QVBoxLayout(heatmapRowsSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    QLabel* note = makeDescription(heatmapRowsSlot);
+    note->setObjectName(QStringLiteral("heatmapPaneNote"));
+    note->setText(localizedString(QStringLiteral("PREFS_HEATMAP_EMPTY_NOTE"),
+                                  QStringLiteral("The settings of each heat-map kind (detail level, access-point "
+                                                 "detection, value bounds) appear here once a survey has heat maps.")));
+    slotLayout->addWidget(note);
+    column->addWidget(heatmapRowsSlot);
+    column->addStretch(1);
+}
+
+void BriskenPreferencesWindow::buildAliasesPane()
+{
+    viewPrefsAliases = makePane(QStringLiteral("viewPrefsAliases"));
+}
+
+void BriskenPreferencesWindow::buildActiveScanPane()
+{
+    viewPrefsActiveScan = makePane(QStringLiteral("viewPrefsActiveScan"));
+}
+
+void BriskenPreferencesWindow::buildBackupPane()
+{
+    viewPrefsBackup = makePane(QStringLiteral("viewPrefsBackup"));
+    auto* column = new QVBoxLayout(viewPrefsBackup);
+    column->setContentsMargins(28, 24, 28, 24);
+    checkboxPrefsBackup = new QCheckBox(viewPrefsBackup);
+    checkboxPrefsBackup->setObjectName(QStringLiteral("checkboxPrefsBackup"));
+    labelPrefsBachupDescription = makeDescription(viewPrefsBackup);
+    buttonPrefsBackupFolder = new QPushButton(viewPrefsBackup);
+    buttonPrefsBackupFolder->setObjectName(QStringLiteral("buttonPrefsBackupFolder"));
+    column->addWidget(checkboxPrefsBackup);
+    column->addWidget(labelPrefsBachupDescription);
+    column->addWidget(buttonPrefsBackupFolder, 0, Qt::AlignLeft);
+    column->addStretch(1);
+}
+
+void BriskenPreferencesWindow::buildPrivacyPane()
+{
+    viewPrefsPrivvacy = makePane(QStringLiteral("viewPrefsPrivvacy"));
+    auto* column = new QVBoxLayout(viewPrefsPrivvacy);
+    column->setContentsMargins(28, 24, 28, 24);
+    checkboxPrefsEnableAnalitics = new QCheckBox(viewPrefsPrivvacy);
+    checkboxPrefsEnableAnalitics->setObjectName(QStringLiteral("checkboxPrefsEnableAnalitics"));
+    labelPrefsEnebleAnaliticsDescription = makeDescription(viewPrefsPrivvacy);
+    labelPrefsEnebleAnaliticsDescription->setMinimumWidth(380);
+    column->addWidget(checkboxPrefsEnableAnalitics);
+    column->addWidget(labelPrefsEnebleAnaliticsDescription);
+    column->addStretch(1);
+}
+
+void BriskenPreferencesWindow::initStrings()
+{
+    toolbarItemDiscover->setText(localizedString(QStringLiteral("App_Discover"), QStringLiteral("Inspector")));
+    toolbarItemSurvey->setText(localizedString(QStringLiteral("PREFS_TOOLBAR_MAP_VIEW_LABEL"), QStringLiteral("Map View")));
+    toolbarItemHeatmap->setText(localizedString(QStringLiteral("PREFS_TOOLBAR_HEATMAP_LABEL"), QStringLiteral("Heatmap")));
+    toolbarItemAliases->setText(localizedString(QStringLiteral("PREFS_TOOLBAR_ALIASES_LABEL"), QStringLiteral("Aliases")));
+    toolbarItemActiveScan->setText(localizedString(QStringLiteral("Pref_RadioButton_ActiveScan"), QStringLiteral("Scan")));
+    toolbarItembackup->setText(localizedString(QStringLiteral("PREFS_TOOLBAR_BACKUP_LABEL"), QStringLiteral("Backup")));
+    toolbarItemPrivacy->setText(localizedString(QStringLiteral("PREFS_TOOLBAR_PRIVACY"), QStringLiteral("Privacy")));
+
+    labelPrefsDiscoverScanInterval->setText(
+        localizedString(QStringLiteral("PREFS_DISCOVER_SCAN_INTERVAL_TITLE"), QStringLiteral("Wi-Fi scanning interval:")));
+    labelPrefsDiscoverClearInactive->setText(localizedString(QStringLiteral("Pref_Text_ClearInactiveNetworks"),
+                                                             QStringLiteral("Automatically clear inactive networks:")));
+    labelPrefsDiscoverEraseOld->setText(
+        localizedString(QStringLiteral("PREFS_DISCOVER_EARSE_OLD_DATA"), QStringLiteral("Erase data older then:")));
+    labelPrefsMapViewAllProjects->setText(localizedString(
+        QStringLiteral("PREFS_SURVEY_SAMPLE_SECTION_HEADER_TITLE_ALL_PROJECTS"), QStringLiteral("All projects:")));
+    labelPrefsMapViewSurveyProjects->setText(localizedString(
+        QStringLiteral("PREFS_SURVEY_SAMPLE_SECTION_HEADER_TITLE_SURVEY_PROJECTS"), QStringLiteral("Survey projects:")));
+    labelPrefsMapViewPlaningProjects->setText(localizedString(
+        QStringLiteral("PREFS_SURVEY_SAMPLE_SECTION_HEADER_TITLE_PLANING_PROJECTS"), QStringLiteral("Planing projects:")));
+}
+
+QString BriskenPreferencesWindow::titleForPane(QWidget* pane) const
+{
+    QAction* item = paneItems_.value(pane);
+    return item ? item->text() : QString();
+}
+
+QWidget* BriskenPreferencesWindow::currentPane() const
+{
+    return stack_->currentWidget();
+}
+
+QRect BriskenPreferencesWindow::paneWindowGeometry(const QRect& oldGeometry, const QSize& paneSize, const QRect& visible)
+{
+    QRect frame(oldGeometry.topLeft(), paneSize);
+    if (visible.isValid() && frame.bottom() > visible.bottom())
+        frame.moveTop(std::max(visible.top(), visible.bottom() + 1 - paneSize.height()));
+    return frame;
+}
+
+void BriskenPreferencesWindow::switchTootbarOnView(QWidget* pane)
+{
+    if (pane && stack_->indexOf(pane) >= 0 && stack_->currentWidget() != pane) {
+        stack_->setCurrentWidget(pane);
+        const QSize decoration = size() - stack_->size();
+        QSize paneSize = pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(QSize(520, 200));
+        paneSize = paneSize.expandedTo(pane->size().boundedTo(QSize(900, 900)));
+        const QSize windowSize = paneSize + (decoration.isValid() ? decoration : QSize());
+        QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const QRect visible = screen ? screen->availableGeometry() : QRect();
+        setGeometry(paneWindowGeometry(QRect(geometry().topLeft(), size()), windowSize, visible));
+        if (QAction* item = paneItems_.value(pane))
+            item->setChecked(true);
+    }
+    setWindowTitle(titleForPane(pane));
+}
+
+void BriskenPreferencesWindow::fillIntervalPopup(QComboBox* popup, const QList<int>& values, const QString& unitKey,
+                                                 const QString& unitText, int divisor)
+{
+    popup->clear();
+    const QString unit = localizedString(unitKey, unitText);
+    for (int seconds : values)
+        popup->addItem(QStringLiteral("%1 %2").arg(seconds / divisor).arg(unit), seconds);
+    popup->addItem(localizedString(QStringLiteral("DISCOVER_ERASE_OLD_DATA_NEVER"), QStringLiteral("never")), -1);
+}
+
+void BriskenPreferencesWindow::SelectDiscoverIntervalItem(QComboBox* popup, BriskenDefaults& defaults,
+                                                          const QString& secondsKey, const QString& titleKey,
+                                                          double defaultSeconds)
+{
+    if (!popup)
+        return;
+    QVariant value = defaults.value(secondsKey);
+    bool isNumber = false;
+    double seconds = 0;
+    if (value.isValid()) {
+        seconds = value.toDouble(&isNumber);
+    }
+    int index = -1;
+    if (isNumber) {
+        for (int i = 0; i < popup->count(); ++i) {
+            if (popup->itemData(i).toDouble() == seconds) {
+                index = i;
+                break;
+            }
+        }
+    } else {
+        const QVariant title = defaults.value(titleKey);
+        if (title.isValid())
+            index = popup->findText(title.toString(), Qt::MatchExactly);
+    }
+    if (index < 0) {
+        for (int i = 0; i < popup->count(); ++i) {
+            if (popup->itemData(i).toDouble() == defaultSeconds) {
+                index = i;
+                break;
+            }
+        }
+    }
+    popup->setCurrentIndex(index);
+}
+
+void BriskenPreferencesWindow::onPopupButtonPrefsDiscoverClearInactive()
+{
+    QComboBox* popup = popupButtonPrefsDiscoverClearInactive;
+    if (popup->currentIndex() < 0)
+        return;
+    autoclearOldNetsInterval_ = popup->currentData().toDouble();
+    BriskenDefaults::standard().setValue(kAutoclearSecondsKey, popup->currentData().toInt());
+    BriskenDefaults::standard().setValue(kAutoclearTitleKey, popup->currentText());
+}
+
+void BriskenPreferencesWindow::onPopupButtonPrefsDiscoverEraseDataOlderThen()
+{
+    QComboBox* popup = popupButtonPrefsDiscoverEraseOlderThen;
+    if (popup->currentIndex() < 0)
+        return;
+    eraseOldDataTimeout_ = popup->currentData().toDouble();
+    BriskenDefaults::standard().setValue(kEraseSecondsKey, popup->currentData().toInt());
+    BriskenDefaults::standard().setValue(kEraseTitleKey, popup->currentText());
+}
+
+bool BriskenPreferencesWindow::createBackupDirShowAlertOnError(bool showAlert)
+{
+    const QString folder = projectsBackupPath();
+    if (folder.isNull()) {
+        if (showAlert && showErrorAlert)
+            showErrorAlert(localizedString(QStringLiteral("PREFS_BACKUP_NO_DOCUMENTS"),
+                                           QStringLiteral("There is no Documents folder to keep backups in.")));
+        return false;
+    }
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (QDir().mkpath(folder))
+        return true;
+    if (showAlert && showErrorAlert)
+        showErrorAlert(localizedString(QStringLiteral("PREFS_BACKUP_FOLDER_ERROR"),
+                                       QStringLiteral("The backup folder “%1” could not be created."))
+                           .arg(folder));
+    return false;
+}
+
+void BriskenPreferencesWindow::onCheckboxEnableBackup(QObject* sender)
+{
+    if (checkboxPrefsBackup->isChecked() && !createBackupDirShowAlertOnError(sender == checkboxPrefsBackup))
+        checkboxPrefsBackup->setChecked(false);
+    const bool on = checkboxPrefsBackup->isChecked();
+    buttonPrefsBackupFolder->setEnabled(on);
+    BriskenDefaults::standard().setValue(kBackupKey, on);
+    if (on)
+        backupProjects();
+}
+
+void BriskenPreferencesWindow::onButtonShowBackupFolder()
+{
+    if (revealInFileManager)
+        revealInFileManager(projectsBackupPath());
+}
+
+void BriskenPreferencesWindow::onCheckboxEnableAnalitics()
+{
+    BriskenDefaults::standard().setValue(kDisableAnalyticsKey, !checkboxPrefsEnableAnalitics->isChecked());
+    BriskenDefaults::standard().synchronize();
+    if (analyticsService_)
+        analyticsService_->initAnalytics();
+}
+
+void BriskenPreferencesWindow::backupProjects()
+{
+    if (delegate_)
+        delegate_->backupProjects();
+}
+
+void BriskenPreferencesWindow::showAliasClumn()
+{
+    if (delegate_)
+        delegate_->aliasChangedNeedShowColumn(true);
+}
+
+void BriskenPreferencesWindow::refreshDiscoverTable()
+{
+    if (delegate_)
+        delegate_->aliasChangedNeedShowColumn(false);
+}
+
+void BriskenPreferencesWindow::initPreferences()
+{
+    initStrings();
+
+    fillIntervalPopup(popupButtonPrefsDiscoverClearInactive, {60, 300, 600, 1800, 3600}, QStringLiteral("GLOB_MINUTES"),
+                      QStringLiteral("min"), 60);
+    fillIntervalPopup(popupButtonPrefsDiscoverEraseOlderThen, {43200, 86400}, QStringLiteral("App_Hour_Long"),
+                      QStringLiteral("hours"), 3600);
+    connect(popupButtonPrefsDiscoverClearInactive, &QComboBox::activated, this,
+            &BriskenPreferencesWindow::onPopupButtonPrefsDiscoverClearInactive);
+    connect(popupButtonPrefsDiscoverEraseOlderThen, &QComboBox::activated, this,
+            &BriskenPreferencesWindow::onPopupButtonPrefsDiscoverEraseDataOlderThen);
+    SelectDiscoverIntervalItem(popupButtonPrefsDiscoverClearInactive, BriskenDefaults::standard(), kAutoclearSecondsKey,
+                               kAutoclearTitleKey, -1);
+    SelectDiscoverIntervalItem(popupButtonPrefsDiscoverEraseOlderThen, BriskenDefaults::standard(), kEraseSecondsKey,
+                               kEraseTitleKey, 43200);
+    onPopupButtonPrefsDiscoverClearInactive();
+    onPopupButtonPrefsDiscoverEraseDataOlderThen();
+
+    toolbarItemDiscover->setChecked(true);
+    switchTootbarOnView(viewPrefsDiscover);
+
+    checkboxPrefsBackup->setText(
+        localizedString(QStringLiteral("PREFS_BACKUP_ENABLE_CHECKBOX_TITLE"), QStringLiteral("Backup projects")));
+    labelPrefsBachupDescription->setText(localizedString(
+        QStringLiteral("PREFS_BACKUP_DESCRIPTION"), QStringLiteral("Automatic backup projects to Documents folder")));
+    buttonPrefsBackupFolder->setText(
+        localizedString(QStringLiteral("SHOW_IN_FINDER_PROJECT_MENU_TITLE"), QStringLiteral("Show in File Manager")));
+    connect(buttonPrefsBackupFolder, &QPushButton::clicked, this, &BriskenPreferencesWindow::onButtonShowBackupFolder);
+    checkboxPrefsBackup->setChecked(BriskenDefaults::standard().boolForKey(kBackupKey, true));
+    connect(checkboxPrefsBackup, &QCheckBox::clicked, this, [this] { onCheckboxEnableBackup(checkboxPrefsBackup); });
+    onCheckboxEnableBackup(this);
+
+    connect(checkboxPrefsEnableAnalitics, &QCheckBox::clicked, this, &BriskenPreferencesWindow::onCheckboxEnableAnalitics);
+    checkboxPrefsEnableAnalitics->setText(
+        localizedString(QStringLiteral("PREFS_ENABLE_ANALITICS_CHECKBOX_TITLE"), QStringLiteral("Share Brisken Analytics")));
+    labelPrefsEnebleAnaliticsDescription->setText(localizedString(
+        QStringLiteral("PREFS_ENABLE_ANALITICS_DESCRIPTION"),
+        QStringLiteral("Help us improve Brisken by automatically sending your app usage data. No personally "
+                       "identifiable information is collected.")));
+    checkboxPrefsEnableAnalitics->setChecked(!BriskenDefaults::standard().boolForKey(kDisableAnalyticsKey, false));
+}

@@ -1,0 +1,17 @@
+#include "BriskenScreenshotRegistry.h"
+
+// Each folder of the program registers its windows, panes and modes here, one line per folder,
+// in the order the pictures are taken. A folder's function lives in that folder.
+void registerShellScreenshots(BriskenScreenshotRegistry& registry);
+void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
+
+void registerAllScreenshots()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    BriskenScreenshotRegistry& registry = BriskenScreenshotRegistry::shared();
+    registerShellScreenshots(registry);
+    registerControlsScreenshots(registry);
+}

@@ -1,0 +1,59 @@
+#include "AppDelegate.h"
+#include "BriskenScreenshotRegistry.h"
+#include "ORWelcomeWindow.h"
+
+#include <QAction>
+
+#include <memory>
+
+void registerShellScreenshots(BriskenScreenshotRegistry& registry)
+{
+    auto mode = [](quint64 m, const QString& name, int wait) {
+        return [m, name, wait](BriskenScreenshotContext& context) {
+            context.app().setCurrentMode(m);
+            context.settle(wait);
+            context.grab(context.app().window(), name);
+        };
+    };
+    // The scanner gets a few seconds to hear the (recorded) air.
+    registry.add(QStringLiteral("main-inspector"), mode(0, QStringLiteral("main-inspector"), 2500));
+    registry.add(QStringLiteral("main-survey"), mode(1, QStringLiteral("main-survey"), 200));
+    registry.add(QStringLiteral("main-planning"), mode(2, QStringLiteral("main-planning"), 200));
+    registry.add(QStringLiteral("main-inspector-without-tips"), [](BriskenScreenshotContext& context) {
+        AppDelegate& app = context.app();
+        app.setCurrentMode(0);
+        if (app.showDetails())
+            app.onToolbarButtonShowDetails();
+        context.settle(300);
+        context.grab(app.window(), QStringLiteral("main-inspector-without-tips"));
+        app.onToolbarButtonShowDetails();
+        context.settle(100);
+    });
+
+    const QStringList panes{QStringLiteral("discover"), QStringLiteral("survey"), QStringLiteral("heatmap"),
+                            QStringLiteral("aliases"), QStringLiteral("scan"), QStringLiteral("backup"),
+                            QStringLiteral("privacy")};
+    for (int i = 0; i < panes.size(); ++i) {
+        const QString name = QStringLiteral("preferences-") + panes[i];
+        registry.add(name, [i, name](BriskenScreenshotContext& context) {
+            BriskenPreferencesWindow* prefs = context.app().windowPreferences();
+            QAction* items[7] = {prefs->toolbarItemDiscover, prefs->toolbarItemSurvey, prefs->toolbarItemHeatmap,
+                                 prefs->toolbarItemAliases,  prefs->toolbarItemActiveScan, prefs->toolbarItembackup,
+                                 prefs->toolbarItemPrivacy};
+            prefs->show();
+            items[i]->trigger();
+            context.settle(200);
+            context.grab(prefs, name);
+        });
+    }
+    registry.add(QStringLiteral("preferences-close"), [](BriskenScreenshotContext& context) {
+        context.app().windowPreferences()->hide();
+    });
+
+    registry.add(QStringLiteral("welcome"), [](BriskenScreenshotContext& context) {
+        std::unique_ptr<ORWelcomeWindow> welcome(ORWelcomeWindow::welcomeWindow());
+        welcome->show();
+        context.settle(200);
+        context.grab(welcome.get(), QStringLiteral("welcome"));
+    });
+}

@@ -1,0 +1,202 @@
+#include "BriskenSurveyPlaceholder.h"
+
+#include "BriskenDefaults.h"
+#include "BriskenLocalization.h"
+#include "BriskenPreferencesWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
+{
+    view_ = new QWidget;
+    view_->setObjectName(QStringLiteral("surveyMainView"));
+    view_->setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(view_);
+    outer->setContentsMargins(48, 40, 48, 40);
+    outer->addStretch(1);
+
+    title_ = new QLabel(view_);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setAlignment(Qt::AlignHCenter);
+    QFont big = title_->font();
+    big.setPointSizeF(big.pointSizeF() * 2.0);
+    big.setBold(true);
+    title_->setFont(big);
+    outer->addWidget(title_);
+
+    description_ = new QLabel(view_);
+    description_->setTextFormat(Qt::PlainText);
+    description_->setWordWrap(true);
+    description_->setAlignment(Qt::AlignHCenter);
+    description_->setMaximumWidth(560);
+    outer->addWidget(description_, 0, Qt::AlignHCenter);
+    outer->addSpacing(24);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    newButton_ = new QPushButton(localizedString(QStringLiteral("START_SCREEN_NEW_PROJECT"), QStringLiteral("New project")), view_);
+    newButton_->setObjectName(QStringLiteral("buttonStartScreenNewProject"));
+    openButton_ = new QPushButton(localizedString(QStringLiteral("START_SCREEN_OPEN_PROJECT"), QStringLiteral("Open project…")), view_);
+    openButton_->setObjectName(QStringLiteral("buttonStartScreenOpenProject"));
+    for (QPushButton* b : {newButton_, openButton_}) {
+        b->setMinimumSize(160, 36);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+    outer->addSpacing(16);
+
+    list_ = new QListWidget(view_);
+    list_->setObjectName(QStringLiteral("collectionViewStartScreen"));
+    list_->setMaximumSize(560, 120);
+    list_->setFocusPolicy(Qt::StrongFocus);
+    outer->addWidget(list_, 0, Qt::AlignHCenter);
+
+    notice_ = new QLabel(view_);
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignHCenter);
+    notice_->setMaximumWidth(560);
+    outer->addWidget(notice_, 0, Qt::AlignHCenter);
+    outer->addStretch(2);
+
+    QObject::connect(newButton_, &QPushButton::clicked, view_, [this] { startNewProject(); });
+    QObject::connect(openButton_, &QPushButton::clicked, view_, [this] { openProjectAction(); });
+    updateStartScreenItems();
+}
+
+BriskenSurveyPlaceholder::~BriskenSurveyPlaceholder()
+{
+    if (view_ && !view_->parent())
+        delete view_.data();
+}
+
+QWidget* BriskenSurveyPlaceholder::surveyMainView()
+{
+    return view_;
+}
+
+QWidget* BriskenSurveyPlaceholder::collectionViewStartScreen()
+{
+    return list_;
+}
+
+void BriskenSurveyPlaceholder::closeSurveyWithCompletionHandler(std::function<void(bool)> completion)
+{
+    // No project is ever open here: closing always succeeds.
+    if (completion)
+        completion(true);
+}
+
+void BriskenSurveyPlaceholder::setShowSurveyProjects(bool show)
+{
+    showSurvey_ = show;
+}
+
+void BriskenSurveyPlaceholder::setShowPredictiveProjects(bool show)
+{
+    showPlanning_ = show;
+}
+
+QString BriskenSurveyPlaceholder::titleText() const
+{
+    return title_->text();
+}
+
+QString BriskenSurveyPlaceholder::noticeText() const
+{
+    return notice_->text();
+}
+
+void BriskenSurveyPlaceholder::updateStartScreenItems()
+{
+    ++refreshCount_;
+    const bool planning = showPlanning_ && !showSurvey_;
+    title_->setText(planning ? localizedString(QStringLiteral("MODE_NAME_PLANNING"), QStringLiteral("Planning"))
+                             : localizedString(QStringLiteral("App_Survey"), QStringLiteral("Survey")));
+    description_->setText(
+        planning ? localizedString(QStringLiteral("Main_RadioButton_PlanningDescription"),
+                                   QStringLiteral("Use Planning mode to draw walls, place access points and predict the "
+                                                  "coverage of a network before it is built."))
+                 : localizedString(QStringLiteral("Main_RadioButton_SurveyDescription"),
+                                   QStringLiteral("In Survey mode you measure an existing network on its floor plan and "
+                                                  "turn the measurements into heat maps.")));
+    auto* list = static_cast<QListWidget*>(list_);
+    list->clear();
+    list->addItem(planning ? localizedString(QStringLiteral("START_SCREEN_NO_PLANNING_PROJECTS"),
+                                             QStringLiteral("No planning projects yet."))
+                           : localizedString(QStringLiteral("START_SCREEN_NO_SURVEY_PROJECTS"),
+                                             QStringLiteral("No survey projects yet.")));
+    notice_->clear();
+}
+
+void BriskenSurveyPlaceholder::showNotice(const QString& text)
+{
+    notice_->setText(text);
+}
+
+void BriskenSurveyPlaceholder::startNewProject()
+{
+    showNotice(localizedString(QStringLiteral("START_SCREEN_NEW_PROJECT_LATER"),
+                               QStringLiteral("Creating projects comes in a later version of Brisken: the new-project "
+                                              "wizard will take a floor plan, its scale and the measurement settings.")));
+}
+
+void BriskenSurveyPlaceholder::openProjectAction()
+{
+    showNotice(localizedString(QStringLiteral("START_SCREEN_OPEN_PROJECT_LATER"),
+                               QStringLiteral("Opening projects (.brisku and .briskp files) comes in a later version of "
+                                              "Brisken.")));
+}
+
+void BriskenSurveyPlaceholder::importProjectFromPath(const QString& path)
+{
+    showNotice(localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER"),
+                               QStringLiteral("“%1” cannot be opened yet: opening projects comes in a later version "
+                                              "of Brisken."))
+                   .arg(path));
+}
+
+void BriskenSurveyPlaceholder::initPreferences(BriskenPreferencesWindow* window)
+{
+    if (!window)
+        return;
+    // The Map View pane as the workspace fills it: popups, slider range and texts.
+    window->popupButtonPrefsSamplePointsIndicator->clear();
+    window->popupButtonPrefsSamplePointsIndicator->addItem(localizedString(QStringLiteral("PREFS_DATA_POINTS_SIMPLE"), QStringLiteral("Simple")), 1);
+    window->popupButtonPrefsSamplePointsIndicator->addItem(localizedString(QStringLiteral("PREFS_DATA_POINTS_DETAILED"), QStringLiteral("Detailed")), 2);
+    window->popupButtonPrefsSamplePointsIndicator->addItem(localizedString(QStringLiteral("PREFS_DATA_POINTS_NONE"), QStringLiteral("None")), 0);
+    window->popupButtonPrefsSurveyApMarkersSize->clear();
+    window->popupButtonPrefsSurveyApMarkersSize->addItem(localizedString(QStringLiteral("PREFS_AP_MARKER_LARGE"), QStringLiteral("Large")), 2);
+    window->popupButtonPrefsSurveyApMarkersSize->addItem(localizedString(QStringLiteral("PREFS_AP_MARKER_MEDIUM"), QStringLiteral("Medium")), 1);
+    window->popupButtonPrefsSurveyApMarkersSize->addItem(localizedString(QStringLiteral("PREFS_AP_MARKER_SMALL"), QStringLiteral("Small")), 0);
+    window->sliderPrefsNumOfMeasurements->setRange(1, 5);
+    window->sliderPrefsNumOfMeasurements->setValue(int(BriskenDefaults::standard().integerForKey(QStringLiteral("scanSamplesCount"), 3)));
+    window->labelPrefsNumOfMesurements->setText(localizedString(QStringLiteral("PREFS_NUM_OF_MEASUREMENTS"), QStringLiteral("Number of measurements per data point:")));
+    window->labelPrefsSamplePoinysIndicator->setText(localizedString(QStringLiteral("PREFS_DATA_POINTS_INDICATOR"), QStringLiteral("Data points indicator:")));
+    window->labelPrefsSurveyApMarkerSize->setText(localizedString(QStringLiteral("PREFS_AP_MARKER_SIZE"), QStringLiteral("Access point marker size:")));
+    window->checkBoxPrefsSound->setText(localizedString(QStringLiteral("PREFS_SOUND_AFTER_POINT"), QStringLiteral("Sound after placing data point")));
+    window->checkBoxPrefsSurveyUnderlyingMap->setText(localizedString(QStringLiteral("PREFS_SHOW_MAP"), QStringLiteral("Show underlying map")));
+    window->checkBoxPrefsSurveyShowPath->setText(localizedString(QStringLiteral("PREFS_SHOW_PATH"), QStringLiteral("Show path between data points")));
+    window->checkBoxPrefsSurveyGreyUnmeasured->setText(localizedString(QStringLiteral("PREFS_GREY_UNMEASURED"), QStringLiteral("Grey out unmeasured areas")));
+    window->checkBoxPrefsSurveyShowDataBetweenSamples->setText(localizedString(QStringLiteral("PREFS_DATA_BETWEEN_POINTS"), QStringLiteral("Show data between data points")));
+    window->checkBoxPrefsSurveyShowApTitles->setText(localizedString(QStringLiteral("PREFS_SHOW_AP_TITLES"), QStringLiteral("Show access point titles")));
+    window->checkBoxPrefsSurveyMultyFloorApPlacement->setText(localizedString(QStringLiteral("PREFS_MULTI_FLOOR_AP"), QStringLiteral("Show access points of neighbouring levels")));
+    window->checkBoxPrefsDisplayAPName->setText(localizedString(QStringLiteral("PREFS_DISPLAY_AP_NAME"), QStringLiteral("Display access point name")));
+    for (QCheckBox* box : {window->checkBoxPrefsSound, window->checkBoxPrefsSurveyUnderlyingMap,
+                           window->checkBoxPrefsSurveyShowPath, window->checkBoxPrefsSurveyShowApTitles})
+        box->setChecked(true);
+}
+
+void BriskenSurveyPlaceholder::setScanSamplesCount(unsigned count)
+{
+    BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), count);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "BriskenProjectsHost.h"
+#include "BriskenSurveyWorkspaceHost.h"
+
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+
+// Stands in for the survey workspace and the project list until they land: the start screen of
+// the survey and planning modes shows the mode, what it is for, and "New project" and "Open
+// project" buttons that explain what comes. No project is ever open, so the survey step stays 0.
+class BriskenSurveyPlaceholder : public BriskenProjectsHost, public BriskenSurveyWorkspaceHost {
+public:
+    BriskenSurveyPlaceholder();
+    ~BriskenSurveyPlaceholder() override;
+
+    // ---- projects
+    quint64 surveyMode() const override { return 0; }
+    void setSurveyMode(quint64) override {}
+    void initSurvey() override {}
+    void restoreAutosaveIfNeeded() override {}
+    void closeSurveyWithCompletionHandler(std::function<void(bool)> completion) override;
+    bool closeWizard() override { return true; }
+    void cancelEditZone() override {}
+    bool canSaveSurvey() const override { return false; }
+    bool canExportSyrvey() const override { return false; }
+    void saveCurrentProject() override {}
+    void saveProjectWithPanel() override {}
+    void startNewProject() override;
+    void exportCurrentZoneMap() override {}
+    bool isCurrentProjectSampleSurvey() const override { return false; }
+    QWidget* surveyMainView() override;
+    QWidget* collectionViewStartScreen() override;
+    void setShowSurveyProjects(bool show) override;
+    void setShowPredictiveProjects(bool show) override;
+    void updateStartScreenItems() override;
+    quint64 surveyProjectsCount() const override { return 0; }
+    quint64 planningProjectsCount() const override { return 0; }
+    void importProjectFromPath(const QString& path) override;
+    void backupAllProjects() override {}
+
+    // ---- workspace
+    void initPreferences(BriskenPreferencesWindow* window) override;
+    void setScanSamplesCount(unsigned count) override;
+    bool isProjectEmpty() const override { return true; }
+    bool isSurveyHasChanges() const override { return false; }
+    bool isScanning() const override { return false; }
+    bool hasActiveZone() const override { return false; }
+    void updateUndoRedoButtons() override {}
+    void showProjectInfoWindowSelectObject() override {}
+
+    // What the start screen says (for tests and screenshots).
+    QString titleText() const;
+    QString noticeText() const;
+    int refreshCount() const { return refreshCount_; }
+    void openProjectAction();
+
+private:
+    void showNotice(const QString& text);
+
+    QPointer<QWidget> view_;
+    QLabel* title_ = nullptr;
+    QLabel* description_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QPushButton* newButton_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QWidget* list_ = nullptr;
+    bool showSurvey_ = true;
+    bool showPlanning_ = false;
+    int refreshCount_ = 0;
+};
