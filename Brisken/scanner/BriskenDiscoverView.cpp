@@ -1,17 +1,72 @@
 #include "BriskenDiscoverView.h"
 
+#include "BriskenAlert.h"
+#include "BriskenDefaults.h"
+#include "BriskenDiscoverCellDelegate.h"
+#include "BriskenDiscoverColumns.h"
 #include "BriskenDiscoverFiltersController.h"
+#include "BriskenDiscoverScanLoop.h"
+#include "BriskenDiscoverTableModel.h"
+#include "BriskenLocalization.h"
+#include "BriskenLocationAlerts.h"
+#include "BriskenNetworkStatistic.h"
 #include "BriskenScannerModel.h"
+#include "CWInterfaceWraper.h"
+#include "WSNetwork.h"
+#include "controls/ORSearchField.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
-class BriskenDiscoverViewPrivate {
+#include <condition_variable>
+#include <list>
+#include <mutex>
+
+namespace {
+struct Handoff {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+};
+}
+
+// One run of the scan loop with the adapter that carries its reports to the main thread.
+struct BriskenDiscoverLoopRun : public BriskenDiscoverScanLoopDelegate {
+    BriskenDiscoverViewPrivate* d = nullptr;
+    std::unique_ptr<BriskenDiscoverScanLoop> loop;
+    std::atomic<bool> ended{false};
+
+    void scanLoopDidScan(const QList<WSScanEntry>& networks, const QStringList& remembered,
+                         const std::optional<QString>& connected) override;
+    void scanLoopDidEnd() override;
+    void scanLoopNoInterface() override;
+    void scanLoopRequestsStop() override;
+    void scanLoopScanError(const std::optional<BriskenError>& error) override;
+    void scanLoopWaitStep() override;
+    void scanLoopLocationDisabled() override;
+    void scanLoopLocationDenied() override;
+};
+
+class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelegate {
 public:
+    explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view) : q(view), tableModel(model) {}
+
+    BriskenDiscoverView* q;
     BriskenScannerModel model;
+    BriskenDiscoverTableModel tableModel;
+    BriskenDiscoverCellDelegate* cellDelegate = nullptr;
     QObject* delegate = nullptr;
     QPointer<QWidget> windowPreferences;
     QPointer<QComboBox> intervalPopup;
@@ -22,57 +77,911 @@ public:
     QPointer<QAbstractButton> exportButton;
     QPointer<QAbstractButton> scanButton;
     BriskenDiscoverFiltersController* filterController = nullptr;
+    QString searchLabel;
+
+    QStackedWidget* stack = nullptr;
     QTableView* table = nullptr;
+    QWidget* graphPage = nullptr;
+    QLabel* countsLabel = nullptr;
+    QPushButton* selectAllButton = nullptr;
+    QMenu* headerMenu = nullptr;
+    QTimer pauseTimer;
+    QTimer lastSeenTimer;
+
     unsigned mode = 0;
+    unsigned graphMode = 0;
     int repeatTimeout = 10;
+    bool initialised = false;
+    bool aliasEdited = false;
+    bool columnDragged = false;
+    bool applyingLayout = false;
+    QList<int> columnWidths;  // last width of every column, hidden ones included
+
+    std::mutex interfaceMutex;
+    std::shared_ptr<CWInterfaceWraper> interfaceWrapper;
+    BriskenDiscoverView::InterfaceSource interfaceSource;
+    std::function<void(const std::optional<BriskenError>&)> scanErrorHandler;
+
+    std::shared_ptr<BriskenDiscoverLoopRun> current;
+    std::list<std::shared_ptr<BriskenDiscoverLoopRun>> windingDown;
+    std::atomic<bool> abandoned{false};
+
+    // Runs fn on the main thread; waiting for it when asked, unless the view goes away.
+    void runOnMain(bool wait, std::function<void()> fn)
+    {
+        if (QThread::currentThread() == q->thread()) {
+            fn();
+            return;
+        }
+        auto handoff = std::make_shared<Handoff>();
+        QMetaObject::invokeMethod(
+            q,
+            [handoff, fn] {
+                fn();
+                std::lock_guard lock(handoff->mutex);
+                handoff->done = true;
+                handoff->cv.notify_all();
+            },
+            Qt::QueuedConnection);
+        if (!wait)
+            return;
+        std::unique_lock lock(handoff->mutex);
+        while (!handoff->done && !abandoned.load())
+            handoff->cv.wait_for(lock, std::chrono::milliseconds(10));
+    }
+
+    BriskenScannerModel::FilterInput filterInput() const
+    {
+        BriskenScannerModel::FilterInput input;
+        if (searchField)
+            input.searchText = searchField->text();
+        if (mode == 1 && graphMode >= 1 && graphMode <= 3)
+            input.graphBand = int(graphMode) - 1;
+        if (filterController)
+            input.filters = filterController->filters();
+        return input;
+    }
+
+    bool awaitingFirstScan() const { return q->isDiscoverScanning() && !model.isScanResults(); }
+
+    QString selectedBSSID() const
+    {
+        const QModelIndex index = table->currentIndex();
+        if (!index.isValid() || !table->selectionModel()->isRowSelected(index.row(), QModelIndex()))
+            return QString();
+        const auto network = tableModel.networkAtRow(index.row());
+        return network ? network->bssid() : QString();
+    }
+
+    void reloadKeepingSelection(const QString& bssid)
+    {
+        tableModel.setAwaitingFirstScan(awaitingFirstScan());
+        tableModel.reload();
+        if (bssid.isEmpty())
+            return;
+        const qsizetype row = model.listedIndexOfBSSID(bssid);
+        if (row >= 0)
+            table->selectRow(int(row));
+    }
+
+    void applyAgeingSettings()
+    {
+        const BriskenDefaults& defaults = BriskenDefaults::standard();
+        model.setAutoclearOldNetsInterval(defaults.doubleForKey(kBriskenDiscoverAutoclearKey, -1));
+        model.setEraseOldDataTimeout(defaults.doubleForKey(kBriskenDiscoverEraseOldDataKey, 43200));
+    }
+
+    void handleScanResult(const QList<WSScanEntry>& networks, const QStringList& remembered,
+                          const std::optional<QString>& connected)
+    {
+        std::lock_guard guard(model.lock());
+        const QString selected = selectedBSSID();
+        tableModel.setConnectedBSSID(WSNetwork::normalizedBSSIDFromBSSID(connected).value_or(QString()));
+        applyAgeingSettings();
+        const bool aged = model.setScanResult(networks, remembered);
+        allChannelsAndVendorsToFilters();
+        updateGraph();
+        if (aliasEdited || columnDragged)
+            return;
+        if (aged)
+            q->updateTableOnPause();
+        filterKeepingSelection(selected);
+    }
+
+    void handlePause()
+    {
+        std::lock_guard guard(model.lock());
+        if (scanButton) {
+            scanButton->setEnabled(true);
+            updateScanButton(false);
+        }
+        applyAgeingSettings();
+        model.setScanResult(std::nullopt);
+        q->filterScanResultArray();
+    }
+
+    void updateScanButton(bool scanning)
+    {
+        if (!scanButton)
+            return;
+        const QString title = scanning ? localizedString(QStringLiteral("DISCOVER_STOP_SCAN"), QStringLiteral("Stop scanning"))
+                                       : localizedString(QStringLiteral("DISCOVER_START_SCAN"), QStringLiteral("Start scanning"));
+        scanButton->setToolTip(title);
+        if (scanButton->icon().isNull())
+            scanButton->setText(title);
+        scanButton->setProperty("scanning", scanning);
+    }
+
+    void filterKeepingSelection(const QString& selected)
+    {
+        model.filterScanResultArray(filterInput());
+        reloadKeepingSelection(selected);
+        q->setDiscoverMode(mode);
+        q->updateSelectedString();
+        updateGraph();
+    }
+
+    void allChannelsAndVendorsToFilters()
+    {
+        if (!filterController)
+            return;
+        QList<qint64> channels;
+        QStringList vendors;
+        model.channelsAndVendors(&channels, &vendors);
+        filterController->setChannels(channels);
+        filterController->setVendors(vendors);
+        filterController->updateChannelsAndVendors();
+    }
+
+    // The graphs join with the second part of the scanner; nothing draws them yet.
+    void updateGraph() {}
+
+    void reapLoops()
+    {
+        for (auto it = windingDown.begin(); it != windingDown.end();) {
+            if ((*it)->ended.load()) {
+                (*it)->loop->wait();
+                it = windingDown.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (current && current->ended.load()) {
+            current->loop->wait();
+            current.reset();
+            pauseTimer.start();
+            emit q->scanningChanged(false);
+        }
+    }
+
+    void scanError(const std::optional<BriskenError>& error)
+    {
+        q->stopScan();
+        if (scanErrorHandler) {
+            scanErrorHandler(error);
+            return;
+        }
+        std::optional<BriskenAlertRequest> alert =
+            CWInterfaceWraper::scanErrorAlertFromError(error ? &*error : nullptr, q->currentInterface().get());
+        if (!alert)
+            return;
+        QPointer<BriskenDiscoverView> view(q);
+        QTimer::singleShot(0, q, [view, request = *alert] {
+            if (runBriskenAlert(request) == 0 && view)
+                view->startScan();
+        });
+    }
+
+    void handleNoSupportedInterfaces()
+    {
+        BriskenAlertRequest request;
+        request.messageText = localizedString(QStringLiteral("NO_WIFI_INTERFACE_TITLE"), QStringLiteral("No Wi-Fi interface"));
+        request.informativeText = localizedString(QStringLiteral("NO_WIFI_INTERFACE_TEXT"),
+                                                  QStringLiteral("This computer has no Wi-Fi interface that can scan."));
+        if (scanErrorHandler) {
+            scanErrorHandler(BriskenError{kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported, request.messageText});
+            return;
+        }
+        runBriskenAlert(request);
+    }
+
+    void filtersDidChangedOnFilterController(BriskenDiscoverFiltersController* controller) override
+    {
+        const QList<BriskenDiscoverFilterItem>& filters = controller->filters();
+        searchLabel = BriskenDiscoverFiltersController::labelStringForFilters(filters);
+        if (auto* field = qobject_cast<ORSearchField*>(searchField.data()))
+            field->setLabelString(searchLabel);
+        if (!filters.isEmpty() && analytics)
+            analytics(QStringLiteral("inspectorAdvancedFilter"), {});
+        q->filterScanResultArray();
+    }
+
+    int columnIndex(const QString& id) const { return BriskenDiscoverColumns::indexOf(id); }
+
+    QList<BriskenDiscoverColumnState> currentLayout() const
+    {
+        QHeaderView* header = table->horizontalHeader();
+        QList<BriskenDiscoverColumnState> layout;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            layout << BriskenDiscoverColumnState{BriskenDiscoverColumns::columns().at(logical).id(),
+                                                 header->isSectionHidden(logical), columnWidths.value(logical)};
+        }
+        return layout;
+    }
+
+    void applyLayout(const QList<BriskenDiscoverColumnState>& layout)
+    {
+        applyingLayout = true;
+        QHeaderView* header = table->horizontalHeader();
+        for (int i = 0; i < layout.size(); ++i) {
+            const int logical = columnIndex(layout[i].identifier);
+            if (logical < 0)
+                continue;
+            header->moveSection(header->visualIndex(logical), i);
+            header->setSectionHidden(logical, layout[i].hidden);
+            if (layout[i].width > 0) {
+                columnWidths[logical] = layout[i].width;
+                header->resizeSection(logical, layout[i].width);
+            }
+        }
+        applyingLayout = false;
+        updateHeaderMenu();
+        updateSortIndicator();
+    }
+
+    void updateHeaderMenu()
+    {
+        if (!headerMenu)
+            return;
+        for (QAction* action : headerMenu->actions()) {
+            const QVariant column = action->data();
+            if (column.isValid())
+                action->setChecked(!table->horizontalHeader()->isSectionHidden(column.toInt()));
+        }
+    }
+
+    void updateSortIndicator()
+    {
+        QHeaderView* header = table->horizontalHeader();
+        const auto& sort = model.sortDescriptors();
+        if (sort.isEmpty()) {
+            header->setSortIndicator(-1, Qt::AscendingOrder);
+            return;
+        }
+        const auto& columns = BriskenDiscoverColumns::columns();
+        int best = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (QLatin1String(columns[i].sortKey) == sort.constFirst().key
+                && (best < 0 || (header->isSectionHidden(best) && !header->isSectionHidden(i))))
+                best = i;
+        }
+        header->setSortIndicator(best, sort.constFirst().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+
+    void buildHeader()
+    {
+        QHeaderView* header = table->horizontalHeader();
+        header->setSectionsMovable(true);
+        header->setHighlightSections(false);
+        header->setSortIndicatorShown(true);
+        header->setSectionsClickable(true);
+        header->setStretchLastSection(false);
+        header->setMinimumSectionSize(20);
+        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        const auto& columns = BriskenDiscoverColumns::columns();
+        columnWidths.clear();
+        for (int i = 0; i < columns.size(); ++i) {
+            columnWidths << columns[i].width;
+            header->resizeSection(i, columns[i].width);
+            header->setSectionHidden(i, !columns[i].shown);
+        }
+
+        headerMenu = new QMenu(q);
+        QAction* autoSize = headerMenu->addAction(
+            localizedString(QStringLiteral("TABLE_COLUMN_AUTO_SIZE_ALL_COLUMNS"), QStringLiteral("Auto size all columns")));
+        QObject::connect(autoSize, &QAction::triggered, q, [this] { autoSizeAllColumns(); });
+        headerMenu->addSeparator();
+        for (int i = 0; i < columns.size(); ++i) {
+            QAction* item = headerMenu->addAction(columns[i].title());
+            item->setCheckable(true);
+            item->setChecked(columns[i].shown);
+            item->setData(i);
+            // SSID and BSSID always show.
+            if (i < BriskenDiscoverColumns::fixedColumnCount()) {
+                item->setEnabled(false);
+                continue;
+            }
+            QObject::connect(item, &QAction::toggled, q, [this, i](bool on) {
+                table->horizontalHeader()->setSectionHidden(i, !on);
+                if (on && columnWidths.value(i) > 0)
+                    table->horizontalHeader()->resizeSection(i, columnWidths.value(i));
+                q->saveTableSettings();
+            });
+        }
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(header, &QHeaderView::customContextMenuRequested, q,
+                         [this, header](const QPoint& at) { headerMenu->popup(header->mapToGlobal(at)); });
+
+        QObject::connect(header, &QHeaderView::sectionClicked, q, [this](int logical) { sortByColumn(logical); });
+        QObject::connect(header, &QHeaderView::sectionPressed, q, [this](int) {
+            columnDragged = false;
+            // A click on a header ends an alias edit (which stores it).
+            table->setFocus();
+        });
+        QObject::connect(header, &QHeaderView::sectionMoved, q, [this, header](int logical, int oldVisual, int newVisual) {
+            if (applyingLayout)
+                return;
+            const int fixed = BriskenDiscoverColumns::fixedColumnCount();
+            if (oldVisual < fixed || newVisual < fixed) {
+                // The first two columns stay where they are.
+                applyingLayout = true;
+                header->moveSection(newVisual, oldVisual);
+                applyingLayout = false;
+                return;
+            }
+            Q_UNUSED(logical);
+            columnDragged = false;
+            q->saveTableSettings();
+            q->updateTableOnPause();
+        });
+        QObject::connect(header, &QHeaderView::sectionResized, q, [this, header](int logical, int, int size) {
+            if (applyingLayout || header->isSectionHidden(logical) || size <= 0)
+                return;
+            const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
+            const int bounded = std::clamp(size, column.minWidth, column.maxWidth);
+            if (bounded != size) {
+                applyingLayout = true;
+                header->resizeSection(logical, bounded);
+                applyingLayout = false;
+            }
+            columnWidths[logical] = bounded;
+            q->saveTableSettings();
+        });
+    }
+
+    void autoSizeAllColumns()
+    {
+        QHeaderView* header = table->horizontalHeader();
+        for (int i = 0; i < header->count(); ++i) {
+            if (!header->isSectionHidden(i))
+                table->resizeColumnToContents(i);
+        }
+    }
+
+    void sortByColumn(int logical)
+    {
+        const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
+        QList<BriskenDiscoverSortDescriptor> sort = model.sortDescriptors();
+        BriskenDiscoverSortDescriptor first = column.sortPrototype();
+        if (!sort.isEmpty() && sort.constFirst().key == first.key)
+            first.ascending = !sort.constFirst().ascending;
+        sort.removeIf([&](const BriskenDiscoverSortDescriptor& d) { return d.key == first.key; });
+        sort.prepend(first);
+        while (sort.size() > 3)
+            sort.removeLast();
+        model.setSortDescriptors(sort);
+        resortAndReloadTable();
+        updateSortIndicatorTo(logical);
+        q->saveTableSettings();
+    }
+
+    void updateSortIndicatorTo(int logical)
+    {
+        const auto& sort = model.sortDescriptors();
+        table->horizontalHeader()->setSortIndicator(
+            logical, !sort.isEmpty() && sort.constFirst().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+
+    void resortAndReloadTable()
+    {
+        std::lock_guard guard(model.lock());
+        const QString selected = selectedBSSID();
+        model.sortScanResultArray();
+        reloadKeepingSelection(selected);
+    }
 };
 
-BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
-    : QWidget(parent), d(std::make_unique<BriskenDiscoverViewPrivate>())
+// ---- the loop's reports, from the scan thread
+
+void BriskenDiscoverLoopRun::scanLoopDidScan(const QList<WSScanEntry>& networks, const QStringList& remembered,
+                                             const std::optional<QString>& connected)
 {
-    auto* layout = new QVBoxLayout(this);
-    d->table = new QTableView(this);
-    layout->addWidget(d->table);
+    d->runOnMain(true, [d = d, networks, remembered, connected] { d->handleScanResult(networks, remembered, connected); });
 }
 
-BriskenDiscoverView::~BriskenDiscoverView() = default;
+void BriskenDiscoverLoopRun::scanLoopDidEnd()
+{
+    BriskenDiscoverViewPrivate* view = d;
+    BriskenDiscoverLoopRun* self = this;
+    d->runOnMain(true, [view, self] {
+        self->ended.store(true);
+        view->handlePause();
+        QTimer::singleShot(0, view->q, [view] { view->reapLoops(); });
+    });
+}
 
-BriskenDiscoverView* BriskenDiscoverView::discoverView(QWidget* parent) { return new BriskenDiscoverView(parent); }
+void BriskenDiscoverLoopRun::scanLoopNoInterface()
+{
+    d->runOnMain(true, [d = d] { d->handleNoSupportedInterfaces(); });
+}
+
+void BriskenDiscoverLoopRun::scanLoopRequestsStop()
+{
+    BriskenDiscoverLoopRun* self = this;
+    d->runOnMain(false, [d = d, self] {
+        if (d->current.get() == self)
+            d->q->stopScan();
+    });
+}
+
+void BriskenDiscoverLoopRun::scanLoopScanError(const std::optional<BriskenError>& error)
+{
+    d->runOnMain(false, [d = d, error] { d->scanError(error); });
+}
+
+void BriskenDiscoverLoopRun::scanLoopWaitStep()
+{
+    d->runOnMain(false, [d = d] { d->q->updateTableOnPause(); });
+}
+
+void BriskenDiscoverLoopRun::scanLoopLocationDisabled()
+{
+    d->runOnMain(false, [] { handleDisabledGeolocation(); });
+}
+
+void BriskenDiscoverLoopRun::scanLoopLocationDenied()
+{
+    d->runOnMain(false, [] { handleDeniedGeolocation(); });
+}
+
+// ---- the view
+
+BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
+    : QWidget(parent), d(std::make_unique<BriskenDiscoverViewPrivate>(this))
+{
+    setObjectName(QStringLiteral("BriskenDiscoverView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    d->stack = new QStackedWidget(this);
+    layout->addWidget(d->stack, 1);
+
+    d->table = new QTableView(this);
+    d->table->setObjectName(QStringLiteral("tableViewMainDiscover"));
+    d->table->setModel(&d->tableModel);
+    d->cellDelegate = new BriskenDiscoverCellDelegate(d->model, d->table);
+    d->table->setItemDelegate(d->cellDelegate);
+    d->table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    d->table->setSelectionMode(QAbstractItemView::SingleSelection);
+    d->table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    d->table->setMouseTracking(true);
+    d->table->setShowGrid(false);
+    d->table->setAlternatingRowColors(true);
+    d->table->setWordWrap(false);
+    d->table->setTextElideMode(Qt::ElideRight);
+    d->table->verticalHeader()->hide();
+    d->table->verticalHeader()->setDefaultSectionSize(24);
+    d->table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    d->table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    d->stack->addWidget(d->table);
+
+    d->graphPage = new QWidget(this);
+    d->graphPage->setObjectName(QStringLiteral("discoverGraphView"));
+    d->stack->addWidget(d->graphPage);
+
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 4, 8, 4);
+    d->selectAllButton = new QPushButton(bar);
+    d->selectAllButton->setObjectName(QStringLiteral("buttonDiscoverSelectAll"));
+    d->selectAllButton->setFlat(true);
+    d->countsLabel = new QLabel(bar);
+    d->countsLabel->setObjectName(QStringLiteral("textFieldDiscoverSelectedNets"));
+    d->countsLabel->setTextFormat(Qt::PlainText);
+    QPalette muted = d->countsLabel->palette();
+    muted.setColor(QPalette::WindowText, muted.color(QPalette::PlaceholderText));
+    d->countsLabel->setPalette(muted);
+    barLayout->addWidget(d->selectAllButton);
+    barLayout->addStretch(1);
+    barLayout->addWidget(d->countsLabel);
+    layout->addWidget(bar);
+
+    d->pauseTimer.setInterval(5000);
+    d->lastSeenTimer.setInterval(1000);
+    connect(&d->pauseTimer, &QTimer::timeout, this, &BriskenDiscoverView::updateTableOnPause);
+    connect(&d->lastSeenTimer, &QTimer::timeout, this, [this] {
+        const int column = d->columnIndex(QStringLiteral("LAST_SEEN"));
+        if (d->aliasEdited || d->columnDragged || d->table->horizontalHeader()->isSectionHidden(column))
+            return;
+        d->tableModel.refreshLastSeen();
+    });
+    connect(d->selectAllButton, &QPushButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverSelectAll);
+    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::checkboxClicked, this, [this](const QModelIndex& index) {
+        setRowChecked(index.row(), !index.data(BriskenDiscoverTableModel::CheckedRole).toBool());
+    });
+    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::pinClicked, this,
+            [this](const QModelIndex& index) { toggleRowPinned(index.row()); });
+    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::aliasEditingChanged, this, [this](bool editing) {
+        d->aliasEdited = editing;
+        if (!editing)
+            QTimer::singleShot(0, this, [this] { updateTableOnPause(); });
+    });
+    connect(&d->tableModel, &BriskenDiscoverTableModel::aliasStored, this, [this] { emit aliasesEditedInPlace(); });
+    d->buildHeader();
+    d->pauseTimer.start();
+}
+
+BriskenDiscoverView::~BriskenDiscoverView()
+{
+    // The loops may be waiting for the main thread: release them, then wait for their end.
+    d->abandoned.store(true);
+    if (d->current)
+        d->current->loop->cancel();
+    for (auto& run : d->windingDown)
+        run->loop->cancel();
+    if (d->current)
+        d->current->loop->wait();
+    for (auto& run : d->windingDown)
+        run->loop->wait();
+    if (d->filterController && d->filterController->delegate() == d.get())
+        d->filterController->setDelegate(nullptr);
+}
+
+BriskenDiscoverView* BriskenDiscoverView::discoverView(QWidget* parent)
+{
+    return new BriskenDiscoverView(parent);
+}
+
 void BriskenDiscoverView::setDiscoverDelegate(QObject* delegate) { d->delegate = delegate; }
 QObject* BriskenDiscoverView::discoverDelegate() const { return d->delegate; }
 void BriskenDiscoverView::setWindowPreferences(QWidget* window) { d->windowPreferences = window; }
 QWidget* BriskenDiscoverView::windowPreferences() const { return d->windowPreferences; }
 void BriskenDiscoverView::setPopupButtonPrefsDiscoverScanInterval(QComboBox* popup) { d->intervalPopup = popup; }
 QComboBox* BriskenDiscoverView::popupButtonPrefsDiscoverScanInterval() const { return d->intervalPopup; }
-void BriskenDiscoverView::setVendorTranslator(std::shared_ptr<DeviceMacToVendorsTranslator> t) { d->vendorTranslator = t; }
+
+void BriskenDiscoverView::setVendorTranslator(std::shared_ptr<DeviceMacToVendorsTranslator> translator)
+{
+    d->vendorTranslator = translator;
+    d->model.setVendorTranslator(translator);
+    d->tableModel.setVendorTranslator(translator);
+}
+
 std::shared_ptr<DeviceMacToVendorsTranslator> BriskenDiscoverView::vendorTranslator() const { return d->vendorTranslator; }
 void BriskenDiscoverView::setAnalyticsService(AnalyticsLogger logger) { d->analytics = std::move(logger); }
-void BriskenDiscoverView::setSearchFieldToolbarFilter(QLineEdit* field) { d->searchField = field; }
+
+void BriskenDiscoverView::setSearchFieldToolbarFilter(QLineEdit* field)
+{
+    d->searchField = field;
+}
+
 QLineEdit* BriskenDiscoverView::searchFieldToolbarFilter() const { return d->searchField; }
 void BriskenDiscoverView::setSegmentedDiscoverModeControl(QWidget* control) { d->modeControl = control; }
 QWidget* BriskenDiscoverView::segmentedDiscoverModeControl() const { return d->modeControl; }
 void BriskenDiscoverView::setButtonToolbarExport(QAbstractButton* button) { d->exportButton = button; }
 QAbstractButton* BriskenDiscoverView::buttonToolbarExport() const { return d->exportButton; }
-void BriskenDiscoverView::setButtonToolbarDiscoverScan(QAbstractButton* button) { d->scanButton = button; }
+
+void BriskenDiscoverView::setButtonToolbarDiscoverScan(QAbstractButton* button)
+{
+    d->scanButton = button;
+    if (button) {
+        connect(button, &QAbstractButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverScan, Qt::UniqueConnection);
+        d->updateScanButton(isDiscoverScanning());
+    }
+}
+
 QAbstractButton* BriskenDiscoverView::buttonToolbarDiscoverScan() const { return d->scanButton; }
-void BriskenDiscoverView::setFilterController(BriskenDiscoverFiltersController* c) { d->filterController = c; }
+
+void BriskenDiscoverView::setFilterController(BriskenDiscoverFiltersController* controller)
+{
+    if (d->filterController && d->filterController->delegate() == d.get())
+        d->filterController->setDelegate(nullptr);
+    d->filterController = controller;
+    if (controller) {
+        controller->setDelegate(d.get());
+        d->allChannelsAndVendorsToFilters();
+    }
+}
+
 BriskenDiscoverFiltersController* BriskenDiscoverView::filterController() const { return d->filterController; }
-void BriskenDiscoverView::initDiscover() {}
+
+void BriskenDiscoverView::initDiscover()
+{
+    if (d->initialised)
+        return;
+    d->initialised = true;
+    const BriskenDefaults& defaults = BriskenDefaults::standard();
+    QStringList lastChecked;
+    for (const QVariant& v : defaults.arrayForKey(kBriskenDiscoverLastCheckedKey))
+        lastChecked << v.toString();
+    QStringList pinned;
+    for (const QVariant& v : defaults.arrayForKey(kBriskenDiscoverFavoritesKey))
+        pinned << v.toString();
+    d->model.setLastCheckedNets(lastChecked);
+    d->model.setPinnedBSSIDs(pinned);
+    loadTableSettings();
+    updateSelectedString();
+    initTimeoutMenu();
+    initFilters();
+    setDiscoverGraphMode(0);
+}
+
 unsigned BriskenDiscoverView::discoverMode() const { return d->mode; }
-void BriskenDiscoverView::setDiscoverMode(unsigned mode) { d->mode = mode; }
-void BriskenDiscoverView::startScan() {}
-void BriskenDiscoverView::stopScan() {}
-bool BriskenDiscoverView::isDiscoverScanning() const { return false; }
-void BriskenDiscoverView::startUpdateLastSeen(bool) {}
+
+void BriskenDiscoverView::setDiscoverMode(unsigned mode)
+{
+    d->mode = mode == 1 ? 1 : 0;
+    d->stack->setCurrentIndex(int(d->mode));
+}
+
+unsigned BriskenDiscoverView::discoverGraphMode() const { return d->graphMode; }
+
+void BriskenDiscoverView::setDiscoverGraphMode(unsigned mode)
+{
+    d->graphMode = mode <= 3 ? mode : 0;
+    filterScanResultArray();
+}
+
+void BriskenDiscoverView::onDiscoverViewMode(int segment)
+{
+    setDiscoverMode(segment < 1 ? 0 : unsigned(segment));
+    filterScanResultArray();
+}
+
+void BriskenDiscoverView::setInterfaceSource(InterfaceSource source)
+{
+    std::lock_guard lock(d->interfaceMutex);
+    d->interfaceSource = std::move(source);
+    d->interfaceWrapper.reset();
+}
+
+void BriskenDiscoverView::setScanErrorHandler(std::function<void(const std::optional<BriskenError>&)> handler)
+{
+    d->scanErrorHandler = std::move(handler);
+}
+
+std::shared_ptr<CWInterfaceWraper> BriskenDiscoverView::currentInterface()
+{
+    std::lock_guard lock(d->interfaceMutex);
+    if (!d->interfaceWrapper)
+        d->interfaceWrapper = d->interfaceSource ? d->interfaceSource() : CWInterfaceWraper::currentInterface();
+    return d->interfaceWrapper;
+}
+
+bool BriskenDiscoverView::isDiscoverScanning() const
+{
+    return d->current && !d->current->ended.load() && d->current->loop->isExecuting();
+}
+
+void BriskenDiscoverView::startScan()
+{
+    if (d->current && !d->current->ended.load())
+        return;
+    d->reapLoops();
+    d->pauseTimer.stop();
+    d->model.markStart();
+    auto run = std::make_shared<BriskenDiscoverLoopRun>();
+    run->d = d.get();
+    run->loop = std::make_unique<BriskenDiscoverScanLoop>(run.get(), [this] { return currentInterface(); });
+    run->loop->setRepeatTimeout(d->repeatTimeout);
+    d->current = run;
+    run->loop->start();
+    d->updateScanButton(true);
+    emit scanningChanged(true);
+    filterScanResultArray();
+}
+
+void BriskenDiscoverView::stopScan()
+{
+    if (d->current) {
+        if (!d->current->ended.load()) {
+            d->current->loop->cancel();
+            // Enabled again by the loop's closing pause marker.
+            if (d->scanButton)
+                d->scanButton->setEnabled(false);
+        }
+        d->windingDown.push_back(d->current);
+        d->current.reset();
+        emit scanningChanged(false);
+    }
+    d->pauseTimer.start();
+}
+
+void BriskenDiscoverView::onButtonDiscoverScan()
+{
+    if (d->current)
+        stopScan();
+    else
+        startScan();
+}
+
+void BriskenDiscoverView::startUpdateLastSeen(bool start)
+{
+    if (start && !d->lastSeenTimer.isActive())
+        d->lastSeenTimer.start();
+    else if (!start)
+        d->lastSeenTimer.stop();
+}
+
 QTableView* BriskenDiscoverView::tableViewMainDiscover() const { return d->table; }
-void BriskenDiscoverView::aliasChangedNeedShowColumn(bool) {}
-void BriskenDiscoverView::initTimeoutMenu() {}
-void BriskenDiscoverView::onMenuScanTimeout(int) {}
+
+void BriskenDiscoverView::showAliasColumn()
+{
+    const int column = d->columnIndex(QStringLiteral("ALIAS"));
+    if (!d->table->horizontalHeader()->isSectionHidden(column))
+        return;
+    d->table->horizontalHeader()->setSectionHidden(column, false);
+    d->table->horizontalHeader()->resizeSection(column, std::max(40, d->columnWidths.value(column)));
+    d->updateHeaderMenu();
+    saveTableSettings();
+}
+
+void BriskenDiscoverView::aliasChangedNeedShowColumn(bool showColumn)
+{
+    if (showColumn)
+        showAliasColumn();
+    d->reloadKeepingSelection(d->selectedBSSID());
+}
+
+bool BriskenDiscoverView::isAliasEdited() const { return d->aliasEdited; }
+
+namespace {
+struct IntervalItem {
+    int seconds;
+    QString title;
+};
+
+QList<IntervalItem> intervalItems()
+{
+    const QString sec = localizedString(QStringLiteral("SEC_DIM_STR"), QStringLiteral("sec"));
+    const QString min = localizedString(QStringLiteral("GLOB_MINUTES"), QStringLiteral("min"));
+    return {{10, QStringLiteral("10 %1").arg(sec)}, {30, QStringLiteral("30 %1").arg(sec)}, {60, QStringLiteral("1 %1").arg(min)}};
+}
+}
+
+void BriskenDiscoverView::initTimeoutMenu()
+{
+    const QList<IntervalItem> items = intervalItems();
+    if (d->intervalPopup) {
+        d->intervalPopup->blockSignals(true);
+        d->intervalPopup->clear();
+        for (const IntervalItem& item : items)
+            d->intervalPopup->addItem(item.title, item.seconds);
+        d->intervalPopup->blockSignals(false);
+        connect(d->intervalPopup, &QComboBox::activated, this, &BriskenDiscoverView::onMenuScanTimeout, Qt::UniqueConnection);
+    }
+    const BriskenDefaults& defaults = BriskenDefaults::standard();
+    int chosen = 0;
+    const QVariant seconds = defaults.value(kBriskenDiscoverScanTimeoutSecondsKey);
+    bool isNumber = false;
+    const int stored = seconds.isValid() ? seconds.toInt(&isNumber) : 0;
+    const QString title = defaults.stringForKey(kBriskenDiscoverScanTimeoutKey);
+    for (int i = 0; i < items.size(); ++i) {
+        if (isNumber ? items[i].seconds == stored : (!title.isEmpty() && items[i].title == title))
+            chosen = i;
+    }
+    onMenuScanTimeout(chosen);
+}
+
+void BriskenDiscoverView::onMenuScanTimeout(int index)
+{
+    const QList<IntervalItem> items = intervalItems();
+    if (index < 0 || index >= items.size())
+        return;
+    d->repeatTimeout = items[index].seconds;
+    d->cellDelegate->setSparklineInterval(12.0 * d->repeatTimeout);
+    if (d->current)
+        d->current->loop->setRepeatTimeout(d->repeatTimeout);
+    if (d->intervalPopup && d->intervalPopup->currentIndex() != index)
+        d->intervalPopup->setCurrentIndex(index);
+    BriskenDefaults& defaults = BriskenDefaults::standard();
+    defaults.setValue(kBriskenDiscoverScanTimeoutSecondsKey, items[index].seconds);
+    defaults.setValue(kBriskenDiscoverScanTimeoutKey, items[index].title);
+    updateTableOnPause();
+}
+
 BriskenScannerModel& BriskenDiscoverView::model() const { return d->model; }
-BriskenDiscoverTableModel* BriskenDiscoverView::tableModel() const { return nullptr; }
+BriskenDiscoverTableModel* BriskenDiscoverView::tableModel() const { return &d->tableModel; }
 int BriskenDiscoverView::repeatTimeout() const { return d->repeatTimeout; }
-QString BriskenDiscoverView::selectedNetworksText() const { return QString(); }
-void BriskenDiscoverView::onDiscoverViewMode(int segment) { setDiscoverMode(segment < 1 ? 0 : unsigned(segment)); }
-void BriskenDiscoverView::onButtonDiscoverScan() {}
-void BriskenDiscoverView::refreshTable() {}
-void BriskenDiscoverView::updateTableOnPause() {}
+QString BriskenDiscoverView::selectedNetworksText() const { return d->countsLabel->text(); }
+QString BriskenDiscoverView::selectAllButtonTitle() const { return d->selectAllButton->text(); }
+QString BriskenDiscoverView::searchFieldLabel() const { return d->searchLabel; }
+
+bool BriskenDiscoverView::hasFilter() const
+{
+    return BriskenScannerModel::hasFilter(d->filterInput());
+}
+
+void BriskenDiscoverView::filterScanResultArray()
+{
+    std::lock_guard guard(d->model.lock());
+    d->filterKeepingSelection(d->selectedBSSID());
+}
+
+void BriskenDiscoverView::updateSelectedString()
+{
+    std::lock_guard guard(d->model.lock());
+    BriskenDefaults& defaults = BriskenDefaults::standard();
+    defaults.setValue(kBriskenDiscoverLastCheckedKey, QVariant(d->model.selectedNetBSSIDS()));
+    defaults.synchronize();
+    d->countsLabel->setText(d->model.selectedString(hasFilter(), d->awaitingFirstScan()));
+    // The button acts on the listed networks, so its title follows them too: with a filter
+    // active it must not claim what it cannot do.
+    const bool allChecked = d->model.allListedChecked();
+    d->selectAllButton->setText(allChecked
+                                    ? localizedString(QStringLiteral("EXPORT_DESELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Deselect all"))
+                                    : localizedString(QStringLiteral("EXPORT_SELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Select all")));
+    d->table->viewport()->update();
+}
+
+void BriskenDiscoverView::onButtonDiscoverSelectAll()
+{
+    std::lock_guard guard(d->model.lock());
+    d->model.setAllListedChecked(!d->model.allListedChecked());
+    updateSelectedString();
+    d->updateGraph();
+}
+
+void BriskenDiscoverView::setRowChecked(int row, bool checked)
+{
+    const auto network = d->tableModel.networkAtRow(row);
+    if (!network) {
+        std::fprintf(stderr, "%s, Out of range\n", "BriskenDiscoverView::setRowChecked");
+        return;
+    }
+    d->model.setChecked(network->bssid(), checked);
+    updateSelectedString();
+    d->updateGraph();
+}
+
+void BriskenDiscoverView::toggleRowPinned(int row)
+{
+    const auto network = d->tableModel.networkAtRow(row);
+    if (!network) {
+        std::fprintf(stderr, "%s, Out of range\n", "BriskenDiscoverView::toggleRowPinned");
+        return;
+    }
+    d->model.togglePinned(network->bssid());
+    BriskenDefaults& defaults = BriskenDefaults::standard();
+    defaults.setValue(kBriskenDiscoverFavoritesKey, QVariant(d->model.pinnedBSSIDsArray()));
+    defaults.synchronize();
+    d->resortAndReloadTable();
+}
+
+void BriskenDiscoverView::saveTableSettings()
+{
+    if (d->applyingLayout)
+        return;
+    BriskenDefaults& defaults = BriskenDefaults::standard();
+    defaults.setValue(kBriskenDiscoverNewTableSettingsKey, BriskenDiscoverColumns::storedFromLayout(d->currentLayout()));
+    defaults.setValue(kBriskenDiscoverNewSortKey, BriskenDiscoverColumns::storedFromSort(d->model.sortDescriptors()));
+    defaults.synchronize();
+}
+
+void BriskenDiscoverView::loadTableSettings()
+{
+    const BriskenDefaults& defaults = BriskenDefaults::standard();
+    if (defaults.contains(kBriskenDiscoverNewTableSettingsKey))
+        d->applyLayout(BriskenDiscoverColumns::layoutFromStored(defaults.value(kBriskenDiscoverNewTableSettingsKey)));
+    if (defaults.contains(kBriskenDiscoverNewSortKey)) {
+        const auto sort = BriskenDiscoverColumns::sortFromStored(defaults.value(kBriskenDiscoverNewSortKey));
+        if (!sort)
+            std::fprintf(stderr, "BriskenDiscoverView::loadTableSettings: the stored sort is unreadable\n");
+        d->model.setSortDescriptors(sort.value_or(QList<BriskenDiscoverSortDescriptor>()));
+    }
+    d->updateSortIndicator();
+    d->resortAndReloadTable();
+}
+
+void BriskenDiscoverView::refreshTable()
+{
+    std::lock_guard guard(d->model.lock());
+    d->reloadKeepingSelection(d->selectedBSSID());
+}
+
+void BriskenDiscoverView::updateTableOnPause()
+{
+    if (d->aliasEdited || d->columnDragged)
+        return;
+    refreshTable();
+}

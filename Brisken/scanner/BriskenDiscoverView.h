@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -19,6 +20,8 @@ class BriskenScannerModel;
 class BriskenDiscoverScanLoop;
 class BriskenDiscoverTableModel;
 class BriskenDiscoverViewPrivate;
+class CWInterfaceWraper;
+struct BriskenError;
 
 // The live scanner of the inspector mode: scans the air on a thread of its own at the chosen
 // interval, keeps every network heard since launch with its history, and lists them in a
@@ -97,6 +100,38 @@ public:
 
     // The counts text under the table ("3 of 12 networks selected", ...).
     QString selectedNetworksText() const;
+    // The select-all button's title ("Select all" / "Deselect all").
+    QString selectAllButtonTitle() const;
+    // The label the search field shows for the current filters.
+    QString searchFieldLabel() const;
+    // Whether the listed networks are narrowed (search text, filters, a channel graph).
+    bool hasFilter() const;
+    // The graph mode (0 signal, 1 to 3 the channel graphs of 2.4, 5 and 6 GHz).
+    unsigned discoverGraphMode() const;
+    void setDiscoverGraphMode(unsigned mode);
+
+    // Rebuilds the listed networks from every network heard with the search and filters.
+    void filterScanResultArray();
+    void updateSelectedString();
+    // Stores and applies the column layout and sort in the user defaults.
+    void saveTableSettings();
+    void loadTableSettings();
+    // Checks or unchecks the network of a listed row; pins or unpins it.
+    void setRowChecked(int row, bool checked);
+    void toggleRowPinned(int row);
+    // The select-all button: checks every listed network, or unchecks them when all are checked.
+    void onButtonDiscoverSelectAll();
+    // Shows the Alias column (saving the layout) when it is hidden.
+    void showAliasColumn();
+    bool isAliasEdited() const;
+
+    // For tests: where the scanner finds its Wi-Fi interface (default: the system's), and what a
+    // scan failure does (default: the scan-error alert, "Try again" restarting).
+    using InterfaceSource = std::function<std::shared_ptr<CWInterfaceWraper>()>;
+    void setInterfaceSource(InterfaceSource source);
+    void setScanErrorHandler(std::function<void(const std::optional<BriskenError>&)> handler);
+    // The scanner's Wi-Fi interface, made on first use; null without one.
+    std::shared_ptr<CWInterfaceWraper> currentInterface();
 
 public slots:
     void onDiscoverViewMode(int segment);

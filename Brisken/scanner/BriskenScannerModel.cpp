@@ -472,6 +472,19 @@ QStringList BriskenScannerModel::graphedBSSIDs() const
     return out;
 }
 
+bool BriskenScannerModel::allListedChecked() const
+{
+    std::lock_guard guard(lock_);
+    return std::all_of(listed_.begin(), listed_.end(), [&](const StatisticPtr& n) { return checked_.contains(n->bssid()); });
+}
+
+void BriskenScannerModel::setAllListedChecked(bool on)
+{
+    std::lock_guard guard(lock_);
+    for (const StatisticPtr& n : listed_)
+        setChecked(n->bssid(), on);
+}
+
 qsizetype BriskenScannerModel::checkedStatisticsCount() const
 {
     std::lock_guard guard(lock_);

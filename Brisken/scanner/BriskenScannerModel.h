@@ -134,6 +134,10 @@ public:
     QColor colorForBSSID(const QString& bssid) const { return colors_.value(bssid); }
     // Checked networks that are listed, in checked order (what the graphs draw).
     QStringList graphedBSSIDs() const;
+    // Whether every listed network is checked (true for an empty list), and checking or
+    // unchecking all of them; networks the filters hide keep their state.
+    bool allListedChecked() const;
+    void setAllListedChecked(bool checked);
     // Statistics whose BSSID is checked.
     qsizetype checkedStatisticsCount() const;
 
