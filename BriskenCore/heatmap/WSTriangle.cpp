@@ -338,6 +338,33 @@ WSMathValue WSTriangle::valueForPoint(const WSPoint& point, const WSTriangleArra
     return result;
 }
 
+WSMathValue WSTriangle::valueFromNearestPoints(const WSPoint& point, const std::vector<WSPointPtr>& measured)
+{
+    std::vector<std::pair<double, WSMathValue>> nearest;
+    for (const auto& candidate : measured) {
+        const auto valued = std::dynamic_pointer_cast<WSPointWithValue>(candidate);
+        if (!valued || !valued->value() || isNullMarker(valued->value()))
+            continue;
+        nearest.emplace_back(point.distanceToPoint(*candidate), valued->value());
+    }
+    if (nearest.empty())
+        return nullptr;
+    const size_t count = std::min<size_t>(3, nearest.size());
+    std::partial_sort(nearest.begin(), nearest.begin() + count, nearest.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (nearest.front().first <= kWSMathValueTolerance)
+        return nearest.front().second->mathDivide(1.0);
+    WSMathValue sum;
+    double weights = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto& [distance, value] = nearest[i];
+        const WSMathValue term = value->mathMultiply(1.0 / distance);
+        sum = sum ? sum->mathAdd(term) : term;
+        weights += 1.0 / distance;
+    }
+    return sum && weights > 0.0 ? sum->mathDivide(weights) : nullptr;
+}
+
 WSMathValue WSTriangle::dummyValueForPoint(const WSPoint& point, const WSTriangleArray& triangles,
                                            const std::vector<WSPointPtr>& notUsePoints, bool setValue)
 {

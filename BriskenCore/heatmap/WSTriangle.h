@@ -67,6 +67,11 @@ public:
     // it that touch none of `notUsePoints`. With setValue the point's vertex takes the result.
     static WSMathValue valueForPoint(const WSPoint& point, const WSTriangleArray& triangles,
                                      const std::vector<WSPointPtr>& notUsePoints, bool setValue);
+    // Inverse-distance average of the values of the (at most three) valued points nearest to
+    // the point; the value of a point at the same place wins outright. For a frame corner whose
+    // path has no triangle of measured points alone (fewer than three points, or all on one
+    // line). nullptr when no point has a value.
+    static WSMathValue valueFromNearestPoints(const WSPoint& point, const std::vector<WSPointPtr>& measured);
     // The null marker when some nearby triangle can give the point a value, else nullptr.
     static WSMathValue dummyValueForPoint(const WSPoint& point, const WSTriangleArray& triangles,
                                           const std::vector<WSPointPtr>& notUsePoints, bool setValue);
