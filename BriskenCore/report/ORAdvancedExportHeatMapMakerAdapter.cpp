@@ -1,0 +1,156 @@
+#include "ORAdvancedExportHeatMapMakerAdapter.h"
+
+#include "BriskenMapImage.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "ORBriskenHeatMapMaker.h"
+
+#include <QPainter>
+#include <cmath>
+
+// Holds the report's delegate for the maker; cleared when the adapter goes, so that a build still
+// running then calls nobody.
+class ORAdvancedExportHeatMapMakerAdapter::Relay : public ORBriskenHeatMapMakerDelegate {
+public:
+    void setTarget(ORAdvancedExportMapMakerDelegate* target)
+    {
+        std::lock_guard lock(mutex_);
+        target_ = target;
+    }
+    void progressChangedToValue(double value) override
+    {
+        std::lock_guard lock(mutex_);
+        if (target_)
+            target_->progressChangedToValue(value);
+    }
+    void heatMapDone() override
+    {
+        std::lock_guard lock(mutex_);
+        if (target_)
+            target_->heatMapDone();
+    }
+
+private:
+    std::mutex mutex_;
+    ORAdvancedExportMapMakerDelegate* target_ = nullptr;
+};
+
+ORAdvancedExportHeatMapMakerAdapter::ORAdvancedExportHeatMapMakerAdapter(std::shared_ptr<ORBriskenHeatMapMaker> maker)
+    : maker_(std::move(maker))
+    , relay_(std::make_shared<Relay>())
+{
+    if (maker_)
+        maker_->setDelagate(relay_);
+}
+
+ORAdvancedExportHeatMapMakerAdapter::~ORAdvancedExportHeatMapMakerAdapter()
+{
+    relay_->setTarget(nullptr);
+    if (maker_)
+        maker_->cancelBuildingHeatmap();
+}
+
+void ORAdvancedExportHeatMapMakerAdapter::setDelegate(ORAdvancedExportMapMakerDelegate* delegate)
+{
+    relay_->setTarget(delegate);
+}
+
+void ORAdvancedExportHeatMapMakerAdapter::configure(const ORAdvancedExportMapConfiguration& c)
+{
+    configuration_ = c;
+    ORBriskenHeatMapMaker& m = *maker_;
+    m.setMinValue(c.minValue);
+    m.setMaxValue(c.maxValue);
+    m.setTroubleCriticalValue(c.troubleCriticalValue);
+    m.setTroubleAcceptableValue(c.troubleAcceptableValue);
+    m.setNumSteps(static_cast<quint64>(std::max(0, c.numSteps)));
+    m.setMinRSSIAPsCountCovarage(c.minRSSIAPsCountCovarage);
+    m.setMinRSSIModePHYCovarage(c.minRSSIModePHYCovarage);
+    m.setMinRSSIFreqBandCoverage(c.minRSSIFreqBandCoverage);
+    m.setSelectedBSSIDsOverride(c.selectedBSSIDsOverride);
+    m.setSurveySnapshot(c.surveySnapshot);
+    m.setVisualizationType(static_cast<quint64>(c.visualizationType));
+    QMap<QString, QString> aliases;
+    if (c.aliasDictionary) {
+        for (auto it = c.aliasDictionary->constBegin(); it != c.aliasDictionary->constEnd(); ++it)
+            aliases.insert(it.key(), it.value().toString());
+    }
+    m.setAliasDictionary(aliases);
+    m.setShowAPmarkersCurrentFloor(c.showAPmarkersCurrentFloor);
+    m.setShowAPmarkersOtherFloors(c.showAPmarkersOtherFloors);
+    m.setHeatmapDetailsLevel(c.heatmapDetailsLevel);
+    m.setLegendGradient(c.legendGradient);
+    m.setHeatmapImage(QImage());
+    m.setColorCoverage24GHz(c.colorCoverage24GHz);
+    m.setColorCoverage5GHz(c.colorCoverage5GHz);
+    m.setColorCoverage6GHz(c.colorCoverage6GHz);
+    m.setIsShowPath(c.isShowPath);
+    m.setIsGrayUnmesured(c.isGrayUnmesured);
+    m.setHideAreasBelowMinimum(c.hideAreasBelowMinimum);
+    m.setApMarkerType(c.apMarkerType);
+    m.setIsShowAPTitles(c.isShowAPTitles);
+    m.setIsShowAPName(c.isShowAPName);
+    m.setGroupsAPMarkers(c.groupsAPMarkers);
+    m.setIsShowDataBeetweenSamples(c.isShowDataBeetweenSamples);
+    m.setMinRSSIShowAP(c.minRSSIShowAP);
+    m.setScanMarkerType(c.scanMarkerType);
+    m.setIsShowMap(c.isShowMap);
+    m.setIsShowWalls(c.isShowWalls);
+}
+
+void ORAdvancedExportHeatMapMakerAdapter::startBuildingHeatmap()
+{
+    maker_->startBuildingHeatmap();
+}
+
+void ORAdvancedExportHeatMapMakerAdapter::cancelBuildingHeatmap()
+{
+    maker_->cancelBuildingHeatmap();
+}
+
+double ORAdvancedExportHeatMapMakerAdapter::minValue() const
+{
+    return maker_->minValue();
+}
+
+double ORAdvancedExportHeatMapMakerAdapter::maxValue() const
+{
+    return maker_->maxValue();
+}
+
+QImage ORAdvancedExportHeatMapMakerAdapter::exportImage(double scale, bool clipSurveyed)
+{
+    // The floor plan (when shown) under the maker's raster, at the scale. Outline results of survey
+    // snapshots are drawn by the heat-map drawing once it offers an export image.
+    const auto snapshot = configuration_.surveySnapshot;
+    const auto zone = snapshot ? snapshot->parentZone() : nullptr;
+    const auto map = zone ? zone->mapImage() : nullptr;
+    QSizeF size = map ? map->size() : QSizeF();
+    const QImage raster = maker_->heatmapImage();
+    if (size.isEmpty() && !raster.isNull())
+        size = raster.size();
+    if (size.isEmpty() || !(scale > 0) || !std::isfinite(scale))
+        return QImage();
+    QRectF source(QPointF(0, 0), size);
+    if (clipSurveyed && snapshot) {
+        const QRectF surveyed = snapshot->boundingDataRect();
+        if (!surveyed.isEmpty())
+            source = surveyed.intersected(source);
+    }
+    const QSize pixels(std::max(1, static_cast<int>(std::lround(source.width() * scale))),
+                       std::max(1, static_cast<int>(std::lround(source.height() * scale))));
+    if (static_cast<qint64>(pixels.width()) * pixels.height() > 64LL * 1024 * 1024)
+        return QImage();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.scale(scale, scale);
+    painter.translate(-source.topLeft());
+    if (map && configuration_.isShowMap)
+        map->drawInRect(painter, QRectF(QPointF(0, 0), map->size()));
+    if (!raster.isNull())
+        painter.drawImage(QRectF(QPointF(0, 0), size), raster);
+    painter.end();
+    return image;
+}

@@ -1,0 +1,9 @@
+#include "ORBriskenAdvancedExportInfoGroupsPage.h"
+
+#include "ORAdvancedExportPageCanvas.h"
+
+void ORBriskenAdvancedExportInfoGroupsPage::drawPage(ORAdvancedExportPageCanvas& canvas)
+{
+    ORBriskenAdvancedExportPage::drawPage(canvas);
+    drawTableWithBox(canvas);
+}

@@ -1,0 +1,9 @@
+#include "ORBriskenAdvancedExportOtherAreasInfoPage.h"
+
+#include "ORAdvancedExportPageCanvas.h"
+
+void ORBriskenAdvancedExportOtherAreasInfoPage::drawPage(ORAdvancedExportPageCanvas& canvas)
+{
+    ORBriskenAdvancedExportPage::drawPage(canvas);
+    drawTableWithBox(canvas);
+}
