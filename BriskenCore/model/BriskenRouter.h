@@ -36,6 +36,8 @@ class BriskenRouter : public BriskenCoding, public std::enable_shared_from_this<
 public:
     using CodeList = QList<qint64>;
     using PathList = std::vector<std::shared_ptr<WSPath>>;
+    // Coverage outlines: one list of closed paths per signal level of the preview.
+    using IsolineList = std::vector<PathList>;
 
     // The clipboard type of copied access points.
     static const QString kPasteboardType;
@@ -124,8 +126,8 @@ public:
     void setSignalLossDataWidth(qint32 value) { write(signalLossDataWidth_, value); }
     qint32 signalLossDataHeight() const { return read(signalLossDataHeight_); }
     void setSignalLossDataHeight(qint32 value) { write(signalLossDataHeight_, value); }
-    std::optional<PathList> isolines() const { return read(isolines_); }
-    void setIsolines(std::optional<PathList> value) { write(isolines_, std::move(value)); }
+    std::optional<IsolineList> isolines() const { return read(isolines_); }
+    void setIsolines(std::optional<IsolineList> value) { write(isolines_, std::move(value)); }
     bool needRebuildData() const { return read(needRebuildData_); }
     // Drops the raster first, whatever the value, then stores the flag (size and outlines stay).
     // Whoever restores a saved state sets the flag before the raster.
@@ -200,7 +202,7 @@ private:
     QByteArray signalLossData_;
     qint32 signalLossDataWidth_ = 0;
     qint32 signalLossDataHeight_ = 0;
-    std::optional<PathList> isolines_;
+    std::optional<IsolineList> isolines_;
     bool needRebuildData_ = false;
     std::shared_ptr<WSNetwork> representingNetwork_;
 };
