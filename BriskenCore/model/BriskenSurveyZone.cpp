@@ -7,6 +7,7 @@
 #include "BriskenNames.h"
 #include "BriskenFormatting.h"
 #include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyProjectData.h"
 #include "WSPath.h"
 #include "WSPointWithValue.h"
 
@@ -752,8 +753,11 @@ BriskenSurveyZone::WallList BriskenSurveyZone::wallsCopy(const WallList& walls)
 
 void BriskenSurveyZone::addWall(const BriskenWallPtr& wall)
 {
-    // Planning catalogues are not reachable from a zone yet; walls keep custom attenuation.
-    addWall(wall, nullptr);
+    // The project's wall-material catalogue; a survey project has none and walls keep their
+    // own attenuation.
+    const auto project = parentProject();
+    const auto materials = project ? project->wallMaterialCatalog() : nullptr;
+    addWall(wall, materials.get());
 }
 
 void BriskenSurveyZone::addWall(const BriskenWallPtr& wall, const BriskenWallMaterialCatalog* materials)

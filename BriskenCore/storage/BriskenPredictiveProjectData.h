@@ -53,7 +53,7 @@ public:
     ORWallMaterialsPtr wallMaterials() const { return wallMaterials_.get(); }
     void setWallMaterials(ORWallMaterialsPtr value) { wallMaterials_.set(std::move(value)); }
     // The wall-material catalogue as zones match materials with it; none without a catalogue.
-    std::shared_ptr<const BriskenWallMaterialCatalog> wallMaterialCatalog() const
+    std::shared_ptr<const BriskenWallMaterialCatalog> wallMaterialCatalog() const override
     {
         return ORWallMaterials::wallCatalogOf(wallMaterials());
     }

@@ -68,7 +68,7 @@ public:
     // Opens a ".brisku" container (or an old document) into this document.
     virtual bool loadProjectFromFileOnPath(const QString& path);
     bool loadUniversalProjectFromPath(const QString& path);
-    // Old survey documents are read by the importer; without one this refuses the file.
+    // Imports an old single-file survey document into this new document; the file is never written.
     virtual bool loadOldProjectFromFileOnPath(const QString& path);
     // Writes the document as a container. Each save assembles its container in a work folder
     // of its own and replaces the target only once the new file is complete; saves of the same
@@ -142,6 +142,8 @@ public:
     // Absorption and reflection of a material of the project's wall-material catalogue; none
     // without a catalogue or such a material.
     virtual std::optional<std::pair<double, double>> wallMaterialAttenuation(quint64 materialId) const;
+    // The wall-material catalogue zones match new walls against; none for a survey project.
+    virtual std::shared_ptr<const BriskenWallMaterialCatalog> wallMaterialCatalog() const { return nullptr; }
 
     // --- buildings and zones
     BuildingList buildings() const { return buildings_.get(); }
