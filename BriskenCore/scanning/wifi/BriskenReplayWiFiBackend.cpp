@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cstdio>
 
 std::unique_ptr<BriskenReplayWiFiBackend> BriskenReplayWiFiBackend::fromFile(const QString& path)
@@ -63,11 +64,42 @@ WSScanEntry BriskenReplayWiFiBackend::entryFromJson(const QJsonObject& o)
 BriskenReplayWiFiBackend::BriskenReplayWiFiBackend(const QJsonObject& recording)
     : recording_(recording)
 {
-    for (const QJsonValue& scan : recording.value(QStringLiteral("scans")).toArray()) {
+    const QJsonObject templates = recording.value(QStringLiteral("networks")).toObject();
+    auto networksOf = [&](const QJsonArray& list) {
         QList<WSScanEntry> entries;
-        for (const QJsonValue& network : scan.toArray())
-            entries << entryFromJson(network.toObject());
-        scans_ << entries;
+        for (const QJsonValue& network : list) {
+            QJsonObject object = network.toObject();
+            const QJsonValue ref = object.value(QStringLiteral("ref"));
+            if (ref.isString()) {
+                QJsonObject merged = templates.value(ref.toString()).toObject();
+                for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+                    merged.insert(it.key(), it.value());
+                object = merged;
+            }
+            entries << entryFromJson(object);
+        }
+        return entries;
+    };
+    for (const QJsonValue& scan : recording.value(QStringLiteral("scans")).toArray()) {
+        RecordedScan recorded;
+        if (scan.isArray()) {
+            recorded.entries = networksOf(scan.toArray());
+        } else {
+            const QJsonObject object = scan.toObject();
+            if (object.value(QStringLiteral("error")).isObject()) {
+                const QJsonObject e = object.value(QStringLiteral("error")).toObject();
+                recorded.kind = RecordedScan::Failure;
+                recorded.error.domain = e.value(QStringLiteral("domain")).toString(kBriskenWiFiErrorDomain);
+                recorded.error.code = e.value(QStringLiteral("code")).toInteger(-3931);
+                recorded.error.message = e.value(QStringLiteral("message")).toString(QStringLiteral("The scan failed"));
+            } else if (object.value(QStringLiteral("power")).isBool() && !object.value(QStringLiteral("power")).toBool()) {
+                recorded.kind = RecordedScan::PowerOff;
+                recorded.offSeconds = std::max(0.0, object.value(QStringLiteral("seconds")).toDouble(30.0));
+            } else {
+                recorded.entries = networksOf(object.value(QStringLiteral("networks")).toArray());
+            }
+        }
+        scans_ << recorded;
     }
     const QJsonObject connected = recording.value(QStringLiteral("connected")).toObject();
     if (connected.contains(QStringLiteral("bssid"))) {
@@ -82,9 +114,15 @@ QString BriskenReplayWiFiBackend::interfaceName() const
     return recording_.value(QStringLiteral("interface")).toString(QStringLiteral("replay0"));
 }
 
+bool BriskenReplayWiFiBackend::powerOnLocked() const
+{
+    return recording_.value(QStringLiteral("power")).toBool(true) && std::chrono::steady_clock::now() >= radioOffUntil_;
+}
+
 bool BriskenReplayWiFiBackend::powerOn() const
 {
-    return recording_.value(QStringLiteral("power")).toBool(true);
+    std::lock_guard lock(mutex_);
+    return powerOnLocked();
 }
 
 int BriskenReplayWiFiBackend::interfaceMode() const
@@ -130,17 +168,29 @@ std::optional<QList<WSScanEntry>> BriskenReplayWiFiBackend::scan(const std::opti
                                                                  bool includeHidden, BriskenError* error)
 {
     std::lock_guard lock(mutex_);
-    if (!powerOn()) {
+    auto radioOff = [&] {
         BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotPermitted,
                           QStringLiteral("The Wi-Fi radio is off"));
         return std::nullopt;
-    }
+    };
+    if (!powerOnLocked())
+        return radioOff();
     if (scans_.isEmpty())
         return QList<WSScanEntry>();
-    const QList<WSScanEntry>& recorded = scans_.at(nextScan_);
+    const RecordedScan& recorded = scans_.at(nextScan_);
     nextScan_ = (nextScan_ + 1) % scans_.size();
+    if (recorded.kind == RecordedScan::Failure) {
+        BriskenError::set(error, recorded.error.domain, recorded.error.code, recorded.error.message);
+        return std::nullopt;
+    }
+    if (recorded.kind == RecordedScan::PowerOff) {
+        radioOffUntil_ = std::chrono::steady_clock::now()
+                         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(recorded.offSeconds));
+        return radioOff();
+    }
     QList<WSScanEntry> result;
-    for (const WSScanEntry& e : recorded) {
+    for (const WSScanEntry& e : recorded.entries) {
         if (ssid && e.ssid != *ssid)
             continue;
         if (!includeHidden && e.ssid.isEmpty())
@@ -209,8 +259,8 @@ bool BriskenReplayWiFiBackend::join(const WSScanEntry& network, const CWNetworkC
                                     BriskenError* error)
 {
     std::lock_guard lock(mutex_);
-    for (const QList<WSScanEntry>& scan : scans_) {
-        for (const WSScanEntry& e : scan) {
+    for (const RecordedScan& scan : scans_) {
+        for (const WSScanEntry& e : scan.entries) {
             if (e.bssid.compare(network.bssid, Qt::CaseInsensitive) != 0)
                 continue;
             ssid_ = QString::fromUtf8(e.ssid);

@@ -3,6 +3,7 @@
 #include "BriskenWiFiBackend.h"
 
 #include <QJsonObject>
+#include <chrono>
 #include <mutex>
 
 // A Wi-Fi interface that replays scans recorded in a JSON file, for demonstrations and tests on
@@ -12,13 +13,22 @@
 //
 // {
 //   "interface": "replay0", "power": true, "mode": 1,
+//   "networks": {"office-1": {"ssid": "Office", "bssid": "aa:bb:cc:00:00:01", "channel": 6, ...}},
 //   "bands": [1, 2], "remembered": ["Home"],          (channel bands: 1 2.4, 2 5, 3 6 GHz)
 //   "connected": {"ssid": "Home", "bssid": "aa:bb:cc:00:00:01", "txRate": 144.4},
 //   "credentials": [{"ssid": "Home", "class": "personal", "domain": "user", "connection": "Home"}],
 //   "scans": [[{"ssid": "Home", "bssid": "aa:bb:cc:00:00:01", "channel": 6, "band": 0, "width": 20,
 //               "rssi": -48, "noise": -92, "capability": 17, "ies": "<hex>",
-//               "security": [4], "phy": [3, 4], "frequency": 2437}]]
+//               "security": [4], "phy": [3, 4], "frequency": 2437}],
+//             [{"ref": "office-1", "rssi": -51}],
+//             {"error": {"domain": "...", "code": -3931, "message": "Busy"}},
+//             {"power": false, "seconds": 40}]
 // }
+//
+// A scan is a list of networks (or {"networks": [...]}); an entry with "ref" starts from the
+// named network of "networks" and overrides its fields, so that a long recording stays small.
+// {"error": ...} makes that scan fail with the error; {"power": false, "seconds": n} switches the
+// radio off for n seconds (that scan and every scan until then fail, and powerOn() says NO).
 class BriskenReplayWiFiBackend : public BriskenWiFiBackend {
 public:
     // nullptr when the file cannot be read or is not such a recording (the reason goes to
@@ -54,9 +64,20 @@ private:
     bool join(const WSScanEntry& network, const CWNetworkConnectProfile& profile, BriskenError* error);
     std::optional<QJsonObject> credential(const QByteArray& ssid, const QString& cls, BriskenCredentialDomain domain) const;
 
+    // One recorded scan: its networks, a failure, or the radio switched off for a while.
+    struct RecordedScan {
+        enum Kind { Networks, Failure, PowerOff };
+        Kind kind = Networks;
+        QList<WSScanEntry> entries;
+        BriskenError error;
+        double offSeconds = 0;
+    };
+    bool powerOnLocked() const;
+
     mutable std::mutex mutex_;
     QJsonObject recording_;
-    QList<QList<WSScanEntry>> scans_;
+    QList<RecordedScan> scans_;
+    std::chrono::steady_clock::time_point radioOffUntil_{};
     qsizetype nextScan_ = 0;
     std::optional<QString> ssid_;
     std::optional<QString> bssid_;

@@ -1,0 +1,152 @@
+#include "scanner/BriskenDiscoverScanLoop.h"
+#include "ScannerTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+using namespace scanner_test;
+
+namespace {
+
+// Records what the loop reports, on the loop's own thread.
+class RecordingDelegate : public BriskenDiscoverScanLoopDelegate {
+public:
+    void scanLoopDidScan(const QList<WSScanEntry>& networks, const QStringList&, const std::optional<QString>&) override
+    {
+        std::lock_guard lock(mutex);
+        events.push_back("scan:" + std::to_string(networks.size()));
+    }
+    void scanLoopDidEnd() override
+    {
+        std::lock_guard lock(mutex);
+        events.push_back("end");
+        ended = true;
+    }
+    void scanLoopNoInterface() override { push("no-interface"); }
+    void scanLoopRequestsStop() override { push("stop"); }
+    void scanLoopScanError(const std::optional<BriskenError>& error) override { push(error ? "error" : "power-off"); }
+
+    void push(const std::string& e)
+    {
+        std::lock_guard lock(mutex);
+        events.push_back(e);
+    }
+    std::vector<std::string> snapshot()
+    {
+        std::lock_guard lock(mutex);
+        return events;
+    }
+    bool waitForEnd(int ms = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!ended.load() && timer.elapsed() < ms)
+            QThread::msleep(5);
+        return ended.load();
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> events;
+    std::atomic<bool> ended{false};
+};
+
+class ScanLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { disableScanPacing(); }
+
+    std::shared_ptr<CWInterfaceWraper> wrap(ScriptedBackend* backend)
+    {
+        // The wrapper owns the backend; the test keeps a plain pointer to script it.
+        return std::make_shared<CWInterfaceWraper>(std::unique_ptr<BriskenWiFiBackend>(backend));
+    }
+};
+
+TEST_F(ScanLoopTest, OnlyFailuresInARowBringTheAlert)
+{
+    auto* backend = new ScriptedBackend;
+    const ScriptedBackend::Answer fail{true, {}};
+    const ScriptedBackend::Answer ok{false, {entry("aa:bb:cc:00:00:01", "A", -50)}};
+    // Three failures, a success, three more: retried, no alert (the success ends the run).
+    for (const auto& a : {fail, fail, fail, ok, fail, fail, fail, ok})
+        backend->push(a);
+    backend->setFallback(fail);  // then failures only
+    auto iface = wrap(backend);
+    RecordingDelegate delegate;
+    BriskenDiscoverScanLoop loop(&delegate, [iface] { return iface; });
+    loop.setRepeatTimeout(0);
+    loop.setFailurePause(std::chrono::milliseconds(1));
+    loop.start();
+    ASSERT_TRUE(delegate.waitForEnd());
+    const std::vector<std::string> expected = {"scan:1", "scan:1", "error", "end"};
+    EXPECT_EQ(delegate.snapshot(), expected);
+    // Two successes, then six failures in a row: the sixth brings the one alert.
+    EXPECT_EQ(backend->scanCount(), 8 + 6);
+}
+
+TEST_F(ScanLoopTest, StopIsNoticedWithinHalfASecondWhileWaiting)
+{
+    auto* backend = new ScriptedBackend;
+    backend->setFallback({false, {}});
+    auto iface = wrap(backend);
+    RecordingDelegate delegate;
+    BriskenDiscoverScanLoop loop(&delegate, [iface] { return iface; });
+    loop.setRepeatTimeout(60);
+    loop.start();
+    QElapsedTimer wait;
+    wait.start();
+    while (backend->scanCount() < 1 && wait.elapsed() < 5000)
+        QThread::msleep(5);
+    QThread::msleep(100);  // now inside the 60 s wait
+    QElapsedTimer timer;
+    timer.start();
+    loop.cancel();
+    ASSERT_TRUE(delegate.waitForEnd(2000));
+    EXPECT_LT(timer.elapsed(), 600);
+    EXPECT_EQ(delegate.snapshot().back(), "end");
+    EXPECT_EQ(backend->scanCount(), 1);
+}
+
+TEST_F(ScanLoopTest, NoInterfaceAndRadioOff)
+{
+    {
+        RecordingDelegate delegate;
+        BriskenDiscoverScanLoop loop(&delegate, [] { return std::shared_ptr<CWInterfaceWraper>(); });
+        loop.start();
+        ASSERT_TRUE(delegate.waitForEnd());
+        EXPECT_EQ(delegate.snapshot(), (std::vector<std::string>{"no-interface", "stop", "end"}));
+    }
+    {
+        auto* backend = new ScriptedBackend;
+        backend->power = false;
+        auto iface = wrap(backend);
+        RecordingDelegate delegate;
+        BriskenDiscoverScanLoop loop(&delegate, [iface] { return iface; });
+        loop.start();
+        ASSERT_TRUE(delegate.waitForEnd());
+        EXPECT_EQ(delegate.snapshot(), (std::vector<std::string>{"power-off", "end"}));
+        EXPECT_EQ(backend->scanCount(), 0);
+    }
+}
+
+TEST_F(ScanLoopTest, AnEmptyScanWithThePowerOnIsAResult)
+{
+    auto* backend = new ScriptedBackend;
+    backend->push({false, {}});
+    backend->setFallback({true, {}});
+    auto iface = wrap(backend);
+    RecordingDelegate delegate;
+    BriskenDiscoverScanLoop loop(&delegate, [iface] { return iface; });
+    loop.setRepeatTimeout(0);
+    loop.setFailurePause(std::chrono::milliseconds(1));
+    loop.start();
+    ASSERT_TRUE(delegate.waitForEnd());
+    EXPECT_EQ(delegate.snapshot().front(), "scan:0");
+}
+
+}
