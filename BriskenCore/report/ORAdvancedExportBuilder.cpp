@@ -879,10 +879,8 @@ void ORAdvancedExportBuilder::runExport(Run& run)
 
     // ---- writing
     if (isCancelled() || run.document.pageCount() == 0) {
-        run.result.succeeded = !isCancelled();
         if (!isCancelled())
             run.result.errorMessage = QStringLiteral("The report has no pages: nothing was exported.");
-        run.result.succeeded = false;
         return;
     }
     for (const auto& page : run.document.pages()) {
@@ -903,6 +901,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
         return;
     }
     run.result.succeeded = true;
+    run.result.pages = run.document.pages();
     run.result.pdfPath = QDir(folder_->destinationPath()).filePath(pdfName);
     if (run.settings.isOpenResult)
         run.result.pdfPathToOpen = run.result.pdfPath;

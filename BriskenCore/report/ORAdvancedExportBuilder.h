@@ -37,6 +37,8 @@ struct ORAdvancedExportResult {
     QString errorMessage;
     // Problems that did not stop the report (maps whose PNG could not be written, ...).
     QStringList warnings;
+    // The pages of the written document in order, with their final numbers.
+    QList<std::shared_ptr<class ORAdvancedExportDocumentPage>> pages;
 };
 
 // Hears an export. progressTotal arrives mostly on the heat-map maker's thread, its last call

@@ -153,8 +153,11 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
                                                   BriskenError* error)
 {
     try {
+        // qpdf keeps the file name pointers: the encoded names must outlive it.
+        const QByteArray inputName = QFile::encodeName(input);
+        const QByteArray outputName = QFile::encodeName(output);
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(input).constData());
+        pdf.processFile(inputName.constData());
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         if (pages.size() != static_cast<size_t>(pages_.size())) {
             fail(error, 22, QStringLiteral("The PDF file holds %1 pages instead of %2.").arg(pages.size()).arg(pages_.size()));
@@ -200,7 +203,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             pdf.getRoot().replaceKey("/Outlines", outlines);
             pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
         }
-        QPDFWriter writer(pdf, QFile::encodeName(output).constData());
+        QPDFWriter writer(pdf, outputName.constData());
         writer.write();
     } catch (const std::exception& e) {
         fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(QString::fromUtf8(e.what())));
