@@ -351,12 +351,3 @@ void ORBriskenHeatMapMaker::runBuild(const std::shared_ptr<BriskenSurveyZoneSnap
     if (result)
         publishResult(cancelled, std::make_shared<const ORHeatMapResult>(std::move(*result)));
 }
-
-void ORBriskenHeatMapMaker::cancelPredictiveWrapper(ORPredictiveWrapper&)
-{
-}
-
-void ORBriskenHeatMapMaker::runPlanningBuild(const std::shared_ptr<BriskenSurveyZoneSnapshot>&, const QStringList&,
-                                             const std::atomic<bool>&)
-{
-}

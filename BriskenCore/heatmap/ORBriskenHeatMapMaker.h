@@ -218,6 +218,9 @@ private:
     // The planning branch: loss rasters through the prediction bridge, then the raster image.
     void runPlanningBuild(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, const QStringList& bssids,
                           const std::atomic<bool>& cancelled);
+    // The raster of a planning snapshot whose loss rasters are computed; a null image when it
+    // cannot be made.
+    QImage generateRasterHeatmap(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, const QStringList& bssids);
 
     // The running build's thread record; replaced by every start, dropped by every cancel.
     mutable std::mutex threadMutex_;
