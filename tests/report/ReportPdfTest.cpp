@@ -1,0 +1,240 @@
+#include "ReportTestSupport.h"
+#include "TestSupport.h"
+
+#include "ORAdvancedExportDocument.h"
+#include "ORAdvancedExportPageCanvas.h"
+#include "ORBriskenAdvancedExportPage.h"
+#include "ORBriskenAdvancedExportVisMapPage.h"
+#include "ORBriskenAdvancedExportVisTablePage.h"
+#include "BriskenVisualization.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace report_test;
+
+namespace {
+
+// A page of the base class alone: chrome and header.
+class PlainPage : public ORBriskenAdvancedExportPage {
+public:
+    ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::ZoneTable; }
+};
+
+// The links pdftohtml finds: page of the link, target page and target top.
+struct FoundLink {
+    int page;
+    int target;
+};
+
+QString pdfToXml(const QString& pdf)
+{
+    return runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
+                                                 QStringLiteral("-q"), pdf});
+}
+
+}
+
+TEST(ReportPdf, LinkRoundTripToTheTopLeftOfTheTargetPage)
+{
+    if (!hasTool(QStringLiteral("pdftohtml")))
+        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+    ORAdvancedExportDocument document;
+    auto map = std::make_shared<ORAdvancedExportPageMap>();
+    QList<std::shared_ptr<PlainPage>> pages;
+    for (int i = 0; i < 3; ++i) {
+        auto page = std::make_shared<PlainPage>();
+        page->colontitleItems = i == 0 ? QStringList{"Harbour Office"} : QStringList{"Harbour Office", QStringLiteral("Part %1").arg(i)};
+        page->pagesByPagePathItems = map;
+        document.appendPage(page);
+        pages.append(page);
+    }
+    map->insert(QStringList{"Harbour Office"}, pages.at(0).get());
+    const QString path = brisken_test::makeTempFolder(QStringLiteral("links")) + QStringLiteral("/links.pdf");
+    BriskenError error;
+    ASSERT_TRUE(document.writeToFile(path, &error)) << error.message.toStdString();
+    // Page 3 links its first header item to page 1; its second item has no page and no link.
+    ASSERT_EQ(document.writtenLinks().size(), 3u);
+    ASSERT_EQ(document.writtenLinks()[2].size(), 1u);
+    const auto link = document.writtenLinks()[2][0];
+    EXPECT_EQ(link.targetIndex, 0);
+    // On line 0 of the header, in PDF coordinates (y upwards): the rectangle lies in the top band.
+    EXPECT_NEAR(link.rect.x(), 57, 0.01);
+    EXPECT_GT(link.rect.y(), 780);
+    EXPECT_LT(link.rect.y() + link.rect.height(), 805);
+    // Read back: poppler sees the link on page 3 (and the ones of pages 1 and 2) jump to page 1,
+    // and the file holds the rectangle and the top-left destination in PDF coordinates.
+    const QString xml = pdfToXml(path);
+    const QStringList pageXml = xml.split(QStringLiteral("<page number="));
+    ASSERT_EQ(pageXml.size(), 4);
+    EXPECT_TRUE(pageXml.at(3).contains(QStringLiteral("links.html#1\"><b>Harbour")));
+    EXPECT_FALSE(pageXml.at(3).contains(QStringLiteral("#1\"><b>Part 2")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString raw = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(raw.contains(QRegularExpression(QStringLiteral("/XYZ\\s+0(\\.0+)?\\s+842(\\.0+)?\\s+null"))));
+    const QRegularExpression rect(QStringLiteral("/Rect\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)"));
+    const auto match = rect.match(raw);
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_NEAR(match.captured(1).toDouble(), link.rect.left(), 0.01);
+    EXPECT_NEAR(match.captured(2).toDouble(), link.rect.top(), 0.01);
+    EXPECT_NEAR(match.captured(4).toDouble(), link.rect.bottom(), 0.01);
+}
+
+namespace {
+
+// Draws the running header of items with the fixed-width measurer; every item has a page, so
+// every drawn item leaves a link rectangle.
+std::vector<ORAdvancedExportLink> headerLinks(const QStringList& items)
+{
+    PlainPage page;
+    page.colontitleItems = items;
+    auto map = std::make_shared<ORAdvancedExportPageMap>();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        map->insert(items.mid(0, i + 1), &page);
+    page.pagesByPagePathItems = map;
+    QImage image(595, 842, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    FixedWidthMeasurer measurer(6, 12);
+    std::vector<ORAdvancedExportLink> links;
+    ORAdvancedExportPageCanvas canvas(painter, measurer, &links);
+    page.drawColontitleInRect(canvas, ORBriskenAdvancedExportPage::colontitleRectForBox());
+    return links;
+}
+
+int lineOf(const ORAdvancedExportLink& link)
+{
+    return link.rect.y() > 780 ? 0 : 1;
+}
+
+}
+
+TEST(ReportPdf, RunningHeaderWrapsOverTwoLines)
+{
+    // All items fit: everything on line 0, 4 + 5 + 4 points between items.
+    auto links = headerLinks({"Project", "A", "F3"});
+    ASSERT_EQ(links.size(), 3u);
+    for (const auto& l : links)
+        EXPECT_EQ(lineOf(l), 0);
+    EXPECT_NEAR(links[1].rect.x(), 57 + 43 + 13, 0.01);
+
+    // The second item does not fit on line 0: it starts line 1 at the left edge.
+    links = headerLinks({QString(45, 'x'), QString(45, 'y'), QStringLiteral("z")});
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(lineOf(links[0]), 0);
+    EXPECT_EQ(lineOf(links[1]), 1);
+    EXPECT_NEAR(links[1].rect.x(), 57, 0.01);
+    EXPECT_EQ(lineOf(links[2]), 1);
+
+    // A first item wider than the line is drawn in the line's width, alone.
+    links = headerLinks({QString(100, 'w'), QStringLiteral("next")});
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NEAR(links[0].rect.width(), 510, 0.01);
+    EXPECT_EQ(lineOf(links[0]), 0);
+
+    // On line 1, a separator that does not fit ends the header.
+    links = headerLinks({QString(45, 'x'), QString(83, 'y'), QStringLiteral("never")});
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(lineOf(links[1]), 1);
+
+    // On line 1, an item wider than the room left is drawn in that room and ends the header.
+    links = headerLinks({QString(45, 'x'), QString(45, 'y'), QString(38, 'z'), QStringLiteral("never")});
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_NEAR(links[2].rect.x() + links[2].rect.width(), 567, 0.01);
+}
+
+TEST(ReportPdf, MapPageLayout)
+{
+    const QRectF r = ORBriskenAdvancedExportVisMapPage::mapRectForImageSize(QSizeF(1000, 500));
+    EXPECT_NEAR(r.width() / r.height(), 2.0, 1e-9);
+    EXPECT_NEAR(r.y() + r.height(), 749 - 48 - 73, 1e-9); // top-aligned under a two-line caption
+    EXPECT_NEAR(r.x(), 73, 1e-9);
+    EXPECT_NEAR(r.width(), 478, 1e-9);
+
+    FixedWidthMeasurer measurer(6, 12);
+    ORBriskenAdvancedExportVisMapPage page;
+    page.visualizationName = QStringLiteral("Signal level");
+    page.visualizationNumberString = QStringLiteral("1.3.1.1");
+    const auto plain = page.layoutForImageSize(QSizeF(400, 800), measurer);
+    page.perAPsFolder = QStringLiteral("/images/F3/S/Signal level");
+    const auto withNote = page.layoutForImageSize(QSizeF(400, 800), measurer);
+    // The note takes 60 points at the bottom of the map's room.
+    EXPECT_NEAR(plain.mapImageRect.height() - withNote.mapImageRect.height(), 60, 1e-9);
+    EXPECT_NEAR(withNote.mapBorderRect.y(), withNote.mapImageRect.y() - 40, 1e-9);
+
+    // A caption of three lines gets two lines and 2 points; the frame starts 25 below it.
+    page.visualizationName = QString(300, 'n');
+    const auto capped = page.layoutForImageSize(QSizeF(400, 300), measurer);
+    EXPECT_NEAR(capped.titleRect.height(), 2 * 12 + 2, 1e-9);
+    EXPECT_NEAR(capped.titleRect.y() - (capped.mapBorderRect.y() + capped.mapBorderRect.height()), 25, 1e-9);
+}
+
+TEST(ReportPdf, MapPageValueLineAndLegendPerKind)
+{
+    using Page = ORBriskenAdvancedExportVisMapPage;
+    std::optional<QString> minCaption, maxCaption;
+    Page::getMinValueString(4, &minCaption, &maxCaption);
+    EXPECT_EQ(minCaption.value_or(QString()), QStringLiteral("Min signal level for AP"));
+    EXPECT_FALSE(maxCaption.has_value());
+    Page::getMinValueString(16, &minCaption, &maxCaption);
+    EXPECT_EQ(maxCaption.value_or(QString()), QStringLiteral("Acceptable signal-to-noise ratio"));
+    Page::getMinValueString(23, &minCaption, &maxCaption);
+    EXPECT_FALSE(minCaption.has_value());
+    struct Icons {
+        int kind;
+        const char* left;
+        const char* right;
+    };
+    for (const Icons& i : {Icons{4, "pdfExportGood", "pdfExportBad"}, Icons{5, "pdfExportGood", "pdfExportBad"},
+                           Icons{0, "pdfExportBad", "pdfExportGood"}, Icons{16, "pdfExportBad", "pdfExportGood"}}) {
+        EXPECT_EQ(Page::leftIconNameForVisualizationType(i.kind), QString::fromLatin1(i.left)) << i.kind;
+        EXPECT_EQ(Page::rightIconNameForVisualizationType(i.kind), QString::fromLatin1(i.right)) << i.kind;
+    }
+    EXPECT_EQ(Page::legendKindForVisualizationType(5), Page::LegendKind::ReversedGradient);
+    EXPECT_EQ(Page::legendKindForVisualizationType(15), Page::LegendKind::ReversedGradient);
+    EXPECT_EQ(Page::legendKindForVisualizationType(8), Page::LegendKind::Gradient);
+    EXPECT_EQ(Page::legendKindForVisualizationType(4), Page::LegendKind::AccessPointCount);
+    EXPECT_EQ(Page::legendKindForVisualizationType(6), Page::LegendKind::Bands);
+    EXPECT_EQ(Page::legendKindForVisualizationType(7), Page::LegendKind::PHYModes);
+    EXPECT_EQ(Page::legendKindForVisualizationType(20), Page::LegendKind::Troubleshooting);
+    EXPECT_EQ(Page::legendKindForVisualizationType(23), Page::LegendKind::None);
+    EXPECT_EQ(ORBriskenAdvancedExportPage::unitStringForVisualizationType(4), QString());
+    EXPECT_EQ(ORBriskenAdvancedExportPage::unitStringForVisualizationType(15), QStringLiteral("ms"));
+
+    // Span of the gradient bar: the full bar for the whole scale; a narrow span widened to half.
+    auto [offset, width] = Page::gradientSpanForBarWidth(100, 0, 86, 0, 86);
+    EXPECT_NEAR(offset, 0, 1e-9);
+    EXPECT_NEAR(width, 100, 1e-9);
+    std::tie(offset, width) = Page::gradientSpanForBarWidth(100, -80, -40, -96, -10);
+    EXPECT_NEAR(width, 50, 1e-9);
+    EXPECT_NEAR(offset, 50.0 * 16 / 46, 1e-9);
+    std::tie(offset, width) = Page::gradientSpanForBarWidth(100, -96, -96, -96, -10);
+    EXPECT_NEAR(offset, 0, 1e-9);
+
+    // End fills: the gradient's first colour at the left end, its last at the right; reversed for
+    // noise. The bar of a 16-point strip has 14-point symbols.
+    Page page;
+    page.legendGradient = legendGradientForType(0, 1).value();
+    page.minValue = -70;
+    page.maxValue = -30;
+    page.minVisValue = -96;
+    page.maxVisValue = -10;
+    const QColor c0 = page.legendGradient.first().second;
+    const QColor c1 = page.legendGradient.last().second;
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30;
+    };
+    for (int kind : {0, 5}) {
+        page.visualizationType = static_cast<quint64>(kind);
+        const QImage legend = page.legendImageForSize(QSize(400, 16), 1);
+        const QColor left = legend.pixelColor(14 + 5 + 3, 8);
+        const QColor right = legend.pixelColor(400 - 14 - 5 - 3, 8);
+        EXPECT_TRUE(near(left, kind == 5 ? c1 : c0)) << kind << " " << left.name().toStdString();
+        EXPECT_TRUE(near(right, kind == 5 ? c0 : c1)) << kind << " " << right.name().toStdString();
+    }
+}
+
