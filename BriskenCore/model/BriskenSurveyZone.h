@@ -23,6 +23,7 @@
 class BriskenKeyedArchiver;
 class BriskenKeyedUnarchiver;
 class BriskenMapImage;
+class WSPlanData;
 class QPainter;
 class BriskenSurveyBuilding;
 class BriskenSurveyProjectData;
@@ -60,6 +61,11 @@ public:
     QString archiveClassName() const override { return QStringLiteral("BriskenSurveyZone"); }
     void encodeWithCoder(BriskenKeyedArchiver& coder) const override;
     static std::shared_ptr<BriskenSurveyZone> initWithCoder(BriskenKeyedUnarchiver& coder);
+    // A zone converted from one zone of the old survey document: survey name -> old plan. Every
+    // plan becomes a snapshot; the zone takes the map, scale and scan diameter of the last plan
+    // in natural key order. None, with *error filled, when no plan gives a usable map scale.
+    static std::shared_ptr<BriskenSurveyZone> initWithZoneData(
+        const std::vector<std::pair<QString, std::shared_ptr<WSPlanData>>>& zoneData, QString* error = nullptr);
 
     // --- plain properties
     QString name() const { return name_.get(); }

@@ -27,6 +27,7 @@
 class BriskenKeyedArchiver;
 class BriskenKeyedUnarchiver;
 class BriskenSurveyZone;
+class WSPlanData;
 
 // One survey of one zone: numbered scan paths of measured points (data coordinates, metres; the
 // value of a point is its merged scan result), with what heat maps and reports draw from them:
@@ -56,6 +57,10 @@ public:
     QString archiveClassName() const override { return QStringLiteral("BriskenSurveyZoneSnapshot"); }
     void encodeWithCoder(BriskenKeyedArchiver& coder) const override;
     static std::shared_ptr<BriskenSurveyZoneSnapshot> initWithCoder(BriskenKeyedUnarchiver& coder);
+    // A snapshot converted from a survey of the old document (one scan path per plan of a
+    // merged survey), its points moved from centimetres with y up into the zone's metres.
+    static std::shared_ptr<BriskenSurveyZoneSnapshot> initWithPlanData(const std::shared_ptr<WSPlanData>& plan,
+                                                                       const std::shared_ptr<BriskenSurveyZone>& zone);
 
     // ---- properties
     QString name() const { return name_.get(); }

@@ -129,15 +129,6 @@ bool BriskenSurveyProjectData::loadProjectFromFileOnPath(const QString& path)
     return result;
 }
 
-bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
-{
-    std::fprintf(stderr, "BriskenSurveyProjectData::loadOldProjectFromFileOnPath: no importer for %s\n", qPrintable(path));
-    // The document is not damaged; this version only cannot read its kind yet.
-    setLastErrStr(localizedString(QStringLiteral("OLD_PROJECT_NOT_YET_SUPPORTED"),
-                                  QStringLiteral("Projects of this older kind cannot be opened yet.")));
-    return false;
-}
-
 bool BriskenSurveyProjectData::loadUniversalProjectFromPath(const QString& path)
 {
     const QString folder = uniqueTempProjectPath();

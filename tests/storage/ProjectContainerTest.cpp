@@ -119,14 +119,15 @@ TEST_F(ContainerFixture, ExtensionDecidesAndIsComparedInLowerCase)
     EXPECT_TRUE(other->lastOpenedDate().isValid());
 }
 
-TEST_F(ContainerFixture, OldDocumentsAreNotYetOpenedAndSaySoWithoutCallingThemDamaged)
+TEST_F(ContainerFixture, UnreadableOldDocumentsSayWhyAndAreNeverWritten)
 {
-    // Whatever the older document holds, it is not damaged: the program only cannot read it yet.
+    // An old document goes to the old-document import, whose own reason is shown, not the
+    // container's "incorrect project file".
     const QString old = dir.filePath("survey.BRISKD");
     ASSERT_TRUE(writeAll(old, "older document bytes"));
     auto project = BriskenSurveyProjectData::create();
     EXPECT_FALSE(project->loadProjectFromFileOnPath(old));
-    EXPECT_TRUE(project->lastErrStr().contains("cannot be opened yet")) << project->lastErrStr().toStdString();
+    EXPECT_TRUE(project->lastErrStr().contains("old survey document")) << project->lastErrStr().toStdString();
     EXPECT_FALSE(project->lastErrStr().contains(BriskenStorageSupport::unsupportedProjectFileText()));
     EXPECT_TRUE(QFileInfo::exists(old));
 }

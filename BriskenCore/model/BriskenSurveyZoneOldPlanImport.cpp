@@ -1,0 +1,174 @@
+// Conversion of the zones and surveys of the old single-file survey document.
+
+#include "BriskenMapImage.h"
+#include "BriskenMapImageValidation.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "WSNetwork.h"
+#include "WSPlanData.h"
+#include "WSPlanDataMerged.h"
+#include "WSWlanScanResult.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+// Text order in which runs of digits compare as numbers, so "Survey 2" sorts before "Survey 10".
+int compareNumerically(const QString& a, const QString& b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            // Compare the runs without their leading zeros: longer means larger.
+            qsizetype si = i, sj = j;
+            while (si + 1 < ei && a[si] == QLatin1Char('0'))
+                ++si;
+            while (sj + 1 < ej && b[sj] == QLatin1Char('0'))
+                ++sj;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj ? -1 : 1;
+            for (; si < ei; ++si, ++sj) {
+                if (a[si] != b[sj])
+                    return a[si] < b[sj] ? -1 : 1;
+            }
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    return j < b.size() ? -1 : 0;
+}
+
+WSPointWithValuePtr convertedPoint(const WSPointWithValuePtr& point, double mapHeightMetres)
+{
+    return WSPointWithValue::pointWithXYValue(point->x() / 100.0, mapHeightMetres - point->y() / 100.0, point->value());
+}
+}
+
+std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithZoneData(
+    const std::vector<std::pair<QString, std::shared_ptr<WSPlanData>>>& zoneData, QString* error)
+{
+    auto zone = create();
+    zone->setScanDiameterCm(300);
+    zone->setScale(100);
+
+    auto ordered = zoneData;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return compareNumerically(a.first, b.first) < 0; });
+    for (const auto& [surveyName, plan] : ordered) {
+        if (!plan)
+            continue;
+        double scale = plan->scale();
+        auto image = plan->planImage();
+        if (image && !image->isPdf()) {
+            const QSize pixels = image->pixelSize();
+            if (image->size().width() > 0 && image->size().width() != pixels.width()) {
+                scale *= pixels.width() / image->size().width();
+                image->setSize(QSizeF(pixels));
+            }
+        }
+        // Every map that enters a project keeps to the pixel budget; the scale follows.
+        if (image) {
+            double factor = 1.0;
+            image = validMapImageFromImage(image, &factor, 1.0);
+            scale *= factor;
+        }
+        if (!zone->setScale(scale)) {
+            if (error)
+                *error = QStringLiteral("The survey \"%1\" has no usable map scale.").arg(surveyName);
+            return nullptr;
+        }
+        zone->setMapImage(image);
+        zone->setScanDiameterCm(plan->minDistanseBetweenPoints());
+        zone->addSnapshot(BriskenSurveyZoneSnapshot::initWithPlanData(plan, zone));
+    }
+    return zone;
+}
+
+std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithPlanData(
+    const std::shared_ptr<WSPlanData>& plan, const std::shared_ptr<BriskenSurveyZone>& zone)
+{
+    auto snapshot = create();
+    snapshot->setParentZone(zone);
+    snapshot->setName(plan->name());
+    snapshot->setDescription(plan->description());
+
+    std::vector<BriskenScanPath> paths;
+    paths.push_back(plan->dataPoints().value_or(BriskenScanPath()));
+    if (const auto& selected = plan->selectedNetworksBSSIDs())
+        snapshot->setSelectedNetworksBSSIDs(*selected);
+    if (const auto& groups = plan->customGroupDictionary()) {
+        GroupsDictionary bssidGroups;
+        for (auto it = groups->cbegin(); it != groups->cend(); ++it) {
+            QStringList bssids;
+            for (const auto& network : it.value()) {
+                if (network)
+                    bssids.append(network->bssid());
+            }
+            bssidGroups.insert(it.key(), bssids);
+        }
+        snapshot->setCustomGroupsDictionary(bssidGroups);
+    }
+    snapshot->setIsActiveScanOnlyConnected(plan->isActiveScanOnlyConnected());
+    if (const auto& ssids = plan->activeScanningNetworksSSIDs())
+        snapshot->setActiveScanningNetworksSSIDs(*ssids);
+    if (auto merged = std::dynamic_pointer_cast<WSPlanDataMerged>(plan); merged && merged->addPlanData()) {
+        for (const auto& added : *merged->addPlanData()) {
+            if (added)
+                paths.push_back(added->dataPoints().value_or(BriskenScanPath()));
+        }
+    }
+
+    // Records of old documents get their information elements read again with today's rules.
+    QDateTime earliest = QDateTime::currentDateTime();
+    for (const auto& path : paths) {
+        for (const auto& point : path) {
+            auto result = std::dynamic_pointer_cast<WSWlanScanResult>(point ? point->value() : nullptr);
+            if (!result)
+                continue;
+            if (result->scanDate().isValid() && result->scanDate() < earliest)
+                earliest = result->scanDate();
+            for (const auto& network : result->scanResultArray()) {
+                if (network)
+                    network->parseIEData(network->ieData());
+            }
+            result->calculateInterferenceValues();
+        }
+    }
+
+    // Old coordinates: centimetres, y up from the bottom edge of the map; ours: metres, y down.
+    double mapHeight = 0;
+    if (zone && zone->mapImage() && zone->scale() > 0)
+        mapHeight = zone->mapImage()->size().height() / zone->scale() / 100.0;
+    for (const auto& path : paths) {
+        BriskenScanPath converted;
+        converted.reserve(path.size());
+        for (const auto& point : path) {
+            if (point)
+                converted.push_back(convertedPoint(point, mapHeight));
+        }
+        snapshot->addPath(converted);
+    }
+    if (const auto& positions = plan->apManualPositionDictionary()) {
+        PositionDictionary moved;
+        for (auto it = positions->cbegin(); it != positions->cend(); ++it) {
+            if (it.value())
+                moved.insert(it.key(), convertedPoint(it.value(), mapHeight));
+        }
+        snapshot->setApManualPositionDictionary(moved);
+    }
+    snapshot->setDate(earliest);
+    snapshot->updateDelauney();
+    return snapshot;
+}
