@@ -663,9 +663,30 @@ void BriskenPredictiveSnapshot::registerAntennasWithProject()
     if (!project)
         return;
     std::lock_guard<std::recursive_mutex> lock(snapshotLock());
+    std::lock_guard<std::recursive_mutex> mapLock(project->routerMapLock());
+    std::optional<QStringList> selection = selectedNetworksBSSIDs();
+    std::optional<PositionDictionary> manual = apManualPositionDictionary();
     for (const auto& router : routers_) {
         const ORAntennaModelPtr antenna = router->antenna();
         if (antenna && !isDefaultAntennaModel(antenna))
             router->setAntenna(project->registeredAntennaForAntenna(antenna));
+        // Radios decoded before the snapshot had a project join its BSSID map now; one whose
+        // BSSID another radio of the project holds gets a new one, and its selection entry and
+        // marker move with it.
+        const QString old = router->bssid();
+        const auto holder = old.isEmpty() ? nullptr : project->routerForBSSID(old);
+        if (holder == router)
+            continue;
+        const QString bssid = holder || old.isEmpty() ? bssidForRouter(router) : old;
+        router->setBssid(bssid);
+        project->setRouterForBSSID(router, bssid);
+        if (bssid == old)
+            continue;
+        if (selection && selection->contains(old) && !selection->contains(bssid))
+            selection->replace(selection->indexOf(old), bssid);
+        if (manual && manual->contains(old))
+            manual->insert(bssid, manual->take(old));
     }
+    BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(selection);
+    setApManualPositionDictionary(manual);
 }

@@ -69,7 +69,7 @@ bool sameCodes(const std::optional<BriskenRouter::CodeList>& ours, const std::op
 
 bool within(double a, double b, double tolerance)
 {
-    return std::fabs(a - b) <= tolerance;
+    return orWithinTolerance(a, b, tolerance);
 }
 } // namespace
 

@@ -174,7 +174,7 @@ bool ORAntennaModel::isEqualDiagrams(const std::optional<Values>& first, const s
     if (first->size() != second->size())
         return false;
     for (qsizetype i = 0; i < first->size(); ++i) {
-        if (!(std::fabs(first->at(i) - second->at(i)) <= kPatternTolerance))
+        if (!orWithinTolerance(first->at(i), second->at(i), kPatternTolerance))
             return false;
     }
     return true;
@@ -186,7 +186,7 @@ bool ORAntennaModel::isEqual(const ORAntennaModel* other) const
         return true;
     if (!other)
         return false;
-    if (!(std::fabs(gain() - other->gain()) <= kGainTolerance))
+    if (!orWithinTolerance(gain(), other->gain(), kGainTolerance))
         return false;
     // Absent and present texts differ; two absent texts are equal.
     const QString name = this->name();

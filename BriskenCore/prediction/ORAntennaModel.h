@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,13 @@ class BriskenKeyedUnarchiver;
 class ORAntennaModel;
 
 using ORAntennaModelPtr = std::shared_ptr<ORAntennaModel>;
+
+// Whether two values differ by no more than the tolerance. A value typed as "x + 0.01" lies a
+// hair more than 0.01 from x in binary; it still counts as within.
+inline bool orWithinTolerance(double a, double b, double tolerance)
+{
+    return std::fabs(a - b) <= tolerance * (1 + 1e-9);
+}
 
 // A named radiation pattern: gain in dBi and the pattern values of the horizontal and the
 // vertical plane, one value per angle step. Planned access points share antenna objects (the
