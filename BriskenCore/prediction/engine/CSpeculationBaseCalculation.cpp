@@ -1,5 +1,6 @@
 // One calculation: preparing the context and sharing the work among worker threads.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -57,23 +58,37 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
 
     const int32_t n = countOfThread;
     if (n <= 0) return 0;
-    const int32_t share = total / n;
     const bool oneFloor = &target == &source;
     std::vector<std::thread> workers;
     workers.reserve(size_t(n));
+    // On one floor, rays towards different parts of the perimeter cost very different amounts
+    // (walls, reflections), so workers take small runs of the perimeter from a shared counter
+    // until none is left, instead of one fixed share each that leaves the others idle at the end.
+    // Across floors each share is a fan of scan lines whose cost grows with the number of fans,
+    // so those keep one contiguous share per worker.
+    const int32_t chunk = oneFloor ? std::clamp(total / (n * 16), int32_t(1), int32_t(64)) : 0;
+    std::atomic<int32_t> next{0};
+    auto work = [this, &target, &source, sourceCell, &next, chunk, total](int32_t first, int32_t end) {
+        if (chunk == 0) {
+            CalculationSector(target, source, *sourceCell, first, end, progress);
+            return;
+        }
+        for (;;) {
+            const int32_t start = next.fetch_add(chunk, std::memory_order_relaxed);
+            if (start >= total || !running.load(std::memory_order_relaxed)) return;
+            CalculationOneFloorSector(target, source, *sourceCell, start, std::min(total, start + chunk), progress);
+        }
+    };
+    const int32_t share = total / n;
     try {
         for (int32_t i = 0; i < n; ++i) {
             const int32_t first = i * share;
             const int32_t end = i == n - 1 ? total : (i + 1) * share;
-            workers.emplace_back([this, &target, &source, sourceCell, first, end, oneFloor] {
-                if (oneFloor)
-                    CalculationOneFloorSector(target, source, *sourceCell, first, end, progress);
-                else
-                    CalculationSector(target, source, *sourceCell, first, end, progress);
-            });
+            workers.emplace_back(work, first, end);
         }
     } catch (const std::system_error& e) {
-        // The shares of workers that could not start stay uncomputed (0); the ones running finish.
+        // On one floor the workers that did start take the whole perimeter between them; across
+        // floors the shares of workers that could not start stay uncomputed (0).
         std::fprintf(stderr, "CSpeculationBase::Calculation: cannot start a worker thread: %s\n", e.what());
     }
     for (std::thread& t : workers) t.join();
@@ -88,7 +103,6 @@ void CSpeculationBase::CalculationOneFloorSector(CFloor& target, CFloor& source,
     const int64_t dz = trace.distance;
     const TraceHook hook = dz != 0 ? &CSpeculationBase::stTraceCalcMulti : &CSpeculationBase::stTraceCalc;
     const int32_t every = std::max(1, progressStep);
-    int32_t countdown = every;
     const int32_t w = area.width, h = area.height;
     for (int32_t p = first; p < end; ++p) {
         if (!running.load(std::memory_order_relaxed)) return;
@@ -98,11 +112,11 @@ void CSpeculationBase::CalculationOneFloorSector(CFloor& target, CFloor& source,
             TraceLine(hook, target, a.cx, a.cy, edge->cx, edge->cy, 0.0f, 0.0f, 0, levelReflect, g);
         }
         const int32_t done = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+        // Reports come from the side columns, every `every` positions of the shared count, so
+        // that they keep their pace however the perimeter is handed out to the workers.
         const bool sideColumn = (p >= w && p < w + h - 2) || p >= 2 * w + h - 2;
-        if (sideColumn && --countdown == 0) {
-            countdown = every;
+        if (sideColumn && (done % every == 0 || done > total - 3))
             SendNotification(total, done);
-        }
     }
 }
 

@@ -74,17 +74,28 @@ TEST(Perimeter, PositionsAroundTheArea)
     EXPECT_EQ(std::unique(all.begin(), all.end()), all.end());
 }
 
-TEST(Perimeter, WorkIsSplitEvenlyWithTheRestOnTheLastWorker)
+TEST(Perimeter, WorkersShareEveryPositionExactlyOnceInSmallRuns)
 {
-    // A 10 x 6 field (9 x 5 m at 1 m cells) has 28 edge positions.
-    const auto eight = sharesFor(9.0f, 5.0f, 8);
-    ASSERT_EQ(eight.size(), 8u);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(eight[size_t(i)], std::make_pair(i * 3, i * 3 + 3));
-    EXPECT_EQ(eight[7], std::make_pair(21, 28));
-    // 4 x 4 cells, 12 positions, 3 workers: four each.
-    const auto three = sharesFor(3.0f, 3.0f, 3);
-    const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 4}, {4, 8}, {8, 12}};
-    EXPECT_EQ(three, expected);
+    // Every edge position is traced exactly once, whatever the number of workers, in runs small
+    // enough that a worker finishing early takes more instead of waiting for a slow one.
+    struct Case {
+        float w, h;
+        int threads;
+        int32_t total;
+    };
+    for (const Case& c : {Case{9.0f, 5.0f, 8, 28}, Case{3.0f, 3.0f, 3, 12}, Case{99.0f, 49.0f, 4, 296},
+                          Case{99.0f, 49.0f, 1, 296}}) {
+        const auto shares = sharesFor(c.w, c.h, c.threads);
+        ASSERT_FALSE(shares.empty());
+        int32_t expectedStart = 0;
+        for (const auto& [first, end] : shares) {
+            EXPECT_EQ(first, expectedStart) << c.threads;
+            EXPECT_GT(end, first);
+            EXPECT_LE(end - first, std::max(1, c.total / (c.threads * 16)));
+            expectedStart = end;
+        }
+        EXPECT_EQ(expectedStart, c.total) << c.threads;
+    }
     EXPECT_TRUE(sharesFor(3.0f, 3.0f, 0).empty());
 }
 
