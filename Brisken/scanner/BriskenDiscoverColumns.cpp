@@ -105,23 +105,10 @@ QList<BriskenDiscoverColumnState> BriskenDiscoverColumns::layoutFromStored(const
             state.width = int(width);
         layout << state;
     }
-    // Columns the stored layout did not know (added since) keep their default place.
-    for (int i = 0; i < defaults.size(); ++i) {
-        if (placed.contains(defaults[i].identifier))
-            continue;
-        qsizetype at = layout.size();
-        for (int j = i - 1; j >= 0; --j) {
-            const qsizetype prev = std::find_if(layout.begin(), layout.end(),
-                                                [&](const BriskenDiscoverColumnState& s) {
-                                                    return s.identifier == defaults[j].identifier;
-                                                }) - layout.begin();
-            if (prev < layout.size()) {
-                at = prev + 1;
-                break;
-            }
-        }
-        layout.insert(at, defaults[i]);
-        placed.insert(defaults[i].identifier);
+    // Columns the stored layout did not know (added since) come last, as new columns do.
+    for (const BriskenDiscoverColumnState& column : defaults) {
+        if (!placed.contains(column.identifier))
+            layout << column;
     }
     return layout;
 }

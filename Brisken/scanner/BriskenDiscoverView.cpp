@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QThread>
@@ -90,11 +91,12 @@ public:
 
     unsigned mode = 0;
     unsigned graphMode = 0;
-    int repeatTimeout = 10;
+    double repeatTimeout = 10;
     bool initialised = false;
     bool aliasEdited = false;
     bool columnDragged = false;
     bool applyingLayout = false;
+    bool layoutLoaded = false;
     QList<int> columnWidths;  // last width of every column, hidden ones included
 
     std::mutex interfaceMutex;
@@ -336,6 +338,7 @@ public:
             return;
         for (QAction* action : headerMenu->actions()) {
             const QVariant column = action->data();
+            const QSignalBlocker quiet(action);
             if (column.isValid())
                 action->setChecked(!table->horizontalHeader()->isSectionHidden(column.toInt()));
         }
@@ -868,10 +871,7 @@ void BriskenDiscoverView::onMenuScanTimeout(int index)
     const QList<IntervalItem> items = intervalItems();
     if (index < 0 || index >= items.size())
         return;
-    d->repeatTimeout = items[index].seconds;
-    d->cellDelegate->setSparklineInterval(12.0 * d->repeatTimeout);
-    if (d->current)
-        d->current->loop->setRepeatTimeout(d->repeatTimeout);
+    setRepeatTimeout(items[index].seconds);
     if (d->intervalPopup && d->intervalPopup->currentIndex() != index)
         d->intervalPopup->setCurrentIndex(index);
     BriskenDefaults& defaults = BriskenDefaults::standard();
@@ -882,7 +882,15 @@ void BriskenDiscoverView::onMenuScanTimeout(int index)
 
 BriskenScannerModel& BriskenDiscoverView::model() const { return d->model; }
 BriskenDiscoverTableModel* BriskenDiscoverView::tableModel() const { return &d->tableModel; }
-int BriskenDiscoverView::repeatTimeout() const { return d->repeatTimeout; }
+double BriskenDiscoverView::repeatTimeout() const { return d->repeatTimeout; }
+
+void BriskenDiscoverView::setRepeatTimeout(double seconds)
+{
+    d->repeatTimeout = seconds;
+    d->cellDelegate->setSparklineInterval(12.0 * seconds);
+    if (d->current)
+        d->current->loop->setRepeatTimeout(seconds);
+}
 QString BriskenDiscoverView::selectedNetworksText() const { return d->countsLabel->text(); }
 QString BriskenDiscoverView::selectAllButtonTitle() const { return d->selectAllButton->text(); }
 QString BriskenDiscoverView::searchFieldLabel() const { return d->searchLabel; }
@@ -950,7 +958,8 @@ void BriskenDiscoverView::toggleRowPinned(int row)
 
 void BriskenDiscoverView::saveTableSettings()
 {
-    if (d->applyingLayout)
+    // Nothing is stored before the stored layout was applied, so that it is never overwritten.
+    if (d->applyingLayout || !d->layoutLoaded)
         return;
     BriskenDefaults& defaults = BriskenDefaults::standard();
     defaults.setValue(kBriskenDiscoverNewTableSettingsKey, BriskenDiscoverColumns::storedFromLayout(d->currentLayout()));
@@ -969,6 +978,7 @@ void BriskenDiscoverView::loadTableSettings()
             std::fprintf(stderr, "BriskenDiscoverView::loadTableSettings: the stored sort is unreadable\n");
         d->model.setSortDescriptors(sort.value_or(QList<BriskenDiscoverSortDescriptor>()));
     }
+    d->layoutLoaded = true;
     d->updateSortIndicator();
     d->resortAndReloadTable();
 }

@@ -95,8 +95,9 @@ public:
     // The headless state (for the graphs, exports and tests).
     BriskenScannerModel& model() const;
     BriskenDiscoverTableModel* tableModel() const;
-    // Scan interval in seconds.
-    int repeatTimeout() const;
+    // Scan interval in seconds (the pop-up offers 10, 30 and 60; tests use shorter ones).
+    double repeatTimeout() const;
+    void setRepeatTimeout(double seconds);
 
     // The counts text under the table ("3 of 12 networks selected", ...).
     QString selectedNetworksText() const;

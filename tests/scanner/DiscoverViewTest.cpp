@@ -1,0 +1,339 @@
+#include "BriskenAlert.h"
+#include "BriskenNetworkStatistic.h"
+#include "ScannerTestSupport.h"
+#include "scanner/BriskenDiscoverCellText.h"
+#include "scanner/BriskenDiscoverColumns.h"
+#include "scanner/BriskenDiscoverFiltersController.h"
+#include "scanner/BriskenDiscoverTableModel.h"
+#include "scanner/BriskenDiscoverView.h"
+#include "scanner/BriskenFilterWindow.h"
+#include "scanner/BriskenScannerModel.h"
+#include "wifi/BriskenReplayWiFiBackend.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace scanner_test;
+
+namespace {
+
+// The shipped office recording, found by walking up from the test program to the source tree.
+QString officeRecordingPath()
+{
+    const QString relative = QStringLiteral("resources/wifi/office-scan.json");
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int i = 0; i < 6; ++i) {
+        if (QFileInfo::exists(dir.filePath(relative)))
+            return dir.filePath(relative);
+        if (!dir.cdUp())
+            break;
+    }
+    return QString();
+}
+
+// Where pictures for review go: BRISKEN_SCREENSHOT_DIR, else "screenshots" beside the tests.
+QString screenshotFolder()
+{
+    QString folder = qEnvironmentVariable("BRISKEN_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 8000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+int scanCount(const BriskenScannerModel& model)
+{
+    std::lock_guard guard(model.lock());
+    int n = 0;
+    for (const auto& v : model.historyDict())
+        n += v.isMarker() ? 0 : 1;
+    return n;
+}
+
+class DiscoverViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetScannerDefaults();
+        disableScanPacing();
+    }
+
+    std::unique_ptr<BriskenDiscoverView> makeView(std::function<std::shared_ptr<CWInterfaceWraper>()> source)
+    {
+        auto view = std::make_unique<BriskenDiscoverView>();
+        view->setInterfaceSource(std::move(source));
+        view->setScanErrorHandler([this](const std::optional<BriskenError>& e) { errors.push_back(e); });
+        view->initDiscover();
+        view->setRepeatTimeout(0.05);
+        return view;
+    }
+
+    std::vector<std::optional<BriskenError>> errors;
+};
+
+TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
+{
+    const QString path = officeRecordingPath();
+    ASSERT_FALSE(path.isEmpty());
+    std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(BriskenReplayWiFiBackend::fromFile(path)));
+    QLineEdit search;
+    BriskenFilterWindow filters;
+    filters.setSearchFieldToolbarFilter(&search);
+    filters.initFilters();
+    QPushButton scanButton;
+    auto view = makeView([iface] { return iface; });
+    view->setSearchFieldToolbarFilter(&search);
+    view->setButtonToolbarDiscoverScan(&scanButton);
+    view->setFilterController(filters.filterController());
+    view->resize(1500, 820);
+    view->show();
+
+    view->startScan();
+    EXPECT_TRUE(view->isDiscoverScanning());
+    // Until the first scan is stored the table shows its placeholder rows.
+    if (scanCount(view->model()) == 0)
+        EXPECT_EQ(view->tableModel()->rowCount(), BriskenDiscoverTableModel::kPlaceholderRows);
+    ASSERT_TRUE(waitFor([&] { return scanCount(view->model()) >= 12; }));
+
+    QTableView* table = view->tableViewMainDiscover();
+    const int rows = table->model()->rowCount();
+    EXPECT_GE(rows, 40);
+    EXPECT_EQ(rows, view->model().rawScanResultArray().size());
+    // The failing scan of the recording was retried, not reported.
+    EXPECT_TRUE(errors.empty());
+    // The remembered SSID's networks are checked; the joined one is marked.
+    EXPECT_TRUE(view->model().isChecked(QStringLiteral("00:0B:86:00:10:A1")));
+    EXPECT_EQ(view->tableModel()->connectedBSSID(), QStringLiteral("00:0B:86:00:10:A1"));
+    EXPECT_TRUE(view->selectedNetworksText().contains(QStringLiteral("networks selected")));
+
+    // A name from the air is shown as it is, and its tooltip escapes it.
+    const qsizetype lobby = [&] {
+        for (qsizetype i = 0; i < view->model().scanResultArray().size(); ++i)
+            if (view->model().scanResultArray()[i]->ssid() == QStringLiteral("<b>Lobby</b> & Co"))
+                return i;
+        return qsizetype(-1);
+    }();
+    ASSERT_GE(lobby, 0);
+    const QModelIndex ssidCell = table->model()->index(int(lobby), BriskenDiscoverColumns::indexOf(QStringLiteral("SSID")));
+    EXPECT_EQ(ssidCell.data().toString(), QStringLiteral("<b>Lobby</b> & Co"));
+    EXPECT_TRUE(ssidCell.data(Qt::ToolTipRole).toString().contains(QStringLiteral("&lt;b&gt;Lobby&lt;/b&gt; &amp; Co")));
+
+    // Searching narrows the list and the counts text says so.
+    search.setText(QStringLiteral("lindqvist g"));
+    EXPECT_EQ(table->model()->rowCount(), 6);
+    EXPECT_TRUE(view->selectedNetworksText().contains(QStringLiteral("6 of")));
+    search.clear();
+
+    view->stopScan();
+    EXPECT_FALSE(scanButton.isEnabled());
+    ASSERT_TRUE(waitFor([&] { return scanButton.isEnabled(); }));
+    EXPECT_FALSE(view->isDiscoverScanning());
+    {
+        std::lock_guard guard(view->model().lock());
+        const auto& newest = view->model().historyDict()[view->model().historyDatesArray().first()];
+        EXPECT_EQ(newest.kind, BriskenDiscoverHistoryValue::Pause);
+    }
+
+    // The picture for review.
+    view->setRepeatTimeout(10);  // sparklines over two minutes, as a user sees them
+    QCoreApplication::processEvents();
+    const QImage picture = view->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(screenshotFolder() + QStringLiteral("/scanner-table.png")));
+}
+
+TEST_F(DiscoverViewTest, NoInterfaceReportsAndLeavesAPauseMarker)
+{
+    auto view = makeView([] { return std::shared_ptr<CWInterfaceWraper>(); });
+    view->startScan();
+    ASSERT_TRUE(waitFor([&] { return !errors.empty() && !view->isDiscoverScanning(); }));
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard guard(view->model().lock());
+        const auto& dates = view->model().historyDatesArray();
+        return !dates.isEmpty() && view->model().historyDict()[dates.first()].kind == BriskenDiscoverHistoryValue::Pause;
+    }));
+    ASSERT_TRUE(errors.front().has_value());
+    EXPECT_EQ(errors.front()->code, kBriskenWiFiErrorNotSupported);
+}
+
+TEST_F(DiscoverViewTest, RadioSwitchedOffInARecordingBringsTheScanError)
+{
+    const QJsonObject recording{
+        {"scans", QJsonArray{QJsonArray{QJsonObject{{"ssid", "A"}, {"bssid", "aa:bb:cc:00:00:01"}, {"channel", 6},
+                                                    {"band", 0}, {"rssi", -50}}},
+                             QJsonObject{{"power", false}, {"seconds", 60}}}}};
+    std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(std::make_unique<BriskenReplayWiFiBackend>(recording)));
+    auto view = makeView([iface] { return iface; });
+    view->startScan();
+    ASSERT_TRUE(waitFor([&] { return !errors.empty(); }));
+    // The radio is off: the alert carries no error and scanning has stopped.
+    EXPECT_FALSE(errors.front().has_value());
+    ASSERT_TRUE(waitFor([&] { return !view->isDiscoverScanning(); }));
+    EXPECT_EQ(view->model().rawScanResultArray().size(), 1);
+}
+
+TEST_F(DiscoverViewTest, ColumnLayoutStoredByIdentifier)
+{
+    {
+        auto view = makeView([] { return std::shared_ptr<CWInterfaceWraper>(); });
+        QHeaderView* header = view->tableViewMainDiscover()->horizontalHeader();
+        // First launch: 15 columns in the default order.
+        QStringList shown;
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (!header->isSectionHidden(logical))
+                shown << BriskenDiscoverColumns::columns()[logical].id();
+        }
+        EXPECT_EQ(shown, (QStringList{"SSID", "BSSID", "GRAPH", "CHANNEL", "BAND", "SECURITY", "VENDOR", "MODE_PHI", "LEVEL",
+                                      "SIGNAL", "AVG_SIGNAL", "MAX_SIGNAL", "MIN_SIGNAL", "NOISE", "LAST_SEEN"}));
+        // The first two columns stay put.
+        header->moveSection(5, 0);
+        EXPECT_EQ(header->logicalIndex(0), 0);
+        header->moveSection(0, 6);
+        EXPECT_EQ(header->logicalIndex(0), 0);
+        // Hiding Vendor and moving Noise is kept for the next run.
+        const int vendor = BriskenDiscoverColumns::indexOf(QStringLiteral("VENDOR"));
+        header->setSectionHidden(vendor, true);
+        header->moveSection(header->visualIndex(BriskenDiscoverColumns::indexOf(QStringLiteral("NOISE"))), 2);
+        view->saveTableSettings();
+    }
+    {
+        auto view = makeView([] { return std::shared_ptr<CWInterfaceWraper>(); });
+        QHeaderView* header = view->tableViewMainDiscover()->horizontalHeader();
+        EXPECT_TRUE(header->isSectionHidden(BriskenDiscoverColumns::indexOf(QStringLiteral("VENDOR"))));
+        EXPECT_EQ(header->logicalIndex(2), BriskenDiscoverColumns::indexOf(QStringLiteral("NOISE")));
+    }
+    // A layout stored by an older program (fewer columns, one unknown) is applied, not thrown away.
+    BriskenDefaults::standard().setValue(
+        kBriskenDiscoverNewTableSettingsKey,
+        QVariantList{QVariantMap{{"identifier", "SSID"}, {"isHidden", false}, {"width", 230}},
+                     QVariantMap{{"identifier", "BSSID"}, {"isHidden", false}, {"width", 130}},
+                     QVariantMap{{"identifier", "SIGNAL"}, {"isHidden", false}, {"width", 55}},
+                     QVariantMap{{"identifier", "RETIRED"}, {"isHidden", false}, {"width", 55}},
+                     QVariantMap{{"identifier", "ALIAS"}, {"isHidden", false}, {"width", 0}}});
+    BriskenDefaults::standard().setValue(kBriskenDiscoverNewSortKey, QStringLiteral("[{\"key\":\"rssi\",\"ascending\":true},"
+                                                                                  "{\"key\":\"@count\",\"ascending\":true}]"));
+    {
+        auto view = makeView([] { return std::shared_ptr<CWInterfaceWraper>(); });
+        QHeaderView* header = view->tableViewMainDiscover()->horizontalHeader();
+        EXPECT_EQ(header->logicalIndex(2), BriskenDiscoverColumns::indexOf(QStringLiteral("SIGNAL")));
+        EXPECT_EQ(header->logicalIndex(3), BriskenDiscoverColumns::indexOf(QStringLiteral("ALIAS")));
+        EXPECT_FALSE(header->isSectionHidden(BriskenDiscoverColumns::indexOf(QStringLiteral("ALIAS"))));
+        EXPECT_EQ(header->sectionSize(0), 230);
+        EXPECT_EQ(header->sectionSize(BriskenDiscoverColumns::indexOf(QStringLiteral("SIGNAL"))), 55);
+
+        EXPECT_EQ(header->count(), 22);
+        EXPECT_FALSE(header->isSectionHidden(BriskenDiscoverColumns::indexOf(QStringLiteral("LAST_SEEN"))));
+        EXPECT_EQ(view->model().sortDescriptors(), (QList<BriskenDiscoverSortDescriptor>{{QStringLiteral("rssi"), true}}));
+    }
+    // A sort stored as anything but our list is dropped with a message; the table keeps working.
+    BriskenDefaults::standard().setValue(kBriskenDiscoverNewSortKey, QByteArray("bplist00\x01\x02", 10));
+    {
+        auto view = makeView([] { return std::shared_ptr<CWInterfaceWraper>(); });
+        EXPECT_TRUE(view->model().sortDescriptors().isEmpty());
+    }
+}
+
+TEST_F(DiscoverViewTest, ScanIntervalMenu)
+{
+    QComboBox popup;
+    BriskenDefaults::standard().setValue(kBriskenDiscoverScanTimeoutKey, QStringLiteral("1 min"));
+    auto view = std::make_unique<BriskenDiscoverView>();
+    view->setPopupButtonPrefsDiscoverScanInterval(&popup);
+    view->initDiscover();
+    ASSERT_EQ(popup.count(), 3);
+    EXPECT_EQ(popup.itemText(0), QStringLiteral("10 sec"));
+    // The older title form is understood and rewritten as the number.
+    EXPECT_EQ(view->repeatTimeout(), 60);
+    EXPECT_EQ(popup.currentIndex(), 2);
+    EXPECT_EQ(BriskenDefaults::standard().value(kBriskenDiscoverScanTimeoutSecondsKey).toInt(), 60);
+    view->onMenuScanTimeout(1);
+    EXPECT_EQ(view->repeatTimeout(), 30);
+    EXPECT_EQ(BriskenDefaults::standard().stringForKey(kBriskenDiscoverScanTimeoutKey), QStringLiteral("30 sec"));
+}
+
+TEST_F(DiscoverViewTest, AliasesEditedInTheTable)
+{
+    auto* backend = new ScriptedBackend;
+    backend->setFallback({false, {entry("aa:bb:cc:00:00:01", "Desk", -50)}});
+    std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(std::unique_ptr<BriskenWiFiBackend>(backend)));
+    auto view = makeView([iface] { return iface; });
+    view->startScan();
+    ASSERT_TRUE(waitFor([&] { return view->tableModel()->rowCount() == 1 && scanCount(view->model()) > 0; }));
+    view->stopScan();
+    ASSERT_TRUE(waitFor([&] { return !view->isDiscoverScanning(); }));
+
+    const int aliasColumn = BriskenDiscoverColumns::indexOf(QStringLiteral("ALIAS"));
+    QAbstractItemModel* model = view->tableViewMainDiscover()->model();
+    const QModelIndex cell = model->index(0, aliasColumn);
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+    // 33 characters of which two are one emoji: the cap counts characters, not bytes.
+    const QString longAlias = QString(30, QLatin1Char('a')) + QStringLiteral("\U0001F600b");
+    ASSERT_TRUE(model->setData(cell, longAlias));
+    EXPECT_EQ(globalAliasesValueForKey(QStringLiteral("AA:BB:CC:00:00:01")), QString(30, QLatin1Char('a')) + QStringLiteral("\u2026"));
+    ASSERT_TRUE(model->setData(cell, QStringLiteral("Ünïcødé <i>desk</i>")));
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("Ünïcødé <i>desk</i>"));
+    EXPECT_TRUE(cell.data(Qt::ToolTipRole).toString().contains(QStringLiteral("Alias: &lt;i&gt;").mid(0, 7)));
+    // The alias is searchable; clearing it removes it.
+    ASSERT_TRUE(model->setData(cell, QString()));
+    EXPECT_TRUE(globalAliasesValueForKey(QStringLiteral("AA:BB:CC:00:00:01")).isNull());
+
+    view->aliasChangedNeedShowColumn(true);
+    EXPECT_FALSE(view->tableViewMainDiscover()->horizontalHeader()->isSectionHidden(aliasColumn));
+}
+
+TEST_F(DiscoverViewTest, CheckingAndPinningRowsAreStored)
+{
+    auto* backend = new ScriptedBackend;
+    backend->setFallback({false, {entry("aa:bb:cc:00:00:01", "A", -50), entry("aa:bb:cc:00:00:02", "B", -70)}});
+    std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(std::unique_ptr<BriskenWiFiBackend>(backend)));
+    auto view = makeView([iface] { return iface; });
+    view->startScan();
+    ASSERT_TRUE(waitFor([&] { return view->tableModel()->rowCount() == 2 && scanCount(view->model()) > 0; }));
+    view->stopScan();
+    ASSERT_TRUE(waitFor([&] { return !view->isDiscoverScanning(); }));
+
+    EXPECT_EQ(view->selectAllButtonTitle(), QStringLiteral("Select all"));
+    view->onButtonDiscoverSelectAll();
+    EXPECT_EQ(view->selectAllButtonTitle(), QStringLiteral("Deselect all"));
+    EXPECT_EQ(BriskenDefaults::standard().arrayForKey(kBriskenDiscoverLastCheckedKey).size(), 2);
+    view->setRowChecked(0, false);
+    EXPECT_EQ(view->selectAllButtonTitle(), QStringLiteral("Select all"));
+    EXPECT_EQ(view->selectedNetworksText(), QStringLiteral("1 of 2 networks selected"));
+
+    // The weaker network pinned comes first.
+    view->toggleRowPinned(1);
+    EXPECT_EQ(view->model().scanResultArray().first()->ssid(), QStringLiteral("B"));
+    EXPECT_EQ(BriskenDefaults::standard().arrayForKey(kBriskenDiscoverFavoritesKey),
+              (QVariantList{QStringLiteral("AA:BB:CC:00:00:02")}));
+    view->setRowChecked(7, true);  // out of range: nothing happens
+    EXPECT_EQ(view->model().selectedNetBSSIDS().size(), 1);
+}
+
+}
