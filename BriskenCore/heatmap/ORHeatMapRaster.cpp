@@ -52,7 +52,9 @@ ORHeatMapPixel phyModePixel(int code)
     return ORHeatMapPixelFromColor(colours[code - 1], 0.7);
 }
 
-bool channelsOverlap(const ORHeatMapRasterSource& a, const ORHeatMapRasterSource& b)
+} // namespace
+
+bool ORHeatMapRaster::canInterfere(const ORHeatMapRasterSource& a, const ORHeatMapRasterSource& b)
 {
     if (a.centreFrequency == 0 || b.centreFrequency == 0)
         return false;
@@ -63,7 +65,6 @@ bool channelsOverlap(const ORHeatMapRasterSource& a, const ORHeatMapRasterSource
     return aLow < bHigh && aHigh > bLow;
 }
 
-} // namespace
 
 int ORHeatMapRaster::centreFrequency(quint64 band, quint64 channel, quint64 channelCenter, quint64 channelWidth)
 {
@@ -97,13 +98,13 @@ bool ORHeatMapRaster::lossLengthFits(qsizetype bytes, qint64 width, qint64 heigh
     const quint64 cells = quint64(width) * quint64(height);
     if (cells > quint64(std::numeric_limits<qsizetype>::max()) / sizeof(float))
         return false;
-    return quint64(bytes) == cells * sizeof(float);
+    return quint64(bytes) >= cells * sizeof(float);
 }
 
 std::vector<ORHeatMapRasterSource> ORHeatMapRaster::sourcesFromRouters(const QList<std::shared_ptr<BriskenRouter>>& routers,
                                                                        const QStringList& selection,
                                                                        const ORRouterModels* models, int& width,
-                                                                       int& height)
+                                                                       int& height, bool needBSSID)
 {
     width = 0;
     height = 0;
@@ -116,6 +117,8 @@ std::vector<ORHeatMapRasterSource> ORHeatMapRaster::sourcesFromRouters(const QLi
         if (loss.isEmpty())
             continue;
         if (!selected.isEmpty() && (router->bssid().isEmpty() || !selected.contains(router->bssid())))
+            continue;
+        if (needBSSID && router->bssid().isEmpty())
             continue;
         const int w = router->signalLossDataWidth();
         const int h = router->signalLossDataHeight();
@@ -133,6 +136,7 @@ std::vector<ORHeatMapRasterSource> ORHeatMapRaster::sourcesFromRouters(const QLi
             continue;
         }
         ORHeatMapRasterSource source;
+        source.bssid = router->bssid();
         source.radiatedPower = radiatedPower(*router, models);
         source.loss = loss;
         source.channelWidth = router->channelWidth() == 0 ? 20 : int(router->channelWidth());
@@ -231,7 +235,7 @@ std::optional<std::vector<ORHeatMapPixel>> ORHeatMapRaster::fillPixels(int width
     std::vector<char> overlaps(n * n, 0);
     for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < n; ++j)
-            overlaps[i * n + j] = i != j && channelsOverlap(sources[i], sources[j]);
+            overlaps[i * n + j] = i != j && canInterfere(sources[i], sources[j]);
 
     const ORHeatMapPixel grey = ORHeatMapPixelFromColor(QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3), 1);
     const ORHeatMapPixel good = ORHeatMapPixelFromColor(kGood, 1);

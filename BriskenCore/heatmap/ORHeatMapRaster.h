@@ -21,6 +21,7 @@ class ORRouterModels;
 // One planned access point as the planning raster reads it: plain numbers gathered once before
 // the rows are filled.
 struct ORHeatMapRasterSource {
+    QString bssid;
     double radiatedPower = 20;   // transmit power plus antenna gain, dBm
     QByteArray loss;             // width x height floats, dB; 0 or less: no prediction there
     int centreFrequency = 0;     // MHz, 0 unknown
@@ -61,14 +62,18 @@ public:
     // The contributing access points of a planning snapshot's radios, in order: active, with a
     // loss raster whose length fits its size, selected (an empty selection takes all), and of the
     // first one's size (others are skipped with a diagnostic). Width and height come back
-    // through the out parameters (0 when none contributes).
+    // through the out parameters (0 when none contributes). `needBSSID` also leaves out radios
+    // without a BSSID.
     static std::vector<ORHeatMapRasterSource> sourcesFromRouters(
         const QList<std::shared_ptr<BriskenRouter>>& routers, const QStringList& selection,
-        const ORRouterModels* models, int& width, int& height);
-    // Whether a loss raster of that many bytes holds exactly width x height floats (sizes that
-    // would overflow fail).
+        const ORRouterModels* models, int& width, int& height, bool needBSSID = false);
+    // Whether a loss raster of that many bytes holds width x height floats (sizes that would
+    // overflow fail).
     static bool lossLengthFits(qsizetype bytes, qint64 width, qint64 height);
 
+    // Both centre frequencies known and the open channel intervals centre +/- width / 2
+    // intersect: channels that only touch do not interfere.
+    static bool canInterfere(const ORHeatMapRasterSource& a, const ORHeatMapRasterSource& b);
     // Kinds the raster draws (the ones planning offers).
     static bool isRasterKind(quint64 kind);
     // The 2048 premultiplied colours of the gradient at k / 2047; empty without a gradient.
