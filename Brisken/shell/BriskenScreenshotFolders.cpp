@@ -4,6 +4,7 @@
 // in the order the pictures are taken. A folder's function lives in that folder.
 void registerShellScreenshots(BriskenScreenshotRegistry& registry);
 void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
+void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -14,4 +15,5 @@ void registerAllScreenshots()
     BriskenScreenshotRegistry& registry = BriskenScreenshotRegistry::shared();
     registerShellScreenshots(registry);
     registerControlsScreenshots(registry);
+    registerScannerScreenshots(registry);
 }
