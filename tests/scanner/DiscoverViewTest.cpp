@@ -1,5 +1,6 @@
 #include "BriskenAlert.h"
 #include "BriskenNetworkStatistic.h"
+#include "DeviceMacToVendorsTranslator.h"
 #include "ScannerTestSupport.h"
 #include "scanner/BriskenDiscoverCellText.h"
 #include "scanner/BriskenDiscoverColumns.h"
@@ -108,6 +109,11 @@ TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
     filters.initFilters();
     QPushButton scanButton;
     auto view = makeView([iface] { return iface; });
+    view->setVendorTranslator(DeviceMacToVendorsTranslator::translatorWithFile(DeviceMacToVendorsTranslator::defaultTablePath()));
+    // Scans 10 s apart on the scanner's clock, as a user would see them, while the loop runs fast.
+    const double start = 1'765'000'000.0;
+    BriskenScannerModel* model = &view->model();
+    model->setClock([model, start] { return start + 10.0 * double(model->historyDatesArray().size()); });
     view->setSearchFieldToolbarFilter(&search);
     view->setButtonToolbarDiscoverScan(&scanButton);
     view->setFilterController(filters.filterController());
@@ -160,8 +166,11 @@ TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
         EXPECT_EQ(newest.kind, BriskenDiscoverHistoryValue::Pause);
     }
 
-    // The picture for review.
+    // The picture for review, a second after the last scan.
     view->setRepeatTimeout(10);  // sparklines over two minutes, as a user sees them
+    const double lastScan = view->model().lastScanDate()->toMSecsSinceEpoch() / 1000.0;
+    model->setClock([lastScan] { return lastScan + 1; });
+    view->refreshTable();
     QCoreApplication::processEvents();
     const QImage picture = view->grab().toImage();
     EXPECT_FALSE(picture.isNull());
