@@ -71,7 +71,7 @@ void BM_OfficeOneFloor(benchmark::State& state)
 
 // Cell size in cm, MHz, reflection depth, threads.
 BENCHMARK(BM_OfficeOneFloor)
-    ->ArgsProduct({{5, 10, 20}, {2400, 5000}, {0, 1}, {1, 2, 8}})
+    ->ArgsProduct({{5, 10, 20}, {2400, 5000}, {0, 1}, {1, 2, 4, 8}})
     ->ArgNames({"cell_cm", "MHz", "reflect", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -121,6 +121,28 @@ void BM_HitTestAllWallsForOneMouseMove(benchmark::State& state)
 }
 BENCHMARK(BM_HitTestAllWallsForOneMouseMove)->Unit(benchmark::kMillisecond);
 
+// The floor of the same sweep: Qt's own fill test on the same prebuilt outlines.
+void BM_HitTestFloorQtContains(benchmark::State& state)
+{
+    QImage image = canvas();
+    auto zone = drawnGridZone(image);
+    std::vector<QPainterPath> outlines;
+    for (const auto& wall : *zone->walls())
+        outlines.push_back(wall->contourShape());
+    int step = 0;
+    qint64 hits = 0;
+    for (auto _ : state) {
+        const QPointF mouse(0.37 * step, 0.05 + 0.29 * step);
+        step = (step + 1) % 400;
+        for (const QPainterPath& outline : outlines) {
+            if (outline.contains(mouse))
+                ++hits;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_HitTestFloorQtContains)->Unit(benchmark::kMillisecond);
+
 void BM_UndoHistoryMemory(benchmark::State& state)
 {
     for (auto _ : state) {

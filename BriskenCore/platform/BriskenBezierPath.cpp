@@ -413,6 +413,13 @@ int BriskenBezierPath::windingNumber(const QPainterPath& path, const QPointF& po
 
 bool BriskenBezierPath::containsPoint(const QPainterPath& path, const QPointF& point, Qt::FillRule fillRule)
 {
+    // Every point of the outline lies within its control points' rectangle, so a point outside it
+    // (by more than the outline tolerance) is outside without walking the elements. Qt keeps that
+    // rectangle with the path's shared data, so repeated tests of one outline pay for it once.
+    const QRectF bounds = path.controlPointRect().adjusted(-kOutlineTolerance, -kOutlineTolerance,
+                                                           kOutlineTolerance, kOutlineTolerance);
+    if (path.elementCount() == 0 || !bounds.contains(point))
+        return false;
     const int winding = windingNumber(path, point);
     if (fillRule == Qt::WindingFill ? winding != 0 : (winding % 2) != 0)
         return true;
