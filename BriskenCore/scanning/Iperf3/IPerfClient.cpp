@@ -4,67 +4,53 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 
-#include <iperf_api.h>
-
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-// Runs in the child process only: sets the test up, runs it and reports the library's error
-// text through the pipe. Never returns.
-[[noreturn]] void runChild(int errorFd, const QByteArray& host, quint64 port, int protocol, bool reverse,
-                           double duration, quint64 udpRate, quint64 bufferKiB, quint64 streams,
-                           const QByteArray& logPath)
-{
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    std::signal(SIGPIPE, SIG_IGN);
-    auto fail = [errorFd](const char* text) {
-        const size_t len = std::strlen(text);
-        [[maybe_unused]] ssize_t written = ::write(errorFd, text, len);
-        _exit(1);
-    };
-    iperf_test* test = iperf_new_test();
-    if (!test)
-        fail(iperf_strerror(i_errno));
-    // A dropped connection or a stray interrupt must not end the run half-way.
-    iperf_catch_sigend(SIG_IGN);
-    iperf_defaults(test);
-    iperf_set_test_logfile(test, logPath.constData());
-    iperf_set_test_role(test, 'c');
-    iperf_set_test_server_hostname(test, host.constData());
-    iperf_set_test_server_port(test, static_cast<int>(port));
-    set_protocol(test, protocol);
-    if (protocol == IPerfClient::kProtocolUDP) {
-        iperf_set_test_blksize(test, 1448);
-        iperf_set_test_rate(test, udpRate);
-    }
-    if (streams > 0)
-        iperf_set_test_num_streams(test, static_cast<int>(streams));
-    if (bufferKiB > 0)
-        iperf_set_test_socket_bufsize(test, static_cast<int>(bufferKiB * 1024));
-    iperf_set_verbose(test, 1);
-    iperf_set_test_json_output(test, 1);
-    // Whole seconds of test, one report interval over the full length.
-    iperf_set_test_duration(test, static_cast<int>(duration));
-    iperf_set_test_reporter_interval(test, duration);
-    if (reverse)
-        iperf_set_test_reverse(test, 1);
-    if (iperf_run_client(test) < 0)
-        fail(iperf_strerror(i_errno));
-    _exit(0);
-}
+const char kClientProgram[] = "brisken-iperf3-client";
 
 } // namespace
+
+QString IPerfClient::clientProgramPath()
+{
+    const QByteArray configured = qgetenv("BRISKEN_IPERF3_CLIENT");
+    if (!configured.isEmpty())
+        return QFile::decodeName(configured);
+    // Beside the core library, where the build and the installation put it.
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&IPerfClient::clientProgramPath), &info) != 0 && info.dli_fname) {
+        const QString besideLibrary = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath()
+                                      + QLatin1Char('/') + QLatin1String(kClientProgram);
+        if (QFileInfo(besideLibrary).isExecutable())
+            return besideLibrary;
+    }
+    if (QCoreApplication::instance()) {
+        const QString besideProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kClientProgram);
+        if (QFileInfo(besideProgram).isExecutable())
+            return besideProgram;
+    }
+    return QString();
+}
 
 IPerfClient::IPerfClient(const QString& host, quint64 port)
     : host_(host), port_(port)
@@ -148,32 +134,78 @@ IPerfClient::Outcome IPerfClient::execute()
         QDir(folder).removeRecursively();
         return outcome;
     }
-    const QByteArray host = host_.toUtf8();
-    bool cancelledEarly = false;
+    const QString program = clientProgramPath();
+    if (program.isEmpty()) {
+        outcome.error = QStringLiteral("cannot start iperf3: the program %1 was not found beside the library")
+                            .arg(QLatin1String(kClientProgram));
+        ::close(fds[0]);
+        ::close(fds[1]);
+        QDir(folder).removeRecursively();
+        return outcome;
+    }
+    // Whole seconds of test; anything else a stored setting might hold is brought into range.
+    const double seconds = std::isfinite(duration_) ? std::clamp(std::trunc(duration_), 0.0, 86400.0) : 0.0;
+    std::vector<QByteArray> arguments = {
+        QFile::encodeName(program), "--host", host_.toUtf8(), "--port", QByteArray::number(port_),
+        "--log", logPath, "--duration", QByteArray::number(qint64(seconds)),
+    };
+    if (protocol_ == kProtocolUDP) {
+        arguments.insert(arguments.end(), { "--udp", "--rate", QByteArray::number(udpRate_) });
+    }
+    if (isReverse_)
+        arguments.push_back("--reverse");
+    if (bufferSize_ > 0)
+        arguments.insert(arguments.end(), { "--buffer", QByteArray::number(bufferSize_) });
+    if (streamsCount_ > 0)
+        arguments.insert(arguments.end(), { "--streams", QByteArray::number(streamsCount_) });
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // A fresh program, not a fork of this threaded process: the library and name look-up run
+    // where no other thread can hold a lock they need. Its error text comes through the pipe.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    int spawnError = 0;
     {
         std::lock_guard lock(mutex_);
-        cancelledEarly = cancelled_;
+        if (!cancelled_) {
+            spawnError = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+            if (spawnError == 0)
+                child_ = pid;
+        }
     }
-    // Forked without holding the lock; a cancel that comes in between is caught right after.
-    pid_t pid = cancelledEarly ? 0 : ::fork();
-    if (pid == 0 && !cancelledEarly)
-        runChild(fds[1], host, port_, protocol_, isReverse_, duration_, udpRate_, bufferSize_, streamsCount_, logPath);
-    if (pid > 0) {
-        std::lock_guard lock(mutex_);
-        child_ = pid;
-        if (cancelled_)
-            ::kill(pid, SIGKILL);
-    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(fds[1]);
     if (pid <= 0) {
-        outcome.error = pid < 0 ? QStringLiteral("cannot start iperf3: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))
-                                : QStringLiteral("the iperf3 test was cancelled");
+        outcome.error = spawnError != 0
+            ? QStringLiteral("cannot start iperf3 (%1): %2").arg(program, QString::fromLocal8Bit(std::strerror(spawnError)))
+            : QStringLiteral("the iperf3 test was cancelled");
         ::close(fds[0]);
         QDir(folder).removeRecursively();
         return outcome;
     }
 
-    // Wait for the child without reaping it, so that cancelTest can never signal a reused pid.
+    // Wait for the child without reaping it, so that cancelTest can never signal a reused pid;
+    // a child still running past the test's own length and the margin is stopped.
+    const auto deadline = std::chrono::steady_clock::now()
+        + std::chrono::milliseconds(qint64((seconds + kWaitMarginSeconds) * 1000.0));
+    bool overran = false;
     for (;;) {
         siginfo_t info;
         std::memset(&info, 0, sizeof info);
@@ -181,6 +213,10 @@ IPerfClient::Outcome IPerfClient::execute()
             break;
         if (info.si_pid == pid)
             break;
+        if (!overran && std::chrono::steady_clock::now() >= deadline) {
+            overran = true;
+            ::kill(pid, SIGKILL);
+        }
         QThread::msleep(10);
     }
     bool wasCancelled = false;
@@ -212,6 +248,9 @@ IPerfClient::Outcome IPerfClient::execute()
 
     if (wasCancelled) {
         outcome.error = QStringLiteral("the iperf3 test was cancelled");
+    } else if (overran) {
+        outcome.error = QStringLiteral("the iperf3 test did not end within %1 s and was stopped")
+                            .arg(seconds + kWaitMarginSeconds);
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         // With a JSON report the library may answer success for a test that never ran (no
         // server, connection refused) and put its message into the report instead.

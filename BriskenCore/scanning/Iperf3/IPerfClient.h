@@ -23,14 +23,23 @@ public:
 // Runs one iperf3 throughput test against a server and turns the JSON report into a small
 // result dictionary ("bps", "jitter", "lostPercent", "isReverse", "protocol", "JSON").
 //
-// Each run happens in a child process: the iperf3 library keeps its error number and signal
-// handling process-wide, and the child keeps them away from the program. The report file
+// Each run happens in a program of its own, brisken-iperf3-client, started fresh (never a fork of
+// this threaded process, where the library and name look-up could wait forever for a lock another
+// thread held): the library keeps its error number and signal handling process-wide, and the
+// child keeps them away from the program. The wait for it is bounded by the test's duration and
+// kWaitMarginSeconds; a child still running then is stopped and the run fails with a message. The report file
 // "iperf.log" lives in a folder of its own, private to the user, made for the run and removed
 // after it.
 class IPerfClient {
 public:
     static constexpr int kProtocolTCP = 1;
     static constexpr int kProtocolUDP = 2;
+    // Time allowed beyond the test's own duration for connecting and the final exchange.
+    static constexpr double kWaitMarginSeconds = 10.0;
+
+    // The client program: the path in BRISKEN_IPERF3_CLIENT when set, else the one beside the
+    // core library or beside the application; empty when there is none.
+    static QString clientProgramPath();
 
     IPerfClient(const QString& host, quint64 port);
     ~IPerfClient();

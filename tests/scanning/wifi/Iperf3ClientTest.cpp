@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QThread>
 
@@ -240,6 +242,43 @@ TEST_F(Iperf3Test, SignalHandlingOfTheProgramIsUnchanged)
     }
 }
 
+// Points the measurement at a wrapper of the client program that keeps a copy of every report,
+// so that a test can compare what was stored with what iperf3 itself said.
+class ReportKeeper {
+public:
+    explicit ReportKeeper(const QString& folder) : copies_(folder + QStringLiteral("/reports"))
+    {
+        QDir().mkpath(copies_);
+        const QString script = folder + QStringLiteral("/keeping-client.sh");
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write(QStringLiteral("#!/bin/sh\nlog=; prev=\nfor a in \"$@\"; do [ \"$prev\" = --log ] && log=\"$a\"; prev=\"$a\"; done\n"
+                                  "'%1' \"$@\"; rc=$?\nn=$(ls '%2' | wc -l)\ncp \"$log\" \"%2/report-$n.json\" 2>/dev/null\nexit $rc\n")
+                       .arg(IPerfClient::clientProgramPath(), copies_)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("BRISKEN_IPERF3_CLIENT", QFile::encodeName(script));
+    }
+    ~ReportKeeper() { qunsetenv("BRISKEN_IPERF3_CLIENT"); }
+    // The reports kept so far, oldest first.
+    QList<QJsonObject> reports() const
+    {
+        QList<QJsonObject> result;
+        QDir dir(copies_);
+        for (int n = 0;; ++n) {
+            QFile file(dir.filePath(QStringLiteral("report-%1.json").arg(n)));
+            if (!file.open(QIODevice::ReadOnly))
+                break;
+            result.append(QJsonDocument::fromJson(file.readAll()).object());
+        }
+        return result;
+    }
+
+private:
+    QString copies_;
+};
+
 TEST_F(Iperf3Test, SpeedTestUsesTcpSpeedsAsUdpRates)
 {
     BriskenDefaults& d = BriskenDefaults::standard();
@@ -255,11 +294,24 @@ TEST_F(Iperf3Test, SpeedTestUsesTcpSpeedsAsUdpRates)
     // fractions; the rate the UDP test runs at, and that the record keeps, is a whole number.
     record->setIperfTCPDownloadSpeed(50000000.75);
     record->setIperfTCPUploadSpeed(20000000.25);
-    ASSERT_TRUE(speed->testIperfUDPSpeedForNetwork(record)) << qPrintable(speed->iperfErrStr());
+    {
+        ReportKeeper keeper(tmp);
+        ASSERT_TRUE(speed->testIperfUDPSpeedForNetwork(record)) << qPrintable(speed->iperfErrStr());
+        // The jitter kept is the download's (the reverse run), in seconds: iperf3 reports ms.
+        std::optional<double> reportedMs;
+        for (const QJsonObject& report : keeper.reports()) {
+            const QJsonObject start = report.value(QStringLiteral("start")).toObject().value(QStringLiteral("test_start")).toObject();
+            if (start.value(QStringLiteral("reverse")).toInt() == 1)
+                reportedMs = report.value(QStringLiteral("end")).toObject().value(QStringLiteral("sum")).toObject()
+                                 .value(QStringLiteral("jitter_ms")).toDouble();
+        }
+        ASSERT_TRUE(reportedMs.has_value()) << "no report of the download run was kept";
+        ASSERT_TRUE(record->iperfUDPJitter().has_value());
+        EXPECT_DOUBLE_EQ(*record->iperfUDPJitter(), *reportedMs / 1000.0);
+        EXPECT_GT(*reportedMs, 0.0) << "a report without jitter cannot show the unit";
+    }
     EXPECT_EQ(record->iperfUDPDownloadRate(), std::optional<double>(50000000));
     EXPECT_EQ(record->iperfUDPUploadRate(), std::optional<double>(20000000));
-    ASSERT_TRUE(record->iperfUDPJitter().has_value());
-    EXPECT_LT(*record->iperfUDPJitter(), 1.0); // seconds, not milliseconds
     EXPECT_TRUE(record->iperfUDPDownloadSpeed() && record->iperfUDPUploadSpeed());
 
     // Without the TCP speeds the configured rate is used.
@@ -275,6 +327,69 @@ TEST_F(Iperf3Test, SpeedTestUsesTcpSpeedsAsUdpRates)
     EXPECT_TRUE(failure->contains(QStringLiteral("unable to connect"))) << qPrintable(*failure);
     for (const char* key : {"IperfServerHost3", "IperfServerPort3", "IperfTestDuration3", "IperfUseTcpSpeedForUDP3", "IperfUdpSpeed3"})
         d.remove(QLatin1String(key));
+}
+
+// A server that takes connections into its backlog and never answers: the client connects and
+// then waits for the server's first word for as long as it is let.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    int port = 0;
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(Iperf3Test, AServerThatNeverAnswersEndsTheRunAfterItsDurationAndAMargin)
+{
+    SilentServer silent;
+    IPerfClient client(QStringLiteral("127.0.0.1"), quint64(silent.port));
+    Catcher catcher;
+    client.setDelegate(&catcher);
+    client.setDuration(1.0);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(client.runTest());
+    ASSERT_TRUE(catcher.wait(int(IPerfClient::kWaitMarginSeconds) + 30)) << "the run was not bounded";
+    client.waitForFinished();
+    EXPECT_GE(timer.elapsed(), qint64(1000 * (1 + IPerfClient::kWaitMarginSeconds)) - 500);
+    EXPECT_LT(timer.elapsed(), qint64(1000 * (1 + IPerfClient::kWaitMarginSeconds)) + 5000);
+    EXPECT_FALSE(catcher.result.has_value());
+    ASSERT_TRUE(client.lastErrStr().has_value());
+    EXPECT_TRUE(client.lastErrStr()->contains(QStringLiteral("did not end"))) << qPrintable(*client.lastErrStr());
+    EXPECT_TRUE(reportFolders().isEmpty());
+}
+
+TEST_F(Iperf3Test, TheClientProgramIsFoundBesideTheLibraryOrWhereTheEnvironmentSays)
+{
+    // The measurement runs in our own client program, never in a fork of this threaded process.
+    const QString beside = IPerfClient::clientProgramPath();
+    ASSERT_FALSE(beside.isEmpty());
+    EXPECT_TRUE(QFileInfo(beside).isExecutable()) << qPrintable(beside);
+    EXPECT_EQ(QFileInfo(beside).fileName(), QStringLiteral("brisken-iperf3-client"));
+
+    qputenv("BRISKEN_IPERF3_CLIENT", "/nonexistent/brisken-iperf3-client");
+    EXPECT_EQ(IPerfClient::clientProgramPath(), QStringLiteral("/nonexistent/brisken-iperf3-client"));
+    IPerfClient client(QStringLiteral("127.0.0.1"), quint64(port));
+    client.setDuration(1.0);
+    EXPECT_FALSE(client.runTestSync().has_value());
+    qunsetenv("BRISKEN_IPERF3_CLIENT");
+    ASSERT_TRUE(client.lastErrStr().has_value());
+    EXPECT_TRUE(client.lastErrStr()->contains(QStringLiteral("/nonexistent/brisken-iperf3-client")))
+        << qPrintable(*client.lastErrStr());
+    EXPECT_TRUE(reportFolders().isEmpty());
 }
 
 TEST(Iperf3Report, ResultDictionaryFromReports)
