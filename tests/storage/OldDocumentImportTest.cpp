@@ -404,3 +404,21 @@ TEST(OldPlan, DrawnPlansRenderOnWhiteWithTheFillOverTheStroke)
     EXPECT_LE(double(big->pixelSize().width()) * big->pixelSize().height(), ORPlanMakerData::kMaxRenderPixels * 1.001);
     EXPECT_EQ(big->size(), QSizeF(100000, 60000));
 }
+
+TEST(OldDocumentImport, TheFirstImageFormWinsAndAZeroScanDiameterReadsAsThree)
+{
+    auto plan = planWithPoints({{10, 10}, {60, 10}, {30, 60}}, kFirstScan);
+    plan->pdf = brisken_test::makeTestPdf(QSizeF(300, 300));
+    plan->minDistance = 0.0;
+    Document doc;
+    doc.zones = {{QStringLiteral("Z"), surveys({{QStringLiteral("s"), plan}})}};
+    bool ok = false;
+    const auto project = import(doc.archive(), &ok);
+    ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+    const auto zone = project->zoneWithName(QStringLiteral("Z"));
+    ASSERT_TRUE(zone->mapImage());
+    EXPECT_FALSE(zone->mapImage()->isPdf());
+    EXPECT_EQ(zone->mapImage()->pixelSize(), QSize(800, 1000));
+    EXPECT_DOUBLE_EQ(zone->scale(), 2.0);
+    EXPECT_DOUBLE_EQ(zone->scanDiameterCm(), 3.0);
+}
