@@ -17,7 +17,7 @@ const BriskenDiscoverRecord* BriskenDiscoverHistoryValue::recordForBSSID(const Q
     if (kind != Scan || !records)
         return nullptr;
     for (const BriskenDiscoverRecord& r : *records) {
-        if (r.bssid == bssid)
+        if (r.bssid() == bssid)
             return &r;
     }
     return nullptr;
@@ -106,18 +106,20 @@ qsizetype BriskenScannerModel::listedIndexOfBSSID(const QString& bssid) const
     return -1;
 }
 
-static BriskenDiscoverRecord recordFromStatistic(const BriskenNetworkStatistic& s)
+BriskenDiscoverRecord BriskenScannerModel::recordFromStatistic(const BriskenNetworkStatistic& s)
 {
+    std::shared_ptr<const BriskenDiscoverIdentity>& identity = identities_[s.bssid()];
+    if (!identity || identity->ssid != s.ssid() || identity->securityModes != s.securityModes()
+        || identity->phyModes != s.phyModes())
+        identity = std::make_shared<const BriskenDiscoverIdentity>(
+            BriskenDiscoverIdentity{s.ssid(), s.bssid(), s.securityModes(), s.phyModes()});
     BriskenDiscoverRecord r;
-    r.ssid = s.ssid();
-    r.bssid = s.bssid();
-    r.rssi = s.rssi();
-    r.noise = s.noise();
-    r.channel = s.channel();
-    r.wifiBand = s.wifiBand();
-    r.frequencyWidth = s.frequencyWidth();
-    r.securityModes = s.securityModes();
-    r.phyModes = s.phyModes();
+    r.identity = identity;
+    r.rssi = qint16(std::clamp<qint64>(s.rssi(), -32768, 32767));
+    r.noise = qint16(std::clamp<qint64>(s.noise(), -32768, 32767));
+    r.channel = qint32(s.channel());
+    r.wifiBand = quint8(s.wifiBand());
+    r.frequencyWidth = quint16(s.frequencyWidth());
     return r;
 }
 
@@ -225,7 +227,7 @@ bool BriskenScannerModel::clearOldNetworks(double t)
         if (t - key.toDouble() > interval)
             break;
         for (const BriskenDiscoverRecord& r : *v.records)
-            stale.remove(r.bssid);
+            stale.remove(r.bssid());
         if (stale.isEmpty())
             break;
     }
@@ -234,16 +236,18 @@ bool BriskenScannerModel::clearOldNetworks(double t)
             if (it->isMarker())
                 continue;
             const bool affected = std::any_of(it->records->begin(), it->records->end(),
-                                              [&](const BriskenDiscoverRecord& r) { return stale.contains(r.bssid); });
+                                              [&](const BriskenDiscoverRecord& r) { return stale.contains(r.bssid()); });
             if (!affected)
                 continue;
             auto kept = std::make_shared<QList<BriskenDiscoverRecord>>();
             for (const BriskenDiscoverRecord& r : *it->records) {
-                if (!stale.contains(r.bssid))
+                if (!stale.contains(r.bssid()))
                     kept->append(r);
             }
             it->records = kept;
         }
+        for (const QString& bssid : stale)
+            identities_.remove(bssid);
         raw_.removeIf([&](const StatisticPtr& s) { return stale.contains(s->bssid()); });
         listed_.removeIf([&](const StatisticPtr& s) { return stale.contains(s->bssid()); });
         rebuildIndex();

@@ -18,18 +18,28 @@
 class BriskenNetworkStatistic;
 class DeviceMacToVendorsTranslator;
 
-// One network as one scan of the history heard it. Texts and code lists are shared with the
-// network's statistic, so a long history costs little more than its numbers.
-struct BriskenDiscoverRecord {
+// What stays the same of a network from scan to scan; shared by its records.
+struct BriskenDiscoverIdentity {
     QString ssid;
     QString bssid;
-    qint64 rssi = -96;
-    qint64 noise = -96;
-    qint64 channel = 0;
-    quint64 wifiBand = 0;
-    quint64 frequencyWidth = 20;
     QList<qint64> securityModes;
     std::optional<QList<qint64>> phyModes;
+};
+
+// One network as one scan of the history heard it. Its texts and code lists live in an identity
+// shared with the other scans, so that a twelve-hour history of a busy office stays small.
+struct BriskenDiscoverRecord {
+    std::shared_ptr<const BriskenDiscoverIdentity> identity;
+    qint16 rssi = -96;
+    qint16 noise = -96;
+    qint32 channel = 0;
+    quint16 frequencyWidth = 20;
+    quint8 wifiBand = 0;
+
+    const QString& ssid() const { return identity->ssid; }
+    const QString& bssid() const { return identity->bssid; }
+    const QList<qint64>& securityModes() const { return identity->securityModes; }
+    const std::optional<QList<qint64>>& phyModes() const { return identity->phyModes; }
 };
 
 using BriskenDiscoverScan = std::shared_ptr<const QList<BriskenDiscoverRecord>>;
@@ -151,6 +161,7 @@ public:
 private:
     void rebuildIndex();
     void insertKeyAtFront(const QString& key);
+    BriskenDiscoverRecord recordFromStatistic(const BriskenNetworkStatistic& statistic);
 
     mutable std::recursive_mutex lock_;
     Clock clock_;
@@ -159,6 +170,7 @@ private:
     QStringList historyDates_;
     QList<StatisticPtr> raw_;
     QHash<QString, qsizetype> rawIndex_;
+    QHash<QString, std::shared_ptr<const BriskenDiscoverIdentity>> identities_;
     QList<StatisticPtr> listed_;
     QStringList checked_;
     QStringList pinned_;
