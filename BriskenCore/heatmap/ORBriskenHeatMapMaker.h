@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,7 @@
 
 class BriskenSurveyZoneSnapshot;
 class ORPredictiveWrapper;
+class QPainter;
 class ORRouterModels;
 class ORWallMaterials;
 class WSNetwork;
@@ -198,6 +200,37 @@ public:
     // ---- value selectors and data tests
     // The value of a network record that a kind maps (kinds above 22 map the signal).
     static WSValueSelector selectorForVisaualizationType(quint64 kind);
+
+    // ---- drawing of the last result (the caller's thread, after heatMapDone). Coordinates are
+    // map-image units times `scale`, y down as Qt draws; `flipped` mirrors y about the map's
+    // height for painters whose y axis points up. Nothing here changes the model.
+    using ProgressHandler = std::function<void(double)>;
+    void drawHeatmapWithScale(QPainter& painter, double scale, bool clipSurveyed = true,
+                              const ProgressHandler& progressHandler = {}, bool snapTransparentGradientBoundary = true);
+    // The default band colours (the same for every scheme).
+    static void setColorForFreqType(int scheme, QColor* color24, QColor* color5, QColor* color6);
+
+    // Access-point count colour map: coverage greys (white less 0.2 per network) to colours.
+    static QGradientStops apsTransformGradient();
+    // 100 x 10, location 0 at the right edge and 1 at the left.
+    static QImage colorMapImage();
+    QImage coloredImageWithImage(const QImage& greyImage);
+
+    // Floor cut-outs of the snapshot's zone: hatched and outlined over the heat map.
+    bool hasFloorCutouts() const;
+    std::optional<QPainterPath> floorCutoutsBezierPathWithScale(double scale, bool flipped) const;
+    static void drawHatchedFloorCutoutBackgroundForPath(QPainter& painter, const QPainterPath& path);
+    void drawFloorCutoutsWithScale(QPainter& painter, double scale, bool flipped) const;
+    QImage imageByDrawingFloorCutoutsOverImage(const QImage& image) const;
+
+    // The heat map alone at the map's size, and the composed export picture.
+    QImage currentHetmapImage();
+    QImage exportImageWithScale(double scale, bool clipSurveyed);
+
+    // Overlays: the survey path with its measurement markers, and the access-point markers with
+    // their titles.
+    void drawPathAndMarkersImageWithScale(QPainter& painter, double scale, bool flipped);
+    void drawAccessPointsMarkersWithScale(QPainter& painter, double scale, bool flipped);
 
 protected:
     // The build itself, run on the build thread; `cancelled` is that build's own cancel request.

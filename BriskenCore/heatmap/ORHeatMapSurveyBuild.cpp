@@ -171,15 +171,23 @@ std::optional<PathDictionary> apsCountPath(const SurveyRun& run, quint64 path)
     const auto networks = run.snapshot.allNetsListForPathWithNum(path);
     run.report(double(path));
     ORHeatMapOutlines list;
+    PathDictionary dictionary;
     for (const QString& bssid : run.parameters.bssids) {
         if (run.isCancelled())
             return std::nullopt;
         const auto network = BriskenSurveyZoneSnapshot::networkWithBSSIDFormNetworksArray(bssid, networks);
-        if (auto entry = coverageEntry(run, path, bssid, segments, network, threshold, area))
+        if (auto entry = coverageEntry(run, path, bssid, segments, network, threshold, area)) {
             list.append(*entry);
+            // The same entry under the network's own key, so that drawing can count a network
+            // once where the paths of a merged snapshot overlap.
+            auto& own = dictionary[ORHeatMapSurveyBuild::apsCountKeyForBSSID(bssid)];
+            if (own.isEmpty())
+                own.append(*entry);
+        }
     }
     run.report(double(path + 1));
-    return PathDictionary { { BriskenApsCountKey, list } };
+    dictionary[BriskenApsCountKey] = list;
+    return dictionary;
 }
 
 // Band (6) and PHY-mode (7) coverage: one entry per covering network under each of its keys.
@@ -266,6 +274,11 @@ std::optional<PathDictionary> troublePath(const SurveyRun& run, quint64 path)
 }
 
 } // namespace
+
+QString ORHeatMapSurveyBuild::apsCountKeyForBSSID(const QString& bssid)
+{
+    return BriskenApsCountKey + QLatin1Char('|') + bssid;
+}
 
 bool ORHeatMapSurveyBuild::isGradientKind(quint64 kind)
 {

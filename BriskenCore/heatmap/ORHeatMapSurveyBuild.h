@@ -39,6 +39,9 @@ public:
                                                 const ORHeatMapSurveyParameters& parameters,
                                                 const std::atomic<bool>& cancelled, const Progress& progress);
 
+    // Kind 4 also files each network's coverage under "BriskenApsCountKey|<BSSID>" beside the
+    // list of all of them, so that a network counts once where paths overlap.
+    static QString apsCountKeyForBSSID(const QString& bssid);
     // Kinds whose outlines are isolines between the scale bounds.
     static bool isGradientKind(quint64 kind);
     // Whether a gradient build has levels to ask for: finite bounds, the maximum above the

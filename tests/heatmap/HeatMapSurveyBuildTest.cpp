@@ -144,8 +144,9 @@ TEST(HeatMapSurveyBuild, CoverageAndTroubleKindsUseTheirKeys)
 
     const auto count = build(*survey.snapshot, parametersFor(ORVisualizationTypeAPsCount, bssids));
     ASSERT_TRUE(count);
-    ASSERT_EQ(count->front().size(), 1u);
+    ASSERT_EQ(count->front().size(), 3u) << "the list and one key per covering network";
     ASSERT_TRUE(count->front().count(BriskenApsCountKey));
+    EXPECT_TRUE(count->front().count(ORHeatMapSurveyBuild::apsCountKeyForBSSID(bssids[1])));
     EXPECT_EQ(count->front().at(BriskenApsCountKey).size(), 2) << "one entry per heard covering network";
 
     const auto bands = build(*survey.snapshot, parametersFor(ORVisualizationTypeBandCoverage, bssids));

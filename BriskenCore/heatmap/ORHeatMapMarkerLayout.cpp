@@ -1,0 +1,73 @@
+#include "ORHeatMapMarkerLayout.h"
+
+#include <QLineF>
+
+#include <algorithm>
+#include <limits>
+
+double ORHeatMapMarkerLayout::groupReach(const QSizeF& iconSize)
+{
+    return std::max(64.0, 2.5 * std::max(iconSize.width(), iconSize.height()));
+}
+
+std::vector<ORHeatMapMarkerLayout::Group> ORHeatMapMarkerLayout::groupMarkers(const std::vector<Marker>& markers,
+                                                                              double reach)
+{
+    std::vector<Group> groups;
+    for (size_t m = 0; m < markers.size(); ++m) {
+        size_t best = groups.size();
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (size_t member : groups[g].members) {
+                const double distance = QLineF(markers[member].centre, markers[m].centre).length();
+                if (distance <= reach && distance < bestDistance) {
+                    bestDistance = distance;
+                    best = g;
+                }
+            }
+        }
+        if (best == groups.size())
+            groups.emplace_back();
+        groups[best].members.push_back(m);
+    }
+    for (auto& group : groups) {
+        QPointF sum;
+        for (size_t member : group.members) {
+            sum += markers[member].centre;
+            group.alpha = std::max(group.alpha, markers[member].alpha);
+        }
+        group.centre = sum / double(group.members.size());
+    }
+    return groups;
+}
+
+QRectF ORHeatMapMarkerLayout::titleRect(const QPointF& centre, const QSizeF& titleSize, double iconHeight, bool flipped)
+{
+    // On screen the block stands on top of the icon: with y down its top edge is half an icon
+    // and its own height above the centre; with y up its bottom edge is half an icon above.
+    const double y = flipped ? centre.y() + iconHeight * 0.5 : centre.y() - iconHeight * 0.5 - titleSize.height();
+    return QRectF(centre.x() - titleSize.width() / 2, y, titleSize.width(), titleSize.height());
+}
+
+std::vector<ORHeatMapMarkerLayout::Title> ORHeatMapMarkerLayout::placeTitles(std::vector<Title> titles,
+                                                                             const std::vector<QPointF>& groupedCentres,
+                                                                             bool flipped)
+{
+    // Moving a block up on screen: towards smaller y with y down, larger with y up.
+    const double d = flipped ? 1.0 : -1.0;
+    std::vector<Title> placed;
+    while (!titles.empty()) {
+        auto next = std::min_element(titles.begin(), titles.end(),
+                                     [](const Title& a, const Title& b) { return a.rect.y() < b.rect.y(); });
+        Title title = *next;
+        titles.erase(next);
+        if (std::find(groupedCentres.begin(), groupedCentres.end(), title.anchor) != groupedCentres.end())
+            continue;
+        for (const auto& earlier : placed) {
+            if (earlier.rect.intersects(title.rect))
+                title.rect.moveTop(earlier.rect.y() + d * title.rect.height());
+        }
+        placed.push_back(title);
+    }
+    return placed;
+}
