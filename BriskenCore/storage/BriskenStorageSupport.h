@@ -1,7 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <memory>
+#include <vector>
+
+class BriskenMapImage;
+class BriskenSqliteDatabase;
+class BriskenSqliteStatement;
+class WSPath;
 
 // Small shared steps of the project files: how texts and dates are stored, where work folders
 // go, and how they are cleared away.
@@ -21,4 +30,33 @@ public:
     static QString mapFilePath(const QString& mapsFolder, const QString& fileName);
     // "Unsupported or incorrect project file" in the user's language.
     static QString unsupportedProjectFileText();
+
+    // --- reading project databases
+    // Prepares the first statement of `candidates` that the database accepts (newest column set
+    // first). The index of the accepted set, or -1 with the database's message left on it.
+    static int prepareFirstAccepted(BriskenSqliteDatabase& db, const std::vector<const char*>& candidates,
+                                    std::unique_ptr<BriskenSqliteStatement>& statement);
+    // The map file as an image: page 0 of a ".pdf" file, else the file's bitmap; none when the
+    // path is empty, not a file or not an image.
+    static std::shared_ptr<BriskenMapImage> imageFromMapFile(const QString& path);
+    // One stored point of a numbered outline (crop paths, slab cut-outs).
+    struct NumberedPoint {
+        qint64 number;
+        double x;
+        double y;
+    };
+    // The closed outlines the points form, ordered by number, empty numbers dropped. Numbers are
+    // never allocated: a number below 0 or past what the rows could fill (damage) is skipped
+    // and logged under `caller`.
+    static QList<std::shared_ptr<WSPath>> closedPathsFromNumberedPoints(const std::vector<NumberedPoint>& points,
+                                                                       const char* caller);
+
+    // --- writing project databases
+    // The stored channel-width text of a width in MHz ("MHZ_20" for any width without one).
+    static QString channelWidthText(quint64 width);
+    // A zone name as a map file stem: characters that file systems or shells treat specially
+    // become "-", control characters go (the Maps row stores the name without them).
+    static QString mapFileBaseName(const QString& zoneName);
+    // "<base>.<extension>", or "<base> 1.<extension>", "<base> 2...." when taken in the folder.
+    static QString freeFileName(const QString& folder, const QString& base, const QString& extension);
 };

@@ -10,6 +10,7 @@
 #include "BriskenSurveyZone.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -217,6 +218,21 @@ protected:
     // Decodes the fields of this class into `self` (derived documents decode their own on top).
     static bool decodeBaseFields(const std::shared_ptr<BriskenSurveyProjectData>& self, BriskenKeyedUnarchiver& coder);
     void encodeBaseFields(BriskenKeyedArchiver& coder) const;
+    // Writes the zone's map into the container's Maps folder under names made from the zone name:
+    // the PDF when the map is one, and always a PNG. False with the message in lastErrStr (none for
+    // a cancelled save).
+    bool writeZoneMapFiles(const BriskenSurveyZonePtr& zone, const QString& mapsPath, QString* originalName,
+                           QString* pngName);
+    // --- shared by the facts readers and in-place edits of both kinds of project file
+    // The current time as the database keeps it: whole seconds in UTC.
+    static QDateTime storedNow();
+    // Runs one statement with its bound parameters; logs a failure and gives its message.
+    static bool runSQLCommand(BriskenSqliteDatabase& db, const SQLCommand& command, QString* message);
+    // Tries each set of statements on the file until one runs through; the date slot gets `now`.
+    static bool runEditSets(const QString& path, const QList<QList<SQLCommand>>& sets, BriskenError* error,
+                            QDateTime* modifiedDate, const QDateTime& now);
+    // A white bitmap of the map's size with the map drawn over it; null for no map.
+    static QImage mapThumbnail(const std::shared_ptr<BriskenMapImage>& image);
     // Clears the cancel flag at the start of a load (derived documents open files their own way).
     void resetCancelLoadProject() { isCancelLoadProject_.store(false); }
 

@@ -37,14 +37,6 @@ QString& bundlePathSlot()
     return path;
 }
 
-// The current time as the database keeps it: whole seconds in UTC, so the date handed back to
-// the caller is exactly the one stored.
-QDateTime storedNow()
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    return QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
-}
-
 void bindParameters(BriskenSqliteStatement& statement, const QVariantList& parameters)
 {
     for (int i = 0; i < parameters.size(); ++i) {
@@ -71,8 +63,26 @@ void bindParameters(BriskenSqliteStatement& statement, const QVariantList& param
     }
 }
 
+std::shared_ptr<BriskenMapImage> mapImageFromFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+    auto image = BriskenMapImage::imageWithContentsOfFile(path);
+    return image && image->isValid() ? image : nullptr;
+}
+
+} // namespace
+
+// The current time as the database keeps it: whole seconds in UTC, so the date handed back to
+// the caller is exactly the one stored.
+QDateTime BriskenSurveyProjectData::storedNow()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
+}
+
 // Runs one statement; logs and describes a failure the way every in-place change does.
-bool runCommand(BriskenSqliteDatabase& db, const BriskenSurveyProjectData::SQLCommand& command, QString* message)
+bool BriskenSurveyProjectData::runSQLCommand(BriskenSqliteDatabase& db, const SQLCommand& command, QString* message)
 {
     BriskenSqliteStatement statement(db, command.sql);
     if (statement.isValid()) {
@@ -88,8 +98,8 @@ bool runCommand(BriskenSqliteDatabase& db, const BriskenSurveyProjectData::SQLCo
 }
 
 // Tries each set of statements until one runs through; the error is that of the last attempt.
-bool runEditSets(const QString& path, const QList<QList<BriskenSurveyProjectData::SQLCommand>>& sets, BriskenError* error,
-                 QDateTime* modifiedDate, const QDateTime& now)
+bool BriskenSurveyProjectData::runEditSets(const QString& path, const QList<QList<SQLCommand>>& sets, BriskenError* error,
+                                           QDateTime* modifiedDate, const QDateTime& now)
 {
     if (modifiedDate)
         *modifiedDate = now;
@@ -106,7 +116,7 @@ bool runEditSets(const QString& path, const QList<QList<BriskenSurveyProjectData
     return false;
 }
 
-QImage thumbnailOf(const std::shared_ptr<BriskenMapImage>& image)
+QImage BriskenSurveyProjectData::mapThumbnail(const std::shared_ptr<BriskenMapImage>& image)
 {
     if (!image)
         return QImage();
@@ -124,16 +134,6 @@ QImage thumbnailOf(const std::shared_ptr<BriskenMapImage>& image)
     painter.end();
     return bitmap;
 }
-
-std::shared_ptr<BriskenMapImage> mapImageFromFile(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
-    auto image = BriskenMapImage::imageWithContentsOfFile(path);
-    return image && image->isValid() ? image : nullptr;
-}
-
-} // namespace
 
 void BriskenSurveyProjectData::setApplicationBundlePath(const QString& path)
 {
@@ -174,7 +174,7 @@ bool BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath(const QList<SQ
         }
         for (const SQLCommand& command : commands) {
             QString message;
-            if (!runCommand(db, command, &message)) {
+            if (!runSQLCommand(db, command, &message)) {
                 BriskenError::set(error, kBriskenErrorDomain, kEditErrorCode, message);
                 ok = false;
                 break;
@@ -381,7 +381,7 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
             return;
         migrationAttempted = true;
         for (const SQLCommand& command : commands) {
-            if (!runCommand(db, command, nullptr))
+            if (!runSQLCommand(db, command, nullptr))
                 migrationFailed = true;
         }
     };
@@ -453,7 +453,7 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
                 double factor = 1.0;
                 image = validMapImageFromImage(image, &factor, 1.1);
                 scale *= factor;
-                zoneInfo->setMapImage(thumbnailOf(image));
+                zoneInfo->setMapImage(mapThumbnail(image));
             }
         }
         zoneInfo->setScale(scale);
@@ -550,7 +550,7 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
         info->setZonesInfo(zoneInfos);
 
     if (migrationAttempted && !migrationFailed) {
-        if (runCommand(db, { QStringLiteral("UPDATE SurveyData SET Version = ?"), { qint64(6) } }, nullptr)) {
+        if (runSQLCommand(db, { QStringLiteral("UPDATE SurveyData SET Version = ?"), { qint64(6) } }, nullptr)) {
             db.close();
             BriskenError zipError;
             if (!BriskenZipArchive::zipFolder(folder, path, &zipError))

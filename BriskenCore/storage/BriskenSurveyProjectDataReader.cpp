@@ -33,19 +33,6 @@ using Support = BriskenStorageSupport;
 // densely, so anything well past the row count is damage.
 constexpr qint64 kPathNumberSlack = 64;
 
-// Prepares the first statement of `candidates` that the database accepts (newest column set
-// first). Returns the index of the accepted set, or -1 with the database's message in `error`.
-int prepareFirstAccepted(BriskenSqliteDatabase& db, const std::vector<const char*>& candidates,
-                         std::unique_ptr<BriskenSqliteStatement>& statement)
-{
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        statement = std::make_unique<BriskenSqliteStatement>(db, candidates[i]);
-        if (statement->isValid())
-            return int(i);
-    }
-    return -1;
-}
-
 struct ZoneRow {
     qint64 id = 0;
     QString name;
@@ -58,16 +45,6 @@ struct ZoneRow {
     QDateTime timeCreated;
     QDateTime timeModified;
 };
-
-std::shared_ptr<BriskenMapImage> imageFromMapFile(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
-    if (QFileInfo(path).suffix().toLower() == QLatin1String("pdf"))
-        return imageFromPdfWithPageNumber(path, 0);
-    auto image = BriskenMapImage::imageWithContentsOfFile(path);
-    return image && image->isValid() ? image : nullptr;
-}
 
 } // namespace
 
@@ -104,7 +81,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
 
     // ---- project row
     std::unique_ptr<BriskenSqliteStatement> project;
-    const int projectSet = prepareFirstAccepted(
+    const int projectSet = Support::prepareFirstAccepted(
         db,
         { "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified, ProjectGuid FROM SurveyData",
           "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM SurveyData" },
@@ -156,7 +133,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
     std::vector<ZoneRow> zoneRows;
     {
         std::unique_ptr<BriskenSqliteStatement> zones;
-        const int zoneSet = prepareFirstAccepted(
+        const int zoneSet = Support::prepareFirstAccepted(
             db,
             { "SELECT _id, SurveyId, Name, Description, MapId, Scale, ScanDiameterCm, ZoneGuid, MapGuid, TimeCreated, "
               "TimeModified FROM Zones WHERE SurveyId = ?",
@@ -257,9 +234,9 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         // The names come from the file: only a bare name inside Maps is ever opened.
         std::shared_ptr<BriskenMapImage> image;
         if (!originalName.isEmpty())
-            image = imageFromMapFile(Support::mapFilePath(mapsFolder, originalName));
+            image = Support::imageFromMapFile(Support::mapFilePath(mapsFolder, originalName));
         if (!image && !pngName.isEmpty())
-            image = imageFromMapFile(Support::mapFilePath(mapsFolder, pngName));
+            image = Support::imageFromMapFile(Support::mapFilePath(mapsFolder, pngName));
         if (!image) {
             setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(row.name));
             return false;
@@ -287,39 +264,18 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         // path that the next save writes again.
         BriskenSurveyZone::PathList cropPaths;
         if (cropQuery.isValid()) {
-            struct CropRow {
-                qint64 number;
-                double x, y;
-            };
-            std::vector<CropRow> rows;
+            std::vector<Support::NumberedPoint> rows;
             cropQuery.reset();
             cropQuery.bindInt64(1, row.id);
             while (cropQuery.step() == BriskenSqliteStatement::StepResult::Row)
                 rows.push_back({ cropQuery.columnInt64(3), cropQuery.columnDouble(1), cropQuery.columnDouble(2) });
-            const qint64 cropRows = qint64(rows.size());
-            std::map<qint64, WSPathPtr> byNumber;
-            for (const CropRow& crop : rows) {
-                if (crop.number < 0 || crop.number > cropRows + kPathNumberSlack) {
-                    std::fprintf(stderr, "%s: ignored a crop point with path number %lld\n", kCaller,
-                                 static_cast<long long>(crop.number));
-                    continue;
-                }
-                auto& path = byNumber[crop.number];
-                if (!path)
-                    path = std::make_shared<WSPath>();
-                path->addPoint(WSPoint::pointWithXY(crop.x, crop.y));
-            }
-            for (auto& [number, path] : byNumber) {
-                path->closePath();
-                if (path->pointsCount() > 0)
-                    cropPaths.append(path);
-            }
+            cropPaths = Support::closedPathsFromNumberedPoints(rows, kCaller);
         }
         zone->setCropPaths(cropPaths);
 
         // Snapshots.
         if (snapshotSet == -2) {
-            snapshotSet = prepareFirstAccepted(
+            snapshotSet = Support::prepareFirstAccepted(
                 db,
                 { "SELECT _id, Name, Description, Merged, TimeCreated, SnapshotGuid, TimeModified FROM Snapshots WHERE ZoneId = ?",
                   "SELECT _id, Name, Description, Merged, Time, SnapshotGuid FROM Snapshots WHERE ZoneId = ?",
@@ -468,7 +424,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                     continue;
                 }
                 if (networkSet == -2) {
-                    networkSet = prepareFirstAccepted(
+                    networkSet = Support::prepareFirstAccepted(
                         db,
                         { "SELECT _id, BSSID, SSID, RSSI, Noise, ChannelPrimary, ChannelCenter, ChannelWidth, ieData, IBSS, "
                           "PHYModes, SecurityMode, WiFiBand FROM WlanNetworks WHERE ScanPointId = ?",

@@ -27,45 +27,6 @@ namespace {
 
 using Support = BriskenStorageSupport;
 
-QString widthText(quint64 width)
-{
-    switch (width) {
-    case 40:
-        return QStringLiteral("MHZ_40");
-    case 80:
-        return QStringLiteral("MHZ_80");
-    case 160:
-        return QStringLiteral("MHZ_160");
-    case 320:
-        return QStringLiteral("MHZ_320");
-    default:
-        return QStringLiteral("MHZ_20");
-    }
-}
-
-// A zone name as a file name: characters that file systems or shells treat specially become "-".
-// The Maps row stores the name without control characters, so the file must be named without
-// them too; otherwise the map could not be found again. Vertical tab and form feed survive that
-// cleaning as line breaks but the zip layer refuses them in entry names, so they go like CR and LF.
-QString mapBaseName(const QString& zoneName)
-{
-    static const QString special = QStringLiteral("/\\?*|\"<>:\r\n\v\f");
-    QString base = zoneName;
-    for (QChar& c : base) {
-        if (special.contains(c))
-            c = QLatin1Char('-');
-    }
-    return BriskenStorageSupport::cleanedText(base);
-}
-
-QString freeFileName(const QString& folder, const QString& base, const QString& extension)
-{
-    QString name = base + QLatin1Char('.') + extension;
-    for (qint64 n = 1; QFileInfo::exists(QDir(folder).filePath(name)); ++n)
-        name = QStringLiteral("%1 %2.%3").arg(base).arg(n).arg(extension);
-    return name;
-}
-
 bool hasSpeedValue(const WSNetwork& network)
 {
     return network.downloadSpeed() || network.uploadSpeed() || network.txRate() || network.iperfTCPDownloadSpeed()
@@ -187,6 +148,37 @@ bool BriskenSurveyProjectData::saveCropPathForZone(const BriskenSurveyZonePtr& z
     return true;
 }
 
+bool BriskenSurveyProjectData::writeZoneMapFiles(const BriskenSurveyZonePtr& zone, const QString& mapsPath,
+                                                 QString* originalName, QString* pngName)
+{
+    const auto map = zone->mapImage();
+    const QString base = Support::mapFileBaseName(zone->name());
+    QString pdfName;
+    if (map && map->isPdf()) {
+        pdfName = Support::freeFileName(mapsPath, base, QStringLiteral("pdf"));
+        QSaveFile pdf(QDir(mapsPath).filePath(pdfName));
+        if (!pdf.open(QIODevice::WriteOnly) || pdf.write(map->pdfData()) != map->pdfData().size() || !pdf.commit()) {
+            std::fprintf(stderr, "BriskenSurveyProjectData::writeZoneMapFiles: Failed to write file:%s\n%s\n",
+                         qPrintable(pdf.fileName()), qPrintable(pdf.errorString()));
+            setLastErrStr(QStringLiteral("The map of the zone \"%1\" could not be written: %2").arg(zone->name(), pdf.errorString()));
+            return false;
+        }
+    }
+    const QString png = Support::freeFileName(mapsPath, base, QStringLiteral("png"));
+    if (!saveImageToPath(map, QDir(mapsPath).filePath(png))) {
+        std::fprintf(stderr, "BriskenSurveyProjectData::writeZoneMapFiles: Failed to write file:%s\n\n",
+                     qPrintable(QDir(mapsPath).filePath(png)));
+        // A cancelled save is the user's own doing and needs no message.
+        setLastErrStr(briskenCurrentWorkIsCancelled()
+                          ? QString()
+                          : QStringLiteral("The map of the zone \"%1\" could not be written.").arg(zone->name()));
+        return false;
+    }
+    *originalName = pdfName.isEmpty() ? png : pdfName;
+    *pngName = png;
+    return true;
+}
+
 bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath)
 {
     BriskenSqliteDatabase db;
@@ -263,34 +255,15 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
         if (!zone)
             continue;
         // Map files.
-        const auto map = zone->mapImage();
-        const QString base = mapBaseName(zone->name());
-        QString pdfName;
-        if (map && map->isPdf()) {
-            pdfName = freeFileName(mapsPath, base, QStringLiteral("pdf"));
-            QSaveFile pdf(QDir(mapsPath).filePath(pdfName));
-            if (!pdf.open(QIODevice::WriteOnly) || pdf.write(map->pdfData()) != map->pdfData().size() || !pdf.commit()) {
-                std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Failed to write file:%s\n%s\n",
-                             qPrintable(pdf.fileName()), qPrintable(pdf.errorString()));
-                setLastErrStr(QStringLiteral("The map of the zone \"%1\" could not be written: %2").arg(zone->name(), pdf.errorString()));
-                db.rollback();
-                return false;
-            }
-        }
-        const QString pngName = freeFileName(mapsPath, base, QStringLiteral("png"));
-        if (!saveImageToPath(map, QDir(mapsPath).filePath(pngName))) {
-            std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Failed to write file:%s\n\n",
-                         qPrintable(QDir(mapsPath).filePath(pngName)));
-            // A cancelled save is the user's own doing and needs no message.
-            setLastErrStr(briskenCurrentWorkIsCancelled()
-                              ? QString()
-                              : QStringLiteral("The map of the zone \"%1\" could not be written.").arg(zone->name()));
+        QString originalName;
+        QString pngName;
+        if (!writeZoneMapFiles(zone, mapsPath, &originalName, &pngName)) {
             db.rollback();
             return false;
         }
 
         insertMap.reset();
-        insertMap.bindText(1, Support::cleanedText(pdfName.isEmpty() ? pngName : pdfName));
+        insertMap.bindText(1, Support::cleanedText(originalName));
         insertMap.bindText(2, Support::cleanedText(pngName));
         if (!insertMap.isValid() || !insertMap.execute())
             return fail.table("Maps");
@@ -425,7 +398,7 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                         else
                             insertNetwork.bindNull(6);
                         insertNetwork.bindInt64(7, qint64(network->centerChannel()));
-                        insertNetwork.bindText(8, widthText(network->frequencyWidth()));
+                        insertNetwork.bindText(8, Support::channelWidthText(network->frequencyWidth()));
                         insertNetwork.bindBlob(9, network->ieData() && !network->ieData()->isEmpty() ? *network->ieData() : QByteArray());
                         insertNetwork.bindInt64(10, network->isIBSS() ? 1 : 0);
                         insertNetwork.bindText(11, texts.phyModes(network->phyModes()));
