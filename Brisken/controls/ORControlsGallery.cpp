@@ -162,7 +162,7 @@ ORControlsGallery::ORControlsGallery(QWidget* parent)
     auto* toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(0, 0, 0, 0);
     auto* image = new ORActionImageView;
-    image->setPixmap(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(24, 24));
+    image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(24, 24));
     toolRow->addWidget(image);
     auto* arrows = new ORArrowsButtonsView;
     arrows->stepper()->setRange(1, 5);

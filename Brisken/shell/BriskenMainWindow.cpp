@@ -84,6 +84,10 @@ void BriskenMainWindow::buildToolbar()
     segmentedDiscoverModeControl->setImage(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     segmentedDiscoverModeControl->setImage(1, style()->standardIcon(QStyle::SP_FileDialogInfoView));
     segmentedDiscoverModeControl->setSelectedSegment(0);
+    for (int i = 0; i < 2; ++i) {
+        segmentedDiscoverModeControl->segmentButton(i)->setMinimumWidth(34);
+        segmentedDiscoverModeControl->segmentButton(i)->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     toolbarItemDiscoverModeControls = makeItem(L::kDiscoverMode, segmentedDiscoverModeControl);
 
     // The mode control carries the tips toggle and the help pull-down beside it.
@@ -97,7 +101,7 @@ void BriskenMainWindow::buildToolbar()
                                               QStyle::SP_MessageBoxInformation);
     toolbarButtonShowDetails->setToolButtonStyle(Qt::ToolButtonIconOnly);
     popupButtonToolbarHelp = makeToolButton(modeBox, QStringLiteral("popupButtonToolbarHelp"),
-                                            QStyle::SP_DialogHelpButton);
+                                            QStyle::SP_MessageBoxQuestion);
     popupButtonToolbarHelp->setToolButtonStyle(Qt::ToolButtonIconOnly);
     popupButtonToolbarHelp->setPopupMode(QToolButton::InstantPopup);
     popupButtonToolbarHelp->setMenu(new QMenu(popupButtonToolbarHelp));

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -71,8 +70,10 @@ BriskenPreferencesWindow::BriskenPreferencesWindow(QWidget* parent)
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     paneGroup_ = new QActionGroup(this);
     paneGroup_->setExclusive(true);
-    stack_ = new QStackedWidget(this);
-    setCentralWidget(stack_);
+    paneHolder_ = new QWidget(this);
+    auto* holderLayout = new QVBoxLayout(paneHolder_);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(paneHolder_);
 
     buildInspectorPane();
     buildMapViewPane();
@@ -88,7 +89,7 @@ BriskenPreferencesWindow::BriskenPreferencesWindow(QWidget* parent)
     toolbarItemAliases = addPaneItem(QStringLiteral("toolbarItemAliases"), viewPrefsAliases, QStyle::SP_FileDialogListView);
     toolbarItemActiveScan = addPaneItem(QStringLiteral("toolbarItemActiveScan"), viewPrefsActiveScan, QStyle::SP_DriveNetIcon);
     toolbarItembackup = addPaneItem(QStringLiteral("toolbarItembackup"), viewPrefsBackup, QStyle::SP_DriveHDIcon);
-    toolbarItemPrivacy = addPaneItem(QStringLiteral("toolbarItemPrivacy"), viewPrefsPrivvacy, QStyle::SP_VistaShield);
+    toolbarItemPrivacy = addPaneItem(QStringLiteral("toolbarItemPrivacy"), viewPrefsPrivvacy, QStyle::SP_MessageBoxInformation);
     for (QAction* item : paneGroup_->actions())
         toolbar->addAction(item);
 
@@ -110,7 +111,9 @@ QAction* BriskenPreferencesWindow::addPaneItem(const QString& objectName, QWidge
     auto* item = new QAction(style()->standardIcon(icon), QString(), paneGroup_);
     item->setObjectName(objectName);
     item->setCheckable(true);
-    stack_->addWidget(pane);
+    pane->setParent(paneHolder_);
+    pane->hide();
+    panes_ << pane;
     paneItems_.insert(pane, item);
     connect(item, &QAction::triggered, this, [this, pane] {
         if (pane == viewPrefsSurvey && !mapViewFitted_) {
@@ -168,6 +171,7 @@ void BriskenPreferencesWindow::buildMapViewPane()
         auto* line = new QHBoxLayout;
         label = makeLabel(viewPrefsSurvey);
         BriskenPrefsPaneLayout::configureTitleLabel(label, 177);
+        label->setMinimumWidth(177);
         line->addWidget(label);
         line->addWidget(control, 1);
         column->addLayout(line);
@@ -287,7 +291,7 @@ QString BriskenPreferencesWindow::titleForPane(QWidget* pane) const
 
 QWidget* BriskenPreferencesWindow::currentPane() const
 {
-    return stack_->currentWidget();
+    return shownPane_;
 }
 
 QRect BriskenPreferencesWindow::paneWindowGeometry(const QRect& oldGeometry, const QSize& paneSize, const QRect& visible)
@@ -300,14 +304,23 @@ QRect BriskenPreferencesWindow::paneWindowGeometry(const QRect& oldGeometry, con
 
 void BriskenPreferencesWindow::switchTootbarOnView(QWidget* pane)
 {
-    if (pane && stack_->indexOf(pane) >= 0 && stack_->currentWidget() != pane) {
-        stack_->setCurrentWidget(pane);
-        const QSize decoration = size() - stack_->size();
-        QSize paneSize = pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(QSize(520, 200));
-        paneSize = paneSize.expandedTo(pane->size().boundedTo(QSize(900, 900)));
+    if (pane && panes_.contains(pane) && shownPane_ != pane) {
+        const QSize decoration = size() - paneHolder_->size();
+        if (shownPane_) {
+            paneHolder_->layout()->removeWidget(shownPane_);
+            shownPane_->hide();
+        }
+        paneHolder_->layout()->addWidget(pane);
+        pane->show();
+        shownPane_ = pane;
+        QSize paneSize = pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(QSize(460, 160));
+        if (pane->layout() && pane->layout()->hasHeightForWidth())
+            paneSize.setHeight(std::max(paneSize.height(), pane->layout()->totalHeightForWidth(paneSize.width())));
         const QSize windowSize = paneSize + (decoration.isValid() ? decoration : QSize());
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QRect visible = screen ? screen->availableGeometry() : QRect();
+        paneHolder_->setMinimumSize(0, 0);
+        setMinimumSize(0, 0);
         setGeometry(paneWindowGeometry(QRect(geometry().topLeft(), size()), windowSize, visible));
         if (QAction* item = paneItems_.value(pane))
             item->setChecked(true);

@@ -16,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
-class QStackedWidget;
 class ORAnalyticsService;
 class BriskenDefaults;
 
@@ -158,7 +157,10 @@ private:
     ORAnalyticsService* analyticsService_ = nullptr;
     double autoclearOldNetsInterval_ = -1;
     double eraseOldDataTimeout_ = 43200;
-    QStackedWidget* stack_ = nullptr;
+    // Holds only the pane on show, so the window takes that pane's size.
+    QWidget* paneHolder_ = nullptr;
+    QWidget* shownPane_ = nullptr;
+    QList<QWidget*> panes_;
     QActionGroup* paneGroup_ = nullptr;
     QHash<QWidget*, QAction*> paneItems_;
     bool mapViewFitted_ = false;

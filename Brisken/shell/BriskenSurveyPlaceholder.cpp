@@ -36,7 +36,7 @@ BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
     description_->setTextFormat(Qt::PlainText);
     description_->setWordWrap(true);
     description_->setAlignment(Qt::AlignHCenter);
-    description_->setMaximumWidth(560);
+    description_->setFixedWidth(560);
     outer->addWidget(description_, 0, Qt::AlignHCenter);
     outer->addSpacing(24);
 
@@ -54,9 +54,14 @@ BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
     outer->addLayout(buttons);
     outer->addSpacing(16);
 
-    list_ = new QListWidget(view_);
-    list_->setObjectName(QStringLiteral("collectionViewStartScreen"));
-    list_->setMaximumSize(560, 120);
+    // The project list; until projects can be opened it only says that there are none.
+    auto* list = new QListWidget(view_);
+    list_ = list;
+    list->setObjectName(QStringLiteral("collectionViewStartScreen"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->viewport()->setAutoFillBackground(false);
+    list->setFixedSize(480, 40);
     list_->setFocusPolicy(Qt::StrongFocus);
     outer->addWidget(list_, 0, Qt::AlignHCenter);
 
@@ -129,12 +134,17 @@ void BriskenSurveyPlaceholder::updateStartScreenItems()
                  : localizedString(QStringLiteral("Main_RadioButton_SurveyDescription"),
                                    QStringLiteral("In Survey mode you measure an existing network on its floor plan and "
                                                   "turn the measurements into heat maps.")));
+    // A wrapped label in a centred row gets only its one-line height unless told.
+    description_->setMinimumHeight(description_->heightForWidth(description_->width()));
     auto* list = static_cast<QListWidget*>(list_);
     list->clear();
-    list->addItem(planning ? localizedString(QStringLiteral("START_SCREEN_NO_PLANNING_PROJECTS"),
+    auto* empty = new QListWidgetItem(planning ? localizedString(QStringLiteral("START_SCREEN_NO_PLANNING_PROJECTS"),
                                              QStringLiteral("No planning projects yet."))
                            : localizedString(QStringLiteral("START_SCREEN_NO_SURVEY_PROJECTS"),
                                              QStringLiteral("No survey projects yet.")));
+    empty->setTextAlignment(Qt::AlignCenter);
+    empty->setFlags(Qt::NoItemFlags);
+    list->addItem(empty);
     notice_->clear();
 }
 
