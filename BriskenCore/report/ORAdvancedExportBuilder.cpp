@@ -126,10 +126,14 @@ ORAdvancedExportBuilder::~ORAdvancedExportBuilder()
 {
     cancelExport();
     waitUntilFinished();
-    std::lock_guard lock(configMutex_);
-    if (maker_) {
-        maker_->setDelegate(nullptr);
-        maker_->cancelBuildingHeatmap();
+    ORAdvancedExportMapMakerPtr maker;
+    {
+        std::lock_guard lock(configMutex_);
+        maker = maker_;
+    }
+    if (maker) {
+        maker->setDelegate(nullptr);
+        maker->cancelBuildingHeatmap();
     }
 }
 
@@ -161,7 +165,7 @@ void ORAdvancedExportBuilder::setExportFolderPath(const QString& path)
 
 void ORAdvancedExportBuilder::setProgressDelegate(std::shared_ptr<ORAdvancedExportBuilderDelegate> delegate)
 {
-    std::lock_guard lock(configMutex_);
+    std::lock_guard lock(delegateMutex_);
     delegate_ = std::move(delegate);
 }
 
@@ -257,7 +261,7 @@ bool ORAdvancedExportBuilder::startExport(BriskenError* error)
     }
     if (exportThread_.joinable())
         exportThread_.join();
-    std::lock_guard lock(configMutex_);
+    std::unique_lock configLock(configMutex_);
     if (!exportProject_) {
         BriskenError::set(error, kBriskenErrorDomain, 31, QStringLiteral("There is no project to report."));
         return false;
@@ -270,7 +274,10 @@ bool ORAdvancedExportBuilder::startExport(BriskenError* error)
         reportStyle_.store(1);
     if (!maker_)
         maker_ = std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(ORBriskenHeatMapMaker::create());
-    maker_->setDelegate(this);
+    ORAdvancedExportMapMakerPtr maker = maker_;
+    configLock.unlock();
+    // Outside the configuration lock: the maker's own lock is held while it calls back.
+    maker->setDelegate(this);
     cancelled_.store(false);
     running_.store(true);
     exportThread_ = std::thread([this] { threadBody(); });
@@ -345,7 +352,7 @@ void ORAdvancedExportBuilder::reportProgress(double total, double current, const
 {
     std::shared_ptr<ORAdvancedExportBuilderDelegate> delegate;
     {
-        std::lock_guard lock(configMutex_);
+        std::lock_guard lock(delegateMutex_);
         delegate = delegate_;
     }
     if (delegate)
@@ -400,6 +407,9 @@ void ORAdvancedExportBuilder::threadBody()
         run.dataScale = dataScale_;
         run.factory = pageFactory_;
         run.measurer = measurer_;
+    }
+    {
+        std::lock_guard lock(delegateMutex_);
         delegate = delegate_;
     }
     run.folder = folder_->stagingPath();

@@ -142,7 +142,6 @@ private:
     QList<SnapshotPtr> exportedSnapshots_;
     QList<QVariantMap> exportedVisualizations_;
     QString exportFolderPath_;
-    std::shared_ptr<ORAdvancedExportBuilderDelegate> delegate_;
     quint64 frequencyBandColors_ = 0;
     std::shared_ptr<const DeviceMacToVendorsTranslator> vendorTanslator_;
     ORAdvancedExportMapMakerPtr maker_;
@@ -150,6 +149,11 @@ private:
     std::shared_ptr<ORAdvancedExportPageFactory> pageFactory_;
     ORAdvancedExportTextMeasurerPtr measurer_;
     std::atomic<quint64> reportStyle_{0};
+
+    // The delegate has a lock of its own: progress comes from the maker's thread while it holds
+    // its own locks, so it must not wait for the configuration lock.
+    mutable std::mutex delegateMutex_;
+    std::shared_ptr<ORAdvancedExportBuilderDelegate> delegate_;
 
     // The export thread and its state.
     mutable std::mutex threadMutex_;

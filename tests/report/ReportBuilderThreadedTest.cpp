@@ -3,6 +3,7 @@
 
 #include "ORAdvancedExportDocumentPage.h"
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
+#include "ORAdvancedExportPageFactory.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORPredictiveWrapper.h"
 
@@ -62,16 +63,41 @@ struct Export {
     QString folder;
 };
 
+// Qt converts and scales large images on worker threads of its own, whose locks ThreadSanitizer
+// cannot see. The thread tests therefore draw plain maps (no floor plan, no raster) on map pages
+// that draw their chrome only: no large image is made, and the report shows this program's
+// threads only.
+class ChromeOnlyMapPage : public ORBriskenAdvancedExportVisMapPage {
+public:
+    void drawPage(ORAdvancedExportPageCanvas& canvas) override { ORBriskenAdvancedExportPage::drawPage(canvas); }
+};
+
+class ChromeOnlyMapFactory : public ORAdvancedExportPageFactory {
+public:
+    std::shared_ptr<ORAdvancedExportDocumentPage> makePage(ORAdvancedExportPageKind kind) override
+    {
+        if (kind == ORAdvancedExportPageKind::VisMap)
+            return std::make_shared<ChromeOnlyMapPage>();
+        return ORAdvancedExportPageFactory::makePage(kind);
+    }
+};
+
+ORAdvancedExportDocumentSettings plainMaps(ORAdvancedExportDocumentSettings settings)
+{
+    settings.isShowMap = false;
+    return settings;
+}
+
 Export makeExport(const Fixture& f, const QList<BriskenSurveyZoneSnapshotPtr>& snapshots,
                   const ORAdvancedExportDocumentSettings& settings, const QList<QVariantMap>& kinds, Answer answer,
-                  const QString& name = QStringLiteral("Harbour Office"))
+                  const QString& name = QStringLiteral("Harbour Office"), bool drawsRaster = true)
 {
     Export e;
     ORAdvancedExportReportInfo info;
     info.projectName = name;
     info.companyName = QStringLiteral("Tarvo Networks");
     e.builder = std::make_unique<ORAdvancedExportBuilder>(settings, info);
-    e.maker = std::make_shared<FakeMaker>(answer);
+    e.maker = std::make_shared<FakeMaker>(answer, drawsRaster);
     e.builder->setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(e.maker));
     e.builder->setExportProject(f.project);
     e.builder->setExportedSnapshots(snapshots);
@@ -79,6 +105,8 @@ Export makeExport(const Fixture& f, const QList<BriskenSurveyZoneSnapshotPtr>& s
     e.builder->setProgressDelegate(e.delegate);
     e.folder = brisken_test::makeTempFolder(QStringLiteral("report")) + QStringLiteral("/Report");
     e.builder->setExportFolderPath(e.folder);
+    if (!drawsRaster)
+        e.builder->setPageFactory(std::make_shared<ChromeOnlyMapFactory>());
     return e;
 }
 
@@ -105,7 +133,7 @@ TEST(ReportBuilderThreaded, MakersThatAnswerFinishOnceAndWriteTheReport)
     for (Answer answer : {Answer::InsideStart, Answer::FromOwnThread}) {
         SCOPED_TRACE(static_cast<int>(answer));
         const Fixture f = makeFixture();
-        Export e = makeExport(f, f.snapshots, allPages(), visualizations({0, 2}), answer);
+        Export e = makeExport(f, f.snapshots, plainMaps(allPages()), visualizations({0, 2}), answer, QStringLiteral("Harbour Office"), false);
         const ORAdvancedExportResult result = runToEnd(e);
         EXPECT_TRUE(result.succeeded) << result.errorMessage.toStdString();
         EXPECT_FALSE(result.cancelled);
@@ -122,7 +150,7 @@ TEST(ReportBuilderThreaded, MakersThatAnswerFinishOnceAndWriteTheReport)
 TEST(ReportBuilderThreaded, SilentMakerWaitEndsOnCancelWithOneFinishAndNoReport)
 {
     const Fixture f = makeFixture();
-    Export e = makeExport(f, f.snapshots, allPages(), visualizations({0}), Answer::Never);
+    Export e = makeExport(f, f.snapshots, plainMaps(allPages()), visualizations({0}), Answer::Never, QStringLiteral("Harbour Office"), false);
     QDir().mkpath(e.folder);
     ASSERT_TRUE(e.builder->startExport());
     while (e.maker->starts.load() == 0)
@@ -146,7 +174,7 @@ TEST(ReportBuilderThreaded, SilentMakerWaitEndsOnCancelWithOneFinishAndNoReport)
 TEST(ReportBuilderThreaded, DestroyingTheBuilderDuringABuildEndsTheExport)
 {
     const Fixture f = makeFixture();
-    Export e = makeExport(f, f.snapshots, allPages(), visualizations({0}), Answer::Never);
+    Export e = makeExport(f, f.snapshots, plainMaps(allPages()), visualizations({0}), Answer::Never, QStringLiteral("Harbour Office"), false);
     ASSERT_TRUE(e.builder->startExport());
     while (e.maker->starts.load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -159,7 +187,7 @@ TEST(ReportBuilderThreaded, StressStartCancelUnderAnsweringMaker)
 {
     const Fixture f = makeFixture();
     for (int i = 0; i < 20; ++i) {
-        Export e = makeExport(f, f.snapshots, allPages(), visualizations({0, 2, 3}), Answer::FromOwnThread);
+        Export e = makeExport(f, f.snapshots, plainMaps(allPages()), visualizations({0, 2, 3}), Answer::FromOwnThread, QStringLiteral("Harbour Office"), false);
         ASSERT_TRUE(e.builder->startExport());
         std::this_thread::sleep_for(std::chrono::microseconds(200 * (i % 5)));
         e.builder->cancelExport();
@@ -178,7 +206,7 @@ TEST(ReportBuilderThreaded, PlanningCalculationStateIsRestoredAfterTheExport)
     f.lobby->setDataCalculator(bridgeLobby);
     for (const auto& snapshot : f.snapshots)
         snapshot->setIsPredictive(true);
-    Export e = makeExport(f, f.snapshots, allPages(), visualizations({0, 1, 5}), Answer::InsideStart);
+    Export e = makeExport(f, f.snapshots, plainMaps(allPages()), visualizations({0, 1, 5}), Answer::InsideStart, QStringLiteral("Harbour Office"), false);
     const ORAdvancedExportResult result = runToEnd(e);
     EXPECT_TRUE(result.succeeded) << result.errorMessage.toStdString();
     EXPECT_EQ(f.a->buildingCalculator(), bridgeA);
@@ -192,7 +220,7 @@ TEST(ReportBuilderThreaded, PlanningCalculationStateIsRestoredAfterTheExport)
     }
 }
 
-TEST(ReportBuilderThreaded, PageSequenceGoldens)
+TEST(ReportBuilder, PageSequenceGoldens)
 {
     struct Case {
         const char* name;
@@ -220,7 +248,7 @@ TEST(ReportBuilderThreaded, PageSequenceGoldens)
     }
 }
 
-TEST(ReportBuilderThreaded, FreeZonesOnlyGetAProjectPageAndNoOtherAreasPage)
+TEST(ReportBuilder, FreeZonesOnlyGetAProjectPageAndNoOtherAreasPage)
 {
     const Fixture f = makeFixture(false);
     Export e = makeExport(f, f.snapshots, allPages(), visualizations({0}), Answer::InsideStart);
@@ -233,7 +261,7 @@ TEST(ReportBuilderThreaded, FreeZonesOnlyGetAProjectPageAndNoOtherAreasPage)
     EXPECT_TRUE(otherAreasStep);
 }
 
-TEST(ReportBuilderThreaded, OneMapFollowsItsOwnProgressAndEndsWithRendering)
+TEST(ReportBuilder, OneMapFollowsItsOwnProgressAndEndsWithRendering)
 {
     const Fixture f = makeFixture();
     Export e = makeExport(f, {f.snapshots.at(2)}, ORAdvancedExportDocumentSettings(), visualizations({0}), Answer::InsideStart);
@@ -252,7 +280,7 @@ TEST(ReportBuilderThreaded, OneMapFollowsItsOwnProgressAndEndsWithRendering)
     EXPECT_EQ(ORAdvancedExportBuilder::totalStepsCount(f.snapshots, visualizations({0, 8}, true, true)), 2u * 4 * (1 + 3 + 3));
 }
 
-TEST(ReportBuilderThreaded, PerAccessPointAndPerBandMapsAreSavedAndNumbered)
+TEST(ReportBuilder, PerAccessPointAndPerBandMapsAreSavedAndNumbered)
 {
     const Fixture f = makeFixture();
     Export e = makeExport(f, {f.snapshots.at(2)}, ORAdvancedExportDocumentSettings(), visualizations({0}, true, true),
@@ -277,7 +305,7 @@ TEST(ReportBuilderThreaded, PerAccessPointAndPerBandMapsAreSavedAndNumbered)
     EXPECT_EQ(numbers, (QStringList{"1.3.1.1", "1.3.1.2", "1.3.1.3"}));
 }
 
-TEST(ReportBuilderThreaded, DestinationHoldingUserFilesIsRefusedAndKept)
+TEST(ReportBuilder, DestinationHoldingUserFilesIsRefusedAndKept)
 {
     const Fixture f = makeFixture();
     Export e = makeExport(f, f.snapshots, allPages(), visualizations({0}), Answer::InsideStart);
@@ -293,7 +321,7 @@ TEST(ReportBuilderThreaded, DestinationHoldingUserFilesIsRefusedAndKept)
     EXPECT_EQ(e.delegate->finishCount, 0);
 }
 
-TEST(ReportBuilderThreaded, LinkAsDestinationIsRefused)
+TEST(ReportBuilder, LinkAsDestinationIsRefused)
 {
     const Fixture f = makeFixture();
     Export e = makeExport(f, f.snapshots, allPages(), visualizations({0}), Answer::InsideStart);
@@ -304,7 +332,7 @@ TEST(ReportBuilderThreaded, LinkAsDestinationIsRefused)
     EXPECT_FALSE(error.message.isEmpty());
 }
 
-TEST(ReportBuilderThreaded, PreviousReportIsReplaced)
+TEST(ReportBuilder, PreviousReportIsReplaced)
 {
     const Fixture f = makeFixture();
     Export first = makeExport(f, {f.snapshots.at(0)}, ORAdvancedExportDocumentSettings(), visualizations({0}), Answer::InsideStart);
@@ -320,7 +348,7 @@ TEST(ReportBuilderThreaded, PreviousReportIsReplaced)
     EXPECT_TRUE(QFileInfo(first.folder + QStringLiteral("/images/F1/S/Signal level/Signal level.png")).isFile());
 }
 
-TEST(ReportBuilderThreaded, FailedPdfWriteIsReportedAndNothingOpened)
+TEST(ReportBuilder, FailedPdfWriteIsReportedAndNothingOpened)
 {
     const Fixture f = makeFixture();
     ORAdvancedExportDocumentSettings settings;
@@ -352,7 +380,7 @@ public:
 
 }
 
-TEST(ReportBuilderThreaded, FailedPngWriteIsReportedAndThePageDoesNotReferToIt)
+TEST(ReportBuilder, FailedPngWriteIsReportedAndThePageDoesNotReferToIt)
 {
     const Fixture f = makeFixture();
     ORAdvancedExportDocumentSettings settings;

@@ -158,7 +158,8 @@ enum class Answer { InsideStart, FromOwnThread, Never };
 
 class FakeMaker : public ORBriskenHeatMapMaker {
 public:
-    explicit FakeMaker(Answer answer) : answer_(answer) { }
+    // A maker that draws no raster leaves the export image plain, so no image is scaled.
+    explicit FakeMaker(Answer answer, bool drawsRaster = true) : answer_(answer), drawsRaster_(drawsRaster) { }
     ~FakeMaker() override { joinAll(); }
 
     void startBuildingHeatmap() override
@@ -184,9 +185,11 @@ public:
 private:
     void answer()
     {
-        QImage raster(400, 300, QImage::Format_ARGB32_Premultiplied);
-        raster.fill(QColor(30, 160, 60));
-        setHeatmapImage(raster);
+        if (drawsRaster_) {
+            QImage raster(400, 300, QImage::Format_ARGB32_Premultiplied);
+            raster.fill(QColor(30, 160, 60));
+            setHeatmapImage(raster);
+        }
         if (auto d = delagate()) {
             d->progressChangedToValue(-1);
             d->progressChangedToValue(0);
@@ -206,6 +209,7 @@ private:
     }
 
     Answer answer_;
+    bool drawsRaster_;
     std::mutex threadsMutex_;
     std::vector<std::thread> threads_;
 };
