@@ -235,10 +235,10 @@ double BriskenWallJoint::normalizedAngle(double angle)
 {
     if (!std::isfinite(angle))
         return angle;
-    while (angle > M_PI)
-        angle -= 2 * M_PI;
-    while (angle < -M_PI)
-        angle += 2 * M_PI;
+    // One exact step, whatever the size: stored curve angles can be any double, and stepping
+    // 2 pi at a time never ends for 1e300. Angles already in range are returned unchanged.
+    if (angle > M_PI || angle < -M_PI)
+        angle = std::remainder(angle, 2 * M_PI);
     return angle;
 }
 

@@ -256,3 +256,25 @@ TEST(WallJoint, DegenerateWallsLeaveNoNaNCorners)
 }
 
 } // namespace
+
+TEST(WallJoint, HugeStoredCurveAnglesJoinAndDrawInBoundedWork)
+{
+    // An autosave or a clipboard can carry any double; bringing such an angle into range by
+    // stepping 2 pi at a time never ends. The joint and the drawing must come back, with finite
+    // corners and a bounded outline.
+    for (double curve : {1e300, -1e300, 9223372036854775807.0, 1e17 + 0.25, 720.0}) {
+        auto j = point(0, 0);
+        auto arc = makeWall(j, point(2, 0), 0.2, BriskenWall::TypeWall, curve);
+        auto straight = makeWall(j, point(0, 2), 0.2);
+        BriskenWall::joinWallsAtPoint({arc, straight}, j);
+        EXPECT_TRUE(j->joinCalculated()) << curve;
+        const QPainterPath contour = arc->contourShape();
+        for (const QPointF& corner : {arc->startUp(), arc->startDown(), arc->endUp(), arc->endDown()})
+            EXPECT_TRUE(std::isfinite(corner.x()) && std::isfinite(corner.y())) << curve;
+        EXPECT_LT(contour.elementCount(), 100) << curve;
+    }
+    // In range the angle is left exactly as it was.
+    EXPECT_EQ(BriskenWallJoint::normalizedAngle(1.0), 1.0);
+    EXPECT_NEAR(BriskenWallJoint::normalizedAngle(3 * M_PI / 2), -M_PI / 2, 1e-12);
+    EXPECT_NEAR(BriskenWallJoint::normalizedAngle(1e300), std::remainder(1e300, 2 * M_PI), 0.0);
+}
