@@ -12,6 +12,34 @@
 
 namespace BriskenDiscoverCellText {
 
+QString fillTemplate(const QString& templ, const QStringList& values)
+{
+    QString out;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < templ.size(); ++i) {
+        if (templ[i] == QLatin1Char('%') && i + 1 < templ.size()) {
+            const QStringView rest = QStringView(templ).mid(i + 1);
+            if (rest.startsWith(QLatin1String("@"))) {
+                out += values.value(next++);
+                i += 1;
+                continue;
+            }
+            if (rest.startsWith(QLatin1String("ld"))) {
+                out += values.value(next++);
+                i += 2;
+                continue;
+            }
+            if (rest[0] >= QLatin1Char('1') && rest[0] <= QLatin1Char('9')) {
+                out += values.value(rest[0].unicode() - '1');
+                i += 1;
+                continue;
+            }
+        }
+        out += templ[i];
+    }
+    return out;
+}
+
 QString shownSSID(const QString& ssid)
 {
     if (!ssid.isEmpty())
@@ -27,11 +55,8 @@ QString lastSeenFromDate(const QDateTime& date, double now)
     const double rounded = std::round(elapsed);
     if (rounded <= 2)
         return localizedString(QStringLiteral("DISCOVER_LAST_SEEN_NOW"), QStringLiteral("now"));
-    QString text = localizedString(QStringLiteral("DISCOVER_LAST_SEEN_AGO"), QStringLiteral("%@ ago"));
-    const qsizetype at = text.indexOf(QLatin1String("%@"));
-    if (at >= 0)
-        text.replace(at, 2, timeStringFromTimeInterval(rounded));
-    return text;
+    return fillTemplate(localizedString(QStringLiteral("DISCOVER_LAST_SEEN_AGO"), QStringLiteral("%@ ago")),
+                        {timeStringFromTimeInterval(rounded)});
 }
 
 QString textForColumn(const QString& id, BriskenNetworkStatistic& n, double now)

@@ -1,6 +1,7 @@
 #include "BriskenScannerModel.h"
 
 #include "BriskenAliasStore.h"
+#include "BriskenDiscoverCellText.h"
 #include "BriskenLocalization.h"
 #include "BriskenNetworkStatistic.h"
 #include "BriskenVisualization.h"
@@ -504,21 +505,11 @@ QString BriskenScannerModel::selectedString(bool filtered, bool awaitingFirstSca
     const qsizetype n = raw_.size();
     QString text = localizedString(QStringLiteral("DISCOVER_SELECTED_NETWORKS_TEMPLATE"),
                                    QStringLiteral("%ld of %ld networks selected"));
-    // The template's number slots are filled left to right, so no text can displace a count.
-    auto fill = [](QString templ, qint64 a, qint64 b) {
-        const qsizetype first = templ.indexOf(QLatin1String("%ld"));
-        if (first >= 0)
-            templ.replace(first, 3, QString::number(a));
-        const qsizetype second = templ.indexOf(QLatin1String("%ld"), first >= 0 ? first : 0);
-        if (second >= 0)
-            templ.replace(second, 3, QString::number(b));
-        return templ;
-    };
-    text = fill(text, checkedStatisticsCount(), n);
+    text = BriskenDiscoverCellText::fillTemplate(text, {QString::number(checkedStatisticsCount()), QString::number(n)});
     if (filtered) {
-        const QString f = fill(localizedString(QStringLiteral("DISCOVER_FILTERED_NETWORKS_TEMPLATE"),
-                                               QStringLiteral("%ld of %ld networks filtered")),
-                               listed_.size(), n);
+        const QString f = BriskenDiscoverCellText::fillTemplate(
+            localizedString(QStringLiteral("DISCOVER_FILTERED_NETWORKS_TEMPLATE"), QStringLiteral("%ld of %ld networks filtered")),
+            {QString::number(listed_.size()), QString::number(n)});
         text = QStringLiteral("%1, %2").arg(text, f);
     }
     return text;
