@@ -298,8 +298,9 @@ QImage ORBriskenAdvancedExportVisMapPage::legendImageForSize(const QSize& points
     QImage image(QSize(static_cast<int>(points.width() * factor), static_cast<int>(points.height() * factor)),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    // Fonts in points: the image has 72 x factor dots per inch.
-    const int dotsPerMeter = static_cast<int>(std::lround(72.0 * factor / 0.0254));
+    // Fonts in points: at 72 dots per inch a point is a pixel, and the painter's scale makes the
+    // image `factor` times sharper.
+    const int dotsPerMeter = static_cast<int>(std::lround(72.0 / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     QPainter painter(&image);
