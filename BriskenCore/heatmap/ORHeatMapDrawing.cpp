@@ -507,6 +507,7 @@ QImage ORBriskenHeatMapMaker::coloredImageWithImage(const QImage& greyImage)
     const auto snapshot = surveySnapshot();
     const auto result = resultDictionaryMerged();
     QPainterPath clip;
+    clip.setFillRule(Qt::WindingFill);
     if (snapshot && result) {
         for (quint64 i = 0; i < result->size(); ++i)
             if (auto area = snapshot->surveyedAreaForPathWithNum(i, isShowDataBeetweenSamples()))

@@ -193,6 +193,7 @@ QImage ORBriskenHeatMapMaker::exportImageWithScale(double scale, bool clipSurvey
     const QImage heatmap = currentHetmapImage();
     painter.save();
     QPainterPath crop;
+    crop.setFillRule(Qt::WindingFill);
     for (const auto& path : zone->cropPaths().value_or(BriskenSurveyZone::PathList())) {
         if (auto outline = outlineOf(path, *zone, false))
             crop.addPath(*outline);

@@ -178,10 +178,18 @@ QColor ORHeatMapRaster::colorAtLocation(const QGradientStops& stops, double loca
         if (t <= p1) {
             const auto& [p0, c0] = stops[i - 1];
             const double f = p1 > p0 ? (t - p0) / (p1 - p0) : 1.0;
-            return QColor::fromRgbF(float(c0.redF() + (c1.redF() - c0.redF()) * f),
-                                    float(c0.greenF() + (c1.greenF() - c0.greenF()) * f),
-                                    float(c0.blueF() + (c1.blueF() - c0.blueF()) * f),
-                                    float(c0.alphaF() + (c1.alphaF() - c0.alphaF()) * f));
+            // Premultiplied, so that a stop fading to transparent keeps its hue rather than
+            // darkening towards the transparent stop's black.
+            const double a0 = c0.alphaF();
+            const double a1 = c1.alphaF();
+            const double alpha = a0 + (a1 - a0) * f;
+            if (alpha <= 0)
+                return QColor(0, 0, 0, 0);
+            const auto channel = [&](double v0, double v1) {
+                return std::clamp((v0 * a0 + (v1 * a1 - v0 * a0) * f) / alpha, 0.0, 1.0);
+            };
+            return QColor::fromRgbF(float(channel(c0.redF(), c1.redF())), float(channel(c0.greenF(), c1.greenF())),
+                                    float(channel(c0.blueF(), c1.blueF())), float(alpha));
         }
     }
     return stops.last().second;
