@@ -111,7 +111,49 @@ public:
     // a catalogue is missing or cannot be written.
     bool writeAdditionalDataToPath(const QString& workFolder) override;
 
+    // --- the planning database (BriskenPredictiveProjectDataWriter.cpp, ...Reader.cpp)
+    // A new empty database of the planning schema at the path (a file there is replaced).
+    bool createDBAtPath(const QString& dbPath) override;
+    // Writes the whole project in one transaction and the zone maps into the Maps folder.
+    bool saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath) override;
+    // Reads an unpacked planning container: catalogues, database (any older column set), maps.
+    bool loadProjectFromPath(const QString& folder) override;
+
+    // --- facts, migration and in-place edits of closed files (BriskenPredictiveProjectDataFacts.cpp)
+    // The summary record of a planning file; none when it cannot be read. An older file outside
+    // the application's own folder is brought up to the current columns and written back.
+    static BriskenSurveyProjectInfoPtr infoForProjectAtPath(const QString& path);
+    static bool renameProjectOnPath(const QString& path, const QString& name, BriskenError* error, QDateTime* modifiedDate);
+    static bool changeDescriptionOfProjectOnPath(const QString& path, const QString& description, BriskenError* error,
+                                                 QDateTime* modifiedDate);
+    static bool renameZoneInProjectOnPath(const QString& path, const QString& fromName, const QString& toName,
+                                          BriskenError* error, QDateTime* modifiedDate);
+    static bool renameSnapshotInProjectOnPath(const QString& path, const QString& zoneName, const QString& fromName,
+                                              const QString& toName, BriskenError* error, QDateTime* modifiedDate);
+    static bool cahngeSnapshotDescriptionInProjectOnPath(const QString& path, const QString& zoneName,
+                                                         const QString& snapshotName, const QString& description,
+                                                         BriskenError* error, QDateTime* modifiedDate);
+    static bool changeZoneDescriptionInProjectOnPath(const QString& path, const QString& zoneName,
+                                                     const QString& description, BriskenError* error,
+                                                     QDateTime* modifiedDate);
+    static bool renameBuildingInProjectOnPath(const QString& path, const QString& fromName, const QString& toName,
+                                              BriskenError* error, QDateTime* modifiedDate);
+    static bool changeBuildingDescriptionInProjectOnPath(const QString& path, const QString& buildingName,
+                                                         const QString& description, BriskenError* error,
+                                                         QDateTime* modifiedDate);
+    static bool changeZoneHeightInProjectOnPath(const QString& path, const QString& zoneName, double value,
+                                                BriskenError* error, QDateTime* modifiedDate);
+    static bool changeZoneOverlapInProjectOnPath(const QString& path, const QString& zoneName,
+                                                 const BriskenFloorOverlapPtr& slab, BriskenError* error,
+                                                 QDateTime* modifiedDate);
+
 private:
+    // Reads the walls of one zone row into the zone: the form with shared points, or the oldest
+    // form with joints. The loader and the facts reader read walls alike.
+    enum class WallsRead { Read, PrepareFailed, MissingPoint };
+    static WallsRead readZoneWalls(BriskenSqliteDatabase& db, qint64 zoneId, const BriskenSurveyZonePtr& zone,
+                                   QString* message);
+
     BriskenAtomicProperty<ORRouterModelsPtr> routerModels_;
     BriskenAtomicProperty<ORWallMaterialsPtr> wallMaterials_;
     mutable std::mutex antennasMutex_;
