@@ -1,28 +1,18 @@
 #include "ORMaterialPresets.h"
 
-#include "BriskenFormatting.h"
 #include "ORCatalogueSupport.h"
+#include "ORPresetFile.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstdio>
 
 ORMaterialPresetsPtr ORMaterialPresets::initWithData(const QByteArray& data)
 {
-    if (data.isNull())
+    const auto entries = ORPresetFile::presetEntries(data);
+    if (!entries)
         return nullptr;
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (!document.isObject())
-        return nullptr;
-    const QJsonObject root = document.object();
     auto presets = create();
-    const QString required =
-        ORCatalogueSupport::stringValue(root.value(QStringLiteral("AppVersionRequired"))).value_or(QString());
-    if (!isRequiredVersion(required))
-        return presets;
-    for (const QJsonValue& entry : root.value(QStringLiteral("Presets")).toArray()) {
+    for (const QJsonValue& entry : *entries) {
         const auto preset = ORMaterialPreset::initWithInfo(entry);
         if (preset && !preset->name.isEmpty())
             presets->addPreset(preset, preset->type);
@@ -42,14 +32,7 @@ bool ORMaterialPresets::writeToFileAtPath(const QString& path, BriskenError* err
     for (const PresetTable& table : presetsDictionary_)
         for (const ORMaterialPresetPtr& preset : table)
             list.append(preset->presetInfo());
-    const QJsonObject root {{QStringLiteral("AppVersionRequired"), kAppVersionRequired}, {QStringLiteral("Presets"), list}};
-    BriskenError failure;
-    if (ORCatalogueSupport::writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &failure))
-        return true;
-    std::fprintf(stderr, "ORMaterialPresets::writeToFileAtPath: %s\n", qPrintable(failure.message));
-    if (error)
-        *error = failure;
-    return false;
+    return ORPresetFile::write(path, kAppVersionRequired, list, error, "ORMaterialPresets::writeToFileAtPath");
 }
 
 std::optional<ORMaterialPresets::PresetTable> ORMaterialPresets::presetsForType(quint64 type) const

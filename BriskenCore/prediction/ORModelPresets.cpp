@@ -1,28 +1,18 @@
 #include "ORModelPresets.h"
 
-#include "BriskenFormatting.h"
 #include "ORCatalogueSupport.h"
+#include "ORPresetFile.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstdio>
 
 ORModelPresetsPtr ORModelPresets::initWithData(const QByteArray& data)
 {
-    if (data.isNull())
+    const auto entries = ORPresetFile::presetEntries(data);
+    if (!entries)
         return nullptr;
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (!document.isObject())
-        return nullptr;
-    const QJsonObject root = document.object();
     auto presets = create();
-    const QString required =
-        ORCatalogueSupport::stringValue(root.value(QStringLiteral("AppVersionRequired"))).value_or(QString());
-    if (!isRequiredVersion(required))
-        return presets;
-    for (const QJsonValue& entry : root.value(QStringLiteral("Presets")).toArray()) {
+    for (const QJsonValue& entry : *entries) {
         const auto preset = ORModelPreset::initWithInfo(entry);
         if (preset && !preset->name.isEmpty())
             presets->addPreset(preset);
@@ -41,14 +31,7 @@ bool ORModelPresets::writeToFileAtPath(const QString& path, BriskenError* error)
     QJsonArray list;
     for (const ORModelPresetPtr& preset : presetsDictionary_)
         list.append(preset->presetInfo());
-    const QJsonObject root {{QStringLiteral("AppVersionRequired"), kAppVersionRequired}, {QStringLiteral("Presets"), list}};
-    BriskenError failure;
-    if (ORCatalogueSupport::writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &failure))
-        return true;
-    std::fprintf(stderr, "ORModelPresets::writeToFileAtPath: %s\n", qPrintable(failure.message));
-    if (error)
-        *error = failure;
-    return false;
+    return ORPresetFile::write(path, kAppVersionRequired, list, error, "ORModelPresets::writeToFileAtPath");
 }
 
 void ORModelPresets::addPreset(const ORModelPresetPtr& preset)

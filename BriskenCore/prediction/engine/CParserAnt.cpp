@@ -249,132 +249,111 @@ bool CParserAnt::ParseAnt(std::string_view text)
     return true;
 }
 
-bool CParserAnt::ParsePrn(std::string_view text)
+bool CParserAnt::ParseKeyed(std::string_view text, std::string_view separator, size_t keyLength,
+                            const KeyHandler& handle)
 {
     Lines lines(text);
-    Json::Value model(Json::objectValue);
-    Json::Value horizontal, vertical;
-    std::string vendor;
-    bool hasVendor = false;
-    double offsetGain = 0.0;
+    Keyed keyed;
     std::string_view line;
     while (lines.next(line)) {
+        // An empty line ends the file, which then must have given both patterns.
         if (line.empty()) {
-            if (horizontal.empty() || vertical.empty()) return false;
+            if (keyed.horizontal.empty() || keyed.vertical.empty()) return false;
             break;
         }
         std::string_view key, value;
-        if (!GetKeyValue(line, key, value, " ")) continue;
-        const std::string k = upper(key);
+        if (!GetKeyValue(line, key, value, separator) || (keyLength != 0 && key.size() != keyLength)) continue;
+        if (!handle(upper(key), value, lines, keyed)) return false;
+    }
+    finish(keyed.vendor, keyed.hasVendor, std::move(keyed.model), std::move(keyed.horizontal),
+           std::move(keyed.vertical));
+    return true;
+}
+
+bool CParserAnt::ParsePrn(std::string_view text)
+{
+    double offsetGain = 0.0;
+    return ParseKeyed(text, " ", 0, [&](const std::string& k, std::string_view value, Lines& lines, Keyed& out) {
         if (k == "NAME") {
             std::string name(trim(value));
             const size_t dot = name.rfind('.');
             if (dot != std::string::npos && name.size() - dot == 4 && upper(name.substr(dot)) == ".PRN")
                 name.erase(dot);
-            model["Name"] = name;
+            out.model["Name"] = name;
         } else if (k == "MAKE") {
-            vendor = std::string(trim(value));
-            hasVendor = true;
+            out.vendor = std::string(trim(value));
+            out.hasVendor = true;
         } else if (k == "GAIN") {
             const std::string_view t = trim(value);
             const double g = atof(t);
             const std::string unit = t.size() >= 4 ? upper(t.substr(t.size() - 3)) : std::string();
             // A gain without a unit is taken as dBi and stored as a number, like every other gain.
             offsetGain = unit == "DBD" ? g + kDbdToDbi : g;
-            model["Gain"] = offsetGain;
+            out.model["Gain"] = offsetGain;
         } else if (k == "HORIZONTAL" || k == "VERTICAL") {
-            Json::Value& target = k == "HORIZONTAL" ? horizontal : vertical;
-            if (!ParsePrnCircle(lines, atoi(value), target, " ", false, -offsetGain)) return false;
+            Json::Value& target = k == "HORIZONTAL" ? out.horizontal : out.vertical;
+            return ParsePrnCircle(lines, atoi(value), target, " ", false, -offsetGain);
         }
-    }
-    finish(vendor, hasVendor, std::move(model), std::move(horizontal), std::move(vertical));
-    return true;
+        return true;
+    });
 }
 
 bool CParserAnt::ParseAdf(std::string_view text)
 {
-    Lines lines(text);
-    Json::Value model(Json::objectValue);
-    Json::Value horizontal, vertical;
-    std::string vendor;
-    bool hasVendor = false;
     double unitOffset = 0.0, gain = 0.0;
-    std::string_view line;
-    while (lines.next(line)) {
-        if (line.empty()) {
-            if (horizontal.empty() || vertical.empty()) return false;
-            break;
-        }
-        std::string_view key, value;
-        if (!GetKeyValue(line, key, value, ":,") || key.size() != 6) continue;
-        const std::string k = upper(key);
+    return ParseKeyed(text, ":,", 6, [&](const std::string& k, std::string_view value, Lines& lines, Keyed& out) {
         if (k == "MODNUM") {
-            model["Name"] = std::string(trim(value));
+            out.model["Name"] = std::string(trim(value));
         } else if (k == "ANTMAN") {
-            vendor = std::string(trim(value));
-            hasVendor = true;
+            out.vendor = std::string(trim(value));
+            out.hasVendor = true;
         } else if (k == "GUNITS") {
             std::string_view a, b;
-            if (!GetKeyValue(trim(value), a, b, "/")) continue;
+            if (!GetKeyValue(trim(value), a, b, "/")) return true;
             const std::string ua = upper(a), ub = upper(b);
             if (ua == "DBI" || ub == "DBI") unitOffset = 0.0;
             if (ua == "DBD" || ub == "DBD") unitOffset = kDbdToDbi;
-            if (ua == "LIN" || ub == "LIN") return false;
+            // Linear gain units are refused.
+            return ua != "LIN" && ub != "LIN";
         } else if (k == "LWGAIN" || k == "HGGAIN") {
             gain = atof(value);
-            model["Gain"] = unitOffset + gain;
+            out.model["Gain"] = unitOffset + gain;
         } else if (k == "MDGAIN") {
             const std::string_view t = trim(value);
             std::string_view before, after;
             gain = GetKeyValue(t, before, after, ",") ? atof(before) : atof(t);
-            model["Gain"] = unitOffset + gain;
+            out.model["Gain"] = unitOffset + gain;
         } else if (k == "FSTLST") {
             std::string_view a, b;
-            if (!GetKeyValue(value, a, b, ",")) continue;
+            if (!GetKeyValue(value, a, b, ",")) return true;
             // Bounds far outside a full turn are refused before they are added up.
             const int64_t first = std::llabs(atoi(a)), last = std::llabs(atoi(b));
             if (first > kMaxPatternCount || last > kMaxPatternCount) return false;
             int64_t n = first + last;
             if (n % 2 == 1) ++n;
-            Json::Value* target = horizontal.empty() ? &horizontal : (vertical.empty() ? &vertical : nullptr);
-            if (!target) continue;
-            if (!ParsePrnCircle(lines, n, *target, ",", true, -(unitOffset + gain))) return false;
+            Json::Value* target = out.horizontal.empty() ? &out.horizontal : (out.vertical.empty() ? &out.vertical : nullptr);
+            if (target) return ParsePrnCircle(lines, n, *target, ",", true, -(unitOffset + gain));
         }
-    }
-    finish(vendor, hasVendor, std::move(model), std::move(horizontal), std::move(vertical));
-    return true;
+        return true;
+    });
 }
 
 bool CParserAnt::ParseAna(std::string_view text)
 {
-    Lines lines(text);
-    Json::Value model(Json::objectValue);
-    Json::Value horizontal, vertical;
-    std::string vendor;
-    bool hasVendor = false;
-    std::string_view line;
-    while (lines.next(line)) {
-        if (line.empty()) {
-            if (horizontal.empty() || vertical.empty()) return false;
-            break;
-        }
-        std::string_view key, value;
-        if (!GetKeyValue(line, key, value, ":")) continue;
-        const std::string k = upper(key);
+    return ParseKeyed(text, ":", 0, [&](const std::string& k, std::string_view value, Lines& lines, Keyed& out) {
         if (k == "MODEL") {
-            model["Name"] = std::string(trim(value));
+            out.model["Name"] = std::string(trim(value));
         } else if (k == "BRAND") {
-            vendor = std::string(trim(value));
-            hasVendor = true;
+            out.vendor = std::string(trim(value));
+            out.hasVendor = true;
         } else if (k == "MAXIMUM GAIN") {
-            model["Gain"] = atof(trim(value)) + kDbdToDbi;
+            out.model["Gain"] = atof(trim(value)) + kDbdToDbi;
         } else if (k == "HORIZONTAL PATTERN" || k == "VERTICAL PATTERN") {
-            Json::Value& target = k == "HORIZONTAL PATTERN" ? horizontal : vertical;
-            if (!ParsePrnCircle(lines, 360, target, " ", true, -kDbdToDbi)) return false;
+            Json::Value& target = k == "HORIZONTAL PATTERN" ? out.horizontal : out.vertical;
+            return ParsePrnCircle(lines, 360, target, " ", true, -kDbdToDbi);
         }
-    }
-    finish(vendor, hasVendor, std::move(model), std::move(horizontal), std::move(vertical));
-    return true;
+        return true;
+    });
 }
 
 bool CParserAnt::ParseJson(std::string_view text)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,19 @@ public:
     const Json::Value& root() const { return root_; }
 
 private:
+    // What the keyed formats (.prn, .msi, .adf, .ana) collect.
+    struct Keyed {
+        Json::Value model{Json::objectValue};
+        Json::Value horizontal;
+        Json::Value vertical;
+        std::string vendor;
+        bool hasVendor = false;
+    };
+    // Called with each key (upper-cased) and its value; false fails the parse.
+    using KeyHandler = std::function<bool(const std::string& key, std::string_view value, Lines& lines, Keyed& out)>;
+    // The frame of the keyed formats: lines split at the separator (keys of exactly `keyLength`
+    // characters when it is not 0), an empty line ending the file.
+    bool ParseKeyed(std::string_view text, std::string_view separator, size_t keyLength, const KeyHandler& handle);
     void finish(const std::string& vendorName, bool hasVendor, Json::Value model, Json::Value horizontal,
                 Json::Value vertical);
 

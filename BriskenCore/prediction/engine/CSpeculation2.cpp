@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "CalculationSupport.h"
 #include "EngineConversions.h"
 
 namespace {
@@ -86,12 +87,7 @@ void CSpeculation2::notify(int32_t total)
 int32_t CSpeculation2::Calculation(CFloor& target, CFloor& source, float x, float y, float z, float calcHeight,
                                    float frequencyMHz, float distanceFactorDb)
 {
-    frequency = frequencyMHz;
-    distanceFactor = distanceFactorDb;
-    frequencyLoss = 20.0f * std::log10(frequency) - 20.0f;
-    sourceHeight = clampedFloor<int32_t>(z * 100.0f);
-    SetHeightOfCalc(calcHeight);
-    running.store(true, std::memory_order_relaxed);
+    StartCalculationSettings(*this, z, calcHeight, frequencyMHz, distanceFactorDb);
     counter_.store(0, std::memory_order_relaxed);
 
     const std::vector<int64_t> segments = wallSegments[target.index];
@@ -113,18 +109,11 @@ int32_t CSpeculation2::Calculation(CFloor& target, CFloor& source, float x, floa
 
     const int64_t threads = std::max(1, countOfThread);
     const int64_t share = (ws + 1) / threads;
-    std::vector<std::thread> workers;
-    try {
-        for (int64_t i = 0; i < threads; ++i) {
-            const int32_t first = int32_t(i * share);
-            const int32_t last = int32_t(i == threads - 1 ? ws + 1 : (i + 1) * share);
-            workers.emplace_back(
-                [this, &target, &source, a, first, last] { CalculationSector(target, source, *a, first, last, counter_); });
-        }
-    } catch (const std::system_error& e) {
-        std::fprintf(stderr, "CSpeculation2::Calculation: cannot start a worker thread: %s\n", e.what());
-    }
-    for (std::thread& t : workers) t.join();
+    RunWorkers("CSpeculation2::Calculation", threads, [&](int64_t i) {
+        const int32_t first = int32_t(i * share);
+        const int32_t last = int32_t(i == threads - 1 ? ws + 1 : (i + 1) * share);
+        CalculationSector(target, source, *a, first, last, counter_);
+    });
 
     auto run = [&] { return running.load(std::memory_order_relaxed); };
     if (GetWallOptimaze()) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "CalculationSupport.h"
 #include "EngineConversions.h"
 
 CSpeculationRotation::CSpeculationRotation(float width, float height, float cellSize) : CSpeculationBase(cellSize)
@@ -46,12 +47,7 @@ void CSpeculationRotation::rayDirection(int64_t ray, double& dx, double& dy) con
 int32_t CSpeculationRotation::Calculation(CFloor& target, CFloor& source, float x, float y, float z,
                                           float calcHeight, float frequencyMHz, float distanceFactorDb)
 {
-    frequency = frequencyMHz;
-    distanceFactor = distanceFactorDb;
-    frequencyLoss = 20.0f * std::log10(frequency) - 20.0f;
-    sourceHeight = clampedFloor<int32_t>(z * 100.0f);
-    SetHeightOfCalc(calcHeight);
-    running.store(true, std::memory_order_relaxed);
+    StartCalculationSettings(*this, z, calcHeight, frequencyMHz, distanceFactorDb);
     rayCounter.store(0, std::memory_order_relaxed);
     if (heightOfCalc > target.floorHeight || sourceHeight > source.floorHeight) {
         SendNotification(0, 0);
@@ -68,20 +64,11 @@ int32_t CSpeculationRotation::Calculation(CFloor& target, CFloor& source, float 
     const int64_t n = countOfThread;
     if (n <= 0) return 0;
     const int64_t share = rayCount / n;
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(n));
-    try {
-        for (int64_t i = 0; i < n; ++i) {
-            const int32_t first = int32_t(i * share);
-            const int32_t end = int32_t(i == n - 1 ? rayCount : (i + 1) * share);
-            workers.emplace_back([this, &target, &source, sourceCell, first, end] {
-                CalculationSector(target, source, *sourceCell, first, end, rayCounter);
-            });
-        }
-    } catch (const std::system_error& e) {
-        std::fprintf(stderr, "CSpeculationRotation::Calculation: cannot start a worker thread: %s\n", e.what());
-    }
-    for (std::thread& t : workers) t.join();
+    RunWorkers("CSpeculationRotation::Calculation", n, [&](int64_t i) {
+        const int32_t first = int32_t(i * share);
+        const int32_t end = int32_t(i == n - 1 ? rayCount : (i + 1) * share);
+        CalculationSector(target, source, *sourceCell, first, end, rayCounter);
+    });
     return 0;
 }
 
