@@ -33,6 +33,7 @@
 #include "ORBriskenHeatMapMaker.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QLocale>
 #include <chrono>
@@ -416,7 +417,10 @@ void ORAdvancedExportBuilder::threadBody()
     run.document.setTextMeasurer(run.measurer);
 
     const auto state = ORAdvancedExportCalculationState::preservedPredictiveCalculationState(run.project, run.exportedSnapshots);
+    QElapsedTimer total;
+    total.start();
     runExport(run);
+    run.result.timings.total = static_cast<double>(total.nsecsElapsed()) / 1e9;
     if (state)
         state->restore();
 
@@ -582,7 +586,11 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                         return;
                     const QString path = run.pathBuilder.visualizationImagePathForFileName(file, folder);
                     BriskenError error;
-                    if (ORAdvancedExportPathBuilder::saveImageToPath(rendered.image, path, &error)) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    const bool saved = ORAdvancedExportPathBuilder::saveImageToPath(rendered.image, path, &error);
+                    run.result.timings.png += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+                    if (saved) {
                         if (page)
                             page->visualizationImagePath = path;
                     } else {
@@ -900,7 +908,11 @@ void ORAdvancedExportBuilder::runExport(Run& run)
     reportProgress(-1, -1, localized("RENDERING_PDF_FILE", "Rendering pdf file..."));
     const QString pdfName = ORAdvancedExportPathBuilder::pdfFileNameForProjectName(projectName);
     BriskenError error;
-    if (!run.document.writeToFile(QDir(run.folder).filePath(pdfName), &error)) {
+    QElapsedTimer pdfTimer;
+    pdfTimer.start();
+    const bool written = run.document.writeToFile(QDir(run.folder).filePath(pdfName), &error);
+    run.result.timings.pdf = static_cast<double>(pdfTimer.nsecsElapsed()) / 1e9;
+    if (!written) {
         logLine(__func__, error.message);
         run.result.errorMessage = error.message;
         return;
@@ -919,6 +931,16 @@ void ORAdvancedExportBuilder::runExport(Run& run)
 
 std::optional<ORAdvancedExportVisualizationRenderResult>
 ORAdvancedExportBuilder::render(Run& run, int kind, const SnapshotPtr& snapshot, const std::optional<QStringList>& bssids)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto result = renderMap(run, kind, snapshot, bssids);
+    run.result.timings.maps += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    return result;
+}
+
+std::optional<ORAdvancedExportVisualizationRenderResult>
+ORAdvancedExportBuilder::renderMap(Run& run, int kind, const SnapshotPtr& snapshot, const std::optional<QStringList>& bssids)
 {
     ORAdvancedExportMapConfiguration c;
     double critical = 0, good = 0;

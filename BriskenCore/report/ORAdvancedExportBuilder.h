@@ -37,6 +37,14 @@ struct ORAdvancedExportResult {
     QString errorMessage;
     // Problems that did not stop the report (maps whose PNG could not be written, ...).
     QStringList warnings;
+    // Where the time went, in seconds: waiting for and drawing maps, encoding PNG files, writing
+    // the PDF, and the whole run (the rest is the report's own layout).
+    struct Timings {
+        double maps = 0;
+        double png = 0;
+        double pdf = 0;
+        double total = 0;
+    } timings;
     // The pages of the written document in order, with their final numbers.
     QList<std::shared_ptr<class ORAdvancedExportDocumentPage>> pages;
 };
@@ -129,6 +137,8 @@ private:
     bool buildAndWait();
     std::optional<ORAdvancedExportVisualizationRenderResult> render(Run& run, int kind, const SnapshotPtr& snapshot,
                                                                     const std::optional<QStringList>& bssids);
+    std::optional<ORAdvancedExportVisualizationRenderResult> renderMap(Run& run, int kind, const SnapshotPtr& snapshot,
+                                                                       const std::optional<QStringList>& bssids);
     void finishStep();
     void reportProgress(double total, double current, const QString& description);
 

@@ -1,0 +1,173 @@
+// A full report through the export thread: 2 buildings x 4 levels + 3 free zones, 2 snapshots
+// each, 5 kinds, per-band maps, 50 selected networks, access-point tables, with a maker that
+// hands back a ready image at once. The time is split into maps (the maker), PNG encoding, PDF
+// writing and the report's own layout (the rest). Peak memory is measured at 1x and 10x the
+// number of maps (10x the snapshots): pages refer to their PNG files, so it must not grow.
+#include "../tests/report/ReportTestSupport.h"
+
+#include "ORAdvancedExportDocumentPage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace report_test;
+
+// The image a real maker would give for a page map: about 956 x 717, a smooth field.
+QImage benchImage()
+{
+    QImage image(956, 717, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 956, 717);
+    gradient.setColorAt(0, QColor(30, 80, 220));
+    gradient.setColorAt(0.5, QColor(40, 200, 60));
+    gradient.setColorAt(1, QColor(230, 60, 40));
+    painter.fillRect(image.rect(), gradient);
+    return image;
+}
+
+class ReadyMaker : public ORAdvancedExportMapMaker {
+public:
+    void setDelegate(ORAdvancedExportMapMakerDelegate* d) override { delegate_ = d; }
+    void configure(const ORAdvancedExportMapConfiguration&) override { }
+    void startBuildingHeatmap() override
+    {
+        if (delegate_) {
+            delegate_->progressChangedToValue(-1);
+            delegate_->progressChangedToValue(100);
+            delegate_->heatMapDone();
+        }
+    }
+    void cancelBuildingHeatmap() override { }
+    double minValue() const override { return -90; }
+    double maxValue() const override { return -30; }
+    QImage exportImage(double, bool) override { return image_; }
+
+private:
+    ORAdvancedExportMapMakerDelegate* delegate_ = nullptr;
+    QImage image_ = benchImage();
+};
+
+std::vector<Heard> fiftyNetworks()
+{
+    std::vector<Heard> heard;
+    for (int i = 0; i < 50; ++i)
+        heard.push_back({bssid(i + 1), QStringLiteral("Net %1").arg(i % 7), -40.0 - i, quint64(i % 2)});
+    return heard;
+}
+
+Fixture benchFixture(int snapshotsPerZone)
+{
+    Fixture f;
+    f.project = BriskenSurveyProjectData::create();
+    f.project->setProjectName(QStringLiteral("Bench"));
+    QList<BriskenSurveyBuildingPtr> buildings{f.project->buildings().first()};
+    const auto heard = fiftyNetworks();
+    QList<BriskenSurveyZonePtr> zones;
+    for (int b = 0; b < 2; ++b) {
+        auto building = BriskenSurveyBuilding::create();
+        building->setName(QStringLiteral("Building %1").arg(b + 1));
+        building->setParentProject(f.project);
+        buildings.append(building);
+        for (int l = 0; l < 4; ++l) {
+            auto zone = makeZone(QStringLiteral("B%1 L%2").arg(b + 1).arg(l + 1));
+            building->addZone(zone);
+            zones.append(zone);
+        }
+    }
+    f.project->setBuildings(buildings);
+    for (int z = 0; z < 3; ++z) {
+        auto zone = makeZone(QStringLiteral("Free %1").arg(z + 1));
+        buildings.first()->addZone(zone);
+        zones.append(zone);
+    }
+    for (const auto& zone : zones)
+        for (int s = 0; s < snapshotsPerZone; ++s)
+            f.snapshots.append(addSnapshot(zone, QStringLiteral("S%1").arg(s + 1), heard));
+    return f;
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void BM_ReportExport(benchmark::State& state)
+{
+    const int factor = static_cast<int>(state.range(0));
+    const Fixture f = benchFixture(2 * factor);
+    ORAdvancedExportDocumentSettings settings;
+    settings.isTitlePage = true;
+    settings.isContentsPage = true;
+    settings.isGeneralInfoPage = true;
+    settings.isAPList = true;
+    ORAdvancedExportReportInfo info;
+    info.projectName = QStringLiteral("Bench");
+    ORAdvancedExportResult result;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        ORAdvancedExportBuilder builder(settings, info);
+        builder.setMapMaker(std::make_shared<ReadyMaker>());
+        builder.setExportProject(f.project);
+        builder.setExportedSnapshots(f.snapshots);
+        builder.setExportedVisualizations(visualizations({0, 1, 3, 5, 17}, false, true));
+        auto delegate = std::make_shared<RecordingDelegate>();
+        builder.setProgressDelegate(delegate);
+        builder.setExportFolderPath(folder.filePath(QStringLiteral("Report")));
+        resetPeak();
+        state.ResumeTiming();
+        builder.startExport();
+        delegate->waitForFinish(std::chrono::hours(1));
+        builder.waitUntilFinished();
+        result = delegate->result;
+        if (!result.succeeded)
+            state.SkipWithError(qPrintable(result.errorMessage));
+    }
+    qsizetype maps = 0;
+    for (const auto& page : result.pages)
+        maps += page->pageKind() == ORAdvancedExportPageKind::VisMap ? 1 : 0;
+    state.counters["maps"] = static_cast<double>(maps);
+    state.counters["pages"] = static_cast<double>(result.pages.size());
+    state.counters["maps_s"] = result.timings.maps;
+    state.counters["png_s"] = result.timings.png;
+    state.counters["pdf_s"] = result.timings.pdf;
+    state.counters["layout_s"] = result.timings.total - result.timings.maps - result.timings.png - result.timings.pdf;
+    state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+}
+
+// The floor: the same number of maps encoded as PNG with QImage alone.
+void BM_ReportPngFloor(benchmark::State& state)
+{
+    const QImage image = benchImage();
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i)
+            image.save(folder.filePath(QStringLiteral("%1.png").arg(i)), "PNG");
+    }
+    state.counters["per_png_s"] = benchmark::Counter(10, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}
+
+BENCHMARK(BM_ReportExport)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ReportPngFloor)->Unit(benchmark::kMillisecond);
