@@ -4,6 +4,7 @@
 #include "BriskenDefaults.h"
 #include "BriskenDiscoverCellDelegate.h"
 #include "BriskenDiscoverColumns.h"
+#include "BriskenDiscoverExport.h"
 #include "BriskenDiscoverFiltersController.h"
 #include "BriskenDiscoverScanLoop.h"
 #include "BriskenDiscoverTableModel.h"
@@ -16,6 +17,15 @@
 #include "controls/ORSearchField.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -103,6 +113,8 @@ public:
     std::shared_ptr<CWInterfaceWraper> interfaceWrapper;
     BriskenDiscoverView::InterfaceSource interfaceSource;
     std::function<void(const std::optional<BriskenError>&)> scanErrorHandler;
+    std::function<void(bool, const QString&)> exportFinishedHandler;
+    std::list<std::unique_ptr<QThread>> exports;
 
     std::shared_ptr<BriskenDiscoverLoopRun> current;
     std::list<std::shared_ptr<BriskenDiscoverLoopRun>> windingDown;
@@ -613,10 +625,30 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     connect(&d->tableModel, &BriskenDiscoverTableModel::aliasStored, this, [this] { emit aliasesEditedInPlace(); });
     d->buildHeader();
     d->pauseTimer.start();
+
+    auto* copy = new QShortcut(QKeySequence::Copy, d->table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, &BriskenDiscoverView::copySelectedRow);
+    connect(this, &BriskenDiscoverView::exportFinished, this, [this](bool ok, const QString& folderOrError) {
+        if (d->exportFinishedHandler) {
+            d->exportFinishedHandler(ok, folderOrError);
+            return;
+        }
+        if (ok) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folderOrError));
+            return;
+        }
+        BriskenAlertRequest request;
+        request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
+        request.informativeText = folderOrError;
+        runBriskenAlert(request);
+    });
 }
 
 BriskenDiscoverView::~BriskenDiscoverView()
 {
+    // Exports work on their own copies; they only need to finish.
+    for (auto& thread : d->exports)
+        thread->wait();
     // The loops may be waiting for the main thread: release them, then wait for their end.
     d->abandoned.store(true);
     if (d->current)
@@ -661,7 +693,12 @@ void BriskenDiscoverView::setSearchFieldToolbarFilter(QLineEdit* field)
 QLineEdit* BriskenDiscoverView::searchFieldToolbarFilter() const { return d->searchField; }
 void BriskenDiscoverView::setSegmentedDiscoverModeControl(QWidget* control) { d->modeControl = control; }
 QWidget* BriskenDiscoverView::segmentedDiscoverModeControl() const { return d->modeControl; }
-void BriskenDiscoverView::setButtonToolbarExport(QAbstractButton* button) { d->exportButton = button; }
+void BriskenDiscoverView::setButtonToolbarExport(QAbstractButton* button)
+{
+    d->exportButton = button;
+    if (button)
+        connect(button, &QAbstractButton::clicked, this, &BriskenDiscoverView::discoverExportToCSV, Qt::UniqueConnection);
+}
 QAbstractButton* BriskenDiscoverView::buttonToolbarExport() const { return d->exportButton; }
 
 void BriskenDiscoverView::setButtonToolbarDiscoverScan(QAbstractButton* button)
@@ -994,4 +1031,112 @@ void BriskenDiscoverView::updateTableOnPause()
     if (d->aliasEdited || d->columnDragged)
         return;
     refreshTable();
+}
+
+// ---- copy and CSV export
+
+QStringList BriskenDiscoverView::exportColumnIdentifiers() const
+{
+    QStringList ids;
+    QList<bool> hidden;
+    for (const BriskenDiscoverColumnState& c : d->currentLayout()) {
+        ids << c.identifier;
+        hidden << c.hidden;
+    }
+    return BriskenDiscoverExport::exportColumns(ids, hidden);
+}
+
+QString BriskenDiscoverView::currentTableDataHeaderString() const
+{
+    const QStringList columns = exportColumnIdentifiers();
+    return columns.isEmpty() ? QString() : BriskenDiscoverExport::tableHeaderLine(columns);
+}
+
+QString BriskenDiscoverView::currentTableDataStringForRow(int row) const
+{
+    const QStringList columns = exportColumnIdentifiers();
+    const auto network = d->tableModel.networkAtRow(row);
+    if (!network || columns.isEmpty())
+        return QString();
+    return BriskenDiscoverExport::tableLine(columns, *network, {});
+}
+
+QString BriskenDiscoverView::currentTableData() const
+{
+    QString text = currentTableDataHeaderString();
+    const int rows = int(d->model.scanResultArray().size());
+    for (int row = 0; row < rows; ++row) {
+        const QString line = currentTableDataStringForRow(row);
+        if (line.isEmpty()) {
+            std::fprintf(stderr, "Empty row string %d\n", row);
+            continue;
+        }
+        text += QLatin1Char('\n') + line;
+    }
+    return text;
+}
+
+void BriskenDiscoverView::copySelectedRow()
+{
+    const QModelIndexList rows = d->table->selectionModel() ? d->table->selectionModel()->selectedRows() : QModelIndexList();
+    if (rows.isEmpty())
+        return;
+    const QString line = currentTableDataStringForRow(rows.first().row());
+    if (line.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(line);
+}
+
+void BriskenDiscoverView::setExportFinishedHandler(std::function<void(bool, const QString&)> handler)
+{
+    d->exportFinishedHandler = std::move(handler);
+}
+
+void BriskenDiscoverView::discoverExportToCSV()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = QDir(base).filePath(BriskenDiscoverExport::defaultFolderName(QDateTime::currentDateTime()));
+    const QString path = QFileDialog::getSaveFileName(
+        this, localizedString(QStringLiteral("DISCOVER_EXPORT_PANEL_TITLE"), QStringLiteral("Export to folder...")), proposed,
+        QString(), nullptr, QFileDialog::ShowDirsOnly);
+    if (path.isEmpty())
+        return;
+    if (!QDir().mkpath(path)) {
+        std::fprintf(stderr, "Error creating export folder: %s\n", qPrintable(path));
+        BriskenAlertRequest request;
+        request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
+        request.informativeText = QStringLiteral("The folder %1 could not be created.").arg(path);
+        runBriskenAlert(request);
+        return;
+    }
+    exportCSVFilesInFolder(path);
+}
+
+void BriskenDiscoverView::exportCSVFilesInFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const BriskenDiscoverExport::Format format;
+    // Everything the worker reads is copied here, the history under the scanner's lock.
+    auto snapshot = std::make_shared<BriskenDiscoverExport::Snapshot>(
+        BriskenDiscoverExport::snapshotOf(d->model, exportColumnIdentifiers(), format));
+    QPointer<BriskenDiscoverView> view(this);
+    AnalyticsLogger analytics = d->analytics;
+    std::unique_ptr<QThread> thread(QThread::create([snapshot, folder, format, view, analytics] {
+        const BriskenDiscoverExport::Result result = BriskenDiscoverExport::writeFiles(*snapshot, folder, format);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [view, result, analytics] {
+                // Only a complete export counts as one.
+                if (result.ok && analytics)
+                    analytics(QStringLiteral("report"), {{QStringLiteral("reportType"), QStringLiteral("CSV")}});
+                if (view)
+                    emit view->exportFinished(result.ok, result.ok ? result.folder : result.error);
+            },
+            Qt::QueuedConnection);
+    }));
+    thread->start();
+    d->exports.push_back(std::move(thread));
+    // Finished exports are dropped when the next one starts.
+    d->exports.remove_if([](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
 }

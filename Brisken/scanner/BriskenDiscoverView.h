@@ -134,6 +134,21 @@ public:
     // The scanner's Wi-Fi interface, made on first use; null without one.
     std::shared_ptr<CWInterfaceWraper> currentInterface();
 
+    // ---- copy and CSV export
+    // The table text of the shown columns (Level and Graph left out): header, one row, all.
+    QStringList exportColumnIdentifiers() const;
+    QString currentTableDataHeaderString() const;
+    QString currentTableDataStringForRow(int row) const;
+    QString currentTableData() const;
+    // Copies the selected row's line; nothing without a selected row.
+    void copySelectedRow();
+    // Asks for a folder, creates it and writes the CSV files on a worker thread.
+    void discoverExportToCSV();
+    // Writes the CSV files into an existing folder on a worker thread; exportFinished follows.
+    void exportCSVFilesInFolder(const QString& folder);
+    // What happens when an export ends (default: open the folder, or show the error).
+    void setExportFinishedHandler(std::function<void(bool ok, const QString& folderOrError)> handler);
+
 public slots:
     void onDiscoverViewMode(int segment);
     void onButtonDiscoverScan();
@@ -141,6 +156,7 @@ public slots:
     void updateTableOnPause();
 
 signals:
+    void exportFinished(bool ok, const QString& folderOrError);
     // An alias was stored from the table; the Preferences window's alias list should reload.
     void aliasesEditedInPlace();
     // Scanning started or stopped (for the toolbar).

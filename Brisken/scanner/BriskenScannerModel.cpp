@@ -107,7 +107,7 @@ qsizetype BriskenScannerModel::listedIndexOfBSSID(const QString& bssid) const
     return -1;
 }
 
-BriskenDiscoverRecord BriskenScannerModel::recordFromStatistic(const BriskenNetworkStatistic& s)
+BriskenDiscoverRecord BriskenScannerModel::recordFromStatistic(BriskenNetworkStatistic& s)
 {
     std::shared_ptr<const BriskenDiscoverIdentity>& identity = identities_[s.bssid()];
     if (!identity || identity->ssid != s.ssid() || identity->securityModes != s.securityModes()
@@ -121,6 +121,8 @@ BriskenDiscoverRecord BriskenScannerModel::recordFromStatistic(const BriskenNetw
     r.channel = qint32(s.channel());
     r.wifiBand = quint8(s.wifiBand());
     r.frequencyWidth = quint16(s.frequencyWidth());
+    if (s.wifiBand() == 0 && s.frequencyWidth() == 40)
+        r.secondaryChannel = s.centerChannelFrequency() > s.channelFrequency() ? 1 : -1;
     return r;
 }
 

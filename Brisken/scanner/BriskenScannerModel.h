@@ -35,6 +35,8 @@ struct BriskenDiscoverRecord {
     qint32 channel = 0;
     quint16 frequencyWidth = 20;
     quint8 wifiBand = 0;
+    // For a 40 MHz 2.4 GHz network: +1 or -1, where the second channel lies; 0 otherwise.
+    qint8 secondaryChannel = 0;
 
     const QString& ssid() const { return identity->ssid; }
     const QString& bssid() const { return identity->bssid; }
@@ -161,7 +163,7 @@ public:
 private:
     void rebuildIndex();
     void insertKeyAtFront(const QString& key);
-    BriskenDiscoverRecord recordFromStatistic(const BriskenNetworkStatistic& statistic);
+    BriskenDiscoverRecord recordFromStatistic(BriskenNetworkStatistic& statistic);
 
     mutable std::recursive_mutex lock_;
     Clock clock_;

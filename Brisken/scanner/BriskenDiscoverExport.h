@@ -1,0 +1,85 @@
+#pragma once
+
+#include "BriskenDiscoverColumns.h"
+#include "BriskenScannerModel.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <functional>
+
+class BriskenNetworkStatistic;
+
+// The scanner's copy and CSV export, without any widget. The table lines are rendered on the
+// main thread when the export starts; the history is copied under the scanner's lock; the files
+// are then built and written on a worker thread from those copies alone.
+namespace BriskenDiscoverExport {
+
+// How dates and numbers are written (the user's locale and zone; tests pin them).
+struct Format {
+    QLocale locale = QLocale::system();
+    QTimeZone zone = QTimeZone::systemTimeZone();
+};
+
+// One CSV field: always quoted, embedded quotes doubled (RFC 4180). A text a spreadsheet would
+// run as a formula (starting with =, +, -, @, tab or carriage return, and not a plain number) is
+// kept as text by a leading apostrophe.
+QString csvField(const QString& value);
+// Fields joined by commas.
+QString csvLine(const QStringList& fields);
+
+// The columns of the table text: shown ones in their order, without Level and Graph.
+QStringList exportColumns(const QStringList& orderedIdentifiers, const QList<bool>& hidden);
+QString tableHeaderLine(const QStringList& columns);
+QString tableLine(const QStringList& columns, BriskenNetworkStatistic& network, const Format& format);
+
+// "<date>, <time>" of a moment in the locale's short date and medium time.
+QString dateText(double unixSeconds, const Format& format);
+
+// "SSID (BSSID)" made into a file name: path separators, characters some systems refuse and
+// control characters become "-"; the result is one path component of at most 255 bytes in
+// UTF-8 with the extension, cut inside the SSID so that the BSSID always stays in the name.
+QString fileNameForNetwork(const QString& ssid, const QString& bssid);
+
+// What the worker needs, copied on the main thread (history under the scanner's lock).
+struct Snapshot {
+    QStringList columns;
+    QString tableHeader;
+    QStringList tableLines;  // one per listed network, in table order
+    // Listed networks: BSSID and name (SSID now), in table order.
+    QStringList listedBSSIDs;
+    QStringList listedSSIDs;
+    QStringList checked;
+    QStringList historyKeys;  // newest first
+    BriskenDiscoverHistoryDict history;
+};
+
+// Takes the copies (main thread).
+Snapshot snapshotOf(BriskenScannerModel& model, const QStringList& columns, const Format& format);
+
+// The per-network history files, keyed by BSSID: file name and text.
+struct NetworkFile {
+    QString fileName;
+    QString text;
+};
+QMap<QString, NetworkFile> networkFiles(const Snapshot& snapshot, const Format& format);
+// The table text: the header and one line per listed network.
+QString allNetworksText(const Snapshot& snapshot);
+
+struct Result {
+    bool ok = false;
+    QString folder;
+    QString error;
+    QStringList written;
+};
+// Writes every file into the folder (worker thread). Stops at the first failure; success only
+// when every file, all_networks.csv included, was written.
+Result writeFiles(const Snapshot& snapshot, const QString& folder, const Format& format);
+
+// "Brisken-Export-dd-MM-yyyy HH.mm.ss" of a local time.
+QString defaultFolderName(const QDateTime& now);
+
+}
