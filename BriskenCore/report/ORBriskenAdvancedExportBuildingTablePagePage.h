@@ -1,18 +1,34 @@
 #pragma once
 
-#include "ORBriskenAdvancedExportInfoGroupsPage.h"
 #include "ORAdvancedExportPageTypes.h"
+#include "ORBriskenAdvancedExportInfoGroupsPage.h"
 
-// The table of buildings (continuation of the general-info page of a report with buildings).
+// The building table: one row per building, the Other Areas last, with dates and counts, each
+// name a link to the building's page. The general-info page draws it through a configured page of
+// this kind that is never placed in the document; drawn on the general-info page's canvas, its
+// links land on the general-info page.
 class ORBriskenAdvancedExportBuildingTablePagePage : public ORBriskenAdvancedExportInfoGroupsPage {
 public:
-    QList<std::shared_ptr<BriskenSurveyBuilding>> buildings;
     std::shared_ptr<ORAdvancedExportDocumentStructure> documentStructure;
 
     ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::BuildingTable; }
-    quint64 tableRowsCount() const override { return static_cast<quint64>(buildingsTableRowsCount()); }
-    // Rows of the building table: one per building of the report, and one for the Other Areas
-    // when zones outside buildings are reported too.
-    qsizetype buildingsTableRowsCount() const;
+    bool shouldDrawZonesTable() const override { return false; }
+    virtual bool shouldDrawBuildingTable() const { return true; }
+
+    // The buildings that are not the free-zones building, then the free-zones building when it
+    // has zones.
+    QList<std::shared_ptr<BriskenSurveyBuilding>> buildingsTableRows() const;
+    quint64 tableRowsCount() const override { return static_cast<quint64>(buildingsTableRows().size()); }
+    static qint64 countOfSnapshotsForBuilding(const BriskenSurveyBuilding& building);
+    static qint64 countOfAccessPointsForBuilding(const BriskenSurveyBuilding& building);
+    static QString displayNameForBuilding(const BriskenSurveyBuilding& building);
+    QStringList buildingTableTitles() const;
+    std::vector<QRectF> buildingTableRectsForRect(const ORAdvancedExportTextMeasurer& measurer, const QRectF& rect) const;
+
+    void drawBuildingTableWithBox(ORAdvancedExportPageCanvas& canvas, double firstRowYPosition);
     void drawPage(ORAdvancedExportPageCanvas& canvas) override;
+
+private:
+    void drawBuildingHeader(ORAdvancedExportPageCanvas& canvas, const QRectF& rect) const;
+    void drawBuildingRow(ORAdvancedExportPageCanvas& canvas, const QRectF& rect, quint64 row) const;
 };

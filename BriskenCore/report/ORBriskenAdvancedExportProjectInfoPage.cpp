@@ -1,9 +1,143 @@
 #include "ORBriskenAdvancedExportProjectInfoPage.h"
 
+#include "BriskenLocalization.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "ORAdvancedExportIcons.h"
 #include "ORAdvancedExportPageCanvas.h"
+
+namespace {
+
+QString localized(const char* key, const char* text)
+{
+    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
+}
+
+constexpr double kDescriptionWidth = 342;
+
+}
+
+qint64 ORBriskenAdvancedExportProjectInfoPage::snapshotsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones)
+{
+    qint64 count = 0;
+    for (const auto& zone : zones)
+        count += zone->snapshots().size();
+    return count;
+}
+
+qint64 ORBriskenAdvancedExportProjectInfoPage::accessPointsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones)
+{
+    qint64 count = 0;
+    for (const auto& zone : zones) {
+        for (const auto& snapshot : zone->snapshots())
+            count += static_cast<qint64>(snapshot->pointsCount());
+    }
+    return count;
+}
+
+QString ORBriskenAdvancedExportProjectInfoPage::pointsIconName() const
+{
+    return reportStyle == 1 ? QStringLiteral("pdfExportRouters") : QStringLiteral("pdfExportSamples");
+}
+
+QString ORBriskenAdvancedExportProjectInfoPage::pointsTitle() const
+{
+    return reportStyle == 1 ? localized("EXPORT_SNAPSHOT_ROUTERS", "AP(s)") : localized("GP_DATAPOINTS", "Data points");
+}
+
+ORBriskenAdvancedExportInfoGroupsPage::DrawBlock ORBriskenAdvancedExportProjectInfoPage::tile(const QString& icon, const QString& title,
+                                                                                           qint64 value) const
+{
+    return [this, icon, title, value](ORAdvancedExportPageCanvas& canvas, const QRectF& rect) {
+        const_cast<ORBriskenAdvancedExportProjectInfoPage*>(this)->drawInfoInRect(canvas, rect, ORAdvancedExportIcons::iconImage(icon),
+                                                                                   title, QString::number(value));
+    };
+}
+
+std::vector<ORBriskenAdvancedExportInfoGroupsPage::DrawBlock> ORBriskenAdvancedExportProjectInfoPage::projectInfoGroupDrawBlocks() const
+{
+    const bool planning = reportStyle == 1;
+    return {tile(planning ? QStringLiteral("pdfExportZone_P") : QStringLiteral("pdfExportZone"), localized("GP_ZONES", "Zone(s)"),
+                 countOfZones()),
+            tile(planning ? QStringLiteral("pdfExportSnapshot_P") : QStringLiteral("pdfExportSnapshot"),
+                 localized("EXPORT_ZONE_SNAPSHOTS", "Snapshot(s)"), snapshots.size()),
+            tile(pointsIconName(), pointsTitle(), accessPointsCountForZones(zones))};
+}
+
+double ORBriskenAdvancedExportProjectInfoPage::descriptionHeight(const ORAdvancedExportTextMeasurer& measurer, double threshold) const
+{
+    const double wrapped = layoutHeightForText(measurer, projectDescription, attrDictTextItalic(), kDescriptionWidth);
+    if (wrapped <= threshold)
+        return measurer.lineHeight(attrDictTextItalic());
+    return wrapped;
+}
+
+double ORBriskenAdvancedExportProjectInfoPage::firstRowYPosition() const
+{
+    const ORAdvancedExportTextMeasurer& measurer = *ORAdvancedExportTextMeasurer::standardMeasurer();
+    double p = titleRectForBox().y() - 30;
+    bool anyLine = false;
+    if (!surveyorName.isEmpty()) {
+        p -= 16;
+        anyLine = true;
+    }
+    for (const QString* text : {&companyName, &customerName, &locationName}) {
+        if (!text->isEmpty()) {
+            p -= 28;
+            anyLine = true;
+        }
+    }
+    if (!projectDescription.isEmpty())
+        p -= 24 + descriptionHeight(measurer, anyLine ? 16 : 0);
+    const QRectF c = contentDrawRectForBox();
+    return firstRowYPositionAfterProjectInfoGroupsForInfoRect(QRectF(c.x(), p - 24 - 64, c.width(), 64));
+}
+
+QRectF ORBriskenAdvancedExportProjectInfoPage::drawInformation(ORAdvancedExportPageCanvas& canvas)
+{
+    const QRectF c = contentDrawRectForBox();
+    drawTitleWithPrefix(canvas, localized("ADVANCED_EXPORT_PROJECT_TITLE", "General info"), projectName);
+    const double l = titleRectForBox().y() - 30;
+    double cursor = l;
+    bool drawn = false;
+    auto infoLine = [&](const QString& value, const char* icon, const char* key, const char* text, double step) {
+        if (value.isEmpty())
+            return;
+        cursor = (drawn ? cursor : l) - step;
+        drawn = true;
+        const QRectF r(c.x(), cursor, c.width(), 16);
+        canvas.drawImage(QRectF(r.x(), r.y(), 16, 16), ORAdvancedExportIcons::iconImage(QString::fromLatin1(icon)));
+        const double h = canvas.measurer().lineHeight(attrDictText());
+        const double descent = h - canvas.measurer().ascent(attrDictText());
+        const double baseline = r.y() + (r.height() - h) / 2 + descent;
+        canvas.drawTextOnLine(localized(key, text), attrDictText(), QRectF(r.x() + 22, baseline, 140, h));
+        ORAdvancedExportTextStyle value_style = attrDictTextSemiBold();
+        value_style.truncateTail = true;
+        canvas.drawTextOnLine(value, value_style, QRectF(r.x() + 176, baseline, 342, h));
+    };
+    infoLine(surveyorName, "pdfExportSurveyor", "GP_SURVEYOR", "Surveyor:", 16);
+    infoLine(companyName, "pdfExportCompanyInCharge", "EXPORT_PROJECT_COMPANY", "Company in charge:", 24);
+    infoLine(customerName, "pdfExportClient", "Predictive_Export_Label_Customer", "Customer:", 24);
+    infoLine(locationName, "pdfExportLocation", "PROJECT_INFO_WINDOW_DETAILS_PROJECT_LOCATION_TITLE", "Location:", 24);
+    if (!projectDescription.isEmpty()) {
+        const double h = descriptionHeight(canvas.measurer(), 16);
+        cursor = cursor - 16 - h;
+        canvas.drawTextWrapped(projectDescription, attrDictTextItalic(), QRectF(c.x() + 176, cursor, kDescriptionWidth, h));
+        const double labelHeight = canvas.measurer().lineHeight(attrDictText());
+        canvas.drawTextOnLine(localized("GP_DESCRIPTION", "Project description:"), attrDictText(),
+                              QRectF(c.x(), cursor + h - labelHeight + (labelHeight - canvas.measurer().ascent(attrDictText())),
+                                     160, labelHeight));
+    }
+    const QRectF dates(c.x(), cursor - 16 - 64, c.width(), 64);
+    drawCreatedModifiedDatesInRect(canvas, dates, startDate, finishDate);
+    drawProjectInfoGroupsInContentRect(canvas, c, dates);
+    return dates;
+}
 
 void ORBriskenAdvancedExportProjectInfoPage::drawPage(ORAdvancedExportPageCanvas& canvas)
 {
     ORBriskenAdvancedExportPage::drawPage(canvas);
-    drawTableWithBox(canvas);
+    drawInformation(canvas);
+    if (shouldDrawZonesTable())
+        drawTableWithBox(canvas);
 }

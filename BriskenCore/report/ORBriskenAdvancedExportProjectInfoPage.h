@@ -1,9 +1,11 @@
 #pragma once
 
-#include "ORBriskenAdvancedExportInfoGroupsPage.h"
 #include "ORAdvancedExportPageTypes.h"
+#include "ORBriskenAdvancedExportInfoGroupsPage.h"
 
-// The general-info page of a report without buildings: the report's facts and the zone table.
+// The general-info page of a report without buildings: the title with the project name, up to four
+// lines of report information, the description, the created and modified dates, three count tiles
+// (zones, snapshots, data points or access points) and the zone table.
 class ORBriskenAdvancedExportProjectInfoPage : public ORBriskenAdvancedExportInfoGroupsPage {
 public:
     QString projectName;
@@ -12,10 +14,26 @@ public:
     QString companyName;
     QString customerName;
     QString locationName;
-    QList<std::shared_ptr<BriskenSurveyBuilding>> buildings;
     QDateTime startDate;
     QDateTime finishDate;
 
     ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::ProjectInfo; }
+
+    virtual qint64 countOfZones() const { return zones.size(); }
+    static qint64 snapshotsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones);
+    static qint64 accessPointsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones);
+    std::vector<DrawBlock> projectInfoGroupDrawBlocks() const override;
+    double firstRowYPosition() const override;
+
     void drawPage(ORAdvancedExportPageCanvas& canvas) override;
+
+protected:
+    // Draws everything above the table; returns the dates block's rectangle.
+    QRectF drawInformation(ORAdvancedExportPageCanvas& canvas);
+    DrawBlock tile(const QString& icon, const QString& title, qint64 value) const;
+    QString pointsIconName() const;
+    QString pointsTitle() const;
+
+private:
+    double descriptionHeight(const ORAdvancedExportTextMeasurer& measurer, double threshold) const;
 };

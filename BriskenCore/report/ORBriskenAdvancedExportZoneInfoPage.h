@@ -8,7 +8,6 @@ class ORBriskenAdvancedExportZoneInfoPage : public ORBriskenAdvancedExportZoneTa
 public:
     std::shared_ptr<BriskenSurveyZone> zone;
     QString zoneNumberString;
-    QList<std::shared_ptr<BriskenSurveyBuilding>> buildings;
 
     ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::ZoneInfo; }
     void drawPage(ORAdvancedExportPageCanvas& canvas) override;
