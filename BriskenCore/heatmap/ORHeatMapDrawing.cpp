@@ -203,6 +203,8 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
         const double maxV = maxValue();
         const double share = 100.0 / double(values.size());
         double total = 0;
+        // Setting a clip from a many-circled area is costly: keep it while the path is the same.
+        std::optional<quint64> clippedPath;
         for (double v : values) {
             if (briskenCurrentWorkIsCancelled())
                 return;
@@ -238,7 +240,10 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
                 }
                 if (!clip)
                     continue;
-                painter.setClipPath(*clip, Qt::ReplaceClip);
+                if (clippedPath != i) {
+                    painter.setClipPath(*clip, Qt::ReplaceClip);
+                    clippedPath = i;
+                }
                 for (qsizetype k = 0; k < outlines->size(); ++k) {
                     if (briskenCurrentWorkIsCancelled())
                         return;

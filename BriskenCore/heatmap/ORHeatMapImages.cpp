@@ -183,8 +183,15 @@ QImage ORBriskenHeatMapMaker::exportImageWithScale(double scale, bool clipSurvey
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.fillRect(QRectF(0, 0, width, height), Qt::white);
-    if (isShowMap())
-        map->drawInRect(painter, QRectF(0, 0, width, height));
+    if (isShowMap()) {
+        // Rendered at the output size first (a PDF page is drawn that finely; a bitmap goes
+        // through the fast smooth scaler), then laid down untransformed.
+        const QImage rendered = map->renderedImage(image.size());
+        if (!rendered.isNull())
+            painter.drawImage(QPointF(0, 0), rendered);
+        else
+            map->drawInRect(painter, QRectF(0, 0, width, height));
+    }
     if (isShowWalls()) {
         painter.save();
         zone->drawWallsWithScale(painter, zone->scale() * 100.0 * scale, false);
@@ -201,8 +208,14 @@ QImage ORBriskenHeatMapMaker::exportImageWithScale(double scale, bool clipSurvey
     if (!crop.isEmpty())
         painter.setClipPath(QTransform::fromScale(scale, scale).map(crop));
     if (!heatmap.isNull()) {
+        // Scaling first and then drawing untransformed takes Qt's fast smooth scaler instead of
+        // a transformed, filtered blit of the whole picture.
+        const QSize target(image.size());
+        const QImage fitted = heatmap.size() == target
+            ? heatmap
+            : heatmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         painter.setOpacity(0.7);
-        painter.drawImage(QRectF(0, 0, width, height), heatmap);
+        painter.drawImage(QPointF(0, 0), fitted);
         painter.setOpacity(1.0);
     }
     painter.restore();

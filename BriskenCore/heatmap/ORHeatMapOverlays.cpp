@@ -20,6 +20,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QSet>
 
 #include <algorithm>
@@ -165,9 +166,10 @@ void ORBriskenHeatMapMaker::drawPathAndMarkersImageWithScale(QPainter& painter, 
     const WSValueSelector selector = selectorForVisaualizationType(kind);
     const QStringList selectedList = selectedBSSIDs();
     const QSet<QString> selected(selectedList.begin(), selectedList.end());
-    QPainterPath line;
-    QPainterPath circles;
-    QPainterPath dots;
+    std::vector<QPolygonF> lines;
+    // Circles are drawn one by one: one path of many far-apart circles makes the rasteriser
+    // sweep the whole picture.
+    std::vector<QPointF> centres;
     std::vector<std::pair<QString, QRectF>> labels;
     QFont labelFont;
     labelFont.setPointSizeF(12);
@@ -187,15 +189,12 @@ void ORBriskenHeatMapMaker::drawPathAndMarkersImageWithScale(QPainter& painter, 
                 p.setY(height - p.y());
             if (isShowPath()) {
                 if (first)
-                    line.moveTo(p);
-                else
-                    line.lineTo(p);
+                    lines.emplace_back();
+                lines.back() << p;
             }
             first = false;
             if (markerType != 0)
-                circles.addEllipse(p, diameter / 2, diameter / 2);
-            if (markerType == 1)
-                dots.addEllipse(p, 3, 3);
+                centres.push_back(p);
             if (markerType != 2)
                 continue;
             // The point's value for the kind among the selected networks with data for it.
@@ -245,18 +244,50 @@ void ORBriskenHeatMapMaker::drawPathAndMarkersImageWithScale(QPainter& painter, 
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (isShowPath()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(scanPathLineColor(), 2));
-        painter.drawPath(line);
+        // The walk is stroked opaque into a layer over its own bounds and laid down at the
+        // colour's alpha: one translucent stroke of a long self-crossing polyline is rasterised
+        // very slowly, and segments drawn one by one would darken where they meet.
+        QRectF bounds;
+        for (const auto& polyline : lines)
+            bounds |= polyline.boundingRect();
+        const QRectF device(0, 0, painter.device()->width(), painter.device()->height());
+        bounds = painter.worldTransform().mapRect(bounds).adjusted(-3, -3, 3, 3).intersected(device);
+        const QRect pixels = bounds.toAlignedRect();
+        if (!pixels.isEmpty()) {
+            QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            QColor opaque = scanPathLineColor();
+            const double alpha = opaque.alphaF();
+            opaque.setAlphaF(1.0f);
+            {
+                QPainter layerPainter(&layer);
+                layerPainter.setRenderHint(QPainter::Antialiasing, true);
+                layerPainter.translate(-pixels.topLeft());
+                layerPainter.setTransform(painter.worldTransform(), true);
+                layerPainter.setPen(QPen(opaque, 2));
+                for (const auto& polyline : lines)
+                    for (qsizetype k = 1; k < polyline.size(); ++k)
+                        layerPainter.drawLine(polyline[k - 1], polyline[k]);
+            }
+            painter.save();
+            painter.resetTransform();
+            painter.setOpacity(painter.opacity() * alpha);
+            painter.drawImage(pixels.topLeft(), layer);
+            painter.restore();
+        }
     }
-    if (!circles.isEmpty()) {
+    if (!centres.empty()) {
         // A hairline of shadow colour stands in for the zero-blur shadow round the circles.
         painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 1));
         painter.setBrush(scanPointCoverageColor());
-        painter.drawPath(circles);
+        for (const QPointF& centre : centres)
+            painter.drawEllipse(centre, diameter / 2, diameter / 2);
     }
     if (markerType == 1) {
         painter.setPen(Qt::NoPen);
-        painter.fillPath(dots, scanPointColor());
+        painter.setBrush(scanPointColor());
+        for (const QPointF& centre : centres)
+            painter.drawEllipse(centre, 3.0, 3.0);
     }
     if (markerType == 2) {
         painter.setFont(labelFont);
