@@ -185,6 +185,24 @@ BriskenMapImage::BriskenMapImage(const BriskenMapImage& other)
     , m_pageSize(other.m_pageSize)
     , m_pdfPixels(other.m_pdfPixels)
 {
+    std::lock_guard<std::mutex> lock(other.m_cacheMutex);
+    m_tiffData = other.m_tiffData;
+    m_pngData = other.m_pngData;
+}
+
+void BriskenMapImage::setSize(const QSizeF& size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    forgetEncodedData();
+}
+
+void BriskenMapImage::forgetEncodedData()
+{
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    m_tiffData.clear();
+    m_pngData.clear();
 }
 
 BriskenMapImage::Ptr BriskenMapImage::imageWithBitmap(const QImage& bitmap)
@@ -241,6 +259,7 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithData(const QByteArray& data)
         return nullptr;
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
     QImage bitmap = reader.read();
     if (bitmap.isNull())
         return nullptr;
@@ -257,7 +276,14 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithData(const QByteArray& data)
         const int dpiY = std::max(1, qRound(dpmY * 0.0254));
         points = QSizeF(bitmap.width() * 72.0 / dpiX, bitmap.height() * 72.0 / dpiY);
     }
-    return imageWithBitmap(bitmap, points);
+    auto image = imageWithBitmap(bitmap, points);
+    // The bytes just read are that form of this image: a TIFF records the size in points it
+    // was read with; a PNG stands for the map file only when its points are its pixels.
+    if (image && format == "tiff")
+        image->m_tiffData = data;
+    else if (image && format == "png" && points == QSizeF(bitmap.size()))
+        image->m_pngData = data;
+    return image;
 }
 
 BriskenMapImage::Ptr BriskenMapImage::imageWithContentsOfFile(const QString& path)
@@ -305,8 +331,10 @@ QSize BriskenMapImage::pixelSize() const
 
 void BriskenMapImage::setPixelSize(const QSize& pixels)
 {
-    if (m_kind == Kind::Pdf)
+    if (m_kind == Kind::Pdf && pixels != m_pdfPixels) {
         m_pdfPixels = pixels;
+        forgetEncodedData();
+    }
 }
 
 QImage BriskenMapImage::renderPdf(const QSize& pixels) const
@@ -390,6 +418,11 @@ void BriskenMapImage::drawInRect(QPainter& painter, const QRectF& target) const
 
 QByteArray BriskenMapImage::tiffData() const
 {
+    {
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        if (!m_tiffData.isEmpty())
+            return m_tiffData;
+    }
     QImage bitmap;
     if (m_kind == Kind::Bitmap)
         bitmap = m_bitmap;
@@ -407,11 +440,18 @@ QByteArray BriskenMapImage::tiffData() const
         std::fprintf(stderr, "BriskenMapImage::tiffData: %s\n", qPrintable(writer.errorString()));
         return QByteArray();
     }
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    m_tiffData = bytes;
     return bytes;
 }
 
 QByteArray BriskenMapImage::pngData() const
 {
+    {
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        if (!m_pngData.isEmpty())
+            return m_pngData;
+    }
     QImage bitmap;
     if (m_kind == Kind::Bitmap)
         bitmap = m_bitmap;
@@ -429,6 +469,8 @@ QByteArray BriskenMapImage::pngData() const
         std::fprintf(stderr, "BriskenMapImage::pngData: %s\n", qPrintable(writer.errorString()));
         return QByteArray();
     }
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    m_pngData = bytes;
     return bytes;
 }
 

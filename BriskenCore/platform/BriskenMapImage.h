@@ -17,7 +17,8 @@
 // starts at (0, 0) and is set by whoever decides how finely the page is to be drawn.
 //
 // Data forms: tiffData() (LZW-compressed TIFF, the zone's archived bitmap), pngData() (the map
-// file of a project), pdfData() (the raw PDF of a PDF map).
+// file of a project), pdfData() (the raw PDF of a PDF map). The bitmap forms are encoded once
+// and kept; an image read from TIFF or PNG data keeps those bytes as its form of that kind.
 //
 // An image is not locked: it is set up (sized, normalised) by one thread before it is shared;
 // drawing and the data forms only read it and may run on any thread.
@@ -44,7 +45,8 @@ public:
     bool isPdf() const { return m_kind == Kind::Pdf; }
 
     QSizeF size() const { return m_size; }
-    void setSize(const QSizeF& size) { m_size = size; }
+    // A new size in points changes the resolution the data forms record, so they are made anew.
+    void setSize(const QSizeF& size);
     // Pixel size of the representation.
     QSize pixelSize() const;
     // Only a PDF page's pixel size can be set; a bitmap's is that of its pixels.
@@ -97,7 +99,13 @@ private:
     QSizeF m_pageSize;
     QSize m_pdfPixels = QSize(0, 0);
 
+    void forgetEncodedData();
+
     // The last rendering of a PDF page, so that repeated draws at one size do not re-render.
     mutable std::mutex m_cacheMutex;
     mutable QImage m_cache;
+    // The data forms, made once (or kept as read from a file) and reused until the image's size
+    // changes: every autosave writes every map, and encoding a large map takes seconds.
+    mutable QByteArray m_tiffData;
+    mutable QByteArray m_pngData;
 };

@@ -287,3 +287,41 @@ TEST(MapImage, BlankBitmapOfPixelDimensions)
     EXPECT_FALSE(BriskenMapImage::createImageWithPixelDimensions(QSizeF(0, 5)));
     EXPECT_FALSE(BriskenMapImage::createImageWithPixelDimensions(QSizeF(1e6, 1e6)));
 }
+
+TEST(MapImageEncodedForms, AreMadeOnceKeptFromTheFileAndRemadeWhenTheSizeChanges)
+{
+    QImage pixels(40, 30, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    auto image = BriskenMapImage::imageWithBitmap(pixels, QSizeF(20, 15));
+    const QByteArray tiff = image->tiffData();
+    ASSERT_FALSE(tiff.isEmpty());
+    // The second request hands out the very bytes of the first (no new encoding).
+    EXPECT_EQ(image->tiffData().constData(), tiff.constData());
+
+    // An image read from TIFF keeps the bytes it was read from, and reads back at its size.
+    auto reread = BriskenMapImage::imageWithData(tiff);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->size(), QSizeF(20, 15));
+    EXPECT_EQ(reread->tiffData().constData(), tiff.constData());
+
+    // A new size in points is recorded by a new encoding.
+    reread->setSize(QSizeF(40, 30));
+    const QByteArray resized = reread->tiffData();
+    EXPECT_NE(resized, tiff);
+    EXPECT_EQ(BriskenMapImage::imageWithData(resized)->size(), QSizeF(40, 30));
+
+    // A PNG whose points are not its pixels is not the project's map file: that one is made anew
+    // at one point per pixel, so reopening a project never changes its map's size.
+    QImage dense = pixels;
+    dense.setDotsPerMeterX(qRound(144 / 0.0254));
+    dense.setDotsPerMeterY(qRound(144 / 0.0254));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(dense.save(&buffer, "PNG"));
+    auto fromPng = BriskenMapImage::imageWithData(png);
+    ASSERT_TRUE(fromPng);
+    EXPECT_EQ(fromPng->size(), QSizeF(20, 15));
+    EXPECT_NE(fromPng->pngData(), png);
+    EXPECT_EQ(BriskenMapImage::imageWithData(fromPng->pngData())->size(), QSizeF(40, 30));
+}
