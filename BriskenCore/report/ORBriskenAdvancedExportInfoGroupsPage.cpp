@@ -1,5 +1,7 @@
 #include "ORBriskenAdvancedExportInfoGroupsPage.h"
 
+#include "BriskenLocalization.h"
+#include "ORAdvancedExportIcons.h"
 #include "ORAdvancedExportPageCanvas.h"
 
 std::vector<ORBriskenAdvancedExportInfoGroupsPage::Section> ORBriskenAdvancedExportInfoGroupsPage::projectInfoGroupSections() const
@@ -62,4 +64,40 @@ double ORBriskenAdvancedExportInfoGroupsPage::firstRowYPositionAfterProjectInfoG
     if (sections.empty())
         return info.y() - 24;
     return projectInfoGroupsYForInfoRect(info, sections.size() - 1) - 24;
+}
+
+QRectF ORBriskenAdvancedExportInfoGroupsPage::datesRectBelowTitle()
+{
+    const QRectF c = contentDrawRectForBox();
+    return QRectF(c.x(), titleRectForBox().y() - 30 - 64, c.width(), 64);
+}
+
+ORBriskenAdvancedExportInfoGroupsPage::DrawBlock ORBriskenAdvancedExportInfoGroupsPage::tile(const QString& icon, const QString& title,
+                                                                                          qint64 value) const
+{
+    return [this, icon, title, value](ORAdvancedExportPageCanvas& canvas, const QRectF& rect) {
+        const_cast<ORBriskenAdvancedExportInfoGroupsPage*>(this)->drawInfoInRect(canvas, rect, ORAdvancedExportIcons::iconImage(icon),
+                                                                                  title, QString::number(value));
+    };
+}
+
+QString ORBriskenAdvancedExportInfoGroupsPage::pointsIconName() const
+{
+    return reportStyle == 1 ? QStringLiteral("pdfExportRouters") : QStringLiteral("pdfExportSamples");
+}
+
+QString ORBriskenAdvancedExportInfoGroupsPage::pointsTitle() const
+{
+    return reportStyle == 1 ? localizedString(QStringLiteral("EXPORT_SNAPSHOT_ROUTERS"), QStringLiteral("AP(s)"))
+                            : localizedString(QStringLiteral("GP_DATAPOINTS"), QStringLiteral("Data points"));
+}
+
+QString ORBriskenAdvancedExportInfoGroupsPage::zoneIconName() const
+{
+    return reportStyle == 1 ? QStringLiteral("pdfExportZone_P") : QStringLiteral("pdfExportZone");
+}
+
+QString ORBriskenAdvancedExportInfoGroupsPage::snapshotIconName() const
+{
+    return reportStyle == 1 ? QStringLiteral("pdfExportSnapshot_P") : QStringLiteral("pdfExportSnapshot");
 }

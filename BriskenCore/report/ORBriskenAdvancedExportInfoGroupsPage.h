@@ -25,4 +25,14 @@ public:
     static QRectF projectInfoGroupTitleRectInContentRect(const QRectF& content, double groupsY);
     void drawProjectInfoGroupsInContentRect(ORAdvancedExportPageCanvas& canvas, const QRectF& content, const QRectF& infoRect) const;
     double firstRowYPositionAfterProjectInfoGroupsForInfoRect(const QRectF& infoRect) const;
+
+    // The dates block of the pages that show no report-information lines: 30 below the title.
+    static QRectF datesRectBelowTitle();
+    // One information tile of an icon, a title and a count.
+    DrawBlock tile(const QString& icon, const QString& title, qint64 value) const;
+    // "Data points" and its icon in survey reports, "AP(s)" and its icon in planning reports.
+    QString pointsIconName() const;
+    QString pointsTitle() const;
+    QString zoneIconName() const;
+    QString snapshotIconName() const;
 };

@@ -234,7 +234,10 @@ void ORBriskenAdvancedExportPage::drawDatesInRect(ORAdvancedExportPageCanvas& ca
 {
     canvas.strokeRect(r, linesColor(), 0.5);
     const QString at = localizedString(QStringLiteral("EXPORT_DATE_TIME_SEPARATOR"), QStringLiteral(" at "));
+    // A missing date leaves the whole line empty, separator included.
     auto dateRuns = [&](const QDateTime& date) {
+        if (!date.isValid())
+            return std::vector<ORAdvancedExportPageCanvas::Run>{};
         return std::vector<ORAdvancedExportPageCanvas::Run>{{dateText(date), attrDictForDateTextIsTime(false)},
                                                             {at + timeText(date), attrDictForDateTextIsTime(true)}};
     };

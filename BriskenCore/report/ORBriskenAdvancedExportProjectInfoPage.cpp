@@ -35,25 +35,6 @@ qint64 ORBriskenAdvancedExportProjectInfoPage::accessPointsCountForZones(const Q
     return count;
 }
 
-QString ORBriskenAdvancedExportProjectInfoPage::pointsIconName() const
-{
-    return reportStyle == 1 ? QStringLiteral("pdfExportRouters") : QStringLiteral("pdfExportSamples");
-}
-
-QString ORBriskenAdvancedExportProjectInfoPage::pointsTitle() const
-{
-    return reportStyle == 1 ? localized("EXPORT_SNAPSHOT_ROUTERS", "AP(s)") : localized("GP_DATAPOINTS", "Data points");
-}
-
-ORBriskenAdvancedExportInfoGroupsPage::DrawBlock ORBriskenAdvancedExportProjectInfoPage::tile(const QString& icon, const QString& title,
-                                                                                           qint64 value) const
-{
-    return [this, icon, title, value](ORAdvancedExportPageCanvas& canvas, const QRectF& rect) {
-        const_cast<ORBriskenAdvancedExportProjectInfoPage*>(this)->drawInfoInRect(canvas, rect, ORAdvancedExportIcons::iconImage(icon),
-                                                                                   title, QString::number(value));
-    };
-}
-
 std::vector<ORBriskenAdvancedExportInfoGroupsPage::DrawBlock> ORBriskenAdvancedExportProjectInfoPage::projectInfoGroupDrawBlocks() const
 {
     const bool planning = reportStyle == 1;

@@ -30,9 +30,6 @@ public:
 protected:
     // Draws everything above the table; returns the dates block's rectangle.
     QRectF drawInformation(ORAdvancedExportPageCanvas& canvas);
-    DrawBlock tile(const QString& icon, const QString& title, qint64 value) const;
-    QString pointsIconName() const;
-    QString pointsTitle() const;
 
 private:
     double descriptionHeight(const ORAdvancedExportTextMeasurer& measurer, double threshold) const;
