@@ -278,3 +278,51 @@ TEST(WallJoint, HugeStoredCurveAnglesJoinAndDrawInBoundedWork)
     EXPECT_NEAR(BriskenWallJoint::normalizedAngle(3 * M_PI / 2), -M_PI / 2, 1e-12);
     EXPECT_NEAR(BriskenWallJoint::normalizedAngle(1e300), std::remainder(1e300, 2 * M_PI), 0.0);
 }
+
+TEST(WallJoint, SeventyDegreesExactlyIsStillAMitre)
+{
+    // The second wall's direction is found to the last bit, so the angle between the walls is
+    // exactly the 70-degree limit: from there on the sides meet in a mitre; a hair less bevels.
+    const double limit = 70 * M_PI / 180;
+    double x = 2 * std::cos(limit), y = 2 * std::sin(limit);
+    for (int i = 0; i < 64 && std::atan2(y, x) != limit; ++i)
+        y = std::nextafter(y, std::atan2(y, x) < limit ? 10.0 : 0.0);
+    ASSERT_EQ(std::atan2(y, x), limit);
+    double below = y;
+    for (int i = 0; i < 64 && std::atan2(below, x) >= limit; ++i)
+        below = std::nextafter(below, 0.0);
+    ASSERT_LT(std::atan2(below, x), limit);
+
+    struct Case {
+        double y;
+        bool bevel;
+    };
+    for (const Case c : {Case {y, false}, Case {below, true}}) {
+        auto j = point(0, 0);
+        Pair pair {j, makeWall(j, point(2, 0), 0.2), makeWall(j, point(x, c.y), 0.2)};
+        join(pair);
+        EXPECT_EQ(pair.a->startDownAdd().has_value(), c.bevel) << c.y;
+        EXPECT_EQ(pair.b->startUpAdd().has_value(), c.bevel) << c.y;
+        EXPECT_EQ(pair.a->startUp(), pair.b->startDown()) << c.y << ": inner mitre";
+    }
+}
+
+TEST(WallJoint, ParallelHelperLinesGiveAHubJoinOnBothSidesOfASharpAngle)
+{
+    // Walls 4 mm thick: the line from their sides' crossing through the joint is so short that
+    // it counts as parallel to the line between the facing corners, on the inside of the sharp
+    // angle as on the outside. Both pairs round the point are then joined through the point
+    // itself, so all four add points lie on it.
+    for (double degrees : {45.0, -45.0}) {
+        auto j = point(5, 5);
+        const double r = degrees * M_PI / 180;
+        Pair pair {j, makeWall(j, point(7, 5), 0.004),
+                   makeWall(j, point(5 + 2 * std::cos(r), 5 + 2 * std::sin(r)), 0.004)};
+        join(pair);
+        EXPECT_TRUE(j->joined()) << degrees;
+        int hubAdds = 0;
+        for (const auto& add : {pair.a->startUpAdd(), pair.a->startDownAdd(), pair.b->startUpAdd(), pair.b->startDownAdd()})
+            hubAdds += add && *add == QPointF(5, 5);
+        EXPECT_EQ(hubAdds, 4) << degrees;
+    }
+}

@@ -219,6 +219,11 @@ TEST(ZoneWalls, ZoneCopyKeepsMaterialsAndSharedPoints)
     zone->addWall(a, &catalog);
     zone->addWall(b, &catalog);
     ASSERT_EQ(a->material(), 10);
+    const QStringList names = namesOf(zone);
+    // A wall lying exactly on another (as older files can hold) is not copied twice.
+    auto again = zone->walls()->first()->copy();
+    zone->setWalls(*zone->walls() << again);
+    ASSERT_EQ(zone->walls()->size(), 3);
 
     const auto copy = zone->copy();
     ASSERT_TRUE(copy->walls());
@@ -230,7 +235,7 @@ TEST(ZoneWalls, ZoneCopyKeepsMaterialsAndSharedPoints)
     }
     EXPECT_EQ(walls[0]->end(), walls[1]->start());
     EXPECT_NE(walls[0]->end(), shared);
-    EXPECT_EQ(namesOf(copy), namesOf(zone));
+    EXPECT_EQ(namesOf(copy), names);
 }
 
 // --- undo

@@ -425,8 +425,53 @@ TEST(NetworkRecord, ArchiveRoundTrip)
     network->setSuccessCount(3);
     network->setFrequencyWidth(80);
     network->setMaxInterferenceRSSI(-70);
+    // Every archived field holds a value of its own, so that a field lost to a misspelt key shows.
+    network->setBssidData(QByteArray("\x00\x11\x22\x33\x44\x55", 6));
+    network->setIeData(QByteArray("\x00\x06Office", 8));
+    network->setIsIBSS(true);
+    network->setUserDefinedName(QStringLiteral("Desk"));
+    network->setUploadSpeed(3.25e6);
+    network->setTxRate(866.5);
+    network->setIperfTCPDownloadSpeed(101e6);
+    network->setIperfTCPUploadSpeed(102e6);
+    network->setIperfUDPDownloadSpeed(103e6);
+    network->setIperfUDPUploadSpeed(104e6);
+    network->setIperfUDPUploadRate(2e6);
+
+    // The record's keys, exactly: other programs and older versions read them by these names.
+    const QByteArray bytes = BriskenKeyedArchiver::archivedDataWithRootObject(network);
+    const auto plist = BriskenKeyedUnarchiver::variantFromBinaryPropertyList(bytes, nullptr);
+    ASSERT_TRUE(plist);
+    QStringList keys;
+    for (const QVariant& object : plist->toMap().value(QStringLiteral("$objects")).toList()) {
+        const QVariantMap dict = object.toMap();
+        if (dict.contains(QStringLiteral("ssid")))
+            keys = dict.keys();
+    }
+    keys.removeAll(QStringLiteral("$class"));
+    QStringList expected = {"ssid", "bssid", "bssidData", "securityModes", "phyModes", "channel", "rssi", "noise",
+                            "ieData", "isIBSS", "hasProfile", "userDefinedName", "downloadSpeed", "uploadSpeed",
+                            "txRate", "totalCount", "successCount", "frequencyWidth", "iperfTCPDownloadSpeed",
+                            "iperfTCPUploadSpeed", "iperfUDPDownloadSpeed", "iperfUDPUploadSpeed",
+                            "iperfUDPDownloadRate", "iperfUDPUploadRate", "iperfUDPJitter", "wifiBand"};
+    ASSERT_EQ(expected.size(), 26);
+    expected.sort();
+    keys.sort();
+    EXPECT_EQ(keys, expected);
+
     auto back = roundTrip(network);
     ASSERT_TRUE(back);
+    EXPECT_EQ(back->bssidData(), network->bssidData());
+    EXPECT_EQ(back->ieData(), network->ieData());
+    EXPECT_TRUE(back->isIBSS());
+    EXPECT_EQ(back->userDefinedName(), std::optional<QString>(QStringLiteral("Desk")));
+    EXPECT_EQ(back->uploadSpeed(), 3.25e6);
+    EXPECT_EQ(back->txRate(), 866.5);
+    EXPECT_EQ(back->iperfTCPDownloadSpeed(), 101e6);
+    EXPECT_EQ(back->iperfTCPUploadSpeed(), 102e6);
+    EXPECT_EQ(back->iperfUDPDownloadSpeed(), 103e6);
+    EXPECT_EQ(back->iperfUDPUploadSpeed(), 104e6);
+    EXPECT_EQ(back->iperfUDPUploadRate(), 2e6);
     EXPECT_EQ(back->ssid(), QStringLiteral("Office"));
     EXPECT_EQ(back->bssid(), network->bssid());
     EXPECT_EQ(back->securityModes(), network->securityModes());
@@ -436,13 +481,11 @@ TEST(NetworkRecord, ArchiveRoundTrip)
     EXPECT_EQ(back->noise(), -90);
     EXPECT_TRUE(back->hasProfile());
     EXPECT_EQ(back->downloadSpeed(), 12.5e6);
-    EXPECT_EQ(back->uploadSpeed(), std::nullopt);
     EXPECT_EQ(back->iperfUDPJitter(), 0.004);
     EXPECT_EQ(back->iperfUDPDownloadRate(), 1e6);
     EXPECT_EQ(back->totalCount(), 9u);
     EXPECT_EQ(back->successCount(), 3u);
     EXPECT_EQ(back->frequencyWidth(), 80u);
     EXPECT_EQ(back->wifiBand(), 1u);
-    EXPECT_EQ(back->userDefinedName(), std::nullopt);
     EXPECT_EQ(back->maxInterferenceRSSI(), std::nullopt);  // never archived
 }

@@ -122,6 +122,13 @@ TEST(SurveyDatabaseWriter, AwkwardValuesAreStoredAsTheFileFormatWantsThem)
     EXPECT_EQ(fields.value(7), "2024-03-01 08:00:00");
     EXPECT_EQ(fields.value(9), "PROJECT-GUID");
 
+    // _id|Name|MapId|Scale|Description|ScanDiameterCm|SurveyId|ZoneGuid|MapGuid|TimeCreated|TimeModified
+    EXPECT_EQ(rowsOf(rows, "Zones"),
+              QStringList { "1|Ground|1|25.0||120.0|1|ZONE-Ground|MAP-Ground|2024-03-01 08:00:00|2024-03-01 11:00:00" });
+    // _id|ZoneId|Name|Description|Merged|TimeCreated|SnapshotGuid|TimeModified: the creation
+    // time is the snapshot's date, the modification time its own.
+    EXPECT_EQ(rowsOf(rows, "Snapshots"),
+              QStringList { "1|1|Walk|first 'walk'|0|2024-03-01 10:00:00|SNAP-1|2024-03-01 11:00:00" });
     EXPECT_EQ(rowsOf(rows, "Aliases"), QStringList { "1|AA:BB:CC:00:00:01|Lobby AP|<null>" });
     EXPECT_EQ(rowsOf(rows, "Maps"), QStringList { "1|Ground.png|Ground.png|<null>" });
     // The empty crop path keeps its number: the outline is path 1.
