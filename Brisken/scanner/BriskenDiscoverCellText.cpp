@@ -24,7 +24,7 @@ QString fillTemplate(const QString& templ, const QStringList& values)
                 i += 1;
                 continue;
             }
-            if (rest.startsWith(QLatin1String("ld"))) {
+            if (rest.startsWith(QLatin1String("ld")) || rest.startsWith(QLatin1String("lu"))) {
                 out += values.value(next++);
                 i += 2;
                 continue;

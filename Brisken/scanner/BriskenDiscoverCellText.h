@@ -16,7 +16,7 @@ class DeviceMacToVendorsTranslator;
 // What the scanner's table cells, tooltips and sparklines show, without any widget.
 namespace BriskenDiscoverCellText {
 
-// A text template filled left to right: "%@" and "%ld" take the values in turn, "%1" to "%9"
+// A text template filled left to right: "%@", "%ld" and "%lu" take the values in turn, "%1" to "%9"
 // the value of that number. A value is inserted once and never read as a placeholder itself.
 QString fillTemplate(const QString& templ, const QStringList& values);
 // The SSID as listed: "[Hidden SSID]" for an empty one.

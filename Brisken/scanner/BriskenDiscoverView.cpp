@@ -6,6 +6,7 @@
 #include "BriskenDiscoverColumns.h"
 #include "BriskenDiscoverExport.h"
 #include "BriskenDiscoverFiltersController.h"
+#include "BriskenDiscoverScanErrorAlert.h"
 #include "BriskenDiscoverScanLoop.h"
 #include "BriskenDiscoverTableModel.h"
 #include "BriskenLocalization.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -93,6 +95,12 @@ public:
     QStackedWidget* stack = nullptr;
     QTableView* table = nullptr;
     QWidget* graphPage = nullptr;
+    QWidget* emptyPage = nullptr;
+    QLabel* emptyTitle = nullptr;
+    QLabel* emptyDescription = nullptr;
+    QPushButton* emptyButton = nullptr;
+    int scanErrorTimerMs = 1000;
+    QPointer<QMessageBox> scanErrorBox;
     QLabel* countsLabel = nullptr;
     QPushButton* selectAllButton = nullptr;
     QMenu* headerMenu = nullptr;
@@ -277,21 +285,79 @@ public:
         }
         std::optional<BriskenAlertRequest> alert =
             CWInterfaceWraper::scanErrorAlertFromError(error ? &*error : nullptr, q->currentInterface().get());
-        if (!alert)
+        if (!alert) {
+            if (!model.isScanResults())
+                setEmptyWithErrorString(QString());
             return;
-        QPointer<BriskenDiscoverView> view(q);
-        QTimer::singleShot(0, q, [view, request = *alert] {
-            if (runBriskenAlert(request) == 0 && view)
-                view->startScan();
+        }
+        if (!model.isScanResults())
+            setEmptyWithErrorString(alert->informativeText);
+        showScanErrorAlert(*alert);
+    }
+
+    // The alert counts 30 s down and then starts scanning again by itself; "Try again" becomes
+    // usable after 5 s; "Cancel" leaves scanning stopped.
+    void showScanErrorAlert(const BriskenAlertRequest& request)
+    {
+        if (scanErrorBox)
+            scanErrorBox->close();
+        auto countdown = std::make_shared<BriskenDiscoverScanErrorAlert>(request);
+        auto* box = new QMessageBox(QMessageBox::Warning, request.messageText, request.messageText, QMessageBox::NoButton, q);
+        box->setObjectName(QStringLiteral("discoverScanErrorAlert"));
+        box->setTextFormat(Qt::PlainText);
+        box->setInformativeText(countdown->informativeText());
+        QPushButton* tryAgain = box->addButton(request.buttons.value(0, QStringLiteral("Try again")), QMessageBox::AcceptRole);
+        box->addButton(request.buttons.value(1, QStringLiteral("Cancel")), QMessageBox::RejectRole);
+        tryAgain->setEnabled(false);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        auto* timer = new QTimer(box);
+        timer->setInterval(scanErrorTimerMs);
+        auto outcome = std::make_shared<BriskenDiscoverScanErrorAlert::Outcome>(BriskenDiscoverScanErrorAlert::Outcome::Cancel);
+        QObject::connect(timer, &QTimer::timeout, box, [box, tryAgain, countdown, outcome] {
+            const bool expired = countdown->tick();
+            box->setInformativeText(countdown->informativeText());
+            tryAgain->setEnabled(countdown->tryAgainEnabled());
+            if (expired) {
+                *outcome = BriskenDiscoverScanErrorAlert::Outcome::Expired;
+                box->done(QMessageBox::Accepted);
+            }
         });
+        QObject::connect(tryAgain, &QPushButton::clicked, box, [outcome] { *outcome = BriskenDiscoverScanErrorAlert::Outcome::TryAgain; });
+        QPointer<BriskenDiscoverView> view(q);
+        QObject::connect(box, &QDialog::finished, q, [view, outcome, timer] {
+            timer->stop();
+            if (view && BriskenDiscoverScanErrorAlert::restartsScanning(*outcome))
+                QTimer::singleShot(0, view, [view] { view->startScan(); });
+        });
+        scanErrorBox = box;
+        timer->start();
+        box->open();
+    }
+
+    void setEmptyWithErrorString(const QString& text)
+    {
+        emptyTitle->setText(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")));
+        emptyDescription->setText(text);
+        emptyButton->setText(localizedString(QStringLiteral("msg002"), QStringLiteral("Try again")));
+        emptyButton->show();
+    }
+
+    void setEmptyStrings()
+    {
+        emptyTitle->setText(localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_STR"), QStringLiteral("No Networks found nearby.")));
+        emptyDescription->setText(localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_DESC_STR"),
+                                                  QStringLiteral("Check WiFi Connection or choose another Filters.")));
+        emptyButton->hide();
     }
 
     void handleNoSupportedInterfaces()
     {
         BriskenAlertRequest request;
-        request.messageText = localizedString(QStringLiteral("NO_WIFI_INTERFACE_TITLE"), QStringLiteral("No Wi-Fi interface"));
-        request.informativeText = localizedString(QStringLiteral("NO_WIFI_INTERFACE_TEXT"),
+        request.messageText = localizedString(QStringLiteral("AIR_PORT_ERR_CAPTION"), QStringLiteral("Wi-Fi error"));
+        request.informativeText = localizedString(QStringLiteral("NO_SUPPORTED_INTERFACES_ERR_STR"),
                                                   QStringLiteral("This computer has no Wi-Fi interface that can scan."));
+        if (!model.isScanResults())
+            setEmptyWithErrorString(request.informativeText);
         if (scanErrorHandler) {
             scanErrorHandler(BriskenError{kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported, request.messageText});
             return;
@@ -585,6 +651,33 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->graphPage->setObjectName(QStringLiteral("discoverGraphView"));
     d->stack->addWidget(d->graphPage);
 
+    d->emptyPage = new QWidget(this);
+    d->emptyPage->setObjectName(QStringLiteral("discoverEmptyView"));
+    {
+        auto* emptyLayout = new QVBoxLayout(d->emptyPage);
+        emptyLayout->addStretch(1);
+        d->emptyTitle = new QLabel(d->emptyPage);
+        d->emptyTitle->setTextFormat(Qt::PlainText);
+        d->emptyTitle->setAlignment(Qt::AlignCenter);
+        QFont titleFont = d->emptyTitle->font();
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+        titleFont.setBold(true);
+        d->emptyTitle->setFont(titleFont);
+        d->emptyDescription = new QLabel(d->emptyPage);
+        d->emptyDescription->setTextFormat(Qt::PlainText);
+        d->emptyDescription->setAlignment(Qt::AlignCenter);
+        d->emptyDescription->setWordWrap(true);
+        d->emptyButton = new QPushButton(d->emptyPage);
+        d->emptyButton->setObjectName(QStringLiteral("buttonEmptyOpenPrefs"));
+        emptyLayout->addWidget(d->emptyTitle);
+        emptyLayout->addWidget(d->emptyDescription);
+        emptyLayout->addWidget(d->emptyButton, 0, Qt::AlignCenter);
+        emptyLayout->addStretch(2);
+        connect(d->emptyButton, &QPushButton::clicked, this, &BriskenDiscoverView::startScan);
+    }
+    d->stack->addWidget(d->emptyPage);
+    d->setEmptyStrings();
+
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 4, 8, 4);
@@ -751,7 +844,21 @@ unsigned BriskenDiscoverView::discoverMode() const { return d->mode; }
 void BriskenDiscoverView::setDiscoverMode(unsigned mode)
 {
     d->mode = mode == 1 ? 1 : 0;
-    d->stack->setCurrentIndex(int(d->mode));
+    // Nothing listed and nothing awaited: the empty state says why.
+    const bool empty = d->model.scanResultArray().isEmpty() && !d->awaitingFirstScan();
+    d->stack->setCurrentWidget(empty ? d->emptyPage : d->mode == 1 ? d->graphPage : static_cast<QWidget*>(d->table));
+}
+
+QString BriskenDiscoverView::emptyStateText() const
+{
+    if (d->stack->currentWidget() != d->emptyPage)
+        return QString();
+    return d->emptyTitle->text() + QLatin1Char('\n') + d->emptyDescription->text();
+}
+
+void BriskenDiscoverView::setScanErrorTimerInterval(int milliseconds)
+{
+    d->scanErrorTimerMs = milliseconds;
 }
 
 unsigned BriskenDiscoverView::discoverGraphMode() const { return d->graphMode; }

@@ -134,6 +134,11 @@ public:
     // The scanner's Wi-Fi interface, made on first use; null without one.
     std::shared_ptr<CWInterfaceWraper> currentInterface();
 
+    // The empty state's title and description while it is shown, else an empty text.
+    QString emptyStateText() const;
+    // For tests: the scan-error alert's countdown step (1 s).
+    void setScanErrorTimerInterval(int milliseconds);
+
     // ---- copy and CSV export
     // The table text of the shown columns (Level and Graph left out): header, one row, all.
     QStringList exportColumnIdentifiers() const;

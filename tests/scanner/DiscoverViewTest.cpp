@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -343,6 +344,86 @@ TEST_F(DiscoverViewTest, CheckingAndPinningRowsAreStored)
               (QVariantList{QStringLiteral("AA:BB:CC:00:00:02")}));
     view->setRowChecked(7, true);  // out of range: nothing happens
     EXPECT_EQ(view->model().selectedNetBSSIDS().size(), 1);
+}
+
+}
+
+namespace {
+
+QMessageBox* scanErrorBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == QStringLiteral("discoverScanErrorAlert")
+                                                        && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+class ScanErrorAlertTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetScannerDefaults();
+        disableScanPacing();
+        backend = new ScriptedBackend;
+        backend->power = false;
+        iface.reset(new CWInterfaceWraper(std::unique_ptr<BriskenWiFiBackend>(backend)));
+        view = std::make_unique<BriskenDiscoverView>();
+        view->setInterfaceSource([this] { return iface; });
+        view->initDiscover();
+        view->setRepeatTimeout(0.05);
+        view->setScanErrorTimerInterval(20);
+        view->resize(800, 500);
+        view->show();
+    }
+
+    ScriptedBackend* backend = nullptr;
+    std::shared_ptr<CWInterfaceWraper> iface;
+    std::unique_ptr<BriskenDiscoverView> view;
+};
+
+TEST_F(ScanErrorAlertTest, CountsDownAndRestartsScanning)
+{
+    view->startScan();
+    ASSERT_TRUE(waitFor([] { return scanErrorBox() != nullptr; }));
+    QMessageBox* box = scanErrorBox();
+    EXPECT_FALSE(view->isDiscoverScanning());
+    // Nothing listed yet: the empty state tells why.
+    EXPECT_TRUE(view->emptyStateText().startsWith(QStringLiteral("Unable to discover surrounding networks")));
+    EXPECT_TRUE(box->informativeText().endsWith(QStringLiteral("after 30 sec"))) << qPrintable(box->informativeText());
+    QAbstractButton* tryAgain = box->buttons().value(0);
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::AcceptRole)
+            tryAgain = b;
+    EXPECT_FALSE(tryAgain->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return tryAgain->isEnabled(); }));
+    EXPECT_TRUE(box->informativeText().endsWith(QStringLiteral("after 25 sec")));
+    // The radio comes back; the countdown runs out and scanning starts again by itself.
+    backend->power = true;
+    backend->setFallback({false, {entry("aa:bb:cc:00:00:01", "Back", -50)}});
+    ASSERT_TRUE(waitFor([&] { return view->model().rawScanResultArray().size() == 1; }));
+    EXPECT_EQ(scanErrorBox(), nullptr);
+    EXPECT_TRUE(view->isDiscoverScanning());
+    view->stopScan();
+}
+
+TEST_F(ScanErrorAlertTest, CancelLeavesScanningStopped)
+{
+    view->setScanErrorTimerInterval(1000);
+    view->startScan();
+    ASSERT_TRUE(waitFor([] { return scanErrorBox() != nullptr; }));
+    QMessageBox* box = scanErrorBox();
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::RejectRole)
+            b->click();
+    ASSERT_TRUE(waitFor([] { return scanErrorBox() == nullptr; }));
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(view->isDiscoverScanning());
+    EXPECT_EQ(backend->scanCount(), 0);
 }
 
 }
