@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <fstream>
 #include <string>
 
@@ -33,6 +34,16 @@ public:
 void resetPeakMemory()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// CPU time of every thread of the process so far, seconds: the work itself, whatever else the
+// machine is busy with.
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double peakMegabytes()
@@ -106,20 +117,24 @@ void BM_PlanningRastersAndOutlines(benchmark::State& state)
     Office office;
     resetPeakMemory();
     double engineSeconds = 0.0;
+    double cpuSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         office.forget();
         auto engine = std::make_shared<TimedEngine>();
         state.ResumeTiming();
+        const double cpuBefore = processCpuSeconds();
         ORPredictiveWrapper bridge(engine);
         bridge.setSnapshot(office.snapshots[1]);
         bridge.setOptimizeStepMultiplier(detail);
         bridge.setIsolineWeights({-50, -60, -67, -75, -85});
         if (!bridge.calculateDataPointsRaster() || !bridge.calculateIsolines()) state.SkipWithError("calculation failed");
         engineSeconds += engine->seconds;
+        cpuSeconds += processCpuSeconds() - cpuBefore;
         state.counters["step_cm"] = bridge.step() * 100.0;
     }
     state.counters["engine_s"] = engineSeconds / double(state.iterations());
+    state.counters["cpu_s"] = cpuSeconds / double(state.iterations());
     state.counters["peak_MB"] = peakMegabytes();
     state.counters["target_s"] = kTargetSeconds;
     state.counters["target_MB"] = kTargetMegabytes;
