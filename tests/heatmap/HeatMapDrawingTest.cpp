@@ -8,6 +8,7 @@
 #include "ORHeatMapSurveyBuild.h"
 #include "WSPath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 
@@ -338,6 +339,10 @@ TEST_F(DrawingFixture, ExportImageLayersAndSizesAndAReviewerCopy)
     maker->setIsShowMap(true);
     maker->setIsShowPath(true);
     maker->setScanMarkerType(2);
+    maker->setShowAPmarkersCurrentFloor(true);
+    maker->setIsShowAPTitles(true);
+    maker->setApMarkerType(2);
+    maker->setMinRSSIShowAP(-90);
 
     const QImage whole = maker->exportImageWithScale(2, false);
     ASSERT_EQ(whole.size(), QSize(800, 600));
@@ -353,7 +358,10 @@ TEST_F(DrawingFixture, ExportImageLayersAndSizesAndAReviewerCopy)
     const QRectF bounds = survey.snapshot->boundingDataRect();
     EXPECT_EQ(cropped.size(), (bounds.size() * 2).toSize());
 
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("heatmap-export"));
+    // Beside the test program in the build tree (the run's own home is removed at exit).
+    const QString folder = qEnvironmentVariableIsSet("BRISKEN_TEST_EXPORT_DIR")
+        ? qEnvironmentVariable("BRISKEN_TEST_EXPORT_DIR")
+        : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("heatmap-export"));
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/survey-export.png");
     ASSERT_TRUE(whole.save(file));
