@@ -1,0 +1,195 @@
+#include "ReportTestSupport.h"
+#include "TestSupport.h"
+
+#include "ORAdvancedExportContents.h"
+#include "ORAdvancedExportDocument.h"
+#include "ORAdvancedExportHeatMapMakerAdapter.h"
+#include "ORBriskenAdvancedExportContentsPage.h"
+#include "ORBriskenAdvancedExportInfoGroupsPage.h"
+#include "ORBriskenAdvancedExportOtherAreasInfoPage.h"
+#include "ORBriskenAdvancedExportProjectInfoPage.h"
+#include "ORBriskenAdvancedExportProjectTablePagePage.h"
+#include "ORBriskenAdvancedExportSnapshotInfoPage.h"
+#include "ORBriskenAdvancedExportTitlePage.h"
+#include "ORBriskenAdvancedExportVisMapPage.h"
+#include "ORBriskenAdvancedExportZoneInfoPage.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace report_test;
+
+TEST(ReportPages, RowsThatFitAndContinuation)
+{
+    using Table = ORBriskenAdvancedExportTablePage;
+    EXPECT_EQ(Table::numberOfRowsCanDrawWithFirstRowYPosition(57 + 72), 1u);
+    EXPECT_EQ(Table::numberOfRowsCanDrawWithFirstRowYPosition(57 + 36), 0u);
+    EXPECT_EQ(Table::numberOfRowsCanDrawWithFirstRowYPosition(785), 19u);
+    EXPECT_EQ(Table::numberOfRowsCanDrawWithFirstRowYPosition(785, 25, 0), 19u);
+    EXPECT_EQ(Table::numberOfRowsCanDrawWithFirstRowYPosition(785, 25, 19), 6u);
+    EXPECT_EQ(Table::numberOfRowsCanDrawWithFirstRowYPosition(785, 25, 25), 0u);
+    // A page that holds only the zone table starts it at 749: 18 rows.
+    ORBriskenAdvancedExportProjectTablePagePage zones;
+    for (int i = 0; i < 30; ++i)
+        zones.zones.append(makeZone(QStringLiteral("Z%1").arg(i)));
+    EXPECT_EQ(zones.numberOfRowfcanDraw(), 18u);
+    zones.firstRowNumber = 18;
+    EXPECT_EQ(zones.numberOfRowfcanDraw(), 12u);
+
+    ORBriskenAdvancedExportContentsPage contents;
+    contents.title = QStringLiteral("Contents");
+    EXPECT_EQ(contents.numberOfRowfcanDraw(), 13u);
+    EXPECT_EQ(contents.firstRowYPosition(), 705);
+    contents.title = QString();
+    EXPECT_EQ(contents.numberOfRowfcanDraw(), 15u);
+}
+
+TEST(ReportPages, AdaptiveColumnsAndTiles)
+{
+    using Page = ORBriskenAdvancedExportProjectTablePagePage;
+    FixedWidthMeasurer m(6, 12);
+    ORAdvancedExportTextStyle style;
+    EXPECT_EQ(Page::tableColumnWidthForTitle(m, QStringLiteral("Created"), style, 40, 95), 7 * 6 + 10);
+    EXPECT_EQ(Page::tableColumnWidthForTitle(m, QStringLiteral("A very long column title"), style, 40, 95), 95);
+    EXPECT_EQ(Page::tableColumnWidthForTitle(m, QString(), style, 40, 95), 40);
+    EXPECT_EQ(Page::tableColumnWidthForTitle(m, QStringLiteral("x"), style, 40, 0), 40);
+    const auto rects = Page::adaptiveTableRectsForRect(m, QRectF(57, 0, 510, 36), {"#", "Name", "When"}, {24, 100, 50},
+                                                       {24, 0, 80}, 1, style);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0].x(), 63);
+    EXPECT_EQ(rects[2].width(), 50);
+    EXPECT_EQ(rects[1].width(), 510 - 12 - 12 - 24 - 50);
+    EXPECT_EQ(rects[2].x() + rects[2].width(), 57 + 510 - 6);
+    // Too narrow: the flexible column keeps its minimum.
+    EXPECT_EQ(Page::adaptiveTableRectsForRect(m, QRectF(0, 0, 100, 36), {"#", "Name", "When"}, {24, 100, 50}, {24, 0, 80}, 1, style)[1].width(),
+              100);
+    EXPECT_TRUE(Page::adaptiveTableRectsForRect(m, QRectF(0, 0, 100, 36), {"#"}, {24, 1}, {24}, 0, style).empty());
+
+    const QRectF c = ORBriskenAdvancedExportPage::contentDrawRectForBox();
+    using Groups = ORBriskenAdvancedExportInfoGroupsPage;
+    EXPECT_EQ(Groups::projectInfoGroupRectInContentRect(c, 100, 0, 1), QRectF(57, 100, 170, 60));
+    EXPECT_NEAR(Groups::projectInfoGroupRectInContentRect(c, 100, 2, 3).width(), (510 - 24) / 3.0, 1e-9);
+    EXPECT_TRUE(Groups::projectInfoGroupRectInContentRect(c, 100, 0, 0).isEmpty());
+}
+
+TEST(ReportPages, TitlePageLogoFitting)
+{
+    EXPECT_EQ(ORBriskenAdvancedExportTitlePage::logoSizeForImageSize(QSizeF(300, 100)), QSizeF(150, 50));
+    EXPECT_EQ(ORBriskenAdvancedExportTitlePage::logoSizeForImageSize(QSizeF(100, 256)), QSizeF(50, 128));
+    EXPECT_TRUE(ORBriskenAdvancedExportTitlePage::logoSizeForImageSize(QSizeF(0, 10)).isEmpty());
+}
+
+TEST(ReportPages, OutlineAttachesDeeperEntriesToTheNearestShallowerOne)
+{
+    ORAdvancedExportDocument document;
+    std::vector<ORAdvancedExportContentsItem> items;
+    QList<std::shared_ptr<ORBriskenAdvancedExportSnapshotInfoPage>> pages;
+    for (int level : {0, 3, 1, 2, 0, 1}) {
+        auto page = std::make_shared<ORBriskenAdvancedExportSnapshotInfoPage>();
+        document.appendPage(page);
+        pages.append(page);
+        items.push_back(ORAdvancedExportContentsItem::itemWithType(5, level, QStringLiteral("L%1").arg(level), QString(), page.get()));
+    }
+    items.push_back(ORAdvancedExportContentsItem::itemWithType(5, 1, QString(), QString(), pages.first().get())); // empty label
+    const auto root = ORAdvancedExportContents::outlineForDocument(document, items);
+    ASSERT_EQ(root.children.size(), 2u);
+    const auto& first = root.children[0];
+    EXPECT_EQ(first.label, QStringLiteral("L0"));
+    ASSERT_EQ(first.children.size(), 2u);
+    EXPECT_EQ(first.children[0].label, QStringLiteral("L3")); // level 3 right after level 0
+    EXPECT_EQ(first.children[1].label, QStringLiteral("L1"));
+    ASSERT_EQ(first.children[1].children.size(), 1u);
+    EXPECT_EQ(first.children[1].children[0].label, QStringLiteral("L2"));
+    EXPECT_EQ(root.children[1].children.size(), 1u);
+}
+
+namespace {
+
+ORAdvancedExportResult exportFull(const Fixture& f, const QString& folder)
+{
+    ORAdvancedExportDocumentSettings settings;
+    settings.isTitlePage = true;
+    settings.isContentsPage = true;
+    settings.isGeneralInfoPage = true;
+    ORAdvancedExportReportInfo info;
+    info.projectName = QStringLiteral("Harbour Office");
+    ORAdvancedExportBuilder builder(settings, info);
+    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(std::make_shared<FakeMaker>(Answer::InsideStart)));
+    builder.setExportProject(f.project);
+    builder.setExportedSnapshots(f.snapshots);
+    builder.setExportedVisualizations(visualizations({0, 2}));
+    auto delegate = std::make_shared<RecordingDelegate>();
+    builder.setProgressDelegate(delegate);
+    builder.setExportFolderPath(folder);
+    EXPECT_TRUE(builder.startExport());
+    EXPECT_TRUE(delegate->waitForFinish());
+    builder.waitUntilFinished();
+    return delegate->result;
+}
+
+}
+
+TEST(ReportPages, ContentsLevelsWithAndWithoutBuildings)
+{
+    struct Case {
+        bool buildings;
+        QList<QPair<int, int>> typeAndLevel;
+    };
+    const Case cases[] = {
+        {true, {{0, 0}, {1, 0}, {4, 1}, {5, 2}, {4, 1}, {5, 2}, {1, 0}, {4, 1}, {5, 2}, {2, 0}, {3, 1}, {5, 2}}},
+        {false, {{0, 0}, {3, 0}, {5, 1}, {3, 0}, {5, 1}}},
+    };
+    for (const Case& c : cases) {
+        const Fixture f = makeFixture(c.buildings);
+        const auto result = exportFull(f, brisken_test::makeTempFolder(QStringLiteral("contents")) + QStringLiteral("/R"));
+        ASSERT_TRUE(result.succeeded);
+        ORAdvancedExportDocument document;
+        for (const auto& page : result.pages)
+            document.appendPage(page);
+        QList<QPair<int, int>> actual;
+        for (const auto& item : ORAdvancedExportContents::contentsItemsForDocument(document, false))
+            actual.append({item.type, item.level});
+        EXPECT_EQ(actual, c.typeAndLevel) << c.buildings;
+        // Visualizations sit one level below their snapshot in a building, beside it in Other Areas.
+        QList<int> mapLevels;
+        for (const auto& item : ORAdvancedExportContents::contentsItemsForDocument(document, true))
+            if (item.type == 6)
+                mapLevels.append(item.level);
+        EXPECT_EQ(mapLevels.first(), c.buildings ? 3 : 2);
+        EXPECT_EQ(mapLevels.last(), c.buildings ? 2 : 2);
+    }
+}
+
+TEST(ReportPages, FullReportOutlineAndContentsLinksReadBack)
+{
+    if (!hasTool(QStringLiteral("pdftohtml")))
+        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+    const Fixture f = makeFixture();
+    const auto result = exportFull(f, brisken_test::makeTempFolder(QStringLiteral("full")) + QStringLiteral("/R"));
+    ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
+    const QString xml = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
+                                                              QStringLiteral("-q"), result.pdfPath});
+    ASSERT_FALSE(xml.isEmpty());
+    // The outline: Contents, General info, then the buildings with their levels, snapshots and maps.
+    const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
+    QStringList outline;
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        outline.append(m.captured(2) + QLatin1Char('@') + m.captured(1));
+    }
+    ASSERT_GE(outline.size(), 6);
+    EXPECT_EQ(outline.mid(0, 4), (QStringList{"Contents@2", "General info Harbour Office@3", "Building #1 A@4", "Level #1.1 F1@5"}));
+    EXPECT_TRUE(outline.contains(QStringLiteral("Visualization #1.1.1.2 Signal-to-interference ratio@8")));
+    EXPECT_TRUE(outline.contains(QStringLiteral("Other Areas@18")));
+    // Every contents line links to the page whose number it prints.
+    const QString contentsPage = xml.section(QStringLiteral("<page number=\"2\""), 1, 1).section(QStringLiteral("<page number="), 0, 0);
+    const QRegularExpression number(QStringLiteral("<a href=\"[^\"]*#(\\d+)\">(\\d+)</a>"));
+    int lines = 0;
+    for (auto it = number.globalMatch(contentsPage); it.hasNext();) {
+        const auto m = it.next();
+        EXPECT_EQ(m.captured(1), m.captured(2));
+        ++lines;
+    }
+    EXPECT_EQ(lines, 12);
+}
