@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <system_error>
-#include <thread>
+#include <climits>
 
 #include "CalculationSupport.h"
 #include "EngineConversions.h"

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "CalculationSupport.h"
-#include "EngineConversions.h"
 
 CSpeculationRotation::CSpeculationRotation(float width, float height, float cellSize) : CSpeculationBase(cellSize)
 {
