@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, then
-# builds the threaded parts again with ThreadSanitizer and runs their tests there.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, each on
+# its own and each test program once more as a whole; then builds the threaded parts again with
+# ThreadSanitizer and runs their tests there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BRISKEN_TEST_BUILD:-build-test}
@@ -11,12 +12,44 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp}
 jobs=$(nproc)
 
+# Under ThreadSanitizer: every test of these programs ...
+tsan_every_test=(tests_prediction_engine)
+# ... and the tests whose names contain Stress or Threaded of these (those that exist).
+tsan_threaded_tests=(tests_model tests_heatmap tests_report)
+tsan_name_filter='Stress|Threaded'
+
+step_start=$SECONDS
+step() { echo "test.sh: $1 took $((SECONDS - step_start)) s"; step_start=$SECONDS; }
+
+# The benchmarks are compiled here, beside the tests, so that they cannot rot; they link the core
+# library this build makes anyway, and bench/CMakeLists.txt leaves their own code uninstrumented.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=address,undefined -DBRISKEN_BENCH=ON
 cmake --build "$build" -j "$jobs"
+step "address/undefined build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+step "address/undefined tests"
 
-# The engine's worker threads and the snapshot's locking are checked under ThreadSanitizer too.
-cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=thread -DBRISKEN_BENCH=OFF
-cmake --build "$tsan_build" -j "$jobs" --target tests_prediction_engine tests_model
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -L prediction
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^SnapshotStress'
+# The engine's worker threads and the snapshot's locking are checked under ThreadSanitizer too. Only
+# the programs named above are defined in that build, so only they and what they link are compiled.
+programs=$(IFS=';'; echo "${tsan_every_test[*]};${tsan_threaded_tests[*]}")
+cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=thread -DBRISKEN_BENCH=OFF \
+  "-DBRISKEN_TEST_PROGRAMS=$programs"
+# The programs that exist are those whose whole-program test was defined.
+mapfile -t present < <(ctest --test-dir "$tsan_build" -N | sed -n 's/^ *Test *#[0-9]*: \(tests_[A-Za-z0-9_]*\)\.whole$/\1/p')
+cmake --build "$tsan_build" -j "$jobs" --target "${present[@]}"
+step "thread build"
+
+# ctest selects by label: each program's label is its folder's first name (tests_model: model).
+label_of() { local l=${1#tests_}; echo "${l%%_*}"; }
+labels() {
+  local out=() p
+  for p in "$@"; do
+    if printf '%s\n' "${present[@]}" | grep -qx "$p"; then out+=("$(label_of "$p")"); fi
+  done
+  (IFS='|'; echo "^(${out[*]})\$")
+}
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error -E '\.whole$' \
+  -L "$(labels "${tsan_every_test[@]}")"
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error -E '\.whole$' \
+  -L "$(labels "${tsan_threaded_tests[@]}")" -R "$tsan_name_filter"
+step "thread tests"

@@ -1,5 +1,10 @@
-// The main of every test program that links the core library (and, for GUI tests, the
-// program's windows). It gives the run a private home folder before Qt reads any path.
+// The main of every test program that links the core library (TestMainWidgets.cpp builds it again
+// for GUI tests, with a QApplication). Every test gets a home folder of its own: HOME and the XDG
+// folders point into a fresh folder while the test runs, and the user-defaults file is opened anew
+// there, so no test sees the application folder, the settings or the files an earlier test left
+// behind, whatever order the tests run in and whether they share one process or not.
+#include "BriskenDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,23 +20,64 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+namespace {
+
+// Points HOME and the XDG folders into `home`. QStandardPaths and QDir::homePath read them on every
+// call, so paths the program asks for from now on lie below `home`.
+void pointHomeAt(const QByteArray& home)
+{
+    setenv("HOME", home.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", home.constData(), 1);
+    // The defaults keep their settings file open: the next access opens the one below `home`.
+    BriskenDefaults::standard().reload();
+}
+
+// Gives each test a fresh home below the run's home, and removes it with everything in it when the
+// test ends. Suite set-up and tear-down run with the run's home.
+class PerTestHome : public ::testing::EmptyTestEventListener {
+public:
+    explicit PerTestHome(QString runHome) : runHome_(std::move(runHome)) { }
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        testHome_ = std::make_unique<QTemporaryDir>(runHome_ + QStringLiteral("/test-XXXXXX"));
+        if (!testHome_->isValid()) {
+            ADD_FAILURE() << "cannot make a home folder for the test below " << runHome_.toStdString();
+            return;
+        }
+        pointHomeAt(testHome_->path().toLocal8Bit());
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        pointHomeAt(runHome_.toLocal8Bit());
+        testHome_.reset();
+    }
+
+private:
+    QString runHome_;
+    std::unique_ptr<QTemporaryDir> testHome_;
+};
+
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
+    // The run's home: set before Qt reads any path, and removed at exit.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/brisken-test-XXXXXX"));
     if (!home.isValid())
         return 2;
-    const QByteArray h = home.path().toLocal8Bit();
-    setenv("HOME", h.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
-    setenv("XDG_RUNTIME_DIR", h.constData(), 1);
+    pointHomeAt(home.path().toLocal8Bit());
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QCoreApplication::setApplicationName(QStringLiteral("Brisken"));
     TestApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestHome(home.path()));
     return RUN_ALL_TESTS();
 }
