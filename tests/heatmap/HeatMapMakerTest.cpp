@@ -1,6 +1,7 @@
 #include "HeatMapTestSupport.h"
 
 #include "ORBriskenHeatMapMaker.h"
+#include "BriskenPredictiveSnapshot.h"
 #include "WSNetwork.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,36 @@ TEST(HeatMapSelection, OverrideReplacesOnlyTheOwnZoneAndLevelsAddTheirActiveSele
     auto loose = ORBriskenHeatMapMaker::create();
     loose->setSurveySnapshot(BriskenSurveyZoneSnapshot::create());
     EXPECT_TRUE(loose->selectedBSSIDs().isEmpty()) << "a snapshot without zone";
+}
+
+} // namespace
+
+namespace {
+
+// A planning build that cannot make a raster (no planned access point) must not leave the old
+// picture standing as this build's.
+TEST(HeatMapPlanningBuild, FailedBuildClearsTheImageAndCompletes)
+{
+    auto zone = model_test::makeZone(QStringLiteral("Plan"), 200, 100, 1);
+    auto planning = BriskenPredictiveSnapshot::create();
+    zone->addSnapshot(planning);
+    planning->setParentZone(zone);
+    planning->setSelectedNetworksBSSIDs(QStringList { "02:00:00:00:00:01" });
+    auto maker = ORBriskenHeatMapMaker::create();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    maker->setDelagate(delegate);
+    maker->setSurveySnapshot(planning);
+    maker->setVisualizationType(ORVisualizationTypeSignalLevel);
+    maker->setLegendGradient(*legendGradientForType(0, 1.0));
+    QImage stale(200, 100, QImage::Format_RGBA8888_Premultiplied);
+    stale.fill(Qt::red);
+    maker->setHeatmapImage(stale);
+    maker->startBuildingHeatmap();
+    ASSERT_TRUE(delegate->waitForDone(1));
+    ASSERT_TRUE(waitUntilIdle(*maker));
+    EXPECT_EQ(delegate->done(), 1);
+    EXPECT_TRUE(maker->heatmapImage().isNull());
+    EXPECT_FALSE(maker->resultDictionaryMerged());
 }
 
 } // namespace
