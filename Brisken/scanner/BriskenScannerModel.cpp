@@ -492,6 +492,95 @@ void BriskenScannerModel::setAllListedChecked(bool on)
         setChecked(n->bssid(), on);
 }
 
+void BriskenScannerModel::selectAllListed()
+{
+    std::lock_guard guard(lock_);
+    checked_.clear();
+    for (const StatisticPtr& n : listed_)
+        checked_ << n->bssid();
+}
+
+void BriskenScannerModel::deselectAll()
+{
+    std::lock_guard guard(lock_);
+    checked_.clear();
+}
+
+void BriskenScannerModel::invertSelection()
+{
+    std::lock_guard guard(lock_);
+    QStringList inverted;
+    for (const StatisticPtr& n : listed_) {
+        if (!checked_.contains(n->bssid()))
+            inverted << n->bssid();
+    }
+    checked_ = inverted;
+}
+
+void BriskenScannerModel::selectByChannel(qint64 channel, bool add)
+{
+    std::lock_guard guard(lock_);
+    QStringList chosen;
+    for (const StatisticPtr& n : listed_) {
+        if (n->channel() == channel)
+            chosen << n->bssid();
+    }
+    if (add) {
+        for (const QString& b : checked_) {
+            if (!chosen.contains(b))
+                chosen << b;
+        }
+    }
+    checked_ = chosen;
+}
+
+void BriskenScannerModel::checkAllSeen()
+{
+    std::lock_guard guard(lock_);
+    for (const StatisticPtr& n : raw_)
+        setChecked(n->bssid(), true);
+}
+
+QList<qint64> BriskenScannerModel::listedChannels() const
+{
+    std::lock_guard guard(lock_);
+    QList<qint64> channels;
+    for (const StatisticPtr& n : listed_) {
+        if (!channels.contains(n->channel()))
+            channels << n->channel();
+    }
+    std::sort(channels.begin(), channels.end());
+    return channels;
+}
+
+BriskenDiscoverDetails BriskenScannerModel::detailsForBSSID(const QString& bssid) const
+{
+    std::lock_guard guard(lock_);
+    BriskenDiscoverDetails details;
+    qint64 signal = 0;
+    qint64 noise = 0;
+    for (const QString& key : historyDates_) {
+        const BriskenDiscoverRecord* r = history_[key].recordForBSSID(bssid);
+        if (!r)
+            continue;
+        signal += r->rssi;
+        noise += r->noise;
+        details.count++;
+        details.secured = !r->securityModes().contains(0);
+    }
+    // No record, no average: nothing is divided by zero.
+    if (details.count == 0)
+        return details;
+    auto average = [&](qint64 sum) { return qint64(std::llround(double(sum) / details.count)); };
+    auto text = [](qint64 v) { return QString::number(v) + (v < 0 ? QStringLiteral("  ") : QString()); };
+    const qint64 s = average(signal);
+    const qint64 n = average(noise);
+    details.averageSignal = text(s);
+    details.averageNoise = text(n);
+    details.averageSNR = text(s - n);
+    return details;
+}
+
 qsizetype BriskenScannerModel::checkedStatisticsCount() const
 {
     std::lock_guard guard(lock_);

@@ -60,6 +60,16 @@ struct BriskenDiscoverHistoryValue {
 
 using BriskenDiscoverHistoryDict = QHash<QString, BriskenDiscoverHistoryValue>;
 
+// The details of one network over the history: average signal, noise and SNR ("-" while the
+// history holds no record of it), whether it is secured (its oldest record decides).
+struct BriskenDiscoverDetails {
+    QString averageSignal = QStringLiteral("-");
+    QString averageNoise = QStringLiteral("-");
+    QString averageSNR = QStringLiteral("-");
+    bool secured = false;
+    int count = 0;
+};
+
 // A sort key and direction of the network list.
 struct BriskenDiscoverSortDescriptor {
     QString key;
@@ -110,6 +120,8 @@ public:
     void eraseOldDataWithDate(double now);
     std::optional<QDateTime> lastScanDate() const { return lastScanDate_; }
 
+    BriskenDiscoverDetails detailsForBSSID(const QString& bssid) const;
+
     // ---- statistics and list
     const QList<StatisticPtr>& rawScanResultArray() const { return raw_; }
     const QList<StatisticPtr>& scanResultArray() const { return listed_; }
@@ -150,6 +162,16 @@ public:
     // unchecking all of them; networks the filters hide keep their state.
     bool allListedChecked() const;
     void setAllListedChecked(bool checked);
+    // The selection commands: every listed network; none; the listed ones not checked (checked
+    // networks the filters hide are dropped); the listed ones on a channel, alone or added to
+    // those checked; and every network heard, hidden ones included.
+    void selectAllListed();
+    void deselectAll();
+    void invertSelection();
+    void selectByChannel(qint64 channel, bool addToSelection);
+    void checkAllSeen();
+    // Channels of the listed networks, ascending, each once.
+    QList<qint64> listedChannels() const;
     // Statistics whose BSSID is checked.
     qsizetype checkedStatisticsCount() const;
 

@@ -318,3 +318,66 @@ TEST_F(ScannerModelTest, CountsTextAndSelectAllWithAFilter)
 }
 
 }
+
+namespace {
+
+class SelectionTest : public ScannerModelTest {
+protected:
+    void SetUp() override
+    {
+        ScannerModelTest::SetUp();
+        model.setSortDescriptors({{QStringLiteral("bssid"), true}});
+        scan({entry("aa:bb:cc:00:00:01", "A", -50, 1), entry("aa:bb:cc:00:00:02", "B", -50, 6),
+              entry("aa:bb:cc:00:00:03", "C", -50, 6), entry("aa:bb:cc:00:00:04", "D", -50, 11),
+              entry("aa:bb:cc:00:00:05", "E", -50, 11)});
+    }
+    static QString b(int i) { return QStringLiteral("AA:BB:CC:00:00:0%1").arg(i); }
+};
+
+TEST_F(SelectionTest, SelectionTable)
+{
+    // A search hides D; B and D are checked.
+    model.setSelectedNetBSSIDS({b(2), b(4)});
+    model.filterScanResultArray({QStringLiteral("0:0"), -1, {}});  // everything
+    model.filterScanResultArray({QString(), -1, {BriskenDiscoverFilterItem(BriskenDiscoverFilterTypeChannel, {1, 6})}});
+    EXPECT_EQ(model.checkedStatisticsCount(), 2);
+    EXPECT_EQ(model.selectedString(true, false), QStringLiteral("2 of 5 networks selected, 3 of 5 networks filtered"));
+
+    model.invertSelection();  // listed A, B, C: B was checked; D (hidden) is dropped
+    EXPECT_EQ(model.selectedNetBSSIDS(), (QStringList{b(1), b(3)}));
+    model.selectAllListed();
+    EXPECT_EQ(model.selectedNetBSSIDS(), (QStringList{b(1), b(2), b(3)}));
+    model.deselectAll();
+    EXPECT_TRUE(model.selectedNetBSSIDS().isEmpty());
+
+    model.filterScanResultArray({});
+    model.selectByChannel(6, false);
+    EXPECT_EQ(model.selectedNetBSSIDS(), (QStringList{b(2), b(3)}));
+    model.selectByChannel(11, true);
+    EXPECT_EQ(model.selectedNetBSSIDS(), (QStringList{b(4), b(5), b(2), b(3)}));
+    EXPECT_EQ(model.listedChannels(), (QList<qint64>{1, 6, 11}));
+
+    // Checking every network heard reaches those a search hides.
+    model.deselectAll();
+    model.filterScanResultArray({QStringLiteral("nothing"), -1, {}});
+    model.checkAllSeen();
+    EXPECT_EQ(model.checkedStatisticsCount(), 5);
+}
+
+TEST_F(SelectionTest, DetailsAveragesAndNoRecord)
+{
+    // Signals -50 and -85 average -67.5 → -68; noise -92 and -91 → -91.5 → -92; SNR 24.
+    scan({entry("aa:bb:cc:00:00:01", "A", -85, 1, WSScanEntry::Band::GHz2, {0}, {3}, 20, -91)});
+    const BriskenDiscoverDetails details = model.detailsForBSSID(b(1));
+    EXPECT_EQ(details.averageSignal, QStringLiteral("-68  "));
+    EXPECT_EQ(details.averageNoise, QStringLiteral("-92  "));
+    EXPECT_EQ(details.averageSNR, QStringLiteral("24"));
+    EXPECT_TRUE(details.secured);  // the oldest record decides: WPA2 then, open in the newest
+    // No record of a network: "-" everywhere instead of a division by zero.
+    const BriskenDiscoverDetails none = model.detailsForBSSID(QStringLiteral("AA:BB:CC:99:99:99"));
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.averageSignal, QStringLiteral("-"));
+    EXPECT_EQ(none.averageSNR, QStringLiteral("-"));
+}
+
+}
