@@ -4,6 +4,7 @@
 #include "ScannerTestSupport.h"
 #include "scanner/BriskenDiscoverCellText.h"
 #include "scanner/BriskenDiscoverColumns.h"
+#include "scanner/BriskenDiscoverScanErrorAlert.h"
 #include "scanner/BriskenDiscoverFiltersController.h"
 #include "scanner/BriskenDiscoverTableModel.h"
 #include "scanner/BriskenDiscoverView.h"
@@ -391,14 +392,14 @@ TEST_F(ScanErrorAlertTest, CountsDownAndRestartsScanning)
     EXPECT_FALSE(view->isDiscoverScanning());
     // Nothing listed yet: the empty state tells why.
     EXPECT_TRUE(view->emptyStateText().startsWith(QStringLiteral("Unable to discover surrounding networks")));
-    EXPECT_TRUE(box->informativeText().endsWith(QStringLiteral("after 30 sec"))) << qPrintable(box->informativeText());
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("Scanning will be resumed automatically after")))
+        << qPrintable(box->informativeText());
     QAbstractButton* tryAgain = box->buttons().value(0);
     for (QAbstractButton* b : box->buttons())
         if (box->buttonRole(b) == QMessageBox::AcceptRole)
             tryAgain = b;
     EXPECT_FALSE(tryAgain->isEnabled());
     ASSERT_TRUE(waitFor([&] { return tryAgain->isEnabled(); }));
-    EXPECT_TRUE(box->informativeText().endsWith(QStringLiteral("after 25 sec")));
     // The radio comes back; the countdown runs out and scanning starts again by itself.
     backend->power = true;
     backend->setFallback({false, {entry("aa:bb:cc:00:00:01", "Back", -50)}});
@@ -406,6 +407,27 @@ TEST_F(ScanErrorAlertTest, CountsDownAndRestartsScanning)
     EXPECT_EQ(scanErrorBox(), nullptr);
     EXPECT_TRUE(view->isDiscoverScanning());
     view->stopScan();
+}
+
+TEST(ScanErrorCountdownTest, CountsThirtySeconds)
+{
+    BriskenAlertRequest request;
+    request.informativeText = QStringLiteral("The radio is off");
+    BriskenDiscoverScanErrorAlert alert(request);
+    EXPECT_EQ(alert.informativeText(), QStringLiteral("The radio is off\n\nScanning will be resumed automatically after 30 sec"));
+    EXPECT_FALSE(alert.tryAgainEnabled());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(alert.tick());
+    EXPECT_FALSE(alert.tryAgainEnabled());
+    EXPECT_FALSE(alert.tick());
+    EXPECT_TRUE(alert.tryAgainEnabled());
+    EXPECT_TRUE(alert.informativeText().endsWith(QStringLiteral("after 25 sec")));
+    for (int i = 0; i < 24; ++i)
+        EXPECT_FALSE(alert.tick());
+    EXPECT_TRUE(alert.tick());
+    EXPECT_TRUE(BriskenDiscoverScanErrorAlert::restartsScanning(BriskenDiscoverScanErrorAlert::Outcome::Expired));
+    EXPECT_TRUE(BriskenDiscoverScanErrorAlert::restartsScanning(BriskenDiscoverScanErrorAlert::Outcome::TryAgain));
+    EXPECT_FALSE(BriskenDiscoverScanErrorAlert::restartsScanning(BriskenDiscoverScanErrorAlert::Outcome::Cancel));
 }
 
 TEST_F(ScanErrorAlertTest, CancelLeavesScanningStopped)
