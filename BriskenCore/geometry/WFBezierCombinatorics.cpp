@@ -1,6 +1,9 @@
 #include "WFBezierCombinatorics.h"
 
 #include "BriskenBezierPath.h"
+#include "ORCutoutContourMerger.h"
+
+#include <QPolygonF>
 
 #include <QtGlobal>
 
@@ -73,11 +76,81 @@ int positionAfter(const WFBezierNodeGraph& graph, int n, WFOutline o)
 }
 } // namespace
 
+namespace {
+
+bool isStraightOutline(const QPainterPath& path)
+{
+    if (path.isEmpty() || path.fillRule() != Qt::WindingFill)
+        return false;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (path.elementAt(i).isCurveTo() || path.elementAt(i).type == QPainterPath::CurveToDataElement)
+            return false;
+    }
+    return true;
+}
+
+double signedArea(const QPolygonF& polygon)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i)
+        sum += WFGeometryEdgeSignedArea(polygon[i], polygon[(i + 1) % polygon.size()]);
+    return sum;
+}
+
+// The union of two straight outlines by exact polygon clipping, for the pairs whose walk does not
+// close: outlines on a grid sharing edges, corners and stretches of edges meet in nodes the walk
+// cannot order. The contours come back in the walk's form: outer ones turning the way A turns,
+// holes the other way, each ending on its first point.
+std::optional<QPainterPath> straightUnion(const QPainterPath& a, const QPainterPath& b)
+{
+    const QList<QPolygonF> polygons = a.united(b).simplified().toSubpathPolygons();
+    std::vector<QPolygonF> contours;
+    for (QPolygonF polygon : polygons) {
+        if (polygon.size() > 1 && polygon.first() == polygon.last())
+            polygon.removeLast();
+        QPolygonF cleaned;
+        for (const QPointF& p : polygon) {
+            if (cleaned.isEmpty() || distance(cleaned.last(), p) > kCoincide)
+                cleaned.append(p);
+        }
+        if (cleaned.size() >= 3 && std::fabs(signedArea(cleaned)) > kCoincide)
+            contours.push_back(cleaned);
+    }
+    if (contours.empty())
+        return std::nullopt;
+    const bool outerSign = ORCutoutContourMerger::isClockwiseBezierPath(a);
+    QPainterPath result = BriskenBezierPath::bezierPath();
+    for (size_t i = 0; i < contours.size(); ++i) {
+        QPolygonF contour = contours[i];
+        // Contours of the clipped result do not cross: a point just inside one of its edges is
+        // inside exactly the contours that enclose the whole contour.
+        const QPointF probe = (contour[0] + contour[1]) / 2;
+        int depth = 0;
+        for (size_t j = 0; j < contours.size(); ++j)
+            depth += j != i && contours[j].containsPoint(probe, Qt::OddEvenFill);
+        const bool wanted = (depth % 2 == 0) == outerSign;
+        if ((signedArea(contour) > 0) != wanted)
+            std::reverse(contour.begin(), contour.end());
+        result.moveTo(contour[0]);
+        for (qsizetype k = 1; k < contour.size(); ++k)
+            result.lineTo(contour[k]);
+        result.lineTo(contour[0]);
+    }
+    return result;
+}
+
+} // namespace
+
 std::optional<QPainterPath> WFBezierCombinatorics::WFUnionWithPath(const QPainterPath& a, const QPainterPath& b,
                                                                    WFUnionStatistics* statistics)
 {
-    return WFTraversePath(a, b, 0, &WFBezierCombinatorics::unionPointFinder,
-                          &WFBezierCombinatorics::unionParallelIntersectRule, statistics);
+    auto united = WFTraversePath(a, b, 0, &WFBezierCombinatorics::unionPointFinder,
+                                 &WFBezierCombinatorics::unionParallelIntersectRule, statistics);
+    // Two polygons always have a union; only curved outlines touching in a single point of
+    // tangency are left to the caller as two outlines.
+    if (!united && isStraightOutline(a) && isStraightOutline(b))
+        united = straightUnion(a, b);
+    return united;
 }
 
 std::optional<QPainterPath> WFBezierCombinatorics::WFTraversePath(const QPainterPath& a, const QPainterPath& b,

@@ -28,10 +28,12 @@ public:
         std::function<void(WFBezierNodeGraph& graph, int node, bool& continueOnA, bool& continueOnB)>;
 
     // The outline of the union of a and b, or none when either outline cannot be walked (it
-    // does not start with a move-to or its fill rule is not non-zero) or when the walk cannot
-    // bring a contour back to its start (outlines that touch in a single point of tangency
-    // would need that point passed twice). Every contour of the result ends with a piece back
-    // to its first point; none means "keep both outlines as they are".
+    // does not start with a move-to or its fill rule is not non-zero) or when curved outlines
+    // touch in a single point of tangency (the walk would need that point passed twice). Two
+    // straight outlines always unite: where the walk cannot close a contour (shared edges,
+    // corners and collinear stretches on a grid) the polygons are clipped exactly instead.
+    // Every contour of the result ends with a piece back to its first point; none means "keep
+    // both outlines as they are".
     static std::optional<QPainterPath> WFUnionWithPath(const QPainterPath& a, const QPainterPath& b,
                                                        WFUnionStatistics* statistics = nullptr);
 

@@ -71,11 +71,14 @@ TEST(WFUnionProperty, UnionFillsWhatEitherOutlineFills)
 
 // Outlines on a 10-unit grid, so that edges are shared, corners touch, vertices fall on
 // edges and whole outlines repeat: the cases where the graph has to drop or merge nodes.
-QPainterPath gridOutline(QRandomGenerator& random)
+QPainterPath gridOutline(QRandomGenerator& random, bool* curved = nullptr)
 {
     const auto grid = [&](int cells) { return 10.0 * random.bounded(cells); };
     QPainterPath path;
-    switch (random.bounded(3)) {
+    const int kind = random.bounded(3);
+    if (curved)
+        *curved = kind == 2;
+    switch (kind) {
     case 0:
         path = rectangle(grid(12), grid(12), 10 + grid(6), 10 + grid(6));
         break;
@@ -101,14 +104,23 @@ TEST(WFUnionProperty, GridOutlinesWithSharedEdgesAndCorners)
     const QRect area(-20, -20, 240, 240);
     int failures = 0;
     int refused = 0;
+    int polygonsRefused = 0;
     for (int round = 0; round < 400; ++round) {
-        const QPainterPath a = gridOutline(random);
-        const QPainterPath b = gridOutline(random);
+        bool curvedA = false, curvedB = false;
+        const QPainterPath a = gridOutline(random, &curvedA);
+        const QPainterPath b = gridOutline(random, &curvedB);
         // Touching outlines may be refused by the union; the merger then keeps both, and the
         // area must be right either way.
         const auto united = ORCutoutContourMerger::mergedOuterContoursForBezierPaths({a, b});
         ASSERT_TRUE(united) << "round " << round;
-        refused += !WFBezierCombinatorics::WFUnionWithPath(a, b).has_value();
+        const bool unionRefused = !WFBezierCombinatorics::WFUnionWithPath(a, b).has_value();
+        refused += unionRefused;
+        // Straight outlines on the grid share edges, corners and stretches of edges but never
+        // touch in a single point of tangency: their union must always be made.
+        if (unionRefused && !curvedA && !curvedB) {
+            ++polygonsRefused;
+            ADD_FAILURE() << "round " << round << ": the union of two polygons was refused";
+        }
         const auto [differ, set] = pixelDifference(rasterise({*united}, area), rasterise({a, b}, area));
         if (differ > 0.005 * set) {
             ++failures;
@@ -116,9 +128,51 @@ TEST(WFUnionProperty, GridOutlinesWithSharedEdgesAndCorners)
         }
     }
     EXPECT_EQ(failures, 0);
-    // Most pairs still unite.
+    EXPECT_EQ(polygonsRefused, 0);
+    // Pairs with circles still unite nearly always.
     EXPECT_LT(refused, 40);
     std::printf("grid pairs refused by the union: %d of 400\n", refused);
+}
+
+// The corners of a straight outline, for messages.
+std::string describe(const QPainterPath& path)
+{
+    std::string text;
+    for (int i = 0; i < path.elementCount(); ++i)
+        text += "(" + std::to_string(int(path.elementAt(i).x)) + "," + std::to_string(int(path.elementAt(i).y)) + ") ";
+    return text;
+}
+
+TEST(WFUnionProperty, GridPolygonPairsAlwaysUnite)
+{
+    // Rectangles and L shapes on the grid: shared edges, shared corners, collinear overlaps and
+    // vertices on edges, 2,000 pairs. Not one union may be refused, and each fills what the two
+    // polygons fill.
+    QRandomGenerator random(15);
+    const QRect area(-20, -20, 240, 240);
+    int refused = 0, failures = 0;
+    for (int round = 0; round < 2000; ++round) {
+        bool curvedA = true, curvedB = true;
+        QPainterPath a, b;
+        while (curvedA)
+            a = gridOutline(random, &curvedA);
+        while (curvedB)
+            b = gridOutline(random, &curvedB);
+        const auto united = WFBezierCombinatorics::WFUnionWithPath(a, b);
+        if (!united) {
+            ++refused;
+            ADD_FAILURE() << "round " << round << ": refused\n" << describe(a) << "\n" << describe(b);
+            continue;
+        }
+        const auto [differ, set] = pixelDifference(rasterise({*united}, area), rasterise({a, b}, area));
+        if (differ > 0.005 * set) {
+            ++failures;
+            ADD_FAILURE() << "round " << round << ": " << differ << " of " << set << " pixels differ\n"
+                          << describe(a) << "\n" << describe(b);
+        }
+    }
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(failures, 0);
 }
 
 } // namespace
