@@ -113,7 +113,7 @@ void BM_HitTestAllWallsForOneMouseMove(benchmark::State& state)
         const QPointF mouse(0.37 * step, 0.05 + 0.29 * step);
         step = (step + 1) % 400;
         for (const auto& wall : walls) {
-            if (BriskenBezierPath::containsPoint(wall->contourShape(), mouse, Qt::WindingFill))
+            if (wall->contourContainsPoint(mouse))
                 ++hits;
         }
     }

@@ -1,5 +1,7 @@
 #include "BriskenWall.h"
 
+#include "BriskenBezierPath.h"
+
 #include "BriskenKeyedArchiver.h"
 #include "BriskenWallJoint.h"
 #include "BriskenWallOutline.h"
@@ -252,6 +254,19 @@ void BriskenWall::joinWallsAtPoint(const QList<BriskenWallPtr>& walls, const Bri
 void BriskenWall::calculateContour()
 {
     BriskenWallOutline::calculateContour(*this);
+    Geometry& g = geometry();
+    const double t = BriskenBezierPath::kOutlineTolerance;
+    g.contourBounds_ = g.contourPath_ ? g.contourPath_->controlPointRect().adjusted(-t, -t, t, t) : QRectF();
+}
+
+bool BriskenWall::contourContainsPoint(const QPointF& point)
+{
+    Geometry& g = geometry();
+    if (!g.contourPath_)
+        calculateContour();
+    if (!g.contourPath_ || !g.contourBounds_.contains(point))
+        return false;
+    return BriskenBezierPath::containsPoint(*g.contourPath_, point, Qt::WindingFill);
 }
 
 QPainterPath BriskenWall::contourShape()

@@ -124,6 +124,9 @@ public:
     void calculateContour();
     // Copies of the cached paths, built first when missing; the joints are the caller's to run.
     QPainterPath contourShape();
+    // Whether the point lies inside or on the contour. Meant for testing every wall of a plan on
+    // each mouse move: a point outside the contour's bounds costs one rectangle test.
+    bool contourContainsPoint(const QPointF& point);
     QPainterPath centerLine();
     QPainterPath strokeShape();
     std::optional<QPainterPath> decorationShape();
@@ -202,6 +205,8 @@ private:
         QPointF decorStartUp_, decorStartDown_, decorEndUp_, decorEndDown_;
         std::optional<QPointF> startUpAdd_, startDownAdd_, endUpAdd_, endDownAdd_;
         std::optional<QPainterPath> contourPath_, centerLine_, decorationPath_, strokePath_;
+        // The contour's control-point rectangle, widened by the hit tolerance.
+        QRectF contourBounds_;
         bool shapeCalculated_ = false;
     };
     Geometry& geometry();
