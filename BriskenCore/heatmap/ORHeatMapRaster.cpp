@@ -273,7 +273,7 @@ std::optional<std::vector<ORHeatMapPixel>> ORHeatMapRaster::fillPixels(int width
         return bad;
     };
 
-    auto fillRow = [&](int row, std::vector<double>& signal, std::vector<char>& valid) {
+    auto fillRow = [&](int row, std::vector<double>& signal, std::vector<char>& valid, std::vector<size_t>& order) {
         const size_t base = size_t(row) * size_t(width);
         for (int column = 0; column < width; ++column) {
             const size_t index = base + size_t(column);
@@ -301,14 +301,33 @@ std::optional<std::vector<ORHeatMapPixel>> ORHeatMapRaster::fillPixels(int width
             }
             case 2:
             case 19: {
-                std::optional<double> best;
+                // Valid signals strongest first: an access point's interferer is the first other
+                // one down the list whose channel overlaps, and once a signal plus 96 cannot beat
+                // the best ratio found, no weaker one can.
+                size_t m = 0;
                 for (size_t i = 0; i < n; ++i) {
                     if (!valid[i])
                         continue;
+                    size_t k = m++;
+                    while (k > 0 && signal[order[k - 1]] < signal[i]) {
+                        order[k] = order[k - 1];
+                        --k;
+                    }
+                    order[k] = i;
+                }
+                std::optional<double> best;
+                for (size_t a = 0; a < m; ++a) {
+                    const size_t i = order[a];
+                    if (best && signal[i] - kFloor <= *best)
+                        break;
                     double interference = kFloor;
-                    for (size_t j = 0; j < n; ++j)
-                        if (valid[j] && overlaps[i * n + j])
-                            interference = std::max(interference, signal[j]);
+                    for (size_t b = 0; b < m; ++b) {
+                        const size_t j = order[b];
+                        if (j != i && overlaps[i * n + j]) {
+                            interference = signal[j];
+                            break;
+                        }
+                    }
                     const double sir = signal[i] - interference;
                     if (!best || sir > *best)
                         best = sir;
@@ -378,8 +397,9 @@ std::optional<std::vector<ORHeatMapPixel>> ORHeatMapRaster::fillPixels(int width
     auto worker = [&] {
         std::vector<double> signal(n);
         std::vector<char> valid(n);
+        std::vector<size_t> order(n);
         for (int row = nextRow.fetch_add(1); row < height; row = nextRow.fetch_add(1)) {
-            fillRow(row, signal, valid);
+            fillRow(row, signal, valid, order);
             const int done = rowsDone.fetch_add(1) + 1;
             if (progress && (done % progressStep == 0 || done == height)) {
                 std::lock_guard<std::mutex> lock(progressLock);
