@@ -1,6 +1,8 @@
 #include "BriskenDiscoverView.h"
 
 #include "BriskenAlert.h"
+#include "BriskenAliasStore.h"
+#include "BriskenDiscoverCellText.h"
 #include "BriskenDefaults.h"
 #include "BriskenDiscoverCellDelegate.h"
 #include "BriskenDiscoverColumns.h"
@@ -72,13 +74,93 @@ struct BriskenDiscoverLoopRun : public BriskenDiscoverScanLoopDelegate {
     void scanLoopLocationDenied() override;
 };
 
+// The details table: one row per history entry, the active network's values in each scan.
+class BriskenDiscoverDetailsModel : public QAbstractTableModel {
+public:
+    explicit BriskenDiscoverDetailsModel(BriskenScannerModel& model) : model_(model) {}
+
+    void setBSSID(const QString& bssid)
+    {
+        beginResetModel();
+        bssid_ = bssid;
+        endResetModel();
+    }
+    const QString& bssid() const { return bssid_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() || bssid_.isEmpty() ? 0 : int(model_.historyDatesArray().size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 5; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        switch (section) {
+        case 0: return localizedString(QStringLiteral("Discover_Col_Time_Export"), QStringLiteral("Time"));
+        case 1: return localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal"));
+        case 2: return localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise"));
+        case 3: return localizedString(QStringLiteral("VP_COL_CHANNEL"), QStringLiteral("Channel"));
+        default: return localizedString(QStringLiteral("VP_COL_SECURITY"), QStringLiteral("Security"));
+        }
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QStringList& keys = model_.historyDatesArray();
+        if (!index.isValid() || index.row() >= keys.size())
+            return QVariant();
+        const QString& key = keys[index.row()];
+        const BriskenDiscoverHistoryValue value = model_.historyDict().value(key);
+        if (role == Qt::ForegroundRole && value.isMarker())
+            return value.kind == BriskenDiscoverHistoryValue::Start ? QColor(40, 140, 70) : QColor(227, 67, 64);
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (index.column() == 0) {
+            const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(key.toDouble() * 1000.0));
+            const QString time = QLocale().toString(moment.time(), QLocale::ShortFormat).contains(QLatin1String("ss"))
+                                     ? QLocale().toString(moment.time(), QLocale::ShortFormat)
+                                     : moment.time().toString(QStringLiteral("HH:mm:ss"));
+            if (value.kind == BriskenDiscoverHistoryValue::Start)
+                return QStringLiteral("%1 • %2").arg(time, localizedString(QStringLiteral("DISCOVER_TABLE_START_STR"), QStringLiteral("Start Scanning")));
+            if (value.kind == BriskenDiscoverHistoryValue::Pause)
+                return QStringLiteral("%1 • %2").arg(time, localizedString(QStringLiteral("DISCOVER_TABLE_PAUSE_STR"), QStringLiteral("Scanning Stopped")));
+            return time;
+        }
+        if (value.isMarker())
+            return QVariant();
+        const BriskenDiscoverRecord* r = value.recordForBSSID(bssid_);
+        if (!r)
+            return QStringLiteral("-");
+        switch (index.column()) {
+        case 1: return QString::number(r->rssi);
+        case 2: return QString::number(r->noise);
+        case 3:
+            return r->secondaryChannel == 0 ? QString::number(r->channel)
+                                            : QStringLiteral("%1, %2").arg(r->channel).arg(r->secondaryChannel > 0 ? QStringLiteral("+1") : QStringLiteral("-1"));
+        default: return WSNetwork::stringForSecurityModes(r->securityModes());
+        }
+    }
+
+private:
+    BriskenScannerModel& model_;
+    QString bssid_;
+};
+
 class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelegate {
 public:
-    explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view) : q(view), tableModel(model) {}
+    explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view) : q(view), tableModel(model), detailsModel(model) {}
 
     BriskenDiscoverView* q;
     BriskenScannerModel model;
     BriskenDiscoverTableModel tableModel;
+    BriskenDiscoverDetailsModel detailsModel;
+    QWidget* detailsPage = nullptr;
+    QLabel* detailsSSID = nullptr;
+    QLabel* detailsBSSID = nullptr;
+    QLabel* detailsAverages = nullptr;
+    QStringList detailsAverageTexts;
+    QTableView* detailsTable = nullptr;
+    bool detailsShown = false;
     BriskenDiscoverCellDelegate* cellDelegate = nullptr;
     QObject* delegate = nullptr;
     QPointer<QWidget> windowPreferences;
@@ -521,6 +603,31 @@ public:
         });
     }
 
+    void afterSelectionChange()
+    {
+        q->refreshTable();
+        q->updateSelectedString();
+        updateGraph();
+    }
+
+    void fillDetails(const QString& bssid)
+    {
+        const auto network = model.statisticForBSSID(bssid);
+        const BriskenDiscoverDetails details = model.detailsForBSSID(bssid);
+        detailsSSID->setText(BriskenDiscoverCellText::shownSSID(network ? network->ssid() : QString()));
+        detailsBSSID->setText(bssid);
+        detailsAverageTexts = {details.averageSignal, details.averageNoise, details.averageSNR};
+        detailsAverages->setText(QStringLiteral("%1  %2: %3   %4: %5   %6: %7")
+                                     .arg(localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE"), QStringLiteral("Average value:")),
+                                          localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal")),
+                                          details.averageSignal.trimmed(),
+                                          localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise")),
+                                          details.averageNoise.trimmed(),
+                                          localizedString(QStringLiteral("SNR_COLUMN_TITLE"), QStringLiteral("SNR")),
+                                          details.averageSNR.trimmed()));
+        detailsModel.setBSSID(bssid);
+    }
+
     void autoSizeAllColumns()
     {
         QHeaderView* header = table->horizontalHeader();
@@ -678,6 +785,45 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->stack->addWidget(d->emptyPage);
     d->setEmptyStrings();
 
+    d->detailsPage = new QWidget(this);
+    d->detailsPage->setObjectName(QStringLiteral("discoverTabularDataView"));
+    {
+        auto* detailsLayout = new QVBoxLayout(d->detailsPage);
+        auto* head = new QHBoxLayout;
+        d->detailsSSID = new QLabel(d->detailsPage);
+        d->detailsSSID->setTextFormat(Qt::PlainText);
+        QFont bold = d->detailsSSID->font();
+        bold.setBold(true);
+        bold.setPointSizeF(bold.pointSizeF() * 1.2);
+        d->detailsSSID->setFont(bold);
+        d->detailsBSSID = new QLabel(d->detailsPage);
+        d->detailsBSSID->setTextFormat(Qt::PlainText);
+        d->detailsBSSID->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* copyButton = new QPushButton(
+            localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_COPY_CLIPBOARD"), QStringLiteral("Copy to Clipboard")), d->detailsPage);
+        auto* closeButton = new QPushButton(localizedString(QStringLiteral("App_Button_Close"), QStringLiteral("Close")), d->detailsPage);
+        head->addWidget(d->detailsSSID);
+        head->addWidget(d->detailsBSSID);
+        head->addStretch(1);
+        head->addWidget(copyButton);
+        head->addWidget(closeButton);
+        detailsLayout->addLayout(head);
+        d->detailsAverages = new QLabel(d->detailsPage);
+        d->detailsAverages->setTextFormat(Qt::PlainText);
+        detailsLayout->addWidget(d->detailsAverages);
+        d->detailsTable = new QTableView(d->detailsPage);
+        d->detailsTable->setObjectName(QStringLiteral("tableViewDiscoverTabularData"));
+        d->detailsTable->setModel(&d->detailsModel);
+        d->detailsTable->verticalHeader()->hide();
+        d->detailsTable->horizontalHeader()->setStretchLastSection(true);
+        d->detailsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+        d->detailsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        detailsLayout->addWidget(d->detailsTable, 1);
+        connect(copyButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(d->detailsBSSID->text()); });
+        connect(closeButton, &QPushButton::clicked, this, &BriskenDiscoverView::closeDetailsView);
+    }
+    d->stack->addWidget(d->detailsPage);
+
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 4, 8, 4);
@@ -718,6 +864,22 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     connect(&d->tableModel, &BriskenDiscoverTableModel::aliasStored, this, [this] { emit aliasesEditedInPlace(); });
     d->buildHeader();
     d->pauseTimer.start();
+
+    d->table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(d->table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = d->table->indexAt(at);
+        QMenu* menu = menuForRow(index.isValid() ? index.row() : -1);
+        if (!menu)
+            return;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(d->table->viewport()->mapToGlobal(at));
+    });
+    connect(d->table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const auto network = d->tableModel.networkAtRow(index.row());
+        if (!network || BriskenDiscoverColumns::columns().at(index.column()).id() == QLatin1String("ALIAS"))
+            return;  // the Alias cell edits in place
+        showDetailsViewForNetwork(network->bssid());
+    });
 
     auto* copy = new QShortcut(QKeySequence::Copy, d->table, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, &BriskenDiscoverView::copySelectedRow);
@@ -846,7 +1008,8 @@ void BriskenDiscoverView::setDiscoverMode(unsigned mode)
     d->mode = mode == 1 ? 1 : 0;
     // Nothing listed and nothing awaited: the empty state says why.
     const bool empty = d->model.scanResultArray().isEmpty() && !d->awaitingFirstScan();
-    d->stack->setCurrentWidget(empty ? d->emptyPage : d->mode == 1 ? d->graphPage : static_cast<QWidget*>(d->table));
+    QWidget* page = d->mode == 1 ? d->graphPage : d->detailsShown ? d->detailsPage : static_cast<QWidget*>(d->table);
+    d->stack->setCurrentWidget(empty && !(d->mode == 0 && d->detailsShown) ? d->emptyPage : page);
 }
 
 QString BriskenDiscoverView::emptyStateText() const
@@ -1131,6 +1294,8 @@ void BriskenDiscoverView::refreshTable()
 {
     std::lock_guard guard(d->model.lock());
     d->reloadKeepingSelection(d->selectedBSSID());
+    if (d->detailsShown)
+        d->fillDetails(d->detailsModel.bssid());
 }
 
 void BriskenDiscoverView::updateTableOnPause()
@@ -1246,4 +1411,95 @@ void BriskenDiscoverView::exportCSVFilesInFolder(const QString& folder)
     d->exports.push_back(std::move(thread));
     // Finished exports are dropped when the next one starts.
     d->exports.remove_if([](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
+}
+
+// ---- row menu and details
+
+QMenu* BriskenDiscoverView::menuForRow(int row)
+{
+    if (d->awaitingFirstScan())
+        return nullptr;
+    const auto network = d->tableModel.networkAtRow(row);
+    auto* menu = new QMenu(this);
+    auto add = [&](const char* key, const char* text, auto handler) {
+        QAction* action = menu->addAction(localizedString(QLatin1String(key), QString::fromUtf8(text)));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add("EXPORT_SELECT_ALL_MENU_ITEM_TITLE", "Select all", [this] { d->model.selectAllListed(); d->afterSelectionChange(); });
+    add("EXPORT_DESELECT_ALL_MENU_ITEM_TITLE", "Deselect all", [this] { d->model.deselectAll(); d->afterSelectionChange(); });
+    add("INVERT_SELECTION_MENU_ITEM_TITLE", "Invert selection", [this] { d->model.invertSelection(); d->afterSelectionChange(); });
+    add("SELECT_ALL_VISIBLE_MENU_ITEM_TITLE", "Select all filtered", [this] { d->model.selectAllListed(); d->afterSelectionChange(); });
+    const QList<qint64> channels = d->model.listedChannels();
+    for (const bool addTo : {false, true}) {
+        QMenu* sub = menu->addMenu(addTo ? localizedString(QStringLiteral("Discover_MenuItem_AddByChannel"), QStringLiteral("Add to selection by channel"))
+                                         : localizedString(QStringLiteral("Discover_MenuItem_SelectByChannel"), QStringLiteral("Select networks by channel")));
+        sub->setEnabled(!channels.isEmpty());
+        for (const qint64 channel : channels) {
+            QAction* item = sub->addAction(QString::number(channel));
+            connect(item, &QAction::triggered, this, [this, channel, addTo] {
+                d->model.selectByChannel(channel, addTo);
+                d->afterSelectionChange();
+            });
+        }
+    }
+    menu->addSeparator();
+    QAction* copy = add("MENU_ITEM_EDIT_COPY", "Copy", [this] { copySelectedRow(); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(row >= 0);
+    const QString bssid = network ? network->bssid() : QString();
+    QAction* details = add("MENU_ITEM_DISCOVER_SHOW_DETAILS", "Show details", [this, bssid] { showDetailsViewForNetwork(bssid); });
+    details->setEnabled(network != nullptr);
+    const bool hasAlias = network && !globalAliasesValueForKey(bssid).isNull();
+    QAction* alias = hasAlias ? add("MENU_ITEM_EDIT_AP_ALIAS", "Edit AP alias", [this, bssid] { startEditAliasForNetwork(bssid); })
+                              : add("MENU_ITEM_ADD_ALIAS_TITLE", "Add AP alias", [this, bssid] { startEditAliasForNetwork(bssid); });
+    alias->setEnabled(network != nullptr);
+    if (hasAlias) {
+        add("Survey_MenuItem_RemoveAlias", "Remove AP alias", [this, bssid] {
+            globalAliasesSetValueForKey(QString(), bssid);
+            emit aliasesEditedInPlace();
+            refreshTable();
+        });
+    }
+    if (row >= 0 && network)
+        d->table->selectRow(row);
+    return menu;
+}
+
+void BriskenDiscoverView::showDetailsViewForNetwork(const QString& bssid)
+{
+    if (d->model.listedIndexOfBSSID(bssid) < 0)
+        return;
+    d->fillDetails(bssid);
+    d->detailsShown = true;
+    setDiscoverMode(0);
+    if (d->analytics)
+        d->analytics(QStringLiteral("inspectorNetworkLog"), {});
+}
+
+void BriskenDiscoverView::closeDetailsView()
+{
+    d->detailsShown = false;
+    setDiscoverMode(d->mode);
+}
+
+bool BriskenDiscoverView::isDetailsViewShown() const
+{
+    return d->stack->currentWidget() == d->detailsPage;
+}
+
+QStringList BriskenDiscoverView::detailsAverageTexts() const
+{
+    return d->detailsAverageTexts;
+}
+
+void BriskenDiscoverView::startEditAliasForNetwork(const QString& bssid)
+{
+    const qsizetype row = d->model.listedIndexOfBSSID(bssid);
+    if (row < 0)
+        return;
+    showAliasColumn();
+    const QModelIndex index = d->tableModel.index(int(row), d->columnIndex(QStringLiteral("ALIAS")));
+    d->table->setCurrentIndex(index);
+    d->table->edit(index);
 }

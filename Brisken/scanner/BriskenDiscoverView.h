@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QTableView;
 class QTimer;
 class DeviceMacToVendorsTranslator;
@@ -138,6 +139,19 @@ public:
     QString emptyStateText() const;
     // For tests: the scan-error alert's countdown step (1 s).
     void setScanErrorTimerInterval(int milliseconds);
+
+    // ---- row menu and details
+    // The context menu of a row (-1: none); null while the first scan is awaited. The caller
+    // owns the menu. A row of 0 or more becomes the selected row.
+    QMenu* menuForRow(int row);
+    // Fills and shows the details of a listed network (history table and averages).
+    void showDetailsViewForNetwork(const QString& bssid);
+    void closeDetailsView();
+    bool isDetailsViewShown() const;
+    // The three averages as the details view shows them: signal, noise, SNR.
+    QStringList detailsAverageTexts() const;
+    // Starts editing the alias of a listed network in the table.
+    void startEditAliasForNetwork(const QString& bssid);
 
     // ---- copy and CSV export
     // The table text of the shown columns (Level and Graph left out): header, one row, all.

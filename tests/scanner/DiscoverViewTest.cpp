@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -446,6 +447,55 @@ TEST_F(ScanErrorAlertTest, CancelLeavesScanningStopped)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(view->isDiscoverScanning());
     EXPECT_EQ(backend->scanCount(), 0);
+}
+
+}
+
+namespace {
+
+TEST_F(DiscoverViewTest, RowMenuAndDetails)
+{
+    auto* backend = new ScriptedBackend;
+    backend->setFallback({false, {entry("aa:bb:cc:00:00:01", "A", -50, 1), entry("aa:bb:cc:00:00:02", "B", -70, 6),
+                                  entry("aa:bb:cc:00:00:03", "C", -60, 6)}});
+    std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(std::unique_ptr<BriskenWiFiBackend>(backend)));
+    auto view = makeView([iface] { return iface; });
+    // No menu while the first scan is awaited.
+    backend->power = true;
+    view->startScan();
+    ASSERT_TRUE(waitFor([&] { return scanCount(view->model()) >= 2; }));
+    view->stopScan();
+    ASSERT_TRUE(waitFor([&] { return !view->isDiscoverScanning(); }));
+
+    std::unique_ptr<QMenu> menu(view->menuForRow(0));
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (QAction* a : menu->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"Select all", "Deselect all", "Invert selection", "Select all filtered",
+                                   "Select networks by channel", "Add to selection by channel", "", "Copy", "Show details",
+                                   "Add AP alias"}));
+    // Channel 6 from the submenu checks exactly the listed networks on channel 6.
+    QMenu* byChannel = menu->actions()[4]->menu();
+    ASSERT_TRUE(byChannel);
+    ASSERT_EQ(byChannel->actions().size(), 2);
+    byChannel->actions()[1]->trigger();
+    EXPECT_EQ(view->model().selectedNetBSSIDS(), (QStringList{"AA:BB:CC:00:00:03", "AA:BB:CC:00:00:02"}));
+    EXPECT_EQ(view->selectedNetworksText(), QStringLiteral("2 of 3 networks selected"));
+
+    // Without a row, Copy and Show details do nothing.
+    std::unique_ptr<QMenu> none(view->menuForRow(-1));
+    EXPECT_FALSE(none->actions()[7]->isEnabled());
+    EXPECT_FALSE(none->actions()[8]->isEnabled());
+
+    // Details: averages of the network's records; back to the table on close.
+    const QString first = view->model().scanResultArray().first()->bssid();
+    menu->actions()[8]->trigger();
+    EXPECT_TRUE(view->isDetailsViewShown());
+    EXPECT_EQ(view->detailsAverageTexts(), (QStringList{"-50  ", "-92  ", "42"}));
+    view->closeDetailsView();
+    EXPECT_FALSE(view->isDetailsViewShown());
+    EXPECT_EQ(first, QStringLiteral("AA:BB:CC:00:00:01"));
 }
 
 }
