@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <chrono>
+#include <thread>
 
 using namespace storagetest;
 
@@ -321,4 +325,71 @@ TEST(OlderSchemaReader, AbsurdCropPathNumbersAndAMarkerWithoutSignal)
     // No signal was ever measured there: the marker stays a marker, not a 0 dBm reading.
     EXPECT_EQ(unmeasured->x(), 3.0);
     EXPECT_EQ(WSMathNumber::numberFromValue(unmeasured->value()), std::nullopt);
+}
+
+TEST(OlderSchemaReader, ACancelInTheMiddleOfALongLoopStopsTheRead)
+{
+    // Each file spends nearly all of its reading time in one loop: the networks of one point,
+    // the points of one snapshot, or the zones of the project. A cancel that comes while that loop
+    // runs must end the read there, with no message, instead of after the loop (when nothing
+    // would check any more and the read would report success).
+    const std::vector<const char*> base = {
+        "CREATE TABLE SurveyData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, Description text, Version integer, "
+        "Author text, OS text, AppVersion text, TimeCreated datetime, TimeModified datetime)",
+        "CREATE TABLE Zones (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, Scale real, Description text, "
+        "ScanDiameterCm real, SurveyId integer)",
+        "CREATE TABLE Snapshots (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ZoneId integer, Name text, Description text, "
+        "Merged integer, Time datetime)",
+        "CREATE TABLE WlanNetworks (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ScanPointId integer, BSSID text, SSID text, "
+        "RSSI real, Noise real, ChannelPrimary integer, ChannelCenter integer, ChannelWidth text, ieData blob, IBSS boolean, "
+        "PHYModes text, SecurityMode text, WiFiBand integer)",
+        "INSERT INTO SurveyData (Name, Version) VALUES ('Long', 6)",
+        "INSERT INTO Maps (OriginalName, PngName) VALUES ('Plan.png', 'Plan.png')",
+    };
+    struct Case {
+        const char* loop;
+        std::vector<const char*> statements;
+    };
+    const std::vector<Case> cases = {
+        { "networks",
+          { "INSERT INTO Zones (Name, MapId, Scale, SurveyId) VALUES ('Z', 1, 1, 1)",
+            "INSERT INTO Snapshots (ZoneId, Name, Merged, Time) VALUES (1, 'S', 0, '2020-01-01 00:00:00')",
+            "INSERT INTO ScanPoints (x, y, SnapId, SnapPathNum, Time) VALUES (1, 1, 1, 0, '2020-01-01 00:00:00')",
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO WlanNetworks (ScanPointId, BSSID, SSID, RSSI, Noise, ChannelPrimary, ChannelCenter, ChannelWidth, IBSS, "
+            "PHYModes, SecurityMode, WiFiBand) SELECT 1, printf('00:11:%02X:%02X:%02X:%02X', i / 16777216 % 256, i / 65536 % 256, "
+            "i / 256 % 256, i % 256), 'Net', -60, -95, 6, 6, 'MHZ_20', 0, 'n', '[Open]', 0 FROM n" } },
+        { "points",
+          { "INSERT INTO Zones (Name, MapId, Scale, SurveyId) VALUES ('Z', 1, 1, 1)",
+            "INSERT INTO Snapshots (ZoneId, Name, Merged, Time) VALUES (1, 'S', 0, '2020-01-01 00:00:00')",
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+            "INSERT INTO ScanPoints (x, y, SnapId, SnapPathNum, Time) SELECT i % 50, i / 50 % 40, 1, 0, '2020-01-01 00:00:00' FROM n" } },
+        { "zones",
+          { "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO Zones (Name, MapId, Scale, SurveyId) SELECT 'Zone ' || i, 1, 1, 1 FROM n" } },
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> statements = base;
+        statements.insert(statements.end(), c.statements.begin(), c.statements.end());
+        auto file = oldFile(statements);
+
+        QElapsedTimer timer;
+        timer.start();
+        auto whole = BriskenSurveyProjectData::create();
+        ASSERT_TRUE(whole->loadProjectFromPath(file->folder())) << c.loop << ": " << whole->lastErrStr().toStdString();
+        const qint64 full = timer.elapsed();
+
+        auto project = BriskenSurveyProjectData::create();
+        project->setLastErrStr(QStringLiteral("stale"));
+        bool loaded = true;
+        timer.restart();
+        std::thread reading([&] { loaded = project->loadProjectFromPath(file->folder()); });
+        // Well inside the loop, which takes nearly all of the time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(full / 3));
+        project->cancelLoadProject();
+        reading.join();
+        EXPECT_FALSE(loaded) << c.loop << " (a whole read took " << full << " ms)";
+        EXPECT_TRUE(project->lastErrStr().isNull()) << c.loop;
+        EXPECT_LT(timer.elapsed(), full) << c.loop;
+    }
 }
