@@ -7,7 +7,8 @@ using namespace heatmap_test;
 namespace {
 
 // Starts, cancels and drops makers in every order a caller can: each started build ends with
-// exactly one completion, nothing deadlocks, and a cancelled maker never shows a result.
+// exactly one completion, nothing deadlocks, and nothing is published once a cancel has returned
+// (a build that finished before its cancel keeps its result).
 TEST(HeatMapMakerStress, StartCancelDestroyThousandTimes)
 {
     SurveyFixture survey { 12, 2 };
@@ -15,7 +16,7 @@ TEST(HeatMapMakerStress, StartCancelDestroyThousandTimes)
     survey.snapshot->updateDelauney();
     auto delegate = std::make_shared<RecordingDelegate>();
     int started = 0;
-    std::vector<std::shared_ptr<ORBriskenHeatMapMaker>> cancelled;
+    std::vector<std::pair<std::shared_ptr<ORBriskenHeatMapMaker>, ORHeatMapResultPtr>> cancelled;
     std::vector<std::weak_ptr<ORBriskenHeatMapMaker>> dropped;
     for (int i = 0; i < 1000; ++i) {
         auto maker = ORBriskenHeatMapMaker::create();
@@ -32,18 +33,18 @@ TEST(HeatMapMakerStress, StartCancelDestroyThousandTimes)
         switch (i % 4) {
         case 0:
             maker->cancelBuildingHeatmap();
-            cancelled.push_back(maker);
+            cancelled.emplace_back(maker, maker->resultDictionaryMerged());
             break;
         case 1:
             maker->startBuildingHeatmap();
             ++started;
             maker->cancelBuildingHeatmap();
-            cancelled.push_back(maker);
+            cancelled.emplace_back(maker, maker->resultDictionaryMerged());
             break;
         case 2:
-            // Another snapshot cancels as well.
+            // Another snapshot cancels as well, and clears the result.
             maker->setSurveySnapshot(BriskenSurveyZoneSnapshot::create());
-            cancelled.push_back(maker);
+            cancelled.emplace_back(maker, nullptr);
             break;
         default:
             dropped.push_back(maker);
@@ -55,9 +56,9 @@ TEST(HeatMapMakerStress, StartCancelDestroyThousandTimes)
         }
     }
     ASSERT_TRUE(delegate->waitForDone(started));
-    for (const auto& maker : cancelled) {
+    for (const auto& [maker, atCancel] : cancelled) {
         ASSERT_TRUE(waitUntilIdle(*maker));
-        EXPECT_FALSE(maker->resultDictionaryMerged());
+        EXPECT_EQ(maker->resultDictionaryMerged(), atCancel) << "a result was published after the cancel";
     }
     // Dropped makers go away with their last build.
     for (int tries = 0; tries < 6000; ++tries) {

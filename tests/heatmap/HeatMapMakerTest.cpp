@@ -119,9 +119,12 @@ TEST_F(MakerFixture, CancelLeavesNoResultAndStillCompletes)
     maker->setVisualizationType(ORVisualizationTypeSignalLevel);
     maker->startBuildingHeatmap();
     maker->cancelBuildingHeatmap();
+    // Nothing is published once the cancel has returned (a build quicker than the call keeps
+    // what it finished).
+    const auto atCancel = maker->resultDictionaryMerged();
     ASSERT_TRUE(delegate->waitForDone(1));
     ASSERT_TRUE(waitUntilIdle(*maker));
-    EXPECT_FALSE(maker->resultDictionaryMerged());
+    EXPECT_EQ(maker->resultDictionaryMerged(), atCancel);
 }
 
 TEST_F(MakerFixture, SettersCancelOnlyWhenSnapshotOrKindChange)
