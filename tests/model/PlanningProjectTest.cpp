@@ -264,11 +264,16 @@ TEST(PlanningProject, OpensOnlyPlanningFilesAndSummarisesAsPlanning)
     ASSERT_EQ(info->zonesInfo()->size(), 1);
     EXPECT_TRUE(info->zonesInfo()->first()->isPredictive());
 
-    EXPECT_TRUE(BriskenPredictiveProjectData::surveyProjectsFolder().endsWith(QStringLiteral("/PredictiveProjects")));
+    const QString folder = BriskenPredictiveProjectData::surveyProjectsFolder();
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/PredictiveProjects")));
+    const bool hadFolder = QFileInfo(folder).isDir();
     const QString path = BriskenPredictiveProjectData::uniqueProjectPath();
     EXPECT_TRUE(path.endsWith(QStringLiteral(".briskp")));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
+    // The application folder is left as the test found it.
+    if (!hadFolder)
+        QDir(folder).removeRecursively();
     EXPECT_EQ(project->wallMaterialAttenuation(12), std::make_pair(10.6, 0.39));
     EXPECT_FALSE(project->wallMaterialAttenuation(77));
 }
