@@ -4,6 +4,7 @@
 #include "BriskenAliasStore.h"
 #include "BriskenDiscoverCellText.h"
 #include "BriskenDefaults.h"
+#include "BriskenChannelGraphView.h"
 #include "BriskenDiscoverCellDelegate.h"
 #include "BriskenDiscoverColumns.h"
 #include "BriskenDiscoverExport.h"
@@ -38,6 +39,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableView>
@@ -177,6 +180,11 @@ public:
     QStackedWidget* stack = nullptr;
     QTableView* table = nullptr;
     QWidget* graphPage = nullptr;
+    QStackedWidget* graphStack = nullptr;
+    QWidget* signalGraph = nullptr;
+    BriskenChannelGraphView* channelGraph = nullptr;
+    QLabel* graphTitle = nullptr;
+    QButtonGroup* graphModeButtons = nullptr;
     QWidget* emptyPage = nullptr;
     QLabel* emptyTitle = nullptr;
     QLabel* emptyDescription = nullptr;
@@ -337,8 +345,26 @@ public:
         filterController->updateChannelsAndVendors();
     }
 
-    // The graphs join with the second part of the scanner; nothing draws them yet.
-    void updateGraph() {}
+    void updateGraph()
+    {
+        if (!channelGraph)
+            return;
+        const QString active = selectedBSSID();
+        channelGraph->setNetworksArray(model.scanResultArray());
+        channelGraph->setSelectedNetworksBSSIDs(model.graphedBSSIDs());
+        channelGraph->setColorsDict(model.colorsDict());
+        channelGraph->setActiveNetworkBSSID(active);
+    }
+
+    void selectionChangedToBSSID(const QString& bssid)
+    {
+        const qsizetype row = model.listedIndexOfBSSID(bssid);
+        if (row < 0)
+            return;
+        table->selectRow(int(row));
+        table->scrollTo(tableModel.index(int(row), 0));
+        updateGraph();
+    }
 
     void reapLoops()
     {
@@ -756,6 +782,36 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
 
     d->graphPage = new QWidget(this);
     d->graphPage->setObjectName(QStringLiteral("discoverGraphView"));
+    {
+        auto* graphLayout = new QVBoxLayout(d->graphPage);
+        auto* radios = new QHBoxLayout;
+        d->graphModeButtons = new QButtonGroup(d->graphPage);
+        const QString channels = localizedString(QStringLiteral("DISCOVER_GRAPH_CHANNELS_LEGEND_STR"), QStringLiteral("Channels"));
+        const QString ghz = localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"));
+        const QStringList titles = {localizedString(QStringLiteral("SIGNAL_AND_NOISE_TITLE"), QStringLiteral("Signal and Noise")),
+                                    QStringLiteral("%1 2.4 %2").arg(channels, ghz), QStringLiteral("%1 5 %2").arg(channels, ghz),
+                                    QStringLiteral("%1 6 %2").arg(channels, ghz)};
+        for (int i = 0; i < titles.size(); ++i) {
+            auto* radio = new QRadioButton(titles[i], d->graphPage);
+            d->graphModeButtons->addButton(radio, i);
+            radios->addWidget(radio);
+        }
+        radios->addStretch(1);
+        graphLayout->addLayout(radios);
+        d->graphTitle = new QLabel(d->graphPage);
+        d->graphTitle->setObjectName(QStringLiteral("textFieldDiscoverGraphModeTitle"));
+        d->graphTitle->setTextFormat(Qt::PlainText);
+        graphLayout->addWidget(d->graphTitle);
+        d->graphStack = new QStackedWidget(d->graphPage);
+        d->signalGraph = new QWidget(d->graphStack);
+        d->signalGraph->setObjectName(QStringLiteral("discoverGraphDrawView"));
+        d->channelGraph = new BriskenChannelGraphView(d->graphStack);
+        d->graphStack->addWidget(d->signalGraph);
+        d->graphStack->addWidget(d->channelGraph);
+        graphLayout->addWidget(d->graphStack, 1);
+        connect(d->graphModeButtons, &QButtonGroup::idClicked, this, [this](int id) { setDiscoverGraphMode(unsigned(id)); });
+        d->channelGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
+    }
     d->stack->addWidget(d->graphPage);
 
     d->emptyPage = new QWidget(this);
@@ -874,6 +930,7 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(d->table->viewport()->mapToGlobal(at));
     });
+    connect(d->table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { d->updateGraph(); });
     connect(d->table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const auto network = d->tableModel.networkAtRow(index.row());
         if (!network || BriskenDiscoverColumns::columns().at(index.column()).id() == QLatin1String("ALIAS"))
@@ -1028,8 +1085,30 @@ unsigned BriskenDiscoverView::discoverGraphMode() const { return d->graphMode; }
 
 void BriskenDiscoverView::setDiscoverGraphMode(unsigned mode)
 {
-    d->graphMode = mode <= 3 ? mode : 0;
+    if (mode > 3) {
+        filterScanResultArray();
+        return;
+    }
+    d->graphMode = mode;
+    if (QAbstractButton* radio = d->graphModeButtons->button(int(mode)))
+        radio->setChecked(true);
+    if (mode == 0) {
+        d->graphStack->setCurrentWidget(d->signalGraph);
+        d->graphTitle->setText(localizedString(QStringLiteral("SIGNAL_AND_NOISE_TITLE"), QStringLiteral("Signal and Noise")));
+    } else {
+        d->channelGraph->setType(int(mode) - 1);
+        d->graphStack->setCurrentWidget(d->channelGraph);
+        static const char* bands[] = {"2.4", "5", "6"};
+        d->graphTitle->setText(QStringLiteral("%1 %2 %3").arg(
+            localizedString(QStringLiteral("DISCOVER_GRAPH_CHANNELS_LEGEND_STR"), QStringLiteral("Channels")),
+            QLatin1String(bands[mode - 1]), localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"))));
+    }
     filterScanResultArray();
+}
+
+BriskenChannelGraphView* BriskenDiscoverView::channelGraphView() const
+{
+    return d->channelGraph;
 }
 
 void BriskenDiscoverView::onDiscoverViewMode(int segment)

@@ -21,6 +21,7 @@ class BriskenScannerModel;
 class BriskenDiscoverScanLoop;
 class BriskenDiscoverTableModel;
 class BriskenDiscoverViewPrivate;
+class BriskenChannelGraphView;
 class CWInterfaceWraper;
 struct BriskenError;
 
@@ -139,6 +140,9 @@ public:
     QString emptyStateText() const;
     // For tests: the scan-error alert's countdown step (1 s).
     void setScanErrorTimerInterval(int milliseconds);
+
+    // The channel graph of the graph view (modes 1 to 3).
+    BriskenChannelGraphView* channelGraphView() const;
 
     // ---- row menu and details
     // The context menu of a row (-1: none); null while the first scan is awaited. The caller

@@ -2,6 +2,7 @@
 #include "BriskenNetworkStatistic.h"
 #include "DeviceMacToVendorsTranslator.h"
 #include "ScannerTestSupport.h"
+#include "scanner/BriskenChannelGraphView.h"
 #include "scanner/BriskenDiscoverCellText.h"
 #include "scanner/BriskenDiscoverColumns.h"
 #include "scanner/BriskenDiscoverScanErrorAlert.h"
@@ -178,6 +179,19 @@ TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
     const QImage picture = view->grab().toImage();
     EXPECT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(screenshotFolder() + QStringLiteral("/scanner-table.png")));
+
+    // The channel graphs of the checked networks, one network highlighted.
+    view->onButtonDiscoverSelectAll();
+    view->onDiscoverViewMode(1);
+    for (const auto& [mode, name] : {std::pair{2u, "scanner-channels-5ghz"}, std::pair{1u, "scanner-channels-24ghz"}}) {
+        view->setDiscoverGraphMode(mode);
+        ASSERT_FALSE(view->model().scanResultArray().isEmpty());
+        view->tableViewMainDiscover()->selectRow(1);
+        QCoreApplication::processEvents();
+        const QImage graph = view->grab().toImage();
+        EXPECT_TRUE(graph.save(screenshotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(name))));
+        EXPECT_FALSE(view->channelGraphView()->pathDict().isEmpty());
+    }
 }
 
 TEST_F(DiscoverViewTest, NoInterfaceReportsAndLeavesAPauseMarker)
