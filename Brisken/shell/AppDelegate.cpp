@@ -5,6 +5,12 @@
 #include "BriskenDiscoverScannerHost.h"
 #include "BriskenLocalization.h"
 #include "BriskenProjectsHost.h"
+#include "BriskenSleepWatcher.h"
+#include "CWInterfaceWraper.h"
+#include "ORBriskenAboutWindow.h"
+#include "ORCatalogueInstaller.h"
+#include "ORCrashReporter.h"
+#include "ORFeedbackWindow.h"
 #include "BriskenScannerHost.h"
 #include "BriskenSlideView.h"
 #include "BriskenSurveyPlaceholder.h"
@@ -20,6 +26,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +43,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace L = BriskenToolbarLayout;
 
@@ -78,6 +88,18 @@ AppDelegateServices AppDelegateServices::programDefaults()
     services.openVendorTable = [] {
         return DeviceMacToVendorsTranslator::translatorWithFile(DeviceMacToVendorsTranslator::defaultTablePath());
     };
+    services.makeCatalogues = [] { return std::make_unique<ORCatalogueInstaller>(); };
+    services.waitWhileAssociating = [] {
+        if (auto wifi = CWInterfaceWraper::currentInterface())
+            wifi->waitWhileAssociating();
+    };
+    services.installCrashHandlers = [] { ORCrashReporter::installCrashHandlers(); };
+    services.checkReporterIsCrashed = [] { return ORCrashReporter::takeCrashOfPreviousRun(); };
+    services.showFeedbackForm = [](bool crash) {
+        auto* form = new ORFeedbackWindow(crash);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    };
     return services;
 }
 
@@ -85,6 +107,11 @@ AppDelegate::AppDelegate(AppDelegateServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
 {
+    if (!services_.scheduleAfter) {
+        services_.scheduleAfter = [this](int ms, std::function<void()> step) {
+            QTimer::singleShot(ms, this, std::move(step));
+        };
+    }
 }
 
 AppDelegate::~AppDelegate()
@@ -168,7 +195,8 @@ bool AppDelegate::awakeFromNib()
     handover.buttonToolbarDiscoverScan = w->buttonToolbarDiscoverScan;
     scanner_->initDiscover(handover);
 
-    // Uncaught failures are flagged by the crash hook installed by the entry point.
+    if (services_.installCrashHandlers)
+        services_.installCrashHandlers();
     initStrings();
     BriskenDefaults::standard().remove(QStringLiteral("NSInitialToolTipDelay"));
 
@@ -210,6 +238,9 @@ bool AppDelegate::awakeFromNib()
     connect(w->menuItemExportMap, &QAction::triggered, this, [this] { projects_->exportCurrentZoneMap(); });
     connect(w->menuItemProjectInfo, &QAction::triggered, this,
             [this] { workspace_->showProjectInfoWindowSelectObject(); });
+    connect(w->menuItemAboutBrisken, &QAction::triggered, this, &AppDelegate::showAboutWindow);
+    connect(w->menuItemBriskenHelp, &QAction::triggered, this, &AppDelegate::showHelp);
+    connect(w->menuItemCheckForUpdates, &QAction::triggered, this, &AppDelegate::onMenuCheckForUpdates);
     connect(w->buttonToolbarEndSurvey, &QToolButton::clicked, this, [this] {
         projects_->closeSurveyWithCompletionHandler([](bool) {});
     });
@@ -217,6 +248,11 @@ bool AppDelegate::awakeFromNib()
     currentMode_ = ~quint64(0);
     isMetric_ = true;
 
+    if (services_.makeCatalogues) {
+        catalogues_ = services_.makeCatalogues();
+        if (catalogues_)
+            catalogues_->initWallsAndRouters();
+    }
     locationAutorization();
     initHelpMenu();
     w->setDragNDropDelegate(this);
@@ -230,7 +266,13 @@ bool AppDelegate::awakeFromNib()
 void AppDelegate::applicationDidFinishLaunching()
 {
     running_ = true;
-    clearLog();
+    if (services_.checkReporterIsCrashed && services_.checkReporterIsCrashed()) {
+        BriskenDefaults::standard().setValue(QStringLiteral("crashed"), true);
+        if (services_.showFeedbackForm)
+            services_.showFeedbackForm(true);
+    } else {
+        clearLog();
+    }
 
     BriskenDefaults& defaults = BriskenDefaults::standard();
     if (defaults.contains(kLastRateCountKey))
@@ -238,6 +280,11 @@ void AppDelegate::applicationDidFinishLaunching()
     const qint64 launchCount = defaults.integerForKey(kLaunchCountKey, 0) + 1;
     defaults.setValue(kLaunchCountKey, launchCount);
 
+    if (services_.watchSleep && !sleepWatcher_) {
+        sleepWatcher_ = new BriskenSleepWatcher(this);
+        connect(sleepWatcher_, &BriskenSleepWatcher::willSleep, this, &AppDelegate::receiveSleepNote);
+        connect(sleepWatcher_, &BriskenSleepWatcher::didWake, this, &AppDelegate::receiveWakeNote);
+    }
     if (projects_)
         projects_->restoreAutosaveIfNeeded();
     if (currentMode_ == 0 && scanner_)
@@ -664,8 +711,10 @@ void AppDelegate::initHelpMenu()
     connect(help, &QAction::triggered, w->menuItemBriskenHelp, &QAction::trigger);
     QAction* toolbarFeedback = pulldown->addAction(feedback);
     toolbarFeedback->setObjectName(QStringLiteral("toolbarItemSendFeedback"));
+    connect(toolbarFeedback, &QAction::triggered, this, &AppDelegate::onMenuItemSendFeedback);
     QAction* menuFeedback = new QAction(feedback, w->menuMainHelp);
     menuFeedback->setObjectName(QStringLiteral("menuItemSendFeedback"));
+    connect(menuFeedback, &QAction::triggered, this, &AppDelegate::onMenuItemSendFeedback);
     w->menuMainHelp->insertAction(w->menuItemCheckForUpdates, menuFeedback);
 }
 
@@ -706,4 +755,100 @@ void AppDelegate::mainWindowDidReceiveFile(const QString& path)
     const quint64 mode = QFileInfo(path).suffix().compare(QLatin1String("briskp"), Qt::CaseInsensitive) == 0 ? 2 : 1;
     setModeAfterClosingProject(mode);
     projects_->importProjectFromPath(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Termination, sleep and wake, sheets
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(std::function<void(bool)> decided)
+{
+    if (currentMode_ == 1 || currentMode_ == 2) {
+        projects_->closeSurveyWithCompletionHandler([decided = std::move(decided)](bool closed) {
+            if (decided)
+                decided(closed);
+        });
+        return TerminateReply::Later;
+    }
+    return TerminateReply::Now;
+}
+
+void AppDelegate::receiveSleepNote()
+{
+    if (currentMode_ == 0 && scanner_)
+        scanner_->stopScan();
+}
+
+void AppDelegate::receiveWakeNote()
+{
+    QPointer<AppDelegate> self(this);
+    services_.scheduleAfter(5000, [self] {
+        if (self)
+            self->resumeScanningWhenConnected();
+    });
+    if (catalogues_)
+        catalogues_->tryUpdateJSONs();
+}
+
+void AppDelegate::resumeScanningWhenConnected()
+{
+    QPointer<AppDelegate> self(this);
+    std::function<void()> wait = services_.waitWhileAssociating;
+    std::thread([self, wait] {
+        if (wait)
+            wait();
+        QMetaObject::invokeMethod(qApp, [self] {
+            if (self && self->currentMode_ == 0 && self->scanner_)
+                self->scanner_->startScan();
+        }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void AppDelegate::windowWillBeginSheet()
+{
+    if (window_)
+        window_->sheetWillBegin();
+    activateModesMenu(false);
+}
+
+void AppDelegate::windowDidEndSheet()
+{
+    if (window_)
+        window_->sheetDidEnd();
+    activateModesMenu(true);
+}
+
+void AppDelegate::onMenuCheckForUpdates()
+{
+    // The program does not install itself: updates come with the system's packages.
+    QMessageBox::information(window_, QCoreApplication::applicationName(),
+                             tr2("UPDATES_FROM_PACKAGES",
+                                 "Brisken %1 is installed. New versions arrive through your system's software "
+                                 "updates or package manager.")
+                                 .arg(QCoreApplication::applicationVersion()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// About, help and feedback
+
+void AppDelegate::showAboutWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* about = qobject_cast<ORBriskenAboutWindow*>(top))
+            about->close();
+    }
+    ORBriskenAboutWindow* about = ORBriskenAboutWindow::aboutWindow();
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
+void AppDelegate::showHelp()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("https://brisken.app/help")));
+}
+
+void AppDelegate::onMenuItemSendFeedback()
+{
+    if (services_.showFeedbackForm)
+        services_.showFeedbackForm(false);
 }

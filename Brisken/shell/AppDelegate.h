@@ -15,6 +15,8 @@ class BriskenScannerHost;
 class BriskenSurveyWorkspaceHost;
 class DeviceMacToVendorsTranslator;
 class ORActionView;
+class ORCatalogueInstaller;
+class BriskenSleepWatcher;
 
 // What the application delegate is built from. The program's defaults make the real scanner, the
 // survey placeholder and the welcome window; tests put recording fakes in their place.
@@ -28,6 +30,18 @@ struct AppDelegateServices {
     std::shared_ptr<ORAnalyticsPackage> analyticsPackage;
     std::function<void()> requestLocationAuthorization;
     std::function<std::shared_ptr<DeviceMacToVendorsTranslator>()> openVendorTable;
+    // The catalogues (none: the run has no planning catalogues, as in most tests).
+    std::function<std::unique_ptr<ORCatalogueInstaller>()> makeCatalogues;
+    // Runs `step` on the main thread after `ms` milliseconds (tests run it when they like).
+    std::function<void(int ms, std::function<void()> step)> scheduleAfter;
+    // Blocks until the Wi-Fi interface has an address or its own limit passes; runs on a worker.
+    std::function<void()> waitWhileAssociating;
+    std::function<void()> installCrashHandlers;
+    // Whether the previous run crashed (the crash flag is taken away), and how its report shows.
+    std::function<bool()> checkReporterIsCrashed;
+    std::function<void(bool crash)> showFeedbackForm;
+    // Watches logind for sleep and wake (none: nothing is watched).
+    bool watchSleep = true;
     // The push between modes (0: no animation).
     int slideDurationMs = 250;
 
@@ -96,6 +110,24 @@ public:
     // ---- main-window drop
     void mainWindowDidReceiveFile(const QString& path) override;
 
+    // ---- termination, sleep and wake, sheets
+    enum class TerminateReply { Cancel, Now, Later };
+    // In a project mode the project is closed first and `decided` gets the late answer.
+    TerminateReply applicationShouldTerminate(std::function<void(bool terminate)> decided);
+    void receiveSleepNote();
+    void receiveWakeNote();
+    void resumeScanningWhenConnected();
+    void windowWillBeginSheet();
+    void windowDidEndSheet();
+    void onMenuCheckForUpdates();
+
+    // ---- About, help and feedback
+    void showAboutWindow();
+    void showHelp();
+    void onMenuItemSendFeedback();
+
+    ORCatalogueInstaller* catalogues() const { return catalogues_.get(); }
+
     BriskenMainWindow* window() const { return window_; }
     BriskenPreferencesWindow* windowPreferences() const { return windowPreferences_; }
     ORAnalyticsService* analyticsService() const { return analyticsService_.get(); }
@@ -128,4 +160,6 @@ private:
     std::shared_ptr<BriskenProjectsHost> projects_;
     std::shared_ptr<BriskenSurveyWorkspaceHost> workspace_;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator_;
+    std::unique_ptr<ORCatalogueInstaller> catalogues_;
+    QPointer<BriskenSleepWatcher> sleepWatcher_;
 };

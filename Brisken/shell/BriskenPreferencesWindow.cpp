@@ -2,6 +2,7 @@
 
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
+#include "BriskenPrefsActiveScanPane.h"
 #include "ORAnalyticsService.h"
 #include "controls/BriskenPrefsPaneLayout.h"
 
@@ -226,7 +227,12 @@ void BriskenPreferencesWindow::buildAliasesPane()
 
 void BriskenPreferencesWindow::buildActiveScanPane()
 {
-    viewPrefsActiveScan = makePane(QStringLiteral("viewPrefsActiveScan"));
+    activeScanPane = new BriskenPrefsActiveScanPane;
+    viewPrefsActiveScan = activeScanPane;
+    activeScanPane->scanSamplesCountChanged = [this](int count) {
+        if (delegate_)
+            delegate_->scanSamplesCountChanged(count);
+    };
 }
 
 void BriskenPreferencesWindow::buildBackupPane()
@@ -460,6 +466,7 @@ void BriskenPreferencesWindow::refreshDiscoverTable()
 void BriskenPreferencesWindow::initPreferences()
 {
     initStrings();
+    activeScanPane->initActiveScanPreferences();
 
     fillIntervalPopup(popupButtonPrefsDiscoverClearInactive, {60, 300, 600, 1800, 3600}, QStringLiteral("GLOB_MINUTES"),
                       QStringLiteral("min"), 60);

@@ -18,6 +18,8 @@ class QPushButton;
 class QSlider;
 class ORAnalyticsService;
 class BriskenDefaults;
+class BriskenPrefsActiveScanPane;
+class BriskenPrefsAliasesPane;
 
 // What the Preferences window reports to the rest of the program.
 class BriskenPreferencesWindowDelegate {
@@ -129,6 +131,10 @@ public:
     // ---- Privacy
     QCheckBox* checkboxPrefsEnableAnalitics = nullptr;
     QLabel* labelPrefsEnebleAnaliticsDescription = nullptr;
+
+    // The Scan and Aliases panes, each a widget of its own.
+    BriskenPrefsActiveScanPane* activeScanPane = nullptr;
+    BriskenPrefsAliasesPane* aliasesPane = nullptr;
 
     // The Heatmap pane's own slot for setting rows (the heat-map views fill it).
     QWidget* heatmapRowsSlot = nullptr;

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "BriskenDefaults.h"
+#include "ORCatalogueInstaller.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -99,6 +100,13 @@ int runScreenshotMode(const QString& folder, const QString& filter)
     BriskenDefaults::standard().setValue(QStringLiteral("eulaAcceptedDate"), QDateTime::currentDateTimeUtc());
     AppDelegateServices services = AppDelegateServices::programDefaults();
     services.slideDurationMs = 0;
+    services.installCrashHandlers = nullptr;
+    services.checkReporterIsCrashed = [] { return false; };
+    services.makeCatalogues = [] {
+        ORCatalogueInstaller::Config config;
+        config.checkService = false;
+        return std::make_unique<ORCatalogueInstaller>(config);
+    };
     AppDelegate app(services);
     if (!app.awakeFromNib())
         return 1;

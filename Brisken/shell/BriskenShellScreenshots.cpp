@@ -1,6 +1,10 @@
 #include "AppDelegate.h"
 #include "BriskenScreenshotRegistry.h"
+#include "ORBriskenAboutWindow.h"
+#include "ORFeedbackWindow.h"
 #include "ORWelcomeWindow.h"
+
+#include <QPlainTextEdit>
 
 #include <QAction>
 
@@ -50,6 +54,20 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry)
         context.app().windowPreferences()->hide();
     });
 
+    registry.add(QStringLiteral("about"), [](BriskenScreenshotContext& context) {
+        std::unique_ptr<ORBriskenAboutWindow> about(ORBriskenAboutWindow::aboutWindow());
+        about->setAttribute(Qt::WA_DeleteOnClose, false);
+        about->show();
+        context.settle(200);
+        context.grab(about.get(), QStringLiteral("about"));
+    });
+    registry.add(QStringLiteral("feedback"), [](BriskenScreenshotContext& context) {
+        ORFeedbackWindow feedback(false);
+        feedback.messageField()->setPlainText(QStringLiteral("The scanner list jumps when I sort by signal."));
+        feedback.show();
+        context.settle(200);
+        context.grab(&feedback, QStringLiteral("feedback"));
+    });
     registry.add(QStringLiteral("welcome"), [](BriskenScreenshotContext& context) {
         std::unique_ptr<ORWelcomeWindow> welcome(ORWelcomeWindow::welcomeWindow());
         welcome->show();

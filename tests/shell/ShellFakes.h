@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -181,6 +182,9 @@ struct Harness {
     std::shared_ptr<RecordingPackage> package = std::make_shared<RecordingPackage>();
     FakeScanner* scanner = nullptr;
     int welcomeAnswer = 1;
+    bool previousRunCrashed = false;
+    std::atomic<int> associatingWaits{0};
+    std::vector<std::pair<int, std::function<void()>>> scheduled;
     int welcomeRuns = 0;
     std::unique_ptr<AppDelegate> app;
 
@@ -205,6 +209,13 @@ struct Harness {
         s.requestLocationAuthorization = [this] { log->calls << QStringLiteral("location"); };
         s.openVendorTable = [] { return nullptr; };
         s.slideDurationMs = 0;
+        s.scheduleAfter = [this](int ms, std::function<void()> step) { scheduled.push_back({ms, std::move(step)}); };
+        s.waitWhileAssociating = [this] {
+            ++associatingWaits;
+        };
+        s.checkReporterIsCrashed = [this] { return previousRunCrashed; };
+        s.showFeedbackForm = [this](bool crash) { log->calls << (crash ? QStringLiteral("crash report") : QStringLiteral("feedback")); };
+        s.watchSleep = false;
         return s;
     }
 

@@ -1,0 +1,102 @@
+#include "ORBriskenAboutWindow.h"
+
+#include "BriskenFormatting.h"
+#include "BriskenLocalization.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNoticeWeb = QStringLiteral("https://brisken.app/acknowledgements");
+const QString kNoticeMail = QStringLiteral("licenses@brisken.app");
+}
+
+ORBriskenAboutWindow::ORBriskenAboutWindow(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ORBriskenAboutWindow"));
+    setWindowTitle(localizedString(QStringLiteral("MENU_ITEM_ABOUT"), QStringLiteral("About Brisken")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(36, 28, 36, 24);
+    column->setSpacing(10);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64));
+    icon->setAlignment(Qt::AlignHCenter);
+    column->addWidget(icon);
+    auto* name = new QLabel(QStringLiteral("Brisken"), this);
+    QFont big = name->font();
+    big.setPointSizeF(big.pointSizeF() * 1.8);
+    big.setBold(true);
+    name->setFont(big);
+    name->setAlignment(Qt::AlignHCenter);
+    column->addWidget(name);
+
+    labelVersion = new QLabel(versionText(QCoreApplication::applicationVersion(), QCoreApplication::applicationVersion()), this);
+    labelVersion->setTextFormat(Qt::PlainText);
+    labelVersion->setAlignment(Qt::AlignHCenter);
+    labelVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(labelVersion);
+    labelCopyright = new QLabel(localizedString(QStringLiteral("About_Text_CopyrightsFormat"),
+                                                QStringLiteral("© The Brisken developers. All rights reserved.")),
+                                this);
+    labelCopyright->setTextFormat(Qt::PlainText);
+    labelCopyright->setAlignment(Qt::AlignHCenter);
+    column->addWidget(labelCopyright);
+    labelThirdParty = new QLabel(thirdPartyHtml(), this);
+    labelThirdParty->setTextFormat(Qt::RichText);
+    labelThirdParty->setWordWrap(true);
+    labelThirdParty->setOpenExternalLinks(true);
+    labelThirdParty->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    labelThirdParty->setAlignment(Qt::AlignHCenter);
+    labelThirdParty->setMinimumWidth(380);
+    column->addWidget(labelThirdParty);
+}
+
+ORBriskenAboutWindow* ORBriskenAboutWindow::aboutWindow()
+{
+    return new ORBriskenAboutWindow;
+}
+
+QString ORBriskenAboutWindow::versionText(const QString& shortVersion, const QString& buildVersion)
+{
+    qint64 major = 0, minor = 0, patch = 0;
+    splitVersionFromString(shortVersion, &major, &minor, &patch);
+    const QString twoNumbers = QStringLiteral("%1.%2").arg(major).arg(minor);
+    QString format = localizedString(QStringLiteral("ABOUT_VERSION_TEMPLATE"), QStringLiteral("Version %@ (%@)"));
+    const qsizetype first = format.indexOf(QStringLiteral("%@"));
+    if (first >= 0)
+        format.replace(first, 2, twoNumbers);
+    const qsizetype second = format.indexOf(QStringLiteral("%@"), first >= 0 ? first + twoNumbers.size() : 0);
+    if (second >= 0)
+        format.replace(second, 2, buildVersion);
+    return format;
+}
+
+QString ORBriskenAboutWindow::thirdPartyHtml()
+{
+    QString text = localizedString(
+        QStringLiteral("Text_ThirdPartyLibs_Mac"),
+        QStringLiteral("Brisken is built with Qt, libcurl, SQLite, libzip, libplist, libnl, qpdf, Qhull, jsoncpp and "
+                       "iperf3, each under its own licence. The notices are at %@; questions to %@."));
+    text = text.toHtmlEscaped();
+    const qsizetype first = text.indexOf(QStringLiteral("%@"));
+    if (first >= 0)
+        text.replace(first, 2, QStringLiteral("<a href=\"%1\">%1</a>").arg(kNoticeWeb));
+    const qsizetype second = text.indexOf(QStringLiteral("%@"));
+    if (second >= 0)
+        text.replace(second, 2, QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(kNoticeMail));
+    return QStringLiteral("<span style=\"color: palette(mid)\">%1</span>").arg(text);
+}
+
+void ORBriskenAboutWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,102 @@
+#include "ORCatalogueDownloader.h"
+
+#include <QHostAddress>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+struct Sink {
+    QByteArray data;
+    qint64 maxBytes = 0;
+    bool overCap = false;
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+size_t writeBody(char* chunk, size_t size, size_t count, void* user)
+{
+    auto* sink = static_cast<Sink*>(user);
+    const size_t bytes = size * count;
+    if (sink->data.size() + qint64(bytes) > sink->maxBytes) {
+        sink->overCap = true;
+        return 0; // ends the transfer with a write error
+    }
+    sink->data.append(chunk, qsizetype(bytes));
+    return bytes;
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* sink = static_cast<Sink*>(user);
+    return sink->cancelled && sink->cancelled->load() ? 1 : 0;
+}
+
+bool isLoopback(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+}
+
+bool ORCatalogueDownloader::isAllowedUrl(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && isLoopback(url.host());
+}
+
+std::optional<QByteArray> ORCatalogueDownloader::download(const QUrl& url, const Options& options, QString* error)
+{
+    auto fail = [error](const QString& message) -> std::optional<QByteArray> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    if (!isAllowedUrl(url))
+        return fail(QStringLiteral("refused address %1: only https (or http on this machine) is fetched")
+                        .arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return fail(QStringLiteral("cannot start a download"));
+    Sink sink;
+    sink.maxBytes = options.maxBytes;
+    sink.cancelled = options.cancelled;
+    const QByteArray address = url.toEncoded();
+    char message[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, url.scheme().toLower() == QLatin1String("http") ? "http" : "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.totalTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brisken catalogue check");
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (sink.overCap || code == CURLE_FILESIZE_EXCEEDED)
+        return fail(QStringLiteral("the answer of %1 is larger than %2 bytes").arg(url.path()).arg(options.maxBytes));
+    if (code != CURLE_OK)
+        return fail(QStringLiteral("%1: %2").arg(url.path(), QString::fromUtf8(message[0] ? message : curl_easy_strerror(code))));
+    return sink.data;
+}
