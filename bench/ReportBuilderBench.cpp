@@ -47,6 +47,7 @@ public:
     double minValue() const override { return -90; }
     double maxValue() const override { return -30; }
     QImage exportImage(double, bool) override { return image_; }
+    void setImage(const QImage& image) { image_ = image; }
 
 private:
     ORAdvancedExportMapMakerDelegate* delegate_ = nullptr;
@@ -111,9 +112,21 @@ void resetPeak()
         clear.write("5");
 }
 
+// Peak memory just before the PDF is written, taken when the builder announces it.
+class PeakDelegate : public RecordingDelegate {
+public:
+    void progressTotal(double total, double current, const QString& description) override
+    {
+        if (total == -1 && current == -1 && description.startsWith(QStringLiteral("Rendering")))
+            beforePdf = peakKilobytes();
+    }
+    long beforePdf = -1;
+};
+
 void BM_ReportExport(benchmark::State& state)
 {
     const int factor = static_cast<int>(state.range(0));
+    const bool smallMaps = state.range(1) != 0;
     const Fixture f = benchFixture(2 * factor);
     ORAdvancedExportDocumentSettings settings;
     settings.isTitlePage = true;
@@ -123,15 +136,19 @@ void BM_ReportExport(benchmark::State& state)
     ORAdvancedExportReportInfo info;
     info.projectName = QStringLiteral("Bench");
     ORAdvancedExportResult result;
+    std::shared_ptr<PeakDelegate> delegate;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
         ORAdvancedExportBuilder builder(settings, info);
-        builder.setMapMaker(std::make_shared<ReadyMaker>());
+        auto maker = std::make_shared<ReadyMaker>();
+        if (smallMaps)
+            maker->setImage(benchImage().scaled(96, 72));
+        builder.setMapMaker(maker);
         builder.setExportProject(f.project);
         builder.setExportedSnapshots(f.snapshots);
         builder.setExportedVisualizations(visualizations({0, 1, 3, 5, 17}, false, true));
-        auto delegate = std::make_shared<RecordingDelegate>();
+        delegate = std::make_shared<PeakDelegate>();
         builder.setProgressDelegate(delegate);
         builder.setExportFolderPath(folder.filePath(QStringLiteral("Report")));
         resetPeak();
@@ -153,6 +170,7 @@ void BM_ReportExport(benchmark::State& state)
     state.counters["pdf_s"] = result.timings.pdf;
     state.counters["layout_s"] = result.timings.total - result.timings.maps - result.timings.png - result.timings.pdf;
     state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+    state.counters["peak_before_pdf_MB"] = static_cast<double>(delegate ? delegate->beforePdf : -1) / 1024.0;
 }
 
 // The floor: the same number of maps encoded as PNG with QImage alone.
@@ -169,5 +187,6 @@ void BM_ReportPngFloor(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_ReportExport)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Full-size maps at 1x and 10x; small maps at 1x and 10x show quickly where memory goes.
+BENCHMARK(BM_ReportExport)->Args({1, 0})->Args({10, 0})->Args({1, 1})->Args({10, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ReportPngFloor)->Unit(benchmark::kMillisecond);

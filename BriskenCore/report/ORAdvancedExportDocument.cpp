@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <map>
 
 ORAdvancedExportDocument::ORAdvancedExportDocument()
     : measurer_(ORAdvancedExportTextMeasurer::standardMeasurer())
@@ -115,19 +116,21 @@ QPDFObjectHandle destinationForPage(QPDFPageObjectHelper& page)
 
 // Adds the children of an outline node below `parent`; returns the number of visible descendants.
 int addOutlineChildren(QPDF& pdf, QPDFObjectHandle parent, const ORAdvancedExportDocument::OutlineNode& node,
-                       std::vector<QPDFPageObjectHelper>& pages, const QHash<const ORAdvancedExportDocumentPage*, int>& index)
+                       std::vector<QPDFPageObjectHelper>& pages, const QHash<const ORAdvancedExportDocumentPage*, int>& index,
+                       std::vector<QPDFObjectHandle>& made)
 {
     QPDFObjectHandle previous;
     QPDFObjectHandle first;
     int visible = 0;
     for (const auto& child : node.children) {
         QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        made.push_back(item);
         item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(child.label.toStdString()));
         item.replaceKey("/Parent", parent);
         const int target = index.value(child.target, -1);
         if (target >= 0 && static_cast<size_t>(target) < pages.size())
             item.replaceKey("/Dest", destinationForPage(pages[static_cast<size_t>(target)]));
-        const int below = addOutlineChildren(pdf, item, child, pages, index);
+        const int below = addOutlineChildren(pdf, item, child, pages, index, made);
         if (!child.children.empty())
             item.replaceKey("/Count", QPDFObjectHandle::newInteger(child.isOpen ? below : -below));
         if (previous.isInitialized()) {
@@ -148,14 +151,37 @@ int addOutlineChildren(QPDF& pdf, QPDFObjectHandle parent, const ORAdvancedExpor
 
 }
 
+namespace {
+
+// The offset of the last cross-reference section: the number after the last "startxref".
+qint64 lastStartXref(QFile& file)
+{
+    const qint64 size = file.size();
+    const qint64 tail = std::min<qint64>(size, 1024);
+    if (!file.seek(size - tail))
+        return -1;
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf("startxref");
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const qint64 offset = end.mid(at + 9).trimmed().split('\n').first().trimmed().toLongLong(&ok);
+    return ok ? offset : -1;
+}
+
+}
+
 bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output,
                                                   const std::vector<std::vector<ORAdvancedExportLink>>& links,
                                                   BriskenError* error)
 {
+    // The links and the outline are appended to QPdfWriter's file as an incremental update: qpdf
+    // reads the page tree only, and the changed page dictionaries, the annotations, the outline
+    // and the catalogue are written after the original bytes. A report of thousands of pages is
+    // never loaded whole.
     try {
         // qpdf keeps the file name pointers: the encoded names must outlive it.
         const QByteArray inputName = QFile::encodeName(input);
-        const QByteArray outputName = QFile::encodeName(output);
         QPDF pdf;
         pdf.processFile(inputName.constData());
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
@@ -167,6 +193,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         QHash<const ORAdvancedExportDocumentPage*, int> index;
         for (qsizetype i = 0; i < pages_.size(); ++i)
             index.insert(pages_.at(i).get(), static_cast<int>(i));
+        std::vector<QPDFObjectHandle> changed;
         writtenLinks_.assign(pages.size(), {});
         for (size_t i = 0; i < links.size() && i < pages.size(); ++i) {
             if (links[i].empty())
@@ -191,20 +218,76 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
                     border.appendItem(QPDFObjectHandle::newInteger(0));
                 annotation.replaceKey("/Border", border);
                 annotation.replaceKey("/Dest", destinationForPage(pages[static_cast<size_t>(target)]));
-                annots.appendItem(pdf.makeIndirectObject(annotation));
+                QPDFObjectHandle indirect = pdf.makeIndirectObject(annotation);
+                annots.appendItem(indirect);
+                changed.push_back(indirect);
                 writtenLinks_[i].push_back({link.rect, target});
             }
+            // QPdfWriter may keep the list as an object of its own; it is written again then.
+            if (annots.isIndirect())
+                changed.push_back(annots);
+            changed.push_back(pageObject);
         }
         if (hasOutline_ && !outline_.children.empty()) {
             QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
             outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-            const int visible = addOutlineChildren(pdf, outlines, outline_, pages, index);
+            const int visible = addOutlineChildren(pdf, outlines, outline_, pages, index, changed);
             outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(visible));
-            pdf.getRoot().replaceKey("/Outlines", outlines);
-            pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+            changed.push_back(outlines);
+            QPDFObjectHandle root = pdf.getRoot();
+            root.replaceKey("/Outlines", outlines);
+            root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+            changed.push_back(root);
         }
-        QPDFWriter writer(pdf, outputName.constData());
-        writer.write();
+
+        QFile::remove(output);
+        if (!QFile::copy(input, output)) {
+            fail(error, 23, QStringLiteral("The PDF file could not be finished: it could not be copied."));
+            return false;
+        }
+        QFile file(output);
+        if (!file.open(QIODevice::ReadWrite)) {
+            fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(file.errorString()));
+            return false;
+        }
+        const qint64 previous = lastStartXref(file);
+        if (previous < 0) {
+            fail(error, 23, QStringLiteral("The PDF file could not be finished: its cross-reference table was not found."));
+            return false;
+        }
+        file.seek(file.size());
+        QByteArray update("\n");
+        std::map<int, std::pair<int, qint64>> offsets; // object number -> generation, offset
+        qint64 position = file.size();
+        int highest = 0;
+        for (QPDFObjectHandle& object : changed) {
+            const QPDFObjGen og = object.getObjGen();
+            if (offsets.count(og.getObj()))
+                continue;
+            const QByteArray text = QByteArray::number(og.getObj()) + ' ' + QByteArray::number(og.getGen()) + " obj\n"
+                + QByteArray::fromStdString(object.unparseResolved()) + "\nendobj\n";
+            offsets[og.getObj()] = {og.getGen(), position + update.size()};
+            update += text;
+            highest = std::max(highest, og.getObj());
+        }
+        const qint64 xref = position + update.size();
+        update += "xref\n";
+        for (const auto& [number, entry] : offsets) {
+            update += QByteArray::number(number) + " 1\n";
+            update += QByteArray::number(entry.second).rightJustified(10, '0') + ' '
+                + QByteArray::number(entry.first).rightJustified(5, '0') + " n \n";
+        }
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        const int size = std::max(highest + 1, static_cast<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0));
+        update += "trailer\n<< /Size " + QByteArray::number(size) + " /Root " + QByteArray::fromStdString(pdf.getRoot().unparse());
+        if (trailer.hasKey("/Info"))
+            update += " /Info " + QByteArray::fromStdString(trailer.getKey("/Info").unparse());
+        update += " /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        if (file.write(update) != update.size() || !file.flush()) {
+            fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(file.errorString()));
+            return false;
+        }
+        file.close();
     } catch (const std::exception& e) {
         fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(QString::fromUtf8(e.what())));
         return false;
