@@ -115,16 +115,17 @@ void boxColumns(const std::vector<float>& source, std::vector<float>& target, in
     });
 }
 
+// The image drawn into a bitmap of `pixels` with the copy operation: Qt's own scaler, which is
+// much quicker than a transformed blit through a painter.
 QImage drawScaled(const QImage& image, const QSize& pixels, bool smooth)
 {
-    QImage canvas(pixels, QImage::Format_RGBA8888_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), image);
-    painter.end();
-    return canvas;
+    QImage scaled = image.size() == pixels
+        ? image
+        : image.scaled(pixels, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    scaled = scaled.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    // A private copy: callers write into the pixels.
+    scaled.detach();
+    return scaled;
 }
 
 ORHeatMapPixel* pixelsOf(QImage& image)

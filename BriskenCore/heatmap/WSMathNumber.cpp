@@ -23,6 +23,25 @@ int sideOfLevel(double value, double level)
     return value > level ? 1 : -1;
 }
 
+// Where the level crosses the edge from a to b; none when it does not, or the values are equal.
+std::optional<QPointF> levelCrossing(double level, const QPointF& a, double va, const QPointF& b, double vb)
+{
+    const int sa = sideOfLevel(va, level);
+    const int sb = sideOfLevel(vb, level);
+    if (sa == 0 && sb == 0)
+        return std::nullopt;
+    if (sa != 0 && sb != 0 && sa == sb)
+        return std::nullopt;
+    if (std::fabs(vb - va) <= kWSMathValueTolerance)
+        return std::nullopt;
+    const double t = (level - va) / (vb - va);
+    const double x = a.x() + t * (b.x() - a.x());
+    const double y = a.y() + t * (b.y() - a.y());
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::nullopt;
+    return QPointF(x, y);
+}
+
 }  // namespace
 
 std::shared_ptr<WSMathNumber> WSMathNumber::numberWithDouble(double value)
@@ -108,20 +127,10 @@ std::shared_ptr<WSPointWithValue> WSMathNumber::crossingPoint(double level, cons
     const auto vb = numberFromValue(b->value());
     if (!va || !vb)
         return nullptr;
-    const int sa = sideOfLevel(*va, level);
-    const int sb = sideOfLevel(*vb, level);
-    if (sa == 0 && sb == 0)
+    const auto at = levelCrossing(level, a->point(), *va, b->point(), *vb);
+    if (!at)
         return nullptr;
-    if (sa != 0 && sb != 0 && sa == sb)
-        return nullptr;
-    if (std::fabs(*vb - *va) <= kWSMathValueTolerance)
-        return nullptr;
-    const double t = (level - *va) / (*vb - *va);
-    const double x = a->x() + t * (b->x() - a->x());
-    const double y = a->y() + t * (b->y() - a->y());
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return nullptr;
-    return WSPointWithValue::pointWithXYValue(x, y, numberWithDouble(level));
+    return WSPointWithValue::pointWithXYValue(at->x(), at->y(), numberWithDouble(level));
 }
 
 std::vector<std::shared_ptr<WSPointWithValue>> WSMathNumber::pointsForValue(double level, WSValueSelector selector,
@@ -156,46 +165,37 @@ WSMathValue WSMathNumber::valueInPointBetweenPoints(const std::shared_ptr<WSPoin
     return a->value()->mathAdd(step);
 }
 
-WSVectorArray WSMathNumber::segmentsForLevel(double level, const std::shared_ptr<WSPointWithValue>& vertex1,
-                                             const std::shared_ptr<WSPointWithValue>& vertex2,
-                                             const std::shared_ptr<WSPointWithValue>& vertex3)
+
+std::optional<WSMathNumber::LevelSegment> WSMathNumber::levelSegment(double level, const QPointF (&p)[3],
+                                                                    const double (&values)[3])
 {
-    const std::shared_ptr<WSPointWithValue> v[3] = {vertex1, vertex2, vertex3};
-    double values[3];
     int side[3];
-    for (int i = 0; i < 3; ++i) {
-        if (!v[i])
-            return {};
-        const auto number = numberFromValue(v[i]->value());
-        if (!number)
-            return {};
-        values[i] = *number;
+    for (int i = 0; i < 3; ++i)
         side[i] = sideOfLevel(values[i], level);
-    }
     const int atLevel = (side[0] == 0) + (side[1] == 0) + (side[2] == 0);
     if (atLevel == 3)
-        return {};
+        return std::nullopt;
 
-    WSPointPtr start;
-    WSPointPtr end;
+    LevelSegment segment;
     if (atLevel == 2) {
         // The edge between the two vertices at the level.
         const int off = side[0] != 0 ? 0 : (side[1] != 0 ? 1 : 2);
         const int i = off == 0 ? 1 : 0;
         const int j = off == 2 ? 1 : 2;
-        start = v[i];
-        end = v[j];
+        segment = LevelSegment{p[i], p[j], i, j};
     } else if (atLevel == 1) {
         const int on = side[0] == 0 ? 0 : (side[1] == 0 ? 1 : 2);
         const int i = on == 0 ? 1 : 0;
         const int j = on == 2 ? 1 : 2;
         if (side[i] == side[j])
-            return {};
-        start = v[on];
-        end = crossingPoint(level, v[i], v[j]);
+            return std::nullopt;
+        const auto crossing = levelCrossing(level, p[i], values[i], p[j], values[j]);
+        if (!crossing)
+            return std::nullopt;
+        segment = LevelSegment{p[on], *crossing, on, -1};
     } else {
         if (side[0] == side[1] && side[1] == side[2])
-            return {};
+            return std::nullopt;
         // The vertex alone on its side.
         int lone;
         if (side[1] == side[2])
@@ -206,27 +206,58 @@ WSVectorArray WSMathNumber::segmentsForLevel(double level, const std::shared_ptr
             lone = 1;
         const int first = lone == 0 ? 1 : 0;
         const int second = lone == 2 ? 1 : 2;
-        start = crossingPoint(level, v[lone], v[first]);
-        end = crossingPoint(level, v[lone], v[second]);
+        const auto a = levelCrossing(level, p[lone], values[lone], p[first], values[first]);
+        const auto b = levelCrossing(level, p[lone], values[lone], p[second], values[second]);
+        if (!a || !b)
+            return std::nullopt;
+        segment = LevelSegment{*a, *b, -1, -1};
     }
-    if (!start || !end || start == end)
-        return {};
-    if (std::fabs(start->x() - end->x()) < kPointTolerance && std::fabs(start->y() - end->y()) < kPointTolerance)
-        return {};
-
-    auto segment = WSVector::vectorWithOrgDest(start, end);
+    if (std::fabs(segment.start.x() - segment.end.x()) < kPointTolerance
+        && std::fabs(segment.start.y() - segment.end.y()) < kPointTolerance)
+        return std::nullopt;
     for (int i = 0; i < 3; ++i) {
         if (side[i] == 0)
             continue;
-        const auto where = classifyPointToPoints(v[i]->point(), start->point(), end->point());
+        const auto where = classifyPointToPoints(p[i], segment.start, segment.end);
         if (where != WSPointClassificationLeft && where != WSPointClassificationRight)
             continue;
         const bool left = where == WSPointClassificationLeft;
-        if ((side[i] > 0 && !left) || (side[i] < 0 && left))
-            segment->flip();
-        return {segment};
+        if ((side[i] > 0 && !left) || (side[i] < 0 && left)) {
+            std::swap(segment.start, segment.end);
+            std::swap(segment.startVertex, segment.endVertex);
+        }
+        return segment;
     }
-    return {};
+    return std::nullopt;
+}
+
+WSVectorArray WSMathNumber::segmentsForLevel(double level, const std::shared_ptr<WSPointWithValue>& vertex1,
+                                             const std::shared_ptr<WSPointWithValue>& vertex2,
+                                             const std::shared_ptr<WSPointWithValue>& vertex3)
+{
+    const std::shared_ptr<WSPointWithValue> v[3] = {vertex1, vertex2, vertex3};
+    QPointF points[3];
+    double values[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!v[i])
+            return {};
+        const auto number = numberFromValue(v[i]->value());
+        if (!number)
+            return {};
+        values[i] = *number;
+        points[i] = v[i]->point();
+    }
+    const auto segment = levelSegment(level, points, values);
+    if (!segment)
+        return {};
+    // Ends that are vertices are those very points; crossings carry the level as their value.
+    auto end = [&](int vertex, const QPointF& at) -> WSPointPtr {
+        if (vertex >= 0)
+            return v[vertex];
+        return WSPointWithValue::pointWithXYValue(at.x(), at.y(), numberWithDouble(level));
+    };
+    return {WSVector::vectorWithOrgDest(end(segment->startVertex, segment->start),
+                                        end(segment->endVertex, segment->end))};
 }
 
 WSVectorArray WSMathNumber::segmentsForValueForTriangleWithVertex(double level, WSValueSelector,

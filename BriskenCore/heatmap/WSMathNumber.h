@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPointF>
+
+#include <optional>
+
 #include "WSMathProtocol.h"
 
 #include <memory>
@@ -59,6 +63,15 @@ public:
     static WSVectorArray segmentsForLevel(double level, const std::shared_ptr<WSPointWithValue>& vertex1,
                                           const std::shared_ptr<WSPointWithValue>& vertex2,
                                           const std::shared_ptr<WSPointWithValue>& vertex3);
+
+    // The same piece on plain numbers, for loops over many triangles and values: its ends in
+    // order (higher values on the left) and, for each end, the vertex it is (-1 for a point where
+    // an edge crosses the level).
+    struct LevelSegment {
+        QPointF start, end;
+        int startVertex = -1, endVertex = -1;
+    };
+    static std::optional<LevelSegment> levelSegment(double level, const QPointF (&points)[3], const double (&values)[3]);
 
 private:
     double value_;
