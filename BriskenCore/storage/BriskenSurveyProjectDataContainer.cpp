@@ -4,6 +4,7 @@
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenLocalization.h"
+#include "BriskenPredictiveProjectData.h"
 #include "BriskenProjectFileLock.h"
 #include "BriskenStorageSupport.h"
 #include "BriskenWorkQueue.h"
@@ -324,7 +325,9 @@ std::shared_ptr<BriskenSurveyProjectData> BriskenSurveyProjectData::restoreTempP
     const QByteArray data = file.readAll();
     try {
         BriskenError error;
-        const auto root = BriskenKeyedUnarchiver::unarchiveRootObject(data, archiveAllowList(), &error);
+        // The open project may be a planning one: its classes are allowed too.
+        const auto root = BriskenKeyedUnarchiver::unarchiveRootObject(data, BriskenPredictiveProjectData::archiveAllowList(),
+                                                                      &error);
         if (!root) {
             std::fprintf(stderr, "BriskenSurveyProjectData::restoreTempProject: %s\n", qPrintable(error.message));
             return nullptr;

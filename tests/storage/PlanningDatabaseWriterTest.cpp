@@ -324,3 +324,22 @@ TEST_F(PlanningSave, AFailedWriteLeavesNoRows)
 }
 
 }
+
+namespace {
+
+TEST_F(PlanningSave, AnAutosavedPlanningProjectIsRestored)
+{
+    project->saveCurrentState();
+    const auto restored = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(BriskenSurveyProjectData::restoreTempProject());
+    BriskenSurveyProjectData::removeAutosaveFile();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->projectName(), QStringLiteral("Office"));
+    ASSERT_TRUE(restored->routerModels());
+    const auto plan = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(
+        restored->zoneWithName(QStringLiteral("Lobby"))->snapshotWithName(QStringLiteral("Plan A")));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->routers().size(), 3);
+    EXPECT_EQ(restored->projectAntennas()->allModels().size(), 1);
+}
+
+}
