@@ -5,6 +5,7 @@
 #include "BriskenDiscoverCellText.h"
 #include "BriskenDefaults.h"
 #include "BriskenChannelGraphView.h"
+#include "BriskenSignalGraphView.h"
 #include "BriskenDiscoverCellDelegate.h"
 #include "BriskenDiscoverColumns.h"
 #include "BriskenDiscoverExport.h"
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -181,7 +183,9 @@ public:
     QTableView* table = nullptr;
     QWidget* graphPage = nullptr;
     QStackedWidget* graphStack = nullptr;
-    QWidget* signalGraph = nullptr;
+    BriskenSignalGraphView* signalGraph = nullptr;
+    QWidget* signalControls = nullptr;
+    QCheckBox* autoscroll = nullptr;
     BriskenChannelGraphView* channelGraph = nullptr;
     QLabel* graphTitle = nullptr;
     QButtonGroup* graphModeButtons = nullptr;
@@ -354,6 +358,12 @@ public:
         channelGraph->setSelectedNetworksBSSIDs(model.graphedBSSIDs());
         channelGraph->setColorsDict(model.colorsDict());
         channelGraph->setActiveNetworkBSSID(active);
+        signalGraph->setSelectedNetworkBSSIDs(model.graphedBSSIDs());
+        signalGraph->setColorsDict(model.colorsDict());
+        signalGraph->setActiveNetworkBSSID(active);
+        signalGraph->historyChanged();
+        if (autoscroll)
+            autoscroll->setChecked(signalGraph->isAutoscroll());
     }
 
     void selectionChangedToBSSID(const QString& bssid)
@@ -802,9 +812,33 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         d->graphTitle->setObjectName(QStringLiteral("textFieldDiscoverGraphModeTitle"));
         d->graphTitle->setTextFormat(Qt::PlainText);
         graphLayout->addWidget(d->graphTitle);
+        d->signalControls = new QWidget(d->graphPage);
+        {
+            auto* row = new QHBoxLayout(d->signalControls);
+            row->setContentsMargins(0, 0, 0, 0);
+            auto* spans = new QButtonGroup(d->signalControls);
+            const QString min = localizedString(QStringLiteral("GLOB_MINUTES"), QStringLiteral("min"));
+            for (int i = 0; i < 3; ++i) {
+                auto* radio = new QRadioButton(QStringLiteral("%1 %2").arg(QStringList{"5", "30", "60"}[i], min), d->signalControls);
+                radio->setChecked(i == 0);
+                spans->addButton(radio, i);
+                row->addWidget(radio);
+            }
+            d->autoscroll = new QCheckBox(localizedString(QStringLiteral("CHECKBOX_GRAPH_AUTOSCROLL"), QStringLiteral("Autoscroll")),
+                                          d->signalControls);
+            d->autoscroll->setChecked(true);
+            row->addWidget(d->autoscroll);
+            row->addStretch(1);
+            connect(spans, &QButtonGroup::idClicked, this, [this](int id) { d->signalGraph->setTimeScale(id); });
+            connect(d->autoscroll, &QCheckBox::toggled, this, [this](bool on) {
+                if (on != d->signalGraph->isAutoscroll())
+                    d->signalGraph->setIsAutoscroll(on);
+            });
+        }
+        graphLayout->addWidget(d->signalControls);
         d->graphStack = new QStackedWidget(d->graphPage);
-        d->signalGraph = new QWidget(d->graphStack);
-        d->signalGraph->setObjectName(QStringLiteral("discoverGraphDrawView"));
+        d->signalGraph = new BriskenSignalGraphView(d->model, d->graphStack);
+        d->signalGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
         d->channelGraph = new BriskenChannelGraphView(d->graphStack);
         d->graphStack->addWidget(d->signalGraph);
         d->graphStack->addWidget(d->channelGraph);
@@ -1092,6 +1126,7 @@ void BriskenDiscoverView::setDiscoverGraphMode(unsigned mode)
     d->graphMode = mode;
     if (QAbstractButton* radio = d->graphModeButtons->button(int(mode)))
         radio->setChecked(true);
+    d->signalControls->setVisible(mode == 0);
     if (mode == 0) {
         d->graphStack->setCurrentWidget(d->signalGraph);
         d->graphTitle->setText(localizedString(QStringLiteral("SIGNAL_AND_NOISE_TITLE"), QStringLiteral("Signal and Noise")));
@@ -1109,6 +1144,11 @@ void BriskenDiscoverView::setDiscoverGraphMode(unsigned mode)
 BriskenChannelGraphView* BriskenDiscoverView::channelGraphView() const
 {
     return d->channelGraph;
+}
+
+BriskenSignalGraphView* BriskenDiscoverView::signalGraphView() const
+{
+    return d->signalGraph;
 }
 
 void BriskenDiscoverView::onDiscoverViewMode(int segment)

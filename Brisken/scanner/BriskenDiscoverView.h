@@ -22,6 +22,7 @@ class BriskenDiscoverScanLoop;
 class BriskenDiscoverTableModel;
 class BriskenDiscoverViewPrivate;
 class BriskenChannelGraphView;
+class BriskenSignalGraphView;
 class CWInterfaceWraper;
 struct BriskenError;
 
@@ -143,6 +144,8 @@ public:
 
     // The channel graph of the graph view (modes 1 to 3).
     BriskenChannelGraphView* channelGraphView() const;
+    // The signal-over-time graph of the graph view (mode 0).
+    BriskenSignalGraphView* signalGraphView() const;
 
     // ---- row menu and details
     // The context menu of a row (-1: none); null while the first scan is awaited. The caller

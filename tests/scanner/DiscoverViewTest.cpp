@@ -192,6 +192,9 @@ TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
         EXPECT_TRUE(graph.save(screenshotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(name))));
         EXPECT_FALSE(view->channelGraphView()->pathDict().isEmpty());
     }
+    view->setDiscoverGraphMode(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->grab().toImage().save(screenshotFolder() + QStringLiteral("/scanner-signal-graph.png")));
 }
 
 TEST_F(DiscoverViewTest, NoInterfaceReportsAndLeavesAPauseMarker)

@@ -1,0 +1,245 @@
+#include "BriskenSignalGraphView.h"
+
+#include "BriskenLocalization.h"
+
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace geo = BriskenSignalGraphGeometry;
+
+BriskenSignalGraphView::BriskenSignalGraphView(BriskenScannerModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    setObjectName(QStringLiteral("discoverGraphDrawView"));
+    setMinimumSize(300, 200);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("timeRangeSlider"));
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (settingSlider_)
+            return;
+        // A move of the slider browses: autoscroll ends.
+        const double window = geo::timeScale(timeScale_).window();
+        interval_.sliderLeft = value;
+        sliderRight_ = value + window;
+        setIsAutoscroll(false);
+    });
+    const double now = double(QDateTime::currentSecsSinceEpoch());
+    interval_.maxTime = now;
+    interval_.minTime = now - geo::timeScale(0).window();
+}
+
+void BriskenSignalGraphView::setSelectedNetworkBSSIDs(QStringList b) { selected_ = std::move(b); update(); }
+void BriskenSignalGraphView::setActiveNetworkBSSID(const QString& b) { active_ = b; update(); }
+void BriskenSignalGraphView::setColorsDict(QHash<QString, QColor> c) { colours_ = std::move(c); }
+
+void BriskenSignalGraphView::setTimeScale(int scale)
+{
+    timeScale_ = std::clamp(scale, 0, 2);
+    updateShownInterval();
+    update();
+}
+
+void BriskenSignalGraphView::setIsAutoscroll(bool on)
+{
+    autoscroll_ = on;
+    updateShownInterval();
+    update();
+}
+
+void BriskenSignalGraphView::historyChanged()
+{
+    updateShownInterval();
+    update();
+}
+
+bool BriskenSignalGraphView::isSliderHidden() const
+{
+    return slider_->isHidden();
+}
+
+void BriskenSignalGraphView::updateShownInterval()
+{
+    std::lock_guard guard(model_.lock());
+    const QStringList& dates = model_.historyDatesArray();
+    if (dates.isEmpty())
+        return;
+    const double window = geo::timeScale(timeScale_).window();
+    interval_ = geo::shownInterval(dates.constLast().toDouble(), dates.constFirst().toDouble(), window, autoscroll_,
+                                   interval_.sliderLeft, sliderRight_);
+    sliderRight_ = interval_.maxTime;
+    settingSlider_ = true;
+    slider_->setRange(int(std::floor(interval_.sliderMinimum)), int(std::ceil(std::max(interval_.sliderMinimum, interval_.sliderMaximum - window))));
+    slider_->setValue(int(std::round(interval_.sliderLeft)));
+    slider_->setHidden(interval_.sliderHidden);
+    settingSlider_ = false;
+}
+
+QRectF BriskenSignalGraphView::plotRect() const
+{
+    return QRectF(20, 43, width() - 102, height() - 83);
+}
+
+void BriskenSignalGraphView::resizeEvent(QResizeEvent*)
+{
+    slider_->setGeometry(20, height() - 22, std::max(0, width() - 102), 18);
+}
+
+void BriskenSignalGraphView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF g = plotRect();
+    if (g.width() <= 0 || g.height() <= 0 || interval_.maxTime <= interval_.minTime)
+        return;
+    const QColor grid = palette().color(QPalette::Mid);
+    const QColor ink = palette().color(QPalette::PlaceholderText);
+    QFont small = font();
+    small.setPointSize(9);
+    p.setFont(small);
+    const QFontMetricsF fm(small);
+    const double sx = g.width() / (interval_.maxTime - interval_.minTime);
+    const double sy = g.height() / 100.0;
+
+    // Time grid with clock labels, taller at midnight with the date.
+    const double step = geo::timeScale(timeScale_).gridStep;
+    const double r = std::fmod(interval_.minTime, step);
+    double t = interval_.minTime - r + step;
+    for (double x = std::floor((step - r) * sx + g.x()); x < g.right(); x += step * sx, t += step) {
+        const QDateTime moment = QDateTime::fromSecsSinceEpoch(qint64(t));
+        const bool midnight = moment.time().hour() == 0 && moment.time().minute() == 0;
+        const double top = g.top() + g.height() + (midnight ? 42 : 25);
+        p.setPen(QPen(grid, 1));
+        p.drawLine(toWidget({std::floor(x) + 0.5, g.y()}), toWidget({std::floor(x) + 0.5, top}));
+        const QString label = QLocale().toString(moment.time(), QLocale::ShortFormat);
+        if (g.right() - x >= fm.horizontalAdvance(label) + 10) {
+            p.setPen(ink);
+            const QPointF at = toWidget({x + 5, g.top() + g.height() + 25});
+            p.drawText(QPointF(at.x(), at.y() - 2), label);
+            if (midnight)
+                p.drawText(QPointF(at.x(), at.y() - 19), QLocale().toString(moment.date(), QStringLiteral("MMM d")));
+        }
+    }
+    p.setPen(QPen(grid, 1));
+    p.drawLine(toWidget({g.left(), std::floor(g.y()) + 0.5}), toWidget({g.right(), std::floor(g.y()) + 0.5}));
+    const QString unit = localizedString(QStringLiteral("DBM_STR"), QStringLiteral("dBm"));
+    for (double v = -90; v <= 0; v += 10) {
+        const double y = std::floor((v + 100) * sy + g.y()) + 0.5;
+        p.setPen(QPen(grid, 1, Qt::DashLine));
+        p.drawLine(toWidget({g.left(), y}), toWidget({g.right(), y}));
+        p.setPen(ink);
+        const QPointF at = toWidget({g.right() + 8, y});
+        p.drawText(QRectF(at.x(), at.y() - fm.height() / 2, 74, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("%1%2").arg(v, 0, 'f', 0).arg(unit));
+    }
+
+    // The lines, clipped to the plot, drawn y-up.
+    {
+        std::lock_guard guard(model_.lock());
+        lines_ = geo::buildLines(model_.historyDatesArray(), model_.historyDict(), selected_, g, interval_.minTime,
+                                 interval_.maxTime);
+    }
+    p.save();
+    p.setClipRect(QRectF(toWidget({g.left(), g.top() + g.height()}), g.size()));
+    p.translate(0, height());
+    p.scale(1, -1);
+    auto pathOf = [](const QList<QPointF>& points) {
+        QPainterPath path;
+        for (qsizetype i = 0; i < points.size(); ++i)
+            i == 0 ? path.moveTo(points[i]) : path.lineTo(points[i]);
+        return path;
+    };
+    for (const QString& bssid : selected_) {
+        QColor colour = colours_.value(bssid, QColor(120, 120, 120));
+        colour.setAlphaF(0.6);
+        p.setPen(QPen(colour, 2));
+        p.drawPath(pathOf(lines_.signal.value(bssid)));
+        QPen dashed(colour, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::RoundJoin);
+        dashed.setDashPattern({1, 1});
+        p.setPen(dashed);
+        p.drawPath(pathOf(lines_.noise.value(bssid)));
+    }
+    if (lines_.signal.contains(active_) && selected_.contains(active_)) {
+        const QColor colour = colours_.value(active_, QColor(120, 120, 120));
+        const QList<QPointF> signal = lines_.signal.value(active_);
+        QList<QPointF> noise = lines_.noise.value(active_);
+        QPainterPath band = pathOf(signal);
+        for (auto it = noise.crbegin(); it != noise.crend(); ++it)
+            band.lineTo(*it);
+        band.closeSubpath();
+        QLinearGradient fill(0, g.top() + g.height(), 0, g.y());
+        QColor a = colour;
+        a.setAlphaF(0.25);
+        QColor b = colour;
+        b.setAlphaF(0);
+        fill.setColorAt(0, a);
+        fill.setColorAt(1, b);
+        p.fillPath(band, fill);
+        p.setPen(QPen(colour, 2));
+        p.drawPath(pathOf(signal));
+    }
+    p.restore();
+}
+
+void BriskenSignalGraphView::panBySeconds(double seconds)
+{
+    if (std::fabs(seconds) < 0.001)
+        return;
+    interval_.sliderLeft -= seconds;
+    sliderRight_ = interval_.sliderLeft + geo::timeScale(timeScale_).window();
+    setIsAutoscroll(false);
+}
+
+void BriskenSignalGraphView::pressAt(const QPointF& at)
+{
+    pressed_ = at;
+    dragged_ = false;
+}
+
+void BriskenSignalGraphView::dragTo(const QPointF& at)
+{
+    if (!pressed_)
+        return;
+    const double dx = at.x() - pressed_->x();
+    if (geo::movedEnoughToDrag(*pressed_, at))
+        dragged_ = true;
+    pressed_ = at;
+    const QRectF g = plotRect();
+    if (g.width() > 0 && interval_.maxTime > interval_.minTime)
+        panBySeconds(dx / (g.width() / (interval_.maxTime - interval_.minTime)));
+}
+
+void BriskenSignalGraphView::releaseAt(const QPointF& at)
+{
+    if (pressed_ && !dragged_) {
+        const QString picked = geo::pickLine(lines_.signal, selected_, toChart(at));
+        if (onSelection_)
+            onSelection_(picked);
+    }
+    pressed_.reset();
+}
+
+void BriskenSignalGraphView::mousePressEvent(QMouseEvent* e) { pressAt(e->position()); }
+void BriskenSignalGraphView::mouseMoveEvent(QMouseEvent* e) { dragTo(e->position()); }
+void BriskenSignalGraphView::mouseReleaseEvent(QMouseEvent* e) { releaseAt(e->position()); }
+
+void BriskenSignalGraphView::wheelEvent(QWheelEvent* e)
+{
+    double delta = e->pixelDelta().x();
+    if (std::fabs(delta) < 0.001) {
+        // A mouse wheel pans with its vertical turn; a trackpad's vertical scroll does not.
+        if (!e->pixelDelta().isNull())
+            return;
+        delta = e->angleDelta().y() / 8.0;
+        if (std::fabs(delta) < 0.001)
+            return;
+        delta *= 10;
+    }
+    const QRectF g = plotRect();
+    if (g.width() > 0 && interval_.maxTime > interval_.minTime)
+        panBySeconds(delta / (g.width() / (interval_.maxTime - interval_.minTime)));
+}
