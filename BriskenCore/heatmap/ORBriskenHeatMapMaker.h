@@ -28,6 +28,7 @@ class QPainter;
 class ORRouterModels;
 class ORWallMaterials;
 class WSNetwork;
+class WSWlanScanResult;
 
 // Key of one entry of a scan path's outline dictionary: a level value in the kind's unit
 // (gradient kinds) or a PHY-mode code (kind 7) as a number, or a text (band coverage, the
@@ -230,6 +231,9 @@ public:
     // Overlays: the survey path with its measurement markers, and the access-point markers with
     // their titles.
     void drawPathAndMarkersImageWithScale(QPainter& painter, double scale, bool flipped);
+    // The value label of a measurement point for a kind: whole numbers (speeds in Mbit/s,
+    // jitter in ms), "-" without a value.
+    static QString scanPointLabelText(const WSWlanScanResult& scan, quint64 kind, const QStringList& selectedBSSIDs);
     void drawAccessPointsMarkersWithScale(QPainter& painter, double scale, bool flipped);
 
 protected:

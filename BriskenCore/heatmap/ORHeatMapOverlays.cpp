@@ -152,6 +152,43 @@ QString routerNameForBSSID(const QString& bssid, const BriskenSurveyZone* zone)
 
 // ---- survey path and measurement markers
 
+QString ORBriskenHeatMapMaker::scanPointLabelText(const WSWlanScanResult& scan, quint64 kind, const QStringList& bssids)
+{
+    const QSet<QString> selected(bssids.begin(), bssids.end());
+    const WSValueSelector selector = selectorForVisaualizationType(kind);
+    // The selected networks of the point that hold data for the kind.
+    QStringList usable;
+    for (const auto& network : scan.scanResultArray())
+        if (network && selected.contains(network->bssid()) && hasDataForNetworkAndVisulizeType(*network, kind))
+            usable.append(network->bssid());
+    std::optional<double> value;
+    if (kind == ORVisualizationTypeSecondarySignalLevel || kind == ORVisualizationTypeTroubleSecondarySignalLevel) {
+        if (usable.size() >= 2) {
+            auto networks = scan.scanResultArray();
+            std::stable_sort(networks.begin(), networks.end(), [](const auto& a, const auto& b) {
+                return (a ? a->rssi().value_or(0) : -1e9) > (b ? b->rssi().value_or(0) : -1e9);
+            });
+            int seen = 0;
+            for (const auto& network : networks)
+                if (network && usable.contains(network->bssid()) && ++seen == 2) {
+                    value = network->rssi().value_or(0);
+                    break;
+                }
+        }
+    } else if (!usable.isEmpty()) {
+        value = scan.maxForValueForSelector(selector, usable);
+    }
+    if (value) {
+        if (kind == 8 || kind == 9 || (kind >= 11 && kind <= 14) || kind == 21 || kind == 22)
+            *value /= 1'000'000.0;
+        else if (kind == 15)
+            *value *= 1000.0;
+        else if ((kind == 0 || kind == 5) && *value <= -96)
+            value.reset();
+    }
+    return value ? QString::number(qint64(std::lround(*value))) : QStringLiteral("-");
+}
+
 void ORBriskenHeatMapMaker::drawPathAndMarkersImageWithScale(QPainter& painter, double scale, bool flipped)
 {
     const auto snapshot = surveySnapshot();
@@ -163,9 +200,7 @@ void ORBriskenHeatMapMaker::drawPathAndMarkersImageWithScale(QPainter& painter, 
     const double height = zone->mapImage() ? zone->mapImage()->size().height() * scale : 0.0;
     const double diameter = markerType == 2 ? 32 : 16;
     const quint64 kind = visualizationType();
-    const WSValueSelector selector = selectorForVisaualizationType(kind);
     const QStringList selectedList = selectedBSSIDs();
-    const QSet<QString> selected(selectedList.begin(), selectedList.end());
     std::vector<QPolygonF> lines;
     // Circles are drawn one by one: one path of many far-apart circles makes the rasteriser
     // sweep the whole picture.
@@ -197,40 +232,8 @@ void ORBriskenHeatMapMaker::drawPathAndMarkersImageWithScale(QPainter& painter, 
                 centres.push_back(p);
             if (markerType != 2)
                 continue;
-            // The point's value for the kind among the selected networks with data for it.
-            std::optional<double> value;
             const auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
-            if (scan) {
-                QStringList usable;
-                for (const auto& network : scan->scanResultArray())
-                    if (network && selected.contains(network->bssid()) && hasDataForNetworkAndVisulizeType(*network, kind))
-                        usable.append(network->bssid());
-                if (kind == 3 || kind == 20) {
-                    if (usable.size() >= 2) {
-                        auto networks = scan->scanResultArray();
-                        std::stable_sort(networks.begin(), networks.end(), [](const auto& a, const auto& b) {
-                            return a->rssi().value_or(0) > b->rssi().value_or(0);
-                        });
-                        int seen = 0;
-                        for (const auto& network : networks)
-                            if (network && usable.contains(network->bssid()) && ++seen == 2) {
-                                value = network->rssi().value_or(0);
-                                break;
-                            }
-                    }
-                } else {
-                    value = scan->maxForValueForSelector(selector, usable);
-                }
-            }
-            if (value) {
-                if (kind == 8 || kind == 9 || (kind >= 11 && kind <= 14) || kind == 21 || kind == 22)
-                    *value /= 1'000'000.0;
-                else if (kind == 15)
-                    *value *= 1000.0;
-                else if ((kind == 0 || kind == 5) && *value <= -96)
-                    value.reset();
-            }
-            const QString text = value ? QString::number(qint64(std::lround(*value))) : QStringLiteral("-");
+            const QString text = scan ? scanPointLabelText(*scan, kind, selectedList) : QStringLiteral("-");
             QSizeF size(metrics.horizontalAdvance(text), metrics.height());
             if (text != QLatin1String("-") && text.size() > 2)
                 size = metrics.boundingRect(QRectF(0, 0, diameter, diameter), Qt::TextWordWrap, text).size();

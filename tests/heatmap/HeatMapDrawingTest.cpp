@@ -371,3 +371,55 @@ TEST_F(DrawingFixture, ExportImageLayersAndSizesAndAReviewerCopy)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeatMapPathMarkers, LabelTextPerKind)
+{
+    using snapshot_test::bssidNumber;
+    auto scan = snapshot_test::makeScan({ { bssidNumber(0), "a", -67.4, -92, 12'600'000 }, { bssidNumber(1), "b", -75 } });
+    scan->networkWithNormalizedBSSID(bssidNumber(0))->setIperfUDPJitter(0.0024);
+    const QStringList both { bssidNumber(0), bssidNumber(1) };
+    EXPECT_EQ(ORBriskenHeatMapMaker::scanPointLabelText(*scan, 0, both), "-67");
+    EXPECT_EQ(ORBriskenHeatMapMaker::scanPointLabelText(*scan, 8, both), "13");
+    EXPECT_EQ(ORBriskenHeatMapMaker::scanPointLabelText(*scan, 15, both), "2");
+    EXPECT_EQ(ORBriskenHeatMapMaker::scanPointLabelText(*scan, 3, both), "-75");
+    EXPECT_EQ(ORBriskenHeatMapMaker::scanPointLabelText(*scan, 3, { bssidNumber(0) }), "-") << "one network heard";
+    EXPECT_EQ(ORBriskenHeatMapMaker::scanPointLabelText(*scan, 9, both), "-") << "no upload test";
+    auto weak = snapshot_test::makeScan({ { bssidNumber(0), "a", -97 } });
+    EXPECT_EQ(ORBriskenHeatMapMaker::scanPointLabelText(*weak, 0, { bssidNumber(0) }), "-");
+}
+
+// Two paths of a merged snapshot are two polylines: nothing joins the end of one to the start of
+// the next.
+TEST(HeatMapPathMarkers, PathsAreSeparatePolylines)
+{
+    SurveyFixture survey { 0, 0 };
+    const QString bssid = snapshot_test::bssidNumber(0);
+    survey.snapshot->addScanPointToPathWithNum(snapshot_test::makePoint(2, 5, { { bssid, "a", -50 } }), 0, false);
+    survey.snapshot->addScanPointToPathWithNum(snapshot_test::makePoint(10, 5, { { bssid, "a", -50 } }), 0, false);
+    survey.snapshot->addScanPointToPathWithNum(snapshot_test::makePoint(30, 5, { { bssid, "a", -50 } }), 1, false);
+    survey.snapshot->addScanPointToPathWithNum(snapshot_test::makePoint(38, 5, { { bssid, "a", -50 } }), 1, false);
+    auto maker = ORBriskenHeatMapMaker::create();
+    maker->setSurveySnapshot(survey.snapshot);
+    maker->setIsShowPath(true);
+    maker->setScanPathLineColor(Qt::black);
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        maker->drawPathAndMarkersImageWithScale(painter, 1, false);
+    }
+    EXPECT_LT(image.pixelColor(60, 50).red(), 100) << "within path 0";
+    EXPECT_LT(image.pixelColor(340, 50).red(), 100) << "within path 1";
+    EXPECT_EQ(image.pixelColor(200, 50), QColor(Qt::white)) << "no line between the paths";
+    // Flipped for painters whose y axis points up.
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        maker->drawPathAndMarkersImageWithScale(painter, 1, true);
+    }
+    EXPECT_LT(image.pixelColor(60, 250).red(), 100);
+}
+
+} // namespace
