@@ -3,6 +3,7 @@
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "BriskenPrefsActiveScanPane.h"
+#include "BriskenPrefsAliasesPane.h"
 #include "ORAnalyticsService.h"
 #include "controls/BriskenPrefsPaneLayout.h"
 
@@ -222,7 +223,14 @@ void BriskenPreferencesWindow::buildHeatmapPane()
 
 void BriskenPreferencesWindow::buildAliasesPane()
 {
-    viewPrefsAliases = makePane(QStringLiteral("viewPrefsAliases"));
+    aliasesPane = new BriskenPrefsAliasesPane;
+    viewPrefsAliases = aliasesPane;
+    aliasesPane->aliasesChanged = [this](bool showColumn) {
+        if (showColumn)
+            showAliasClumn();
+        else
+            refreshDiscoverTable();
+    };
 }
 
 void BriskenPreferencesWindow::buildActiveScanPane()
@@ -317,6 +325,8 @@ void BriskenPreferencesWindow::switchTootbarOnView(QWidget* pane)
             shownPane_->hide();
         }
         paneHolder_->layout()->addWidget(pane);
+        if (pane == aliasesPane)
+            aliasesPane->reloadData(); // the scanner may have changed aliases meanwhile
         pane->show();
         shownPane_ = pane;
         QSize paneSize = pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(QSize(460, 160));
