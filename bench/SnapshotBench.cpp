@@ -92,10 +92,15 @@ void BM_IsolineDictionary(benchmark::State& state)
     auto zone = benchZone();
     auto snapshot = benchSnapshot(zone, 2000);
     snapshot->calculateCornerValue();
+    size_t segments = 0;
     for (auto _ : state) {
         auto dictionary = snapshot->calcIsolineDictionaryForValue(-65, WSValueSelector::rssi, std::nullopt, 0);
+        segments = 0;
+        for (const auto& lines : *dictionary)
+            segments += lines.size();
         benchmark::DoNotOptimize(dictionary);
     }
+    state.counters["segments"] = double(segments);
 }
 
 void BM_MeasurementClick(benchmark::State& state)

@@ -2,6 +2,9 @@
 
 #include "BriskenWorkQueue.h"
 #include "WSTriangle.h"
+#include "WSNetwork.h"
+#include "WSVector.h"
+#include "WSMathNumber.h"
 #include "WSWlanScanResult.h"
 
 #include <QSet>
@@ -10,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <limits>
 
 namespace {
@@ -156,23 +160,114 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
     const WSTriangleArray& triangles, double level, WSValueSelector selector, const std::optional<QStringList>& bssids)
 {
     std::optional<QStringList> wanted;
-    if (bssids)
+    if (bssids) {
         wanted = normalizedBSSIDs(*bssids);
-    WSSegmentsDictionary result;
+        wanted->removeDuplicates();
+    }
+
+    // The triangles that carry scan results at all three corners, and their corners as rows.
+    struct Usable {
+        const WSTriangle* triangle;
+        int rows[3];
+    };
+    std::vector<Usable> usable;
+    usable.reserve(triangles.size());
+    std::unordered_map<const WSPoint*, int> rowOf;
+    std::vector<const WSWlanScanResult*> scans;
+    std::vector<QPointF> places;
     for (const auto& triangle : triangles) {
-        if (briskenCurrentWorkIsCancelled())
-            return std::nullopt;
         if (!triangle || !triangle->allVertexHasValues())
             continue;
-        const auto first = triangle->valuedVertex1();
-        if (!first || WSTriangle::isNullMarker(first->value()))
+        const std::shared_ptr<WSPointWithValue> corners[3] = {triangle->valuedVertex1(), triangle->valuedVertex2(),
+                                                             triangle->valuedVertex3()};
+        if (!corners[0] || WSTriangle::isNullMarker(corners[0]->value()))
             continue;
-        const WSSegmentsDictionary part =
-            WSWlanScanResult::segmentsDictionaryForValueBssidArray(level, selector, *triangle, wanted);
-        for (auto it = part.constBegin(); it != part.constEnd(); ++it) {
-            WSVectorArray& list = result[it.key()];
-            list.insert(list.end(), it.value().begin(), it.value().end());
+        Usable entry{triangle.get(), {0, 0, 0}};
+        bool ok = true;
+        for (int i = 0; i < 3 && ok; ++i) {
+            const auto* scan = corners[i] ? dynamic_cast<const WSWlanScanResult*>(corners[i]->value().get()) : nullptr;
+            if (!scan) {
+                ok = false;
+                break;
+            }
+            const auto [found, added] = rowOf.try_emplace(corners[i].get(), int(scans.size()));
+            if (added) {
+                scans.push_back(scan);
+                places.push_back(corners[i]->point());
+            }
+            entry.rows[i] = found->second;
         }
+        if (ok)
+            usable.push_back(entry);
+    }
+
+    // One column per network: the ones asked for, else every one heard at a corner.
+    QStringList columns;
+    if (wanted) {
+        columns = *wanted;
+    } else {
+        QSet<QString> seen;
+        for (const auto* scan : scans) {
+            for (const auto& network : scan->scanResultArray()) {
+                if (network && network->bssidValue() && !seen.contains(*network->bssidValue())) {
+                    seen.insert(*network->bssidValue());
+                    columns.append(*network->bssidValue());
+                }
+            }
+        }
+    }
+
+    // The values as one dense table of plain numbers (corners x networks), read once, so that the
+    // level lines of every network come out of one pass over the triangles.
+    const size_t width = size_t(columns.size());
+    const double fallback = WSValueSelectorDefaultValue(selector);
+    std::vector<double> table(scans.size() * width, fallback);
+    std::vector<char> heard(scans.size() * width, 0);
+    for (size_t row = 0; row < scans.size(); ++row) {
+        if (briskenCurrentWorkIsCancelled())
+            return std::nullopt;
+        const auto index = scans[row]->index();
+        for (size_t column = 0; column < width; ++column) {
+            const auto found = index->constFind(columns[int(column)]);
+            if (found == index->constEnd() || !found.value())
+                continue;
+            const WSNetworkPtr& record = found.value();
+            heard[row * width + column] = 1;
+            if (const auto value = record->valueForSelector(selector))
+                table[row * width + column] = *value;
+        }
+    }
+
+    std::vector<WSVectorArray> lines(width);
+    const WSMathValue levelValue = WSMathNumber::numberWithDouble(level); // numbers never change
+    for (const Usable& entry : usable) {
+        if (briskenCurrentWorkIsCancelled())
+            return std::nullopt;
+        const QPointF points[3] = {places[size_t(entry.rows[0])], places[size_t(entry.rows[1])],
+                                   places[size_t(entry.rows[2])]};
+        const size_t base[3] = {size_t(entry.rows[0]) * width, size_t(entry.rows[1]) * width,
+                                size_t(entry.rows[2]) * width};
+        for (size_t column = 0; column < width; ++column) {
+            if (!heard[base[0] + column] && !heard[base[1] + column] && !heard[base[2] + column])
+                continue;
+            const double values[3] = {table[base[0] + column], table[base[1] + column], table[base[2] + column]};
+            const auto segment = WSMathNumber::levelSegment(level, points, values);
+            if (!segment)
+                continue;
+            // Ends at a corner carry that corner's number, crossings the level, as the value
+            // objects of a single network would.
+            auto end = [&](int vertex, const QPointF& at) {
+                return WSPointWithValue::pointWithXYValue(
+                    at.x(), at.y(), vertex >= 0 ? WSMathNumber::numberWithDouble(values[vertex]) : levelValue);
+            };
+            lines[column].push_back(WSVector::vectorWithOrgDest(end(segment->startVertex, segment->start),
+                                                                end(segment->endVertex, segment->end)));
+        }
+    }
+    WSSegmentsDictionary result;
+    for (size_t column = 0; column < width; ++column) {
+        if (!lines[column].empty())
+            result.insert(columns[int(column)], std::move(lines[column]));
     }
     return result;
 }

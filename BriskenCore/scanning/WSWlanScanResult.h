@@ -84,10 +84,13 @@ public:
                                                                      const WSTriangle& triangle,
                                                                      const std::optional<QStringList>& bssids);
 
+    // The records by BSSID as stored (a later record of one BSSID wins); shared and never changed
+    // once handed out, so loops over many look-ups take it once.
+    std::shared_ptr<const QHash<QString, WSNetworkPtr>> index() const;
+
 private:
     WSWlanScanResultPtr combine(const WSWlanScanResult* other, bool subtract) const;
     void rebuildIndex();
-    std::shared_ptr<const QHash<QString, WSNetworkPtr>> index() const;
 
     std::vector<WSNetworkPtr> scanResultArray_;
     QDateTime scanDate_;
