@@ -1,15 +1,66 @@
 #include "BriskenFilterWindow.h"
 
 #include "BriskenDiscoverFiltersController.h"
+#include "BriskenLocalization.h"
 
+#include <QCheckBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool), controller_(std::make_unique<BriskenDiscoverFiltersController>())
+namespace {
+constexpr int kRowWidth = 350;
+
+QWidget* fixedRow(QWidget* parent, int height)
 {
+    auto* row = new QWidget(parent);
+    row->setFixedSize(kRowWidth, height);
+    return row;
 }
 
-BriskenFilterWindow::~BriskenFilterWindow() = default;
+QString text(const char* key, const char* fallback)
+{
+    return localizedString(QLatin1String(key), QString::fromUtf8(fallback));
+}
+}
+
+BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), controller_(std::make_unique<BriskenDiscoverFiltersController>())
+{
+    setObjectName(QStringLiteral("BriskenFilterWindow"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    rowsHost_ = new QWidget(this);
+    rowsLayout_ = new QVBoxLayout(rowsHost_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsLayout_->setSpacing(0);
+    outer->addWidget(rowsHost_);
+    saveButton_ = new QPushButton(text("msg019", "Save"), this);
+    saveButton_->setObjectName(QStringLiteral("buttonDiscoverFiltersSave"));
+    outer->addWidget(saveButton_, 0, Qt::AlignRight);
+    connect(saveButton_, &QPushButton::clicked, this, [this] {
+        controller_->saveCurrentFilterWithStringFilterText(searchField_ ? searchField_->text() : QString());
+    });
+    controller_->setPanelRefresh([this] { updateViews(); });
+}
+
+BriskenFilterWindow::~BriskenFilterWindow()
+{
+    if (searchField_)
+        searchField_->removeEventFilter(this);
+    controller_->setPanelRefresh({});
+}
 
 BriskenFilterWindow* BriskenFilterWindow::filtersWindow(QWidget* parent)
 {
@@ -26,15 +77,247 @@ QLineEdit* BriskenFilterWindow::searchFieldToolbarFilter() const
     return searchField_;
 }
 
+void BriskenFilterWindow::setSixGHzSupported(bool supported)
+{
+    sixGHz_ = supported;
+    updateViews();
+}
+
 void BriskenFilterWindow::initFilters()
 {
-    // Typing in the shared search field refilters like any filter change.
+    if (initialised_)
+        return;
+    initialised_ = true;
+    controller_->loadSavedFilters();
     if (searchField_) {
+        QPointer<QLineEdit> field(searchField_);
+        controller_->setSearchTextSource([field] { return field ? field->text() : QString(); });
+        controller_->setSearchTextSink([field](const QString& value) {
+            if (field)
+                field->setText(value);
+        });
+        // Typing in the shared search field refilters like any filter change.
         connect(searchField_, &QLineEdit::textChanged, this, [this] { controller_->updateFilters(); });
+        searchField_->installEventFilter(this);
     }
+    updateViews();
 }
 
 BriskenDiscoverFiltersController* BriskenFilterWindow::filterController() const
 {
     return controller_.get();
+}
+
+bool BriskenFilterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == searchField_) {
+        if (event->type() == QEvent::FocusIn)
+            showFiltersMenu();
+        else if (event->type() == QEvent::FocusOut && !isAncestorOf(QApplication::focusWidget()))
+            hideFiltersMenu();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BriskenFilterWindow::showFiltersMenu()
+{
+    if (!searchField_ || !searchField_->window()->isVisible())
+        return;
+    updateViews();
+    positionFilterPanel();
+    show();
+    raise();
+}
+
+void BriskenFilterWindow::hideFiltersMenu()
+{
+    if (isVisible())
+        hide();
+}
+
+void BriskenFilterWindow::positionFilterPanel()
+{
+    if (!searchField_)
+        return;
+    // Right edge 2 points right of the field's lower-right corner, top 6 points below it.
+    const QPoint corner = searchField_->mapToGlobal(QPoint(searchField_->width(), searchField_->height()));
+    move(corner.x() - width() + 2, corner.y() + 6);
+}
+
+void BriskenFilterWindow::updateViews()
+{
+    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // The row may hold the button being clicked: it goes once the click is over.
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    BriskenDiscoverFiltersController* c = controller_.get();
+    const auto& filters = c->filters();
+    for (const BriskenDiscoverFiltersController::RowView& row : c->rows()) {
+        QWidget* view = fixedRow(rowsHost_, row.height);
+        auto* layout = new QHBoxLayout(view);
+        layout->setContentsMargins(10, 0, 10, 0);
+        switch (row.kind) {
+        case BriskenDiscoverFiltersController::Row::Start: {
+            auto* grid = new QVBoxLayout;
+            auto* quick = new QHBoxLayout;
+            const std::pair<const char*, unsigned> starts[] = {
+                {"App_FilterByBand", BriskenDiscoverFilterTypeBand},
+                {"Discover_DataGridColumn_RecordRssi", BriskenDiscoverFilterTypeSignalStrength},
+                {"VP_COL_SECURITY", BriskenDiscoverFilterTypeSecurity}};
+            const char* defaults[] = {"Band", "Signal", "Security"};
+            for (int i = 0; i < 3; ++i) {
+                auto* button = new QPushButton(text(starts[i].first, defaults[i]), view);
+                const unsigned type = starts[i].second;
+                connect(button, &QPushButton::clicked, this, [c, type] { c->addFilter(BriskenDiscoverFilterItem(type, {})); });
+                quick->addWidget(button);
+            }
+            auto* other = new QToolButton(view);
+            other->setText(text("App_Button_OtherFilters", "Other"));
+            other->setPopupMode(QToolButton::InstantPopup);
+            auto* menu = new QMenu(other);
+            for (unsigned type = BriskenDiscoverFilterTypePHYMode; type <= BriskenDiscoverFilterTypeVendor; ++type) {
+                QAction* item = menu->addAction(BriskenDiscoverFilterItem::typeName(type));
+                connect(item, &QAction::triggered, this, [c, type] { c->addFilter(BriskenDiscoverFilterItem(type, {})); });
+            }
+            other->setMenu(menu);
+            quick->addWidget(other);
+            grid->addLayout(quick);
+            layout->addLayout(grid);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::Reset: {
+            auto* label = new QLabel(text("DISCOVER_FILTER_RESET_FILTERS_LABEL", "Filters"), view);
+            auto* reset = new QPushButton(text("Predictive_Button_ResetEditingLayout", "Reset"), view);
+            connect(reset, &QPushButton::clicked, this, [c] { c->removeAllFilters(); });
+            layout->addWidget(label);
+            layout->addStretch(1);
+            layout->addWidget(reset);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::Filter: {
+            const qsizetype index = row.index;
+            const BriskenDiscoverFilterItem& filter = filters[index];
+            auto* type = new QComboBox(view);
+            type->addItem(text("App_Text_ChooseFilter", "Choose a filter"), 0);
+            for (unsigned t = 1; t <= 7; ++t) {
+                type->addItem(BriskenDiscoverFilterItem::typeName(t), t);
+                // Each type serves one filter at most.
+                if (!c->isTypeAvailable(t, index))
+                    if (auto* model = qobject_cast<QStandardItemModel*>(type->model()))
+                        model->item(int(t))->setEnabled(false);
+            }
+            type->setCurrentIndex(int(filter.type()));
+            connect(type, &QComboBox::activated, this, [c, index, type](int at) {
+                const unsigned chosen = type->itemData(at).toUInt();
+                if (chosen >= 1)
+                    c->chooseType(index, chosen);
+            });
+            auto* value = new QToolButton(view);
+            value->setPopupMode(QToolButton::InstantPopup);
+            const QString title = c->valueTitle(filter, sixGHz_);
+            value->setText(title);
+            value->setToolTip(title.toHtmlEscaped());
+            auto* menu = new QMenu(value);
+            QAction* all = menu->addAction(text("FILTER_VALUE_ANY", "All"));
+            connect(all, &QAction::triggered, this, [this, c, index] { c->chooseValue(index, 0, sixGHz_); });
+            const auto items = c->valueItems(filter, sixGHz_);
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                QAction* item = menu->addAction(items[i].first);
+                item->setCheckable(true);
+                item->setChecked(filter.containsValue(items[i].second));
+                connect(item, &QAction::triggered, this, [this, c, index, i] { c->chooseValue(index, i + 1, sixGHz_); });
+            }
+            value->setMenu(menu);
+            auto* remove = new QToolButton(view);
+            remove->setText(QStringLiteral("\u2212"));
+            connect(remove, &QToolButton::clicked, this, [c, index] { c->removeFilterAtIndex(index); });
+            layout->addWidget(type, 1);
+            layout->addWidget(value, 1);
+            layout->addWidget(remove);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::AddFilter: {
+            auto* add = new QToolButton(view);
+            add->setText(text("App_Button_AddFilter", "Add Filter"));
+            add->setPopupMode(QToolButton::InstantPopup);
+            auto* menu = new QMenu(add);
+            for (unsigned t = 1; t <= 7; ++t) {
+                QAction* item = menu->addAction(BriskenDiscoverFilterItem::typeName(t));
+                item->setEnabled(c->isTypeAvailable(t, -1));
+                connect(item, &QAction::triggered, this, [c, t] { c->addFilter(BriskenDiscoverFilterItem(t, {})); });
+            }
+            add->setMenu(menu);
+            layout->addWidget(add);
+            layout->addStretch(1);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::Separator: {
+            auto* line = new QFrame(view);
+            line->setFrameShape(QFrame::HLine);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(line);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::SavedCaption: {
+            layout->addWidget(new QLabel(text("DISCOVER_FILTER_SAVED_SEARCHES_LABEL", "Saved searches"), view));
+            layout->addStretch(1);
+            auto* edit = new QPushButton(c->isSavedEdited() ? text("DRAW_MAP_DONE_BUTTON_TITLE", "Done")
+                                                            : text("DISCOVER_FILTER_BUTTON_EDIT_TITLE", "Edit"),
+                                         view);
+            connect(edit, &QPushButton::clicked, this, [c] { c->editFiltersChanged(); });
+            layout->addWidget(edit);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::Saved: {
+            const qsizetype index = row.index;
+            const auto& saved = c->savedFilters()[index];
+            const QString description = BriskenDiscoverFiltersController::filterStringFromFilters(saved);
+            if (c->isSavedEdited()) {
+                auto* tick = new QCheckBox(view);
+                tick->setChecked(c->checkedSavedFilters().contains(saved));
+                connect(tick, &QCheckBox::clicked, this, [c, index] { c->savedFilterAction(index); });
+                layout->addWidget(tick);
+            }
+            auto* apply = new QPushButton(view);
+            apply->setFlat(true);
+            // A saved search text came from the user; it stays plain.
+            apply->setText(QString(description).replace(QLatin1Char('&'), QLatin1String("&&")));
+            apply->setToolTip(description.toHtmlEscaped());
+            apply->setStyleSheet(QStringLiteral("text-align: left"));
+            connect(apply, &QPushButton::clicked, this, [c, index] { c->savedFilterAction(index); });
+            layout->addWidget(apply, 1);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::Delete: {
+            auto* count = new QLabel(
+                QString(text("FILTERS_ELECTED_TEMPLATE", "%ld Selected")).replace(QLatin1String("%ld"), QString::number(c->checkedSavedFilters().size())),
+                view);
+            count->setTextFormat(Qt::PlainText);
+            auto* remove = new QPushButton(text("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"), view);
+            connect(remove, &QPushButton::clicked, this, [c] { c->deleteCheckedSavedFilters(); });
+            layout->addWidget(count);
+            layout->addStretch(1);
+            layout->addWidget(remove);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::NoSaved: {
+            auto* none = new QLabel(text("DISCOVER_FILTER_NO_SAVED_SEARCHES", "No saved searches"), view);
+            none->setAlignment(Qt::AlignCenter);
+            layout->addWidget(none);
+            break;
+        }
+        case BriskenDiscoverFiltersController::Row::Spacer:
+            break;
+        }
+        rowsLayout_->addWidget(view);
+    }
+    saveButton_->setEnabled(c->checkSaveAvailable());
+    rowsHost_->setFixedSize(kRowWidth, c->panelHeight());
+    adjustSize();
+    if (isVisible())
+        positionFilterPanel();
 }

@@ -5,10 +5,13 @@
 #include <memory>
 
 class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 class BriskenDiscoverFiltersController;
 
 // The scanner's filter panel: the filter rows, the search field it shares with the toolbar and
-// the saved searches. It owns the filter controller, whose delegate is the scanner view.
+// the saved searches. It owns the filter controller, whose delegate is the scanner view. It hangs
+// under the search field while the field has the keyboard focus.
 class BriskenFilterWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +28,26 @@ public:
 
     BriskenDiscoverFiltersController* filterController() const;
 
+    // Whether the interface scans 6 GHz (the band menu offers it only then).
+    void setSixGHzSupported(bool supported);
+
+    void showFiltersMenu();
+    void hideFiltersMenu();
+    // Rebuilds the rows from the controller and fits the panel's height to them.
+    void updateViews();
+    QPushButton* saveButton() const { return saveButton_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void positionFilterPanel();
+
     std::unique_ptr<BriskenDiscoverFiltersController> controller_;
     QLineEdit* searchField_ = nullptr;
+    QVBoxLayout* rowsLayout_ = nullptr;
+    QWidget* rowsHost_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    bool sixGHz_ = true;
+    bool initialised_ = false;
 };

@@ -139,3 +139,39 @@ TEST_F(FilterPanelTest, StoredSavedSearchesAreOurJsonWithKnownTypesOnly)
 }
 
 }
+
+#include "scanner/BriskenFilterWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+TEST_F(FilterPanelTest, ThePanelFollowsTheController)
+{
+    QLineEdit search;
+    BriskenFilterWindow panel;
+    panel.setSearchFieldToolbarFilter(&search);
+    panel.initFilters();
+    BriskenDiscoverFiltersController* c = panel.filterController();
+    EXPECT_FALSE(panel.saveButton()->isEnabled());
+    search.setText(QStringLiteral("Lindqvist"));
+    EXPECT_TRUE(panel.saveButton()->isEnabled());
+    c->addFilter(F(BriskenDiscoverFilterTypeBand, {2}));
+    c->addFilter(F(BriskenDiscoverFilterTypeSignalStrength, {1, 5}));
+    panel.saveButton()->click();
+    EXPECT_FALSE(panel.saveButton()->isEnabled());
+    EXPECT_EQ(c->savedFilters().size(), 1);
+    QCoreApplication::processEvents();
+    const QImage picture = panel.grab().toImage();
+    EXPECT_GE(picture.height(), c->panelHeight());
+    QString folder = qEnvironmentVariable("BRISKEN_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/scanner-filter-panel.png")));
+}
+
+}
