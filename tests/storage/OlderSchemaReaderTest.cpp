@@ -26,6 +26,21 @@ std::unique_ptr<OldFile> oldFile(const std::vector<const char*>& statements)
     return file;
 }
 
+// The oldest project, zone and snapshot tables, then `statements`.
+std::vector<const char*> withOldestTables(std::initializer_list<const char*> statements)
+{
+    std::vector<const char*> all = {
+        "CREATE TABLE SurveyData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, Description text, Version integer, "
+        "Author text, OS text, AppVersion text, TimeCreated datetime, TimeModified datetime)",
+        "CREATE TABLE Zones (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, Scale real, Description text, "
+        "ScanDiameterCm real, SurveyId integer)",
+        "CREATE TABLE Snapshots (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ZoneId integer, Name text, Description text, "
+        "Merged integer, Time datetime)",
+    };
+    all.insert(all.end(), statements.begin(), statements.end());
+    return all;
+}
+
 WSWlanScanResultPtr scanOf(const WSPointWithValuePtr& point)
 {
     return std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
@@ -253,19 +268,13 @@ TEST(OlderSchemaReader, AQueryThatCannotBePreparedReportsItsOwnTable)
 {
     // Each file lacks a table the load needs and, besides, a later table the reader can do
     // without: the message must name the table that stopped the load.
-    const std::vector<const char*> base = {
-        "CREATE TABLE SurveyData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, Description text, Version integer, "
-        "Author text, OS text, AppVersion text, TimeCreated datetime, TimeModified datetime)",
-        "CREATE TABLE Zones (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, Scale real, Description text, "
-        "ScanDiameterCm real, SurveyId integer)",
-        "CREATE TABLE Snapshots (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ZoneId integer, Name text, Description text, "
-        "Merged integer, Time datetime)",
+    const std::vector<const char*> base = withOldestTables({
         "INSERT INTO SurveyData (Name, Version) VALUES ('P', 6)",
         "INSERT INTO Maps (OriginalName, PngName) VALUES ('Plan.png', 'Plan.png')",
         "INSERT INTO Zones (Name, MapId, Scale, SurveyId) VALUES ('Z', 1, 1, 1)",
         "INSERT INTO Snapshots (ZoneId, Name, Merged, Time) VALUES (1, 'S', 0, '2020-01-01 00:00:00')",
         "INSERT INTO ScanPoints (x, y, SnapId, SnapPathNum, Time) VALUES (1, 1, 1, 0, '2020-01-01 00:00:00')",
-    };
+    });
     struct Case {
         const char* missing;
         const char* alsoMissing;
@@ -290,13 +299,7 @@ TEST(OlderSchemaReader, AQueryThatCannotBePreparedReportsItsOwnTable)
 
 TEST(OlderSchemaReader, AbsurdCropPathNumbersAndAMarkerWithoutSignal)
 {
-    auto file = oldFile({
-        "CREATE TABLE SurveyData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, Description text, Version integer, "
-        "Author text, OS text, AppVersion text, TimeCreated datetime, TimeModified datetime)",
-        "CREATE TABLE Zones (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, Scale real, Description text, "
-        "ScanDiameterCm real, SurveyId integer)",
-        "CREATE TABLE Snapshots (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ZoneId integer, Name text, Description text, "
-        "Merged integer, Time datetime)",
+    auto file = oldFile(withOldestTables({
         "INSERT INTO SurveyData (Name, Version) VALUES ('P', 6)",
         "INSERT INTO Maps (OriginalName, PngName) VALUES ('Plan.png', 'Plan.png')",
         "INSERT INTO Zones (Name, MapId, Scale, SurveyId) VALUES ('Z', 1, 1, 1)",
@@ -307,7 +310,7 @@ TEST(OlderSchemaReader, AbsurdCropPathNumbersAndAMarkerWithoutSignal)
         // Markers placed by hand: one with its strongest signal, one without (NULL).
         "INSERT INTO ManualAccessPointPosition (BSSID, x, y, maxRSSI, SnapId) VALUES "
         "('00:11:22:33:44:55', 1, 2, -40, 1), ('00:11:22:33:44:66', 3, 4, NULL, 1)",
-    });
+    }));
     auto project = BriskenSurveyProjectData::create();
     ASSERT_TRUE(project->loadProjectFromPath(file->folder())) << project->lastErrStr().toStdString();
     const auto zone = project->zoneWithName("Z");
@@ -333,19 +336,13 @@ TEST(OlderSchemaReader, ACancelInTheMiddleOfALongLoopStopsTheRead)
     // the points of one snapshot, or the zones of the project. A cancel that comes while that loop
     // runs must end the read there, with no message, instead of after the loop (when nothing
     // would check any more and the read would report success).
-    const std::vector<const char*> base = {
-        "CREATE TABLE SurveyData (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, Description text, Version integer, "
-        "Author text, OS text, AppVersion text, TimeCreated datetime, TimeModified datetime)",
-        "CREATE TABLE Zones (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name text, MapId integer, Scale real, Description text, "
-        "ScanDiameterCm real, SurveyId integer)",
-        "CREATE TABLE Snapshots (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ZoneId integer, Name text, Description text, "
-        "Merged integer, Time datetime)",
+    const std::vector<const char*> base = withOldestTables({
         "CREATE TABLE WlanNetworks (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, ScanPointId integer, BSSID text, SSID text, "
         "RSSI real, Noise real, ChannelPrimary integer, ChannelCenter integer, ChannelWidth text, ieData blob, IBSS boolean, "
         "PHYModes text, SecurityMode text, WiFiBand integer)",
         "INSERT INTO SurveyData (Name, Version) VALUES ('Long', 6)",
         "INSERT INTO Maps (OriginalName, PngName) VALUES ('Plan.png', 'Plan.png')",
-    };
+    });
     struct Case {
         const char* loop;
         std::vector<const char*> statements;

@@ -26,8 +26,8 @@
 
 namespace {
 
-// A port on 127.0.0.1 that nothing listens on right now.
-int freeLoopbackPort()
+// A TCP socket bound to a free port on 127.0.0.1; the port goes to `port`.
+int boundLoopbackSocket(int* port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -36,8 +36,16 @@ int freeLoopbackPort()
     ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
+    *port = ntohs(addr.sin_port);
+    return fd;
+}
+
+// A port on 127.0.0.1 that nothing listens on right now.
+int freeLoopbackPort()
+{
+    int port = 0;
+    ::close(boundLoopbackSocket(&port));
+    return port;
 }
 
 bool accepting(int port)
@@ -334,22 +342,15 @@ TEST_F(Iperf3Test, SpeedTestUsesTcpSpeedsAsUdpRates)
 class SilentServer {
 public:
     SilentServer()
+        : fd_(boundLoopbackSocket(&port))
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         ::listen(fd_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
     }
     ~SilentServer() { ::close(fd_); }
     int port = 0;
 
 private:
-    int fd_ = -1;
+    int fd_;
 };
 
 TEST_F(Iperf3Test, AServerThatNeverAnswersEndsTheRunAfterItsDurationAndAMargin)
