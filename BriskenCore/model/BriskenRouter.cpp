@@ -171,7 +171,7 @@ void BriskenRouter::setNeedRebuildData(bool value)
 {
     QByteArray dropped;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(fieldsMutex());
         std::swap(dropped, signalLossData_);
         needRebuildData_ = value;
     }

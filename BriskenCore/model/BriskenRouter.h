@@ -3,6 +3,7 @@
 #include "BriskenCoding.h"
 #include "BriskenError.h"
 #include "BriskenKeyedUnarchiver.h"
+#include "BriskenLockedFields.h"
 #include "ORAntennaModel.h"
 
 #include <QByteArray>
@@ -32,7 +33,7 @@ using BriskenRouterPtr = std::shared_ptr<BriskenRouter>;
 //
 // Every field is read and written whole under the router's own lock, so the bridge may write
 // results while the heat-map thread reads them. Angles are radians, lengths metres, powers dBm.
-class BriskenRouter : public BriskenCoding, public std::enable_shared_from_this<BriskenRouter> {
+class BriskenRouter : public BriskenCoding, public std::enable_shared_from_this<BriskenRouter>, private BriskenLockedFields {
 public:
     using CodeList = QList<qint64>;
     using PathList = std::vector<std::shared_ptr<WSPath>>;
@@ -161,23 +162,6 @@ public:
                                                                             BriskenError* error = nullptr);
 
 private:
-    template <typename T>
-    T read(const T& field) const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return field;
-    }
-    template <typename T>
-    void write(T& field, T value)
-    {
-        // The old value is released outside the lock.
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            std::swap(field, value);
-        }
-    }
-
-    mutable std::mutex mutex_;
     quint64 modelId_ = 0;
     QPointF position_;
     QString name_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BriskenCoding.h"
+#include "BriskenLockedFields.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -32,7 +33,7 @@ inline bool orWithinTolerance(double a, double b, double tolerance)
 // never changed once it is in use; the registry alone renames an antenna it files.
 //
 // Absent texts are null QStrings; absent patterns are nullopt (an empty list is present).
-class ORAntennaModel : public BriskenCoding, public std::enable_shared_from_this<ORAntennaModel> {
+class ORAntennaModel : public BriskenCoding, public std::enable_shared_from_this<ORAntennaModel>, private BriskenLockedFields {
 public:
     using Values = QList<double>;
 
@@ -102,20 +103,6 @@ public:
     static ORAntennaModelPtr initWithCoder(BriskenKeyedUnarchiver& coder);
 
 private:
-    template <typename T>
-    T read(const T& field) const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return field;
-    }
-    template <typename T>
-    void write(T& field, T value)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::swap(field, value);
-    }
-
-    mutable std::mutex mutex_;
     double gain_ = 0;
     qint64 dbId_ = 0;
     QString name_;

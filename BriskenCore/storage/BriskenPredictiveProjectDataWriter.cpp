@@ -53,24 +53,9 @@ void bindOptionalId(BriskenSqliteStatement& statement, int index, qint64 id, boo
 
 bool BriskenPredictiveProjectData::createDBAtPath(const QString& dbPath)
 {
-    if (dbPath.isEmpty())
-        return false;
-    if (QFileInfo::exists(dbPath) && !QFile::remove(dbPath))
-        std::fprintf(stderr, "BriskenPredictiveProjectData::createDBAtPath: could not remove %s\n", qPrintable(dbPath));
-    BriskenSqliteDatabase db;
-    if (!db.open(dbPath, true)) {
-        setLastErrStr(db.errorMessage());
-        return false;
-    }
-    for (const auto& statement : BriskenPredictiveDatabaseSchema::kPredictiveStatements) {
-        if (!db.exec(statement.sql)) {
-            std::fprintf(stderr, "BriskenPredictiveProjectData::createDBAtPath: Failed to create table %s:\n%s\n", statement.name,
-                         qPrintable(db.errorMessage()));
-            setLastErrStr(db.errorMessage());
-            return false;
-        }
-    }
-    return true;
+    return createDatabaseAtPath(dbPath, BriskenPredictiveDatabaseSchema::kPredictiveStatements.data(),
+                                BriskenPredictiveDatabaseSchema::kPredictiveStatements.size(),
+                                "BriskenPredictiveProjectData::createDBAtPath");
 }
 
 bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath)

@@ -6,6 +6,7 @@
 #include "BriskenMapImage.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyDatabaseSchema.h"
 #include "BriskenSurveyProjectInfo.h"
 #include "BriskenSurveyZone.h"
 
@@ -218,6 +219,10 @@ protected:
     // Decodes the fields of this class into `self` (derived documents decode their own on top).
     static bool decodeBaseFields(const std::shared_ptr<BriskenSurveyProjectData>& self, BriskenKeyedUnarchiver& coder);
     void encodeBaseFields(BriskenKeyedArchiver& coder) const;
+    // Creates a database at the path (replacing a file there) with the tables of `statements`, in
+    // order; false with the database's message when one cannot be made.
+    bool createDatabaseAtPath(const QString& dbPath, const BriskenSurveyDatabaseSchema::Statement* statements, size_t count,
+                              const char* caller);
     // Writes the zone's map into the container's Maps folder under names made from the zone name:
     // the PDF when the map is one, and always a PNG. False with the message in lastErrStr (none for
     // a cancelled save).

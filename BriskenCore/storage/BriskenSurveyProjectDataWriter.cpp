@@ -34,37 +34,44 @@ bool hasSpeedValue(const WSNetwork& network)
         || network.iperfUDPDownloadRate() || network.iperfUDPUploadRate() || network.iperfUDPJitter();
 }
 
-// A survey repeats the same few networks at every point: their stored texts are made once.
+// A survey repeats the same few networks at every point: their stored texts are made once, as
+// the UTF-8 bytes the statements bind in place (the cache outlives every step that reads them).
 class NetworkTexts {
 public:
-    const QString& ssid(const QString& raw)
+    QByteArrayView bssid(const QString& raw) { return cached(m_bssids, raw, [](const QString& text) { return text; }); }
+    QByteArrayView cleanedBssid(const QString& raw) { return cached(m_cleanedBssids, raw, &BriskenStorageSupport::cleanedText); }
+    QByteArrayView ssid(const QString& raw) { return cached(m_ssids, raw, &BriskenStorageSupport::cleanedText); }
+    QByteArrayView phyModes(const std::optional<QList<qint64>>& modes)
     {
-        auto it = m_ssids.find(raw);
-        if (it == m_ssids.end())
-            it = m_ssids.insert(raw, BriskenStorageSupport::cleanedText(raw));
-        return it.value();
+        return cached(m_phy, modes.value_or(QList<qint64>()), &stringForPHYModes);
     }
-    const QString& phyModes(const std::optional<QList<qint64>>& modes)
+    QByteArrayView security(const std::optional<QList<qint64>>& modes)
     {
-        const QList<qint64> key = modes.value_or(QList<qint64>());
-        auto it = m_phy.find(key);
-        if (it == m_phy.end())
-            it = m_phy.insert(key, stringForPHYModes(key));
-        return it.value();
+        return cached(m_security, modes.value_or(QList<qint64>()), &dbSecurityStringFromSecurityModes);
     }
-    const QString& security(const std::optional<QList<qint64>>& modes)
-    {
-        const QList<qint64> key = modes.value_or(QList<qint64>());
-        auto it = m_security.find(key);
-        if (it == m_security.end())
-            it = m_security.insert(key, dbSecurityStringFromSecurityModes(key));
-        return it.value();
-    }
+    QByteArrayView channelWidth(quint64 width) { return cached(m_widths, width, &BriskenStorageSupport::channelWidthText); }
 
 private:
-    QHash<QString, QString> m_ssids;
-    QHash<QList<qint64>, QString> m_phy;
-    QHash<QList<qint64>, QString> m_security;
+    template<typename Key, typename Make>
+    static QByteArrayView cached(QHash<Key, QByteArray>& cache, const Key& key, Make make)
+    {
+        auto it = cache.constFind(key);
+        if (it == cache.constEnd()) {
+            QByteArray utf8 = make(key).toUtf8();
+            // Never null: a null view would not tell an empty text from a missing one.
+            if (utf8.isNull())
+                utf8 = QByteArray("");
+            it = cache.insert(key, utf8);
+        }
+        return QByteArrayView(it.value());
+    }
+
+    QHash<QString, QByteArray> m_bssids;
+    QHash<QString, QByteArray> m_cleanedBssids;
+    QHash<QString, QByteArray> m_ssids;
+    QHash<QList<qint64>, QByteArray> m_phy;
+    QHash<QList<qint64>, QByteArray> m_security;
+    QHash<quint64, QByteArray> m_widths;
 };
 
 std::optional<double> inMegabits(const std::optional<double>& bitsPerSecond)
@@ -94,19 +101,25 @@ struct FailureLog {
 
 bool BriskenSurveyProjectData::createDBAtPath(const QString& dbPath)
 {
+    return createDatabaseAtPath(dbPath, BriskenSurveyDatabaseSchema::kSurveyStatements.data(),
+                                BriskenSurveyDatabaseSchema::kSurveyStatements.size(), "BriskenSurveyProjectData::createDBAtPath");
+}
+
+bool BriskenSurveyProjectData::createDatabaseAtPath(const QString& dbPath, const BriskenSurveyDatabaseSchema::Statement* statements,
+                                                    size_t count, const char* caller)
+{
     if (dbPath.isEmpty())
         return false;
     if (QFileInfo::exists(dbPath) && !QFile::remove(dbPath))
-        std::fprintf(stderr, "BriskenSurveyProjectData::createDBAtPath: could not remove %s\n", qPrintable(dbPath));
+        std::fprintf(stderr, "%s: could not remove %s\n", caller, qPrintable(dbPath));
     BriskenSqliteDatabase db;
     if (!db.open(dbPath, true)) {
         setLastErrStr(db.errorMessage());
         return false;
     }
-    for (const auto& statement : BriskenSurveyDatabaseSchema::kSurveyStatements) {
-        if (!db.exec(statement.sql)) {
-            std::fprintf(stderr, "BriskenSurveyProjectData::createDBAtPath: Failed to create table %s:\n%s\n", statement.name,
-                         qPrintable(db.errorMessage()));
+    for (size_t i = 0; i < count; ++i) {
+        if (!db.exec(statements[i].sql)) {
+            std::fprintf(stderr, "%s: Failed to create table %s:\n%s\n", caller, statements[i].name, qPrintable(db.errorMessage()));
             setLastErrStr(db.errorMessage());
             return false;
         }
@@ -389,8 +402,8 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                             continue;
                         insertNetwork.reset();
                         insertNetwork.bindInt64(1, pointId);
-                        insertNetwork.bindText(2, network->bssid());
-                        insertNetwork.bindText(3, texts.ssid(network->ssid()));
+                        insertNetwork.bindUtf8(2, texts.bssid(network->bssid()));
+                        insertNetwork.bindUtf8(3, texts.ssid(network->ssid()));
                         insertNetwork.bindDouble(4, network->rssi().value_or(-96.0));
                         insertNetwork.bindDouble(5, network->noise().value_or(-96.0));
                         if (network->channel())
@@ -398,11 +411,11 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                         else
                             insertNetwork.bindNull(6);
                         insertNetwork.bindInt64(7, qint64(network->centerChannel()));
-                        insertNetwork.bindText(8, Support::channelWidthText(network->frequencyWidth()));
+                        insertNetwork.bindUtf8(8, texts.channelWidth(network->frequencyWidth()));
                         insertNetwork.bindBlob(9, network->ieData() && !network->ieData()->isEmpty() ? *network->ieData() : QByteArray());
                         insertNetwork.bindInt64(10, network->isIBSS() ? 1 : 0);
-                        insertNetwork.bindText(11, texts.phyModes(network->phyModes()));
-                        insertNetwork.bindText(12, texts.security(network->securityModes()));
+                        insertNetwork.bindUtf8(11, texts.phyModes(network->phyModes()));
+                        insertNetwork.bindUtf8(12, texts.security(network->securityModes()));
                         insertNetwork.bindInt64(13, qint64(network->wifiBand()));
                         if (!insertNetwork.execute()) {
                             std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Error while updating: %s\n",
@@ -415,8 +428,8 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                             continue;
                         insertSpeeds.reset();
                         insertSpeeds.bindInt64(1, pointId);
-                        insertSpeeds.bindText(2, texts.ssid(network->ssid()));
-                        insertSpeeds.bindText(3, Support::cleanedText(network->bssid()));
+                        insertSpeeds.bindUtf8(2, texts.ssid(network->ssid()));
+                        insertSpeeds.bindUtf8(3, texts.cleanedBssid(network->bssid()));
                         insertSpeeds.bindOptionalDouble(4, inMegabits(network->downloadSpeed()));
                         insertSpeeds.bindOptionalDouble(5, inMegabits(network->uploadSpeed()));
                         insertSpeeds.bindOptionalDouble(6, network->txRate());
