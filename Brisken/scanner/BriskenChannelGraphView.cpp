@@ -1,6 +1,7 @@
 #include "BriskenChannelGraphView.h"
 
 #include "BriskenChannelGraphGeometry.h"
+#include "BriskenGraphPainting.h"
 #include "BriskenLocalization.h"
 #include "BriskenNetworkStatistic.h"
 
@@ -38,18 +39,7 @@ void BriskenChannelGraphView::paintEvent(QPaintEvent*)
     const QFontMetricsF fm(small);
 
     // Grid and value labels.
-    p.setPen(QPen(grid, 1));
-    p.drawLine(toWidget({g.left(), std::floor(g.y()) + 0.5}), toWidget({g.right(), std::floor(g.y()) + 0.5}));
-    const QString unit = localizedString(QStringLiteral("DBM_STR"), QStringLiteral("dBm"));
-    for (double v = geo::kMinValue + 10; v <= geo::kMaxValue; v += 10) {
-        const double y = std::floor(geo::yForValue(g, v)) + 0.5;
-        p.setPen(QPen(grid, 1, Qt::DashLine));
-        p.drawLine(toWidget({g.left(), y}), toWidget({g.right(), y}));
-        p.setPen(ink);
-        const QPointF at = toWidget({g.right() + 8, y});
-        p.drawText(QRectF(at.x(), at.y() - fm.height() / 2, 74, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1%2").arg(v, 0, 'f', 0).arg(unit));
-    }
+    BriskenGraphPainting::drawValueGrid(p, g, [this](const QPointF& c) { return toWidget(c); }, grid, ink, fm);
     // Channel numbers below, frequencies above on two alternating rows.
     QRectF lastRow[2];
     int row = 0;
@@ -95,14 +85,7 @@ void BriskenChannelGraphView::paintEvent(QPaintEvent*)
         const QColor colour = colours_.value(n->bssid(), QColor(120, 120, 120));
         const bool inactive = geo::isInactive(double(n->rssi()));
         if (n->bssid() == active_) {
-            QLinearGradient fill(0, geo::yForValue(g, *v), 0, g.y());
-            QColor top = colour;
-            top.setAlphaF(0.25);
-            QColor bottom = colour;
-            bottom.setAlphaF(0);
-            fill.setColorAt(0, top);
-            fill.setColorAt(1, bottom);
-            p.fillPath(outline, fill);
+            p.fillPath(outline, BriskenGraphPainting::fadingGradient(colour, geo::yForValue(g, *v), g.y(), 0.25, 0));
             activePath = outline;
             activeColour = colour;
             activeInactive = inactive;

@@ -1,5 +1,6 @@
 #include "BriskenSignalGraphView.h"
 
+#include "BriskenGraphPainting.h"
 #include "BriskenLocalization.h"
 
 #include <QLocale>
@@ -103,7 +104,6 @@ void BriskenSignalGraphView::paintEvent(QPaintEvent*)
     p.setFont(small);
     const QFontMetricsF fm(small);
     const double sx = g.width() / (interval_.maxTime - interval_.minTime);
-    const double sy = g.height() / 100.0;
 
     // Time grid with clock labels, taller at midnight with the date.
     const double step = geo::timeScale(timeScale_).gridStep;
@@ -124,18 +124,7 @@ void BriskenSignalGraphView::paintEvent(QPaintEvent*)
                 p.drawText(QPointF(at.x(), at.y() - 19), QLocale().toString(moment.date(), QStringLiteral("MMM d")));
         }
     }
-    p.setPen(QPen(grid, 1));
-    p.drawLine(toWidget({g.left(), std::floor(g.y()) + 0.5}), toWidget({g.right(), std::floor(g.y()) + 0.5}));
-    const QString unit = localizedString(QStringLiteral("DBM_STR"), QStringLiteral("dBm"));
-    for (double v = -90; v <= 0; v += 10) {
-        const double y = std::floor((v + 100) * sy + g.y()) + 0.5;
-        p.setPen(QPen(grid, 1, Qt::DashLine));
-        p.drawLine(toWidget({g.left(), y}), toWidget({g.right(), y}));
-        p.setPen(ink);
-        const QPointF at = toWidget({g.right() + 8, y});
-        p.drawText(QRectF(at.x(), at.y() - fm.height() / 2, 74, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1%2").arg(v, 0, 'f', 0).arg(unit));
-    }
+    BriskenGraphPainting::drawValueGrid(p, g, [this](const QPointF& c) { return toWidget(c); }, grid, ink, fm);
 
     // The lines, clipped to the plot, drawn y-up.
     {
@@ -171,14 +160,7 @@ void BriskenSignalGraphView::paintEvent(QPaintEvent*)
         for (auto it = noise.crbegin(); it != noise.crend(); ++it)
             band.lineTo(*it);
         band.closeSubpath();
-        QLinearGradient fill(0, g.top() + g.height(), 0, g.y());
-        QColor a = colour;
-        a.setAlphaF(0.25);
-        QColor b = colour;
-        b.setAlphaF(0);
-        fill.setColorAt(0, a);
-        fill.setColorAt(1, b);
-        p.fillPath(band, fill);
+        p.fillPath(band, BriskenGraphPainting::fadingGradient(colour, g.top() + g.height(), g.y(), 0.25, 0));
         p.setPen(QPen(colour, 2));
         p.drawPath(pathOf(signal));
     }
