@@ -6,12 +6,16 @@
 #include "ORBackgroundView.h"
 #include "ORMidAlignedTextLayer.h"
 #include "ORNotClickableTextFiled.h"
+#include "ORRangeSlider.h"
 #include "ORScrollableTextField.h"
 #include "ORSearchField.h"
 #include "ORSegmentedControl.h"
 #include "ORStringFormatter.h"
 #include "WSOnlineNumberFormatter.h"
 #include "shell/BriskenScreenshotRegistry.h"
+#include "shell/ORBriskenVisualizationSettingsView.h"
+
+#include <QSlider>
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -170,7 +174,29 @@ ORControlsGallery::ORControlsGallery(QWidget* parent)
     toolRow->addWidget(arrows);
     toolRow->addStretch(1);
     form->addRow(caption(QStringLiteral("Image button, level stepper")), tools);
-    resize(720, 620);
+
+    auto* range = new ORRangeSlider;
+    range->setMinimumWidth(300);
+    range->setLeftValue(30);
+    form->addRow(caption(QStringLiteral("Range slider")), range);
+
+    auto* row = new ORBriskenPreferencesVisualizationSettingsView;
+    row->labelTitle->setText(QStringLiteral("Minimum signal level"));
+    row->sliderValue->setRange(-96, -10);
+    row->setMinValue(-96);
+    row->setMaxValue(-10);
+    row->setUnitString(QStringLiteral("dBm"));
+    row->setValue(-67);
+    form->addRow(caption(QStringLiteral("Setting row")), row);
+
+    auto* legend = new ORBriskenPrefsVisualizationLegendTypeSettingsView;
+    legend->labelTitle->setText(QStringLiteral("Legend"));
+    legend->radioButton1->setText(QStringLiteral("Gradient"));
+    legend->radioButton2->setText(QStringLiteral("Steps"));
+    legend->radioButton3->setText(QStringLiteral("None"));
+    legend->setSelectedItem(0);
+    form->addRow(caption(QStringLiteral("Legend row")), legend);
+    resize(760, 780);
 }
 
 void registerControlsScreenshots(BriskenScreenshotRegistry& registry)

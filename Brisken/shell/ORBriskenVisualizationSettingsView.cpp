@@ -1,0 +1,204 @@
+#include "ORBriskenVisualizationSettingsView.h"
+
+#include "controls/BriskenPrefsPaneLayout.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace {
+constexpr double kTitleColumnWidth = 248;
+}
+
+ORBriskenPreferencesVisualizationSettingsView::ORBriskenPreferencesVisualizationSettingsView(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 4, 0, 4);
+    labelTitle = new QLabel(this);
+    labelTitle->setTextFormat(Qt::PlainText);
+    BriskenPrefsPaneLayout::configureTitleLabel(labelTitle, kTitleColumnWidth);
+    sliderValue = new QSlider(Qt::Horizontal, this);
+    textFieldValue = new QLineEdit(this);
+    textFieldValue->setMaximumWidth(80);
+    stepperValue = new QSpinBox(this);
+    stepperValue->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    stepperValue->setMaximumWidth(22);
+    stepperValue->setRange(int(minValue_), int(maxValue_));
+    labelMinValue = new QLabel(this);
+    labelMaxValue = new QLabel(this);
+    QFont small = labelMinValue->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    labelMinValue->setFont(small);
+    labelMaxValue->setFont(small);
+    labelMaxValue->setAlignment(Qt::AlignRight);
+    grid->addWidget(labelTitle, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(sliderValue, 0, 1, 1, 2);
+    grid->addWidget(textFieldValue, 0, 3);
+    grid->addWidget(stepperValue, 0, 4);
+    grid->addWidget(labelMinValue, 1, 1);
+    grid->addWidget(labelMaxValue, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+
+    connect(sliderValue, &QSlider::valueChanged, this, [this] {
+        if (!refreshing_)
+            onSliderValueChanged(!sliderValue->isSliderDown());
+    });
+    connect(sliderValue, &QSlider::sliderReleased, this, [this] { onSliderValueChanged(true); });
+    connect(textFieldValue, &QLineEdit::editingFinished, this, &ORBriskenPreferencesVisualizationSettingsView::onTextFieldValueChanged);
+    connect(stepperValue, &QSpinBox::valueChanged, this, [this] {
+        if (!refreshing_)
+            onStepper();
+    });
+}
+
+qint64 ORBriskenPreferencesVisualizationSettingsView::clamped(qint64 value, qint64 min, qint64 max)
+{
+    if (value < min)
+        value = min;
+    if (value > max)
+        value = max;
+    return value;
+}
+
+QString ORBriskenPreferencesVisualizationSettingsView::valueText(qint64 value, const std::optional<QString>& unit)
+{
+    return unit ? QString::number(value) + *unit : QString::number(value);
+}
+
+QString ORBriskenPreferencesVisualizationSettingsView::minLabelText() const
+{
+    return QString::number(sliderValue->minimum());
+}
+
+QString ORBriskenPreferencesVisualizationSettingsView::maxLabelText() const
+{
+    return QString::number(sliderValue->maximum());
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::setValue(qint64 value)
+{
+    value_ = value;
+    refreshControls();
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::refreshControls()
+{
+    refreshing_ = true;
+    value_ = clamped(value_, minValue_, maxValue_);
+    textFieldValue->setText(valueText(value_, unitString_));
+    stepperValue->setRange(int(minValue_), int(maxValue_));
+    sliderValue->setValue(int(value_));
+    labelMinValue->setText(minLabelText());
+    labelMaxValue->setText(maxLabelText());
+    stepperValue->setValue(int(value_));
+    refreshing_ = false;
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::notifyValue()
+{
+    if (action_)
+        action_(this);
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::onSliderValueChanged(bool interactionEnded)
+{
+    value_ = sliderValue->value();
+    refreshControls();
+    if (interactionEnded)
+        notifyValue();
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::onTextFieldValueChanged()
+{
+    const qint64 before = value_;
+    // The integer at the start of the text; a trailing unit is ignored.
+    const QString text = textFieldValue->text().trimmed();
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
+        ++end;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    value_ = text.left(end).toLongLong();
+    refreshControls();
+    if (reportsUnchangedEntry() || value_ != before)
+        notifyValue();
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::onStepper()
+{
+    value_ = stepperValue->value();
+    refreshControls();
+    notifyValue();
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::mousePressEvent(QMouseEvent* event)
+{
+    if (textFieldValue->hasFocus())
+        textFieldValue->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
+ORBriskenVisualizationSettingsView::ORBriskenVisualizationSettingsView(QWidget* parent)
+    : ORBriskenPreferencesVisualizationSettingsView(parent)
+{
+    setMinimumHeight(80);
+}
+
+QString ORBriskenVisualizationSettingsView::minLabelText() const
+{
+    return minLabelString_ ? *minLabelString_ : ORBriskenPreferencesVisualizationSettingsView::minLabelText();
+}
+
+QString ORBriskenVisualizationSettingsView::maxLabelText() const
+{
+    return maxLabelString_ ? *maxLabelString_ : ORBriskenPreferencesVisualizationSettingsView::maxLabelText();
+}
+
+ORBriskenPrefsVisualizationLegendTypeSettingsView::ORBriskenPrefsVisualizationLegendTypeSettingsView(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    labelTitle = new QLabel(this);
+    labelTitle->setTextFormat(Qt::PlainText);
+    BriskenPrefsPaneLayout::configureTitleLabel(labelTitle, kTitleColumnWidth);
+    row->addWidget(labelTitle);
+    radioButton1 = new QRadioButton(this);
+    radioButton2 = new QRadioButton(this);
+    radioButton3 = new QRadioButton(this);
+    for (QRadioButton* b : {radioButton1, radioButton2, radioButton3}) {
+        b->setAutoExclusive(false);
+        row->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, [this, b] { onCheckBoxLegendType(b); });
+    }
+    row->addStretch(1);
+}
+
+void ORBriskenPrefsVisualizationLegendTypeSettingsView::setSelectedItem(qint64 item)
+{
+    selectedItem_ = item;
+    radioButton1->setChecked(item == 0);
+    radioButton2->setChecked(item == 1);
+    radioButton3->setChecked(item == 2);
+}
+
+void ORBriskenPrefsVisualizationLegendTypeSettingsView::onCheckBoxLegendType(QRadioButton* sender)
+{
+    qint64 item = -1;
+    if (sender == radioButton1)
+        item = 0;
+    else if (sender == radioButton2)
+        item = 1;
+    else if (sender == radioButton3)
+        item = 2;
+    setSelectedItem(item);
+    if (action_)
+        action_(this);
+}
