@@ -15,6 +15,7 @@
 #include "shell/BriskenScreenshotRegistry.h"
 #include "shell/ORBriskenVisualizationSettingsView.h"
 
+#include <QRadioButton>
 #include <QSlider>
 
 #include <QFormLayout>
