@@ -102,56 +102,91 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
 
 namespace {
 
-QPDFObjectHandle destinationForPage(QPDFPageObjectHelper& page)
+// A PDF text string: UTF-16 big-endian with its byte-order mark, in hexadecimal.
+QByteArray pdfTextString(const QString& text)
 {
-    const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
-    QPDFObjectHandle destination = QPDFObjectHandle::newArray();
-    destination.appendItem(page.getObjectHandle());
-    destination.appendItem(QPDFObjectHandle::newName("/XYZ"));
-    destination.appendItem(QPDFObjectHandle::newReal(box.llx, 2));
-    destination.appendItem(QPDFObjectHandle::newReal(box.ury, 2));
-    destination.appendItem(QPDFObjectHandle::newNull());
-    return destination;
+    QByteArray bytes("\xFE\xFF", 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
 }
 
-// Adds the children of an outline node below `parent`; returns the number of visible descendants.
-int addOutlineChildren(QPDF& pdf, QPDFObjectHandle parent, const ORAdvancedExportDocument::OutlineNode& node,
-                       std::vector<QPDFPageObjectHelper>& pages, const QHash<const ORAdvancedExportDocumentPage*, int>& index,
-                       std::vector<QPDFObjectHandle>& made)
+QByteArray number(double value)
 {
-    QPDFObjectHandle previous;
-    QPDFObjectHandle first;
-    int visible = 0;
-    for (const auto& child : node.children) {
-        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        made.push_back(item);
-        item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(child.label.toStdString()));
-        item.replaceKey("/Parent", parent);
-        const int target = index.value(child.target, -1);
-        if (target >= 0 && static_cast<size_t>(target) < pages.size())
-            item.replaceKey("/Dest", destinationForPage(pages[static_cast<size_t>(target)]));
-        const int below = addOutlineChildren(pdf, item, child, pages, index, made);
-        if (!child.children.empty())
-            item.replaceKey("/Count", QPDFObjectHandle::newInteger(child.isOpen ? below : -below));
-        if (previous.isInitialized()) {
-            previous.replaceKey("/Next", item);
-            item.replaceKey("/Prev", previous);
-        } else {
-            first = item;
+    return QByteArray::number(value, 'f', 2);
+}
+
+// The objects of the update, written as text: qpdf objects cost kilobytes each, and a long report
+// has tens of thousands of links.
+struct Update {
+    int nextNumber = 0;
+    std::map<int, std::pair<int, QByteArray>> objects; // number -> generation, body
+
+    int add(const QByteArray& body)
+    {
+        const int n = nextNumber++;
+        objects[n] = {0, body};
+        return n;
+    }
+    static QByteArray reference(int n, int generation = 0)
+    {
+        return QByteArray::number(n) + ' ' + QByteArray::number(generation) + " R";
+    }
+};
+
+struct PageTargets {
+    std::vector<QPDFPageObjectHelper>& pages;
+    std::vector<QByteArray> destinations;
+
+    // "[page /XYZ left top null]": the top-left corner of the page.
+    const QByteArray& destination(size_t index)
+    {
+        if (destinations.empty())
+            destinations.resize(pages.size());
+        if (destinations[index].isEmpty()) {
+            const QPDFObjectHandle::Rectangle box = pages[index].getMediaBox().getArrayAsRectangle();
+            destinations[index] = '[' + QByteArray::fromStdString(pages[index].getObjectHandle().unparse()) + " /XYZ "
+                + number(box.llx) + ' ' + number(box.ury) + " null]";
         }
-        previous = item;
+        return destinations[index];
+    }
+};
+
+// Writes the outline items below `parent` (an object number); returns the visible descendants and
+// the first and last child numbers.
+int addOutlineChildren(Update& update, int parent, const ORAdvancedExportDocument::OutlineNode& node, PageTargets& targets,
+                       const QHash<const ORAdvancedExportDocumentPage*, int>& index, int* first, int* last)
+{
+    std::vector<int> numbers;
+    for (size_t i = 0; i < node.children.size(); ++i)
+        numbers.push_back(update.add(QByteArray()));
+    int visible = 0;
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        const auto& child = node.children[i];
+        QByteArray body = "<< /Title " + pdfTextString(child.label) + " /Parent " + Update::reference(parent);
+        const int target = index.value(child.target, -1);
+        if (target >= 0 && static_cast<size_t>(target) < targets.pages.size())
+            body += " /Dest " + targets.destination(static_cast<size_t>(target));
+        if (i > 0)
+            body += " /Prev " + Update::reference(numbers[i - 1]);
+        if (i + 1 < numbers.size())
+            body += " /Next " + Update::reference(numbers[i + 1]);
+        int childFirst = -1, childLast = -1;
+        const int below = addOutlineChildren(update, numbers[i], child, targets, index, &childFirst, &childLast);
+        if (childFirst >= 0) {
+            body += " /First " + Update::reference(childFirst) + " /Last " + Update::reference(childLast) + " /Count "
+                + QByteArray::number(child.isOpen ? below : -below);
+        }
+        body += " >>";
+        update.objects[numbers[i]].second = body;
         visible += 1 + (child.isOpen ? below : 0);
     }
-    if (first.isInitialized()) {
-        parent.replaceKey("/First", first);
-        parent.replaceKey("/Last", previous);
-    }
+    *first = numbers.empty() ? -1 : numbers.front();
+    *last = numbers.empty() ? -1 : numbers.back();
     return visible;
 }
-
-}
-
-namespace {
 
 // The offset of the last cross-reference section: the number after the last "startxref".
 qint64 lastStartXref(QFile& file)
@@ -193,51 +228,61 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         QHash<const ORAdvancedExportDocumentPage*, int> index;
         for (qsizetype i = 0; i < pages_.size(); ++i)
             index.insert(pages_.at(i).get(), static_cast<int>(i));
-        std::vector<QPDFObjectHandle> changed;
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        Update update;
+        update.nextNumber = static_cast<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0);
+        update.nextNumber = std::max(update.nextNumber, static_cast<int>(pdf.getObjectCount()) + 1);
+        PageTargets targets{pages, {}};
         writtenLinks_.assign(pages.size(), {});
         for (size_t i = 0; i < links.size() && i < pages.size(); ++i) {
-            if (links[i].empty())
-                continue;
-            QPDFObjectHandle pageObject = pages[i].getObjectHandle();
-            QPDFObjectHandle annots = pageObject.getKey("/Annots");
-            if (!annots.isArray()) {
-                annots = QPDFObjectHandle::newArray();
-                pageObject.replaceKey("/Annots", annots);
-            }
+            QByteArray annots;
             for (const ORAdvancedExportLink& link : links[i]) {
                 const int target = index.value(link.target, -1);
                 if (target < 0)
                     continue;
-                QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
-                annotation.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-                annotation.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-                annotation.replaceKey("/Rect", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
-                                                   link.rect.left(), link.rect.top(), link.rect.right(), link.rect.bottom())));
-                QPDFObjectHandle border = QPDFObjectHandle::newArray();
-                for (int k = 0; k < 3; ++k)
-                    border.appendItem(QPDFObjectHandle::newInteger(0));
-                annotation.replaceKey("/Border", border);
-                annotation.replaceKey("/Dest", destinationForPage(pages[static_cast<size_t>(target)]));
-                QPDFObjectHandle indirect = pdf.makeIndirectObject(annotation);
-                annots.appendItem(indirect);
-                changed.push_back(indirect);
+                const int n = update.add("<< /Type /Annot /Subtype /Link /Rect [" + number(link.rect.left()) + ' '
+                                         + number(link.rect.top()) + ' ' + number(link.rect.right()) + ' '
+                                         + number(link.rect.bottom()) + "] /Border [0 0 0] /Dest "
+                                         + targets.destination(static_cast<size_t>(target)) + " >>");
+                annots += ' ' + Update::reference(n);
                 writtenLinks_[i].push_back({link.rect, target});
             }
-            // QPdfWriter may keep the list as an object of its own; it is written again then.
-            if (annots.isIndirect())
-                changed.push_back(annots);
-            changed.push_back(pageObject);
+            if (annots.isEmpty())
+                continue;
+            QPDFObjectHandle pageObject = pages[i].getObjectHandle();
+            // Annotations QPdfWriter made itself are kept in front of ours.
+            QPDFObjectHandle existing = pageObject.getKey("/Annots");
+            if (existing.isArray()) {
+                QByteArray kept;
+                for (int k = 0; k < existing.getArrayNItems(); ++k)
+                    kept += ' ' + QByteArray::fromStdString(existing.getArrayItem(k).unparse());
+                annots = kept + annots;
+            }
+            pageObject.removeKey("/Annots");
+            QByteArray body = QByteArray::fromStdString(pageObject.unparseResolved());
+            const qsizetype close = body.lastIndexOf(">>");
+            if (close < 0)
+                continue;
+            body.insert(close, " /Annots [" + annots + " ] ");
+            const QPDFObjGen og = pageObject.getObjGen();
+            update.objects[og.getObj()] = {og.getGen(), body};
         }
         if (hasOutline_ && !outline_.children.empty()) {
-            QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-            const int visible = addOutlineChildren(pdf, outlines, outline_, pages, index, changed);
-            outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(visible));
-            changed.push_back(outlines);
+            const int outlines = update.add(QByteArray());
+            int first = -1, last = -1;
+            const int visible = addOutlineChildren(update, outlines, outline_, targets, index, &first, &last);
+            update.objects[outlines].second = "<< /Type /Outlines /First " + Update::reference(first) + " /Last "
+                + Update::reference(last) + " /Count " + QByteArray::number(visible) + " >>";
             QPDFObjectHandle root = pdf.getRoot();
-            root.replaceKey("/Outlines", outlines);
             root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-            changed.push_back(root);
+            root.removeKey("/Outlines");
+            QByteArray body = QByteArray::fromStdString(root.unparseResolved());
+            const qsizetype close = body.lastIndexOf(">>");
+            if (close >= 0) {
+                body.insert(close, " /Outlines " + Update::reference(outlines) + ' ');
+                const QPDFObjGen og = root.getObjGen();
+                update.objects[og.getObj()] = {og.getGen(), body};
+            }
         }
 
         QFile::remove(output);
@@ -255,35 +300,34 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             fail(error, 23, QStringLiteral("The PDF file could not be finished: its cross-reference table was not found."));
             return false;
         }
-        file.seek(file.size());
-        QByteArray update("\n");
-        std::map<int, std::pair<int, qint64>> offsets; // object number -> generation, offset
         qint64 position = file.size();
-        int highest = 0;
-        for (QPDFObjectHandle& object : changed) {
-            const QPDFObjGen og = object.getObjGen();
-            if (offsets.count(og.getObj()))
-                continue;
-            const QByteArray text = QByteArray::number(og.getObj()) + ' ' + QByteArray::number(og.getGen()) + " obj\n"
-                + QByteArray::fromStdString(object.unparseResolved()) + "\nendobj\n";
-            offsets[og.getObj()] = {og.getGen(), position + update.size()};
-            update += text;
-            highest = std::max(highest, og.getObj());
+        file.seek(position);
+        QByteArray text("\n");
+        std::vector<std::pair<int, std::pair<int, qint64>>> offsets;
+        for (const auto& [n, entry] : update.objects) {
+            offsets.push_back({n, {entry.first, position + text.size()}});
+            text += QByteArray::number(n) + ' ' + QByteArray::number(entry.first) + " obj\n" + entry.second + "\nendobj\n";
+            if (text.size() > (1 << 20)) {
+                if (file.write(text) != text.size()) {
+                    fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(file.errorString()));
+                    return false;
+                }
+                position += text.size();
+                text.clear();
+            }
         }
-        const qint64 xref = position + update.size();
-        update += "xref\n";
-        for (const auto& [number, entry] : offsets) {
-            update += QByteArray::number(number) + " 1\n";
-            update += QByteArray::number(entry.second).rightJustified(10, '0') + ' '
+        const qint64 xref = position + text.size();
+        text += "xref\n";
+        for (const auto& [n, entry] : offsets) {
+            text += QByteArray::number(n) + " 1\n" + QByteArray::number(entry.second).rightJustified(10, '0') + ' '
                 + QByteArray::number(entry.first).rightJustified(5, '0') + " n \n";
         }
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        const int size = std::max(highest + 1, static_cast<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0));
-        update += "trailer\n<< /Size " + QByteArray::number(size) + " /Root " + QByteArray::fromStdString(pdf.getRoot().unparse());
+        text += "trailer\n<< /Size " + QByteArray::number(std::max(update.nextNumber, offsets.empty() ? 0 : offsets.back().first + 1))
+            + " /Root " + QByteArray::fromStdString(pdf.getRoot().unparse());
         if (trailer.hasKey("/Info"))
-            update += " /Info " + QByteArray::fromStdString(trailer.getKey("/Info").unparse());
-        update += " /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-        if (file.write(update) != update.size() || !file.flush()) {
+            text += " /Info " + QByteArray::fromStdString(trailer.getKey("/Info").unparse());
+        text += " /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        if (file.write(text) != text.size() || !file.flush()) {
             fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(file.errorString()));
             return false;
         }
