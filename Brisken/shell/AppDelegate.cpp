@@ -116,15 +116,16 @@ AppDelegate::AppDelegate(AppDelegateServices services, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
-    // The mode views belong to their hosts; take them out of the window before either goes.
+    // The mode views belong to their hosts; take them out of the window first. The scanner goes
+    // before the window, since it still holds the window's toolbar controls.
     if (window_) {
         if (scanner_ && scanner_->view())
             scanner_->view()->setParent(nullptr);
         if (projects_ && projects_->surveyMainView())
             projects_->surveyMainView()->setParent(nullptr);
-        delete window_.data();
     }
     scanner_.reset();
+    delete window_.data();
     workspace_.reset();
     projects_.reset();
     delete windowPreferences_.data();
