@@ -183,6 +183,7 @@ public:
     QTableView* table = nullptr;
     QWidget* graphPage = nullptr;
     QStackedWidget* graphStack = nullptr;
+    QTableView* sidebar = nullptr;
     BriskenSignalGraphView* signalGraph = nullptr;
     QWidget* signalControls = nullptr;
     QCheckBox* autoscroll = nullptr;
@@ -842,7 +843,31 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         d->channelGraph = new BriskenChannelGraphView(d->graphStack);
         d->graphStack->addWidget(d->signalGraph);
         d->graphStack->addWidget(d->channelGraph);
-        graphLayout->addWidget(d->graphStack, 1);
+        // The sidebar beside the graph: the listed networks with their check boxes and SNR bars,
+        // the same rows as the table and the same selection.
+        auto* graphRow = new QHBoxLayout;
+        d->sidebar = new QTableView(d->graphPage);
+        d->sidebar->setObjectName(QStringLiteral("tableViewDiscoverGraphSidebar"));
+        d->sidebar->setModel(&d->tableModel);
+        d->sidebar->setSelectionModel(d->table->selectionModel());
+        d->sidebar->setItemDelegate(d->cellDelegate);
+        d->sidebar->setSelectionBehavior(QAbstractItemView::SelectRows);
+        d->sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
+        d->sidebar->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        d->sidebar->setMouseTracking(true);
+        d->sidebar->setShowGrid(false);
+        d->sidebar->verticalHeader()->hide();
+        d->sidebar->verticalHeader()->setDefaultSectionSize(24);
+        d->sidebar->horizontalHeader()->setStretchLastSection(true);
+        for (int c = 0; c < d->tableModel.columnCount(); ++c) {
+            const QString id = BriskenDiscoverColumns::columns().at(c).id();
+            d->sidebar->setColumnHidden(c, id != QLatin1String("SSID") && id != QLatin1String("LEVEL"));
+        }
+        d->sidebar->setColumnWidth(d->columnIndex(QStringLiteral("SSID")), 200);
+        d->sidebar->setFixedWidth(300);
+        graphRow->addWidget(d->sidebar);
+        graphRow->addWidget(d->graphStack, 1);
+        graphLayout->addLayout(graphRow, 1);
         connect(d->graphModeButtons, &QButtonGroup::idClicked, this, [this](int id) { setDiscoverGraphMode(unsigned(id)); });
         d->channelGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
     }
