@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 BriskenSqliteStatement::BriskenSqliteStatement(BriskenSqliteDatabase& db, const char* sql)
     : m_db(db)
 {
@@ -59,12 +61,31 @@ void BriskenSqliteStatement::bindDouble(int index, double value)
         sqlite3_bind_double(m_stmt, index, value);
 }
 
+QByteArray& BriskenSqliteStatement::heldBytes(int index)
+{
+    if (m_held.empty())
+        m_held.resize(size_t(std::max(sqlite3_bind_parameter_count(m_stmt), 1)));
+    if (size_t(index) >= m_held.size())
+        m_held.resize(size_t(index) + 1);
+    return m_held[size_t(index)];
+}
+
 void BriskenSqliteStatement::bindText(int index, const QString& text)
+{
+    if (!m_stmt || index < 1)
+        return;
+    QByteArray& held = heldBytes(index);
+    held = text.toUtf8();
+    // The held array lives in the statement until this parameter is bound again, which SQLite
+    // never does behind our back: no second copy is needed.
+    sqlite3_bind_text(m_stmt, index, held.isNull() ? "" : held.constData(), int(held.size()), SQLITE_STATIC);
+}
+
+void BriskenSqliteStatement::bindUtf8(int index, QByteArrayView utf8)
 {
     if (!m_stmt)
         return;
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_stmt, index, utf8.isNull() ? "" : utf8.data(), int(utf8.size()), SQLITE_STATIC);
 }
 
 void BriskenSqliteStatement::bindOptionalDouble(int index, const std::optional<double>& value)
@@ -79,10 +100,16 @@ void BriskenSqliteStatement::bindBlob(int index, const QByteArray& data)
 {
     if (!m_stmt)
         return;
-    if (data.isNull())
+    if (data.isNull()) {
         sqlite3_bind_null(m_stmt, index);
-    else
-        sqlite3_bind_blob(m_stmt, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    if (index < 1)
+        return;
+    // Holding a shallow copy keeps the bytes alive through the step without copying them.
+    QByteArray& held = heldBytes(index);
+    held = data;
+    sqlite3_bind_blob(m_stmt, index, held.constData(), int(held.size()), SQLITE_STATIC);
 }
 
 BriskenSqliteStatement::StepResult BriskenSqliteStatement::step()
@@ -147,6 +174,15 @@ QString BriskenSqliteStatement::columnText(int column) const
     if (result.isNull())
         result = QStringLiteral("");
     return result;
+}
+
+std::string_view BriskenSqliteStatement::columnUtf8(int column) const
+{
+    if (isNull(column))
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return text ? std::string_view(text, size_t(size)) : std::string_view();
 }
 
 std::optional<QByteArray> BriskenSqliteStatement::columnBlob(int column) const

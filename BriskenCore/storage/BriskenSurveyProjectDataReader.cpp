@@ -21,8 +21,12 @@
 #include <QUuid>
 #include <cmath>
 #include <cstdio>
+#include <array>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -44,6 +48,83 @@ struct ZoneRow {
     QString mapGuid;
     QDateTime timeCreated;
     QDateTime timeModified;
+};
+
+// A stored text as a QString: empty, never null, for a non-NULL column.
+QString textFromUtf8(std::string_view utf8)
+{
+    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// The values parsed from texts that repeat from row to row (a survey stores the same BSSIDs, SSIDs
+// and mode lists at every point): each distinct text is decoded and parsed once, later rows cost
+// one look-up of the stored bytes and share the result.
+template<typename Value>
+class ParsedTexts {
+public:
+    template<typename Parse>
+    const Value& value(std::string_view utf8, Parse parse)
+    {
+        auto it = m_values.find(utf8);
+        if (it == m_values.end())
+            it = m_values.emplace(std::string(utf8), parse(textFromUtf8(utf8))).first;
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, Value, Hash, std::equal_to<>> m_values;
+};
+
+// The speed-test values of one network at one point, in the order of ActiveScansData's columns.
+using SpeedValues = std::array<std::optional<double>, 10>;
+
+// Every speed-test row of a snapshot, read with one query and found by point and stored BSSID
+// (the bytes as stored, as the equality of the former per-network query compared them).
+class SnapshotSpeeds {
+public:
+    struct Key {
+        qint64 point;
+        std::string bssid;
+    };
+    struct KeyView {
+        qint64 point;
+        std::string_view bssid;
+    };
+
+    void clear() { m_rows.clear(); }
+    void add(qint64 point, std::string_view bssid, const SpeedValues& values)
+    {
+        auto it = m_rows.find(KeyView { point, bssid });
+        if (it == m_rows.end())
+            it = m_rows.emplace(Key { point, std::string(bssid) }, std::vector<SpeedValues>()).first;
+        it->second.push_back(values);
+    }
+    // The rows of the network in the order they were stored; null when it has none.
+    const std::vector<SpeedValues>* rows(qint64 point, std::string_view bssid) const
+    {
+        if (m_rows.empty())
+            return nullptr;
+        const auto it = m_rows.find(KeyView { point, bssid });
+        return it == m_rows.end() ? nullptr : &it->second;
+    }
+
+private:
+    struct Less {
+        using is_transparent = void;
+        static std::pair<qint64, std::string_view> view(const Key& key) { return { key.point, key.bssid }; }
+        static std::pair<qint64, std::string_view> view(const KeyView& key) { return { key.point, key.bssid }; }
+        template<typename A, typename B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return view(a) < view(b);
+        }
+    };
+    std::map<Key, std::vector<SpeedValues>, Less> m_rows;
 };
 
 } // namespace
@@ -193,10 +274,18 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
     BriskenSqliteStatement activeQuery(db, "SELECT _id, SSID FROM ActiveScans WHERE SnapId = ?");
     BriskenSqliteStatement pointCountQuery(db, "SELECT COUNT(*) FROM ScanPoints WHERE SnapId = ?");
     BriskenSqliteStatement pointsQuery(db, "SELECT _id, x, y, SnapPathNum, Time FROM ScanPoints WHERE SnapId = ?");
+    // The speed tests of a whole snapshot in one query; within one network the rows keep their
+    // stored order, later ones overriding earlier ones.
     BriskenSqliteStatement speedsQuery(db, "SELECT _id, SSID, DownloadSpeed, UploadSpeed, WirelessTransmitRate, "
                                            "IperfTCPDownloadSpeed, IperfTCPUploadSpeed, IperfUDPDownloadSpeed, "
-                                           "IperfUDPUploadSpeed, IperfUDPJitter, IperfUDPDownloadRate, IperfUDPUploadRate "
-                                           "FROM ActiveScansData WHERE ScanPointId = ? AND BSSID = ?");
+                                           "IperfUDPUploadSpeed, IperfUDPJitter, IperfUDPDownloadRate, IperfUDPUploadRate, "
+                                           "ScanPointId, BSSID FROM ActiveScansData "
+                                           "WHERE ScanPointId IN (SELECT _id FROM ScanPoints WHERE SnapId = ?) ORDER BY _id");
+    SnapshotSpeeds speeds;
+    ParsedTexts<QString> bssids;
+    ParsedTexts<QString> ssids;
+    ParsedTexts<QList<qint64>> phyModes;
+    ParsedTexts<QList<qint64>> securityModes;
     std::unique_ptr<BriskenSqliteStatement> networksQuery;
     int networkSet = -2; // prepared on the first point
     std::unique_ptr<BriskenSqliteStatement> snapshotsQuery;
@@ -412,6 +501,22 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
             pointCountQuery.reset();
             pointCountQuery.bindInt64(1, snapId);
             const qint64 pointRows = pointCountQuery.step() == BriskenSqliteStatement::StepResult::Row ? pointCountQuery.columnInt64(0) : 0;
+            speeds.clear();
+            if (speedsQuery.isValid()) {
+                speedsQuery.reset();
+                speedsQuery.bindInt64(1, snapId);
+                while (speedsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                    if (canceled())
+                        return false;
+                    // A NULL never equalled the BSSID the former per-network query bound.
+                    if (speedsQuery.isNull(12) || speedsQuery.isNull(13))
+                        continue;
+                    SpeedValues values;
+                    for (size_t i = 0; i < values.size(); ++i)
+                        values[i] = speedsQuery.columnOptionalNumber(int(i) + 2);
+                    speeds.add(speedsQuery.columnInt64(12), speedsQuery.columnUtf8(13), values);
+                }
+            }
             pointsQuery.reset();
             pointsQuery.bindInt64(1, snapId);
             while (pointsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
@@ -442,9 +547,18 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                         return false;
                     const BriskenSqliteStatement& n = *networksQuery;
                     auto network = std::make_shared<WSNetwork>();
-                    const QString storedBSSID = n.columnText(1);
-                    network->setBssid(WSNetwork::normalizedBSSIDFromBSSID(storedBSSID).value_or(storedBSSID));
-                    network->setSsid(n.isNull(2) ? std::optional<QString>() : std::optional<QString>(n.columnText(2)));
+                    const std::string_view storedBSSID = n.columnUtf8(1);
+                    if (n.isNull(1)) {
+                        network->setBssid(QString());
+                    } else {
+                        network->setBssid(bssids.value(storedBSSID, [](const QString& stored) {
+                            return WSNetwork::normalizedBSSIDFromBSSID(stored).value_or(stored);
+                        }));
+                    }
+                    if (n.isNull(2))
+                        network->setSsid(std::nullopt);
+                    else
+                        network->setSsid(ssids.value(n.columnUtf8(2), [](const QString& text) { return text; }));
                     const double rssi = n.columnDouble(3);
                     const double noise = n.columnDouble(4);
                     network->setRssi(rssi < 0 ? rssi : -96.0);
@@ -452,8 +566,9 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                     network->setCenterChannel(quint64(std::max<qint64>(n.columnInt64(6), 0)));
                     const qint64 channel = n.columnInt64(5);
                     network->setChannel(channel);
-                    const QString phy = n.columnText(10);
-                    network->setPhyModes(phy.isEmpty() ? QList<qint64> { 0 } : phyModesFromString(phy));
+                    network->setPhyModes(phyModes.value(n.columnUtf8(10), [](const QString& phy) {
+                        return phy.isEmpty() ? QList<qint64> { 0 } : phyModesFromString(phy);
+                    }));
                     if (networkSet == 0)
                         network->setWifiBand(quint64(std::max<qint64>(n.columnInt64(12), 0)));
                     else
@@ -461,18 +576,20 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                     network->setIsIBSS(n.columnInt64(9) != 0);
                     if (const auto ie = n.columnBlob(8))
                         network->setIeData(*ie);
-                    const QString width = n.columnText(7);
+                    const std::string_view width = n.columnUtf8(7);
                     quint64 widthMHz = 20;
-                    if (width == QLatin1String("MHZ_40"))
+                    if (width == "MHZ_40")
                         widthMHz = 40;
-                    else if (width == QLatin1String("MHZ_80") || width == QLatin1String("MHZ_80_PLUS"))
+                    else if (width == "MHZ_80" || width == "MHZ_80_PLUS")
                         widthMHz = 80;
-                    else if (width == QLatin1String("MHZ_160"))
+                    else if (width == "MHZ_160")
                         widthMHz = 160;
-                    else if (width == QLatin1String("MHZ_320"))
+                    else if (width == "MHZ_320")
                         widthMHz = 320;
                     network->setFrequencyWidth(widthMHz);
-                    network->setSecurityModes(securityModesFromStrings(n.columnText(11).split(QStringLiteral("]["))));
+                    network->setSecurityModes(securityModes.value(n.columnUtf8(11), [](const QString& text) {
+                        return securityModesFromStrings(text.split(QStringLiteral("][")));
+                    }));
                     if (network->ieData() && !network->ieData()->isEmpty())
                         network->parseIEData(network->ieData());
 
@@ -480,19 +597,14 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                         std::fprintf(stderr, "%s: Error prepare select from ActiveScansData %s\n", kCaller,
                                      qPrintable(speedsQuery.errorMessage()));
                         setLastErrStr(speedsQuery.errorMessage());
-                    } else {
-                        speedsQuery.reset();
-                        speedsQuery.bindInt64(1, pointId);
-                        speedsQuery.bindText(2, storedBSSID);
-                        while (speedsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
-                            if (canceled())
-                                return false;
-                            auto megabits = [&](int column, void (WSNetwork::*set)(std::optional<double>)) {
-                                if (const auto value = speedsQuery.columnOptionalNumber(column))
+                    } else if (const auto* rows = speeds.rows(pointId, storedBSSID)) {
+                        for (const SpeedValues& values : *rows) {
+                            auto megabits = [&](size_t column, void (WSNetwork::*set)(std::optional<double>)) {
+                                if (const auto value = values[column - 2])
                                     ((*network).*set)(*value * 1000000.0);
                             };
-                            auto plain = [&](int column, void (WSNetwork::*set)(std::optional<double>)) {
-                                if (const auto value = speedsQuery.columnOptionalNumber(column))
+                            auto plain = [&](size_t column, void (WSNetwork::*set)(std::optional<double>)) {
+                                if (const auto value = values[column - 2])
                                     ((*network).*set)(*value);
                             };
                             megabits(2, &WSNetwork::setDownloadSpeed);
@@ -515,9 +627,8 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                     WSPointWithValue::pointWithXYValue(pointsQuery.columnDouble(1), pointsQuery.columnDouble(2), result),
                     quint64(pathNum), false);
             }
+            // The triangulation and the surveyed area are made when first asked for, not here.
             snapshot->setTimeModified(snapshotModified.isValid() ? snapshotModified : snapshot->finishDate());
-            snapshot->canCalculate();
-            snapshot->surveyedAreaForPathWithNum(0, true);
         }
 
         zone->setTimeCreated(row.timeCreated.isValid() ? row.timeCreated : zone->date());
