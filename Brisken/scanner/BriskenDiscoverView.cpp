@@ -1110,6 +1110,10 @@ void BriskenDiscoverView::initDiscover()
         pinned << v.toString();
     d->model.setLastCheckedNets(lastChecked);
     d->model.setPinnedBSSIDs(pinned);
+    // The 6 GHz channel graph only for an interface that scans 6 GHz.
+    const std::shared_ptr<CWInterfaceWraper> iface = currentInterface();
+    if (QAbstractButton* sixGHz = d->graphModeButtons->button(3))
+        sixGHz->setVisible(iface && iface->supportedBands().contains(3));
     loadTableSettings();
     updateSelectedString();
     initTimeoutMenu();

@@ -2,6 +2,7 @@
 
 #include "BriskenDiscoverFiltersController.h"
 #include "BriskenLocalization.h"
+#include "CWInterfaceWraper.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -88,6 +89,9 @@ void BriskenFilterWindow::initFilters()
     if (initialised_)
         return;
     initialised_ = true;
+    // The band menu offers 6 GHz only on an interface that has it.
+    if (const std::shared_ptr<CWInterfaceWraper> iface = CWInterfaceWraper::currentInterface())
+        sixGHz_ = iface->supportedBands().contains(3);
     controller_->loadSavedFilters();
     if (searchField_) {
         QPointer<QLineEdit> field(searchField_);
