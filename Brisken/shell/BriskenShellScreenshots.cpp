@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "BriskenAliasStore.h"
 #include "BriskenScreenshotRegistry.h"
 #include "ORBriskenAboutWindow.h"
 #include "ORFeedbackWindow.h"
@@ -45,6 +46,12 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry)
                                  prefs->toolbarItemAliases,  prefs->toolbarItemActiveScan, prefs->toolbarItembackup,
                                  prefs->toolbarItemPrivacy};
             prefs->show();
+            if (i == 3 && globalAliasesCount() == 0) {
+                // A private home: a few aliases make the table worth a look.
+                globalAliasesSetValueForKey(QStringLiteral("Reception"), QStringLiteral("00:0B:86:00:10:A1"));
+                globalAliasesSetValueForKey(QStringLiteral("Meeting room 2"), QStringLiteral("00:0B:86:00:10:B1"));
+                globalAliasesSetValueForKey(QStringLiteral("Lab printer"), QStringLiteral("D0:D0:03:00:88:12"));
+            }
             items[i]->trigger();
             context.settle(200);
             context.grab(prefs, name);
