@@ -49,6 +49,32 @@ std::shared_ptr<Catalogue> installOne(const std::shared_ptr<Catalogue>& shipped,
     return shipped;
 }
 
+// One entry of the version list: downloads the catalogue when the list offers a higher version
+// than `current`, and answers it (stored over the file, and now `current`) when its own version is
+// higher too. None when nothing changed.
+template <typename Catalogue>
+std::shared_ptr<Catalogue> refreshOne(std::shared_ptr<Catalogue>& current, qint64 offered, const QString& base,
+                                      const QString& name, const QString& folder,
+                                      const ORCatalogueDownloader::Options& options)
+{
+    if (qint64(versionOf(current)) >= offered)
+        return nullptr;
+    QString error;
+    const auto bytes = ORCatalogueDownloader::download(QUrl(base + QStringLiteral("/pjf/") + name), options, &error);
+    if (!bytes) {
+        std::fprintf(stderr, "ORCatalogueInstaller::tryUpdateJSONs %s\n", qUtf8Printable(error));
+        return nullptr;
+    }
+    std::shared_ptr<Catalogue> fresh = Catalogue::initWithData(*bytes);
+    if (versionOf(fresh) <= versionOf(current))
+        return nullptr;
+    current = fresh;
+    BriskenError writeError;
+    if (!fresh->writeToFileAtPath(QDir(folder).filePath(name), &writeError))
+        std::fprintf(stderr, "ORCatalogueInstaller::tryUpdateJSONs %s\n", qUtf8Printable(writeError.message));
+    return fresh;
+}
+
 }
 
 ORCatalogueInstaller::ORCatalogueInstaller(Config config, QObject* parent)
@@ -176,47 +202,23 @@ void ORCatalogueInstaller::runCheck(ORWallMaterialsPtr walls, ORRouterModelsPtr 
         if (!programSatisfiesRequirement(version, required))
             continue;
         if (name == ORWallMaterials::kFileName) {
-            if (qint64(versionOf(walls)) >= offered)
-                continue;
-            const auto bytes = ORCatalogueDownloader::download(QUrl(base + QStringLiteral("/pjf/") + name), fileOptions, &error);
-            if (!bytes) {
-                std::fprintf(stderr, "ORCatalogueInstaller::tryUpdateJSONs %s\n", qUtf8Printable(error));
-                continue;
+            if (auto fresh = refreshOne(walls, offered, base, name, folder, fileOptions)) {
+                QMetaObject::invokeMethod(this, [self, fresh] {
+                    if (!self)
+                        return;
+                    self->wallMaterials_ = fresh;
+                    emit self->wallMaterialsChanged();
+                }, Qt::QueuedConnection);
             }
-            ORWallMaterialsPtr fresh = ORWallMaterials::initWithData(*bytes);
-            if (versionOf(fresh) <= versionOf(walls))
-                continue;
-            walls = fresh;
-            BriskenError writeError;
-            if (!fresh->writeToFileAtPath(QDir(folder).filePath(name), &writeError))
-                std::fprintf(stderr, "ORCatalogueInstaller::tryUpdateJSONs %s\n", qUtf8Printable(writeError.message));
-            QMetaObject::invokeMethod(this, [self, fresh] {
-                if (!self)
-                    return;
-                self->wallMaterials_ = fresh;
-                emit self->wallMaterialsChanged();
-            }, Qt::QueuedConnection);
         } else if (name == ORRouterModels::kFileName) {
-            if (qint64(versionOf(routers)) >= offered)
-                continue;
-            const auto bytes = ORCatalogueDownloader::download(QUrl(base + QStringLiteral("/pjf/") + name), fileOptions, &error);
-            if (!bytes) {
-                std::fprintf(stderr, "ORCatalogueInstaller::tryUpdateJSONs %s\n", qUtf8Printable(error));
-                continue;
+            if (auto fresh = refreshOne(routers, offered, base, name, folder, fileOptions)) {
+                QMetaObject::invokeMethod(this, [self, fresh] {
+                    if (!self)
+                        return;
+                    self->routerModels_ = fresh;
+                    emit self->routerModelsChanged();
+                }, Qt::QueuedConnection);
             }
-            ORRouterModelsPtr fresh = ORRouterModels::initWithData(*bytes);
-            if (versionOf(fresh) <= versionOf(routers))
-                continue;
-            routers = fresh;
-            BriskenError writeError;
-            if (!fresh->writeToFileAtPath(QDir(folder).filePath(name), &writeError))
-                std::fprintf(stderr, "ORCatalogueInstaller::tryUpdateJSONs %s\n", qUtf8Printable(writeError.message));
-            QMetaObject::invokeMethod(this, [self, fresh] {
-                if (!self)
-                    return;
-                self->routerModels_ = fresh;
-                emit self->routerModelsChanged();
-            }, Qt::QueuedConnection);
         }
     }
     BriskenDefaults::standard().setValue(kLastUpdateKey, QDateTime::currentDateTimeUtc());
