@@ -1,0 +1,151 @@
+#include "ORTableViewWihContextMenu.h"
+
+#include <QContextMenuEvent>
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+ORTableViewWihContextMenu::ORTableViewWihContextMenu(QWidget* parent)
+    : QTableView(parent)
+{
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+}
+
+QMenu* ORTableViewWihContextMenu::menuAt(const QPoint& viewportPoint)
+{
+    if (!menuDelegate_)
+        return nullptr;
+    const QModelIndex index = indexAt(viewportPoint);
+    return menuDelegate_->tableViewMenuForRow(this, index.isValid() ? index.row() : -1,
+                                              index.isValid() ? index.column() : -1);
+}
+
+void ORTableViewWihContextMenu::hoverAt(const QPoint& viewportPoint)
+{
+    hovering_ = true;
+    if (!menuDelegate_)
+        return;
+    const QModelIndex index = indexAt(viewportPoint);
+    menuDelegate_->tableViewHoveredRow(this, index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1);
+}
+
+void ORTableViewWihContextMenu::hoverLeft()
+{
+    if (!hovering_)
+        return;
+    hovering_ = false;
+    if (menuDelegate_)
+        menuDelegate_->tableViewHoveredRow(this, -1, -1);
+}
+
+void ORTableViewWihContextMenu::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!menuDelegate_) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    if (QMenu* menu = menuAt(viewport()->mapFrom(this, event->pos()))) {
+        menu->exec(event->globalPos());
+        event->accept();
+    }
+}
+
+void ORTableViewWihContextMenu::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) && menuDelegate_) {
+        menuDelegate_->tableViewCopy(this);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool ORTableViewWihContextMenu::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverEnter)
+        hoverAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+    else if (event->type() == QEvent::HoverLeave || event->type() == QEvent::Leave)
+        hoverLeft();
+    return QTableView::viewportEvent(event);
+}
+
+OROutlineViewWithContextMenu::OROutlineViewWithContextMenu(QWidget* parent)
+    : QTreeView(parent)
+{
+}
+
+void OROutlineViewWithContextMenu::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!menuDelegate_) {
+        QTreeView::contextMenuEvent(event);
+        return;
+    }
+    if (QMenu* menu = menuDelegate_->outlineViewMenuForRow(this, indexAt(viewport()->mapFrom(this, event->pos())))) {
+        menu->exec(event->globalPos());
+        event->accept();
+    }
+}
+
+void OROutlineViewWithContextMenu::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) && menuDelegate_) {
+        menuDelegate_->outlineViewCopy(this);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+ORCollectionView::ORCollectionView(QWidget* parent)
+    : QListView(parent)
+{
+    setViewMode(QListView::IconMode);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setResizeMode(QListView::Adjust);
+}
+
+QModelIndexList ORCollectionView::selectedItems() const
+{
+    QModelIndexList items = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+QMenu* ORCollectionView::menuAt(const QPoint& viewportPoint)
+{
+    const QModelIndex index = indexAt(viewportPoint);
+    if (!index.isValid())
+        return nullptr;
+    if (selectionModel() && !selectionModel()->isSelected(index))
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    return menuDelegate_ ? menuDelegate_->collectionViewMenuForItems(this, selectedItems()) : nullptr;
+}
+
+void ORCollectionView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (QMenu* menu = menuAt(viewport()->mapFrom(this, event->pos()))) {
+        menu->exec(event->globalPos());
+        event->accept();
+    }
+}
+
+void ORCollectionView::keyPressEvent(QKeyEvent* event)
+{
+    if (menuDelegate_) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            menuDelegate_->collectionViewActivateItems(this, selectedItems());
+            break;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            menuDelegate_->collectionViewDeleteItems(this, selectedItems());
+            break;
+        default:
+            break;
+        }
+    }
+    QListView::keyPressEvent(event);
+}
