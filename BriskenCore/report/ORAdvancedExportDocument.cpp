@@ -231,7 +231,12 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         QPDFObjectHandle trailer = pdf.getTrailer();
         Update update;
         update.nextNumber = static_cast<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0);
-        update.nextNumber = std::max(update.nextNumber, static_cast<int>(pdf.getObjectCount()) + 1);
+        // The trailer's size names the first free number; asking qpdf to count the objects would
+        // make it read them all.
+        if (update.nextNumber <= 0) {
+            fail(error, 22, QStringLiteral("The PDF file has no object count."));
+            return false;
+        }
         PageTargets targets{pages, {}};
         writtenLinks_.assign(pages.size(), {});
         for (size_t i = 0; i < links.size() && i < pages.size(); ++i) {
