@@ -1,5 +1,6 @@
 #include "ORAdvancedExportBuilder.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenFormatting.h"
 #include "BriskenLocalization.h"
 #include "BriskenMapImage.h"
@@ -46,10 +47,6 @@ using Kind = ORAdvancedExportPageKind;
 using ZonePtr = std::shared_ptr<BriskenSurveyZone>;
 using BuildingPtr = std::shared_ptr<BriskenSurveyBuilding>;
 
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
 
 void logLine(const char* function, const QString& text)
 {

@@ -1,5 +1,6 @@
 #include "ORAdvancedExportContents.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
@@ -14,10 +15,6 @@ namespace ORAdvancedExportContents {
 
 namespace {
 
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromLatin1(text));
-}
 
 bool isOutsideBuildings(const std::shared_ptr<BriskenSurveyZone>& zone)
 {

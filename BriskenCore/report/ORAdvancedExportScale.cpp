@@ -1,6 +1,6 @@
 #include "ORAdvancedExportScale.h"
 
-#include "BriskenLocalization.h"
+#include "BriskenVisualization.h"
 
 #include <cmath>
 
@@ -53,33 +53,9 @@ double reportDisplayScaleValueForRawValue(double value, int kind)
 
 QString currentReportNameForVisualization(int kind)
 {
-    static const char* const keys[23][2] = {
-        {"RSSI_NAME_STR", "Signal level"},
-        {"SNR_NAME_STR", "Signal-to-noise ratio"},
-        {"SIR_NAME_STR", "Signal-to-interference ratio"},
-        {"RSSI_SECONDARY_NAME_STR", "Secondary signal level"},
-        {"APS_COUNT_STR", "Quantity of access points"},
-        {"NOISE_NAME_STR", "Noise level"},
-        {"Survey_VisualizationType_BandCoverage", "Frequency band coverage"},
-        {"MODE_PHY_COV_NAME_STR", "PHY mode (a/b/g/n/ac/ax) coverage"},
-        {"DOWNLOAS_SPEED_STR", "Download speed"},
-        {"UPLOAD_SPEED_STR", "Upload speed"},
-        {"TX_RATE_STR", "Wireless transmit rate"},
-        {"IPERF_TCP_DOWNLOAS_SPEED_STR", "Iperf TCP download speed"},
-        {"IPERF_TCP_UPLOAD_SPEED_STR", "Iperf TCP upload speed"},
-        {"IPERF_UDP_DOWNLOAS_SPEED_STR", "Iperf UDP download speed"},
-        {"IPERF_UDP_UPLOAD_SPEED_STR", "Iperf UDP upload speed"},
-        {"IPERF_UDP_JITTER_STR", "Iperf UDP jitter"},
-        {"TROUBLE_SNR_STR", "Issues with SNR"},
-        {"TROUBLE_RSSI_STR", "Low signal level"},
-        {"TROUBLE_NOISE_STR", "High level of noise"},
-        {"TROUBLE_SIR_STR", "Overlapping channels (SIR)"},
-        {"TROUBLE_RSSI_SECONDARY_STR", "Low secondary signal level"},
-        {"TROUBLE_DOWN_SPEED_STR", "Low download rate"},
-        {"TROUBLE_UP_SPEED_STR", "Low upload rate"},
-    };
+    // The report names each kind as the program does; any value outside 1..22 names kind 0.
     const int index = (kind >= 1 && kind <= 22) ? kind : 0;
-    return localizedString(QString::fromLatin1(keys[index][0]), QString::fromLatin1(keys[index][1]));
+    return visualizationNameByIndex(static_cast<quint64>(index)).value_or(QString());
 }
 
 long long roundHalfAwayFromZero(double value)

@@ -1,5 +1,6 @@
 #include "ORBriskenAdvancedExportBuildingTablePagePage.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
@@ -9,14 +10,6 @@
 
 #include <cstdio>
 
-namespace {
-
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
-
-}
 
 QList<std::shared_ptr<BriskenSurveyBuilding>> ORBriskenAdvancedExportBuildingTablePagePage::buildingsTableRows() const
 {

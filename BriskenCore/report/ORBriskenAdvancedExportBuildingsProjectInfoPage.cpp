@@ -1,19 +1,12 @@
 #include "ORBriskenAdvancedExportBuildingsProjectInfoPage.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
 #include "ORAdvancedExportPageCanvas.h"
 #include "ORBriskenAdvancedExportBuildingTablePagePage.h"
 
-namespace {
-
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
-
-}
 
 QList<std::shared_ptr<BriskenSurveyZone>> ORBriskenAdvancedExportBuildingsProjectInfoPage::buildingZones() const
 {

@@ -1,5 +1,6 @@
 #include "ORBriskenAdvancedExportProjectInfoPage.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
@@ -8,10 +9,6 @@
 
 namespace {
 
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
 
 constexpr double kDescriptionWidth = 342;
 

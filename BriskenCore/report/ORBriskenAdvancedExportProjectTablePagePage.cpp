@@ -1,5 +1,6 @@
 #include "ORBriskenAdvancedExportProjectTablePagePage.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
@@ -9,14 +10,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
-
-}
 
 double ORBriskenAdvancedExportProjectTablePagePage::firstRowYPosition() const
 {

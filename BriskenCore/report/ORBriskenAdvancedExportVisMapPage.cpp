@@ -1,5 +1,6 @@
 #include "ORBriskenAdvancedExportVisMapPage.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenLocalization.h"
 #include "ORAdvancedExportIcons.h"
 #include "ORAdvancedExportPageCanvas.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
 
 // A rectangle of the size scaled by one factor to fit the target, then top-aligned in it.
 QRectF fitTopAligned(const QSizeF& size, const QRectF& target)

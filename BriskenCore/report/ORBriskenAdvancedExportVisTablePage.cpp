@@ -1,5 +1,6 @@
 #include "ORBriskenAdvancedExportVisTablePage.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyProjectData.h"
@@ -24,10 +25,6 @@ bool listContainsBSSID(const std::optional<QStringList>& list, const QString& bs
     return list && !bssid.isEmpty() && list->contains(bssid, Qt::CaseInsensitive);
 }
 
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
 
 }
 

@@ -1,5 +1,6 @@
 #include "ORBriskenAdvancedExportZoneTablePagePage.h"
 
+#include "ORAdvancedExportText.h"
 #include "BriskenFormatting.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyZoneSnapshot.h"
@@ -7,14 +8,6 @@
 
 #include <cstdio>
 
-namespace {
-
-QString localized(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
-
-}
 
 QStringList ORBriskenAdvancedExportZoneTablePagePage::snapshotTableTitles() const
 {
