@@ -91,3 +91,45 @@ TEST(SqliteStatement, RollbackDropsTheRowsOfTheTransaction)
     ASSERT_EQ(count.step(), BriskenSqliteStatement::StepResult::Row);
     EXPECT_EQ(count.columnInt64(0), 0);
 }
+
+TEST(SqliteStatement, BoundTextsOutliveTheirCallersUntilTheStep)
+{
+    // bindText keeps its own UTF-8 until the parameter is bound again, and bindUtf8 reads the
+    // caller's bytes in place: each row must hold exactly the text bound last for it.
+    QTemporaryDir dir;
+    BriskenSqliteDatabase db;
+    ASSERT_TRUE(db.open(dir.filePath("t.db3"), true));
+    ASSERT_TRUE(db.exec("CREATE TABLE T (_id integer PRIMARY KEY AUTOINCREMENT NOT NULL, a text, b text, c blob)"));
+    BriskenSqliteStatement insert(db, "INSERT INTO T (a, b, c) VALUES (?, ?, ?)");
+    ASSERT_TRUE(insert.isValid());
+    const QByteArray cached = QStringLiteral("Caf\u00e9 \u00fcber").toUtf8();
+    struct Row {
+        QString a;
+        QByteArrayView b;
+        QByteArray c;
+    };
+    const Row rows[] = {
+        { QStringLiteral("first \u00e9t\u00e9"), QByteArrayView(cached), QByteArray("\x01\x02", 2) },
+        { QString(), QByteArrayView(), QByteArray("") },
+        { QStringLiteral("x").repeated(5000), QByteArrayView(cached).first(4), QByteArray(3000, 'z') },
+    };
+    for (const Row& row : rows) {
+        insert.reset();
+        // A first binding that is replaced before the step must leave no trace.
+        insert.bindText(1, QStringLiteral("replaced"));
+        insert.bindText(1, QString(row.a)); // a temporary: the statement must hold its bytes
+        insert.bindUtf8(2, row.b);
+        insert.bindBlob(3, QByteArray(row.c)); // likewise
+        ASSERT_TRUE(insert.execute());
+    }
+    BriskenSqliteStatement select(db, "SELECT a, b, c FROM T ORDER BY _id");
+    for (const Row& row : rows) {
+        ASSERT_EQ(select.step(), BriskenSqliteStatement::StepResult::Row);
+        EXPECT_FALSE(select.isNull(0));
+        EXPECT_FALSE(select.isNull(1));
+        EXPECT_EQ(select.columnText(0), row.a.isNull() ? QString("") : row.a);
+        EXPECT_EQ(QByteArray(select.columnUtf8(1).data(), qsizetype(select.columnUtf8(1).size())), row.b.toByteArray());
+        EXPECT_EQ(select.columnBlob(2), row.c);
+    }
+    EXPECT_EQ(select.step(), BriskenSqliteStatement::StepResult::Done);
+}
