@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QUrl>
 #include <QDir>
@@ -232,10 +234,13 @@ bool AppDelegate::awakeFromNib()
     connect(w->menuItemShowHideDetailedSwitch, &QAction::triggered, this, &AppDelegate::onToolbarButtonShowDetails);
     connect(w->menuItemPrefereces, &QAction::triggered, this, &AppDelegate::onMainMenuPreferences);
     connect(w->menuItemQuitBrisken, &QAction::triggered, w, &QWidget::close);
-    connect(w->menuItemFileClose, &QAction::triggered, w, &QWidget::close);
-    connect(w->menuItemFileNew, &QAction::triggered, this, [this] { projects_->startNewProject(); });
-    connect(w->menuItemFileSave, &QAction::triggered, this, [this] { projects_->saveCurrentProject(); });
-    connect(w->menuItemFileSaveAs, &QAction::triggered, this, [this] { projects_->saveProjectWithPanel(); });
+    connect(w->menuItemFileClose, &QAction::triggered, this, &AppDelegate::onMainMenuFileClose);
+    connect(w->menuItemFileOpen, &QAction::triggered, this, &AppDelegate::onMainMenuOpen);
+    connect(w->menuItemFileNew, &QAction::triggered, this, &AppDelegate::onMainMenuFileNew);
+    connect(w->menuItemFileSave, &QAction::triggered, this, &AppDelegate::onMainMenuFileSave);
+    connect(w->menuItemFileSaveAs, &QAction::triggered, this, &AppDelegate::onMainMenuFileSaveAs);
+    connect(w->buttonToolbarCancel, &QToolButton::clicked, this, &AppDelegate::onToolbarItemCancel);
+    w->userInterrupted = [this] { cancelOperation(); };
     connect(w->menuItemExportMap, &QAction::triggered, this, [this] { projects_->exportCurrentZoneMap(); });
     connect(w->menuItemProjectInfo, &QAction::triggered, this,
             [this] { workspace_->showProjectInfoWindowSelectObject(); });
@@ -751,11 +756,134 @@ void AppDelegate::backupProjects()
 
 void AppDelegate::mainWindowDidReceiveFile(const QString& path)
 {
-    if (!projects_)
+    loadProjectFromPath(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// File actions and window commands
+
+namespace {
+bool isProjectFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("brisku") || suffix == QLatin1String("briskp") || suffix == QLatin1String("briskd");
+}
+}
+
+bool AppDelegate::isMainWindowBusy() const
+{
+    return (window_ && window_->openSheetCount() > 0) || QApplication::activeModalWidget() != nullptr;
+}
+
+void AppDelegate::onMainMenuFileNew()
+{
+    if (currentMode_ == 1 || currentMode_ == 2)
+        projects_->startNewProject();
+}
+
+void AppDelegate::onMainMenuOpen()
+{
+    if (window_ && window_->openSheetCount() == 0)
+        openDocument();
+}
+
+void AppDelegate::openDocument()
+{
+    QString path;
+    if (services_.chooseProjectFile) {
+        path = services_.chooseProjectFile();
+    } else {
+        path = QFileDialog::getOpenFileName(window_, tr2("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file"), QString(),
+                                            QStringLiteral("Brisken projects (*.brisku *.briskp *.briskd)"));
+    }
+    if (!path.isEmpty())
+        loadProjectFromPath(path);
+}
+
+bool AppDelegate::loadProjectFromPath(const QString& path)
+{
+    if (isMainWindowBusy()) {
+        if (window_)
+            window_->raise();
+        return false;
+    }
+    if (currentMode_ == 1 || currentMode_ == 2) {
+        QPointer<AppDelegate> self(this);
+        projects_->closeSurveyWithCompletionHandler([self, path](bool closed) {
+            if (closed && self && isProjectFile(path))
+                self->projects_->importProjectFromPath(path);
+        });
+    } else if (isProjectFile(path) && projects_) {
+        projects_->importProjectFromPath(path);
+    }
+    return true;
+}
+
+void AppDelegate::openFiles(const QStringList& paths)
+{
+    if (!paths.isEmpty())
+        loadProjectFromPath(paths.last());
+}
+
+void AppDelegate::onMainMenuFileClose()
+{
+    QWidget* key = QApplication::activeWindow();
+    if (key && key != window_) {
+        key->close();
         return;
-    const quint64 mode = QFileInfo(path).suffix().compare(QLatin1String("briskp"), Qt::CaseInsensitive) == 0 ? 2 : 1;
-    setModeAfterClosingProject(mode);
-    projects_->importProjectFromPath(path);
+    }
+    if (!window_ || window_->openSheetCount() > 0)
+        return;
+    if ((currentMode_ == 1 || currentMode_ == 2) && surveyMode() != 0) {
+        projects_->closeSurveyWithCompletionHandler(nullptr);
+        return;
+    }
+    window_->close();
+}
+
+void AppDelegate::onMainMenuFileSave()
+{
+    if (window_ && window_->openSheetCount() == 0 && (currentMode_ == 1 || currentMode_ == 2))
+        projects_->saveCurrentProject();
+}
+
+void AppDelegate::onMainMenuFileSaveAs()
+{
+    if (window_ && window_->openSheetCount() == 0 && (currentMode_ == 1 || currentMode_ == 2))
+        projects_->saveProjectWithPanel();
+}
+
+void AppDelegate::onToolbarItemCancel()
+{
+    const quint64 step = surveyMode();
+    if (currentMode_ == 2 && step == 3 && workspace_ && workspace_->isSurveyHasChanges() && zoneWallsEdited_) {
+        const bool close = services_.confirmDiscardZone ? services_.confirmDiscardZone() : [this] {
+            QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                            tr2("AppMessageBox_Caption_UnsavedFirstZone", "You have some unsaved progress"),
+                            QMessageBox::NoButton, window_);
+            box.setInformativeText(tr2("AppMessageBox_Text_UnsavedFirstZone",
+                                       "If you close now, the unsaved changes will be lost.\nHow would you like to proceed?"));
+            QPushButton* closeButton = box.addButton(tr2("App_MenuItem_FileClose", "Close"), QMessageBox::DestructiveRole);
+            box.addButton(tr2("Reporter_Button_Cancel", "Cancel"), QMessageBox::RejectRole);
+            box.exec();
+            return box.clickedButton() == closeButton;
+        }();
+        if (!close)
+            return;
+        projects_->cancelEditZone();
+        return;
+    }
+    if (!projects_->closeWizard())
+        return;
+    if ((currentMode_ == 1 || currentMode_ == 2) && surveyMode() == 1)
+        projects_->setSurveyMode(0);
+}
+
+void AppDelegate::cancelOperation()
+{
+    ORSearchField* field = window_ ? window_->searchFieldToolbarFilter : nullptr;
+    if (field && field->isVisible() && field->hasFocus())
+        field->clearFocus();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -40,6 +40,10 @@ struct AppDelegateServices {
     // Whether the previous run crashed (the crash flag is taken away), and how its report shows.
     std::function<bool()> checkReporterIsCrashed;
     std::function<void(bool crash)> showFeedbackForm;
+    // The open panel for project files (empty: cancelled).
+    std::function<QString()> chooseProjectFile;
+    // The "unsaved progress" question when leaving the zone editor; true means Close.
+    std::function<bool()> confirmDiscardZone;
     // Watches logind for sleep and wake (none: nothing is watched).
     bool watchSleep = true;
     // The push between modes (0: no animation).
@@ -109,6 +113,23 @@ public:
 
     // ---- main-window drop
     void mainWindowDidReceiveFile(const QString& path) override;
+
+    // ---- file actions and window commands
+    void onMainMenuFileNew();
+    void onMainMenuOpen();
+    void openDocument();
+    void onMainMenuFileClose();
+    void onMainMenuFileSave();
+    void onMainMenuFileSaveAs();
+    // Opens a project file (by its path as given); false when the main window is busy.
+    bool loadProjectFromPath(const QString& path);
+    // The system's (or the command line's) request to open files: only the last is opened.
+    void openFiles(const QStringList& paths);
+    void onToolbarItemCancel();
+    // Ends editing in the toolbar search field (clicks, moves and resizes of the main window).
+    void cancelOperation();
+    bool isMainWindowBusy() const;
+    void setZoneWallsEdited(bool edited) { zoneWallsEdited_ = edited; }
 
     // ---- termination, sleep and wake, sheets
     enum class TerminateReply { Cancel, Now, Later };

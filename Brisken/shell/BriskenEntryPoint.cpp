@@ -108,6 +108,14 @@ int briskenMain(int argc, char** argv)
         delegate.window()->show();
         // Launching has finished once the run loop takes its first turn.
         QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        // Project files named on the command line open once launching has finished.
+        QStringList files;
+        for (const QString& argument : app.arguments().mid(1)) {
+            if (!argument.startsWith(QLatin1Char('-')))
+                files << argument;
+        }
+        if (!files.isEmpty())
+            QTimer::singleShot(0, &delegate, [&delegate, files] { delegate.openFiles(files); });
         result = app.exec();
     }
     BriskenAlertPresenter::setShared(nullptr);

@@ -347,29 +347,57 @@ void BriskenMainWindow::closeEvent(QCloseEvent* event)
         willClose();
 }
 
+QString BriskenMainWindow::acceptedDropPath(const QList<QUrl>& urls, bool copyAllowed) const
+{
+    // Exactly one local file whose extension (in lower case) is one of the accepted ones.
+    if (urls.size() != 1 || !copyAllowed || !urls.first().isLocalFile())
+        return QString();
+    const QString path = urls.first().toLocalFile();
+    return acceptedExtensions_.contains(QFileInfo(path).suffix().toLower()) ? path : QString();
+}
+
 void BriskenMainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!event->mimeData()->hasUrls())
-        return;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()
-            && acceptedExtensions_.contains(QFileInfo(url.toLocalFile()).suffix(), Qt::CaseInsensitive)) {
-            event->acceptProposedAction();
-            return;
-        }
+    if (!acceptedDropPath(event->mimeData()->urls(), event->possibleActions() & Qt::CopyAction).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
     }
 }
 
 void BriskenMainWindow::dropEvent(QDropEvent* event)
 {
-    if (!dragNDropDelegate_ || !event->mimeData()->hasUrls())
+    const QString path = acceptedDropPath(event->mimeData()->urls(), event->possibleActions() & Qt::CopyAction);
+    if (path.isEmpty() || !dragNDropDelegate_)
         return;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        const QString path = url.toLocalFile();
-        if (url.isLocalFile() && acceptedExtensions_.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) {
-            event->acceptProposedAction();
-            dragNDropDelegate_->mainWindowDidReceiveFile(path);
-            return;
-        }
-    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    dragNDropDelegate_->mainWindowDidReceiveFile(path);
+}
+
+void BriskenMainWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (userInterrupted)
+        userInterrupted();
+    QMainWindow::mousePressEvent(event);
+}
+
+void BriskenMainWindow::moveEvent(QMoveEvent* event)
+{
+    if (userInterrupted)
+        userInterrupted();
+    QMainWindow::moveEvent(event);
+}
+
+void BriskenMainWindow::resizeEvent(QResizeEvent* event)
+{
+    if (userInterrupted)
+        userInterrupted();
+    QMainWindow::resizeEvent(event);
+}
+
+void BriskenMainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && userInterrupted)
+        userInterrupted();
+    QMainWindow::changeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -124,16 +125,24 @@ public:
     void setDragNDropDelegate(ORBriskenMainWindowDragNDropDelegate* delegate) { dragNDropDelegate_ = delegate; }
     void setAcceptedExtensions(const QStringList& extensions) { acceptedExtensions_ = extensions; }
     QStringList acceptedExtensions() const { return acceptedExtensions_; }
+    // The path a drop of `urls` would open, or empty when the drop is refused.
+    QString acceptedDropPath(const QList<QUrl>& urls, bool copyAllowed) const;
 
     // Asked before the window closes; false keeps it open.
     std::function<bool()> shouldClose;
     // Told when the window has closed.
     std::function<void()> willClose;
+    // Told on a click into the window, a move, a resize and when it stops being active.
+    std::function<void()> userInterrupted;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildToolbar();

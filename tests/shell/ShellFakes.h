@@ -95,7 +95,7 @@ public:
             completion(closeAnswer);
     }
     bool closeWizard() override { return true; }
-    void cancelEditZone() override {}
+    void cancelEditZone() override { log_->calls << QStringLiteral("cancelEditZone"); }
     bool canSaveSurvey() const override { return canSave; }
     bool canExportSyrvey() const override { return canExport; }
     void saveCurrentProject() override {}
@@ -116,7 +116,7 @@ public:
     void initPreferences(BriskenPreferencesWindow*) override { log_->calls << QStringLiteral("workspacePrefs"); }
     void setScanSamplesCount(unsigned count) override { log_->calls << QStringLiteral("samples %1").arg(count); }
     bool isProjectEmpty() const override { return projectEmpty; }
-    bool isSurveyHasChanges() const override { return false; }
+    bool isSurveyHasChanges() const override { return hasChanges; }
     bool isScanning() const override { return scanning; }
     bool hasActiveZone() const override { return activeZone; }
     void updateUndoRedoButtons() override { log_->calls << QStringLiteral("undoRedo"); }
@@ -128,6 +128,7 @@ public:
     bool canExport = false;
     bool sample = false;
     bool projectEmpty = false;
+    bool hasChanges = false;
     bool scanning = false;
     bool activeZone = false;
     quint64 surveyCount = 0;
@@ -183,6 +184,7 @@ struct Harness {
     FakeScanner* scanner = nullptr;
     int welcomeAnswer = 1;
     bool previousRunCrashed = false;
+    bool discardZoneAnswer = false;
     std::atomic<int> associatingWaits{0};
     std::vector<std::pair<int, std::function<void()>>> scheduled;
     int welcomeRuns = 0;
@@ -216,6 +218,10 @@ struct Harness {
         s.checkReporterIsCrashed = [this] { return previousRunCrashed; };
         s.showFeedbackForm = [this](bool crash) { log->calls << (crash ? QStringLiteral("crash report") : QStringLiteral("feedback")); };
         s.watchSleep = false;
+        s.confirmDiscardZone = [this] {
+            log->calls << QStringLiteral("ask discard");
+            return discardZoneAnswer;
+        };
         return s;
     }
 
