@@ -50,6 +50,7 @@ labels() {
 }
 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error -E '\.whole$' \
   -L "$(labels "${tsan_every_test[@]}")"
+step "thread tests of ${tsan_every_test[*]}"
+# Last, so that the run closes on ctest's own summary.
 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error -E '\.whole$' \
   -L "$(labels "${tsan_threaded_tests[@]}")" -R "$tsan_name_filter"
-step "thread tests"
