@@ -5,6 +5,18 @@
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
 #include "ORAdvancedExportPageFactory.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
+#include "ORBriskenAdvancedExportBuildingInfoPage.h"
+#include "ORBriskenAdvancedExportBuildingTablePagePage.h"
+#include "ORBriskenAdvancedExportBuildingsProjectInfoPage.h"
+#include "ORBriskenAdvancedExportContentsPage.h"
+#include "ORBriskenAdvancedExportOtherAreasInfoPage.h"
+#include "ORBriskenAdvancedExportProjectInfoPage.h"
+#include "ORBriskenAdvancedExportProjectTablePagePage.h"
+#include "ORBriskenAdvancedExportSnapshotInfoPage.h"
+#include "ORBriskenAdvancedExportTitlePage.h"
+#include "ORBriskenAdvancedExportVisTablePage.h"
+#include "ORBriskenAdvancedExportZoneInfoPage.h"
+#include "ORBriskenAdvancedExportZoneTablePagePage.h"
 #include "ORPredictiveWrapper.h"
 
 #include <QDir>
@@ -63,22 +75,40 @@ struct Export {
     QString folder;
 };
 
-// Qt converts and scales large images on worker threads of its own, whose locks ThreadSanitizer
-// cannot see. The thread tests therefore draw plain maps (no floor plan, no raster) on map pages
-// that draw their chrome only: no large image is made, and the report shows this program's
-// threads only.
-class ChromeOnlyMapPage : public ORBriskenAdvancedExportVisMapPage {
+// Qt converts and scales images on worker threads of its own, whose locks ThreadSanitizer cannot
+// see. The thread tests therefore draw plain maps (no floor plan, no raster) on pages that draw
+// their chrome only: no image is scaled, and the report shows this program's threads only.
+template <class Page>
+class ChromeOnly : public Page {
 public:
-    void drawPage(ORAdvancedExportPageCanvas& canvas) override { ORBriskenAdvancedExportPage::drawPage(canvas); }
+    void drawPage(ORAdvancedExportPageCanvas& canvas) override
+    {
+        if constexpr (std::is_base_of_v<ORBriskenAdvancedExportPage, Page>)
+            ORBriskenAdvancedExportPage::drawPage(canvas);
+    }
 };
 
 class ChromeOnlyMapFactory : public ORAdvancedExportPageFactory {
 public:
     std::shared_ptr<ORAdvancedExportDocumentPage> makePage(ORAdvancedExportPageKind kind) override
     {
-        if (kind == ORAdvancedExportPageKind::VisMap)
-            return std::make_shared<ChromeOnlyMapPage>();
-        return ORAdvancedExportPageFactory::makePage(kind);
+        using K = ORAdvancedExportPageKind;
+        switch (kind) {
+        case K::Title: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportTitlePage>>();
+        case K::Contents: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportContentsPage>>();
+        case K::ProjectInfo: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportProjectInfoPage>>();
+        case K::BuildingsProjectInfo: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportBuildingsProjectInfoPage>>();
+        case K::ProjectTable: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportProjectTablePagePage>>();
+        case K::BuildingTable: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportBuildingTablePagePage>>();
+        case K::BuildingInfo: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportBuildingInfoPage>>();
+        case K::OtherAreasInfo: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportOtherAreasInfoPage>>();
+        case K::ZoneInfo: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportZoneInfoPage>>();
+        case K::ZoneTable: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportZoneTablePagePage>>();
+        case K::SnapshotInfo: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportSnapshotInfoPage>>();
+        case K::VisMap: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportVisMapPage>>();
+        case K::VisTable: return std::make_shared<ChromeOnly<ORBriskenAdvancedExportVisTablePage>>();
+        }
+        return nullptr;
     }
 };
 
