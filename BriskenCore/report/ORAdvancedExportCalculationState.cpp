@@ -1,5 +1,6 @@
 #include "ORAdvancedExportCalculationState.h"
 
+#include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
@@ -16,6 +17,7 @@ std::unique_ptr<ORAdvancedExportCalculationState> ORAdvancedExportCalculationSta
     auto state = std::make_unique<ORAdvancedExportCalculationState>();
     QSet<const void*> buildings;
     QSet<const void*> zones;
+    QSet<const void*> routers;
     for (const auto& snapshot : exportedSnapshots) {
         const auto zone = snapshot ? snapshot->parentZone() : nullptr;
         const auto building = zone ? zone->parentBuilding() : nullptr;
@@ -25,20 +27,52 @@ std::unique_ptr<ORAdvancedExportCalculationState> ORAdvancedExportCalculationSta
             buildings.insert(building.get());
             state->buildingStates_.append({building, building->buildingCalculator()});
         }
-        if (!building->isFreeZones())
-            continue;
         for (const auto& member : building->zones().value_or(QList<std::shared_ptr<BriskenSurveyZone>>())) {
-            if (member && !zones.contains(member.get())) {
+            if (!member)
+                continue;
+            if (building->isFreeZones() && !zones.contains(member.get())) {
                 zones.insert(member.get());
                 state->zoneStates_.append({member, member->dataCalculator()});
+            }
+            for (const auto& candidate : member->snapshots()) {
+                const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(candidate);
+                if (!planning || !planning->isPredictive())
+                    continue;
+                for (const auto& router : planning->routers()) {
+                    if (router && !routers.contains(router.get())) {
+                        routers.insert(router.get());
+                        state->routerStates_.append(calculationStateForRouter(router));
+                    }
+                }
             }
         }
     }
     return state;
 }
 
+ORAdvancedExportCalculationState::RouterRecord ORAdvancedExportCalculationState::calculationStateForRouter(const BriskenRouterPtr& router)
+{
+    RouterRecord record;
+    record.router = router;
+    record.signalLossData = router->signalLossData();
+    record.signalLossDataWidth = router->signalLossDataWidth();
+    record.signalLossDataHeight = router->signalLossDataHeight();
+    record.isolines = router->isolines();
+    record.needRebuildData = router->needRebuildData();
+    return record;
+}
+
 void ORAdvancedExportCalculationState::restore() const
 {
+    for (const RouterRecord& record : routerStates_) {
+        if (const auto router = record.router.lock()) {
+            router->setNeedRebuildData(record.needRebuildData);
+            router->setSignalLossDataWidth(record.signalLossDataWidth);
+            router->setSignalLossDataHeight(record.signalLossDataHeight);
+            router->setIsolines(record.isolines);
+            router->setSignalLossData(record.signalLossData);
+        }
+    }
     for (const BuildingRecord& record : buildingStates_) {
         if (const auto building = record.building.lock())
             building->setBuildingCalculator(record.buildingCalculator);

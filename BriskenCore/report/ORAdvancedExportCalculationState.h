@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenRouter.h"
 #include "ORPredictiveWrapper.h"
 
 #include <QList>
@@ -11,7 +12,7 @@ class BriskenSurveyZone;
 class BriskenSurveyZoneSnapshot;
 
 // The planning calculation state of the buildings a report draws from: the prediction bridge of
-// each building and of each free zone. A report rebuilds predictions freely; restoring this state
+// each building and of each free zone, and the loss raster and outlines of every planned radio. A report rebuilds predictions freely; restoring this state
 // afterwards leaves the program's own planning heat maps as they were. Records refer to the
 // buildings and zones without owning them (the project outlives the export) and hold the bridges.
 class ORAdvancedExportCalculationState {
@@ -27,14 +28,25 @@ public:
         std::weak_ptr<BriskenSurveyBuilding> building;
         ORPredictiveWrapperPtr buildingCalculator;
     };
+    struct RouterRecord {
+        std::weak_ptr<BriskenRouter> router;
+        QByteArray signalLossData;
+        qint32 signalLossDataWidth = 0;
+        qint32 signalLossDataHeight = 0;
+        std::optional<BriskenRouter::IsolineList> isolines;
+        bool needRebuildData = false;
+    };
+    static RouterRecord calculationStateForRouter(const BriskenRouterPtr& router);
     struct ZoneRecord {
         std::weak_ptr<BriskenSurveyZone> zone;
         ORPredictiveWrapperPtr dataCalculator;
     };
     const QList<BuildingRecord>& buildingStates() const { return buildingStates_; }
     const QList<ZoneRecord>& zoneStates() const { return zoneStates_; }
+    const QList<RouterRecord>& routerStates() const { return routerStates_; }
 
 private:
+    QList<RouterRecord> routerStates_;
     QList<BuildingRecord> buildingStates_;
     QList<ZoneRecord> zoneStates_;
 };

@@ -429,3 +429,41 @@ TEST(ReportBuilder, FailedPngWriteIsReportedAndThePageDoesNotReferToIt)
         }
     }
 }
+
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenRouter.h"
+#include "ORAdvancedExportCalculationState.h"
+
+TEST(ReportBuilder, CalculationStateKeepsEveryRadioOfTheExportedBuildings)
+{
+    const Fixture f = makeFixture(true, std::make_shared<PlanningProject>());
+    // A planning snapshot on a level that is not exported still belongs to an exported building.
+    auto plan = BriskenPredictiveSnapshot::create();
+    plan->setName(QStringLiteral("Plan"));
+    f.f2->addSnapshot(plan);
+    auto radio = BriskenRouter::create();
+    radio->setNeedRebuildData(false); // drops the raster: set it first
+    radio->setSignalLossData(QByteArray(16, '\x01'));
+    radio->setSignalLossDataWidth(2);
+    radio->setSignalLossDataHeight(2);
+    plan->addRouter(radio);
+    auto bridge = std::make_shared<ORPredictiveWrapper>();
+    f.a->setBuildingCalculator(bridge);
+
+    const auto state = ORAdvancedExportCalculationState::preservedPredictiveCalculationState(f.project, {f.snapshots.at(1)});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->routerStates().size(), 1);
+    radio->setSignalLossData(QByteArray());
+    radio->setSignalLossDataWidth(0);
+    radio->setNeedRebuildData(true);
+    f.a->setBuildingCalculator(nullptr);
+    state->restore();
+    EXPECT_EQ(radio->signalLossData(), QByteArray(16, '\x01'));
+    EXPECT_EQ(radio->signalLossDataWidth(), 2);
+    EXPECT_FALSE(radio->needRebuildData());
+    EXPECT_EQ(f.a->buildingCalculator(), bridge);
+
+    // A survey project keeps no state.
+    const Fixture survey = makeFixture();
+    EXPECT_FALSE(ORAdvancedExportCalculationState::preservedPredictiveCalculationState(survey.project, survey.snapshots));
+}
