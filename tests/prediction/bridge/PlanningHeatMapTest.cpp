@@ -8,6 +8,7 @@
 #include "ORBriskenHeatMapMaker.h"
 
 #include <QImage>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -91,4 +92,8 @@ TEST(PlanningHeatMap, WrittenAsPngAndReadBack)
         return back.pixel(int(x / 20.0 * (back.width() - 1)), int(y / 12.0 * (back.height() - 1)));
     };
     EXPECT_NE(pixelAt(4.5, 6.0), pixelAt(0.2, 11.8));
+    // A copy for a reviewer to open, where one is asked for.
+    const QString reviewDir = qEnvironmentVariable("BRISKEN_TEST_EXPORT_DIR");
+    if (!reviewDir.isEmpty() && QDir().mkpath(reviewDir))
+        image.save(QDir(reviewDir).filePath(QStringLiteral("planning-heatmap.png")), "PNG");
 }
