@@ -1,4 +1,4 @@
-#include "CatalogueHttpServer.h"
+#include "LocalHttpServer.h"
 #include "ShellFakes.h"
 
 #include "shell/ORCatalogueDownloader.h"
@@ -67,7 +67,7 @@ protected:
     }
     QString stored(const QString& name) const { return config.parametersFolder + QLatin1Char('/') + name; }
 
-    CatalogueHttpServer server;
+    LocalHttpServer server;
     QString folder;
     ORCatalogueInstaller::Config config;
 };

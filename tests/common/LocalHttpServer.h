@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include <arpa/inet.h>
@@ -16,8 +18,9 @@
 #include <thread>
 #include <vector>
 
-// A small HTTP/1.1 server on 127.0.0.1 for the speed-test tests, one thread per connection.
-// Paths (the first segment decides):
+// A small HTTP/1.1 server on 127.0.0.1 for the tests that talk HTTP (speed tests, catalogue
+// refresh), one thread per connection. Paths given a body with serve() answer 200 with it; the
+// others by their first segment:
 //   /fast/...      200 with as many bytes as the query's "size" asks for
 //   /slow/...      200 headers, then silence until the client gives up
 //   /redirect/...  302 to http://127.0.0.1:<port>/login
@@ -60,7 +63,23 @@ public:
     }
 
     int port() const { return port_; }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
     QString base(const char* path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port_).arg(QLatin1String(path)); }
+    // Answers GETs of exactly this path (without query) with 200 and the body.
+    void serve(const QByteArray& path, const QByteArray& body)
+    {
+        std::lock_guard l(mutex_);
+        bodies_.insert(path, body);
+    }
+    // The targets asked for, in order.
+    QStringList asked() const
+    {
+        std::lock_guard l(mutex_);
+        QStringList targets;
+        for (const Request& request : requests_)
+            targets << QString::fromLatin1(request.target);
+        return targets;
+    }
     QList<Request> requests() const
     {
         std::lock_guard l(mutex_);
@@ -151,11 +170,21 @@ private:
             sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
             return;
         }
-        const QByteArray path = request.target.left(request.target.indexOf('?'));
         const qsizetype q = request.target.indexOf('?');
+        const QByteArray path = q >= 0 ? request.target.left(q) : request.target;
         const QUrlQuery query(q >= 0 ? QString::fromLatin1(request.target.mid(q + 1)) : QString());
         const qint64 size = query.queryItemValue(QStringLiteral("size")).toLongLong();
-        if (path.startsWith("/fast/") || path.startsWith("/fail/")) {
+        QByteArray served;
+        bool isServed = false;
+        {
+            std::lock_guard l(mutex_);
+            isServed = bodies_.contains(path);
+            served = bodies_.value(path);
+        }
+        if (isServed) {
+            sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(served.size())
+                            + "\r\nConnection: close\r\n\r\n" + served);
+        } else if (path.startsWith("/fast/") || path.startsWith("/fail/")) {
             const bool fail = path.startsWith("/fail/");
             if (!sendAll(fd, QByteArray(fail ? "HTTP/1.1 500 Internal Server Error" : "HTTP/1.1 200 OK")
                                  + "\r\nContent-Length: " + QByteArray::number(size) + "\r\nConnection: close\r\n\r\n"))
@@ -189,4 +218,5 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::thread> workers_;
     QList<Request> requests_;
+    QHash<QByteArray, QByteArray> bodies_;
 };
