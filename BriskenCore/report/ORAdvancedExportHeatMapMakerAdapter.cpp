@@ -120,37 +120,6 @@ double ORAdvancedExportHeatMapMakerAdapter::maxValue() const
 
 QImage ORAdvancedExportHeatMapMakerAdapter::exportImage(double scale, bool clipSurveyed)
 {
-    // The floor plan (when shown) under the maker's raster, at the scale. Outline results of survey
-    // snapshots are drawn by the heat-map drawing once it offers an export image.
-    const auto snapshot = configuration_.surveySnapshot;
-    const auto zone = snapshot ? snapshot->parentZone() : nullptr;
-    const auto map = zone ? zone->mapImage() : nullptr;
-    QSizeF size = map ? map->size() : QSizeF();
-    const QImage raster = maker_->heatmapImage();
-    if (size.isEmpty() && !raster.isNull())
-        size = raster.size();
-    if (size.isEmpty() || !(scale > 0) || !std::isfinite(scale))
-        return QImage();
-    QRectF source(QPointF(0, 0), size);
-    if (clipSurveyed && snapshot) {
-        const QRectF surveyed = snapshot->boundingDataRect();
-        if (!surveyed.isEmpty())
-            source = surveyed.intersected(source);
-    }
-    const QSize pixels(std::max(1, static_cast<int>(std::lround(source.width() * scale))),
-                       std::max(1, static_cast<int>(std::lround(source.height() * scale))));
-    if (static_cast<qint64>(pixels.width()) * pixels.height() > 64LL * 1024 * 1024)
-        return QImage();
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.scale(scale, scale);
-    painter.translate(-source.topLeft());
-    if (map && configuration_.isShowMap)
-        map->drawInRect(painter, QRectF(QPointF(0, 0), map->size()));
-    if (!raster.isNull())
-        painter.drawImage(QRectF(QPointF(0, 0), size), raster);
-    painter.end();
-    return image;
+    // The maker holds the page's switches (map, walls, path, markers, titles) from configure().
+    return maker_->exportImageWithScale(scale, clipSurveyed);
 }

@@ -119,6 +119,7 @@ TEST(ReportRender, SurveyAndPlanningReportsShowTheirAccentAndTheirMaps)
         const auto layout = map->layoutForImageSize(QSizeF(image.size()), *ORAdvancedExportTextMeasurer::standardMeasurer());
         const QPointF centre = layout.mapImageRect.center();
         const QColor inside = page.pixelColor(static_cast<int>(centre.x()), static_cast<int>(842 - centre.y()));
-        EXPECT_TRUE(near(inside, QColor(30, 160, 60), 20)) << inside.name().toStdString();
+        // The maker's green raster, laid over the white plan at the heat map's 70 % opacity.
+        EXPECT_TRUE(near(inside, QColor(98, 188, 118), 20)) << inside.name().toStdString();
     }
 }
