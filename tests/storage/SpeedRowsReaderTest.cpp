@@ -53,7 +53,8 @@ std::vector<std::vector<WSNetworkPtr>> networksOf(const Loaded& file, const char
 {
     std::vector<std::vector<WSNetworkPtr>> networks;
     const auto snapshot = file.project->zoneWithName("Z")->snapshotWithName(walk);
-    for (const auto& point : *snapshot->dataPointsForPathWithNum(0))
+    const auto points = snapshot->dataPointsForPathWithNum(0);
+    for (const auto& point : *points)
         networks.push_back(scanOf(point)->scanResultArray());
     return networks;
 }
