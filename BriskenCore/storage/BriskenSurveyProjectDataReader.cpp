@@ -274,20 +274,123 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
     BriskenSqliteStatement activeQuery(db, "SELECT _id, SSID FROM ActiveScans WHERE SnapId = ?");
     BriskenSqliteStatement pointCountQuery(db, "SELECT COUNT(*) FROM ScanPoints WHERE SnapId = ?");
     BriskenSqliteStatement pointsQuery(db, "SELECT _id, x, y, SnapPathNum, Time FROM ScanPoints WHERE SnapId = ?");
-    // The speed tests of a whole snapshot in one query; within one network the rows keep their
+    // The speed tests of the whole file in one query; within one network the rows keep their
     // stored order, later ones overriding earlier ones.
     BriskenSqliteStatement speedsQuery(db, "SELECT _id, SSID, DownloadSpeed, UploadSpeed, WirelessTransmitRate, "
                                            "IperfTCPDownloadSpeed, IperfTCPUploadSpeed, IperfUDPDownloadSpeed, "
                                            "IperfUDPUploadSpeed, IperfUDPJitter, IperfUDPDownloadRate, IperfUDPUploadRate, "
-                                           "ScanPointId, BSSID FROM ActiveScansData "
-                                           "WHERE ScanPointId IN (SELECT _id FROM ScanPoints WHERE SnapId = ?) ORDER BY _id");
-    SnapshotSpeeds speeds;
-    ParsedTexts<QString> bssids;
-    ParsedTexts<QString> ssids;
-    ParsedTexts<QList<qint64>> phyModes;
-    ParsedTexts<QList<qint64>> securityModes;
+                                           "ScanPointId, BSSID FROM ActiveScansData ORDER BY _id");
     std::unique_ptr<BriskenSqliteStatement> networksQuery;
     int networkSet = -2; // prepared on the first point
+    // The networks of every point, read in one pass over the table in stored order (the order a
+    // point's own rows always came in) when the first point needs them, and handed to the points.
+    std::unordered_map<qint64, std::vector<WSNetworkPtr>> networksByPoint;
+    // Builds networksByPoint; false when the read was cancelled.
+    auto readAllNetworks = [&]() -> bool {
+        SnapshotSpeeds speeds;
+        if (speedsQuery.isValid()) {
+            while (speedsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                if (canceled())
+                    return false;
+                // A NULL never equalled the BSSID of a network.
+                if (speedsQuery.isNull(12) || speedsQuery.isNull(13))
+                    continue;
+                SpeedValues values;
+                for (size_t i = 0; i < values.size(); ++i)
+                    values[i] = speedsQuery.columnOptionalNumber(int(i) + 2);
+                speeds.add(speedsQuery.columnInt64(12), speedsQuery.columnUtf8(13), values);
+            }
+        }
+        ParsedTexts<QString> bssids;
+        ParsedTexts<QString> ssids;
+        ParsedTexts<QList<qint64>> phyModes;
+        ParsedTexts<QList<qint64>> securityModes;
+        const int pointColumn = networksQuery->columnCount() - 1;
+        while (networksQuery->step() == BriskenSqliteStatement::StepResult::Row) {
+            if (canceled())
+                return false;
+            const BriskenSqliteStatement& n = *networksQuery;
+            // A row of no point belonged to none.
+            if (n.isNull(pointColumn))
+                continue;
+            const qint64 pointId = n.columnInt64(pointColumn);
+            auto network = std::make_shared<WSNetwork>();
+            const std::string_view storedBSSID = n.columnUtf8(1);
+            if (n.isNull(1)) {
+                network->setBssid(QString());
+            } else {
+                network->setBssid(bssids.value(storedBSSID, [](const QString& stored) {
+                    return WSNetwork::normalizedBSSIDFromBSSID(stored).value_or(stored);
+                }));
+            }
+            if (n.isNull(2))
+                network->setSsid(std::nullopt);
+            else
+                network->setSsid(ssids.value(n.columnUtf8(2), [](const QString& text) { return text; }));
+            const double rssi = n.columnDouble(3);
+            const double noise = n.columnDouble(4);
+            network->setRssi(rssi < 0 ? rssi : -96.0);
+            network->setNoise(noise < 0 ? noise : -96.0);
+            network->setCenterChannel(quint64(std::max<qint64>(n.columnInt64(6), 0)));
+            const qint64 channel = n.columnInt64(5);
+            network->setChannel(channel);
+            network->setPhyModes(phyModes.value(n.columnUtf8(10), [](const QString& phy) {
+                return phy.isEmpty() ? QList<qint64> { 0 } : phyModesFromString(phy);
+            }));
+            if (networkSet == 0)
+                network->setWifiBand(quint64(std::max<qint64>(n.columnInt64(12), 0)));
+            else
+                network->setWifiBand(channel >= 15 ? 1 : 0);
+            network->setIsIBSS(n.columnInt64(9) != 0);
+            if (const auto ie = n.columnBlob(8))
+                network->setIeData(*ie);
+            const std::string_view width = n.columnUtf8(7);
+            quint64 widthMHz = 20;
+            if (width == "MHZ_40")
+                widthMHz = 40;
+            else if (width == "MHZ_80" || width == "MHZ_80_PLUS")
+                widthMHz = 80;
+            else if (width == "MHZ_160")
+                widthMHz = 160;
+            else if (width == "MHZ_320")
+                widthMHz = 320;
+            network->setFrequencyWidth(widthMHz);
+            network->setSecurityModes(securityModes.value(n.columnUtf8(11), [](const QString& text) {
+                return securityModesFromStrings(text.split(QStringLiteral("][")));
+            }));
+            if (network->ieData() && !network->ieData()->isEmpty())
+                network->parseIEData(network->ieData());
+
+            if (!speedsQuery.isValid()) {
+                std::fprintf(stderr, "%s: Error prepare select from ActiveScansData %s\n", kCaller,
+                             qPrintable(speedsQuery.errorMessage()));
+                setLastErrStr(speedsQuery.errorMessage());
+            } else if (const auto* rows = speeds.rows(pointId, storedBSSID)) {
+                for (const SpeedValues& values : *rows) {
+                    auto megabits = [&](size_t column, void (WSNetwork::*set)(std::optional<double>)) {
+                        if (const auto value = values[column - 2])
+                            ((*network).*set)(*value * 1000000.0);
+                    };
+                    auto plain = [&](size_t column, void (WSNetwork::*set)(std::optional<double>)) {
+                        if (const auto value = values[column - 2])
+                            ((*network).*set)(*value);
+                    };
+                    megabits(2, &WSNetwork::setDownloadSpeed);
+                    megabits(3, &WSNetwork::setUploadSpeed);
+                    plain(4, &WSNetwork::setTxRate);
+                    megabits(5, &WSNetwork::setIperfTCPDownloadSpeed);
+                    megabits(6, &WSNetwork::setIperfTCPUploadSpeed);
+                    megabits(7, &WSNetwork::setIperfUDPDownloadSpeed);
+                    megabits(8, &WSNetwork::setIperfUDPUploadSpeed);
+                    plain(9, &WSNetwork::setIperfUDPJitter);
+                    megabits(10, &WSNetwork::setIperfUDPDownloadRate);
+                    megabits(11, &WSNetwork::setIperfUDPUploadRate);
+                }
+            }
+            networksByPoint[pointId].push_back(std::move(network));
+        }
+        return true;
+    };
     std::unique_ptr<BriskenSqliteStatement> snapshotsQuery;
     int snapshotSet = -2;
 
@@ -501,22 +604,6 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
             pointCountQuery.reset();
             pointCountQuery.bindInt64(1, snapId);
             const qint64 pointRows = pointCountQuery.step() == BriskenSqliteStatement::StepResult::Row ? pointCountQuery.columnInt64(0) : 0;
-            speeds.clear();
-            if (speedsQuery.isValid()) {
-                speedsQuery.reset();
-                speedsQuery.bindInt64(1, snapId);
-                while (speedsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
-                    if (canceled())
-                        return false;
-                    // A NULL never equalled the BSSID the former per-network query bound.
-                    if (speedsQuery.isNull(12) || speedsQuery.isNull(13))
-                        continue;
-                    SpeedValues values;
-                    for (size_t i = 0; i < values.size(); ++i)
-                        values[i] = speedsQuery.columnOptionalNumber(int(i) + 2);
-                    speeds.add(speedsQuery.columnInt64(12), speedsQuery.columnUtf8(13), values);
-                }
-            }
             pointsQuery.reset();
             pointsQuery.bindInt64(1, snapId);
             while (pointsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
@@ -532,94 +619,19 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                     networkSet = Support::prepareFirstAccepted(
                         db,
                         { "SELECT _id, BSSID, SSID, RSSI, Noise, ChannelPrimary, ChannelCenter, ChannelWidth, ieData, IBSS, "
-                          "PHYModes, SecurityMode, WiFiBand FROM WlanNetworks WHERE ScanPointId = ?",
+                          "PHYModes, SecurityMode, WiFiBand, ScanPointId FROM WlanNetworks ORDER BY _id",
                           "SELECT _id, BSSID, SSID, RSSI, Noise, ChannelPrimary, ChannelCenter, ChannelWidth, ieData, IBSS, "
-                          "PHYModes, SecurityMode FROM WlanNetworks WHERE ScanPointId = ?" },
+                          "PHYModes, SecurityMode, ScanPointId FROM WlanNetworks ORDER BY _id" },
                         networksQuery);
+                    if (networkSet >= 0 && !readAllNetworks())
+                        return false;
                 }
                 if (networkSet < 0)
                     return prepareFailed("WlanNetworks");
                 std::vector<WSNetworkPtr> networks;
-                networksQuery->reset();
-                networksQuery->bindInt64(1, pointId);
-                while (networksQuery->step() == BriskenSqliteStatement::StepResult::Row) {
-                    if (canceled())
-                        return false;
-                    const BriskenSqliteStatement& n = *networksQuery;
-                    auto network = std::make_shared<WSNetwork>();
-                    const std::string_view storedBSSID = n.columnUtf8(1);
-                    if (n.isNull(1)) {
-                        network->setBssid(QString());
-                    } else {
-                        network->setBssid(bssids.value(storedBSSID, [](const QString& stored) {
-                            return WSNetwork::normalizedBSSIDFromBSSID(stored).value_or(stored);
-                        }));
-                    }
-                    if (n.isNull(2))
-                        network->setSsid(std::nullopt);
-                    else
-                        network->setSsid(ssids.value(n.columnUtf8(2), [](const QString& text) { return text; }));
-                    const double rssi = n.columnDouble(3);
-                    const double noise = n.columnDouble(4);
-                    network->setRssi(rssi < 0 ? rssi : -96.0);
-                    network->setNoise(noise < 0 ? noise : -96.0);
-                    network->setCenterChannel(quint64(std::max<qint64>(n.columnInt64(6), 0)));
-                    const qint64 channel = n.columnInt64(5);
-                    network->setChannel(channel);
-                    network->setPhyModes(phyModes.value(n.columnUtf8(10), [](const QString& phy) {
-                        return phy.isEmpty() ? QList<qint64> { 0 } : phyModesFromString(phy);
-                    }));
-                    if (networkSet == 0)
-                        network->setWifiBand(quint64(std::max<qint64>(n.columnInt64(12), 0)));
-                    else
-                        network->setWifiBand(channel >= 15 ? 1 : 0);
-                    network->setIsIBSS(n.columnInt64(9) != 0);
-                    if (const auto ie = n.columnBlob(8))
-                        network->setIeData(*ie);
-                    const std::string_view width = n.columnUtf8(7);
-                    quint64 widthMHz = 20;
-                    if (width == "MHZ_40")
-                        widthMHz = 40;
-                    else if (width == "MHZ_80" || width == "MHZ_80_PLUS")
-                        widthMHz = 80;
-                    else if (width == "MHZ_160")
-                        widthMHz = 160;
-                    else if (width == "MHZ_320")
-                        widthMHz = 320;
-                    network->setFrequencyWidth(widthMHz);
-                    network->setSecurityModes(securityModes.value(n.columnUtf8(11), [](const QString& text) {
-                        return securityModesFromStrings(text.split(QStringLiteral("][")));
-                    }));
-                    if (network->ieData() && !network->ieData()->isEmpty())
-                        network->parseIEData(network->ieData());
-
-                    if (!speedsQuery.isValid()) {
-                        std::fprintf(stderr, "%s: Error prepare select from ActiveScansData %s\n", kCaller,
-                                     qPrintable(speedsQuery.errorMessage()));
-                        setLastErrStr(speedsQuery.errorMessage());
-                    } else if (const auto* rows = speeds.rows(pointId, storedBSSID)) {
-                        for (const SpeedValues& values : *rows) {
-                            auto megabits = [&](size_t column, void (WSNetwork::*set)(std::optional<double>)) {
-                                if (const auto value = values[column - 2])
-                                    ((*network).*set)(*value * 1000000.0);
-                            };
-                            auto plain = [&](size_t column, void (WSNetwork::*set)(std::optional<double>)) {
-                                if (const auto value = values[column - 2])
-                                    ((*network).*set)(*value);
-                            };
-                            megabits(2, &WSNetwork::setDownloadSpeed);
-                            megabits(3, &WSNetwork::setUploadSpeed);
-                            plain(4, &WSNetwork::setTxRate);
-                            megabits(5, &WSNetwork::setIperfTCPDownloadSpeed);
-                            megabits(6, &WSNetwork::setIperfTCPUploadSpeed);
-                            megabits(7, &WSNetwork::setIperfUDPDownloadSpeed);
-                            megabits(8, &WSNetwork::setIperfUDPUploadSpeed);
-                            plain(9, &WSNetwork::setIperfUDPJitter);
-                            megabits(10, &WSNetwork::setIperfUDPDownloadRate);
-                            megabits(11, &WSNetwork::setIperfUDPUploadRate);
-                        }
-                    }
-                    networks.push_back(std::move(network));
+                if (const auto found = networksByPoint.find(pointId); found != networksByPoint.end()) {
+                    networks = std::move(found->second);
+                    networksByPoint.erase(found);
                 }
                 auto result = WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::move(networks));
                 result->setScanDate(Support::dateFromText(pointsQuery.columnText(4)));
