@@ -272,8 +272,18 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
     BriskenSqliteStatement groupItemsQuery(db, "SELECT BSSID FROM GroupsItems WHERE GroupId = ?");
     BriskenSqliteStatement manualQuery(db, "SELECT _id, BSSID, x, y, maxRSSI FROM ManualAccessPointPosition WHERE SnapId = ?");
     BriskenSqliteStatement activeQuery(db, "SELECT _id, SSID FROM ActiveScans WHERE SnapId = ?");
-    BriskenSqliteStatement pointCountQuery(db, "SELECT COUNT(*) FROM ScanPoints WHERE SnapId = ?");
-    BriskenSqliteStatement pointsQuery(db, "SELECT _id, x, y, SnapPathNum, Time FROM ScanPoints WHERE SnapId = ?");
+    // The points of every walk in one pass in stored order, grouped by walk when the first walk
+    // needs them: the table has no index by walk, and a query per walk would read it whole each time.
+    BriskenSqliteStatement pointsQuery(db, "SELECT _id, x, y, SnapPathNum, Time, SnapId FROM ScanPoints ORDER BY _id");
+    struct PointRow {
+        qint64 id;
+        double x;
+        double y;
+        qint64 pathNum;
+        QString time;
+    };
+    std::unordered_map<qint64, std::vector<PointRow>> pointsBySnapshot;
+    bool pointsRead = false;
     // The speed tests of the whole file in one query; within one network the rows keep their
     // stored order, later ones overriding earlier ones.
     BriskenSqliteStatement speedsQuery(db, "SELECT _id, SSID, DownloadSpeed, UploadSpeed, WirelessTransmitRate, "
@@ -599,18 +609,32 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
             zone->addSnapshot(snapshot);
 
             // Scan points.
-            if (!pointsQuery.isValid() || !pointCountQuery.isValid())
-                return prepareFailed("ScanPoints", pointsQuery.isValid() ? &pointCountQuery : &pointsQuery);
-            pointCountQuery.reset();
-            pointCountQuery.bindInt64(1, snapId);
-            const qint64 pointRows = pointCountQuery.step() == BriskenSqliteStatement::StepResult::Row ? pointCountQuery.columnInt64(0) : 0;
-            pointsQuery.reset();
-            pointsQuery.bindInt64(1, snapId);
-            while (pointsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+            if (!pointsQuery.isValid())
+                return prepareFailed("ScanPoints", &pointsQuery);
+            if (!pointsRead) {
+                pointsRead = true;
+                while (pointsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
+                    if (canceled())
+                        return false;
+                    // A point of no walk belonged to none.
+                    if (pointsQuery.isNull(5))
+                        continue;
+                    pointsBySnapshot[pointsQuery.columnInt64(5)].push_back(
+                        { pointsQuery.columnInt64(0), pointsQuery.columnDouble(1), pointsQuery.columnDouble(2),
+                          pointsQuery.columnInt64(3), pointsQuery.columnText(4) });
+                }
+            }
+            std::vector<PointRow> pointRowsOfSnapshot;
+            if (const auto found = pointsBySnapshot.find(snapId); found != pointsBySnapshot.end()) {
+                pointRowsOfSnapshot = std::move(found->second);
+                pointsBySnapshot.erase(found);
+            }
+            const qint64 pointRows = qint64(pointRowsOfSnapshot.size());
+            for (const PointRow& pointRow : pointRowsOfSnapshot) {
                 if (canceled())
                     return false;
-                const qint64 pointId = pointsQuery.columnInt64(0);
-                const qint64 pathNum = pointsQuery.columnInt64(3);
+                const qint64 pointId = pointRow.id;
+                const qint64 pathNum = pointRow.pathNum;
                 if (pathNum < 0 || pathNum > pointRows + kPathNumberSlack) {
                     std::fprintf(stderr, "%s: ignored a scan point with path number %lld\n", kCaller, static_cast<long long>(pathNum));
                     continue;
@@ -634,9 +658,9 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                     networksByPoint.erase(found);
                 }
                 auto result = WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::move(networks));
-                result->setScanDate(Support::dateFromText(pointsQuery.columnText(4)));
+                result->setScanDate(Support::dateFromText(pointRow.time));
                 snapshot->addScanPointToPathWithNum(
-                    WSPointWithValue::pointWithXYValue(pointsQuery.columnDouble(1), pointsQuery.columnDouble(2), result),
+                    WSPointWithValue::pointWithXYValue(pointRow.x, pointRow.y, result),
                     quint64(pathNum), false);
             }
             // The triangulation and the surveyed area are made when first asked for, not here.
