@@ -80,22 +80,8 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
 
     // Project row.
     qint64 projectId = 0;
-    {
-        BriskenSqliteStatement insert(db, "INSERT INTO PredictiveData (Name, Description, Version, Author, OS, AppVersion, "
-                                          "TimeCreated, TimeModified, ProjectGuid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        insert.bindText(1, Support::cleanedText(projectName()));
-        insert.bindText(2, Support::cleanedText(projectDescription()));
-        insert.bindInt64(3, BriskenPredictiveDatabaseSchema::kVersion);
-        insert.bindText(4, QStringLiteral("Brisken for Mac"));
-        insert.bindText(5, osVersionString());
-        insert.bindText(6, QCoreApplication::applicationVersion());
-        insert.bindText(7, Support::dateText(timeCreated()));
-        insert.bindText(8, Support::dateText(timeModified()));
-        insert.bindText(9, Support::cleanedText(projectGuid()));
-        if (!insert.isValid() || !insert.execute())
-            return failTable("PredictiveData");
-        projectId = db.lastInsertRowId();
-    }
+    if (!insertProjectDataRow(db, "PredictiveData", BriskenPredictiveDatabaseSchema::kVersion, &projectId))
+        return failTable("PredictiveData");
 
     // Antennas of the registry. An antenna that cannot be stored would come back as another
     // antenna (or none) on every radio using it, so it fails the save instead of being skipped.

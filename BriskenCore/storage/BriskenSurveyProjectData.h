@@ -228,6 +228,9 @@ protected:
     // a cancelled save).
     bool writeZoneMapFiles(const BriskenSurveyZonePtr& zone, const QString& mapsPath, QString* originalName,
                            QString* pngName);
+    // Inserts the project's own row (name, description, version, author, system, dates, guid) into
+    // `table` ("SurveyData" or "PredictiveData"); false when the statement fails, *rowId otherwise.
+    bool insertProjectDataRow(BriskenSqliteDatabase& db, const char* table, qint64 version, qint64* rowId) const;
     // --- shared by the facts readers and in-place edits of both kinds of project file
     // The current time as the database keeps it: whole seconds in UTC.
     static QDateTime storedNow();

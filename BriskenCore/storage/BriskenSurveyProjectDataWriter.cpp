@@ -207,22 +207,8 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
 
     // Project row.
     qint64 projectId = 0;
-    {
-        BriskenSqliteStatement insert(db, "INSERT INTO SurveyData (Name, Description, Version, Author, OS, AppVersion, "
-                                          "TimeCreated, TimeModified, ProjectGuid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        insert.bindText(1, Support::cleanedText(projectName()));
-        insert.bindText(2, Support::cleanedText(projectDescription()));
-        insert.bindInt64(3, BriskenSurveyDatabaseSchema::kVersion);
-        insert.bindText(4, QStringLiteral("Brisken for Mac"));
-        insert.bindText(5, osVersionString());
-        insert.bindText(6, QCoreApplication::applicationVersion());
-        insert.bindText(7, Support::dateText(timeCreated()));
-        insert.bindText(8, Support::dateText(timeModified()));
-        insert.bindText(9, Support::cleanedText(projectGuid()));
-        if (!insert.isValid() || !insert.execute())
-            return fail.table("SurveyData");
-        projectId = db.lastInsertRowId();
-    }
+    if (!insertProjectDataRow(db, "SurveyData", BriskenSurveyDatabaseSchema::kVersion, &projectId))
+        return fail.table("SurveyData");
 
     // Project aliases. A lost alias would be silent data loss, so a failed insert fails the save.
     if (const auto aliases = aliasDictionary()) {
@@ -455,5 +441,26 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
     }
     db.close();
     setProjectVersion(BriskenSurveyDatabaseSchema::kVersion);
+    return true;
+}
+
+bool BriskenSurveyProjectData::insertProjectDataRow(BriskenSqliteDatabase& db, const char* table, qint64 version,
+                                                    qint64* rowId) const
+{
+    BriskenSqliteStatement insert(db, QStringLiteral("INSERT INTO %1 (Name, Description, Version, Author, OS, AppVersion, "
+                                                     "TimeCreated, TimeModified, ProjectGuid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                          .arg(QLatin1String(table)));
+    insert.bindText(1, Support::cleanedText(projectName()));
+    insert.bindText(2, Support::cleanedText(projectDescription()));
+    insert.bindInt64(3, version);
+    insert.bindText(4, QStringLiteral("Brisken for Mac"));
+    insert.bindText(5, osVersionString());
+    insert.bindText(6, QCoreApplication::applicationVersion());
+    insert.bindText(7, Support::dateText(timeCreated()));
+    insert.bindText(8, Support::dateText(timeModified()));
+    insert.bindText(9, Support::cleanedText(projectGuid()));
+    if (!insert.isValid() || !insert.execute())
+        return false;
+    *rowId = db.lastInsertRowId();
     return true;
 }
