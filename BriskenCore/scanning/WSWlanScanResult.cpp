@@ -71,7 +71,7 @@ WSWlanScanResultPtr WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::vect
 void WSWlanScanResult::setScanResultArray(std::vector<WSNetworkPtr> networks)
 {
     scanResultArray_ = std::move(networks);
-    rebuildIndex();
+    dropIndex();
 }
 
 void WSWlanScanResult::addNetwork(const WSNetworkPtr& network)
@@ -79,30 +79,37 @@ void WSWlanScanResult::addNetwork(const WSNetworkPtr& network)
     if (!network)
         return;
     scanResultArray_.push_back(network);
-    auto index = std::make_shared<QHash<QString, WSNetworkPtr>>(*this->index());
-    if (network->bssidValue())
-        index->insert(*network->bssidValue(), network);
     std::lock_guard lock(indexMutex_);
+    if (!bssidToNetDict_ || !network->bssidValue())
+        return; // an index not built yet will see the new record when it is
+    // A handed-out index never changes: extend a copy.
+    auto index = std::make_shared<QHash<QString, WSNetworkPtr>>(*bssidToNetDict_);
+    index->insert(*network->bssidValue(), network);
     bssidToNetDict_ = std::move(index);
 }
 
-void WSWlanScanResult::rebuildIndex()
+void WSWlanScanResult::dropIndex()
 {
-    auto index = std::make_shared<QHash<QString, WSNetworkPtr>>();
-    index->reserve(qsizetype(scanResultArray_.size()));
-    for (const auto& network : scanResultArray_) {
-        if (network && network->bssidValue())
-            index->insert(*network->bssidValue(), network);  // a later record wins
-    }
+    // Most scan results (every point of an opened survey) are never looked up by BSSID: the index
+    // is built on the first look-up instead of with every change of the records.
     std::lock_guard lock(indexMutex_);
-    bssidToNetDict_ = std::move(index);
+    bssidToNetDict_.reset();
 }
 
 std::shared_ptr<const QHash<QString, WSNetworkPtr>> WSWlanScanResult::index() const
 {
+    // Readers on several threads may ask at once; the first builds the index under the lock and
+    // the others share it.
     std::lock_guard lock(indexMutex_);
-    if (!bssidToNetDict_)
-        return std::make_shared<const QHash<QString, WSNetworkPtr>>();
+    if (!bssidToNetDict_) {
+        auto index = std::make_shared<QHash<QString, WSNetworkPtr>>();
+        index->reserve(qsizetype(scanResultArray_.size()));
+        for (const auto& network : scanResultArray_) {
+            if (network && network->bssidValue())
+                index->insert(*network->bssidValue(), network); // a later record wins
+        }
+        bssidToNetDict_ = std::move(index);
+    }
     return bssidToNetDict_;
 }
 
@@ -215,7 +222,7 @@ void WSWlanScanResult::calculateInterferenceValuesSimilarBSSIDsAsOneDevice(bool 
         const double rb = b && b->rssi() ? *b->rssi() : -std::numeric_limits<double>::infinity();
         return ra > rb;
     });
-    rebuildIndex();
+    dropIndex();
 
     const size_t count = scanResultArray_.size();
     std::vector<double> low(count, 0.0);

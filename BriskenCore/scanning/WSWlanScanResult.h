@@ -90,11 +90,13 @@ public:
 
 private:
     WSWlanScanResultPtr combine(const WSWlanScanResult* other, bool subtract) const;
-    void rebuildIndex();
+    // Drops the index; the next look-up builds it from the records.
+    void dropIndex();
 
     std::vector<WSNetworkPtr> scanResultArray_;
     QDateTime scanDate_;
-    // Replaced as a whole so readers always see a complete index.
+    // Built on first look-up and replaced as a whole, so readers always see a complete index;
+    // empty while no look-up has asked since the records last changed.
     mutable std::mutex indexMutex_;
-    std::shared_ptr<const QHash<QString, WSNetworkPtr>> bssidToNetDict_;
+    mutable std::shared_ptr<const QHash<QString, WSNetworkPtr>> bssidToNetDict_;
 };
