@@ -844,14 +844,8 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                 page->zones = otherZones;
                 page->snapshots = snapshots;
                 page->zonesPages = run.zonePagesByName;
-                for (const SnapshotPtr& snapshot : snapshots) {
-                    const QDateTime start = snapshot->startDate();
-                    const QDateTime finish = snapshot->finishDate();
-                    if (start.isValid() && (!page->startDate.isValid() || start < page->startDate))
-                        page->startDate = start;
-                    if (finish.isValid() && (!page->finishDate.isValid() || finish > page->finishDate))
-                        page->finishDate = finish;
-                }
+                page->startDate = run.project->timeCreated();
+                page->finishDate = run.project->timeModified();
                 run.registerPage(page.get());
                 run.document.insertPage(page, index);
                 placeContinuationPages(run.document, index, page->numberOfRowfcanDraw(),

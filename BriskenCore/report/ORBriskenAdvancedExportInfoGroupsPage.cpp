@@ -66,12 +66,6 @@ double ORBriskenAdvancedExportInfoGroupsPage::firstRowYPositionAfterProjectInfoG
     return projectInfoGroupsYForInfoRect(info, sections.size() - 1) - 24;
 }
 
-QRectF ORBriskenAdvancedExportInfoGroupsPage::datesRectBelowTitle()
-{
-    const QRectF c = contentDrawRectForBox();
-    return QRectF(c.x(), titleRectForBox().y() - 30 - 64, c.width(), 64);
-}
-
 ORBriskenAdvancedExportInfoGroupsPage::DrawBlock ORBriskenAdvancedExportInfoGroupsPage::tile(const QString& icon, const QString& title,
                                                                                           qint64 value) const
 {
@@ -100,4 +94,39 @@ QString ORBriskenAdvancedExportInfoGroupsPage::zoneIconName() const
 QString ORBriskenAdvancedExportInfoGroupsPage::snapshotIconName() const
 {
     return reportStyle == 1 ? QStringLiteral("pdfExportSnapshot_P") : QStringLiteral("pdfExportSnapshot");
+}
+
+double ORBriskenAdvancedExportInfoGroupsPage::descriptionHeightForText(const ORAdvancedExportTextMeasurer& measurer, const QString& text,
+                                                                       double threshold) const
+{
+    if (text.isEmpty())
+        return 0;
+    const double wrapped = layoutHeightForText(measurer, text, attrDictTextItalic(), kDescriptionWidth);
+    if (wrapped <= threshold)
+        return measurer.lineHeight(attrDictTextItalic());
+    return wrapped;
+}
+
+void ORBriskenAdvancedExportInfoGroupsPage::drawDescription(ORAdvancedExportPageCanvas& canvas, const QString& text, const QString& label,
+                                                            double x, double y, double height) const
+{
+    if (text.isEmpty())
+        return;
+    canvas.drawTextWrapped(text, attrDictTextItalic(), QRectF(x + kDescriptionIndent, y, kDescriptionWidth, height));
+    // On one line the baseline sits the label's ascent below the text's top.
+    canvas.drawTextOnLine(label, attrDictText(), QRectF(x, y + height - canvas.measurer().ascent(attrDictText()), 160,
+                                                        canvas.measurer().lineHeight(attrDictText())));
+}
+
+void ORBriskenAdvancedExportInfoGroupsPage::drawInfoLineInRect(ORAdvancedExportPageCanvas& canvas, const QRectF& r, const QString& icon,
+                                                               const QString& title, const QString& value) const
+{
+    canvas.drawImage(QRectF(r.x(), r.y(), 16, 16), ORAdvancedExportIcons::iconImage(icon));
+    const double h = canvas.measurer().lineHeight(attrDictText());
+    const double descent = h - canvas.measurer().ascent(attrDictText());
+    const double baseline = r.y() + (r.height() - h) / 2 + descent;
+    canvas.drawTextOnLine(title, attrDictText(), QRectF(r.x() + 22, baseline, 140, h));
+    ORAdvancedExportTextStyle valueStyle = attrDictTextSemiBold();
+    valueStyle.truncateTail = true;
+    canvas.drawTextOnLine(value, valueStyle, QRectF(r.x() + kDescriptionIndent, baseline, kDescriptionWidth, h));
 }

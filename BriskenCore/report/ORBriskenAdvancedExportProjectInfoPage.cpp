@@ -7,13 +7,6 @@
 #include "ORAdvancedExportIcons.h"
 #include "ORAdvancedExportPageCanvas.h"
 
-namespace {
-
-
-constexpr double kDescriptionWidth = 342;
-
-}
-
 qint64 ORBriskenAdvancedExportProjectInfoPage::snapshotsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones)
 {
     qint64 count = 0;
@@ -42,14 +35,6 @@ std::vector<ORBriskenAdvancedExportInfoGroupsPage::DrawBlock> ORBriskenAdvancedE
             tile(pointsIconName(), pointsTitle(), accessPointsCountForZones(zones))};
 }
 
-double ORBriskenAdvancedExportProjectInfoPage::descriptionHeight(const ORAdvancedExportTextMeasurer& measurer, double threshold) const
-{
-    const double wrapped = layoutHeightForText(measurer, projectDescription, attrDictTextItalic(), kDescriptionWidth);
-    if (wrapped <= threshold)
-        return measurer.lineHeight(attrDictTextItalic());
-    return wrapped;
-}
-
 double ORBriskenAdvancedExportProjectInfoPage::firstRowYPosition() const
 {
     const ORAdvancedExportTextMeasurer& measurer = *ORAdvancedExportTextMeasurer::standardMeasurer();
@@ -66,7 +51,7 @@ double ORBriskenAdvancedExportProjectInfoPage::firstRowYPosition() const
         }
     }
     if (!projectDescription.isEmpty())
-        p -= 24 + descriptionHeight(measurer, anyLine ? 16 : 0);
+        p -= 24 + descriptionHeightForText(measurer, projectDescription, anyLine ? 16 : 0);
     const QRectF c = contentDrawRectForBox();
     return firstRowYPositionAfterProjectInfoGroupsForInfoRect(QRectF(c.x(), p - 24 - 64, c.width(), 64));
 }
@@ -83,28 +68,16 @@ QRectF ORBriskenAdvancedExportProjectInfoPage::drawInformation(ORAdvancedExportP
             return;
         cursor = (drawn ? cursor : l) - step;
         drawn = true;
-        const QRectF r(c.x(), cursor, c.width(), 16);
-        canvas.drawImage(QRectF(r.x(), r.y(), 16, 16), ORAdvancedExportIcons::iconImage(QString::fromLatin1(icon)));
-        const double h = canvas.measurer().lineHeight(attrDictText());
-        const double descent = h - canvas.measurer().ascent(attrDictText());
-        const double baseline = r.y() + (r.height() - h) / 2 + descent;
-        canvas.drawTextOnLine(localized(key, text), attrDictText(), QRectF(r.x() + 22, baseline, 140, h));
-        ORAdvancedExportTextStyle value_style = attrDictTextSemiBold();
-        value_style.truncateTail = true;
-        canvas.drawTextOnLine(value, value_style, QRectF(r.x() + 176, baseline, 342, h));
+        drawInfoLineInRect(canvas, QRectF(c.x(), cursor, c.width(), 16), QString::fromLatin1(icon), localized(key, text), value);
     };
     infoLine(surveyorName, "pdfExportSurveyor", "GP_SURVEYOR", "Surveyor:", 16);
     infoLine(companyName, "pdfExportCompanyInCharge", "EXPORT_PROJECT_COMPANY", "Company in charge:", 24);
     infoLine(customerName, "pdfExportClient", "Predictive_Export_Label_Customer", "Customer:", 24);
     infoLine(locationName, "pdfExportLocation", "PROJECT_INFO_WINDOW_DETAILS_PROJECT_LOCATION_TITLE", "Location:", 24);
     if (!projectDescription.isEmpty()) {
-        const double h = descriptionHeight(canvas.measurer(), 16);
+        const double h = descriptionHeightForText(canvas.measurer(), projectDescription);
         cursor = cursor - 16 - h;
-        canvas.drawTextWrapped(projectDescription, attrDictTextItalic(), QRectF(c.x() + 176, cursor, kDescriptionWidth, h));
-        const double labelHeight = canvas.measurer().lineHeight(attrDictText());
-        canvas.drawTextOnLine(localized("GP_DESCRIPTION", "Project description:"), attrDictText(),
-                              QRectF(c.x(), cursor + h - labelHeight + (labelHeight - canvas.measurer().ascent(attrDictText())),
-                                     160, labelHeight));
+        drawDescription(canvas, projectDescription, localized("GP_DESCRIPTION", "Project description:"), c.x(), cursor, h);
     }
     const QRectF dates(c.x(), cursor - 16 - 64, c.width(), 64);
     drawCreatedModifiedDatesInRect(canvas, dates, startDate, finishDate);

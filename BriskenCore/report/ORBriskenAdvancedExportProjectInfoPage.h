@@ -30,7 +30,4 @@ public:
 protected:
     // Draws everything above the table; returns the dates block's rectangle.
     QRectF drawInformation(ORAdvancedExportPageCanvas& canvas);
-
-private:
-    double descriptionHeight(const ORAdvancedExportTextMeasurer& measurer, double threshold) const;
 };

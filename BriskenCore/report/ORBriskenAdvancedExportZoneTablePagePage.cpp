@@ -1,65 +1,117 @@
 #include "ORBriskenAdvancedExportZoneTablePagePage.h"
 
-#include "ORAdvancedExportText.h"
 #include "BriskenFormatting.h"
-#include "BriskenLocalization.h"
+#include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "ORAdvancedExportCounts.h"
 #include "ORAdvancedExportPageCanvas.h"
+#include "ORAdvancedExportText.h"
 
 #include <cstdio>
 
-
-QStringList ORBriskenAdvancedExportZoneTablePagePage::snapshotTableTitles() const
+bool ORBriskenAdvancedExportZoneTablePagePage::shouldSplitAccessPointsColumnsForSnapshot(const BriskenSurveyZoneSnapshot& snapshot) const
 {
-    QStringList titles{localized("GP_COL_ID", "#"), localized("ZP_COL_NAME", "Snapshot"), localized("GLOB_CREATION_TIME", "Created"),
-                       localized("GLOB_CHANGING_TIME", "Modified")};
-    if (reportStyle == 1) {
-        titles.append(localized("GP_COL_ROUTERS", "APs"));
-    } else {
-        titles.append(localized("GLOB_DURATION_SHORT", "Duration"));
-        titles.append(localized("GP_DATAPOINTS", "Data points"));
+    const auto zone = snapshot.parentZone();
+    return reportStyle == 1 && zone && ORAdvancedExportCounts::isLevelOfBuilding(*zone);
+}
+
+bool ORBriskenAdvancedExportZoneTablePagePage::shouldSplitAccessPointsColumns() const
+{
+    return reportStyle == 1 && !snapshots.isEmpty() && snapshots.first() && shouldSplitAccessPointsColumnsForSnapshot(*snapshots.first());
+}
+
+quint64 ORBriskenAdvancedExportZoneTablePagePage::accessPointsCountForSnapshot(const BriskenSurveyZoneSnapshot& snapshot)
+{
+    return ORAdvancedExportCounts::accessPointsCountForSnapshot(snapshot);
+}
+
+quint64 ORBriskenAdvancedExportZoneTablePagePage::accessPointsCountForOtherLevelsForSnapshot(const BriskenSurveyZoneSnapshot& snapshot)
+{
+    quint64 count = 0;
+    for (const auto& level : ORAdvancedExportCounts::nearbyLevelsForZone(snapshot.parentZone())) {
+        for (const auto& other : level->snapshots())
+            count += other ? accessPointsCountForSnapshot(*other) : 0;
     }
-    return titles;
+    return count;
+}
+
+ORBriskenAdvancedExportZoneTablePagePage::ColumnSet ORBriskenAdvancedExportZoneTablePagePage::columnSet(bool split) const
+{
+    const QString number = localized("GP_COL_ID", "#");
+    const QString name = localized("ZP_COL_NAME", "Snapshot");
+    if (reportStyle == 1 && split)
+        return {{number, name, localized("GLOB_CREATION_TIME", "Created"), localized("GLOB_CHANGING_TIME", "Modified"),
+                 localized("Report_RouterCountCurrentTable", "Current APs"), localized("Report_RouterCountOtherTable", "Other APs")},
+                {24, 120, 90, 90, 80, 80},
+                {24, 0, 90, 90, 100, 100}};
+    if (reportStyle == 1)
+        return {{number, name, localized("GLOB_CREATION_TIME", "Created"), localized("GLOB_CHANGING_TIME", "Modified"),
+                 localized("GP_COL_ROUTERS", "Routers")},
+                {24, 150, 110, 110, 64},
+                {24, 0, 110, 110, 90}};
+    return {{number, name, localized("EXPORT_START_DATE_STR", "Started"), localized("GLOB_END_TIME", "Completed"),
+             localized("EXPORT_DURATION_TITLE_STR", "Duration"), localized("GP_DATAPOINTS", "Data points")},
+            {24, 120, 90, 90, 80, 64},
+            {24, 0, 90, 90, 80, 90}};
 }
 
 std::vector<QRectF> ORBriskenAdvancedExportZoneTablePagePage::zoneTableRectsForRect(const ORAdvancedExportTextMeasurer& measurer,
-                                                                                   const QRectF& rect) const
+                                                                                   const QRectF& rect, bool split) const
 {
-    if (reportStyle == 1)
-        return adaptiveTableRectsForRect(measurer, rect, snapshotTableTitles(), {24, 120, 90, 90, 80}, {24, 0, 90, 90, 100}, 1,
-                                         attrDictTableHeaderText());
-    return adaptiveTableRectsForRect(measurer, rect, snapshotTableTitles(), {24, 120, 90, 90, 70, 64}, {24, 0, 90, 90, 90, 90}, 1,
-                                     attrDictTableHeaderText());
+    const ColumnSet set = columnSet(split);
+    return adaptiveTableRectsForRect(measurer, rect, set.titles, set.minimums, set.maximums, 1, attrDictTableHeaderText());
 }
 
 void ORBriskenAdvancedExportZoneTablePagePage::drawTableHeaderInRect(ORAdvancedExportPageCanvas& canvas, const QRectF& rect)
 {
-    drawHeaderInRect(canvas, rect, snapshotTableTitles(), zoneTableRectsForRect(canvas.measurer(), rect));
+    const bool split = shouldSplitAccessPointsColumns();
+    const auto columns = zoneTableRectsForRect(canvas.measurer(), rect, split);
+    if (columns.size() < 5)
+        return;
+    drawHeaderInRect(canvas, rect, columnSet(split).titles, columns);
 }
 
 void ORBriskenAdvancedExportZoneTablePagePage::drawTableRowInRect(ORAdvancedExportPageCanvas& canvas, const QRectF& rect, quint64 row)
 {
-    if (row >= static_cast<quint64>(snapshots.size())) {
+    if (row >= static_cast<quint64>(snapshots.size()) || !snapshots.at(static_cast<qsizetype>(row))) {
         std::fprintf(stderr, "%s Out of range\n", __func__);
         return;
     }
-    const auto columns = zoneTableRectsForRect(canvas.measurer(), rect);
+    const auto& snapshot = *snapshots.at(static_cast<qsizetype>(row));
+    std::optional<QString> other;
+    if (shouldSplitAccessPointsColumnsForSnapshot(snapshot))
+        other = QString::number(accessPointsCountForOtherLevelsForSnapshot(snapshot));
+    drawLineInRect(canvas, rect, row, snapshot.name(), snapshotPages.value(snapshot.name(), nullptr), snapshot.startDate(),
+                   snapshot.finishDate(), QString::number(accessPointsCountForSnapshot(snapshot)), other);
+}
+
+void ORBriskenAdvancedExportZoneTablePagePage::drawRowLine(ORAdvancedExportPageCanvas& canvas, const QString& text,
+                                                           const ORAdvancedExportTextStyle& style, const QRectF& cell) const
+{
+    ORAdvancedExportTextStyle oneLine = style;
+    oneLine.truncateTail = true;
+    canvas.drawTextOnLine(text, oneLine, QRectF(cell.x(), cell.y() + 13, cell.width(), cell.height() - 13));
+}
+
+void ORBriskenAdvancedExportZoneTablePagePage::drawLineInRect(ORAdvancedExportPageCanvas& canvas, const QRectF& rect, quint64 line,
+                                                              const QString& name, const ORAdvancedExportDocumentPage* referencedPage,
+                                                              const QDateTime& startDate, const QDateTime& finishDate,
+                                                              const QString& infoString, const std::optional<QString>& otherInfoString)
+{
+    const bool split = otherInfoString.has_value();
+    const auto columns = zoneTableRectsForRect(canvas.measurer(), rect, split);
     if (columns.size() < 5)
         return;
-    const auto& snapshot = snapshots.at(static_cast<qsizetype>(row));
-    drawCenteredLine(canvas, QString::number(row + 1), attrDictTableNumber(), columns[0]);
-    const QRectF name = drawCenteredName(canvas, snapshot->name(), columns[1]);
-    canvas.addLink(name, snapshotPages.value(snapshot->name(), nullptr));
-    const QDateTime start = snapshot->startDate();
-    const QDateTime finish = snapshot->finishDate();
-    drawDateCell(canvas, start, columns[2]);
-    drawDateCell(canvas, finish, columns[3]);
-    if (reportStyle != 1 && columns.size() >= 6) {
-        drawCenteredLine(canvas, durationStringFromDateToDate(start, finish), attrDictTableText(), columns[4]);
-        drawCenteredLine(canvas, QString::number(snapshot->pointsCount()), attrDictTableNumericText(), columns[5]);
-    } else {
-        drawCenteredLine(canvas, QString::number(snapshot->pointsCount()), attrDictTableNumericText(), columns[4]);
-    }
+    drawRowLine(canvas, QString::number(line + 1), attrDictTableNumber(), columns[0]);
+    const QRectF nameRect = drawCenteredName(canvas, name, columns[1]);
+    canvas.addLink(nameRect, referencedPage);
+    drawDateCell(canvas, startDate, columns[2]);
+    drawDateCell(canvas, finishDate, columns[3]);
+    if (reportStyle != 1 && columns.size() >= 6)
+        drawRowLine(canvas, durationStringFromDateToDate(startDate, finishDate), attrDictTableText(), columns[4]);
+    drawRowLine(canvas, infoString, attrDictTableNumericText(), split ? columns[4] : columns.back());
+    if (split && columns.size() >= 6)
+        drawRowLine(canvas, *otherInfoString, attrDictTableNumericText(), columns[5]);
 }
 
 void ORBriskenAdvancedExportZoneTablePagePage::drawPage(ORAdvancedExportPageCanvas& canvas)

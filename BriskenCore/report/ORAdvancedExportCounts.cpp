@@ -1,0 +1,64 @@
+#include "ORAdvancedExportCounts.h"
+
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+
+namespace ORAdvancedExportCounts {
+
+namespace {
+
+const BriskenPredictiveSnapshot* asPlanning(const BriskenSurveyZoneSnapshot& snapshot)
+{
+    return snapshot.isPredictive() ? dynamic_cast<const BriskenPredictiveSnapshot*>(&snapshot) : nullptr;
+}
+
+}
+
+quint64 accessPointsCountForSnapshot(const BriskenSurveyZoneSnapshot& snapshot)
+{
+    if (const auto* planning = asPlanning(snapshot))
+        return planning->activeAPsCount();
+    return snapshot.pointsCount();
+}
+
+quint64 activeAccessPointsCountForZone(const BriskenSurveyZone& zone)
+{
+    quint64 count = 0;
+    for (const auto& snapshot : zone.snapshots()) {
+        if (const auto* planning = snapshot ? asPlanning(*snapshot) : nullptr)
+            count += planning->activeAPsCount();
+    }
+    return count;
+}
+
+quint64 dataPointsCountForZone(const BriskenSurveyZone& zone)
+{
+    return pointsCountForSnapshots(zone.snapshots());
+}
+
+quint64 pointsCountForSnapshots(const SnapshotList& snapshots)
+{
+    quint64 count = 0;
+    for (const auto& snapshot : snapshots)
+        count += snapshot ? snapshot->pointsCount() : 0;
+    return count;
+}
+
+bool isLevelOfBuilding(const BriskenSurveyZone& zone)
+{
+    const auto building = zone.parentBuilding();
+    return building && !building->isFreeZones();
+}
+
+ZoneList nearbyLevelsForZone(const std::shared_ptr<BriskenSurveyZone>& zone)
+{
+    if (!zone || !isLevelOfBuilding(*zone))
+        return {};
+    ZoneList levels = zone->parentBuilding()->effectiveZonesForZone(zone).value_or(ZoneList());
+    levels.removeAll(zone);
+    return levels;
+}
+
+}

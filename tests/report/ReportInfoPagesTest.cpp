@@ -1,0 +1,254 @@
+#include "ReportTestSupport.h"
+#include "TestSupport.h"
+
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenRouter.h"
+#include "ORAdvancedExportDocument.h"
+#include "ORAdvancedExportFormat.h"
+#include "ORBriskenAdvancedExportBuildingInfoPage.h"
+#include "ORBriskenAdvancedExportBuildingsProjectInfoPage.h"
+#include "ORBriskenAdvancedExportOtherAreasInfoPage.h"
+#include "ORBriskenAdvancedExportSnapshotInfoPage.h"
+#include "ORBriskenAdvancedExportZoneInfoPage.h"
+
+#include <gtest/gtest.h>
+
+using namespace report_test;
+
+namespace {
+
+class PlanningProject : public BriskenSurveyProjectData {
+public:
+    bool isPredictiveProject() const override { return true; }
+};
+
+struct Radio {
+    const char* name;
+    bool enabled;
+};
+
+std::shared_ptr<BriskenPredictiveSnapshot> planned(const BriskenSurveyZonePtr& zone, const QString& name, std::initializer_list<Radio> radios)
+{
+    auto snapshot = BriskenPredictiveSnapshot::create();
+    snapshot->setName(name);
+    zone->addSnapshot(snapshot);
+    for (const Radio& r : radios) {
+        auto router = BriskenRouter::create();
+        router->setName(QString::fromLatin1(r.name));
+        router->setChecked(r.enabled);
+        snapshot->addRouter(router);
+    }
+    return snapshot;
+}
+
+// A planning project built to tell the counts apart. Tower has six levels L0..L5 (bottom first),
+// Annex one; Yard and Gate are free zones. Enabled / all distinct access-point names per snapshot:
+//   L0 P0 1/2 (two enabled radios share a name, one more is off)   L1 P1a 2/2, P1b 0/1
+//   L2 P2 1/1   L3 P3 3/3   L4 -   L5 P5 1/1   Yard PY 1/2   Gate PG 1/1
+// Exported: P0, P1a, P3 and PY.
+struct PlanningFixture {
+    std::shared_ptr<PlanningProject> project = std::make_shared<PlanningProject>();
+    BriskenSurveyBuildingPtr freeZones, tower, annex;
+    QList<BriskenSurveyZonePtr> levels;
+    BriskenSurveyZonePtr n0, yard, gate;
+    std::shared_ptr<BriskenPredictiveSnapshot> p0, p1a, p1b, p2, p3, p5, py, pg;
+
+    PlanningFixture()
+    {
+        freeZones = BriskenSurveyBuilding::create();
+        tower = BriskenSurveyBuilding::create();
+        tower->setName(QStringLiteral("Tower"));
+        annex = BriskenSurveyBuilding::create();
+        annex->setName(QStringLiteral("Annex"));
+        for (const auto& b : {freeZones, tower, annex})
+            b->setParentProject(project);
+        project->setBuildings({freeZones, tower, annex});
+        for (int i = 0; i < 6; ++i) {
+            levels.append(makeZone(QStringLiteral("L%1").arg(i)));
+            tower->addZone(levels.last());
+        }
+        n0 = makeZone(QStringLiteral("N0"));
+        annex->addZone(n0);
+        yard = makeZone(QStringLiteral("Yard"));
+        gate = makeZone(QStringLiteral("Gate"));
+        freeZones->addZone(yard);
+        freeZones->addZone(gate);
+        p0 = planned(levels[0], QStringLiteral("P0"), {{"A", true}, {"A", true}, {"B", false}});
+        p1a = planned(levels[1], QStringLiteral("P1a"), {{"C", true}, {"D", true}});
+        p1b = planned(levels[1], QStringLiteral("P1b"), {{"E", false}});
+        p2 = planned(levels[2], QStringLiteral("P2"), {{"F", true}});
+        p3 = planned(levels[3], QStringLiteral("P3"), {{"G", true}, {"H", true}, {"I", true}});
+        p5 = planned(levels[5], QStringLiteral("P5"), {{"J", true}});
+        py = planned(yard, QStringLiteral("PY"), {{"K", true}, {"K", true}, {"M", false}});
+        pg = planned(gate, QStringLiteral("PG"), {{"N", true}});
+    }
+};
+
+template <typename Page>
+std::shared_ptr<Page> planningPage()
+{
+    auto page = std::make_shared<Page>();
+    page->reportStyle = 1;
+    return page;
+}
+
+// The page written alone into a PDF; the texts of its tiles read back from that file, each as
+// "title value" with white space simplified.
+QStringList tileTextsReadBack(const std::shared_ptr<ORBriskenAdvancedExportInfoGroupsPage>& page, const QRectF& infoRect)
+{
+    ORAdvancedExportDocument document;
+    document.appendPage(page);
+    const QString pdf = brisken_test::makeTempFolder(QStringLiteral("tiles")) + QStringLiteral("/page.pdf");
+    BriskenError error;
+    if (!document.writeToFile(pdf, &error))
+        return {QStringLiteral("write failed: ") + error.message};
+    const QRectF c = ORBriskenAdvancedExportPage::contentDrawRectForBox();
+    QStringList texts;
+    const auto sections = page->projectInfoGroupSections();
+    for (size_t k = 0; k < sections.size(); ++k) {
+        const double y = page->projectInfoGroupsYForInfoRect(infoRect, k);
+        for (size_t i = 0; i < sections[k].size(); ++i) {
+            const QRectF tile = ORBriskenAdvancedExportInfoGroupsPage::projectInfoGroupRectInContentRect(c, y, i, sections[k].size());
+            const QString text = runTool(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-x"), QString::number(int(tile.x())), QStringLiteral("-y"),
+                                          QString::number(int(842 - tile.y() - tile.height())), QStringLiteral("-W"),
+                                          QString::number(int(tile.width())), QStringLiteral("-H"), QString::number(int(tile.height())),
+                                          pdf, QStringLiteral("-")});
+            texts.append(text.simplified());
+        }
+    }
+    return texts;
+}
+
+}
+
+TEST(ReportInfoPages, PlanningCountsOnOneProject)
+{
+    PlanningFixture f;
+    const auto& L = f.levels;
+
+    // Zone page and its table: enabled access points by distinct name, over every snapshot of the
+    // zone; other levels within two levels either way.
+    auto zone1 = planningPage<ORBriskenAdvancedExportZoneInfoPage>();
+    zone1->zone = L[1];
+    zone1->buildings = {f.tower};
+    zone1->snapshots = {f.p1a};
+    EXPECT_TRUE(zone1->isZonePresentedAsLevel());
+    EXPECT_EQ(zone1->accessPointsCountForCurrentZone(), 2u);
+    EXPECT_EQ(zone1->pointsCountForOtherLevels(), 1u + 1u + 3u); // L0, L2, L3; not L5
+    auto zone3 = planningPage<ORBriskenAdvancedExportZoneInfoPage>();
+    zone3->zone = L[3];
+    zone3->buildings = {f.tower};
+    EXPECT_EQ(zone3->pointsCountForOtherLevels(), 2u + 1u + 0u + 1u); // L1, L2, L4, L5; not L0
+    auto yard = planningPage<ORBriskenAdvancedExportZoneInfoPage>();
+    yard->zone = f.yard;
+    yard->buildings = {f.tower, f.freeZones};
+    EXPECT_FALSE(yard->isZonePresentedAsLevel());
+    EXPECT_EQ(yard->pointsCountForOtherLevels(), 0u);
+    EXPECT_EQ(yard->accessPointsCountForCurrentZone(), 1u);
+
+    using Table = ORBriskenAdvancedExportZoneTablePagePage;
+    EXPECT_EQ(Table::accessPointsCountForSnapshot(*f.p0), 1u);
+    EXPECT_EQ(Table::accessPointsCountForSnapshot(*f.p1a), 2u);
+    EXPECT_EQ(Table::accessPointsCountForOtherLevelsForSnapshot(*f.p1a), 5u);
+    EXPECT_EQ(Table::accessPointsCountForOtherLevelsForSnapshot(*f.py), 0u);
+    EXPECT_TRUE(zone1->shouldSplitAccessPointsColumns());
+    yard->snapshots = {f.py};
+    EXPECT_FALSE(yard->shouldSplitAccessPointsColumns());
+    zone1->reportStyle = 0;
+    EXPECT_FALSE(zone1->shouldSplitAccessPointsColumns());
+    zone1->reportStyle = 1;
+
+    // Snapshot pages count their whole level, not the snapshot alone.
+    auto snapshotPage = planningPage<ORBriskenAdvancedExportSnapshotInfoPage>();
+    snapshotPage->snapshot = f.p1a;
+    EXPECT_TRUE(snapshotPage->isSnapshotPresentedAsLevel());
+    EXPECT_EQ(snapshotPage->currentLevelAccessPointsCount(), 2u);
+    EXPECT_EQ(snapshotPage->otherLevelsAccessPointsCount(), 5u);
+    EXPECT_EQ(snapshotPage->projectInfoGroupDrawBlocks().size(), 2u);
+    snapshotPage->snapshot = f.py;
+    EXPECT_EQ(snapshotPage->otherLevelsAccessPointsCount(), 0u);
+    EXPECT_EQ(snapshotPage->projectInfoGroupDrawBlocks().size(), 1u);
+
+    // The building page counts exported snapshots of its exported levels, every planned access
+    // point of them; the general-info page every level and snapshot of the listed buildings.
+    auto building = planningPage<ORBriskenAdvancedExportBuildingInfoPage>();
+    building->building = f.tower;
+    building->zones = {L[0], L[1], L[3]};
+    building->snapshots = {f.p0, f.p1a, f.p3};
+    EXPECT_EQ(building->tableRowsCount(), 3u);
+    EXPECT_EQ(building->snapshotsCountForLevels(building->buildingLevels()), 3u);
+    EXPECT_EQ(building->accessPointsCountForLevels(building->buildingLevels()), 2u + 2u + 3u);
+    building->zones.clear();
+    building->snapshots.clear();
+    EXPECT_EQ(building->tableRowsCount(), 6u); // without exported levels: all of them, all snapshots
+    EXPECT_EQ(building->snapshotsCountForLevels(building->buildingLevels()), 6u);
+
+    auto general = planningPage<ORBriskenAdvancedExportBuildingsProjectInfoPage>();
+    general->buildings = {f.tower, f.annex};
+    general->zones = {L[0], L[1], L[3]};
+    general->snapshots = {f.p0, f.p1a, f.p3};
+    EXPECT_EQ(general->countOfBuildings(), 2);
+    EXPECT_EQ(general->buildingZones().size(), 7);
+    EXPECT_EQ(general->snapshotsCountForZones(general->buildingZones()), 6);
+    EXPECT_EQ(general->accessPointsCountForZones(general->buildingZones()), 2 + 2 + 1 + 1 + 3 + 1);
+    // No free zone exported: one group, no Other Areas.
+    EXPECT_EQ(general->projectInfoGroupSections().size(), 1u);
+    general->buildings = {f.tower, f.annex, f.freeZones};
+    ASSERT_EQ(general->projectInfoGroupSections().size(), 2u);
+    EXPECT_EQ(general->countOfZones(), 2); // Yard and Gate, exported or not
+    EXPECT_EQ(general->snapshotsCountForZones(general->otherZones()), 2);
+    EXPECT_EQ(general->projectInfoGroupSectionTitleForSectionIndex(1), QStringLiteral("Other Areas"));
+
+    // The Other Areas page counts exported snapshots only.
+    auto other = planningPage<ORBriskenAdvancedExportOtherAreasInfoPage>();
+    other->zones = {f.yard};
+    other->snapshots = {f.py};
+    EXPECT_EQ(other->countOfAccessPoints(), 2);
+}
+
+TEST(ReportInfoPages, TilesReadBackFromThePdf)
+{
+    if (!hasTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    const auto measurer = ORAdvancedExportTextMeasurer::standardMeasurer();
+    PlanningFixture f;
+    auto zone = planningPage<ORBriskenAdvancedExportZoneInfoPage>();
+    zone->zone = f.levels[1];
+    zone->buildings = {f.tower};
+    zone->snapshots = {f.p1a};
+    EXPECT_EQ(tileTextsReadBack(zone, zone->datesRect(*measurer)),
+              (QStringList{"Snapshot(s) 1", "AP(s) from current level 2", "AP(s) from other levels 5"}));
+    zone->zone = f.yard;
+    zone->snapshots = {f.py};
+    EXPECT_EQ(tileTextsReadBack(zone, zone->datesRect(*measurer)), (QStringList{"Snapshot(s) 1", "AP(s) 1"}));
+
+    auto snapshot = planningPage<ORBriskenAdvancedExportSnapshotInfoPage>();
+    snapshot->snapshot = f.p3;
+    EXPECT_EQ(tileTextsReadBack(snapshot, snapshot->snapshotDatesRect(*measurer)),
+              (QStringList{"AP(s) from current level 3", "AP(s) from other levels 4"})); // L1, L2, L4, L5
+
+    auto building = planningPage<ORBriskenAdvancedExportBuildingInfoPage>();
+    building->building = f.tower;
+    building->zones = {f.levels[0], f.levels[1]};
+    building->snapshots = {f.p0, f.p1a};
+    EXPECT_EQ(tileTextsReadBack(building, building->createdModifiedDatesRectForBox()),
+              (QStringList{"Level(s) 2", "Snapshot(s) 2", "AP(s) 4"}));
+
+    auto other = planningPage<ORBriskenAdvancedExportOtherAreasInfoPage>();
+    other->zones = {f.yard};
+    other->snapshots = {f.py};
+    EXPECT_EQ(tileTextsReadBack(other, ORBriskenAdvancedExportOtherAreasInfoPage::datesInfoRectForBox()),
+              (QStringList{"Zone(s) 1", "Snapshot(s) 1", "AP(s) 2"}));
+
+    // A survey level: "Data points" three times; its own scan points, then those of F2 and F3.
+    const Fixture survey = makeFixture();
+    auto level = std::make_shared<ORBriskenAdvancedExportZoneInfoPage>();
+    level->zone = survey.f1;
+    level->buildings = {survey.a};
+    level->snapshots = {survey.snapshots.at(1)};
+    EXPECT_EQ(tileTextsReadBack(level, level->datesRect(*measurer)), (QStringList{"Snapshot(s) 1", "Data points 4", "Data points 4"}));
+    auto surveySnapshot = std::make_shared<ORBriskenAdvancedExportSnapshotInfoPage>();
+    surveySnapshot->snapshot = survey.snapshots.at(0); // Lobby, a free zone: its own points
+    EXPECT_EQ(tileTextsReadBack(surveySnapshot, surveySnapshot->snapshotDatesRect(*measurer)), (QStringList{"Data points 4"}));
+}
