@@ -1,6 +1,8 @@
 #include "BriskenMapImage.h"
+#include "BriskenMapImageHeader.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -14,6 +16,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -27,6 +30,9 @@ constexpr qint64 kMaxRenderPixels = 256LL * 1024 * 1024;
 constexpr double kMaxDrawPixels = 24000000.0;
 // Files of this size or larger are not maps: they are refused before being read whole.
 constexpr qint64 kMaxFileBytes = 1024LL * 1024 * 1024;
+
+std::atomic<quint64> g_decodes{0};
+std::atomic<quint64> g_encodes{0};
 
 bool isPdfData(const QByteArray& data)
 {
@@ -150,9 +156,21 @@ QImage newTransparentBitmap(const QSize& pixels)
 }
 
 // The bitmap to encode, marked with the resolution that gives it the size in points: a reader
-// then finds the same size (72 dots per inch when points and pixels are equal).
-QImage withResolutionFor(QImage bitmap, const QSizeF& points)
+// then finds the same size (72 dots per inch when points and pixels are equal). Setting the
+// resolution on a QImage whose pixels are shared copies all of them (48 MB for a large map), so
+// it is set on a read-only view of the same pixels that carries the rest of the bitmap's
+// description. The view must not outlive the bitmap.
+QImage markedWithResolution(const QImage& bitmap, const QSizeF& points)
 {
+    QImage view(bitmap.constBits(), bitmap.width(), bitmap.height(), bitmap.bytesPerLine(), bitmap.format());
+    view.setColorTable(bitmap.colorTable());
+    view.setColorSpace(bitmap.colorSpace());
+    view.setOffset(bitmap.offset());
+    view.setDevicePixelRatio(bitmap.devicePixelRatio());
+    const QStringList keys = bitmap.textKeys();
+    for (const QString& key : keys)
+        view.setText(key, bitmap.text(key));
+
     const double pointsPerMeter = 72.0 / 0.0254;
     double dpmX = pointsPerMeter;
     double dpmY = pointsPerMeter;
@@ -160,9 +178,64 @@ QImage withResolutionFor(QImage bitmap, const QSizeF& points)
         dpmX = pointsPerMeter * bitmap.width() / points.width();
         dpmY = pointsPerMeter * bitmap.height() / points.height();
     }
-    bitmap.setDotsPerMeterX(std::clamp(qRound(dpmX), 1, 1000000));
-    bitmap.setDotsPerMeterY(std::clamp(qRound(dpmY), 1, 1000000));
-    return bitmap;
+    view.setDotsPerMeterX(std::clamp(qRound(dpmX), 1, 1000000));
+    view.setDotsPerMeterY(std::clamp(qRound(dpmY), 1, 1000000));
+    return view;
+}
+
+// One data form of a bitmap: format "tiff" (LZW) or "png", recording the size in points.
+QByteArray encodedBitmap(const QImage& bitmap, const QSizeF& points, const char* format, const char* caller)
+{
+    g_encodes.fetch_add(1, std::memory_order_relaxed);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (qstrcmp(format, "tiff") == 0)
+        writer.setCompression(1); // LZW
+    if (!writer.write(markedWithResolution(bitmap, points))) {
+        std::fprintf(stderr, "%s: %s\n", caller, qPrintable(writer.errorString()));
+        return QByteArray();
+    }
+    return bytes;
+}
+
+// The size in points of a bitmap file's pixels at the resolution it records (0: none recorded).
+// Readers leave Qt's default resolution on files that record none, and those count as 72 dots
+// per inch, as does a file at exactly that default; 72 dots per inch make points and pixels
+// equal.
+QSizeF pointSizeAtResolution(const QSize& pixels, int dpmX, int dpmY)
+{
+    const QImage probe(1, 1, QImage::Format_ARGB32);
+    const int defaultDpm = probe.dotsPerMeterX();
+    if (dpmX <= 0)
+        dpmX = probe.dotsPerMeterX();
+    if (dpmY <= 0)
+        dpmY = probe.dotsPerMeterY();
+    if (dpmX > 0 && dpmY > 0 && !(dpmX == defaultDpm && dpmY == defaultDpm)) {
+        // Files store whole dots per metre; whole dots per inch undo that rounding.
+        const int dpiX = std::max(1, qRound(dpmX * 0.0254));
+        const int dpiY = std::max(1, qRound(dpmY * 0.0254));
+        return QSizeF(pixels.width() * 72.0 / dpiX, pixels.height() * 72.0 / dpiY);
+    }
+    return QSizeF(pixels);
+}
+
+// Whether bytes read as `header` can wait to be decoded: their structure is whole, the reader
+// that will decode them agrees on format and size, and nothing is to be turned or refused for
+// its size at decoding, so that decoding later gives what decoding now would.
+bool canDecodeLater(const BriskenMapImageHeader& header, QImageReader& reader, const QByteArray& format)
+{
+    if (!header.isWhole())
+        return false;
+    if (!(header.format() == BriskenMapImageHeader::Format::Png && format == "png")
+        && !(header.format() == BriskenMapImageHeader::Format::Tiff && format == "tiff"))
+        return false;
+    if (reader.size() != header.pixelSize() || reader.transformation() != QImageIOHandler::TransformationNone)
+        return false;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const qint64 bytes = qint64(header.pixelSize().width()) * header.pixelSize().height() * 4;
+    return limit <= 0 || bytes <= limit;
 }
 
 QSize truncatedPixels(const QSizeF& size)
@@ -176,18 +249,107 @@ QSize truncatedPixels(const QSizeF& size)
 
 } // namespace
 
+// The pixels of a bitmap image: a bitmap, or the bytes of a file whose header has been read,
+// decoded once, by whichever thread first needs them while the others wait.
+struct BriskenMapImage::Pixels {
+    explicit Pixels(const QImage& image)
+        : size(image.size())
+        , bitmap(image)
+        , tried(true)
+    {
+    }
+    Pixels(const QByteArray& bytes, const QSize& pixels)
+        : encoded(bytes)
+        , size(pixels)
+    {
+    }
+
+    QImage get()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!tried) {
+            tried = true;
+            bitmap = decode();
+        }
+        return bitmap;
+    }
+
+    // Usable: decoded, or not yet tried (the header was sound).
+    bool usable()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return tried ? !bitmap.isNull() : !encoded.isEmpty();
+    }
+
+    bool decoded()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return tried && !bitmap.isNull();
+    }
+
+    const QByteArray encoded;
+    const QSize size;
+
+private:
+    QImage decode() const
+    {
+        g_decodes.fetch_add(1, std::memory_order_relaxed);
+        QByteArray copy(encoded);
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        // The header promised a whole file; what breaks that promise draws nothing, and says so.
+        if (image.isNull()) {
+            std::fprintf(stderr, "BriskenMapImage::bitmap: the map's %lld bytes do not decode: %s\n",
+                         static_cast<long long>(encoded.size()), qPrintable(reader.errorString()));
+            return QImage();
+        }
+        if (image.size() != size) {
+            std::fprintf(stderr, "BriskenMapImage::bitmap: the map decodes to %d x %d pixels, not the %d x %d of its header\n",
+                         image.width(), image.height(), size.width(), size.height());
+            return QImage();
+        }
+        return image;
+    }
+
+    std::mutex mutex;
+    QImage bitmap;
+    bool tried = false;
+};
+
+struct BriskenMapImage::EncodedForms {
+    std::mutex mutex;
+    QByteArray tiff;
+    QByteArray png;
+};
+
+BriskenMapImage::BriskenMapImage()
+    : m_forms(std::make_shared<EncodedForms>())
+{
+}
+
 BriskenMapImage::BriskenMapImage(const BriskenMapImage& other)
     : m_kind(other.m_kind)
     , m_size(other.m_size)
-    , m_bitmap(other.m_bitmap)
+    , m_pixels(other.m_pixels)
     , m_pdf(other.m_pdf)
     , m_page(other.m_page)
     , m_pageSize(other.m_pageSize)
     , m_pdfPixels(other.m_pdfPixels)
+    , m_forms(other.m_forms)
 {
-    std::lock_guard<std::mutex> lock(other.m_cacheMutex);
-    m_tiffData = other.m_tiffData;
-    m_pngData = other.m_pngData;
+}
+
+quint64 BriskenMapImage::decodeCount()
+{
+    return g_decodes.load(std::memory_order_relaxed);
+}
+
+quint64 BriskenMapImage::encodeCount()
+{
+    return g_encodes.load(std::memory_order_relaxed);
 }
 
 void BriskenMapImage::setSize(const QSizeF& size)
@@ -200,9 +362,8 @@ void BriskenMapImage::setSize(const QSizeF& size)
 
 void BriskenMapImage::forgetEncodedData()
 {
-    std::lock_guard<std::mutex> lock(m_cacheMutex);
-    m_tiffData.clear();
-    m_pngData.clear();
+    // Copies made before the change keep the forms of what they still are.
+    m_forms = std::make_shared<EncodedForms>();
 }
 
 BriskenMapImage::Ptr BriskenMapImage::imageWithBitmap(const QImage& bitmap)
@@ -216,7 +377,7 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithBitmap(const QImage& bitmap, cons
         return nullptr;
     auto image = std::make_shared<BriskenMapImage>();
     image->m_kind = Kind::Bitmap;
-    image->m_bitmap = bitmap;
+    image->m_pixels = std::make_shared<Pixels>(bitmap);
     image->m_size = pointSize;
     return image;
 }
@@ -260,29 +421,28 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithData(const QByteArray& data)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
-    QImage bitmap = reader.read();
-    if (bitmap.isNull())
-        return nullptr;
-    // A file that records its resolution has a size in points apart from its pixels, as on
-    // the platform; 72 dots per inch make points and pixels equal. Readers leave Qt's default
-    // resolution on files that record none, and those count as 72 dots per inch.
-    QSizeF points(bitmap.size());
-    const int defaultDpm = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
-    const int dpmX = bitmap.dotsPerMeterX();
-    const int dpmY = bitmap.dotsPerMeterY();
-    if (dpmX > 0 && dpmY > 0 && !(dpmX == defaultDpm && dpmY == defaultDpm)) {
-        // Files store whole dots per metre; whole dots per inch undo that rounding.
-        const int dpiX = std::max(1, qRound(dpmX * 0.0254));
-        const int dpiY = std::max(1, qRound(dpmY * 0.0254));
-        points = QSizeF(bitmap.width() * 72.0 / dpiX, bitmap.height() * 72.0 / dpiY);
+    Ptr image;
+    const BriskenMapImageHeader header = BriskenMapImageHeader::read(data);
+    if (canDecodeLater(header, reader, format)) {
+        image = std::make_shared<BriskenMapImage>();
+        image->m_kind = Kind::Bitmap;
+        image->m_pixels = std::make_shared<Pixels>(data, header.pixelSize());
+        image->m_size = pointSizeAtResolution(header.pixelSize(), header.dotsPerMeterX(), header.dotsPerMeterY());
+    } else {
+        g_decodes.fetch_add(1, std::memory_order_relaxed);
+        const QImage bitmap = reader.read();
+        if (bitmap.isNull())
+            return nullptr;
+        // A file that records its resolution has a size in points apart from its pixels, as on
+        // the platform.
+        image = imageWithBitmap(bitmap, pointSizeAtResolution(bitmap.size(), bitmap.dotsPerMeterX(), bitmap.dotsPerMeterY()));
     }
-    auto image = imageWithBitmap(bitmap, points);
     // The bytes just read are that form of this image: a TIFF records the size in points it
     // was read with; a PNG stands for the map file only when its points are its pixels.
     if (image && format == "tiff")
-        image->m_tiffData = data;
-    else if (image && format == "png" && points == QSizeF(bitmap.size()))
-        image->m_pngData = data;
+        image->m_forms->tiff = data;
+    else if (image && format == "png" && image->m_size == QSizeF(image->pixelSize()))
+        image->m_forms->png = data;
     return image;
 }
 
@@ -312,7 +472,7 @@ BriskenMapImage::Ptr BriskenMapImage::createImageWithPixelDimensions(const QSize
 bool BriskenMapImage::isValid() const
 {
     switch (m_kind) {
-    case Kind::Bitmap: return !m_bitmap.isNull();
+    case Kind::Bitmap: return m_pixels && m_pixels->usable();
     case Kind::Pdf: return !m_pdf.isEmpty();
     case Kind::None: return false;
     }
@@ -322,11 +482,21 @@ bool BriskenMapImage::isValid() const
 QSize BriskenMapImage::pixelSize() const
 {
     switch (m_kind) {
-    case Kind::Bitmap: return m_bitmap.size();
+    case Kind::Bitmap: return m_pixels ? m_pixels->size : QSize(0, 0);
     case Kind::Pdf: return m_pdfPixels;
     case Kind::None: return QSize(0, 0);
     }
     return QSize(0, 0);
+}
+
+QImage BriskenMapImage::bitmap() const
+{
+    return m_kind == Kind::Bitmap && m_pixels ? m_pixels->get() : QImage();
+}
+
+bool BriskenMapImage::bitmapIsDecoded() const
+{
+    return m_kind == Kind::Bitmap && m_pixels && m_pixels->decoded();
 }
 
 void BriskenMapImage::setPixelSize(const QSize& pixels)
@@ -370,12 +540,13 @@ QImage BriskenMapImage::renderedImage(const QSize& pixels) const
         return QImage();
     if (m_kind == Kind::Pdf)
         return renderPdf(pixels);
-    if (m_kind != Kind::Bitmap || m_bitmap.isNull())
+    const QImage source = bitmap();
+    if (source.isNull())
         return QImage();
-    if (m_bitmap.size() == pixels)
-        return m_bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (source.size() == pixels)
+        return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Replace, not blend: the new bitmap holds exactly the scaled source.
-    return m_bitmap.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -384,9 +555,12 @@ void BriskenMapImage::drawInRect(QPainter& painter, const QRectF& target) const
     if (!isValid() || target.isEmpty())
         return;
     if (m_kind == Kind::Bitmap) {
+        const QImage source = bitmap();
+        if (source.isNull())
+            return;
         const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(target, m_bitmap);
+        painter.drawImage(target, source);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         return;
     }
@@ -418,59 +592,50 @@ void BriskenMapImage::drawInRect(QPainter& painter, const QRectF& target) const
 
 QByteArray BriskenMapImage::tiffData() const
 {
+    const std::shared_ptr<EncodedForms> forms = m_forms;
     {
-        std::lock_guard<std::mutex> lock(m_cacheMutex);
-        if (!m_tiffData.isEmpty())
-            return m_tiffData;
+        std::lock_guard<std::mutex> lock(forms->mutex);
+        if (!forms->tiff.isEmpty())
+            return forms->tiff;
     }
-    QImage bitmap;
+    QImage source;
     if (m_kind == Kind::Bitmap)
-        bitmap = m_bitmap;
+        source = bitmap();
     else if (m_kind == Kind::Pdf)
-        bitmap = renderPdf(m_pdfPixels.isEmpty() ? truncatedPixels(m_size) : m_pdfPixels);
-    if (bitmap.isNull())
+        source = renderPdf(m_pdfPixels.isEmpty() ? truncatedPixels(m_size) : m_pdfPixels);
+    if (source.isNull())
         return QByteArray();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "tiff");
-    writer.setCompression(1); // LZW
     // A PDF page rendered at its pixel size stands for an image of its size in points.
-    if (!writer.write(withResolutionFor(bitmap, m_size))) {
-        std::fprintf(stderr, "BriskenMapImage::tiffData: %s\n", qPrintable(writer.errorString()));
-        return QByteArray();
-    }
-    std::lock_guard<std::mutex> lock(m_cacheMutex);
-    m_tiffData = bytes;
+    const QByteArray bytes = encodedBitmap(source, m_size, "tiff", "BriskenMapImage::tiffData");
+    if (bytes.isEmpty())
+        return bytes;
+    std::lock_guard<std::mutex> lock(forms->mutex);
+    forms->tiff = bytes;
     return bytes;
 }
 
 QByteArray BriskenMapImage::pngData() const
 {
+    const std::shared_ptr<EncodedForms> forms = m_forms;
     {
-        std::lock_guard<std::mutex> lock(m_cacheMutex);
-        if (!m_pngData.isEmpty())
-            return m_pngData;
+        std::lock_guard<std::mutex> lock(forms->mutex);
+        if (!forms->png.isEmpty())
+            return forms->png;
     }
-    QImage bitmap;
+    QImage source;
     if (m_kind == Kind::Bitmap)
-        bitmap = m_bitmap;
+        source = bitmap();
     else if (m_kind == Kind::Pdf)
-        bitmap = renderPdf(truncatedPixels(m_size));
-    if (bitmap.isNull()) {
+        source = renderPdf(truncatedPixels(m_size));
+    if (source.isNull()) {
         std::fprintf(stderr, "BriskenMapImage::pngData: no bitmap could be made\n");
         return QByteArray();
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(withResolutionFor(bitmap, QSizeF(bitmap.size())))) {
-        std::fprintf(stderr, "BriskenMapImage::pngData: %s\n", qPrintable(writer.errorString()));
-        return QByteArray();
-    }
-    std::lock_guard<std::mutex> lock(m_cacheMutex);
-    m_pngData = bytes;
+    const QByteArray bytes = encodedBitmap(source, QSizeF(source.size()), "png", "BriskenMapImage::pngData");
+    if (bytes.isEmpty())
+        return bytes;
+    std::lock_guard<std::mutex> lock(forms->mutex);
+    forms->png = bytes;
     return bytes;
 }
 

@@ -19,9 +19,16 @@
 // Data forms: tiffData() (LZW-compressed TIFF, the zone's archived bitmap), pngData() (the map
 // file of a project), pdfData() (the raw PDF of a PDF map). The bitmap forms are encoded once
 // and kept; an image read from TIFF or PNG data keeps those bytes as its form of that kind.
+// Copies share the pixels and the encoded forms until one of them changes size.
+//
+// A bitmap read from TIFF or PNG bytes is decoded when its pixels are first needed (drawing,
+// rendering, another encoding), not when it is read: opening a project or restoring an autosave
+// only checks the file's structure and reads its size and resolution from the header. Files
+// that do not pass that check, and other formats, are decoded at once as before, so a damaged
+// map is still refused where it is read.
 //
 // An image is not locked: it is set up (sized, normalised) by one thread before it is shared;
-// drawing and the data forms only read it and may run on any thread.
+// drawing, the first decoding and the data forms only read it and may run on any thread.
 class BriskenMapImage {
 public:
     using Ptr = std::shared_ptr<BriskenMapImage>;
@@ -52,8 +59,11 @@ public:
     // Only a PDF page's pixel size can be set; a bitmap's is that of its pixels.
     void setPixelSize(const QSize& pixels);
 
-    // The bitmap of a bitmap image (null for a PDF page).
-    QImage bitmap() const { return m_bitmap; }
+    // The bitmap of a bitmap image (null for a PDF page, or when its bytes do not decode).
+    // Decodes the bytes the image was read from on first use.
+    QImage bitmap() const;
+    // Whether the pixels of a bitmap image are in memory (false for a PDF page).
+    bool bitmapIsDecoded() const;
     // The document of a PDF image (empty for a bitmap) and the page shown.
     QByteArray pdfData() const { return m_pdf; }
     int pdfPageIndex() const { return m_page; }
@@ -83,17 +93,25 @@ public:
 
     Ptr copy() const;
 
+    // Bitmaps decoded from bytes and bitmap forms encoded, counted over the whole process, so that
+    // tests and benchmarks can tell that a path did neither.
+    static quint64 decodeCount();
+    static quint64 encodeCount();
+
     BriskenMapImage(const BriskenMapImage& other);
     BriskenMapImage& operator=(const BriskenMapImage&) = delete;
-    BriskenMapImage() = default;
+    BriskenMapImage();
 
 private:
     enum class Kind { None, Bitmap, Pdf };
+    struct Pixels;
+    struct EncodedForms;
     QImage renderPdf(const QSize& pixels) const;
 
     Kind m_kind = Kind::None;
     QSizeF m_size;
-    QImage m_bitmap;
+    // The pixels of a bitmap image; never changed once made, so copies share them.
+    std::shared_ptr<Pixels> m_pixels;
     QByteArray m_pdf;
     int m_page = 0;
     QSizeF m_pageSize;
@@ -105,7 +123,8 @@ private:
     mutable std::mutex m_cacheMutex;
     mutable QImage m_cache;
     // The data forms, made once (or kept as read from a file) and reused until the image's size
-    // changes: every autosave writes every map, and encoding a large map takes seconds.
-    mutable QByteArray m_tiffData;
-    mutable QByteArray m_pngData;
+    // changes: every autosave writes every map, and encoding a large map takes seconds. Copies
+    // share them, so the copy an autosave archives encodes for the original as well; a change of
+    // size gives the changed image a block of its own.
+    std::shared_ptr<EncodedForms> m_forms;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+// What a PNG or TIFF file says about its image, read from its structure without decoding the
+// pixels, and whether that structure is whole: a PNG's chunks present up to its end chunk with
+// matching checksums, image data among them; a TIFF's first directory inside the file, with
+// every strip or tile of image data it names inside the file too. A file that is not whole may
+// still decode; it is just not one to trust to decode later.
+class BriskenMapImageHeader {
+public:
+    enum class Format { Unknown, Png, Tiff };
+
+    static BriskenMapImageHeader read(const QByteArray& data);
+
+    // A PNG or TIFF whose structure is whole and whose header gives a size.
+    bool isWhole() const { return m_whole; }
+    Format format() const { return m_format; }
+    QSize pixelSize() const { return m_pixels; }
+    // Dots per metre as an image reader reports them for this file; 0 where the file records
+    // none (or a unit that is no length).
+    int dotsPerMeterX() const { return m_dpmX; }
+    int dotsPerMeterY() const { return m_dpmY; }
+
+private:
+    bool readPng(const uchar* data, qint64 size);
+    bool readTiff(const uchar* data, qint64 size);
+
+    Format m_format = Format::Unknown;
+    bool m_whole = false;
+    QSize m_pixels;
+    int m_dpmX = 0;
+    int m_dpmY = 0;
+};
