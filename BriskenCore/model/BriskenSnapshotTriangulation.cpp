@@ -7,7 +7,6 @@
 #include "WSMathNumber.h"
 #include "WSWlanScanResult.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <map>
 #include <unordered_map>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -30,6 +30,147 @@ bool holdsPlaceholder(const WSPointPtr& point)
 {
     auto valued = std::dynamic_pointer_cast<WSPointWithValue>(point);
     return valued && WSTriangle::isNullMarker(valued->value());
+}
+
+// One end of a level segment in plain numbers: a crossing of the level, or a triangle corner
+// with its own value.
+struct PlainEnd {
+    QPointF at;
+    bool isCorner;
+    double value;
+};
+
+struct PlainSegment {
+    PlainEnd start, end;
+};
+
+// Column numbers of BSSID texts for the value table: a small open-addressing map over the texts'
+// UTF-16 units, since the table reads one look-up per record of every corner. With `grows`, an
+// unknown text becomes a new column; without, the columns are fixed and an unknown text has none.
+class ColumnMap {
+public:
+    ColumnMap(const QStringList& columns, bool grows)
+        : grows_(grows)
+    {
+        slots_.assign(64, -1);
+        for (const QString& column : columns)
+            insert(column);
+    }
+
+    const QStringList& columns() const { return columns_; }
+
+    std::optional<size_t> columnFor(const QString& bssid)
+    {
+        size_t slot = hash(bssid) & (slots_.size() - 1);
+        for (;; slot = (slot + 1) & (slots_.size() - 1)) {
+            const int column = slots_[slot];
+            if (column < 0)
+                break;
+            if (columns_[column] == bssid)
+                return size_t(column);
+        }
+        if (!grows_)
+            return std::nullopt;
+        return insert(bssid);
+    }
+
+private:
+    static size_t hash(const QString& text)
+    {
+        size_t h = 1469598103934665603ULL;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        return h ^ (h >> 29);
+    }
+
+    size_t insert(const QString& text)
+    {
+        if (size_t(columns_.size() + 1) * 2 > slots_.size()) {
+            slots_.assign(slots_.size() * 2, -1);
+            for (int column = 0; column < columns_.size(); ++column)
+                place(column);
+        }
+        columns_.append(text);
+        place(int(columns_.size() - 1));
+        return size_t(columns_.size() - 1);
+    }
+
+    void place(int column)
+    {
+        size_t slot = hash(columns_[column]) & (slots_.size() - 1);
+        while (slots_[slot] >= 0)
+            slot = (slot + 1) & (slots_.size() - 1);
+        slots_[slot] = column;
+    }
+
+    bool grows_;
+    QStringList columns_;
+    std::vector<int> slots_;
+};
+
+// Rows and columns of the value table packed in one number while the width is not known yet.
+constexpr size_t kRowStride = size_t(1) << 32;
+
+// Objects of one kind made in place in one block of memory of a known size, each handed out
+// through a pointer that shares ownership of the whole block.
+template <class T>
+class ObjectBlock {
+public:
+    explicit ObjectBlock(size_t capacity)
+        : storage_(static_cast<T*>(::operator new(std::max<size_t>(capacity, 1) * sizeof(T), std::align_val_t(alignof(T)))))
+        , capacity_(capacity)
+    {
+    }
+    ~ObjectBlock()
+    {
+        for (size_t i = count_; i-- > 0;)
+            storage_[i].~T();
+        ::operator delete(storage_, std::align_val_t(alignof(T)));
+    }
+    ObjectBlock(const ObjectBlock&) = delete;
+    ObjectBlock& operator=(const ObjectBlock&) = delete;
+
+    template <class Base = T, class... Args>
+    static std::shared_ptr<Base> emplace(const std::shared_ptr<ObjectBlock>& block, Args&&... args)
+    {
+        Q_ASSERT(block->count_ < block->capacity_);
+        T* made = new (block->storage_ + block->count_) T(std::forward<Args>(args)...);
+        ++block->count_;
+        return std::shared_ptr<Base>(block, made);
+    }
+
+private:
+    T* storage_;
+    size_t capacity_;
+    size_t count_ = 0;
+};
+
+// The segment objects of one network in three blocks (corner numbers, end points, vectors)
+// instead of up to five small objects per segment; a dictionary holds some 150,000 segments.
+// Ownership runs one way, vectors to points to numbers, so a caller that keeps only a segment or
+// only one of its ends keeps what it reaches alive. Pieces stay as independent as separately made
+// ones: flipping or moving one touches no other. Crossings share the level number, as before.
+WSVectorArray makeSegments(const std::vector<PlainSegment>& segments, const WSMathValue& levelValue)
+{
+    size_t cornerEnds = 0;
+    for (const PlainSegment& segment : segments)
+        cornerEnds += size_t(segment.start.isCorner) + size_t(segment.end.isCorner);
+    auto numbers = std::make_shared<ObjectBlock<WSMathNumber>>(cornerEnds);
+    auto points = std::make_shared<ObjectBlock<WSPointWithValue>>(2 * segments.size());
+    auto vectors = std::make_shared<ObjectBlock<WSVector>>(segments.size());
+    auto end = [&](const PlainEnd& plain) {
+        WSMathValue value = plain.isCorner ? ObjectBlock<WSMathNumber>::emplace<WSMathProtocol>(numbers, plain.value)
+                                           : levelValue;
+        return ObjectBlock<WSPointWithValue>::emplace<WSPoint>(points, plain.at.x(), plain.at.y(), std::move(value));
+    };
+    WSVectorArray result;
+    result.reserve(segments.size());
+    for (const PlainSegment& segment : segments) {
+        WSPointPtr org = end(segment.start);
+        WSPointPtr dest = end(segment.end);
+        result.push_back(ObjectBlock<WSVector>::emplace(vectors, std::move(org), std::move(dest)));
+    }
+    return result;
 }
 
 } // namespace
@@ -201,45 +342,39 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
             usable.push_back(entry);
     }
 
-    // One column per network: the ones asked for, else every one heard at a corner.
-    QStringList columns;
-    if (wanted) {
-        columns = *wanted;
-    } else {
-        QSet<QString> seen;
-        for (const auto* scan : scans) {
-            for (const auto& network : scan->scanResultArray()) {
-                if (network && network->bssidValue() && !seen.contains(*network->bssidValue())) {
-                    seen.insert(*network->bssidValue());
-                    columns.append(*network->bssidValue());
-                }
-            }
-        }
-    }
-
     // The values as one dense table of plain numbers (corners x networks), read once, so that the
-    // level lines of every network come out of one pass over the triangles.
-    const size_t width = size_t(columns.size());
+    // level lines of every network come out of one pass over the triangles. Columns are the
+    // networks asked for, else every one heard at a corner in order of first sighting. Each
+    // corner's records are read in order, so a later record of one BSSID wins, as in its index.
+    ColumnMap columnOf(wanted ? *wanted : QStringList(), !wanted);
     const double fallback = WSValueSelectorDefaultValue(selector);
-    std::vector<double> table(scans.size() * width, fallback);
-    std::vector<char> heard(scans.size() * width, 0);
+    std::vector<double> table;
+    std::vector<char> heard;
+    std::vector<std::pair<size_t, const WSNetwork*>> cells; // column and record, per corner
+    size_t width = size_t(columnOf.columns().size());
     for (size_t row = 0; row < scans.size(); ++row) {
         if (briskenCurrentWorkIsCancelled())
             return std::nullopt;
-        const auto index = scans[row]->index();
-        for (size_t column = 0; column < width; ++column) {
-            const auto found = index->constFind(columns[int(column)]);
-            if (found == index->constEnd() || !found.value())
+        for (const auto& network : scans[row]->scanResultArray()) {
+            if (!network || !network->bssidValue())
                 continue;
-            const WSNetworkPtr& record = found.value();
-            heard[row * width + column] = 1;
-            if (const auto value = record->valueForSelector(selector))
-                table[row * width + column] = *value;
+            if (const auto column = columnOf.columnFor(*network->bssidValue()))
+                cells.emplace_back(row * kRowStride + *column, network.get());
         }
     }
+    width = size_t(columnOf.columns().size());
+    table.assign(scans.size() * width, fallback);
+    heard.assign(scans.size() * width, 0);
+    for (const auto& [place, record] : cells) {
+        const size_t cell = (place / kRowStride) * width + place % kRowStride;
+        heard[cell] = 1;
+        table[cell] = record->valueForSelector(selector).value_or(fallback);
+    }
+    const QStringList& columns = columnOf.columns();
 
-    std::vector<WSVectorArray> lines(width);
-    const WSMathValue levelValue = WSMathNumber::numberWithDouble(level); // numbers never change
+    // The level lines as plain numbers first, so that each network's segment objects can be made
+    // in one block of the right size.
+    std::vector<std::vector<PlainSegment>> lines(width);
     for (const Usable& entry : usable) {
         if (briskenCurrentWorkIsCancelled())
             return std::nullopt;
@@ -257,17 +392,19 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
             // Ends at a corner carry that corner's number, crossings the level, as the value
             // objects of a single network would.
             auto end = [&](int vertex, const QPointF& at) {
-                return WSPointWithValue::pointWithXYValue(
-                    at.x(), at.y(), vertex >= 0 ? WSMathNumber::numberWithDouble(values[vertex]) : levelValue);
+                return PlainEnd {at, vertex >= 0, vertex >= 0 ? values[vertex] : level};
             };
-            lines[column].push_back(WSVector::vectorWithOrgDest(end(segment->startVertex, segment->start),
-                                                                end(segment->endVertex, segment->end)));
+            lines[column].push_back({end(segment->startVertex, segment->start), end(segment->endVertex, segment->end)});
         }
     }
+
+    const WSMathValue levelValue = WSMathNumber::numberWithDouble(level); // numbers never change
     WSSegmentsDictionary result;
     for (size_t column = 0; column < width; ++column) {
+        if (briskenCurrentWorkIsCancelled())
+            return std::nullopt;
         if (!lines[column].empty())
-            result.insert(columns[int(column)], std::move(lines[column]));
+            result.insert(columns[int(column)], makeSegments(lines[column], levelValue));
     }
     return result;
 }

@@ -218,8 +218,44 @@ std::optional<QString> WSNetwork::normalizedBSSIDFromBSSID(const std::optional<Q
     return normal.join(QLatin1Char(':'));
 }
 
+namespace {
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// The number of a BSSID in the normal form (six pairs of hex digits joined by colons), read
+// without splitting the text; none for any other form. Interference passes ask for every
+// record's number, so this is on the path of every rebuild.
+std::optional<quint64> numberOfNormalBSSID(const QString& bssid)
+{
+    if (bssid.size() != 17)
+        return std::nullopt;
+    quint64 number = 0;
+    for (int octet = 0; octet < 6; ++octet) {
+        const int at = octet * 3;
+        if (octet > 0 && bssid[at - 1] != QLatin1Char(':'))
+            return std::nullopt;
+        const int high = hexDigit(bssid[at]), low = hexDigit(bssid[at + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        number = (number << 8) | quint64(high * 16 + low);
+    }
+    return number;
+}
+} // namespace
+
 quint64 WSNetwork::numberBSSIDFromString(const QString& bssid)
 {
+    if (const auto number = numberOfNormalBSSID(bssid))
+        return *number;
     const QStringList parts = bssid.split(QLatin1Char(':'));
     if (bssid.isEmpty() || parts.size() < 6)
         return 0;
@@ -235,10 +271,15 @@ quint64 WSNetwork::numberBSSIDFromString(const QString& bssid)
 
 QString WSNetwork::bssidStringFromNumber(quint64 number)
 {
-    QStringList octets;
-    for (int i = 0; i < 6; ++i)
-        octets.append(QString::number((number >> (40 - 8 * i)) & 0xFF, 16));
-    return normalizedBSSIDFromBSSID(octets.join(QLatin1Char(':'))).value_or(QString());
+    // Written straight in the normal form: upper-case pairs of hex digits joined by colons.
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    QString text(17, QLatin1Char(':'));
+    for (int i = 0; i < 6; ++i) {
+        const unsigned octet = unsigned(number >> (40 - 8 * i)) & 0xFFu;
+        text[i * 3] = QChar(kDigits[octet >> 4]);
+        text[i * 3 + 1] = QChar(kDigits[octet & 0xF]);
+    }
+    return text;
 }
 
 WSCodeList WSNetwork::secModesOfNetwotk(const WSScanEntry& entry)

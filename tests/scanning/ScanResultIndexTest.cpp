@@ -101,3 +101,33 @@ TEST(ScanResultIndex, ThreadedFirstLookUpsShareOneCompleteIndex)
         EXPECT_EQ(seen[0]->size(), kRecords);
     }
 }
+
+// BSSID numbers are read and written without splitting texts; the results must be those of the
+// octet-by-octet reading for every form a record can carry.
+TEST(ScanResultIndex, BSSIDNumbersMatchTheOctetReading)
+{
+    struct Case {
+        QString text;
+        quint64 number;
+    };
+    const Case cases[] = {
+        {QStringLiteral("00:11:22:33:44:5A"), 0x00112233445AULL},
+        {QStringLiteral("aa:bb:cc:dd:ee:ff"), 0xAABBCCDDEEFFULL},
+        {QStringLiteral("FF:FF:FF:FF:FF:FF"), 0xFFFFFFFFFFFFULL},
+        {QStringLiteral("0:1:2:3:4:5"), 0x000102030405ULL},         // short octets
+        {QStringLiteral("00:11:22:33:44:55:66"), 0x001122334455ULL}, // extra octet ignored
+        {QStringLiteral("00-11-22-33-44-55"), 0},                     // not colon-separated
+        {QStringLiteral("00:11:22:33:44"), 0},                        // too few octets
+        {QStringLiteral("00:1G:22:33:44:55"), 0x000022334455ULL},     // a bad octet counts as 0
+        {QString(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WSNetwork::numberBSSIDFromString(c.text), c.number) << qPrintable(c.text);
+
+    for (const quint64 number : {0ULL, 0x00112233445AULL, 0xA0B1C2D3E4F5ULL, 0xFFFFFFFFFFFFULL}) {
+        const QString text = WSNetwork::bssidStringFromNumber(number);
+        EXPECT_EQ(WSNetwork::normalizedBSSIDFromBSSID(text), text);
+        EXPECT_EQ(WSNetwork::numberBSSIDFromString(text), number);
+    }
+    EXPECT_EQ(WSNetwork::bssidStringFromNumber(0xA0B1C2D3E4F5ULL), QStringLiteral("A0:B1:C2:D3:E4:F5"));
+}
