@@ -117,6 +117,66 @@ quint64 piecesAcross(quint64 whole, quint64 piece)
     return piece == 0 ? 0 : (whole + piece - 1) / piece;
 }
 
+// Whether a TIFF LZW stream (codes of 9 to 12 bits, most significant bit first, the width
+// growing one code early) is well formed until it has given `expected` bytes. Only the lengths
+// of the table's strings are kept, so no pixels are made and the walk costs a few steps a code.
+bool lzwStreamHolds(const uchar* data, qint64 size, quint64 expected)
+{
+    constexpr quint32 kClear = 256;
+    constexpr quint32 kEnd = 257;
+    constexpr quint32 kFirstFree = 258;
+    constexpr quint32 kTableSize = 4096;
+    // The old coding, with its bits the other way round, starts like this; it is left to the decoder.
+    if (size >= 2 && data[0] == 0 && (data[1] & 0x1))
+        return false;
+    std::array<quint32, kTableSize> lengths{};
+    const qint64 bits = size * 8;
+    qint64 at = 0;
+    int width = 9;
+    quint32 next = kFirstFree;
+    quint32 previous = 0; // length of the previous string; 0 right after a clear code
+    quint64 total = 0;
+    while (bits - at >= width) {
+        const qint64 byte = at >> 3;
+        quint32 window = quint32(data[byte]) << 16;
+        if (byte + 1 < size)
+            window |= quint32(data[byte + 1]) << 8;
+        if (byte + 2 < size)
+            window |= quint32(data[byte + 2]);
+        const quint32 code = (window >> (24 - int(at & 7) - width)) & ((1u << width) - 1);
+        at += width;
+        if (code == kEnd)
+            break;
+        if (code == kClear) {
+            width = 9;
+            next = kFirstFree;
+            previous = 0;
+            continue;
+        }
+        quint32 length = 0;
+        if (code < kClear)
+            length = 1;
+        else if (code < next && code >= kFirstFree)
+            length = lengths[code];
+        else if (code == next && previous != 0)
+            length = previous + 1;
+        else
+            return false;
+        if (previous != 0) {
+            if (next >= kTableSize)
+                return false;
+            lengths[next++] = previous + 1;
+            if (next >= (1u << width) - 1 && width < 12)
+                ++width;
+        }
+        previous = length;
+        total += length;
+        if (total >= expected)
+            return true;
+    }
+    return total >= expected;
+}
+
 } // namespace
 
 BriskenMapImageHeader BriskenMapImageHeader::read(const QByteArray& data)
@@ -199,14 +259,17 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
     if (count == 0 || directory + 2 + 12 * qint64(count) > size)
         return false;
 
-    TiffEntry width, height, samples, rowsPerStrip, stripOffsets, stripCounts, planar, tileWidth, tileLength,
-        tileOffsets, tileCounts, resolutionX, resolutionY, resolutionUnit;
+    TiffEntry width, height, bitsPerSample, compression, fillOrder, samples, rowsPerStrip, stripOffsets, stripCounts,
+        planar, tileWidth, tileLength, tileOffsets, tileCounts, resolutionX, resolutionY, resolutionUnit;
     for (quint16 i = 0; i < count; ++i) {
         const qint64 at = directory + 2 + 12 * qint64(i);
         TiffEntry* wanted = nullptr;
         switch (tiff.u16(at)) {
         case 256: wanted = &width; break;
         case 257: wanted = &height; break;
+        case 258: wanted = &bitsPerSample; break;
+        case 259: wanted = &compression; break;
+        case 266: wanted = &fillOrder; break;
         case 273: wanted = &stripOffsets; break;
         case 277: wanted = &samples; break;
         case 278: wanted = &rowsPerStrip; break;
@@ -234,45 +297,59 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
         return false;
     m_pixels = QSize(int(w), int(h));
 
-    quint64 planes = 1;
-    if (planar.present) {
-        if (!isInteger(planar))
-            return false;
-        if (tiff.integer(planar, 0) == 2) {
-            if (!isInteger(samples))
-                return false;
-            planes = std::max<quint32>(1, tiff.integer(samples, 0));
+    const auto integerOr = [&](const TiffEntry& entry, quint32 fallback, quint32* value) {
+        if (!entry.present) {
+            *value = fallback;
+            return true;
         }
-    }
-
-    // The image data: strips or tiles, each inside the file, as many as the image needs.
-    quint64 needed = 0;
-    const TiffEntry* offsets = nullptr;
-    const TiffEntry* counts = nullptr;
-    if (tileOffsets.present || tileCounts.present) {
-        if (!isInteger(tileWidth) || !isInteger(tileLength))
+        if (!isInteger(entry))
             return false;
-        needed = piecesAcross(w, tiff.integer(tileWidth, 0)) * piecesAcross(h, tiff.integer(tileLength, 0)) * planes;
-        offsets = &tileOffsets;
-        counts = &tileCounts;
-    } else {
-        quint64 rows = h;
-        if (rowsPerStrip.present) {
-            if (!isInteger(rowsPerStrip))
-                return false;
-            rows = std::min<quint64>(h, tiff.integer(rowsPerStrip, 0));
-        }
-        needed = piecesAcross(h, rows) * planes;
-        offsets = &stripOffsets;
-        counts = &stripCounts;
-    }
-    if (needed == 0 || !isInteger(*offsets) || !isInteger(*counts) || offsets->count != counts->count
-        || offsets->count < needed)
+        *value = tiff.integer(entry, 0);
+        return true;
+    };
+    quint32 samplesPerPixel = 1;
+    quint32 planarConfig = 1;
+    quint32 coding = 1;
+    quint32 bitOrder = 1;
+    quint32 sampleBits = 1;
+    quint32 rowsPerPiece = h;
+    if (!integerOr(samples, 1, &samplesPerPixel) || !integerOr(planar, 1, &planarConfig)
+        || !integerOr(compression, 1, &coding) || !integerOr(fillOrder, 1, &bitOrder)
+        || !integerOr(bitsPerSample, 1, &sampleBits) || !integerOr(rowsPerStrip, h, &rowsPerPiece))
         return false;
-    for (quint32 i = 0; i < offsets->count; ++i) {
-        const quint64 start = tiff.integer(*offsets, i);
-        const quint64 bytes = tiff.integer(*counts, i);
+    // Samples of differing sizes, tiles, the reversed bit order and codings other than none and
+    // LZW are left to the decoder.
+    if (bitsPerSample.present) {
+        for (quint32 i = 1; i < bitsPerSample.count; ++i) {
+            if (tiff.integer(bitsPerSample, i) != sampleBits)
+                return false;
+        }
+    }
+    if (tileOffsets.present || tileCounts.present || tileWidth.present || tileLength.present)
+        return false;
+    if (bitOrder != 1 || (coding != 1 && coding != 5) || samplesPerPixel == 0 || sampleBits == 0
+        || (planarConfig != 1 && planarConfig != 2))
+        return false;
+
+    // The image data: strips, each inside the file, as many as the image needs, each holding
+    // (or, with LZW, coding for) at least its rows.
+    const quint64 planes = planarConfig == 2 ? samplesPerPixel : 1;
+    const quint64 rows = std::clamp<quint64>(rowsPerPiece, 1, h);
+    const quint64 stripsPerPlane = piecesAcross(h, rows);
+    const quint64 rowBytes = piecesAcross(quint64(w) * sampleBits * (planarConfig == 2 ? 1 : samplesPerPixel), 8);
+    if (!isInteger(stripOffsets) || !isInteger(stripCounts) || stripOffsets.count != stripCounts.count
+        || stripOffsets.count < stripsPerPlane * planes)
+        return false;
+    for (quint32 i = 0; i < stripOffsets.count; ++i) {
+        const quint64 start = tiff.integer(stripOffsets, i);
+        const quint64 bytes = tiff.integer(stripCounts, i);
         if (bytes == 0 || start > quint64(size) || bytes > quint64(size) - start)
+            return false;
+        if (i >= stripsPerPlane * planes)
+            continue; // strips past the image are never read
+        const quint64 first = (i % stripsPerPlane) * rows;
+        const quint64 expected = std::min<quint64>(rows, h - first) * rowBytes;
+        if (coding == 1 ? bytes < expected : !lzwStreamHolds(data + start, qint64(bytes), expected))
             return false;
     }
 

@@ -4,10 +4,12 @@
 #include <QSize>
 
 // What a PNG or TIFF file says about its image, read from its structure without decoding the
-// pixels, and whether that structure is whole: a PNG's chunks present up to its end chunk with
+// pixels, and whether the file is whole: a PNG's chunks present up to its end chunk with
 // matching checksums, image data among them; a TIFF's first directory inside the file, with
-// every strip or tile of image data it names inside the file too. A file that is not whole may
-// still decode; it is just not one to trust to decode later.
+// every strip it names inside the file too and holding its rows (uncompressed) or a well-formed
+// LZW stream of them. What cannot be checked that way (other codings, tiles, a reversed bit
+// order, anything unusual) counts as not whole: such a file may well decode, it is only not one
+// to trust to decode later.
 class BriskenMapImageHeader {
 public:
     enum class Format { Unknown, Png, Tiff };
