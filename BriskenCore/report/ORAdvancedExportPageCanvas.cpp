@@ -91,6 +91,8 @@ namespace {
 struct LaidOut {
     std::unique_ptr<QTextLayout> layout;
     double height = 0;
+    // Lines whose bottom lies within the height asked for (at least one); every line otherwise.
+    int visibleLines = 0;
 };
 
 LaidOut layoutRuns(const std::vector<ORAdvancedExportPageCanvas::Run>& runs, double width, double maxHeight)
@@ -119,15 +121,13 @@ LaidOut layoutRuns(const std::vector<ORAdvancedExportPageCanvas::Run>& runs, dou
     out.layout->setTextOption(option);
     out.layout->setFormats(formats);
     out.layout->beginLayout();
+    // Every line is laid out and placed; a line left unplaced would be drawn at the origin.
     for (QTextLine line = out.layout->createLine(); line.isValid(); line = out.layout->createLine()) {
         line.setLineWidth(std::max(1.0, width));
-        if (maxHeight >= 0 && out.height + line.height() > maxHeight + 0.5 && out.height > 0) {
-            line.setLineWidth(0);
-            line.setNumColumns(0);
-            break;
-        }
         line.setPosition(QPointF(0, out.height));
         out.height += line.height();
+        if (maxHeight < 0 || out.height <= maxHeight + 0.5 || out.visibleLines == 0)
+            out.visibleLines += 1;
     }
     out.layout->endLayout();
     return out;
@@ -148,9 +148,32 @@ void ORAdvancedExportPageCanvas::drawRunsWrapped(const std::vector<Run>& runs, c
     const LaidOut laid = layoutRuns(runs, r.width(), truncateLastLine ? r.height() : -1);
     const QRectF device = toDevice(r);
     painter_.save();
-    if (truncateLastLine)
-        painter_.setClipRect(device.adjusted(0, 0, 0, 1));
-    laid.layout->draw(&painter_, device.topLeft());
+    if (!truncateLastLine || laid.visibleLines >= laid.layout->lineCount()) {
+        if (truncateLastLine)
+            painter_.setClipRect(device.adjusted(0, 0, 0, 1));
+        laid.layout->draw(&painter_, device.topLeft());
+        painter_.restore();
+        return;
+    }
+    painter_.setClipRect(device.adjusted(0, 0, 0, 1));
+    for (int i = 0; i + 1 < laid.visibleLines; ++i)
+        laid.layout->lineAt(i).draw(&painter_, device.topLeft());
+    // The last line shown takes the rest of the text and ends in an ellipsis, in the style of the
+    // run it starts in.
+    const QTextLine last = laid.layout->lineAt(laid.visibleLines - 1);
+    const QString rest = laid.layout->text().mid(last.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
+    const Run* style = &runs.front();
+    qsizetype start = 0;
+    for (const auto& run : runs) {
+        if (last.textStart() >= start)
+            style = &run;
+        start += run.text.size();
+    }
+    const QFont font = style->style.font();
+    const QString shown = QFontMetricsF(font, ORAdvancedExportTextMeasurer::pointPaintDevice()).elidedText(rest, Qt::ElideRight, r.width());
+    painter_.setFont(font);
+    painter_.setPen(style->style.color);
+    painter_.drawText(device.topLeft() + QPointF(last.x(), last.y() + last.ascent()), shown);
     painter_.restore();
 }
 

@@ -252,3 +252,132 @@ TEST(ReportInfoPages, TilesReadBackFromThePdf)
     surveySnapshot->snapshot = survey.snapshots.at(0); // Lobby, a free zone: its own points
     EXPECT_EQ(tileTextsReadBack(surveySnapshot, surveySnapshot->snapshotDatesRect(*measurer)), (QStringList{"Data points 4"}));
 }
+
+TEST(ReportInfoPages, BlocksAboveTheTilesMoveWithTheirDescriptions)
+{
+    FixedWidthMeasurer m(6, 12); // 57 characters to a 342-point line
+    const QRectF c = ORBriskenAdvancedExportPage::contentDrawRectForBox();
+    struct Case {
+        const char* what;
+        QString description;
+        double zoneDatesY;     // map size line at 677, 8 above the description, 24 above the dates
+        double snapshotDatesY; // visualizations line at 681
+    };
+    const Case cases[] = {
+        {"none", QString(), 677 - 88, 681 - 8 - 88},
+        {"one line", QStringLiteral("Open plan"), 677 - 8 - 12 - 88, 681 - 8 - 12 - 88},
+        {"spaces only are a description", QStringLiteral("   "), 677 - 8 - 12 - 88, 681 - 8 - 12 - 88},
+        {"four lines", QString(200, QLatin1Char('w')), 677 - 8 - 48 - 88, 681 - 8 - 48 - 88},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ORBriskenAdvancedExportZoneInfoPage zone;
+        zone.zone = makeZone(QStringLiteral("Z"));
+        zone.zone->setDescription(k.description);
+        EXPECT_EQ(zone.datesRect(m), QRectF(c.x(), k.zoneDatesY, c.width(), 64));
+        ORBriskenAdvancedExportSnapshotInfoPage snapshot;
+        snapshot.snapshot = BriskenSurveyZoneSnapshot::create();
+        snapshot.snapshot->setDescription(k.description);
+        EXPECT_EQ(snapshot.snapshotDatesRect(m), QRectF(c.x(), k.snapshotDatesY, c.width(), 64));
+    }
+    EXPECT_EQ(ORBriskenAdvancedExportZoneInfoPage::mapSizeLineY(), 677);
+    EXPECT_EQ(ORBriskenAdvancedExportSnapshotInfoPage::snapshotVisualizationsRectForBox(), QRectF(57, 681, 510, 20));
+
+    // A description long enough leaves no room for a row; the header still has its place.
+    ORBriskenAdvancedExportZoneInfoPage crowded;
+    crowded.zone = makeZone(QStringLiteral("Z"));
+    crowded.zone->setDescription(QString(6000, QLatin1Char('w')));
+    for (int i = 0; i < 5; ++i)
+        crowded.snapshots.append(BriskenSurveyZoneSnapshot::create());
+    EXPECT_EQ(crowded.numberOfRowfcanDraw(), 0u);
+    crowded.zone->setDescription(QString());
+    EXPECT_EQ(crowded.firstRowYPosition(), 589 - 96);
+    EXPECT_EQ(crowded.numberOfRowfcanDraw(), 5u);
+
+    // Building: a description of white space and line breaks is none; with one the dates move 16
+    // down. The level table starts 96 below the dates, on continuation pages at 749.
+    ORBriskenAdvancedExportBuildingInfoPage building;
+    building.building = BriskenSurveyBuilding::create();
+    for (const QString& blank : {QString(), QStringLiteral(" \n\t \n")}) {
+        building.building->setBuildingDescription(blank);
+        EXPECT_FALSE(building.hasBuildingDescription());
+        EXPECT_EQ(building.createdModifiedDatesRectForBox(), QRectF(57, 725 - 144, 510, 64));
+    }
+    building.building->setBuildingDescription(QStringLiteral("Main hall"));
+    EXPECT_TRUE(building.hasBuildingDescription());
+    EXPECT_EQ(building.createdModifiedDatesRectForBox(), QRectF(57, 725 - 160, 510, 64));
+    EXPECT_EQ(ORBriskenAdvancedExportBuildingInfoPage::buildingDescriptionRectForBox(), QRectF(57, 725 - 72, 510, 48));
+    for (int i = 0; i < 30; ++i)
+        building.zones.append(makeZone(QStringLiteral("L%1").arg(i)));
+    EXPECT_EQ(building.firstRowYPosition(), 565 - 96);
+    EXPECT_EQ(building.numberOfRowfcanDraw(), 10u);
+    building.firstRowNumber = 10;
+    EXPECT_EQ(building.firstRowYPosition(), 749);
+    EXPECT_EQ(building.numberOfRowfcanDraw(), 18u);
+    const auto columns = ORBriskenAdvancedExportBuildingInfoPage::buildingLevelTableRectsForRect(QRectF(57, 100, 510, 36));
+    QList<double> xs;
+    for (const QRectF& r : columns)
+        xs.append(r.x());
+    EXPECT_EQ(xs, (QList<double>{63, 93, 249, 350, 451, 527}));
+    EXPECT_EQ(columns.back().right(), 567 - 6);
+
+    EXPECT_EQ(ORBriskenAdvancedExportOtherAreasInfoPage::datesInfoRectForBox(), QRectF(57, 607, 510, 64));
+    ORBriskenAdvancedExportOtherAreasInfoPage other;
+    EXPECT_EQ(other.firstRowYPosition(), 607 - 96);
+}
+
+TEST(ReportInfoPages, SnapshotTableFormsAndMapSizes)
+{
+    FixedWidthMeasurer m(6, 12);
+    PlanningFixture f;
+    ORBriskenAdvancedExportZoneTablePagePage table;
+    table.reportStyle = 1;
+    const QRectF row(57, 100, 510, 36);
+    struct Form {
+        quint64 style;
+        bool split;
+        QStringList titles;
+        std::vector<double> widths; // every column but the name
+        double nameWidth;           // what is left, never below the name's minimum
+    };
+    const Form forms[] = {
+        {1, true, {"#", "Snapshot", "Created", "Modified", "Current APs", "Other APs"}, {24, 90, 90, 80, 80}, 120},
+        {1, false, {"#", "Snapshot", "Created", "Modified", "Routers"}, {24, 110, 110, 64}, 510 - 12 - 24 - 308},
+        {0, false, {"#", "Snapshot", "Started", "Completed", "Duration", "Data points"}, {24, 90, 90, 80, 76}, 120},
+    };
+    for (const Form& form : forms) {
+        table.reportStyle = form.style;
+        EXPECT_EQ(table.columnSet(form.split).titles, form.titles);
+        const auto columns = table.zoneTableRectsForRect(m, row, form.split);
+        ASSERT_EQ(columns.size(), form.titles.size());
+        std::vector<double> widths;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i != 1)
+                widths.push_back(columns[i].width());
+        }
+        EXPECT_EQ(widths, form.widths) << form.titles.last().toStdString();
+        EXPECT_EQ(columns[1].width(), form.nameWidth) << form.titles.last().toStdString();
+    }
+
+    struct Size {
+        QSizeF metres;
+        bool metric;
+        const char* text;
+    };
+    for (const Size& s : {Size{{12.34, 5.0}, true, "12.3 × 5.0 m"}, Size{{12.34, 5.0}, false, "40.5 × 16.4 Feet"},
+                          Size{{0, 0}, true, "0.0 × 0.0 m"}, Size{{0, 0}, false, "0.0 × 0.0 Feet"}})
+        EXPECT_EQ(ORBriskenAdvancedExportZoneInfoPage::mapSizeStringForSize(s.metres, s.metric), QString::fromUtf8(s.text));
+    // A zone without a map.
+    ORBriskenAdvancedExportZoneInfoPage page;
+    page.zone = BriskenSurveyZone::create();
+    page.isMetrics = true;
+    EXPECT_EQ(page.mapSizeString(), QString::fromUtf8("0.0 × 0.0 m"));
+    page.zone = makeZone(QStringLiteral("Z")); // 400 x 300 points at 40 points a metre
+    EXPECT_EQ(page.mapSizeString(), QString::fromUtf8("10.0 × 7.5 m"));
+
+    // A translated format is filled, never handed to printf.
+    using ORAdvancedExportFormat::stringWithFormat;
+    EXPECT_EQ(stringWithFormat(QStringLiteral("%@: %.2f%% of %f"), {0.5, 2}, {QStringLiteral("x")}), QStringLiteral("x: 0.50% of 2.000000"));
+    EXPECT_EQ(stringWithFormat(QStringLiteral("%@ %@ %.1f"), {}, {QStringLiteral("a")}), QStringLiteral("a  "));
+    EXPECT_EQ(stringWithFormat(QStringLiteral("%d %s %n 100%"), {1}, {QStringLiteral("a")}), QStringLiteral("%d %s %n 100%"));
+}

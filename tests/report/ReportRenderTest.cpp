@@ -19,18 +19,6 @@ public:
     bool isPredictiveProject() const override { return true; }
 };
 
-// The folder a report for review goes to: $BRISKEN_REPORT_REVIEW_DIR when set (it outlives the
-// test run), else a folder of the test run.
-QString reviewFolder(const QString& name)
-{
-    const QString root = qEnvironmentVariable("BRISKEN_REPORT_REVIEW_DIR");
-    if (root.isEmpty())
-        return brisken_test::makeTempFolder(QStringLiteral("review")) + QLatin1Char('/') + name;
-    QDir(root + QLatin1Char('/') + name).removeRecursively();
-    QDir().mkpath(root);
-    return root + QLatin1Char('/') + name;
-}
-
 ORAdvancedExportResult exportFixture(const Fixture& f, const QString& folder, bool planning)
 {
     ORAdvancedExportDocumentSettings settings;

@@ -11,7 +11,9 @@
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
+#include "TestSupport.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -287,6 +289,18 @@ inline QString runTool(const QString& tool, const QStringList& arguments)
 inline bool hasTool(const QString& tool)
 {
     return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+// The folder a report for review goes to: $BRISKEN_REPORT_REVIEW_DIR when set (it outlives the
+// test run), else a folder of the test run.
+inline QString reviewFolder(const QString& name)
+{
+    const QString root = qEnvironmentVariable("BRISKEN_REPORT_REVIEW_DIR");
+    if (root.isEmpty())
+        return brisken_test::makeTempFolder(QStringLiteral("review")) + QLatin1Char('/') + name;
+    QDir(root + QLatin1Char('/') + name).removeRecursively();
+    QDir().mkpath(root);
+    return root + QLatin1Char('/') + name;
 }
 
 }

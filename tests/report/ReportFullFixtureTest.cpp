@@ -1,0 +1,248 @@
+#include "ReportTestSupport.h"
+#include "TestSupport.h"
+
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenRouter.h"
+#include "ORAdvancedExportHeatMapMakerAdapter.h"
+#include "ORBriskenAdvancedExportBuildingInfoPage.h"
+#include "ORBriskenAdvancedExportSnapshotInfoPage.h"
+#include "ORBriskenAdvancedExportZoneInfoPage.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace report_test;
+
+namespace {
+
+class PlanningProject : public BriskenSurveyProjectData {
+public:
+    bool isPredictiveProject() const override { return true; }
+};
+
+const std::vector<Heard> kHeard{{bssid(1), QStringLiteral("Office"), -48, 0}, {bssid(2), QStringLiteral("Office"), -61, 1}};
+
+// Survey snapshots of four points, or planned ones whose first two radios share a name and whose
+// third is switched off.
+BriskenSurveyZoneSnapshotPtr snapshotIn(const BriskenSurveyZonePtr& zone, const QString& name, bool planning)
+{
+    if (!planning)
+        return addSnapshot(zone, name, kHeard);
+    auto snapshot = BriskenPredictiveSnapshot::create();
+    snapshot->setName(name);
+    zone->addSnapshot(snapshot);
+    for (const auto& [radio, enabled] : {std::pair{"AP-1", true}, {"AP-1", true}, {"AP-2", false}}) {
+        auto router = BriskenRouter::create();
+        router->setName(QString::fromLatin1(radio));
+        router->setChecked(enabled);
+        snapshot->addRouter(router);
+    }
+    return snapshot;
+}
+
+// Two buildings with levels and two free zones, with descriptions where the pages show them:
+//   A: F1 (described, one snapshot), F2 (none), F3 (twelve snapshots, more than its page holds)
+//   B (a blank description): G1
+//   free zones: Lobby (described), Yard
+struct FullFixture {
+    std::shared_ptr<BriskenSurveyProjectData> project;
+    BriskenSurveyBuildingPtr freeZones, a, b;
+    BriskenSurveyZonePtr f1, f2, f3, g1, lobby, yard;
+    QList<BriskenSurveyZoneSnapshotPtr> exported;
+
+    explicit FullFixture(bool planning)
+    {
+        project = planning ? std::make_shared<PlanningProject>() : BriskenSurveyProjectData::create();
+        project->setProjectName(QStringLiteral("Harbour Office"));
+        project->setTimeCreated(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
+        project->setTimeModified(QDateTime(QDate(2026, 12, 1), QTime(17, 5)));
+        freeZones = BriskenSurveyBuilding::create();
+        a = BriskenSurveyBuilding::create();
+        a->setName(QStringLiteral("A"));
+        a->setBuildingDescription(QStringLiteral("Main office block on the quay. ").repeated(12));
+        b = BriskenSurveyBuilding::create();
+        b->setName(QStringLiteral("B"));
+        b->setBuildingDescription(QStringLiteral("  \n "));
+        for (const auto& building : {freeZones, a, b})
+            building->setParentProject(project);
+        project->setBuildings({freeZones, a, b});
+        f1 = makeZone(QStringLiteral("F1"));
+        f1->setDescription(QStringLiteral("Ground floor: reception, two meeting rooms and the open-plan area by the windows, "
+                                          "surveyed with the doors open."));
+        f2 = makeZone(QStringLiteral("F2"));
+        f3 = makeZone(QStringLiteral("F3"));
+        g1 = makeZone(QStringLiteral("G1"));
+        lobby = makeZone(QStringLiteral("Lobby"));
+        lobby->setDescription(QStringLiteral("Shared entrance"));
+        yard = makeZone(QStringLiteral("Yard"));
+        a->addZone(f1);
+        a->addZone(f2);
+        a->addZone(f3);
+        b->addZone(g1);
+        freeZones->addZone(lobby);
+        freeZones->addZone(yard);
+        exported.append(snapshotIn(f1, QStringLiteral("Morning walk"), planning));
+        exported.last()->setDescription(QStringLiteral("Taken before the staff arrived."));
+        for (int i = 1; i <= 12; ++i)
+            exported.append(snapshotIn(f3, QStringLiteral("Pass %1").arg(i), planning));
+        exported.append(snapshotIn(g1, QStringLiteral("S"), planning));
+        exported.append(snapshotIn(lobby, QStringLiteral("Evening"), planning));
+        exported.append(snapshotIn(yard, QStringLiteral("Evening"), planning));
+        snapshotIn(f2, QStringLiteral("Not exported"), planning);
+    }
+};
+
+ORAdvancedExportResult exportFull(const FullFixture& f, const QString& folder)
+{
+    ORAdvancedExportDocumentSettings settings;
+    settings.isTitlePage = true;
+    settings.isContentsPage = true;
+    settings.isGeneralInfoPage = true;
+    settings.isAPList = true;
+    settings.isShowMap = true;
+    settings.isMetrics = true;
+    ORAdvancedExportReportInfo info;
+    info.projectName = QStringLiteral("Harbour Office");
+    info.projectDescription = QStringLiteral("Wireless survey of the harbour office before the move.");
+    info.surveyorName = QStringLiteral("R. Vale");
+    info.companyName = QStringLiteral("Tarvo Networks");
+    info.dateString = QStringLiteral("16 December 2026");
+    ORAdvancedExportBuilder builder(settings, info);
+    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(std::make_shared<FakeMaker>(Answer::InsideStart)));
+    builder.setExportProject(f.project);
+    builder.setExportedSnapshots(f.exported);
+    builder.setExportedVisualizations(visualizations({0}));
+    auto delegate = std::make_shared<RecordingDelegate>();
+    builder.setProgressDelegate(delegate);
+    builder.setExportFolderPath(folder);
+    BriskenError error;
+    EXPECT_TRUE(builder.startExport(&error)) << error.message.toStdString();
+    EXPECT_TRUE(delegate->waitForFinish());
+    builder.waitUntilFinished();
+    return delegate->result;
+}
+
+// One letter per page; a snapshot's map and access-point pages as one "m".
+QString pageKinds(const ORAdvancedExportResult& result)
+{
+    using K = ORAdvancedExportPageKind;
+    QString kinds;
+    for (const auto& page : result.pages) {
+        QChar c;
+        switch (page->pageKind()) {
+        case K::Title: c = 'T'; break;
+        case K::Contents: c = 'C'; break;
+        case K::ProjectInfo: c = 'g'; break;
+        case K::BuildingsProjectInfo: c = 'G'; break;
+        case K::ProjectTable: c = 'p'; break;
+        case K::BuildingTable: c = 'b'; break;
+        case K::BuildingInfo: c = 'B'; break;
+        case K::OtherAreasInfo: c = 'O'; break;
+        case K::ZoneInfo: c = 'Z'; break;
+        case K::ZoneTable: c = 'z'; break;
+        case K::SnapshotInfo: c = 'S'; break;
+        case K::VisMap:
+        case K::VisTable: c = 'm'; break;
+        }
+        if (c == QLatin1Char('m') && kinds.endsWith(QLatin1Char('m')))
+            continue;
+        kinds += c;
+    }
+    return kinds;
+}
+
+QString pageText(const QString& pdf, qsizetype index)
+{
+    const QString number = QString::number(index + 1);
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-layout"), pdf,
+                                                 QStringLiteral("-")});
+}
+
+template <typename Page>
+qsizetype indexOfPage(const ORAdvancedExportResult& result, const std::function<bool(const Page&)>& match)
+{
+    for (qsizetype i = 0; i < result.pages.size(); ++i) {
+        const auto page = std::dynamic_pointer_cast<Page>(result.pages.at(i));
+        if (page && match(*page))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype zonePageIndex(const ORAdvancedExportResult& result, const BriskenSurveyZonePtr& zone)
+{
+    return indexOfPage<ORBriskenAdvancedExportZoneInfoPage>(result, [&](const auto& p) { return p.zone == zone; });
+}
+
+// Targets (page numbers from 1) of the links on one page, read back with pdftohtml.
+QList<int> linkTargetsOnPage(const QString& xml, qsizetype index)
+{
+    const QString page = xml.section(QStringLiteral("<page number=\"%1\"").arg(index + 1), 1, 1).section(QStringLiteral("<page number="), 0, 0);
+    QList<int> targets;
+    const QRegularExpression link(QStringLiteral("<a href=\"[^\"]*#(\\d+)\""));
+    for (auto it = link.globalMatch(page); it.hasNext();)
+        targets.append(it.next().captured(1).toInt());
+    return targets;
+}
+
+}
+
+TEST(ReportFullFixture, EveryPageKindInOrderAndTheInformationPagesReadBack)
+{
+    if (!hasTool(QStringLiteral("pdftotext")) || !hasTool(QStringLiteral("pdftohtml")))
+        GTEST_SKIP() << "poppler's pdftotext and pdftohtml are not installed";
+    for (const bool planning : {false, true}) {
+        SCOPED_TRACE(planning ? "planning" : "survey");
+        const FullFixture f(planning);
+        const auto result = exportFull(f, reviewFolder(planning ? QStringLiteral("full-planning") : QStringLiteral("full-survey")));
+        ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
+        std::printf("%s fixture report for review: %s\n", planning ? "planning" : "survey", qPrintable(result.pdfPath));
+
+        // Title, contents (25 entries: two pages), general info; each building before its levels,
+        // each level before its snapshots, each snapshot before its maps and access-point list;
+        // F3's table continues on a page of its own; the Other Areas page before the free zones.
+        const QString expected = QStringLiteral("TCCG") + QStringLiteral("BZSm") + QStringLiteral("Zz") + QStringLiteral("Sm").repeated(12)
+            + QStringLiteral("BZSm") + QStringLiteral("OZSmZSm");
+        EXPECT_EQ(pageKinds(result).toStdString(), expected.toStdString());
+
+        const QString pdf = result.pdfPath;
+        const qsizetype buildingA = indexOfPage<ORBriskenAdvancedExportBuildingInfoPage>(result, [&](const auto& p) { return p.building == f.a; });
+        const qsizetype buildingB = indexOfPage<ORBriskenAdvancedExportBuildingInfoPage>(result, [&](const auto& p) { return p.building == f.b; });
+        ASSERT_GE(buildingA, 0);
+        ASSERT_GE(buildingB, 0);
+        QString text = pageText(pdf, buildingA);
+        EXPECT_TRUE(text.contains(QStringLiteral("Building description:")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Levels")));
+        EXPECT_TRUE(text.contains(QStringLiteral("F3")));
+        EXPECT_FALSE(text.contains(QStringLiteral("F2"))); // not exported
+        EXPECT_FALSE(pageText(pdf, buildingB).contains(QStringLiteral("Building description:")));
+        // The level names link to the level pages.
+        const QString xml = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
+                                                                  QStringLiteral("-q"), pdf});
+        const QList<int> links = linkTargetsOnPage(xml, buildingA);
+        EXPECT_TRUE(links.contains(static_cast<int>(zonePageIndex(result, f.f1) + 1)));
+        EXPECT_TRUE(links.contains(static_cast<int>(zonePageIndex(result, f.f3) + 1)));
+
+        text = pageText(pdf, zonePageIndex(result, f.f1));
+        EXPECT_TRUE(text.contains(QStringLiteral("Map size:")));
+        EXPECT_TRUE(text.contains(QString::fromUtf8("10.0 × 7.5 m")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Level Description:")));
+        EXPECT_TRUE(text.contains(planning ? QStringLiteral("Current APs") : QStringLiteral("Duration")));
+        text = pageText(pdf, zonePageIndex(result, f.lobby));
+        EXPECT_TRUE(text.contains(QStringLiteral("Zone Description:")));
+        EXPECT_TRUE(text.contains(planning ? QStringLiteral("Routers") : QStringLiteral("Data points")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Current APs")));
+
+        // The snapshot page counts the map pages that follow it.
+        const qsizetype snapshot = indexOfPage<ORBriskenAdvancedExportSnapshotInfoPage>(
+            result, [&](const auto& p) { return p.snapshot == f.exported.first(); });
+        ASSERT_GE(snapshot, 0);
+        int maps = 0;
+        for (qsizetype i = snapshot + 1; i < result.pages.size() && result.pages.at(i)->pageKind() == ORAdvancedExportPageKind::VisMap; ++i)
+            ++maps;
+        text = pageText(pdf, snapshot);
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Visualization\\(s\\):\\s+%1\\b").arg(maps)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Snapshot Description:")));
+    }
+}
