@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 ORAdvancedExportPageCanvas::ORAdvancedExportPageCanvas(QPainter& painter, const ORAdvancedExportTextMeasurer& measurer,
@@ -158,22 +159,38 @@ void ORAdvancedExportPageCanvas::drawRunsWrapped(const std::vector<Run>& runs, c
     painter_.setClipRect(device.adjusted(0, 0, 0, 1));
     for (int i = 0; i + 1 < laid.visibleLines; ++i)
         laid.layout->lineAt(i).draw(&painter_, device.topLeft());
-    // The last line shown takes the rest of the text and ends in an ellipsis, in the style of the
-    // run it starts in.
+    // The last line shown takes the rest of the text and ends in an ellipsis; each piece keeps the
+    // style of its run.
     const QTextLine last = laid.layout->lineAt(laid.visibleLines - 1);
-    const QString rest = laid.layout->text().mid(last.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
-    const Run* style = &runs.front();
-    qsizetype start = 0;
+    const qsizetype from = last.textStart();
+    const QString rest = laid.layout->text().mid(from).replace(QChar::LineSeparator, QLatin1Char(' '));
+    const Run* firstStyle = &runs.front();
+    qsizetype runStart = 0;
     for (const auto& run : runs) {
-        if (last.textStart() >= start)
-            style = &run;
-        start += run.text.size();
+        if (from >= runStart)
+            firstStyle = &run;
+        runStart += run.text.size();
     }
-    const QFont font = style->style.font();
-    const QString shown = QFontMetricsF(font, ORAdvancedExportTextMeasurer::pointPaintDevice()).elidedText(rest, Qt::ElideRight, r.width());
-    painter_.setFont(font);
-    painter_.setPen(style->style.color);
-    painter_.drawText(device.topLeft() + QPointF(last.x(), last.y() + last.ascent()), shown);
+    QPaintDevice* device72 = ORAdvancedExportTextMeasurer::pointPaintDevice();
+    const QString shown = QFontMetricsF(firstStyle->style.font(), device72).elidedText(rest, Qt::ElideRight, r.width());
+    QPointF pen = device.topLeft() + QPointF(last.x(), last.y() + last.ascent());
+    qsizetype drawn = 0; // characters of `shown` drawn so far
+    runStart = 0;
+    for (const auto& run : runs) {
+        const qsizetype runEnd = runStart + run.text.size();
+        if (runEnd > from && drawn < shown.size()) {
+            const qsizetype take = std::min(runEnd - std::max(runStart, from), shown.size() - drawn);
+            // The ellipsis that ends the text goes with the last piece drawn.
+            const bool lastPiece = drawn + take >= shown.size() || runEnd >= from + rest.size();
+            const QString piece = shown.mid(drawn, lastPiece ? -1 : take);
+            painter_.setFont(run.style.font());
+            painter_.setPen(run.style.color);
+            painter_.drawText(pen, piece);
+            pen.rx() += QFontMetricsF(run.style.font(), device72).horizontalAdvance(piece);
+            drawn += piece.size();
+        }
+        runStart = runEnd;
+    }
     painter_.restore();
 }
 

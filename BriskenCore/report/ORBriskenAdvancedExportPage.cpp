@@ -215,7 +215,9 @@ void ORBriskenAdvancedExportPage::drawTitleWithPrefix(ORAdvancedExportPageCanvas
     if (!prefix.isEmpty())
         runs.push_back({prefix + QStringLiteral(": "), attrDictForTitleTextIsTitle(false)});
     runs.push_back({name, attrDictForTitleTextIsTitle(true)});
-    canvas.drawRunsWrapped(runs, titleRectForBox());
+    // The title keeps to its rectangle: a name too long for it ends in an ellipsis instead of
+    // running into the lines below.
+    canvas.drawRunsWrapped(runs, titleRectForBox(), true);
 }
 
 QString ORBriskenAdvancedExportPage::dateText(const QDateTime& date)

@@ -43,7 +43,7 @@ BriskenSurveyZoneSnapshotPtr snapshotIn(const BriskenSurveyZonePtr& zone, const 
 
 // Two buildings with levels and two free zones, with descriptions where the pages show them:
 //   A: F1 (described, one snapshot), F2 (none), F3 (twelve snapshots, more than its page holds)
-//   B (a blank description): G1
+//   B (a blank description): G1 (a long name)
 //   free zones: Lobby (described), Yard
 struct FullFixture {
     std::shared_ptr<BriskenSurveyProjectData> project;
@@ -72,7 +72,8 @@ struct FullFixture {
                                           "surveyed with the doors open."));
         f2 = makeZone(QStringLiteral("F2"));
         f3 = makeZone(QStringLiteral("F3"));
-        g1 = makeZone(QStringLiteral("G1"));
+        // A level name too long for two lines of its table cell.
+        g1 = makeZone(QStringLiteral("G1 west wing: loading bay, cold store, drivers' rest room and the workshop behind them"));
         lobby = makeZone(QStringLiteral("Lobby"));
         lobby->setDescription(QStringLiteral("Shared entrance"));
         yard = makeZone(QStringLiteral("Yard"));
@@ -212,7 +213,14 @@ TEST(ReportFullFixture, EveryPageKindInOrderAndTheInformationPagesReadBack)
         ASSERT_GE(buildingA, 0);
         ASSERT_GE(buildingB, 0);
         QString text = pageText(pdf, buildingA);
-        EXPECT_TRUE(text.contains(QStringLiteral("Building description:")));
+        // The description starts on the label's line and ends, cut, in an ellipsis; nothing of the
+        // lines left out is drawn anywhere.
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Building description:\\s+Main o\\S*ce block on the quay\\."))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QChar(0x2026)));
+        const auto shown = text.count(QStringLiteral("quay"));
+        EXPECT_GE(shown, 4); // at least a sentence a line on the three or four lines that fit
+        EXPECT_LT(shown, 12);
         EXPECT_TRUE(text.contains(QStringLiteral("Levels")));
         EXPECT_TRUE(text.contains(QStringLiteral("F3")));
         EXPECT_FALSE(text.contains(QStringLiteral("F2"))); // not exported
@@ -229,6 +237,10 @@ TEST(ReportFullFixture, EveryPageKindInOrderAndTheInformationPagesReadBack)
         EXPECT_TRUE(text.contains(QString::fromUtf8("10.0 × 7.5 m")));
         EXPECT_TRUE(text.contains(QStringLiteral("Level Description:")));
         EXPECT_TRUE(text.contains(planning ? QStringLiteral("Current APs") : QStringLiteral("Duration")));
+        // A title too long for its line ends in an ellipsis; the running header above still names
+        // the whole level.
+        text = pageText(pdf, zonePageIndex(result, f.g1));
+        EXPECT_EQ(text.count(QStringLiteral("workshop")), 1) << text.toStdString();
         text = pageText(pdf, zonePageIndex(result, f.lobby));
         EXPECT_TRUE(text.contains(QStringLiteral("Zone Description:")));
         EXPECT_TRUE(text.contains(planning ? QStringLiteral("Routers") : QStringLiteral("Data points")));
