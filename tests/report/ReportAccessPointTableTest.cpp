@@ -8,11 +8,6 @@ using namespace report_test;
 
 namespace {
 
-class PlanningProject : public BriskenSurveyProjectData {
-public:
-    bool isPredictiveProject() const override { return true; }
-};
-
 WSNetworkPtr network(const QString& bssid, const QString& ssid, double rssi)
 {
     auto n = std::make_shared<WSNetwork>();

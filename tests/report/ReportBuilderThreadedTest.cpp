@@ -150,11 +150,6 @@ ORAdvancedExportResult runToEnd(Export& e)
     return e.delegate->result;
 }
 
-class PlanningProject : public BriskenSurveyProjectData {
-public:
-    bool isPredictiveProject() const override { return true; }
-};
-
 }
 
 

@@ -16,11 +16,6 @@ using namespace report_test;
 
 namespace {
 
-class PlanningProject : public BriskenSurveyProjectData {
-public:
-    bool isPredictiveProject() const override { return true; }
-};
-
 const std::vector<Heard> kHeard{{bssid(1), QStringLiteral("Office"), -48, 0}, {bssid(2), QStringLiteral("Office"), -61, 1}};
 
 // Survey snapshots of four points, or planned ones whose first two radios share a name and whose
@@ -109,19 +104,7 @@ ORAdvancedExportResult exportFull(const FullFixture& f, const QString& folder)
     info.surveyorName = QStringLiteral("R. Vale");
     info.companyName = QStringLiteral("Tarvo Networks");
     info.dateString = QStringLiteral("16 December 2026");
-    ORAdvancedExportBuilder builder(settings, info);
-    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(std::make_shared<FakeMaker>(Answer::InsideStart)));
-    builder.setExportProject(f.project);
-    builder.setExportedSnapshots(f.exported);
-    builder.setExportedVisualizations(visualizations({0}));
-    auto delegate = std::make_shared<RecordingDelegate>();
-    builder.setProgressDelegate(delegate);
-    builder.setExportFolderPath(folder);
-    BriskenError error;
-    EXPECT_TRUE(builder.startExport(&error)) << error.message.toStdString();
-    EXPECT_TRUE(delegate->waitForFinish());
-    builder.waitUntilFinished();
-    return delegate->result;
+    return exportReport(settings, info, f.project, f.exported, visualizations({0}), folder);
 }
 
 // One letter per page; a snapshot's map and access-point pages as one "m".

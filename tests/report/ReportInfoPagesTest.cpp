@@ -17,11 +17,6 @@ using namespace report_test;
 
 namespace {
 
-class PlanningProject : public BriskenSurveyProjectData {
-public:
-    bool isPredictiveProject() const override { return true; }
-};
-
 struct Radio {
     const char* name;
     bool enabled;

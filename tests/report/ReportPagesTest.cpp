@@ -114,18 +114,7 @@ ORAdvancedExportResult exportFull(const Fixture& f, const QString& folder)
     settings.isGeneralInfoPage = true;
     ORAdvancedExportReportInfo info;
     info.projectName = QStringLiteral("Harbour Office");
-    ORAdvancedExportBuilder builder(settings, info);
-    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(std::make_shared<FakeMaker>(Answer::InsideStart)));
-    builder.setExportProject(f.project);
-    builder.setExportedSnapshots(f.snapshots);
-    builder.setExportedVisualizations(visualizations({0, 2}));
-    auto delegate = std::make_shared<RecordingDelegate>();
-    builder.setProgressDelegate(delegate);
-    builder.setExportFolderPath(folder);
-    EXPECT_TRUE(builder.startExport());
-    EXPECT_TRUE(delegate->waitForFinish());
-    builder.waitUntilFinished();
-    return delegate->result;
+    return exportReport(settings, info, f.project, f.snapshots, visualizations({0, 2}), folder);
 }
 
 }

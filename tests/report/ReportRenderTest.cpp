@@ -14,11 +14,6 @@ using namespace report_test;
 
 namespace {
 
-class PlanningProject : public BriskenSurveyProjectData {
-public:
-    bool isPredictiveProject() const override { return true; }
-};
-
 ORAdvancedExportResult exportFixture(const Fixture& f, const QString& folder, bool planning)
 {
     ORAdvancedExportDocumentSettings settings;
@@ -33,20 +28,7 @@ ORAdvancedExportResult exportFixture(const Fixture& f, const QString& folder, bo
     info.companyName = QStringLiteral("Tarvo Networks");
     info.surveyorName = QStringLiteral("R. Vale");
     info.dateString = QStringLiteral("16 December 2026");
-    ORAdvancedExportBuilder builder(settings, info);
-    auto maker = std::make_shared<FakeMaker>(Answer::InsideStart);
-    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(maker));
-    builder.setExportProject(f.project);
-    builder.setExportedSnapshots(f.snapshots);
-    builder.setExportedVisualizations(visualizations({0, 4, 6, 17}, false, !planning));
-    auto delegate = std::make_shared<RecordingDelegate>();
-    builder.setProgressDelegate(delegate);
-    builder.setExportFolderPath(folder);
-    BriskenError error;
-    EXPECT_TRUE(builder.startExport(&error)) << error.message.toStdString();
-    EXPECT_TRUE(delegate->waitForFinish());
-    builder.waitUntilFinished();
-    return delegate->result;
+    return exportReport(settings, info, f.project, f.snapshots, visualizations({0, 4, 6, 17}, false, !planning), folder);
 }
 
 // Page `page` (from 1) of the PDF rendered at 72 dpi, so one pixel is one point.
