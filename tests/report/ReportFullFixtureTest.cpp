@@ -239,5 +239,12 @@ TEST(ReportFullFixture, EveryPageKindInOrderAndTheInformationPagesReadBack)
         text = pageText(pdf, snapshot);
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Visualization\\(s\\):\\s+%1\\b").arg(maps)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Snapshot Description:")));
+        // Survey snapshots show when they started and ended and how long they took; planned ones
+        // when they were created and last modified.
+        EXPECT_EQ(text.contains(QStringLiteral("Total survey duration")), !planning);
+        EXPECT_EQ(text.contains(QStringLiteral("Started")), !planning);
+        EXPECT_EQ(text.contains(QStringLiteral("Created")), planning);
+        // The snapshot names of a level's table link to their pages.
+        EXPECT_TRUE(linkTargetsOnPage(xml, zonePageIndex(result, f.f1)).contains(static_cast<int>(snapshot + 1)));
     }
 }
