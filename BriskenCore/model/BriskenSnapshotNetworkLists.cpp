@@ -64,43 +64,127 @@ const WSWlanScanResult* scanResultOf(const WSPointWithValuePtr& point)
 
 std::optional<BriskenNetworkList> BriskenSnapshotNetworkLists::mergedNetworksForPath(const BriskenScanPath& path)
 {
-    if (path.empty() || !scanResultOf(path.front()))
-        return std::nullopt;
-    BriskenNetworkList result;
-    QHash<QString, WSNetworkPtr> byBssid;
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        const WSWlanScanResult* scan = scanResultOf(*it);
-        if (!scan)
+    const auto merge = mergePath(path);
+    return merge ? std::optional<BriskenNetworkList>(merge->sorted) : std::nullopt;
+}
+
+namespace {
+
+const QString& bssidKey(const WSNetwork& record)
+{
+    static const QString none;
+    return record.bssidValue() ? *record.bssidValue() : none;
+}
+
+// Folds the sightings of `scan` into the merge, the first sighting of a network making its record.
+void foldScan(BriskenSnapshotNetworkLists::PathMerge& merge, QHash<QString, int>& byBssid, const WSWlanScanResult& scan,
+              quint64 pathSize)
+{
+    for (const auto& seen : scan.scanResultArray()) {
+        if (!seen)
             continue;
-        for (const auto& seen : scan->scanResultArray()) {
-            if (!seen)
-                continue;
-            // Work on a private copy: the stored record is shared with other threads and its
-            // ratio getters fill caches on first use.
+        const QString& bssid = bssidKey(*seen);
+        const auto found = byBssid.constFind(bssid);
+        // The ratio to interference is the stored record's: a copy carries no interference
+        // value and would read as if nothing overlapped.
+        const std::optional<double> seenSIR = seen->maxSIR();
+        if (found == byBssid.constEnd()) {
+            // The list keeps a private copy: the stored record is shared with other threads.
             const WSNetworkPtr own = WSNetwork::networkWithWSNetwork(*seen);
-            const QString bssid = own->bssid();
-            const auto found = byBssid.constFind(bssid);
-            // The ratio to interference is the stored record's: a copy carries no interference
-            // value and would read as if nothing overlapped.
-            const std::optional<double> seenSIR = seen->maxSIR();
-            if (found == byBssid.constEnd()) {
-                own->setSuccessCount(1);
-                own->setTotalCount(quint64(path.size()));
-                own->setMaxSNR(own->rssiToNoise());
-                own->setMaxSIR(seenSIR);
-                byBssid.insert(bssid, own);
-                result.push_back(own);
-                continue;
-            }
-            WSNetwork& merged = **found;
-            foldMeasured(merged, *own, own->rssiToNoise(), seenSIR);
-            merged.setSuccessCount(merged.successCount() + 1);
+            own->setSuccessCount(1);
+            own->setTotalCount(pathSize);
+            own->setMaxSNR(own->rssiToNoise());
+            own->setMaxSIR(seenSIR);
+            byBssid.insert(bssid, int(merge.firstSeen.size()));
+            merge.firstSeen.push_back(own);
+            merge.bases.push_back(seen);
+            continue;
         }
+        // Later sightings are only read: their measured fields and ratio to noise are the ones a
+        // copy of them would have.
+        WSNetwork& merged = *merge.firstSeen[size_t(*found)];
+        foldMeasured(merged, *seen, seen->rssiToNoise(), seenSIR);
+        merged.setSuccessCount(merged.successCount() + 1);
     }
-    std::stable_sort(result.begin(), result.end(), [](const WSNetworkPtr& a, const WSNetworkPtr& b) {
+}
+
+void sortMerge(BriskenSnapshotNetworkLists::PathMerge& merge)
+{
+    merge.sorted = merge.firstSeen;
+    std::stable_sort(merge.sorted.begin(), merge.sorted.end(), [](const WSNetworkPtr& a, const WSNetworkPtr& b) {
         return QString::compare(a->ssid(), b->ssid(), Qt::CaseInsensitive) < 0;
     });
-    return result;
+}
+
+} // namespace
+
+std::shared_ptr<BriskenSnapshotNetworkLists::PathMerge> BriskenSnapshotNetworkLists::mergePath(const BriskenScanPath& path)
+{
+    if (path.empty() || !scanResultOf(path.front()))
+        return nullptr;
+    auto merge = std::make_shared<PathMerge>();
+    merge->values.reserve(path.size());
+    for (const auto& point : path)
+        merge->values.push_back(point ? point->value() : nullptr);
+    QHash<QString, int> byBssid;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (const WSWlanScanResult* scan = scanResultOf(*it))
+            foldScan(*merge, byBssid, *scan, quint64(path.size()));
+    }
+    sortMerge(*merge);
+    return merge;
+}
+
+std::shared_ptr<BriskenSnapshotNetworkLists::PathMerge>
+BriskenSnapshotNetworkLists::mergeExtendedPath(const PathMergePtr& previous, const BriskenScanPath& path)
+{
+    // Only a path that begins with exactly the values merged before can be extended.
+    bool extends = previous && !previous->values.empty() && path.size() > previous->values.size();
+    for (size_t i = 0; extends && i < previous->values.size(); ++i)
+        extends = path[i] && path[i]->value() == previous->values[i];
+    if (!extends)
+        return mergePath(path);
+
+    // The new points are read first (newest first), as a merge of the whole path would; every
+    // record of the previous merge then folds in as the sum of its own sightings, since a merge
+    // keeps the largest of each measured field and counts the sightings.
+    const quint64 size = quint64(path.size());
+    auto merge = std::make_shared<PathMerge>();
+    merge->values = previous->values;
+    for (size_t i = previous->values.size(); i < path.size(); ++i)
+        merge->values.push_back(path[i] ? path[i]->value() : nullptr);
+    QHash<QString, int> byBssid;
+    for (size_t i = path.size(); i-- > previous->values.size();) {
+        if (const WSWlanScanResult* scan = scanResultOf(path[i]))
+            foldScan(*merge, byBssid, *scan, size);
+    }
+    for (size_t k = 0; k < previous->firstSeen.size(); ++k) {
+        const WSNetwork& before = *previous->firstSeen[k];
+        const QString& bssid = bssidKey(before);
+        const auto found = byBssid.constFind(bssid);
+        if (found != byBssid.constEnd()) {
+            WSNetwork& merged = *merge->firstSeen[size_t(*found)];
+            foldMeasured(merged, before, before.maxSNR(), before.maxSIR());
+            merged.setSuccessCount(merged.successCount() + before.successCount());
+            continue;
+        }
+        // Not heard at the new points: the record made from the same sighting, with the same
+        // maxima and count, over the longer path.
+        const WSNetworkPtr own = WSNetwork::networkWithWSNetwork(*previous->bases[k]);
+        own->setRssi(before.rssi());
+        own->setNoise(before.noise());
+        for (const auto& field : kOptionalFields)
+            (own.get()->*field.set)((before.*field.get)());
+        own->setMaxSNR(before.maxSNR());
+        own->setMaxSIR(before.maxSIR());
+        own->setSuccessCount(before.successCount());
+        own->setTotalCount(size);
+        byBssid.insert(bssid, int(merge->firstSeen.size()));
+        merge->firstSeen.push_back(own);
+        merge->bases.push_back(previous->bases[k]);
+    }
+    sortMerge(*merge);
+    return merge;
 }
 
 BriskenNetworkList BriskenSnapshotNetworkLists::mergedNetworksForPaths(const std::vector<BriskenNetworkList>& pathLists)

@@ -21,6 +21,22 @@ public:
     // of the path. None for an empty path or one whose first point holds no scan result.
     static std::optional<BriskenNetworkList> mergedNetworksForPath(const BriskenScanPath& path);
 
+    // A merged list with what it takes to extend it by a point appended to its path without
+    // reading the path again: the values merged, the records in order of first sighting from the
+    // path's end (the order ties of the sort keep) and the sighting each record was copied from.
+    struct PathMerge {
+        std::vector<WSMathValue> values;
+        BriskenNetworkList firstSeen;
+        BriskenNetworkList bases;
+        BriskenNetworkList sorted;
+    };
+    using PathMergePtr = std::shared_ptr<const PathMerge>;
+    // The merge of mergedNetworksForPath, whose list is `sorted`.
+    static std::shared_ptr<PathMerge> mergePath(const BriskenScanPath& path);
+    // The same merge as mergePath(path) for a path that is `previous`'s path with points appended,
+    // reading only the new points; mergePath(path) for any other path.
+    static std::shared_ptr<PathMerge> mergeExtendedPath(const PathMergePtr& previous, const BriskenScanPath& path);
+
     // Merges per-path lists in path order; a record keeps its first appearance's place and
     // descriptive fields, successCount = paths that heard it.
     static BriskenNetworkList mergedNetworksForPaths(const std::vector<BriskenNetworkList>& pathLists);

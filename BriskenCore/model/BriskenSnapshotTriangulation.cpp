@@ -245,9 +245,36 @@ WSMathValue BriskenSnapshotTriangulation::completedValue(const WSMathValue& valu
     return result;
 }
 
+bool BriskenSnapshotTriangulation::completesAlike(const BriskenNetworkList& a, const BriskenNetworkList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const WSNetwork* x = a[i].get();
+        const WSNetwork* y = b[i].get();
+        if (x == y)
+            continue;
+        if (!x || !y)
+            return false;
+        // What a completed record takes from the list: the descriptive fields of a heard record,
+        // the whole copy (measurements aside) of one not heard.
+        const bool alike = x->bssidValue() == y->bssidValue() && x->bssidData() == y->bssidData() &&
+                           x->ssidValue() == y->ssidValue() && x->isIBSS() == y->isIBSS() &&
+                           x->hasProfile() == y->hasProfile() && x->userDefinedName() == y->userDefinedName() &&
+                           x->wifiBand() == y->wifiBand() && x->channel() == y->channel() &&
+                           x->centerChannel() == y->centerChannel() && x->centerChannel1() == y->centerChannel1() &&
+                           x->frequencyWidth() == y->frequencyWidth() && x->ieData() == y->ieData() &&
+                           x->phyModes() == y->phyModes() && x->securityModes() == y->securityModes();
+        if (!alike)
+            return false;
+    }
+    return true;
+}
+
 std::shared_ptr<WSDelauney> BriskenSnapshotTriangulation::build(const BriskenScanPath& path,
                                                                 const std::vector<WSPointWithValuePtr>& corners,
-                                                                const std::optional<BriskenNetworkList>& networks)
+                                                                const std::optional<BriskenNetworkList>& networks,
+                                                                const CompletionsPtr& previous, CompletionsPtr* made)
 {
     std::vector<WSPointPtr> copies;
     std::vector<WSPointWithValuePtr> valuedCopies;
@@ -269,10 +296,32 @@ std::shared_ptr<WSDelauney> BriskenSnapshotTriangulation::build(const BriskenSca
     if (briskenCurrentWorkIsCancelled())
         return nullptr;
 
+    const Completions* reusable =
+        networks && previous && completesAlike(previous->networks, *networks) ? previous.get() : nullptr;
+    std::shared_ptr<Completions> completions;
+    if (networks) {
+        completions = std::make_shared<Completions>();
+        completions->networks = *networks;
+    }
+    // Original scan results of the copies, by copy, before their values are replaced.
+    std::vector<WSMathValue> originals;
+    if (completions) {
+        originals.reserve(valuedCopies.size());
+        for (const auto& copy : valuedCopies)
+            originals.push_back(copy->value());
+    }
     if (!valuedCopies.empty()) {
         // The copies are not published yet, so each operation owns the one point it completes.
         BriskenWorkQueue queue;
-        for (const auto& copy : valuedCopies) {
+        for (size_t i = 0; i < valuedCopies.size(); ++i) {
+            const auto& copy = valuedCopies[i];
+            if (reusable && originals[i]) {
+                const auto found = reusable->byOriginal.find(originals[i].get());
+                if (found != reusable->byOriginal.end()) {
+                    copy->setValue(found->second.second);
+                    continue;
+                }
+            }
             queue.addOperation([copy, &networks] {
                 if (briskenCurrentWorkIsCancelled())
                     return;
@@ -288,6 +337,15 @@ std::shared_ptr<WSDelauney> BriskenSnapshotTriangulation::build(const BriskenSca
     }
     if (briskenCurrentWorkIsCancelled())
         return nullptr;
+    if (completions) {
+        // Only scan results are remembered: a point without one gets a value of its own each time.
+        for (size_t i = 0; i < valuedCopies.size(); ++i) {
+            if (dynamic_cast<const WSWlanScanResult*>(originals[i].get()))
+                completions->byOriginal.emplace(originals[i].get(), std::make_pair(originals[i], valuedCopies[i]->value()));
+        }
+    }
+    if (made)
+        *made = std::move(completions);
 
     for (const auto& corner : corners) {
         const bool isScanPoint = std::find(path.begin(), path.end(), corner) != path.end();

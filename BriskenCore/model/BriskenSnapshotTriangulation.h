@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The mathematics of one scan path: its frame of corner points, its triangulation over working
@@ -27,14 +29,31 @@ public:
     // list's record at -96 dBm without speeds. Interference is computed on the result.
     static WSMathValue completedValue(const WSMathValue& value, const BriskenNetworkList& networks);
 
+    // The completed values of one build by the scan result each completed, and the network list
+    // they were completed against. Completing depends on nothing else, so a later build whose
+    // list completes alike takes them over: a new measurement then completes one value instead
+    // of every point's. Scan results are not changed once they are values of points.
+    struct Completions {
+        BriskenNetworkList networks;
+        std::unordered_map<const WSMathProtocol*, std::pair<WSMathValue, WSMathValue>> byOriginal;
+    };
+    using CompletionsPtr = std::shared_ptr<const Completions>;
+
+    // Whether completing against either list gives the same value for every scan result: the same
+    // BSSIDs in the same order, each with the same fields that a completed record takes from it.
+    static bool completesAlike(const BriskenNetworkList& a, const BriskenNetworkList& b);
+
     // Working copies of the path's points (values shared), then the corners, triangulated. The
     // copies' values are completed on a work queue: with `networks` for a survey, in place
     // interference for a planning path (`networks` none). Nothing is built (nullptr) when the
     // calling thread is cancelled at any step. The corners lose their values, except a scan point
-    // standing as a corner.
+    // standing as a corner. For a survey, completed values of `previous` are taken over where they
+    // fit, and `made` (when given) receives this build's completions.
     static std::shared_ptr<WSDelauney> build(const BriskenScanPath& path,
                                              const std::vector<WSPointWithValuePtr>& corners,
-                                             const std::optional<BriskenNetworkList>& networks);
+                                             const std::optional<BriskenNetworkList>& networks,
+                                             const CompletionsPtr& previous = nullptr,
+                                             CompletionsPtr* made = nullptr);
 
     // Isoline segments per BSSID at `level`; none when cancelled between triangles.
     static std::optional<WSSegmentsDictionary> isolineDictionary(const WSTriangleArray& triangles, double level,

@@ -129,7 +129,25 @@ struct BriskenSurveyZoneSnapshot::Caches {
     std::optional<BriskenNetworkList> allNets;
     QHash<quint64, BriskenNetworkList> allNetsForPaths;
     std::optional<PositionDictionaries> apPositionDictionaries;
+    // The completed values of each path's last build; kept over resets, since the next build
+    // takes over those that still fit.
+    QHash<quint64, BriskenSnapshotTriangulation::CompletionsPtr> completions;
+    // Each path's last network merge, kept over resets so that a point added to the path extends it.
+    QHash<quint64, BriskenSnapshotNetworkLists::PathMergePtr> merges;
 };
+
+namespace {
+// Replaced caches can hold a whole survey's triangulations and values; they are let go on a
+// worker of their own rather than on the thread that changed the snapshot (the measurement or
+// the interface thread).
+void releaseInBackground(std::shared_ptr<void> old)
+{
+    if (!old)
+        return;
+    static BriskenWorkQueue releaser(1);
+    releaser.addOperation([old = std::move(old)]() mutable { old.reset(); });
+}
+} // namespace
 
 BriskenSurveyZoneSnapshot::BriskenSurveyZoneSnapshot()
     : caches_(std::make_unique<Caches>())
@@ -624,6 +642,7 @@ void BriskenSurveyZoneSnapshot::dropAllPaths()
         fresh->generation = caches_->generation + 1;
         old = std::exchange(caches_, std::move(fresh));
     }
+    releaseInBackground(std::shared_ptr<Caches>(std::move(old)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -651,8 +670,11 @@ void BriskenSurveyZoneSnapshot::resetCacheForPathWithNum(quint64 pathNum)
             fresh->surveyedAreaFilled.remove(pathNum);
             fresh->surveyedAreaUnfilled.remove(pathNum);
             fresh->allNetsForPaths.remove(pathNum);
+            fresh->completions = caches_->completions;
+            fresh->merges = caches_->merges;
             old = std::exchange(caches_, std::move(fresh));
         }
+        releaseInBackground(std::shared_ptr<Caches>(std::move(old)));
     }
     setTimeModified(QDateTime::currentDateTime());
 }
@@ -700,7 +722,12 @@ void BriskenSurveyZoneSnapshot::updateDelauneyForPathNum(quint64 pathNum)
         networks = allNetsListForPathWithNum(pathNum).value_or(BriskenNetworkList());
     const BriskenScanPath path = (*paths_)[pathNum];
     const auto corners = cornerPointsForPathNum(pathNum).value_or(std::vector<WSPointWithValuePtr>());
-    const auto triangulation = BriskenSnapshotTriangulation::build(path, corners, networks);
+    BriskenSnapshotTriangulation::CompletionsPtr previous, made;
+    if (survey) {
+        std::lock_guard<std::mutex> cacheLock(cacheMutex_);
+        previous = caches_->completions.value(pathNum);
+    }
+    const auto triangulation = BriskenSnapshotTriangulation::build(path, corners, networks, previous, &made);
 
     if (!triangulation || briskenCurrentWorkIsCancelled()) {
         std::lock_guard<std::mutex> cacheLock(cacheMutex_);
@@ -722,6 +749,8 @@ void BriskenSurveyZoneSnapshot::updateDelauneyForPathNum(quint64 pathNum)
     if (list->size() < paths_->size())
         list->resize(paths_->size());
     (*list)[pathNum] = triangulation;
+    if (made)
+        caches_->completions.insert(pathNum, std::move(made));
 }
 
 std::optional<std::vector<WSPointWithValuePtr>> BriskenSurveyZoneSnapshot::cornerPointsForPathNum(quint64 pathNum) const
@@ -1162,8 +1191,13 @@ std::optional<BriskenNetworkList> BriskenSurveyZoneSnapshot::allNetsListForPathW
     const auto path = dataPointsForPathWithNum(pathNum);
     if (!path)
         return std::nullopt;
-    auto list = BriskenSnapshotNetworkLists::mergedNetworksForPath(*path);
-    if (!list)
+    BriskenSnapshotNetworkLists::PathMergePtr previous;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        previous = caches_->merges.value(pathNum);
+    }
+    const auto merge = BriskenSnapshotNetworkLists::mergeExtendedPath(previous, *path);
+    if (!merge)
         return std::nullopt;
     std::lock_guard<std::mutex> lock(cacheMutex_);
     if (caches_->generation == generation) {
@@ -1171,9 +1205,10 @@ std::optional<BriskenNetworkList> BriskenSurveyZoneSnapshot::allNetsListForPathW
         const auto found = caches_->allNetsForPaths.constFind(pathNum);
         if (found != caches_->allNetsForPaths.constEnd())
             return *found;
-        caches_->allNetsForPaths.insert(pathNum, *list);
+        caches_->allNetsForPaths.insert(pathNum, merge->sorted);
+        caches_->merges.insert(pathNum, merge);
     }
-    return list;
+    return merge->sorted;
 }
 
 BriskenNetworkList BriskenSurveyZoneSnapshot::allNetsList()
