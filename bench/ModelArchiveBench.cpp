@@ -3,6 +3,12 @@
 //
 // The project: 50 zones with 4000 x 3000 pixel maps, stacked as buildings of three levels whose
 // slabs each carry 20 cut-outs, the last two zones free.
+//
+// The archive is that of an autosave whose maps did not change since the one before: it must
+// encode no map ("mapEncodes"), and its restore must decode none ("mapDecodes"). Beside each
+// figure stands its floor, measured in the same run: libplist writing the same property list
+// from its tree (archive), and libplist reading it into a tree and freeing that (restore);
+// "toFloor" is the best time over the best floor time.
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenMapImage.h"
@@ -11,9 +17,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
+#include <plist/plist.h>
+
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
 
 namespace {
@@ -100,8 +111,29 @@ std::shared_ptr<BriskenSurveyProjectData> copyOfProject(const BriskenSurveyProje
 
 const BriskenSurveyProjectDataPtr& project()
 {
-    static const BriskenSurveyProjectDataPtr shared = makeProject();
+    static const BriskenSurveyProjectDataPtr shared = [] {
+        auto made = makeProject();
+        // The autosave before the measured one: it encoded the maps, which have not changed since.
+        BriskenKeyedArchiver::archivedDataWithRootObject(made);
+        return made;
+    }();
     return shared;
+}
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1.0e6;
+}
+
+double bestOf(int runs, const std::function<void()>& work)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, millisecondsOf(work));
+    return best;
 }
 
 void BM_CopyProjectOnTheMainThread(benchmark::State& state)
@@ -114,29 +146,70 @@ void BM_CopyProjectOnTheMainThread(benchmark::State& state)
 void BM_ArchiveProject(benchmark::State& state)
 {
     const auto& source = project();
+    const QByteArray reference = BriskenKeyedArchiver::archivedDataWithRootObject(source);
+    plist_t tree = nullptr;
+    plist_from_bin(reference.constData(), uint32_t(reference.size()), &tree);
+    if (!tree) {
+        state.SkipWithError("the archive is no property list libplist reads");
+        return;
+    }
+    const double floorMs = bestOf(3, [&] {
+        char* bytes = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(tree, &bytes, &length);
+        benchmark::DoNotOptimize(bytes);
+        plist_to_bin_free(bytes);
+    });
+    plist_free(tree);
+
+    const quint64 encodes = BriskenMapImage::encodeCount();
+    double bestMs = std::numeric_limits<double>::max();
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(source);
-        bytes = data.size();
-        benchmark::DoNotOptimize(data.constData());
+        bestMs = std::min(bestMs, millisecondsOf([&] {
+            const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(source);
+            bytes = data.size();
+            benchmark::DoNotOptimize(data.constData());
+        }));
     }
     state.counters["archiveBytes"] = double(bytes);
+    state.counters["mapEncodes"] = double(BriskenMapImage::encodeCount() - encodes);
+    state.counters["bestMs"] = bestMs;
+    state.counters["floorMs"] = floorMs;
+    state.counters["toFloor"] = bestMs / floorMs;
 }
 
 void BM_UnarchiveProject(benchmark::State& state)
 {
     const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(project());
+    const double floorMs = bestOf(3, [&] {
+        plist_t tree = nullptr;
+        plist_from_bin(data.constData(), uint32_t(data.size()), &tree);
+        benchmark::DoNotOptimize(tree);
+        plist_free(tree);
+    });
+
     const auto allow = BriskenSurveyProjectData::archiveAllowList();
+    const quint64 decodes = BriskenMapImage::decodeCount();
+    double bestMs = std::numeric_limits<double>::max();
     for (auto _ : state) {
         BriskenError error;
-        auto back = BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<BriskenSurveyProjectData>(data, allow, &error);
-        if (!back) {
+        bool restored = false;
+        bestMs = std::min(bestMs, millisecondsOf([&] {
+            auto back = BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<BriskenSurveyProjectData>(data, allow, &error);
+            restored = back != nullptr;
+            benchmark::DoNotOptimize(back.get());
+        }));
+        if (!restored) {
             state.SkipWithError(qPrintable(error.message));
             break;
         }
-        benchmark::DoNotOptimize(back.get());
     }
     state.counters["archiveBytes"] = double(data.size());
+    state.counters["mapDecodes"] = double(BriskenMapImage::decodeCount() - decodes);
+    state.counters["bestMs"] = bestMs;
+    state.counters["floorMs"] = floorMs;
+    state.counters["toFloor"] = bestMs / floorMs;
 }
 
 } // namespace

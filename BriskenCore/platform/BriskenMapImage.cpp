@@ -221,23 +221,6 @@ QSizeF pointSizeAtResolution(const QSize& pixels, int dpmX, int dpmY)
     return QSizeF(pixels);
 }
 
-// Whether bytes read as `header` can wait to be decoded: their structure is whole, the reader
-// that will decode them agrees on format and size, and nothing is to be turned or refused for
-// its size at decoding, so that decoding later gives what decoding now would.
-bool canDecodeLater(const BriskenMapImageHeader& header, QImageReader& reader, const QByteArray& format)
-{
-    if (!header.isWhole())
-        return false;
-    if (!(header.format() == BriskenMapImageHeader::Format::Png && format == "png")
-        && !(header.format() == BriskenMapImageHeader::Format::Tiff && format == "tiff"))
-        return false;
-    if (reader.size() != header.pixelSize() || reader.transformation() != QImageIOHandler::TransformationNone)
-        return false;
-    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    const qint64 bytes = qint64(header.pixelSize().width()) * header.pixelSize().height() * 4;
-    return limit <= 0 || bytes <= limit;
-}
-
 QSize truncatedPixels(const QSizeF& size)
 {
     // Truncation as the platform does when it makes a bitmap; NaN and huge values give 0.
@@ -245,6 +228,18 @@ QSize truncatedPixels(const QSizeF& size)
         return (std::isfinite(v) && v >= 1.0 && v < 2147483647.0) ? static_cast<int>(v) : 0;
     };
     return QSize(truncate(size.width()), truncate(size.height()));
+}
+
+// Whether bytes read as `header` can wait to be decoded: they are whole, and nothing is to be
+// refused for its size at decoding, so that decoding later gives what decoding now would. No
+// image reader is opened for that: opening a TIFF reader costs more than the whole check.
+bool canDecodeLater(const BriskenMapImageHeader& header)
+{
+    if (!header.isWhole())
+        return false;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const qint64 bytes = qint64(header.pixelSize().width()) * header.pixelSize().height() * 4;
+    return limit <= 0 || bytes <= limit;
 }
 
 } // namespace
@@ -414,21 +409,23 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithData(const QByteArray& data)
         return nullptr;
     if (isPdfData(data))
         return imageWithPdfData(data, 0);
-    QByteArray copy(data);
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return nullptr;
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format();
     Ptr image;
+    QByteArray format;
     const BriskenMapImageHeader header = BriskenMapImageHeader::read(data);
-    if (canDecodeLater(header, reader, format)) {
+    if (canDecodeLater(header)) {
+        format = header.format() == BriskenMapImageHeader::Format::Tiff ? "tiff" : "png";
         image = std::make_shared<BriskenMapImage>();
         image->m_kind = Kind::Bitmap;
         image->m_pixels = std::make_shared<Pixels>(data, header.pixelSize());
         image->m_size = pointSizeAtResolution(header.pixelSize(), header.dotsPerMeterX(), header.dotsPerMeterY());
     } else {
+        QByteArray copy(data);
+        QBuffer buffer(&copy);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return nullptr;
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        format = reader.format();
         g_decodes.fetch_add(1, std::memory_order_relaxed);
         const QImage bitmap = reader.read();
         if (bitmap.isNull())

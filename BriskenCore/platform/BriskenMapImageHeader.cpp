@@ -1,5 +1,6 @@
 #include "BriskenMapImageHeader.h"
 
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -117,9 +119,16 @@ quint64 piecesAcross(quint64 whole, quint64 piece)
     return piece == 0 ? 0 : (whole + piece - 1) / piece;
 }
 
+// Compressed image data from this size on is walked on the shared thread pool, a strip a task:
+// restoring a project of many large maps then stays near the cost of reading them.
+constexpr qint64 kParallelWalkBytes = 256 * 1024;
+
 // Whether a TIFF LZW stream (codes of 9 to 12 bits, most significant bit first, the width
-// growing one code early) is well formed until it has given `expected` bytes. Only the lengths
-// of the table's strings are kept, so no pixels are made and the walk costs a few steps a code.
+// growing one code early) is well formed up to its end code and gives at least `expected`
+// bytes. Only the lengths of the table's strings are kept, so no pixels are made and the walk
+// costs a few steps a code. A stream the decoder might still accept (one that runs on past its
+// rows into damage, or fills the table) counts as not holding, which only means it is decoded
+// at once.
 bool lzwStreamHolds(const uchar* data, qint64 size, quint64 expected)
 {
     constexpr quint32 kClear = 256;
@@ -129,50 +138,60 @@ bool lzwStreamHolds(const uchar* data, qint64 size, quint64 expected)
     // The old coding, with its bits the other way round, starts like this; it is left to the decoder.
     if (size >= 2 && data[0] == 0 && (data[1] & 0x1))
         return false;
-    std::array<quint32, kTableSize> lengths{};
-    const qint64 bits = size * 8;
-    qint64 at = 0;
+    // Only entries below `next` are read, and each is written when `next` passes it; a strip is
+    // often a single row, so the table is not cleared for each.
+    std::array<quint32, kTableSize + 1> lengths;
+    const uchar* const end = data + size;
+    quint64 buffer = 0; // the next bits, first at the top
+    int held = 0;
     int width = 9;
     quint32 next = kFirstFree;
     quint32 previous = 0; // length of the previous string; 0 right after a clear code
     quint64 total = 0;
-    while (bits - at >= width) {
-        const qint64 byte = at >> 3;
-        quint32 window = quint32(data[byte]) << 16;
-        if (byte + 1 < size)
-            window |= quint32(data[byte + 1]) << 8;
-        if (byte + 2 < size)
-            window |= quint32(data[byte + 2]);
-        const quint32 code = (window >> (24 - int(at & 7) - width)) & ((1u << width) - 1);
-        at += width;
-        if (code == kEnd)
+    quint32 grow = (1u << width) - 1; // the width grows once `next` reaches this
+    for (;;) {
+        if (held < 32) {
+            if (end - data >= 4) {
+                buffer |= quint64(bigEndian32(data)) << (32 - held);
+                held += 32;
+                data += 4;
+            } else {
+                while (held <= 56 && data < end) {
+                    buffer |= quint64(*data++) << (56 - held);
+                    held += 8;
+                }
+            }
+        }
+        if (held < width)
             break;
-        if (code == kClear) {
+        const quint32 code = quint32(buffer >> (64 - width));
+        buffer <<= width;
+        held -= width;
+        if (code == kClear || code == kEnd) [[unlikely]] {
+            if (code == kEnd)
+                break;
             width = 9;
+            grow = (1u << width) - 1;
             next = kFirstFree;
             previous = 0;
             continue;
         }
-        quint32 length = 0;
-        if (code < kClear)
-            length = 1;
-        else if (code < next && code >= kFirstFree)
-            length = lengths[code];
-        else if (code == next && previous != 0)
-            length = previous + 1;
-        else
+        // A code names a string already in the table, or the one it adds itself (which needs a
+        // string before it); that entry is one longer than the previous string.
+        if (code > next || (code == next && previous == 0))
             return false;
+        lengths[next] = previous + 1;
+        const quint32 length = code < kClear ? 1 : lengths[code];
         if (previous != 0) {
-            if (next >= kTableSize)
-                return false;
-            lengths[next++] = previous + 1;
-            if (next >= (1u << width) - 1 && width < 12)
+            if (++next >= grow) {
+                if (width == 12)
+                    return false; // a full table is left to the decoder
                 ++width;
+                grow = (1u << width) - 1;
+            }
         }
         previous = length;
         total += length;
-        if (total >= expected)
-            return true;
     }
     return total >= expected;
 }
@@ -239,6 +258,8 @@ bool BriskenMapImageHeader::readPng(const uchar* data, qint64 size)
                 m_dpmX = int(x);
                 m_dpmY = int(y);
             }
+        } else if (chunkIs(type, "eXIf")) {
+            return false; // may turn the image; left to the decoder
         } else if (chunkIs(type, "IDAT")) {
             sawImageData = true;
         } else if (chunkIs(type, "IEND")) {
@@ -260,7 +281,7 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
         return false;
 
     TiffEntry width, height, bitsPerSample, compression, fillOrder, samples, rowsPerStrip, stripOffsets, stripCounts,
-        planar, tileWidth, tileLength, tileOffsets, tileCounts, resolutionX, resolutionY, resolutionUnit;
+        planar, tileWidth, tileLength, tileOffsets, tileCounts, resolutionX, resolutionY, resolutionUnit, orientation;
     for (quint16 i = 0; i < count; ++i) {
         const qint64 at = directory + 2 + 12 * qint64(i);
         TiffEntry* wanted = nullptr;
@@ -271,6 +292,7 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
         case 259: wanted = &compression; break;
         case 266: wanted = &fillOrder; break;
         case 273: wanted = &stripOffsets; break;
+        case 274: wanted = &orientation; break;
         case 277: wanted = &samples; break;
         case 278: wanted = &rowsPerStrip; break;
         case 279: wanted = &stripCounts; break;
@@ -313,6 +335,9 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
     quint32 bitOrder = 1;
     quint32 sampleBits = 1;
     quint32 rowsPerPiece = h;
+    quint32 turn = 1;
+    if (!integerOr(orientation, 1, &turn) || turn != 1)
+        return false; // a turned image is left to the decoder, which turns it
     if (!integerOr(samples, 1, &samplesPerPixel) || !integerOr(planar, 1, &planarConfig)
         || !integerOr(compression, 1, &coding) || !integerOr(fillOrder, 1, &bitOrder)
         || !integerOr(bitsPerSample, 1, &sampleBits) || !integerOr(rowsPerStrip, h, &rowsPerPiece))
@@ -340,6 +365,14 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
     if (!isInteger(stripOffsets) || !isInteger(stripCounts) || stripOffsets.count != stripCounts.count
         || stripOffsets.count < stripsPerPlane * planes)
         return false;
+    struct LzwStrip {
+        const uchar* data;
+        qint64 size;
+        quint64 expected;
+        bool holds;
+    };
+    std::vector<LzwStrip> lzwStrips;
+    qint64 lzwBytes = 0;
     for (quint32 i = 0; i < stripOffsets.count; ++i) {
         const quint64 start = tiff.integer(stripOffsets, i);
         const quint64 bytes = tiff.integer(stripCounts, i);
@@ -349,9 +382,25 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
             continue; // strips past the image are never read
         const quint64 first = (i % stripsPerPlane) * rows;
         const quint64 expected = std::min<quint64>(rows, h - first) * rowBytes;
-        if (coding == 1 ? bytes < expected : !lzwStreamHolds(data + start, qint64(bytes), expected))
+        if (coding == 1 && bytes < expected)
             return false;
+        if (coding == 5) {
+            lzwStrips.push_back({ data + start, qint64(bytes), expected, false });
+            lzwBytes += qint64(bytes);
+        }
     }
+    const auto walk = [](LzwStrip& strip) { strip.holds = lzwStreamHolds(strip.data, strip.size, strip.expected); };
+    if (lzwBytes >= kParallelWalkBytes && lzwStrips.size() > 1) {
+        QtConcurrent::blockingMap(lzwStrips, walk);
+    } else {
+        for (LzwStrip& strip : lzwStrips) {
+            walk(strip);
+            if (!strip.holds)
+                return false;
+        }
+    }
+    if (!std::all_of(lzwStrips.begin(), lzwStrips.end(), [](const LzwStrip& strip) { return strip.holds; }))
+        return false;
 
     // The resolution as image readers report it: the rationals as single-precision numbers, per
     // inch unless the file says centimetres; no unit (1) records only an aspect ratio.

@@ -175,6 +175,21 @@ QByteArray handMadeTiff(int w, int h, bool little, std::optional<Rational> x, st
     return out;
 }
 
+// Seeded noise: LZW finds few repeats, so each strip fills the code table and clears it again.
+QImage noise(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = state | 0xFF000000u;
+        }
+    }
+    return image;
+}
+
 struct Case {
     const char* name;
     QByteArray bytes;
@@ -196,6 +211,8 @@ std::vector<Case> soundFiles()
         { "Qt TIFF, LZW, with alpha", encoded(withDpm(plan(200, 150, QImage::Format_ARGB32), 2835, 2835), "tiff", 1) },
         { "Qt TIFF, LZW, grey", encoded(withDpm(plan(65, 40, QImage::Format_Grayscale8), 2835, 2835), "tiff", 1) },
         { "Qt TIFF, LZW, indexed", encoded(withDpm(picture.convertToFormat(QImage::Format_Indexed8), 2835, 2835), "tiff", 1) },
+        { "Qt TIFF, LZW, noise over many strips", encoded(withDpm(noise(400, 300), 2835, 2835), "tiff", 1) },
+        { "Qt TIFF, LZW, noise in long rows", encoded(withDpm(noise(5000, 3), 2835, 2835), "tiff", 1) },
         { "Qt TIFF, uncompressed", encoded(withDpm(picture, 3937, 3937), "tiff", 0) },
         { "TIFF per inch, little-endian", handMadeTiff(17, 9, true, Rational { 300, 1 }, Rational { 150, 1 }, quint16(2)) },
         { "TIFF per centimetre, big-endian", handMadeTiff(17, 9, false, Rational { 118, 1 }, Rational { 59, 1 }, quint16(3)) },
@@ -204,6 +221,15 @@ std::vector<Case> soundFiles()
         { "TIFF with a fractional resolution", handMadeTiff(17, 9, true, Rational { 7200001, 100000 }, Rational { 1, 3 }, quint16(2)) },
         { "TIFF without resolution", handMadeTiff(17, 9, false, std::nullopt, std::nullopt, std::nullopt) },
     };
+}
+
+QByteArray soundFile(const char* name)
+{
+    for (const Case& c : soundFiles()) {
+        if (qstrcmp(c.name, name) == 0)
+            return c.bytes;
+    }
+    return QByteArray();
 }
 
 } // namespace
@@ -239,10 +265,10 @@ TEST(MapImageHeader, ReadsSizeAndResolutionAsTheDecoderReportsThem)
 
     // Sizes in points by hand: 144 x 300 dpi halves and quarters-and-a-bit the pixels; 300 x 150
     // dots per inch; 118 x 59 dots per centimetre are 300 x 150 dots per inch.
-    EXPECT_EQ(BriskenMapImage::imageWithData(soundFiles()[1].bytes)->size(), QSizeF(60, 90 * 72.0 / 300));
-    EXPECT_EQ(BriskenMapImage::imageWithData(soundFiles()[13].bytes)->size(), QSizeF(17 * 72.0 / 300, 9 * 72.0 / 150));
-    EXPECT_EQ(BriskenMapImage::imageWithData(soundFiles()[14].bytes)->size(), QSizeF(17 * 72.0 / 300, 9 * 72.0 / 150));
-    EXPECT_EQ(BriskenMapImage::imageWithData(soundFiles()[16].bytes)->size(), QSizeF(17, 9));
+    EXPECT_EQ(BriskenMapImage::imageWithData(soundFile("Qt PNG at 144 x 300 dpi"))->size(), QSizeF(60, 90 * 72.0 / 300));
+    EXPECT_EQ(BriskenMapImage::imageWithData(soundFile("TIFF per inch, little-endian"))->size(), QSizeF(17 * 72.0 / 300, 9 * 72.0 / 150));
+    EXPECT_EQ(BriskenMapImage::imageWithData(soundFile("TIFF per centimetre, big-endian"))->size(), QSizeF(17 * 72.0 / 300, 9 * 72.0 / 150));
+    EXPECT_EQ(BriskenMapImage::imageWithData(soundFile("TIFF with no length unit"))->size(), QSizeF(17, 9));
 }
 
 TEST(MapImageHeader, DamagedFilesAreRefusedWhereTheyAreRead)
