@@ -1,4 +1,4 @@
-#include "ReportTestSupport.h"
+#include "ReportExportSupport.h"
 #include "TestSupport.h"
 
 #include "ORAdvancedExportHeatMapMakerAdapter.h"

@@ -6,20 +6,15 @@
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "ORAdvancedExportBuilder.h"
-#include "ORAdvancedExportHeatMapMakerAdapter.h"
 #include "ORAdvancedExportTextMeasurer.h"
 #include "ORBriskenHeatMapMaker.h"
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
-#include "TestSupport.h"
 
-#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -294,43 +289,10 @@ inline bool hasTool(const QString& tool)
     return !QStandardPaths::findExecutable(tool).isEmpty();
 }
 
-// The folder a report for review goes to: $BRISKEN_REPORT_REVIEW_DIR when set (it outlives the
-// test run), else a folder of the test run.
-inline QString reviewFolder(const QString& name)
-{
-    const QString root = qEnvironmentVariable("BRISKEN_REPORT_REVIEW_DIR");
-    if (root.isEmpty())
-        return brisken_test::makeTempFolder(QStringLiteral("review")) + QLatin1Char('/') + name;
-    QDir(root + QLatin1Char('/') + name).removeRecursively();
-    QDir().mkpath(root);
-    return root + QLatin1Char('/') + name;
-}
-
 // A project that answers as a planning project.
 class PlanningProject : public BriskenSurveyProjectData {
 public:
     bool isPredictiveProject() const override { return true; }
 };
-
-// One export of the snapshots with a maker that answers at once; returns when it has finished.
-inline ORAdvancedExportResult exportReport(const ORAdvancedExportDocumentSettings& settings, const ORAdvancedExportReportInfo& info,
-                                           const std::shared_ptr<BriskenSurveyProjectData>& project,
-                                           const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QList<QVariantMap>& kinds,
-                                           const QString& folder)
-{
-    ORAdvancedExportBuilder builder(settings, info);
-    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(std::make_shared<FakeMaker>(Answer::InsideStart)));
-    builder.setExportProject(project);
-    builder.setExportedSnapshots(snapshots);
-    builder.setExportedVisualizations(kinds);
-    auto delegate = std::make_shared<RecordingDelegate>();
-    builder.setProgressDelegate(delegate);
-    builder.setExportFolderPath(folder);
-    BriskenError error;
-    EXPECT_TRUE(builder.startExport(&error)) << error.message.toStdString();
-    EXPECT_TRUE(delegate->waitForFinish());
-    builder.waitUntilFinished();
-    return delegate->result;
-}
 
 }
