@@ -4,6 +4,8 @@
 // same row, measured in the same run: the same rows written through bare SQLite prepared
 // statements into the same schema in one transaction, and for opening the unzip, one SELECT over
 // the rows and the PNG decode of the maps of the same file.
+#include "common/BenchClocks.h"
+
 #include "BriskenMapImage.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSurveyDatabaseSchema.h"
@@ -59,26 +61,8 @@ BriskenMapImage::Ptr mapOfSize(QSize pixels, int seed)
     return BriskenMapImage::imageWithBitmap(image, QSizeF(pixels));
 }
 
-struct Clocks {
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-double processCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-template<typename Work>
-Clocks timed(Work work)
-{
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = processCpuMs();
-    work();
-    return { std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count(), processCpuMs() - cpu };
-}
+using bench_clocks::Clocks;
+using bench_clocks::timed;
 
 // `scale` times the rows of the base survey: 4 x scale zones, each of 3 walks. Only the first four
 // zones carry a map of `mapPixels`, the others one of a single pixel, so that the rows alone grow.
@@ -229,12 +213,7 @@ void plainInsert(const QString& path, const PlainWalk& walk, int walks)
 void reportAgainstFloor(benchmark::State& state, const Clocks& project, const Clocks& floor, qint64 rows)
 {
     state.counters["rows"] = double(rows);
-    state.counters["floor_ms"] = floor.wallMs;
-    state.counters["floor_cpu_ms"] = floor.cpuMs;
-    state.counters["project_ms"] = project.wallMs;
-    state.counters["project_cpu_ms"] = project.cpuMs;
-    state.counters["ratio"] = floor.wallMs > 0 ? project.wallMs / floor.wallMs : 0;
-    state.counters["cpu_ratio"] = floor.cpuMs > 0 ? project.cpuMs / floor.cpuMs : 0;
+    bench_clocks::reportAgainstFloor(state, project, floor);
 }
 
 // Rows alone (maps of one pixel so that the writer's PNG step costs nothing), beside the floor.
