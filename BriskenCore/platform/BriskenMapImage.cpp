@@ -245,12 +245,16 @@ bool canDecodeLater(const BriskenMapImageHeader& header)
 } // namespace
 
 // The pixels of a bitmap image: a bitmap, or the bytes of a file whose header has been read,
-// decoded once, by whichever thread first needs them while the others wait.
+// decoded once, by whichever thread first needs them while the others wait. Once decoded (or
+// refused) the state is published and read without the lock, so asking whether the image is
+// valid never waits for a decoding on another thread.
 struct BriskenMapImage::Pixels {
+    enum State { Undecoded, Decoded, Failed };
+
     explicit Pixels(const QImage& image)
         : size(image.size())
-        , bitmap(image)
-        , tried(true)
+        , m_bitmap(image)
+        , m_state(Decoded)
     {
     }
     Pixels(const QByteArray& bytes, const QSize& pixels)
@@ -261,26 +265,17 @@ struct BriskenMapImage::Pixels {
 
     QImage get()
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!tried) {
-            tried = true;
-            bitmap = decode();
+        if (m_state.load(std::memory_order_acquire) == Decoded)
+            return m_bitmap;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state.load(std::memory_order_relaxed) == Undecoded) {
+            m_bitmap = decode();
+            m_state.store(m_bitmap.isNull() ? Failed : Decoded, std::memory_order_release);
         }
-        return bitmap;
+        return m_bitmap;
     }
 
-    // Usable: decoded, or not yet tried (the header was sound).
-    bool usable()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return tried ? !bitmap.isNull() : !encoded.isEmpty();
-    }
-
-    bool decoded()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return tried && !bitmap.isNull();
-    }
+    State state() const { return m_state.load(std::memory_order_acquire); }
 
     const QByteArray encoded;
     const QSize size;
@@ -309,9 +304,10 @@ private:
         return image;
     }
 
-    std::mutex mutex;
-    QImage bitmap;
-    bool tried = false;
+    std::mutex m_mutex;
+    // Written once, under the lock, before the state says Decoded.
+    QImage m_bitmap;
+    std::atomic<State> m_state{Undecoded};
 };
 
 struct BriskenMapImage::EncodedForms {
@@ -469,7 +465,7 @@ BriskenMapImage::Ptr BriskenMapImage::createImageWithPixelDimensions(const QSize
 bool BriskenMapImage::isValid() const
 {
     switch (m_kind) {
-    case Kind::Bitmap: return m_pixels && m_pixels->usable();
+    case Kind::Bitmap: return m_pixels && m_pixels->state() != Pixels::Failed;
     case Kind::Pdf: return !m_pdf.isEmpty();
     case Kind::None: return false;
     }
@@ -493,7 +489,7 @@ QImage BriskenMapImage::bitmap() const
 
 bool BriskenMapImage::bitmapIsDecoded() const
 {
-    return m_kind == Kind::Bitmap && m_pixels && m_pixels->decoded();
+    return m_kind == Kind::Bitmap && m_pixels && m_pixels->state() == Pixels::Decoded;
 }
 
 void BriskenMapImage::setPixelSize(const QSize& pixels)
