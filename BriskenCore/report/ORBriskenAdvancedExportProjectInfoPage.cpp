@@ -56,33 +56,58 @@ double ORBriskenAdvancedExportProjectInfoPage::firstRowYPosition() const
     return firstRowYPositionAfterProjectInfoGroupsForInfoRect(QRectF(c.x(), p - 24 - 64, c.width(), 64));
 }
 
+ORBriskenAdvancedExportProjectInfoPage::InformationLayout ORBriskenAdvancedExportProjectInfoPage::informationLayout(
+    const ORAdvancedExportTextMeasurer& measurer) const
+{
+    InformationLayout layout;
+    const QRectF c = contentDrawRectForBox();
+    const double l = titleRectForBox().y() - 30;
+    double cursor = l;
+    bool drawn = false;
+    const QString* texts[4] = {&surveyorName, &companyName, &customerName, &locationName};
+    for (int i = 0; i < 4; ++i) {
+        if (texts[i]->isEmpty())
+            continue;
+        // The surveyor line sits 16 below the start; every other line 24 below the one before.
+        cursor = (drawn ? cursor : l) - (i == 0 ? 16 : 24);
+        drawn = true;
+        layout.lines[i] = QRectF(c.x(), cursor, c.width(), 16);
+    }
+    if (!projectDescription.isEmpty()) {
+        const double h = descriptionHeightForText(measurer, projectDescription);
+        cursor = cursor - 16 - h;
+        layout.description = QRectF(c.x() + kDescriptionIndent, cursor, kDescriptionWidth, h);
+    }
+    layout.dates = QRectF(c.x(), cursor - 16 - 64, c.width(), 64);
+    return layout;
+}
+
 QRectF ORBriskenAdvancedExportProjectInfoPage::drawInformation(ORAdvancedExportPageCanvas& canvas)
 {
     const QRectF c = contentDrawRectForBox();
     drawTitleWithPrefix(canvas, localized("ADVANCED_EXPORT_PROJECT_TITLE", "General info"), projectName);
-    const double l = titleRectForBox().y() - 30;
-    double cursor = l;
-    bool drawn = false;
-    auto infoLine = [&](const QString& value, const char* icon, const char* key, const char* text, double step) {
-        if (value.isEmpty())
-            return;
-        cursor = (drawn ? cursor : l) - step;
-        drawn = true;
-        drawInfoLineInRect(canvas, QRectF(c.x(), cursor, c.width(), 16), QString::fromLatin1(icon), localized(key, text), value);
+    const InformationLayout layout = informationLayout(canvas.measurer());
+    struct Line {
+        const QString& value;
+        const char* icon;
+        const char* key;
+        const char* text;
     };
-    infoLine(surveyorName, "pdfExportSurveyor", "GP_SURVEYOR", "Surveyor:", 16);
-    infoLine(companyName, "pdfExportCompanyInCharge", "EXPORT_PROJECT_COMPANY", "Company in charge:", 24);
-    infoLine(customerName, "pdfExportClient", "Predictive_Export_Label_Customer", "Customer:", 24);
-    infoLine(locationName, "pdfExportLocation", "PROJECT_INFO_WINDOW_DETAILS_PROJECT_LOCATION_TITLE", "Location:", 24);
-    if (!projectDescription.isEmpty()) {
-        const double h = descriptionHeightForText(canvas.measurer(), projectDescription);
-        cursor = cursor - 16 - h;
-        drawDescription(canvas, projectDescription, localized("GP_DESCRIPTION", "Project description:"), c.x(), cursor, h);
+    const Line lines[4] = {{surveyorName, "pdfExportSurveyor", "GP_SURVEYOR", "Surveyor:"},
+                           {companyName, "pdfExportCompanyInCharge", "EXPORT_PROJECT_COMPANY", "Company in charge:"},
+                           {customerName, "pdfExportClient", "Predictive_Export_Label_Customer", "Customer:"},
+                           {locationName, "pdfExportLocation", "PROJECT_INFO_WINDOW_DETAILS_PROJECT_LOCATION_TITLE", "Location:"}};
+    for (int i = 0; i < 4; ++i) {
+        if (!layout.lines[i].isEmpty())
+            drawInfoLineInRect(canvas, layout.lines[i], QString::fromLatin1(lines[i].icon), localized(lines[i].key, lines[i].text),
+                               lines[i].value);
     }
-    const QRectF dates(c.x(), cursor - 16 - 64, c.width(), 64);
-    drawCreatedModifiedDatesInRect(canvas, dates, startDate, finishDate);
-    drawProjectInfoGroupsInContentRect(canvas, c, dates);
-    return dates;
+    if (!layout.description.isEmpty())
+        drawDescription(canvas, projectDescription, localized("GP_DESCRIPTION", "Project description:"), c.x(), layout.description.y(),
+                        layout.description.height());
+    drawCreatedModifiedDatesInRect(canvas, layout.dates, startDate, finishDate);
+    drawProjectInfoGroupsInContentRect(canvas, c, layout.dates);
+    return layout.dates;
 }
 
 void ORBriskenAdvancedExportProjectInfoPage::drawPage(ORAdvancedExportPageCanvas& canvas)

@@ -25,6 +25,15 @@ public:
     std::vector<DrawBlock> projectInfoGroupDrawBlocks() const override;
     double firstRowYPosition() const override;
 
+    // Where the blocks above the tiles go: the surveyor, company, customer and location lines
+    // (empty when not given), the description's text (empty without one) and the dates block.
+    struct InformationLayout {
+        QRectF lines[4];
+        QRectF description;
+        QRectF dates;
+    };
+    InformationLayout informationLayout(const ORAdvancedExportTextMeasurer& measurer) const;
+
     void drawPage(ORAdvancedExportPageCanvas& canvas) override;
 
 protected:

@@ -376,3 +376,46 @@ TEST(ReportInfoPages, SnapshotTableFormsAndMapSizes)
     EXPECT_EQ(stringWithFormat(QStringLiteral("%@ %@ %.1f"), {}, {QStringLiteral("a")}), QStringLiteral("a  "));
     EXPECT_EQ(stringWithFormat(QStringLiteral("%d %s %n 100%"), {1}, {QStringLiteral("a")}), QStringLiteral("%d %s %n 100%"));
 }
+
+TEST(ReportInfoPages, GeneralInfoExampleLayout)
+{
+    FixedWidthMeasurer m(6, 14); // a one-line description 14 high
+    const double T = 725;
+    struct Case {
+        const char* what;
+        QString surveyor, company, description;
+        QList<double> lineYs; // surveyor, company, customer, location; -1 when left out
+        double descriptionY;  // -1 without one
+        double datesY;
+    };
+    const Case cases[] = {
+        {"the example", "R. Vale", "Tarvo", "Short", {T - 46, T - 70, -1, -1}, T - 100, T - 180},
+        {"company alone", QString(), "Tarvo", QString(), {-1, T - 54, -1, -1}, -1, T - 54 - 80},
+        {"nothing: the dates move up to the start", QString(), QString(), QString(), {-1, -1, -1, -1}, -1, T - 30 - 80},
+        {"a description alone starts from the start", QString(), QString(), "Short", {-1, -1, -1, -1}, T - 30 - 16 - 14,
+         T - 30 - 30 - 80},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ORBriskenAdvancedExportProjectInfoPage page;
+        page.surveyorName = k.surveyor;
+        page.companyName = k.company;
+        page.projectDescription = k.description;
+        const auto layout = page.informationLayout(m);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(layout.lines[i].isEmpty() ? -1.0 : layout.lines[i].y(), k.lineYs[i]) << i;
+        EXPECT_EQ(layout.description.isEmpty() ? -1.0 : layout.description.y(), k.descriptionY);
+        EXPECT_EQ(layout.dates.y(), k.datesY);
+    }
+    // The example's tiles span T - 252 to T - 192.
+    ORBriskenAdvancedExportProjectInfoPage page;
+    page.surveyorName = QStringLiteral("R. Vale");
+    page.companyName = QStringLiteral("Tarvo");
+    page.projectDescription = QStringLiteral("Short");
+    const double tilesY = page.projectInfoGroupsYForInfoRect(page.informationLayout(m).dates, 0);
+    EXPECT_EQ(tilesY, T - 252);
+    EXPECT_EQ(ORBriskenAdvancedExportInfoGroupsPage::projectInfoGroupRectInContentRect(ORBriskenAdvancedExportPage::contentDrawRectForBox(),
+                                                                                      tilesY, 0, 3)
+                  .top() + 60,
+              T - 192);
+}
