@@ -184,7 +184,7 @@ QImage markedWithResolution(const QImage& bitmap, const QSizeF& points)
 }
 
 // One data form of a bitmap: format "tiff" (LZW) or "png", recording the size in points.
-QByteArray encodedBitmap(const QImage& bitmap, const QSizeF& points, const char* format, const char* caller)
+QByteArray encodedBitmap(const QImage& bitmap, const QSizeF& points, const char* format)
 {
     g_encodes.fetch_add(1, std::memory_order_relaxed);
     QByteArray bytes;
@@ -194,7 +194,7 @@ QByteArray encodedBitmap(const QImage& bitmap, const QSizeF& points, const char*
     if (qstrcmp(format, "tiff") == 0)
         writer.setCompression(1); // LZW
     if (!writer.write(markedWithResolution(bitmap, points))) {
-        std::fprintf(stderr, "%s: %s\n", caller, qPrintable(writer.errorString()));
+        std::fprintf(stderr, "BriskenMapImage: the %s form cannot be written: %s\n", format, qPrintable(writer.errorString()));
         return QByteArray();
     }
     return bytes;
@@ -585,50 +585,37 @@ void BriskenMapImage::drawInRect(QPainter& painter, const QRectF& target) const
 
 QByteArray BriskenMapImage::tiffData() const
 {
-    const std::shared_ptr<EncodedForms> forms = m_forms;
-    {
-        std::lock_guard<std::mutex> lock(forms->mutex);
-        if (!forms->tiff.isEmpty())
-            return forms->tiff;
-    }
-    QImage source;
-    if (m_kind == Kind::Bitmap)
-        source = bitmap();
-    else if (m_kind == Kind::Pdf)
-        source = renderPdf(m_pdfPixels.isEmpty() ? truncatedPixels(m_size) : m_pdfPixels);
-    if (source.isNull())
-        return QByteArray();
     // A PDF page rendered at its pixel size stands for an image of its size in points.
-    const QByteArray bytes = encodedBitmap(source, m_size, "tiff", "BriskenMapImage::tiffData");
-    if (bytes.isEmpty())
-        return bytes;
-    std::lock_guard<std::mutex> lock(forms->mutex);
-    forms->tiff = bytes;
-    return bytes;
+    return keptForm(&EncodedForms::tiff, "tiff", false, [this] {
+        return m_kind == Kind::Pdf ? renderPdf(m_pdfPixels.isEmpty() ? truncatedPixels(m_size) : m_pdfPixels) : bitmap();
+    });
 }
 
 QByteArray BriskenMapImage::pngData() const
 {
+    return keptForm(&EncodedForms::png, "png", true,
+                     [this] { return m_kind == Kind::Pdf ? renderPdf(truncatedPixels(m_size)) : bitmap(); });
+}
+
+QByteArray BriskenMapImage::keptForm(QByteArray EncodedForms::*slot, const char* format, bool onePointPerPixel,
+                                     const std::function<QImage()>& source) const
+{
     const std::shared_ptr<EncodedForms> forms = m_forms;
     {
         std::lock_guard<std::mutex> lock(forms->mutex);
-        if (!forms->png.isEmpty())
-            return forms->png;
+        if (!((*forms).*slot).isEmpty())
+            return (*forms).*slot;
     }
-    QImage source;
-    if (m_kind == Kind::Bitmap)
-        source = bitmap();
-    else if (m_kind == Kind::Pdf)
-        source = renderPdf(truncatedPixels(m_size));
-    if (source.isNull()) {
-        std::fprintf(stderr, "BriskenMapImage::pngData: no bitmap could be made\n");
+    const QImage bitmap = m_kind == Kind::None ? QImage() : source();
+    if (bitmap.isNull()) {
+        std::fprintf(stderr, "BriskenMapImage::keptForm: no bitmap could be made for the %s form\n", format);
         return QByteArray();
     }
-    const QByteArray bytes = encodedBitmap(source, QSizeF(source.size()), "png", "BriskenMapImage::pngData");
+    const QByteArray bytes = encodedBitmap(bitmap, onePointPerPixel ? QSizeF(bitmap.size()) : m_size, format);
     if (bytes.isEmpty())
         return bytes;
     std::lock_guard<std::mutex> lock(forms->mutex);
-    forms->png = bytes;
+    (*forms).*slot = bytes;
     return bytes;
 }
 

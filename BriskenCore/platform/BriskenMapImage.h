@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -107,6 +108,10 @@ private:
     struct Pixels;
     struct EncodedForms;
     QImage renderPdf(const QSize& pixels) const;
+    // The data form kept in `slot` of the shared forms, or the bitmap `source` makes, encoded in
+    // `format` at the image's size in points (or one point per pixel) and kept there.
+    QByteArray keptForm(QByteArray EncodedForms::*slot, const char* format, bool onePointPerPixel,
+                        const std::function<QImage()>& source) const;
 
     Kind m_kind = Kind::None;
     QSizeF m_size;
