@@ -1,6 +1,5 @@
 #include "BriskenMapImageHeader.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -118,10 +116,6 @@ quint64 piecesAcross(quint64 whole, quint64 piece)
 {
     return piece == 0 ? 0 : (whole + piece - 1) / piece;
 }
-
-// Compressed image data from this size on is walked on the shared thread pool, a strip a task:
-// restoring a project of many large maps then stays near the cost of reading them.
-constexpr qint64 kParallelWalkBytes = 256 * 1024;
 
 // Whether a TIFF LZW stream (codes of 9 to 12 bits, most significant bit first, the width
 // growing one code early) is well formed up to its end code and gives at least `expected`
@@ -365,14 +359,6 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
     if (!isInteger(stripOffsets) || !isInteger(stripCounts) || stripOffsets.count != stripCounts.count
         || stripOffsets.count < stripsPerPlane * planes)
         return false;
-    struct LzwStrip {
-        const uchar* data;
-        qint64 size;
-        quint64 expected;
-        bool holds;
-    };
-    std::vector<LzwStrip> lzwStrips;
-    qint64 lzwBytes = 0;
     for (quint32 i = 0; i < stripOffsets.count; ++i) {
         const quint64 start = tiff.integer(stripOffsets, i);
         const quint64 bytes = tiff.integer(stripCounts, i);
@@ -382,25 +368,9 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
             continue; // strips past the image are never read
         const quint64 first = (i % stripsPerPlane) * rows;
         const quint64 expected = std::min<quint64>(rows, h - first) * rowBytes;
-        if (coding == 1 && bytes < expected)
+        if (coding == 1 ? bytes < expected : !lzwStreamHolds(data + start, qint64(bytes), expected))
             return false;
-        if (coding == 5) {
-            lzwStrips.push_back({ data + start, qint64(bytes), expected, false });
-            lzwBytes += qint64(bytes);
-        }
     }
-    const auto walk = [](LzwStrip& strip) { strip.holds = lzwStreamHolds(strip.data, strip.size, strip.expected); };
-    if (lzwBytes >= kParallelWalkBytes && lzwStrips.size() > 1) {
-        QtConcurrent::blockingMap(lzwStrips, walk);
-    } else {
-        for (LzwStrip& strip : lzwStrips) {
-            walk(strip);
-            if (!strip.holds)
-                return false;
-        }
-    }
-    if (!std::all_of(lzwStrips.begin(), lzwStrips.end(), [](const LzwStrip& strip) { return strip.holds; }))
-        return false;
 
     // The resolution as image readers report it: the rationals as single-precision numbers, per
     // inch unless the file says centimetres; no unit (1) records only an aspect ratio.
