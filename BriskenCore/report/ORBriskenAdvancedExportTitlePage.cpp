@@ -1,6 +1,7 @@
 #include "ORBriskenAdvancedExportTitlePage.h"
 
 #include "BriskenLocalization.h"
+#include "ORAdvancedExportFormat.h"
 #include "ORAdvancedExportPageCanvas.h"
 
 #include <QLocale>
@@ -13,6 +14,27 @@ QSizeF ORBriskenAdvancedExportTitlePage::logoSizeForImageSize(const QSizeF& size
     if (size.width() > size.height())
         return QSizeF(150, size.height() * 150 / size.width());
     return QSizeF(size.width() * 128 / size.height(), 128);
+}
+
+ORBriskenAdvancedExportTitlePage::NameLayout ORBriskenAdvancedExportTitlePage::projectNameLayout(const ORAdvancedExportTextMeasurer& m,
+                                                                                              const QString& projectName)
+{
+    NameLayout layout;
+    layout.style.pointSize = 40;
+    layout.style.weight = QFont::Black;
+    if (projectName.isEmpty())
+        return layout;
+    if (m.widthOfText(projectName, layout.style) <= kTextWidth) {
+        layout.height = m.lineHeight(layout.style);
+        return layout;
+    }
+    // A single word longer than the line cannot wrap at words; it wraps at characters.
+    for (const QString& word : projectName.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (m.widthOfText(word, layout.style) > kTextWidth)
+            layout.style.breakAtCharacters = true;
+    }
+    layout.height = m.wrappedHeightOfText(projectName, layout.style, kTextWidth);
+    return layout;
 }
 
 void ORBriskenAdvancedExportTitlePage::drawPage(ORAdvancedExportPageCanvas& canvas)
@@ -45,23 +67,9 @@ void ORBriskenAdvancedExportTitlePage::drawPage(ORAdvancedExportPageCanvas& canv
         canvas.drawImage(QRectF(QPointF(b.x() + 87, y0), logo), logoImage);
     }
 
-    ORAdvancedExportTextStyle nameStyle;
-    nameStyle.pointSize = 40;
-    nameStyle.weight = QFont::Black;
-    double h = 0;
-    if (!projectName.isEmpty()) {
-        if (m.widthOfText(projectName, nameStyle) <= room) {
-            h = m.lineHeight(nameStyle);
-        } else {
-            // A single word longer than the line cannot wrap at words; it wraps at characters.
-            const QStringList words = projectName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            for (const QString& word : words) {
-                if (m.widthOfText(word, nameStyle) > room)
-                    nameStyle.breakAtCharacters = true;
-            }
-            h = m.wrappedHeightOfText(projectName, nameStyle, room);
-        }
-    }
+    const NameLayout name = projectNameLayout(m, projectName);
+    const ORAdvancedExportTextStyle& nameStyle = name.style;
+    const double h = name.height;
     const double y1 = y0 - 36 - h;
     if (!projectName.isEmpty())
         canvas.drawTextWrapped(projectName, nameStyle, QRectF(b.x() + 87, y1, room, h));
@@ -76,8 +84,9 @@ void ORBriskenAdvancedExportTitlePage::drawPage(ORAdvancedExportPageCanvas& canv
     }
     QString line;
     if (!surveyorName.isEmpty()) {
-        line = localizedString(QStringLiteral("EXPORT_TITLE_PAGE_BY_SURVEYOR"), QStringLiteral("by %@"));
-        line.replace(QStringLiteral("%@"), surveyorName);
+        line = ORAdvancedExportFormat::stringWithFormat(localizedString(QStringLiteral("EXPORT_TITLE_PAGE_BY_SURVEYOR"),
+                                                                        QStringLiteral("by %@")),
+                                                        {}, {surveyorName});
         if (!dateString.isEmpty())
             line = QStringLiteral("%1, %2").arg(line, dateString);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ORAdvancedExportDocumentPage.h"
+#include "ORAdvancedExportTextMeasurer.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -21,6 +22,16 @@ public:
 
     // The logo's size within 150 x 128 points, aspect kept, never enlarged.
     static QSizeF logoSizeForImageSize(const QSizeF& imageSize);
+
+    // The texts' width: from x 87 to 58 before the right edge.
+    static constexpr double kTextWidth = 595 - 87 - 58;
+    // The name on one 40-point line when it fits, else wrapped at words, or at characters when a
+    // single word is longer than the line; its style and height.
+    struct NameLayout {
+        ORAdvancedExportTextStyle style;
+        double height = 0;
+    };
+    static NameLayout projectNameLayout(const ORAdvancedExportTextMeasurer& measurer, const QString& projectName);
 
     void drawPage(ORAdvancedExportPageCanvas& canvas) override;
 };

@@ -80,6 +80,30 @@ TEST(ReportPages, TitlePageLogoFitting)
     EXPECT_TRUE(ORBriskenAdvancedExportTitlePage::logoSizeForImageSize(QSizeF(0, 10)).isEmpty());
 }
 
+TEST(ReportPages, TitlePageNameWrapsAtWordsOrCharacters)
+{
+    // 75 characters to the 450-point line, lines 50 high; the fake measurer fills lines by characters.
+    FixedWidthMeasurer m(6, 50);
+    struct Case {
+        const char* what;
+        QString name;
+        bool atCharacters;
+        double height;
+    };
+    const Case cases[] = {
+        {"fits on one line", QString(75, 'n'), false, 50},
+        {"wraps at words", (QString(40, 'n') + ' ').repeated(3).trimmed(), false, 100},
+        {"one word longer than the line", QStringLiteral("Head ") + QString(100, 'n'), true, 100},
+        {"empty", QString(), false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto layout = ORBriskenAdvancedExportTitlePage::projectNameLayout(m, c.name);
+        EXPECT_EQ(layout.style.breakAtCharacters, c.atCharacters) << c.what;
+        EXPECT_EQ(layout.height, c.height) << c.what;
+        EXPECT_EQ(layout.style.pointSize, 40) << c.what;
+    }
+}
+
 TEST(ReportPages, OutlineAttachesDeeperEntriesToTheNearestShallowerOne)
 {
     ORAdvancedExportDocument document;
