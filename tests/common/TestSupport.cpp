@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -20,6 +21,12 @@ QString makeTempFolder(const QString& prefix)
     const QString name = prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
     home.mkpath(QStringLiteral("tmp/") + name);
     return home.filePath(QStringLiteral("tmp/") + name);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colours)

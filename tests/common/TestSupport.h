@@ -20,4 +20,7 @@ QString makeTempFolder(const QString& prefix);
 // filled with colours[i], so renderings can be probed for where the page landed.
 QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colours = {Qt::red});
 
+// The whole content of a file, or nothing where it cannot be read.
+QByteArray readAll(const QString& path);
+
 }

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPointF>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 // Outline builders and a rasteriser shared by the outline tests.
@@ -72,6 +74,12 @@ inline std::pair<long, long> pixelDifference(const QImage& a, const QImage& b)
         }
     }
     return {differ, set};
+}
+
+inline void expectNear(const QPointF& actual, const QPointF& expected, double tolerance = 1e-9)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance) << "x of " << actual.x() << "," << actual.y();
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance) << "y of " << actual.x() << "," << actual.y();
 }
 
 } // namespace geometry_test

@@ -1,3 +1,4 @@
+#include "GeometryTestShapes.h"
 #include "WFGeometry.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,7 @@
 
 namespace {
 
-void expectNear(const QPointF& actual, const QPointF& expected, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-}
+using geometry_test::expectNear;
 
 // An S-shaped curve that crosses y = 0 at t = 0.1127, 0.5 and 0.8873.
 const WFCubicCurve kBend = {QPointF(0, -10), QPointF(10, 30), QPointF(40, -30), QPointF(50, 10)};

@@ -1,5 +1,6 @@
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
+#include "GeometryTestShapes.h"
 #include "WSMathNumber.h"
 #include "WSPoint.h"
 #include "WSPointWithValue.h"
@@ -11,11 +12,7 @@
 
 namespace {
 
-void expectNear(const QPointF& actual, const QPointF& expected, double tol = 1e-9)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tol) << "x of " << actual.x() << "," << actual.y();
-    EXPECT_NEAR(actual.y(), expected.y(), tol) << "y of " << actual.x() << "," << actual.y();
-}
+using geometry_test::expectNear;
 
 TEST(WSPoint, CompareOrdersByYThenXWithTolerance)
 {

@@ -1,3 +1,4 @@
+#include "MathTestSupport.h"
 #include "WSMathNumber.h"
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"
@@ -15,15 +16,8 @@ WSMathValue number(double value)
     return WSMathNumber::numberWithDouble(value);
 }
 
-std::optional<double> valueOf(const WSMathValue& value)
-{
-    return WSMathNumber::numberFromValue(value);
-}
-
-WSPointWithValuePtr at(double x, double y, double value)
-{
-    return WSPointWithValue::pointWithXYValue(x, y, number(value));
-}
+using math_test::at;
+using math_test::valueOf;
 
 }  // namespace
 

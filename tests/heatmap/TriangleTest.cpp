@@ -1,3 +1,4 @@
+#include "MathTestSupport.h"
 #include "WSMathNumber.h"
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"
@@ -10,15 +11,8 @@
 
 namespace {
 
-WSPointWithValuePtr at(double x, double y, double value)
-{
-    return WSPointWithValue::pointWithXYValue(x, y, WSMathNumber::numberWithDouble(value));
-}
-
-std::optional<double> valueOf(const WSMathValue& value)
-{
-    return WSMathNumber::numberFromValue(value);
-}
+using math_test::at;
+using math_test::valueOf;
 
 // The clockwise triangle of the worked examples.
 struct Fixture {

@@ -69,7 +69,7 @@ struct ProjectFixture {
 
 // The free-zones building with two zones (bitmap and PDF maps) and a building of three aligned
 // levels with slabs, cut-outs and crop paths.
-ProjectFixture makeProject()
+ProjectFixture makeArchiveProject()
 {
     ProjectFixture f;
     f.project = BriskenSurveyProjectData::create();
@@ -119,7 +119,7 @@ ProjectFixture makeProject()
 
 TEST(ModelArchive, ProjectRoundTripKeepsBuildingsLevelsAndSlabs)
 {
-    const ProjectFixture f = makeProject();
+    const ProjectFixture f = makeArchiveProject();
     const auto& source = f.project;
     BriskenError error;
     auto back = roundTrip<BriskenSurveyProjectData>(source, &error);
@@ -200,7 +200,7 @@ TEST(ModelArchive, ProjectRoundTripKeepsBuildingsLevelsAndSlabs)
 
 TEST(ModelArchive, AnObjectSharedInTheModelStaysShared)
 {
-    const ProjectFixture f = makeProject();
+    const ProjectFixture f = makeArchiveProject();
     auto back = roundTrip<BriskenSurveyProjectData>(f.project);
     ASSERT_TRUE(back);
     const auto levels = *back->buildings()[1]->zones();
@@ -212,7 +212,7 @@ TEST(ModelArchive, AnObjectSharedInTheModelStaysShared)
 
 TEST(ModelArchive, DamagedOrForeignArchivesAreRefusedWithAnError)
 {
-    const ProjectFixture f = makeProject();
+    const ProjectFixture f = makeArchiveProject();
     const QByteArray bytes = BriskenKeyedArchiver::archivedDataWithRootObject(f.project);
     const auto allow = BriskenSurveyProjectData::archiveAllowList();
 
@@ -393,7 +393,7 @@ TEST(ModelArchive, ProjectsFromBeforeBuildingsGetTheirZonesAsFreeZones)
 
 TEST(ModelArchive, AutosaveOnAnotherThreadWhileTheMainThreadEdits)
 {
-    const ProjectFixture f = makeProject();
+    const ProjectFixture f = makeArchiveProject();
     const auto project = f.project;
     const auto allow = BriskenSurveyProjectData::archiveAllowList();
     std::atomic<bool> done {false};

@@ -149,7 +149,7 @@ TEST(PlanningProject, AddingAZoneFilesItsAntennas)
 {
     auto project = makeProject();
     const auto zoneWith = [](const QString& name, const ORAntennaModelPtr& antenna) {
-        auto zone = makeZone(name);
+        auto zone = makePlanningZone(name);
         auto snapshot = BriskenPredictiveSnapshot::create();
         auto router = makeRouter(2, name);
         router->setAntenna(antenna);

@@ -325,8 +325,8 @@ TEST(PlanningSnapshot, PredictionNeedsRadiosAndAlignedLevels)
     EXPECT_TRUE(free->canCalculate());
 
     auto building = model_test::addRealBuilding(project, QStringLiteral("Tower"));
-    auto ground = makeZone(QStringLiteral("L0"));
-    auto upper = makeZone(QStringLiteral("L1"));
+    auto ground = makePlanningZone(QStringLiteral("L0"));
+    auto upper = makePlanningZone(QStringLiteral("L1"));
     building->addZone(ground);
     building->addZone(upper);
     auto groundPlan = BriskenPredictiveSnapshot::create();
@@ -391,7 +391,7 @@ TEST(PlanningSnapshot, ArchiveRebuildsSelectionMarkersAndRegistry)
 
     // Joining another planning project files the radios and their imported antenna there.
     auto other = makeProject();
-    auto zone = makeZone(QStringLiteral("Elsewhere"));
+    auto zone = makePlanningZone(QStringLiteral("Elsewhere"));
     other->addZone(zone);
     zone->addSnapshot(back);
     EXPECT_EQ(other->projectAntennas()->allModels().size(), 1);
@@ -402,7 +402,7 @@ TEST(PlanningSnapshot, ArchiveRebuildsSelectionMarkersAndRegistry)
 TEST(PlanningSnapshot, ZonesMatchNewWallsAgainstTheProjectsCatalogue)
 {
     auto project = makeProject();
-    auto zone = makeZone(QStringLiteral("Ground"));
+    auto zone = makePlanningZone(QStringLiteral("Ground"));
     project->addZone(zone);
     auto wall = BriskenWall::create();
     wall->setStart(BriskenWallPoint::create());

@@ -107,7 +107,7 @@ inline BriskenPredictiveProjectDataPtr makeProject()
 }
 
 // A zone with a widthPx x heightPx bitmap map at 1 pixel per cm.
-inline BriskenSurveyZonePtr makeZone(const QString& name, int widthPx = 100, int heightPx = 50)
+inline BriskenSurveyZonePtr makePlanningZone(const QString& name, int widthPx = 100, int heightPx = 50)
 {
     auto zone = BriskenSurveyZone::create();
     zone->setName(name);
@@ -122,7 +122,7 @@ inline BriskenSurveyZonePtr makeZone(const QString& name, int widthPx = 100, int
 inline BriskenPredictiveSnapshotPtr addPlanningZone(const BriskenPredictiveProjectDataPtr& project, const QString& name,
                                                    int widthPx = 100, int heightPx = 50)
 {
-    auto zone = makeZone(name, widthPx, heightPx);
+    auto zone = makePlanningZone(name, widthPx, heightPx);
     project->addZone(zone);
     auto snapshot = BriskenPredictiveSnapshot::create();
     snapshot->setName(name + QStringLiteral(" plan"));

@@ -8,28 +8,28 @@
 #include <limits>
 
 using namespace scanner_test;
-namespace geo = BriskenSignalGraphGeometry;
+namespace signal_geo = BriskenSignalGraphGeometry;
 
 namespace {
 
 TEST(SignalGraphTest, SliderShownOrHiddenByHistoryLength)
 {
     const double newest = 1'765'000'000;
-    const double window = geo::timeScale(1).window();
+    const double window = signal_geo::timeScale(1).window();
     EXPECT_EQ(window, 1800);
     // 40 minutes of history: the newest 30 minutes, the slider visible.
-    const geo::Interval forty = geo::shownInterval(newest - 2400, newest, window, true, 0, 0);
+    const signal_geo::Interval forty = signal_geo::shownInterval(newest - 2400, newest, window, true, 0, 0);
     EXPECT_FALSE(forty.sliderHidden);
     EXPECT_EQ(forty.minTime, newest - 1800);
     EXPECT_EQ(forty.maxTime, newest);
     EXPECT_EQ(forty.sliderMinimum, newest - 2400);
     // 20 minutes: hidden.
-    EXPECT_TRUE(geo::shownInterval(newest - 1200, newest, window, true, 0, 0).sliderHidden);
+    EXPECT_TRUE(signal_geo::shownInterval(newest - 1200, newest, window, true, 0, 0).sliderHidden);
     // Browsing back: the slider's window, kept inside the history.
-    const geo::Interval back = geo::shownInterval(newest - 2400, newest, window, false, newest - 2000, newest - 200);
+    const signal_geo::Interval back = signal_geo::shownInterval(newest - 2400, newest, window, false, newest - 2000, newest - 200);
     EXPECT_EQ(back.minTime, newest - 2000);
     EXPECT_EQ(back.maxTime, newest - 200);
-    const geo::Interval clamped = geo::shownInterval(newest - 2400, newest, window, false, newest - 3000, newest - 1200);
+    const signal_geo::Interval clamped = signal_geo::shownInterval(newest - 2400, newest, window, false, newest - 3000, newest - 1200);
     EXPECT_EQ(clamped.minTime, newest - 2400);
     EXPECT_EQ(clamped.maxTime, newest - 600);
 }
@@ -39,18 +39,18 @@ TEST(SignalGraphTest, ClickDistance)
     const double none = std::numeric_limits<double>::max();
     // Newest first: a rise at x 80 (from the bottom edge), a slope from 60 to 20.
     const QList<QPointF> line = {{100, 50}, {80, 60}, {80, 0}, {60, 40}, {20, 20}};
-    EXPECT_EQ(geo::distanceFromPoints(line, {110, 10}), none);  // right of the newest point
-    EXPECT_EQ(geo::distanceFromPoints(line, {10, 10}), none);   // left of the oldest
-    EXPECT_DOUBLE_EQ(geo::distanceFromPoints(line, {100.5, 45}), 5);
-    EXPECT_DOUBLE_EQ(geo::distanceFromPoints(line, {80, 10}), 50);  // a vertical step counts its top
-    EXPECT_DOUBLE_EQ(geo::distanceFromPoints(line, {40, 10}), 20);  // interpolated: 30 at x 40
-    EXPECT_DOUBLE_EQ(geo::distanceFromPoints(line, {90, 50}), 5);   // between 100 (50) and 80 (60)
-    EXPECT_LT(geo::distanceFromPoints(line, {40, 35}), 0);          // above the line
+    EXPECT_EQ(signal_geo::distanceFromPoints(line, {110, 10}), none);  // right of the newest point
+    EXPECT_EQ(signal_geo::distanceFromPoints(line, {10, 10}), none);   // left of the oldest
+    EXPECT_DOUBLE_EQ(signal_geo::distanceFromPoints(line, {100.5, 45}), 5);
+    EXPECT_DOUBLE_EQ(signal_geo::distanceFromPoints(line, {80, 10}), 50);  // a vertical step counts its top
+    EXPECT_DOUBLE_EQ(signal_geo::distanceFromPoints(line, {40, 10}), 20);  // interpolated: 30 at x 40
+    EXPECT_DOUBLE_EQ(signal_geo::distanceFromPoints(line, {90, 50}), 5);   // between 100 (50) and 80 (60)
+    EXPECT_LT(signal_geo::distanceFromPoints(line, {40, 35}), 0);          // above the line
     // At x 40, A runs at 30 and B at 35: the nearest line above the pointer wins.
     QHash<QString, QList<QPointF>> lines{{"A", line}, {"B", {{100, 35}, {20, 35}}}};
-    EXPECT_EQ(geo::pickLine(lines, {"A", "B"}, {40, 25}), QStringLiteral("A"));
-    EXPECT_EQ(geo::pickLine(lines, {"A", "B"}, {40, 32}), QStringLiteral("B"));
-    EXPECT_EQ(geo::pickLine(lines, {"A", "B"}, {40, 90}), QString());
+    EXPECT_EQ(signal_geo::pickLine(lines, {"A", "B"}, {40, 25}), QStringLiteral("A"));
+    EXPECT_EQ(signal_geo::pickLine(lines, {"A", "B"}, {40, 32}), QStringLiteral("B"));
+    EXPECT_EQ(signal_geo::pickLine(lines, {"A", "B"}, {40, 90}), QString());
 }
 
 TEST(SignalGraphTest, LinesDropAtGapsAndMarkers)
@@ -65,7 +65,7 @@ TEST(SignalGraphTest, LinesDropAtGapsAndMarkers)
     t += 10;
     model.setScanResult(QList<WSScanEntry>{entry(a, "A", -60)});
     const QRectF g(0, 0, 100, 100);  // 1 point per dB, 5 points per second over 20 s
-    const geo::Lines lines = geo::buildLines(model.historyDatesArray(), model.historyDict(), {a}, g, t - 20, t);
+    const signal_geo::Lines lines = signal_geo::buildLines(model.historyDatesArray(), model.historyDict(), {a}, g, t - 20, t);
     const QList<QPointF> expected = {{100, 40}, {100, 0}, {50, 0}, {0, 0}, {0, 60}};
     EXPECT_EQ(lines.signal.value(a), expected);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-WSScanEntry entry(const QString& bssid, int channel, int rssi)
+WSScanEntry officeEntry(const QString& bssid, int channel, int rssi)
 {
     WSScanEntry e;
     e.ssid = QByteArrayLiteral("Office");
@@ -186,7 +186,7 @@ TEST(NetworkRecord, SecurityText)
 
 TEST(NetworkRecord, FromScanEntry)
 {
-    WSScanEntry e = entry(QStringLiteral("aa:bb:cc:dd:ee:ff"), 36, 0);
+    WSScanEntry e = officeEntry(QStringLiteral("aa:bb:cc:dd:ee:ff"), 36, 0);
     e.ssid = QByteArray("Caf\xc3\xa9\n\tNet\xe2\x80\x8f", 13);  // ends with a right-to-left mark
     e.noise = 0;
     e.band = WSScanEntry::Band::Unknown;
@@ -203,7 +203,7 @@ TEST(NetworkRecord, FromScanEntry)
     EXPECT_EQ(network->centerChannel(), 36u);  // the primary until worked out
     EXPECT_FALSE(network->hasProfile());
 
-    e = entry(QStringLiteral("nonsense"), 11, -50);
+    e = officeEntry(QStringLiteral("nonsense"), 11, -50);
     e.band = WSScanEntry::Band::Unknown;
     e.channelWidthMHz = 30;
     e.noise.reset();
@@ -215,7 +215,7 @@ TEST(NetworkRecord, FromScanEntry)
     EXPECT_EQ(network->noise(), -96);
 
     // Without codes from the backend the record reads them from the elements.
-    e = entry(QStringLiteral("00:11:22:33:44:55"), 6, -50);
+    e = officeEntry(QStringLiteral("00:11:22:33:44:55"), 6, -50);
     e.securityModes.reset();
     e.phyModes.reset();
     e.capability = WSScanEntry::kCapabilityESS | WSScanEntry::kCapabilityPrivacy;
@@ -238,7 +238,7 @@ TEST(NetworkRecord, FromScanEntry)
 
 TEST(NetworkRecord, CopyResetsCountsAndInterference)
 {
-    auto network = WSNetwork::networkWithNetwork(entry(QStringLiteral("00:11:22:33:44:55"), 20, -60));
+    auto network = WSNetwork::networkWithNetwork(officeEntry(QStringLiteral("00:11:22:33:44:55"), 20, -60));
     network->setTotalCount(3);
     network->setSuccessCount(5);
     network->setMaxInterferenceRSSI(-70);
@@ -258,7 +258,7 @@ TEST(NetworkRecord, CopyResetsCountsAndInterference)
 
 TEST(NetworkRecord, Arithmetic)
 {
-    auto a = WSNetwork::networkWithNetwork(entry(QStringLiteral("00:11:22:33:44:55"), 6, -60));
+    auto a = WSNetwork::networkWithNetwork(officeEntry(QStringLiteral("00:11:22:33:44:55"), 6, -60));
     auto sum = std::dynamic_pointer_cast<WSNetwork>(a->mathAdd(WSNetwork::nullNetwork()));
     ASSERT_TRUE(sum);
     EXPECT_EQ(sum->rssi(), -156);
@@ -282,7 +282,7 @@ TEST(NetworkRecord, Arithmetic)
     EXPECT_EQ(product->noise(), -45);
     EXPECT_EQ(product->uploadSpeed(), 0);
 
-    auto b = WSNetwork::networkWithNetwork(entry(QStringLiteral("00:11:22:33:44:66"), 6, -70));
+    auto b = WSNetwork::networkWithNetwork(officeEntry(QStringLiteral("00:11:22:33:44:66"), 6, -70));
     EXPECT_EQ(a->mathCompareWithSelector(b, WSValueSelector::rssi), 1);
     EXPECT_EQ(b->mathCompareWithSelector(a, WSValueSelector::rssi), -1);
     EXPECT_EQ(a->mathCompareWithSelector(b, WSValueSelector::Unknown), 0);
@@ -292,8 +292,8 @@ TEST(NetworkRecord, Arithmetic)
 
 TEST(NetworkRecord, Interpolation)
 {
-    auto a = WSNetwork::networkWithNetwork(entry(QStringLiteral("00:11:22:33:44:55"), 6, -60));
-    auto b = WSNetwork::networkWithNetwork(entry(QStringLiteral("00:11:22:33:44:55"), 6, -80));
+    auto a = WSNetwork::networkWithNetwork(officeEntry(QStringLiteral("00:11:22:33:44:55"), 6, -60));
+    auto b = WSNetwork::networkWithNetwork(officeEntry(QStringLiteral("00:11:22:33:44:55"), 6, -80));
     b->setNoise(-80);
     auto pa = WSPointWithValue::pointWithXYValue(0, 0, a);
     auto pb = WSPointWithValue::pointWithXYValue(10, 0, b);
@@ -416,7 +416,7 @@ TEST(NetworkRecord, LegacyNilProfileMeansNoProfile)
 
 TEST(NetworkRecord, ArchiveRoundTrip)
 {
-    auto network = WSNetwork::networkWithNetwork(entry(QStringLiteral("00:11:22:33:44:55"), 100, -61));
+    auto network = WSNetwork::networkWithNetwork(officeEntry(QStringLiteral("00:11:22:33:44:55"), 100, -61));
     network->setHasProfile(true);
     network->setDownloadSpeed(12.5e6);
     network->setIperfUDPJitter(0.004);

@@ -38,7 +38,7 @@ QByteArray pngOfSize(int width, int height)
     return bytes;
 }
 
-WSWlanScanResultPtr scanOf(const QDateTime& date, const std::vector<std::pair<QString, int>>& networks)
+WSWlanScanResultPtr scanAt(const QDateTime& date, const std::vector<std::pair<QString, int>>& networks)
 {
     std::vector<WSNetworkPtr> records;
     for (const auto& [bssid, rssi] : networks) {
@@ -112,7 +112,7 @@ OldPlanPtr planWithPoints(const std::vector<QPointF>& places, const QDateTime& f
     auto plan = std::make_shared<OldPlan>();
     plan->png = pngOfSize(800, mapHeight);
     for (size_t i = 0; i < places.size(); ++i) {
-        const auto scan = scanOf(firstDate.addSecs(qint64(i) * 60),
+        const auto scan = scanAt(firstDate.addSecs(qint64(i) * 60),
                                  {{QStringLiteral("00:11:22:33:44:0%1").arg(i % 3), -50 - int(i)}});
         plan->points.push_back(WSPointWithValue::pointWithXYValue(places[i].x(), places[i].y(), scan));
     }
@@ -341,9 +341,9 @@ TEST(OldPlan, AllNetsListKeepsOneRecordPerBssidWithTheStrongestSignal)
 {
     WSPlanData plan;
     std::vector<WSPointWithValuePtr> points;
-    points.push_back(WSPointWithValue::pointWithXYValue(0, 0, scanOf(kFirstScan, {{"aa:00:00:00:00:01", -70}})));
-    points.push_back(WSPointWithValue::pointWithXYValue(5, 0, scanOf(kFirstScan, {{"aa:00:00:00:00:01", -55}})));
-    points.push_back(WSPointWithValue::pointWithXYValue(5, 5, scanOf(kFirstScan, {{"aa:00:00:00:00:02", -60}})));
+    points.push_back(WSPointWithValue::pointWithXYValue(0, 0, scanAt(kFirstScan, {{"aa:00:00:00:00:01", -70}})));
+    points.push_back(WSPointWithValue::pointWithXYValue(5, 0, scanAt(kFirstScan, {{"aa:00:00:00:00:01", -55}})));
+    points.push_back(WSPointWithValue::pointWithXYValue(5, 5, scanAt(kFirstScan, {{"aa:00:00:00:00:02", -60}})));
     plan.setPointsForTesting(points);
     const auto list = plan.allNetsList();
     ASSERT_TRUE(list);

@@ -41,10 +41,6 @@ std::vector<const char*> withOldestTables(std::initializer_list<const char*> sta
     return all;
 }
 
-WSWlanScanResultPtr scanOf(const WSPointWithValuePtr& point)
-{
-    return std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
-}
 
 } // namespace
 

@@ -9,10 +9,6 @@ using namespace storagetest;
 
 namespace {
 
-WSWlanScanResultPtr scanOf(const WSPointWithValuePtr& point)
-{
-    return std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
-}
 
 struct Loaded {
     QTemporaryDir dir;

@@ -238,10 +238,12 @@ inline QString unpack(const QString& container, const QString& parent)
     return folder;
 }
 
-inline QByteArray readAll(const QString& path)
+using brisken_test::readAll;
+
+// The scan result a point carries, or null.
+inline WSWlanScanResultPtr scanOf(const WSPointWithValuePtr& point)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
 }
 
 inline bool writeAll(const QString& path, const QByteArray& data)

@@ -17,11 +17,7 @@ using namespace planning_test;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using brisken_test::readAll;
 
 QStringList modelSummary(const ORRouterModelsPtr& catalogue)
 {

@@ -15,11 +15,7 @@ using namespace planning_test;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using brisken_test::readAll;
 
 QList<quint64> idsOf(const QList<ORWallMaterialPtr>& materials)
 {

@@ -12,11 +12,11 @@
 namespace {
 
 std::mutex g_mutex;
-std::vector<std::pair<int, int>> g_reports;
+std::vector<std::pair<int, int>> g_gridReports;
 void record(int total, int done, float*)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_reports.emplace_back(total, done);
+    g_gridReports.emplace_back(total, done);
 }
 
 } // namespace
@@ -96,7 +96,7 @@ TEST(GridEngine, CoarseGridTracesAroundWallsAndManualPoints)
     const float points[] = {5.0f, 15.0f, 500.0f, 500.0f};
     ctx.OptimazeMap(0.0f, 2.0f, points, 4); // a grid every 8 cells
     ctx.SetProgressFunc(&record, 1);
-    g_reports.clear();
+    g_gridReports.clear();
     ctx.Calculation(f, f, 5.0f, 5.0f, 1.0f, 1.0f, 2400.0f, 20.0f);
 
     // A cell off the grid, right beside the wall, is traced; one in the open far from it is not.
@@ -109,11 +109,11 @@ TEST(GridEngine, CoarseGridTracesAroundWallsAndManualPoints)
     EXPECT_NE(f.at(21, 60)->loss, 0.0f);
     EXPECT_NE(f.at(20, 61)->loss, 0.0f);
     // Both manual points count one step; the last report is the calculation's own total.
-    ASSERT_FALSE(g_reports.empty());
-    EXPECT_EQ(g_reports.front().second, 0);
-    const int total = g_reports.front().first;
+    ASSERT_FALSE(g_gridReports.empty());
+    EXPECT_EQ(g_gridReports.front().second, 0);
+    const int total = g_gridReports.front().first;
     int lastOfTotal = -1;
-    for (const auto& [t, d] : g_reports)
+    for (const auto& [t, d] : g_gridReports)
         if (t == total) lastOfTotal = d;
     EXPECT_GT(lastOfTotal, 0);
 }
@@ -123,11 +123,11 @@ TEST(GridEngine, NothingRunsWhenTheSourceCannotBePlaced)
     CSpeculation2 ctx(10.0f, 10.0f, 0.5f);
     CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
     ctx.SetProgressFunc(&record, 1);
-    g_reports.clear();
+    g_gridReports.clear();
     ctx.Calculation(f, f, 50.0f, 5.0f, 1.0f, 1.0f, 2400.0f, 20.0f); // beyond the field
     ctx.Calculation(f, f, 5.0f, 5.0f, 1.0f, 4.0f, 2400.0f, 20.0f);  // plane above the storey
     ctx.Calculation(f, f, 5.0f, 5.0f, 4.0f, 1.0f, 2400.0f, 20.0f);  // source above the storey
-    EXPECT_TRUE(g_reports.empty());
+    EXPECT_TRUE(g_gridReports.empty());
     for (float v : enginetest::losses(f)) ASSERT_EQ(v, 0.0f);
 
     void* fast = CreateMapFast(10.0f, 10.0f, 0.5f);
