@@ -22,7 +22,7 @@ public:
     void drawTableWithBox(ORAdvancedExportPageCanvas& canvas, double firstRowYPosition);
     virtual void drawTableHeaderInRect(ORAdvancedExportPageCanvas& canvas, const QRectF& rect) { }
     virtual void drawTableRowInRect(ORAdvancedExportPageCanvas& canvas, const QRectF& rect, quint64 rowNumber) { }
-    void drawTableSeparatorAtY(ORAdvancedExportPageCanvas& canvas, double y, double minX, double maxX);
+    virtual void drawTableSeparatorAtY(ORAdvancedExportPageCanvas& canvas, double y, double minX, double maxX);
 
     // Cell styles.
     ORAdvancedExportTextStyle attrDictTableNumber() const;

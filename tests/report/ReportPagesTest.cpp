@@ -4,6 +4,7 @@
 #include "ORAdvancedExportContents.h"
 #include "ORAdvancedExportDocument.h"
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
+#include "ORAdvancedExportPageCanvas.h"
 #include "ORBriskenAdvancedExportContentsPage.h"
 #include "ORBriskenAdvancedExportInfoGroupsPage.h"
 #include "ORBriskenAdvancedExportOtherAreasInfoPage.h"
@@ -14,6 +15,8 @@
 #include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORBriskenAdvancedExportZoneInfoPage.h"
 
+#include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,66 @@ TEST(ReportPages, RowsThatFitAndContinuation)
     EXPECT_EQ(contents.firstRowYPosition(), 705);
     contents.title = QString();
     EXPECT_EQ(contents.numberOfRowfcanDraw(), 15u);
+}
+
+namespace {
+
+// A table of `rows` rows that records what it is asked to draw.
+class RecordingTable : public ORBriskenAdvancedExportTablePage {
+public:
+    explicit RecordingTable(quint64 rows) : rows_(rows) { }
+    ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::ZoneTable; }
+    quint64 tableRowsCount() const override { return rows_; }
+    void drawTableHeaderInRect(ORAdvancedExportPageCanvas&, const QRectF& rect) override { header = rect; }
+    void drawTableRowInRect(ORAdvancedExportPageCanvas&, const QRectF& rect, quint64 row) override { rows.append({row, rect.y()}); }
+    void drawTableSeparatorAtY(ORAdvancedExportPageCanvas&, double y, double, double) override { separators.append(y); }
+
+    QRectF header;
+    QList<QPair<quint64, double>> rows;
+    QList<double> separators;
+
+private:
+    quint64 rows_;
+};
+
+void drawTable(RecordingTable& table)
+{
+    QPicture picture;
+    QPainter painter(&picture);
+    FixedWidthMeasurer measurer;
+    ORAdvancedExportPageCanvas canvas(painter, measurer, nullptr);
+    table.drawTableWithBox(canvas);
+}
+
+}
+
+TEST(ReportPages, TableSlicesHeaderRowsAndSeparators)
+{
+    // 25 rows from the top of the content area (785): 19 on the first page, 6 on the next, which
+    // starts at row 19. One separator under the header and one under every row.
+    RecordingTable first(25);
+    drawTable(first);
+    EXPECT_EQ(first.header, QRectF(57, 749, 510, 36));
+    ASSERT_EQ(first.rows.size(), 19);
+    EXPECT_EQ(first.rows.first(), (QPair<quint64, double>(0, 713)));
+    EXPECT_EQ(first.separators.size(), 20);
+    EXPECT_EQ(first.separators.first(), 749);
+    EXPECT_EQ(first.separators.last(), 785 - 20 * 36);
+    RecordingTable second(25);
+    second.firstRowNumber = 19;
+    drawTable(second);
+    ASSERT_EQ(second.rows.size(), 6);
+    EXPECT_EQ(second.rows.first().first, 19u);
+    EXPECT_EQ(second.rows.last().first, 24u);
+    // An empty table, or a page past the end: the header and the one line under it.
+    for (quint64 firstRow : {0, 25}) {
+        RecordingTable empty(firstRow == 0 ? 0 : 25);
+        empty.firstRowNumber = firstRow;
+        drawTable(empty);
+        EXPECT_TRUE(empty.rows.isEmpty());
+        EXPECT_EQ(empty.separators, QList<double>{749});
+        EXPECT_FALSE(empty.header.isEmpty());
+    }
 }
 
 TEST(ReportPages, AdaptiveColumnsAndTiles)
