@@ -1,7 +1,8 @@
 // Survey snapshot mathematics at survey sizes: the triangulation of a path and the completion of
 // its values (timed apart, then together as one rebuild) for 100, 1,000 and 5,000 points hearing
 // 50 networks each, one isoline dictionary at 2,000 points, and one measurement click (add a
-// point, rebuild) on a 2,000-point snapshot. The dictionary and the click print their floor
+// point, rebuild) on a 2,000-point snapshot, also with a point that hears a network never heard
+// before (which completes every point's value again). The dictionary and the click print their floor
 // beside them, measured in the same run: for the dictionary one pass over the triangles with the
 // 50 values of each corner from a dense table, for the click the Qhull triangulation of the same
 // points and the filling of a dense points x networks table from their scan results.
@@ -87,6 +88,9 @@ void BM_Completion(benchmark::State& state)
     }
 }
 
+// A rebuild after the caches of the path were dropped. The completed values of the last build
+// are taken over (the points did not change), so this is the triangulation, the network merge
+// and the copies; BM_Completion is the completion alone.
 void BM_UpdateDelauney(benchmark::State& state)
 {
     auto zone = benchZone();
@@ -207,7 +211,15 @@ void BM_MeasurementClick(benchmark::State& state)
     for (auto _ : state) {
         // Off the grid of the fixture, so the spacing rule never refuses the click.
         const auto& source = extra[next++ % extra.size()];
-        auto point = WSPointWithValue::pointWithXYValue(source->x() + 0.37, source->y() + 0.29, source->value());
+        WSMathValue value = source->value();
+        if (state.range(0) == 1) {
+            // A network never heard before: every point's value is completed again.
+            auto scan = std::static_pointer_cast<WSWlanScanResult>(value->copyValue());
+            scan->addNetwork(snapshot_test::makeNetwork(
+                {snapshot_test::bssidNumber(kNetworks + int(next)), QStringLiteral("new"), -50}));
+            value = scan;
+        }
+        auto point = WSPointWithValue::pointWithXYValue(source->x() + 0.37, source->y() + 0.29, value);
         best.keepBest(timed([&] {
             std::lock_guard<std::recursive_mutex> lock(snapshot->snapshotLock());
             snapshot->addScanPointToPathWithNum(point, 0);
@@ -242,4 +254,5 @@ BENCHMARK(BM_Triangulation)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMi
 BENCHMARK(BM_Completion)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateDelauney)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsolineDictionary)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_MeasurementClick)->Unit(benchmark::kMillisecond)->Iterations(10);
+// 0: a point hearing the networks heard before; 1: a point that also hears a new network.
+BENCHMARK(BM_MeasurementClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
