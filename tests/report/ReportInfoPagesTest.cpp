@@ -195,6 +195,20 @@ TEST(ReportInfoPages, PlanningCountsOnOneProject)
     EXPECT_EQ(general->snapshotsCountForZones(general->otherZones()), 2);
     EXPECT_EQ(general->projectInfoGroupSectionTitleForSectionIndex(1), QStringLiteral("Other Areas"));
 
+    // The building table: real buildings in order, the free-zones building last as "Other Areas"
+    // and only while it has zones; every snapshot and planned access point of each building.
+    using BuildingTable = ORBriskenAdvancedExportBuildingTablePagePage;
+    BuildingTable buildingTable;
+    buildingTable.buildings = {f.freeZones, f.tower, f.annex};
+    EXPECT_EQ(buildingTable.buildingsTableRows(), (QList<BriskenSurveyBuildingPtr>{f.tower, f.annex, f.freeZones}));
+    EXPECT_EQ(BuildingTable::displayNameForBuilding(*f.freeZones), QStringLiteral("Other Areas"));
+    EXPECT_EQ(BuildingTable::displayNameForBuilding(*f.tower), QStringLiteral("Tower"));
+    EXPECT_EQ(BuildingTable::countOfSnapshotsForBuilding(*f.tower), 6);
+    EXPECT_EQ(BuildingTable::countOfAccessPointsForBuilding(*f.tower), 10);
+    f.freeZones->removeZone(f.yard);
+    f.freeZones->removeZone(f.gate);
+    EXPECT_EQ(buildingTable.buildingsTableRows(), (QList<BriskenSurveyBuildingPtr>{f.tower, f.annex}));
+
     // The Other Areas page counts exported snapshots only.
     auto other = planningPage<ORBriskenAdvancedExportOtherAreasInfoPage>();
     other->zones = {f.yard};
