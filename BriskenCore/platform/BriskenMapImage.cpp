@@ -314,6 +314,9 @@ struct BriskenMapImage::EncodedForms {
     std::mutex mutex;
     QByteArray tiff;
     QByteArray png;
+    // Held while a form is made, so that threads asking at once wait for one encoding instead of
+    // each making its own (seconds for a large map).
+    std::mutex making;
 };
 
 BriskenMapImage::BriskenMapImage()
@@ -601,11 +604,15 @@ QByteArray BriskenMapImage::keptForm(QByteArray EncodedForms::*slot, const char*
                                      const std::function<QImage()>& source) const
 {
     const std::shared_ptr<EncodedForms> forms = m_forms;
-    {
+    const auto kept = [&] {
         std::lock_guard<std::mutex> lock(forms->mutex);
-        if (!((*forms).*slot).isEmpty())
-            return (*forms).*slot;
-    }
+        return (*forms).*slot;
+    };
+    if (QByteArray bytes = kept(); !bytes.isEmpty())
+        return bytes;
+    std::lock_guard<std::mutex> making(forms->making);
+    if (QByteArray bytes = kept(); !bytes.isEmpty())
+        return bytes;
     const QImage bitmap = m_kind == Kind::None ? QImage() : source();
     if (bitmap.isNull()) {
         std::fprintf(stderr, "BriskenMapImage::keptForm: no bitmap could be made for the %s form\n", format);

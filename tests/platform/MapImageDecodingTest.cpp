@@ -362,12 +362,20 @@ TEST(MapImageDecoding, ReadMapsKeepTheirBytesAndDecodeOnceOnFirstUse)
 
 TEST(MapImageDecoding, ThreadedFirstUseDecodesOnceAndEveryThreadSeesThePixels)
 {
-    const QImage source = plan(400, 300);
+    // Written pixel by pixel and under 65536 pixels, so that Qt paints, converts and scales on
+    // the calling threads alone, where the thread checker sees every step.
+    QImage source(240, 200, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(source.scanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            line[x] = qRgb(x, y, (x * y) & 0xFF);
+    }
     const QByteArray png = encoded(source, "png");
     for (int round = 0; round < 4; ++round) {
         const auto map = BriskenMapImage::imageWithData(png);
         ASSERT_TRUE(map);
         const quint64 decodes = BriskenMapImage::decodeCount();
+        const quint64 encodes = BriskenMapImage::encodeCount();
         constexpr int kThreads = 6;
         std::vector<QImage> seen(kThreads);
         std::vector<std::thread> threads;
@@ -388,9 +396,10 @@ TEST(MapImageDecoding, ThreadedFirstUseDecodesOnceAndEveryThreadSeesThePixels)
         for (auto& thread : threads)
             thread.join();
         EXPECT_EQ(BriskenMapImage::decodeCount(), decodes + 1);
+        EXPECT_EQ(BriskenMapImage::encodeCount(), encodes + 1); // two threads asked for the TIFF
         for (const QImage& image : seen) {
             EXPECT_EQ(image.constBits(), seen.front().constBits());
-            EXPECT_EQ(image.pixel(200, 150), source.pixel(200, 150));
+            EXPECT_EQ(image.pixel(120, 100), source.pixel(120, 100));
         }
     }
 }
