@@ -58,6 +58,8 @@ public:
     }
 
     const QStringList& columns() const { return columns_; }
+    // No more columns: look-ups then change nothing, and several threads may share the map.
+    void freeze() { grows_ = false; }
 
     std::optional<size_t> columnFor(const QString& bssid)
     {
@@ -203,14 +205,16 @@ std::vector<WSPointWithValuePtr> BriskenSnapshotTriangulation::cornerPoints(cons
     return corners;
 }
 
-WSMathValue BriskenSnapshotTriangulation::completedValue(const WSMathValue& value, const BriskenNetworkList& networks)
+namespace {
+
+// The completed value for a point that heard heardAt[i] (or nothing) of networks[i].
+WSMathValue completedFromHeard(const BriskenNetworkList& networks, const std::vector<const WSNetwork*>& heardAt)
 {
-    const auto* scan = dynamic_cast<const WSWlanScanResult*>(value.get());
     std::vector<WSNetworkPtr> list;
     list.reserve(networks.size());
-    for (const auto& expected : networks) {
-        const WSNetworkPtr heard = scan ? scan->networkWithNormalizedBSSID(expected->bssid()) : nullptr;
-        if (heard) {
+    for (size_t i = 0; i < networks.size(); ++i) {
+        const auto& expected = networks[i];
+        if (const WSNetwork* heard = heardAt[i]) {
             WSNetworkPtr copy = WSNetwork::networkWithWSNetwork(*heard);
             copy->setIsIBSS(expected->isIBSS());
             copy->setSsid(expected->ssidValue());
@@ -243,6 +247,61 @@ WSMathValue BriskenSnapshotTriangulation::completedValue(const WSMathValue& valu
     auto result = WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::move(list));
     result->calculateInterferenceValuesSimilarBSSIDsAsOneDevice(true);
     return result;
+}
+
+// Completes many values against one list whose BSSIDs are all different: each point's records
+// are read once in order through one column map (a later record of a BSSID wins, as in the
+// point's index) instead of one index look-up per network of the list.
+class Completer {
+public:
+    explicit Completer(const BriskenNetworkList& networks)
+        : networks_(networks)
+    {
+        columns_.emplace(QStringList(), true);
+        for (size_t i = 0; i < networks.size(); ++i) {
+            if (columns_->columnFor(networks[i]->bssid()) != i) {
+                columns_.reset(); // a repeated BSSID: each takes its own look-up
+                return;
+            }
+        }
+        columns_->freeze();
+    }
+
+    WSMathValue complete(const WSMathValue& value) const
+    {
+        if (!columns_)
+            return BriskenSnapshotTriangulation::completedValue(value, networks_);
+        std::vector<const WSNetwork*> heardAt(networks_.size(), nullptr);
+        if (const auto* scan = dynamic_cast<const WSWlanScanResult*>(value.get())) {
+            for (const auto& network : scan->scanResultArray()) {
+                if (!network || !network->bssidValue())
+                    continue;
+                if (const auto column = columns_->columnFor(*network->bssidValue()))
+                    heardAt[*column] = network.get();
+            }
+        }
+        return completedFromHeard(networks_, heardAt);
+    }
+
+private:
+    const BriskenNetworkList& networks_;
+    // Look-ups do not change a fixed map, so operations on several threads share it.
+    mutable std::optional<ColumnMap> columns_;
+};
+
+} // namespace
+
+WSMathValue BriskenSnapshotTriangulation::completedValue(const WSMathValue& value, const BriskenNetworkList& networks)
+{
+    const auto* scan = dynamic_cast<const WSWlanScanResult*>(value.get());
+    std::vector<WSNetworkPtr> kept; // the records looked up stay alive while they are copied
+    std::vector<const WSNetwork*> heardAt;
+    heardAt.reserve(networks.size());
+    for (const auto& expected : networks) {
+        kept.push_back(scan ? scan->networkWithNormalizedBSSID(expected->bssid()) : nullptr);
+        heardAt.push_back(kept.back().get());
+    }
+    return completedFromHeard(networks, heardAt);
 }
 
 bool BriskenSnapshotTriangulation::completesAlike(const BriskenNetworkList& a, const BriskenNetworkList& b)
@@ -310,6 +369,9 @@ std::shared_ptr<WSDelauney> BriskenSnapshotTriangulation::build(const BriskenSca
         for (const auto& copy : valuedCopies)
             originals.push_back(copy->value());
     }
+    std::optional<Completer> completer;
+    if (networks)
+        completer.emplace(*networks);
     if (!valuedCopies.empty()) {
         // The copies are not published yet, so each operation owns the one point it completes.
         BriskenWorkQueue queue;
@@ -322,11 +384,11 @@ std::shared_ptr<WSDelauney> BriskenSnapshotTriangulation::build(const BriskenSca
                     continue;
                 }
             }
-            queue.addOperation([copy, &networks] {
+            queue.addOperation([copy, &completer] {
                 if (briskenCurrentWorkIsCancelled())
                     return;
-                if (networks) {
-                    copy->setValue(completedValue(copy->value(), *networks));
+                if (completer) {
+                    copy->setValue(completer->complete(copy->value()));
                 } else if (auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(copy->value())) {
                     scan->calculateInterferenceValues();
                 }
