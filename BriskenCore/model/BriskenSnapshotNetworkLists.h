@@ -34,7 +34,8 @@ public:
     // The merge of mergedNetworksForPath, whose list is `sorted`.
     static std::shared_ptr<PathMerge> mergePath(const BriskenScanPath& path);
     // The same merge as mergePath(path) for a path that is `previous`'s path with points appended,
-    // reading only the new points; mergePath(path) for any other path.
+    // reading only the new points; mergePath(path) for any other path. A path is recognised by
+    // its points' value objects, which are not changed once stored.
     static std::shared_ptr<PathMerge> mergeExtendedPath(const PathMergePtr& previous, const BriskenScanPath& path);
 
     // Merges per-path lists in path order; a record keeps its first appearance's place and
