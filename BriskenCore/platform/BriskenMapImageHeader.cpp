@@ -117,78 +117,87 @@ quint64 piecesAcross(quint64 whole, quint64 piece)
     return piece == 0 ? 0 : (whole + piece - 1) / piece;
 }
 
-// Whether a TIFF LZW stream (codes of 9 to 12 bits, most significant bit first, the width
-// growing one code early) is well formed up to its end code and gives at least `expected`
-// bytes. Only the lengths of the table's strings are kept, so no pixels are made and the walk
-// costs a few steps a code. A stream the decoder might still accept (one that runs on past its
-// rows into damage, or fills the table) counts as not holding, which only means it is decoded
-// at once.
-bool lzwStreamHolds(const uchar* data, qint64 size, quint64 expected)
-{
-    constexpr quint32 kClear = 256;
-    constexpr quint32 kEnd = 257;
-    constexpr quint32 kFirstFree = 258;
-    constexpr quint32 kTableSize = 4096;
-    // The old coding, with its bits the other way round, starts like this; it is left to the decoder.
-    if (size >= 2 && data[0] == 0 && (data[1] & 0x1))
-        return false;
-    // Only entries below `next` are read, and each is written when `next` passes it; a strip is
-    // often a single row, so the table is not cleared for each.
-    std::array<quint32, kTableSize + 1> lengths;
-    const uchar* const end = data + size;
-    quint64 buffer = 0; // the next bits, first at the top
-    int held = 0;
-    int width = 9;
-    quint32 next = kFirstFree;
-    quint32 previous = 0; // length of the previous string; 0 right after a clear code
-    quint64 total = 0;
-    quint32 grow = (1u << width) - 1; // the width grows once `next` reaches this
-    for (;;) {
-        if (held < 32) {
-            if (end - data >= 4) {
-                buffer |= quint64(bigEndian32(data)) << (32 - held);
-                held += 32;
-                data += 4;
-            } else {
-                while (held <= 56 && data < end) {
-                    buffer |= quint64(*data++) << (56 - held);
-                    held += 8;
+// Checks TIFF LZW streams (codes of 9 to 12 bits, most significant bit first, the width growing
+// one code early) without decoding them: each code must name a string the table holds, and the
+// stream must give at least the bytes of its rows before its end code. Only the lengths of the
+// table's strings are kept, so no pixels are made; the table lives as long as the checker, so
+// the thousands of one-row strips of some files do not each set it up again.
+class LzwChecker {
+public:
+    LzwChecker()
+    {
+        // Single bytes are strings of one; every entry above them is written before it is read.
+        std::fill(m_lengths.begin(), m_lengths.begin() + kClear + 2, 1u);
+    }
+
+    // A stream the decoder might still accept (one that runs on past its rows into damage, or
+    // fills the table) counts as not holding, which only means it is decoded at once.
+    bool holds(const uchar* data, qint64 size, quint64 expected)
+    {
+        // The old coding, with its bits the other way round, starts like this; left to the decoder.
+        if (size >= 2 && data[0] == 0 && (data[1] & 0x1))
+            return false;
+        quint32* const lengths = m_lengths.data();
+        const uchar* const end = data + size;
+        quint64 buffer = 0; // the next bits, first at the top
+        int held = 0;
+        int width = 9;
+        quint32 grow = (1u << width) - 1; // the width grows once `next` reaches this
+        quint32 next = kFirstFree;
+        quint32 previous = 0; // length of the previous string; 0 right after a clear code
+        quint64 total = 0;
+        for (;;) {
+            if (held < 32) {
+                if (end - data >= 4) {
+                    buffer |= quint64(bigEndian32(data)) << (32 - held);
+                    held += 32;
+                    data += 4;
+                } else {
+                    while (held <= 56 && data < end) {
+                        buffer |= quint64(*data++) << (56 - held);
+                        held += 8;
+                    }
+                    if (held < width)
+                        break;
                 }
             }
-        }
-        if (held < width)
-            break;
-        const quint32 code = quint32(buffer >> (64 - width));
-        buffer <<= width;
-        held -= width;
-        if (code == kClear || code == kEnd) [[unlikely]] {
-            if (code == kEnd)
-                break;
-            width = 9;
-            grow = (1u << width) - 1;
-            next = kFirstFree;
-            previous = 0;
-            continue;
-        }
-        // A code names a string already in the table, or the one it adds itself (which needs a
-        // string before it); that entry is one longer than the previous string.
-        if (code > next || (code == next && previous == 0))
-            return false;
-        lengths[next] = previous + 1;
-        const quint32 length = code < kClear ? 1 : lengths[code];
-        if (previous != 0) {
-            if (++next >= grow) {
+            const quint32 code = quint32(buffer >> (64 - width));
+            buffer <<= width;
+            held -= width;
+            if (code - kClear < 2) [[unlikely]] {
+                if (code == kEnd)
+                    break;
+                width = 9;
+                grow = (1u << width) - 1;
+                next = kFirstFree;
+                previous = 0;
+                continue;
+            }
+            // A code names a string already in the table, or the one it adds itself, which needs
+            // a string before it; that entry is one longer than the previous string.
+            if (code > next - (previous == 0 ? 1 : 0))
+                return false;
+            lengths[next] = previous + 1;
+            const quint32 length = lengths[code];
+            if (previous != 0 && ++next >= grow) {
                 if (width == 12)
                     return false; // a full table is left to the decoder
                 ++width;
                 grow = (1u << width) - 1;
             }
+            previous = length;
+            total += length;
         }
-        previous = length;
-        total += length;
+        return total >= expected;
     }
-    return total >= expected;
-}
+
+private:
+    static constexpr quint32 kClear = 256;
+    static constexpr quint32 kEnd = 257;
+    static constexpr quint32 kFirstFree = 258;
+    static constexpr quint32 kTableSize = 4096;
+    std::array<quint32, kTableSize + 1> m_lengths;
+};
 
 } // namespace
 
@@ -359,6 +368,7 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
     if (!isInteger(stripOffsets) || !isInteger(stripCounts) || stripOffsets.count != stripCounts.count
         || stripOffsets.count < stripsPerPlane * planes)
         return false;
+    LzwChecker lzw;
     for (quint32 i = 0; i < stripOffsets.count; ++i) {
         const quint64 start = tiff.integer(stripOffsets, i);
         const quint64 bytes = tiff.integer(stripCounts, i);
@@ -368,7 +378,7 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
             continue; // strips past the image are never read
         const quint64 first = (i % stripsPerPlane) * rows;
         const quint64 expected = std::min<quint64>(rows, h - first) * rowBytes;
-        if (coding == 1 ? bytes < expected : !lzwStreamHolds(data + start, qint64(bytes), expected))
+        if (coding == 1 ? bytes < expected : !lzw.holds(data + start, qint64(bytes), expected))
             return false;
     }
 
