@@ -2,7 +2,8 @@
 // The restore must stay within twice the save of the same project and grow no faster than the
 // survey: each restore run prints its own save time and the ratio beside it ("saveMs",
 // "restoreToSave"). The floor is the plain walk of the same archive with the same reader: every
-// object visited once, nothing built.
+// object visited once, nothing built. After the first autosave no save encodes the unchanged map
+// again ("mapEncodes") and no restore decodes one ("mapDecodes").
 #include "../tests/model/SnapshotTestFixtures.h"
 
 #include "BriskenBinaryPlist.h"
@@ -53,6 +54,8 @@ double millisecondsToSave(const BriskenSurveyProjectDataPtr& project)
 void BM_AutosaveSave(benchmark::State& state)
 {
     const auto project = surveyProject(int(state.range(0)));
+    project->saveCurrentState(); // the first autosave encodes the map
+    const quint64 encodes = BriskenMapImage::encodeCount();
     for (auto _ : state) {
         if (!project->saveCurrentState()) {
             state.SkipWithError("the autosave could not be written");
@@ -60,6 +63,7 @@ void BM_AutosaveSave(benchmark::State& state)
         }
     }
     state.counters["archiveBytes"] = double(QFile(BriskenSurveyProjectData::autosaveProjectPath()).size());
+    state.counters["mapEncodes"] = double(BriskenMapImage::encodeCount() - encodes);
 }
 
 void BM_AutosaveRestore(benchmark::State& state)
@@ -70,6 +74,7 @@ void BM_AutosaveRestore(benchmark::State& state)
     for (int i = 0; i < 3; ++i)
         saveMs = std::min(saveMs, millisecondsToSave(project));
     double restoreMs = 1.0e300;
+    const quint64 decodes = BriskenMapImage::decodeCount();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -83,6 +88,7 @@ void BM_AutosaveRestore(benchmark::State& state)
     }
     state.counters["saveMs"] = saveMs;
     state.counters["restoreToSave"] = restoreMs / saveMs;
+    state.counters["mapDecodes"] = double(BriskenMapImage::decodeCount() - decodes);
 }
 
 // The floor: every object of the same archive reached once through the reader, nothing built.
