@@ -7,6 +7,11 @@ bool BriskenSnapshotPaths::pathAcceptsPoint(const BriskenScanPath& path, const W
     for (const auto& existing : path) {
         if (!existing)
             continue;
+        // A point a spacing or more away along either axis is neither equal nor too close; most
+        // points of a long path are, so they cost no distance.
+        if (std::fabs(existing->x() - point.x()) >= kMinimumSpacing ||
+            std::fabs(existing->y() - point.y()) >= kMinimumSpacing)
+            continue;
         if (existing->isEqual(point))
             return false;
         const double distance = existing->distanceToPoint(point);

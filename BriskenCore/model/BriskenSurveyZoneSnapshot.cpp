@@ -134,20 +134,22 @@ struct BriskenSurveyZoneSnapshot::Caches {
     QHash<quint64, BriskenSnapshotTriangulation::CompletionsPtr> completions;
     // Each path's last network merge, kept over resets so that a point added to the path extends it.
     QHash<quint64, BriskenSnapshotNetworkLists::PathMergePtr> merges;
+
+    // Whether anything was built that takes long to let go (triangulations and their values).
+    bool holdsBuiltData() const { return triangulations.has_value() || cornerPoints.has_value() || allNets.has_value(); }
 };
 
-namespace {
 // Replaced caches can hold a whole survey's triangulations and values; they are let go on a
 // worker of their own rather than on the thread that changed the snapshot (the measurement or
 // the interface thread).
-void releaseInBackground(std::shared_ptr<void> old)
+void BriskenSurveyZoneSnapshot::releaseInBackground(std::unique_ptr<Caches> caches)
 {
-    if (!old)
+    // Caches with nothing built (every point added while a survey is read) go at once.
+    if (!caches || !caches->holdsBuiltData())
         return;
     static BriskenWorkQueue releaser(1);
-    releaser.addOperation([old = std::move(old)]() mutable { old.reset(); });
+    releaser.addOperation([old = std::shared_ptr<Caches>(std::move(caches))]() mutable { old.reset(); });
 }
-} // namespace
 
 BriskenSurveyZoneSnapshot::BriskenSurveyZoneSnapshot()
     : caches_(std::make_unique<Caches>())
@@ -642,7 +644,7 @@ void BriskenSurveyZoneSnapshot::dropAllPaths()
         fresh->generation = caches_->generation + 1;
         old = std::exchange(caches_, std::move(fresh));
     }
-    releaseInBackground(std::shared_ptr<Caches>(std::move(old)));
+    releaseInBackground(std::move(old));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -674,7 +676,7 @@ void BriskenSurveyZoneSnapshot::resetCacheForPathWithNum(quint64 pathNum)
             fresh->merges = caches_->merges;
             old = std::exchange(caches_, std::move(fresh));
         }
-        releaseInBackground(std::shared_ptr<Caches>(std::move(old)));
+        releaseInBackground(std::move(old));
     }
     setTimeModified(QDateTime::currentDateTime());
 }

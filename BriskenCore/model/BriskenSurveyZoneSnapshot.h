@@ -230,6 +230,8 @@ protected:
 
 private:
     struct Caches;
+    // Lets replaced caches go; those holding triangulations on a worker of their own.
+    static void releaseInBackground(std::unique_ptr<Caches> caches);
 
     std::shared_ptr<WSDelauney> triangulationForPath(quint64 pathNum, bool buildWhenMissing);
     std::shared_ptr<WSDelauney> storedTriangulation(quint64 pathNum) const;
