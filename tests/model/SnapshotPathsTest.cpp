@@ -28,9 +28,12 @@ TEST(SnapshotPathsTest, ProximityRefusesOnlyPointsCloserThanTheSpacing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Along a diagonal, so both coordinates take part in the distance.
+        // Along a diagonal, so both coordinates take part in the distance, and along each axis,
+        // where one coordinate alone makes it.
         const double d = c.distance / std::sqrt(2.0);
         EXPECT_EQ(BriskenSnapshotPaths::pathAcceptsPoint(path, WSPoint(5 + d, 5 + d)), c.accepted);
+        EXPECT_EQ(BriskenSnapshotPaths::pathAcceptsPoint(path, WSPoint(5 - c.distance, 5)), c.accepted);
+        EXPECT_EQ(BriskenSnapshotPaths::pathAcceptsPoint(path, WSPoint(8, 5 + c.distance)), c.accepted);
     }
     // The rule is per path: an empty (other) path takes the very same place.
     EXPECT_TRUE(BriskenSnapshotPaths::pathAcceptsPoint({}, WSPoint(5, 5)));
