@@ -8,10 +8,12 @@
 // encode no map ("mapEncodes"), and its restore must decode none ("mapDecodes"). Beside each
 // figure stands its floor, measured in the same run: libplist writing the same property list
 // from its tree (archive), and libplist reading it into a tree and freeing that (restore);
-// "toFloor" is the best time over the best floor time.
+// "toFloor" is the best time over the best floor time. Of the restore, "mapCheckMs" is the part
+// that checks the maps' bytes (structure and coded image data, no pixels made), measured apart.
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenMapImage.h"
+#include "BriskenMapImageHeader.h"
 #include "BriskenSurveyProjectData.h"
 #include "WSPath.h"
 
@@ -205,8 +207,16 @@ void BM_UnarchiveProject(benchmark::State& state)
             break;
         }
     }
+    std::vector<QByteArray> maps;
+    for (const auto& zone : project()->allZones())
+        maps.push_back(zone->mapImage()->tiffData());
+    const double checkMs = bestOf(3, [&] {
+        for (const QByteArray& map : maps)
+            benchmark::DoNotOptimize(BriskenMapImageHeader::read(map).isWhole());
+    });
     state.counters["archiveBytes"] = double(data.size());
     state.counters["mapDecodes"] = double(BriskenMapImage::decodeCount() - decodes);
+    state.counters["mapCheckMs"] = checkMs;
     state.counters["bestMs"] = bestMs;
     state.counters["floorMs"] = floorMs;
     state.counters["toFloor"] = bestMs / floorMs;
