@@ -119,7 +119,7 @@ struct Rational {
 // An uncompressed 8-bit grey TIFF of one strip, made by hand in either byte order, with or
 // without resolution tags.
 QByteArray handMadeTiff(int w, int h, bool little, std::optional<Rational> x, std::optional<Rational> y,
-                        std::optional<quint16> unit)
+                        std::optional<quint16> unit, quint16 orientation = 1)
 {
     QByteArray out;
     const auto u16 = [&](quint16 v) {
@@ -152,7 +152,8 @@ QByteArray handMadeTiff(int w, int h, bool little, std::optional<Rational> x, st
     };
     std::vector<Entry> entries = { { 256, 4, 1, quint32(w) }, { 257, 4, 1, quint32(h) }, { 258, 3, 1, 8 },
                                    { 259, 3, 1, 1 },          { 262, 3, 1, 1 },          { 273, 4, 1, pixelsAt },
-                                   { 277, 3, 1, 1 },          { 278, 4, 1, quint32(h) }, { 279, 4, 1, pixelBytes } };
+                                   { 274, 3, 1, orientation }, { 277, 3, 1, 1 },         { 278, 4, 1, quint32(h) },
+                                   { 279, 4, 1, pixelBytes } };
     if (x)
         entries.push_back({ 282, 5, 1, rationalsAt });
     if (y)
@@ -311,12 +312,19 @@ TEST(MapImageHeader, DamagedFilesAreRefusedWhereTheyAreRead)
     EXPECT_FALSE(BriskenMapImage::imageWithData(cases[3].bytes));
     EXPECT_FALSE(BriskenMapImage::imageWithData(cases[0].bytes));
 
-    // Formats the header does not read are decoded at once, as before.
+    // Formats the header does not read are decoded at once, as before; so is a TIFF that says it
+    // is turned, which comes back upright.
     const quint64 decodes = BriskenMapImage::decodeCount();
     const auto bmp = BriskenMapImage::imageWithData(encoded(plan(20, 10), "bmp"));
     ASSERT_TRUE(bmp);
     EXPECT_TRUE(bmp->bitmapIsDecoded());
-    EXPECT_EQ(BriskenMapImage::decodeCount(), decodes + 1);
+    const QByteArray turned = handMadeTiff(17, 9, true, std::nullopt, std::nullopt, std::nullopt, 6);
+    EXPECT_FALSE(BriskenMapImageHeader::read(turned).isWhole());
+    const auto upright = BriskenMapImage::imageWithData(turned);
+    ASSERT_TRUE(upright);
+    EXPECT_TRUE(upright->bitmapIsDecoded());
+    EXPECT_EQ(upright->pixelSize(), QSize(9, 17));
+    EXPECT_EQ(BriskenMapImage::decodeCount(), decodes + 2);
 }
 
 TEST(MapImageDecoding, ReadMapsKeepTheirBytesAndDecodeOnceOnFirstUse)
