@@ -23,6 +23,8 @@
 #include <vector>
 
 class BriskenSurveyZoneSnapshot;
+class ORHeatMapLayerCache;
+struct ORHeatMapDrawInputs;
 class ORPredictiveWrapper;
 class QPainter;
 class ORRouterModels;
@@ -208,6 +210,14 @@ public:
     using ProgressHandler = std::function<void(double)>;
     void drawHeatmapWithScale(QPainter& painter, double scale, bool clipSurveyed = true,
                               const ProgressHandler& progressHandler = {}, bool snapTransparentGradientBoundary = true);
+    // The same drawing without the kept picture of the last redraw: every outline filled anew.
+    // drawHeatmapWithScale lays down a kept picture when nothing it depends on has changed and
+    // the painter maps it pixel for pixel onto a raster image; this is what that picture holds.
+    void drawHeatmapDirectlyWithScale(QPainter& painter, double scale, bool clipSurveyed = true,
+                                      const ProgressHandler& progressHandler = {},
+                                      bool snapTransparentGradientBoundary = true);
+    // The kept picture of the last redraw.
+    const ORHeatMapLayerCache& heatmapLayerCache() const;
     // The default band colours (the same for every scheme).
     static void setColorForFreqType(int scheme, QColor* color24, QColor* color5, QColor* color6);
 
@@ -258,6 +268,14 @@ private:
     // The raster of a planning snapshot whose loss rasters are computed; a null image when it
     // cannot be made.
     QImage generateRasterHeatmap(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, const QStringList& bssids);
+
+    // Drawing: the inputs read once, the drawing from them, and the kept picture.
+    ORHeatMapDrawInputs heatmapDrawInputs(double scale, bool clipSurveyed, bool snap) const;
+    void paintHeatmap(QPainter& painter, const ORHeatMapDrawInputs& in, const ProgressHandler& progress);
+    bool drawKeptHeatmapLayer(QPainter& painter, const ORHeatMapDrawInputs& in, const ProgressHandler& progress);
+    ORHeatMapLayerCache& layerCache() const;
+    mutable std::once_flag layerCacheOnce_;
+    mutable std::shared_ptr<ORHeatMapLayerCache> layerCache_;
 
     // The running build's thread record; replaced by every start, dropped by every cancel.
     mutable std::mutex threadMutex_;

@@ -7,10 +7,12 @@
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenWorkQueue.h"
+#include "ORHeatMapLayerCache.h"
 #include "ORHeatMapPixels.h"
 #include "ORHeatMapRaster.h"
 #include "ORHeatMapSurveyBuild.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -72,6 +74,58 @@ void plusDarker(QImage& target, const QImage& mask, double amount)
     }
 }
 
+// Whether a transform moves every point by whole device pixels only.
+bool movesByWholePixels(const QTransform& t)
+{
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::nearbyint(t.dx()) && t.dy() == std::nearbyint(t.dy());
+}
+
+// The format of a kept picture that, laid down through this painter, gives the very pixels the
+// drawing itself would: a raster image of premultiplied pixels, reached through whole-pixel moves
+// only, with nothing of the caller's (clip, opacity, blending) that the drawing would treat
+// otherwise than one picture. None where that does not hold.
+std::optional<QImage::Format> keptLayerFormatFor(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!device || !engine || device->devType() != QInternal::Image || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    const auto* target = static_cast<const QImage*>(device);
+    if (target->devicePixelRatio() != 1.0 || painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !movesByWholePixels(painter.combinedTransform()) || !movesByWholePixels(painter.deviceTransform()))
+        return std::nullopt;
+    switch (target->format()) {
+    case QImage::Format_ARGB32_Premultiplied:
+        return QImage::Format_ARGB32_Premultiplied;
+    case QImage::Format_RGBA8888_Premultiplied:
+        return QImage::Format_RGBA8888_Premultiplied;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Whether every pixel of `rect` (user coordinates of the painter, which moves by whole pixels)
+// that lies on the painter's image is fully transparent. A picture flattened first and laid down
+// after gives the drawing's own pixels only there: over anything else the fills' rounding, one
+// by one, differs from the picture's by a unit or two at soft edges.
+bool targetIsClearUnder(const QPainter& painter, const QRect& rect)
+{
+    const auto* target = static_cast<const QImage*>(painter.device());
+    const QTransform t = painter.combinedTransform();
+    const QRect onTarget =
+        rect.translated(int(t.dx()), int(t.dy())).intersected(QRect(QPoint(0, 0), target->size()));
+    for (int y = onTarget.top(); y <= onTarget.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(target->constScanLine(y)) + onTarget.left();
+        quint32 any = 0;
+        for (int x = 0; x < onTarget.width(); ++x)
+            any |= row[x];
+        if (any)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ORBriskenHeatMapMaker::setColorForFreqType(int, QColor* color24, QColor* color5, QColor* color6)
@@ -84,29 +138,155 @@ void ORBriskenHeatMapMaker::setColorForFreqType(int, QColor* color24, QColor* co
         *color6 = QColor(30, 52, 255);
 }
 
+ORHeatMapDrawInputs ORBriskenHeatMapMaker::heatmapDrawInputs(double scale, bool clipSurveyed, bool snap) const
+{
+    ORHeatMapDrawInputs in;
+    in.snapshot = surveySnapshot();
+    if (!in.snapshot)
+        return in;
+    in.scale = scale;
+    in.clipSurveyed = clipSurveyed;
+    in.snapTransparentBoundary = snap;
+    in.kind = visualizationType();
+    in.planning = in.snapshot->isPredictive();
+    in.betweenSamples = isShowDataBeetweenSamples();
+    in.hideAreasBelowMinimum = hideAreasBelowMinimum();
+    in.grayUnmeasured = isGrayUnmesured();
+    in.minValue = minValue();
+    in.maxValue = maxValue();
+    in.selected = selectedBSSIDs();
+    in.gradient = legendGradient();
+    in.bandColours[0] = colorCoverage24GHz();
+    in.bandColours[1] = colorCoverage5GHz();
+    in.bandColours[2] = colorCoverage6GHz();
+    const auto zone = in.snapshot->parentZone();
+    const auto map = zone ? zone->mapImage() : nullptr;
+    if (map)
+        in.mapSize = map->size();
+    const quint64 n = in.snapshot->pathsCount();
+    in.areas.reserve(n);
+    for (quint64 i = 0; i < n; ++i)
+        in.areas.push_back(in.snapshot->surveyedAreaForPathWithNum(i, in.betweenSamples));
+    if (!clipSurveyed && !in.betweenSamples) {
+        in.filledAreas.reserve(n);
+        for (quint64 i = 0; i < n; ++i)
+            in.filledAreas.push_back(in.snapshot->surveyedAreaForPathWithNum(i, true));
+    }
+    if (in.planning)
+        in.planningImage = heatmapImage();
+    else
+        in.result = resultDictionaryMerged();
+    return in;
+}
+
+ORHeatMapLayerCache& ORBriskenHeatMapMaker::layerCache() const
+{
+    std::call_once(layerCacheOnce_, [this] { layerCache_ = std::make_shared<ORHeatMapLayerCache>(); });
+    return *layerCache_;
+}
+
+const ORHeatMapLayerCache& ORBriskenHeatMapMaker::heatmapLayerCache() const
+{
+    return layerCache();
+}
+
 void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale, bool clipSurveyed,
                                                  const ProgressHandler& progress, bool snap)
 {
-    const auto snapshot = surveySnapshot();
-    if (!snapshot)
+    const ORHeatMapDrawInputs in = heatmapDrawInputs(scale, clipSurveyed, snap);
+    if (!in.snapshot)
         return;
-    const QGradientStops gradient = legendGradient();
-    const quint64 kind = visualizationType();
-    const auto zone = snapshot->parentZone();
-    const auto map = zone ? zone->mapImage() : nullptr;
-    const bool planning = snapshot->isPredictive();
+    if (drawKeptHeatmapLayer(painter, in, progress))
+        return;
+    paintHeatmap(painter, in, progress);
+}
+
+void ORBriskenHeatMapMaker::drawHeatmapDirectlyWithScale(QPainter& painter, double scale, bool clipSurveyed,
+                                                         const ProgressHandler& progress, bool snap)
+{
+    const ORHeatMapDrawInputs in = heatmapDrawInputs(scale, clipSurveyed, snap);
+    if (in.snapshot)
+        paintHeatmap(painter, in, progress);
+}
+
+bool ORBriskenHeatMapMaker::drawKeptHeatmapLayer(QPainter& painter, const ORHeatMapDrawInputs& in,
+                                                 const ProgressHandler& progress)
+{
+    // The planning raster is one image already, and the access-point count is drawn at the
+    // device's own size: neither gains from a kept picture.
+    if (in.planning || in.kind > 22 || in.kind == ORVisualizationTypeAPsCount || !std::isfinite(in.scale) ||
+        !(in.scale > 0))
+        return false;
+    const auto format = keptLayerFormatFor(painter);
+    if (!format)
+        return false;
+
+    // Everything the drawing touches lies in the surveyed areas (and the map, where soft edges are
+    // snapped offscreen at the map's size).
+    QRectF bounds;
+    for (const auto* list : { &in.areas, &in.filledAreas })
+        for (const auto& area : *list)
+            if (area)
+                bounds |= area->boundingRect();
+    if (bounds.isEmpty())
+        return false;
+    const QTransform T = QTransform::fromScale(in.scale, in.scale);
+    // A margin for antialiased edges; the origin stays at or above (0, 0), so that a picture at
+    // the usual place is the drawing itself, pixel for pixel.
+    QRect rect = T.mapRect(bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (in.hideAreasBelowMinimum && in.snapTransparentBoundary && !in.mapSize.isEmpty())
+        rect |= QRect(0, 0, int(std::ceil(in.mapSize.width() * in.scale)),
+                      int(std::ceil(in.mapSize.height() * in.scale)));
+    rect |= QRect(0, 0, 1, 1);
+    if (rect.isEmpty() || qint64(rect.width()) * rect.height() > ORHeatMapLayerCache::kMaxPixels ||
+        !targetIsClearUnder(painter, rect))
+        return false;
+
+    auto& cache = layerCache();
+    std::optional<ORHeatMapLayerCache::Layer> layer = cache.find(in, *format);
+    if (!layer) {
+        QImage image(rect.size(), *format);
+        if (image.isNull())
+            return false;
+        image.fill(Qt::transparent);
+        {
+            QPainter inner(&image);
+            inner.translate(-rect.topLeft());
+            paintHeatmap(inner, in, progress);
+        }
+        layer = ORHeatMapLayerCache::Layer { image, rect.topLeft() };
+        // A drawing stopped half-way is shown as far as it got, but never kept.
+        if (!briskenCurrentWorkIsCancelled())
+            cache.store(in, *format, *layer);
+    } else if (progress) {
+        progress(100);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(QPointF(layer->origin), layer->image);
+    return true;
+}
+
+void ORBriskenHeatMapMaker::paintHeatmap(QPainter& painter, const ORHeatMapDrawInputs& in,
+                                         const ProgressHandler& progress)
+{
+    const QGradientStops& gradient = in.gradient;
+    const quint64 kind = in.kind;
+    const bool planning = in.planning;
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 
     // A soft edge below the minimum becomes a hard one: draw offscreen, snap, draw the copy.
-    if (snap && !planning && hideAreasBelowMinimum() && (kind == 0 || kind == 2 || kind == 3) && map) {
-        const QSize size(int(std::ceil(map->size().width() * scale)), int(std::ceil(map->size().height() * scale)));
+    if (in.snapTransparentBoundary && !planning && in.hideAreasBelowMinimum && (kind == 0 || kind == 2 || kind == 3) &&
+        !in.mapSize.isEmpty()) {
+        const QSize size(int(std::ceil(in.mapSize.width() * in.scale)), int(std::ceil(in.mapSize.height() * in.scale)));
         if (size.width() > 0 && size.height() > 0) {
             QImage offscreen(size, QImage::Format_RGBA8888_Premultiplied);
             offscreen.fill(Qt::transparent);
             {
                 QPainter inner(&offscreen);
-                drawHeatmapWithScale(inner, scale, clipSurveyed, progress, false);
+                ORHeatMapDrawInputs unsnapped = in;
+                unsnapped.snapTransparentBoundary = false;
+                paintHeatmap(inner, unsnapped, progress);
             }
             const QImage snapped = ORHeatMapImageProcessing::heatmapImageBySnappingTransparentBoundary(offscreen);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -116,14 +296,14 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
         }
     }
 
-    const QTransform T = QTransform::fromScale(scale, scale);
-    const quint64 n = snapshot->pathsCount();
-    const bool betweenSamples = isShowDataBeetweenSamples();
+    const QTransform T = QTransform::fromScale(in.scale, in.scale);
+    const quint64 n = in.areas.size();
+    const bool betweenSamples = in.betweenSamples;
     std::vector<std::optional<QPainterPath>> areas(n);
     QPainterPath unionArea;
     bool haveUnion = false;
     for (quint64 i = 0; i < n; ++i) {
-        if (auto area = snapshot->surveyedAreaForPathWithNum(i, betweenSamples)) {
+        if (const auto& area = in.areas[i]) {
             areas[i] = T.map(*area);
             if (!haveUnion) {
                 unionArea = *areas[i];
@@ -133,28 +313,28 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
             }
         }
     }
-    const QStringList selected = selectedBSSIDs();
+    const QStringList& selected = in.selected;
     for (const auto& area : areas) {
         if (!area)
             continue;
-        if (isGrayUnmesured())
+        if (in.grayUnmeasured)
             fillCopy(painter, *area, Qt::white);
         if (selected.isEmpty())
             fillCopy(painter, *area, kLightGrey);
     }
 
     if (planning) {
-        const QImage image = heatmapImage();
+        const QImage& image = in.planningImage;
         if (!image.isNull()) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.setOpacity(1.0);
-            painter.drawImage(QRectF(0, 0, image.width() * scale, image.height() * scale), image);
+            painter.drawImage(QRectF(0, 0, image.width() * in.scale, image.height() * in.scale), image);
         }
         return;
     }
     if (kind > 22)
         return;
-    const ORHeatMapResultPtr result = resultDictionaryMerged();
+    const ORHeatMapResultPtr& result = in.result;
     const ORHeatMapResult empty;
     const ORHeatMapResult& list = result ? *result : empty;
     const auto pathResult = [&](quint64 i, bool gradientLog) -> const ORHeatMapPathDictionary* {
@@ -189,7 +369,7 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
             if (!areas[i])
                 continue;
             QColor colour = ORHeatMapRaster::colorAtLocation(gradient, bottom);
-            bool fill = !hideAreasBelowMinimum();
+            bool fill = !in.hideAreasBelowMinimum;
             if (selected.isEmpty() || (secondary && selected.size() < 2)) {
                 colour = kLightGrey;
                 fill = true;
@@ -199,8 +379,8 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
         }
         if (selected.isEmpty() || (secondary && selected.size() == 1) || values.empty())
             return;
-        const double minV = minValue();
-        const double maxV = maxValue();
+        const double minV = in.minValue;
+        const double maxV = in.maxValue;
         const double share = 100.0 / double(values.size());
         double total = 0;
         // Setting a clip from a many-circled area is costly: keep it while the path is the same.
@@ -208,7 +388,7 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
         for (double v : values) {
             if (briskenCurrentWorkIsCancelled())
                 return;
-            if (v < minV || v > maxV || (v == -96 && hideAreasBelowMinimum() && minV == -96)) {
+            if (v < minV || v > maxV || (v == -96 && in.hideAreasBelowMinimum && minV == -96)) {
                 total += share;
                 report(total);
                 continue;
@@ -231,12 +411,12 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
                 if (!outlines || outlines->isEmpty())
                     continue;
                 std::optional<QPainterPath> clip;
-                if (clipSurveyed) {
+                if (in.clipSurveyed) {
                     clip = areas[i];
                 } else if (betweenSamples) {
                     clip = areas[i];
-                } else if (auto filled = snapshot->surveyedAreaForPathWithNum(i, true)) {
-                    clip = T.map(*filled);
+                } else if (i < in.filledAreas.size() && in.filledAreas[i]) {
+                    clip = T.map(*in.filledAreas[i]);
                 }
                 if (!clip)
                     continue;
@@ -367,13 +547,15 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
                     for (const auto& outline : *outlines)
                         bands[b].addPath(T.map(outline));
         }
-        const QColor colours[3] = { colorCoverage24GHz(), colorCoverage5GHz(), colorCoverage6GHz() };
+        const QColor(&colours)[3] = in.bandColours;
         for (int b = 0; b < 3; ++b) {
             bands[b].setFillRule(Qt::WindingFill);
             if (colours[b].isValid())
                 painter.fillPath(bands[b], withAlpha(colours[b], 0.7));
             report((b + 1) * 100.0 / 3.0);
         }
+        // The clip was the drawing's own: what the caller draws next is not cut to the survey.
+        painter.setClipping(false);
         return;
     }
 
@@ -396,6 +578,7 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
             painter.fillPath(all, withAlpha(colours[mode - 1], 0.7));
             report(mode * 100.0 / 7.0);
         }
+        painter.setClipping(false);
         return;
     }
 
@@ -407,6 +590,7 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
     const bool secondary = kind == ORVisualizationTypeTroubleSecondarySignalLevel;
     if (selected.isEmpty() || (secondary && selected.size() < 2)) {
         painter.fillPath(unionArea, kLightGrey);
+        painter.setClipping(false);
         return;
     }
     const bool noise = kind == ORVisualizationTypeTroubleNoise;

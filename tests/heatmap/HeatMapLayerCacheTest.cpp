@@ -1,0 +1,301 @@
+// The kept picture of the last heat-map redraw: laid down only while nothing it was drawn from has
+// changed, and then the very pixels the drawing itself gives.
+
+#include "HeatMapTestSupport.h"
+
+#include "ORHeatMapLayerCache.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+using namespace heatmap_test;
+
+namespace layer_cache_test {
+
+QPainterPath ellipse(double x, double y, double rx, double ry)
+{
+    QPainterPath p;
+    p.addEllipse(QPointF(x, y), rx, ry);
+    return p;
+}
+
+// A result with something for every kind the picture serves: four gradient levels of two
+// overlapping blobs each (two, so that the second-network kind has overlaps), troubleshooting
+// thresholds, the three bands and the PHY modes. `shift` moves every outline, so two results
+// made with different shifts draw differently.
+ORHeatMapResultPtr makeResult(double shift = 0)
+{
+    ORHeatMapResult result(1);
+    auto& d = result[0];
+    for (int k = 0; k < 4; ++k) {
+        const double level = -85 + 15 * k;
+        const double r = 170 - 38 * k;
+        d[level] = { ellipse(150 + shift, 140, r, r * 0.7), ellipse(260 + shift, 160, r * 0.8, r * 0.6) };
+    }
+    d[BriskenTroubleCriticalKey] = { ellipse(200 + shift, 150, 180, 120), ellipse(120 + shift, 100, 90, 90) };
+    d[BriskenTroubleAcceptableKey] = { ellipse(180 + shift, 150, 90, 60), ellipse(230 + shift, 150, 70, 70) };
+    d[QStringLiteral("2.4")] = { ellipse(120 + shift, 150, 110, 90) };
+    d[QStringLiteral("5")] = { ellipse(250 + shift, 150, 100, 80) };
+    d[QStringLiteral("6")] = { ellipse(200 + shift, 100, 60, 50) };
+    for (int mode = 1; mode <= 7; ++mode)
+        d[double(mode)] = { ellipse(40.0 + 45 * mode + shift, 150, 50, 110) };
+    return std::make_shared<const ORHeatMapResult>(std::move(result));
+}
+
+// The largest difference of any channel between two images of one size (-1 when the sizes differ).
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            largest = std::max({ largest, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                 std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col])) });
+        }
+    }
+    return largest;
+}
+
+// How a test painter is set up before the heat map is drawn through it.
+struct Canvas {
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    QColor background = Qt::transparent;
+    QPoint shift;
+    std::function<void(QPainter&)> prepare;
+};
+
+struct LayerCacheFixture : ::testing::Test {
+    SurveyFixture survey { 0, 0 };
+    std::shared_ptr<ORBriskenHeatMapMaker> maker = ORBriskenHeatMapMaker::create();
+
+    void SetUp() override
+    {
+        // Points 4 m apart with a 2 m scan circle: without the space between samples the
+        // surveyed area is seventy separate discs, so every clip shows.
+        for (double x = 2; x < 40; x += 4)
+            for (double y = 2; y < 30; y += 4)
+                addPoint(x, y);
+        survey.snapshot->setSelectedNetworksBSSIDs(QStringList { snapshot_test::bssidNumber(0), snapshot_test::bssidNumber(1) });
+        maker->setSurveySnapshot(survey.snapshot);
+        maker->setLegendGradient({ { 0.0, QColor(0, 0, 255, 140) }, { 0.5, QColor(0, 255, 0) }, { 1.0, QColor(255, 0, 0) } });
+        maker->setMinValue(-90);
+        maker->setMaxValue(-30);
+        maker->setColorCoverage24GHz(QColor(255, 59, 48));
+        maker->setColorCoverage5GHz(QColor(21, 216, 28));
+        maker->setColorCoverage6GHz(QColor(30, 52, 255));
+        maker->setResultDictionaryMerged(makeResult());
+    }
+    void addPoint(double x, double y)
+    {
+        survey.snapshot->addScanPointToPathWithNum(
+            snapshot_test::makePoint(x, y, { { snapshot_test::bssidNumber(0), "a", -60 }, { snapshot_test::bssidNumber(1), "b", -70 } }),
+            0, false);
+    }
+    QImage draw(double scale, bool direct, const Canvas& canvas = {})
+    {
+        QImage image(int(400 * scale) + 20, int(300 * scale) + 20, canvas.format);
+        image.fill(canvas.background);
+        QPainter painter(&image);
+        painter.translate(canvas.shift);
+        if (canvas.prepare)
+            canvas.prepare(painter);
+        if (direct)
+            maker->drawHeatmapDirectlyWithScale(painter, scale);
+        else
+            maker->drawHeatmapWithScale(painter, scale);
+        return image;
+    }
+    // A fresh survey and maker for the next case of a table.
+    void restart()
+    {
+        survey = SurveyFixture { 0, 0 };
+        maker = ORBriskenHeatMapMaker::create();
+        SetUp();
+    }
+    quint64 made() const { return maker->heatmapLayerCache().layersMade(); }
+};
+
+TEST_F(LayerCacheFixture, KeptPicturesGiveTheDirectDrawingsPixels)
+{
+    struct Case {
+        const char* name;
+        quint64 kind;
+        double scale;
+        std::function<void(ORBriskenHeatMapMaker&)> options;
+        Canvas canvas;
+    };
+    const auto none = [](ORBriskenHeatMapMaker&) {};
+    const Canvas shifted { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(7, 5), {} };
+    const std::vector<Case> cases = {
+        { "signal", ORVisualizationTypeSignalLevel, 1, none, {} },
+        { "signal at a fractional scale", ORVisualizationTypeSignalLevel, 2.5, none, {} },
+        { "noise (reversed)", ORVisualizationTypeNoiseLevel, 1, none, {} },
+        { "second network", ORVisualizationTypeSecondarySignalLevel, 1.5, none, {} },
+        { "soft edges snapped", ORVisualizationTypeSignalLevel, 1,
+          [](ORBriskenHeatMapMaker& m) { m.setHideAreasBelowMinimum(true); }, {} },
+        { "grey unmeasured", ORVisualizationTypeSignalLevel, 1,
+          [](ORBriskenHeatMapMaker& m) { m.setIsGrayUnmesured(true); }, {} },
+        { "between samples", ORVisualizationTypeSignalLevel, 1,
+          [](ORBriskenHeatMapMaker& m) { m.setIsShowDataBeetweenSamples(true); }, {} },
+        { "bands", ORVisualizationTypeBandCoverage, 1, none, {} },
+        { "PHY modes", ORVisualizationTypePHYModeCoverage, 2, none, {} },
+        { "troubleshooting", ORVisualizationTypeTroubleSignalLevel, 1, none, {} },
+        { "troubleshooting, second network", ORVisualizationTypeTroubleSecondarySignalLevel, 1, none, {} },
+        { "moved by whole pixels", ORVisualizationTypeSecondarySignalLevel, 2, none, shifted },
+        { "moved partly off the image", ORVisualizationTypeSignalLevel, 1, none,
+          { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(-60, 40), {} } },
+        { "RGBA target", ORVisualizationTypeNoiseLevel, 1, none,
+          { QImage::Format_RGBA8888_Premultiplied, Qt::transparent, QPoint(), {} } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        maker->setVisualizationType(c.kind);
+        c.options(*maker);
+        const QImage direct = draw(c.scale, true, c.canvas);
+        const QImage first = draw(c.scale, false, c.canvas);
+        const QImage kept = draw(c.scale, false, c.canvas);
+        EXPECT_EQ(made(), 1u) << "the second redraw lays down the first one's picture";
+        EXPECT_EQ(largestChannelDifference(first, direct), 0);
+        EXPECT_EQ(largestChannelDifference(kept, direct), 0);
+        QImage blank(direct.size(), c.canvas.format);
+        blank.fill(c.canvas.background);
+        EXPECT_GT(largestChannelDifference(direct, blank), 0) << "the case draws something";
+    }
+}
+
+// A picture drawn before a change must never be laid down after it: each change below alters
+// the heat map, and the redraw after it must equal a fresh direct drawing.
+TEST_F(LayerCacheFixture, AnyChangeOfWhatTheHeatMapShowsDrawsAnew)
+{
+    struct Case {
+        const char* name;
+        quint64 kind;
+        std::function<void(LayerCacheFixture&)> change;
+        double scaleAfter = 1;
+    };
+    const std::vector<Case> cases = {
+        { "a new result", ORVisualizationTypeSignalLevel,
+          [](LayerCacheFixture& f) { f.maker->setResultDictionaryMerged(makeResult(25)); } },
+        { "no result", ORVisualizationTypeSignalLevel,
+          [](LayerCacheFixture& f) { f.maker->setResultDictionaryMerged(nullptr); } },
+        { "the scale", ORVisualizationTypeSignalLevel, [](LayerCacheFixture&) {}, 2 },
+        { "the kind", ORVisualizationTypeSignalLevel,
+          [](LayerCacheFixture& f) { f.maker->setVisualizationType(ORVisualizationTypeNoiseLevel); } },
+        { "the range", ORVisualizationTypeSignalLevel, [](LayerCacheFixture& f) { f.maker->setMaxValue(-50); } },
+        { "the gradient", ORVisualizationTypeSignalLevel,
+          [](LayerCacheFixture& f) { f.maker->setLegendGradient({ { 0, Qt::black }, { 1, Qt::yellow } }); } },
+        { "hiding below the minimum", ORVisualizationTypeSignalLevel,
+          [](LayerCacheFixture& f) { f.maker->setHideAreasBelowMinimum(true); } },
+        { "grey unmeasured", ORVisualizationTypeBandCoverage,
+          [](LayerCacheFixture& f) { f.maker->setIsGrayUnmesured(true); } },
+        { "the space between samples", ORVisualizationTypeSignalLevel,
+          [](LayerCacheFixture& f) { f.maker->setIsShowDataBeetweenSamples(true); } },
+        { "the selection", ORVisualizationTypeSecondarySignalLevel,
+          [](LayerCacheFixture& f) { f.survey.snapshot->setSelectedNetworksBSSIDs(QStringList { snapshot_test::bssidNumber(0) }); } },
+        { "the selection override", ORVisualizationTypeSignalLevel,
+          [](LayerCacheFixture& f) { f.maker->setSelectedBSSIDsOverride(QStringList()); } },
+        { "a band colour", ORVisualizationTypeBandCoverage,
+          [](LayerCacheFixture& f) { f.maker->setColorCoverage5GHz(QColor(0, 0, 0)); } },
+        { "a new measurement point", ORVisualizationTypeSignalLevel, [](LayerCacheFixture& f) { f.addPoint(20, 16); } },
+        { "another snapshot", ORVisualizationTypeSignalLevel,
+          [](LayerCacheFixture& f) {
+              SurveyFixture other { 0, 0 };
+              other.snapshot->addScanPointToPathWithNum(
+                  snapshot_test::makePoint(20, 15, { { snapshot_test::bssidNumber(0), "a", -60 } }), 0, false);
+              other.snapshot->setSelectedNetworksBSSIDs(QStringList { snapshot_test::bssidNumber(0) });
+              f.maker->setSurveySnapshot(other.snapshot);
+              f.maker->setResultDictionaryMerged(makeResult());
+              f.survey = other;
+          } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        maker->setVisualizationType(c.kind);
+        draw(1, false);
+        const QImage before = draw(1, false);
+        ASSERT_EQ(made(), 1u);
+        c.change(*this);
+        const QImage after = draw(c.scaleAfter, false);
+        const QImage direct = draw(c.scaleAfter, true);
+        EXPECT_EQ(largestChannelDifference(after, direct), 0) << "the redraw after the change is current";
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_EQ(made(), 2u);
+    }
+}
+
+// Where a picture cannot stand for the drawing pixel for pixel, the drawing is done directly and
+// nothing is kept.
+TEST_F(LayerCacheFixture, PaintersAPictureCannotServeDrawDirectly)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        Canvas canvas;
+    };
+    const std::vector<Case> cases = {
+        { "half a pixel over", 1, { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(), [](QPainter& p) { p.translate(0.5, 0); } } },
+        { "zoomed", 1, { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(), [](QPainter& p) { p.scale(1.3, 1.3); } } },
+        { "clipped", 1, { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(), [](QPainter& p) { p.setClipRect(50, 50, 200, 100); } } },
+        { "translucent", 1, { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(), [](QPainter& p) { p.setOpacity(0.5); } } },
+        { "another blend", 1,
+          { QImage::Format_ARGB32_Premultiplied, QColor(90, 90, 90), QPoint(), [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); } } },
+        { "plain ARGB", 1, { QImage::Format_ARGB32, Qt::transparent, QPoint(), {} } },
+        { "opaque image", 1, { QImage::Format_RGB32, QColor(200, 180, 160), QPoint(), {} } },
+        // Over something already drawn the fills' own rounding differs from a flattened
+        // picture's at soft edges.
+        { "over a translucent background", 1, { QImage::Format_ARGB32_Premultiplied, QColor(40, 40, 40, 143), QPoint(7, 5), {} } },
+        { "over one drawn pixel", 1,
+          { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(), [](QPainter& p) { p.fillRect(200, 150, 1, 1, Qt::black); } } },
+        { "no scale", 0, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage direct = draw(c.scale, true, c.canvas);
+        EXPECT_EQ(largestChannelDifference(draw(c.scale, false, c.canvas), direct), 0);
+        EXPECT_EQ(largestChannelDifference(draw(c.scale, false, c.canvas), direct), 0);
+        EXPECT_EQ(made(), 0u);
+    }
+}
+
+// A build thread publishes result after result while two threads redraw (a view and an export).
+// Whatever interleaving happened, once the last result is in, every redraw shows it.
+TEST_F(LayerCacheFixture, ThreadedResultsArrivingWhileRedrawingLeaveNoStalePicture)
+{
+    maker->setVisualizationType(ORVisualizationTypeSignalLevel);
+    std::atomic<bool> publishing { true };
+    std::thread publisher([&] {
+        for (int k = 0; k < 40; ++k)
+            maker->setResultDictionaryMerged(makeResult(k % 7));
+        publishing = false;
+    });
+    std::thread exporter([&] {
+        while (publishing)
+            draw(1, false);
+    });
+    while (publishing)
+        draw(1, false);
+    publisher.join();
+    exporter.join();
+    maker->setResultDictionaryMerged(makeResult(31));
+    const QImage direct = draw(1, true);
+    std::vector<QImage> seen(2);
+    std::thread other([&] { seen[0] = draw(1, false); });
+    seen[1] = draw(1, false);
+    other.join();
+    EXPECT_EQ(largestChannelDifference(seen[0], direct), 0);
+    EXPECT_EQ(largestChannelDifference(seen[1], direct), 0);
+    EXPECT_EQ(largestChannelDifference(draw(1, false), direct), 0);
+}
+
+} // namespace layer_cache_test
