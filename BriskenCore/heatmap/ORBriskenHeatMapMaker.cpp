@@ -5,6 +5,7 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenVisualization.h"
 #include "BriskenWorkQueue.h"
+#include "ORHeatMapLayerCache.h"
 #include "ORHeatMapSurveyBuild.h"
 #include "WSNetwork.h"
 
@@ -118,6 +119,7 @@ bool ORBriskenHeatMapMaker::publishResult(const std::atomic<bool>& cancelled, OR
     if (cancelled.load())
         return false;
     resultDictionaryMerged_.set(std::move(result));
+    layerCache().clear();
     return true;
 }
 
@@ -140,6 +142,8 @@ ORHeatMapResultPtr ORBriskenHeatMapMaker::resultDictionaryMerged() const
 void ORBriskenHeatMapMaker::setResultDictionaryMerged(ORHeatMapResultPtr value)
 {
     resultDictionaryMerged_.set(std::move(value));
+    // The kept picture of the old result can never be laid down again: free it now.
+    layerCache().clear();
 }
 
 QImage ORBriskenHeatMapMaker::heatmapImage() const
@@ -171,6 +175,7 @@ void ORBriskenHeatMapMaker::setSurveySnapshot(std::shared_ptr<BriskenSurveyZoneS
     surveySnapshot_.set(std::move(snapshot));
     resultDictionaryMerged_.set(nullptr);
     heatmapImage_.set(QImage());
+    layerCache().clear();
 }
 
 // ---- value selectors, data tests, selection

@@ -234,6 +234,33 @@ TEST_F(LayerCacheFixture, AnyChangeOfWhatTheHeatMapShowsDrawsAnew)
     }
 }
 
+// The build thread publishes while a redraw is under way (here: from the redraw's own progress
+// report, so that it happens mid-drawing every time). That redraw finishes the picture it began,
+// but the next one must show the new result, not the picture kept from the old.
+TEST_F(LayerCacheFixture, ANewResultArrivingDuringARedrawIsShownByTheNextOne)
+{
+    maker->setVisualizationType(ORVisualizationTypeSignalLevel);
+    const QImage old = draw(1, true);
+    bool published = false;
+    QImage during(420, 320, QImage::Format_ARGB32_Premultiplied);
+    during.fill(Qt::transparent);
+    {
+        QPainter painter(&during);
+        maker->drawHeatmapWithScale(painter, 1, true, [&](double) {
+            if (!published) {
+                published = true;
+                maker->setResultDictionaryMerged(makeResult(40));
+            }
+        });
+    }
+    ASSERT_TRUE(published);
+    EXPECT_EQ(largestChannelDifference(during, old), 0) << "one redraw shows one result";
+    const QImage current = draw(1, true);
+    ASSERT_NE(current, old);
+    EXPECT_EQ(largestChannelDifference(draw(1, false), current), 0);
+    EXPECT_EQ(largestChannelDifference(draw(1, false), current), 0);
+}
+
 // Where a picture cannot stand for the drawing pixel for pixel, the drawing is done directly and
 // nothing is kept.
 TEST_F(LayerCacheFixture, PaintersAPictureCannotServeDrawDirectly)
