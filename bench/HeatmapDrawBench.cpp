@@ -1,6 +1,8 @@
 // Heat-map drawing: one kind-0 result of 100 levels drawn at scale 1 and 3 (per frame; target: a
 // redraw at scale 1 under 16 ms), and the export image of a 4000 x 3000 map at scale 2. Floors:
 // the same outlines filled with one colour and no clipping; the bare white-and-map composition.
+// A redraw of an unchanged result lays down the picture kept from the previous one; the first
+// redraw after a new result (and every drawing without the kept picture) fills every outline.
 
 #include "../tests/model/SnapshotTestFixtures.h"
 
@@ -96,6 +98,40 @@ void BM_DrawKind0(benchmark::State& state)
     state.SetLabel("1000x750 map, 101 levels; target < 16 ms at scale 1");
 }
 
+// The first redraw after the build thread published a result (the same outlines, a new result):
+// every outline filled through the surveyed area's clip, and the picture kept.
+void BM_DrawKind0NewResult(benchmark::State& state)
+{
+    auto& s = scene(1000, 750);
+    const double scale = double(state.range(0));
+    const auto result = s.maker->resultDictionaryMerged();
+    QImage frame(int(1000 * scale), int(750 * scale), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.maker->setResultDictionaryMerged(std::make_shared<const ORHeatMapResult>(*result));
+        frame.fill(Qt::transparent);
+        state.ResumeTiming();
+        QPainter painter(&frame);
+        s.maker->drawHeatmapWithScale(painter, scale);
+    }
+    s.maker->setResultDictionaryMerged(result);
+    state.SetLabel("first redraw after a new result");
+}
+
+// The drawing itself, without the kept picture.
+void BM_DrawKind0Direct(benchmark::State& state)
+{
+    auto& s = scene(1000, 750);
+    const double scale = double(state.range(0));
+    QImage frame(int(1000 * scale), int(750 * scale), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        s.maker->drawHeatmapDirectlyWithScale(painter, scale);
+    }
+    state.SetLabel("every outline filled (no kept picture)");
+}
+
 // The same outlines filled in their colours without clipping or anything else.
 void BM_DrawKind0Floor(benchmark::State& state)
 {
@@ -146,6 +182,8 @@ void BM_ExportImageFloor(benchmark::State& state)
 
 BENCHMARK(BM_DrawKind0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawKind0Floor)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawKind0NewResult)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawKind0Direct)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ExportImageFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -130,10 +130,10 @@ TEST_F(LayerCacheFixture, KeptPicturesGiveTheDirectDrawingsPixels)
         const char* name;
         quint64 kind;
         double scale;
-        std::function<void(ORBriskenHeatMapMaker&)> options;
+        std::function<void(LayerCacheFixture&)> options;
         Canvas canvas;
     };
-    const auto none = [](ORBriskenHeatMapMaker&) {};
+    const auto none = [](LayerCacheFixture&) {};
     const Canvas shifted { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(7, 5), {} };
     const std::vector<Case> cases = {
         { "signal", ORVisualizationTypeSignalLevel, 1, none, {} },
@@ -141,11 +141,13 @@ TEST_F(LayerCacheFixture, KeptPicturesGiveTheDirectDrawingsPixels)
         { "noise (reversed)", ORVisualizationTypeNoiseLevel, 1, none, {} },
         { "second network", ORVisualizationTypeSecondarySignalLevel, 1.5, none, {} },
         { "soft edges snapped", ORVisualizationTypeSignalLevel, 1,
-          [](ORBriskenHeatMapMaker& m) { m.setHideAreasBelowMinimum(true); }, {} },
+          [](LayerCacheFixture& f) { f.maker->setHideAreasBelowMinimum(true); }, {} },
         { "grey unmeasured", ORVisualizationTypeSignalLevel, 1,
-          [](ORBriskenHeatMapMaker& m) { m.setIsGrayUnmesured(true); }, {} },
+          [](LayerCacheFixture& f) { f.maker->setIsGrayUnmesured(true); }, {} },
         { "between samples", ORVisualizationTypeSignalLevel, 1,
-          [](ORBriskenHeatMapMaker& m) { m.setIsShowDataBeetweenSamples(true); }, {} },
+          [](LayerCacheFixture& f) { f.maker->setIsShowDataBeetweenSamples(true); }, {} },
+        { "an area beyond the map's top-left corner", ORVisualizationTypeSignalLevel, 1,
+          [](LayerCacheFixture& f) { f.addPoint(0.3, 0.2); }, { QImage::Format_ARGB32_Premultiplied, Qt::transparent, QPoint(12, 12), {} } },
         { "bands", ORVisualizationTypeBandCoverage, 1, none, {} },
         { "PHY modes", ORVisualizationTypePHYModeCoverage, 2, none, {} },
         { "troubleshooting", ORVisualizationTypeTroubleSignalLevel, 1, none, {} },
@@ -160,7 +162,7 @@ TEST_F(LayerCacheFixture, KeptPicturesGiveTheDirectDrawingsPixels)
         SCOPED_TRACE(c.name);
         restart();
         maker->setVisualizationType(c.kind);
-        c.options(*maker);
+        c.options(*this);
         const QImage direct = draw(c.scale, true, c.canvas);
         const QImage first = draw(c.scale, false, c.canvas);
         const QImage kept = draw(c.scale, false, c.canvas);
