@@ -208,11 +208,19 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithCoder(BriskenKeyed
 
     if (coder.containsKey(kCompressedImageKey)) {
         const QByteArray data = coder.decodeData(kCompressedImageKey);
-        auto map = BriskenMapImage::imageWithData(data);
+        // The check of a large map's image data runs beside the decoding of the rest and is
+        // asked for its answer at the end, so a map that does not decode still fails the decode.
+        std::shared_future<bool> restOfCheck;
+        auto map = BriskenMapImage::imageWithData(data, &restOfCheck);
+        const QString unreadable = QStringLiteral("The map of zone \"%1\" cannot be read.");
         if (!map) {
-            coder.failWithError(QStringLiteral("The map of zone \"%1\" cannot be read.")
-                                    .arg(coder.decodeString(kNameKey)));
+            coder.failWithError(unreadable.arg(coder.decodeString(kNameKey)));
             return zone;
+        }
+        if (restOfCheck.valid()) {
+            coder.checkAtTheEnd([restOfCheck, message = unreadable.arg(coder.decodeString(kNameKey))] {
+                return restOfCheck.get() ? QString() : message;
+            });
         }
         // The image data may as well hold a PDF, which keeps its page size. Bitmaps whose file
         // carried a resolution come back with a size in points of their own.

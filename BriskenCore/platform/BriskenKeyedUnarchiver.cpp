@@ -293,6 +293,12 @@ std::optional<BriskenArchiveValue> BriskenKeyedUnarchiver::unarchiveRootObject(c
         return std::nullopt;
     }
     BriskenArchiveValue root = unarchiver.decodeValue(QStringLiteral("root"));
+    for (const auto& check : unarchiver.m_checksAtTheEnd) {
+        if (unarchiver.hasFailed())
+            break;
+        if (const QString message = check(); !message.isEmpty())
+            unarchiver.failWithError(message);
+    }
     if (unarchiver.hasFailed()) {
         std::fprintf(stderr, "BriskenKeyedUnarchiver::unarchiveRootObject: %s\n",
                      qPrintable(unarchiver.error().message));
@@ -301,6 +307,11 @@ std::optional<BriskenArchiveValue> BriskenKeyedUnarchiver::unarchiveRootObject(c
         return std::nullopt;
     }
     return root;
+}
+
+void BriskenKeyedUnarchiver::checkAtTheEnd(std::function<QString()> check)
+{
+    m_checksAtTheEnd.push_back(std::move(check));
 }
 
 void BriskenKeyedUnarchiver::failWithError(const QString& message, qint64 code)

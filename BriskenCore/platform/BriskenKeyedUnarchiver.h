@@ -153,6 +153,9 @@ public:
     // message. Only the first failure is kept.
     void failWithError(const QString& message, qint64 code = kErrorCorrupt);
     bool hasFailed() const { return !m_error.isNull(); }
+    // A check that need not hold up the decoding (it may be finishing on another thread): it is
+    // asked once the root object is decoded, and a message it answers fails the decode as above.
+    void checkAtTheEnd(std::function<QString()> check);
     const BriskenError& error() const { return m_error; }
 
     // A plain binary property list as a QVariant tree (the reverse of
@@ -188,4 +191,5 @@ private:
     std::unordered_map<quint64, BriskenArchiveValue> m_decoded; // by UID, only those decoded so far
     std::vector<bool> m_inProgress;      // by UID, to catch cycles
     BriskenError m_error;
+    std::vector<std::function<QString()>> m_checksAtTheEnd;
 };

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <system_error>
 
 namespace {
 
@@ -30,6 +31,9 @@ constexpr qint64 kMaxRenderPixels = 256LL * 1024 * 1024;
 constexpr double kMaxDrawPixels = 24000000.0;
 // Files of this size or larger are not maps: they are refused before being read whole.
 constexpr qint64 kMaxFileBytes = 1024LL * 1024 * 1024;
+// A TIFF this large or larger has its image data checked on a thread of its own when the reader
+// can wait; a smaller one is checked sooner than a thread is started.
+constexpr qint64 kCheckLaterBytes = 64 * 1024;
 
 std::atomic<quint64> g_decodes{0};
 std::atomic<quint64> g_encodes{0};
@@ -230,6 +234,43 @@ QSize truncatedPixels(const QSizeF& size)
     return QSize(truncate(size.width()), truncate(size.height()));
 }
 
+// The bitmap Qt reads from the bytes (turned upright as the file says), with the format it
+// found; a null image, and the reader's complaint in `error`, when they do not decode.
+QImage readBitmap(const QByteArray& data, QByteArray* format, QString* error)
+{
+    g_decodes.fetch_add(1, std::memory_order_relaxed);
+    QByteArray copy(data);
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (format)
+        *format = reader.format();
+    const QImage bitmap = reader.read();
+    if (bitmap.isNull() && error)
+        *error = reader.errorString();
+    return bitmap;
+}
+
+// The rest of the check of a TIFF whose structure is whole, on a thread of its own: whether its
+// coded image data holds its rows, and if not, whether it decodes at all, as a file that is not
+// whole is decoded at once.
+std::shared_future<bool> checkedLater(const QByteArray& data)
+{
+    const auto check = [data] {
+        return BriskenMapImageHeader::read(data).isWhole() || !readBitmap(data, nullptr, nullptr).isNull();
+    };
+    try {
+        return std::async(std::launch::async, check).share();
+    } catch (const std::system_error&) {
+        // No thread to be had: the check runs here.
+        std::promise<bool> done;
+        done.set_value(check());
+        return done.get_future().share();
+    }
+}
+
 // Whether bytes read as `header` can wait to be decoded: they are whole, and nothing is to be
 // refused for its size at decoding, so that decoding later gives what decoding now would. No
 // image reader is opened for that: opening a TIFF reader costs more than the whole check.
@@ -283,17 +324,12 @@ struct BriskenMapImage::Pixels {
 private:
     QImage decode() const
     {
-        g_decodes.fetch_add(1, std::memory_order_relaxed);
-        QByteArray copy(encoded);
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        QString error;
+        const QImage image = readBitmap(encoded, nullptr, &error);
         // The header promised a whole file; what breaks that promise draws nothing, and says so.
         if (image.isNull()) {
             std::fprintf(stderr, "BriskenMapImage::bitmap: the map's %lld bytes do not decode: %s\n",
-                         static_cast<long long>(encoded.size()), qPrintable(reader.errorString()));
+                         static_cast<long long>(encoded.size()), qPrintable(error));
             return QImage();
         }
         if (image.size() != size) {
@@ -404,29 +440,32 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithPdfData(const QByteArray& pdf, in
 
 BriskenMapImage::Ptr BriskenMapImage::imageWithData(const QByteArray& data)
 {
+    return imageWithData(data, nullptr);
+}
+
+BriskenMapImage::Ptr BriskenMapImage::imageWithData(const QByteArray& data, std::shared_future<bool>* restOfCheck)
+{
+    if (restOfCheck)
+        *restOfCheck = std::shared_future<bool>();
     if (data.isEmpty())
         return nullptr;
     if (isPdfData(data))
         return imageWithPdfData(data, 0);
     Ptr image;
     QByteArray format;
-    const BriskenMapImageHeader header = BriskenMapImageHeader::read(data);
+    const bool checkingLater = restOfCheck != nullptr && data.size() >= kCheckLaterBytes;
+    const BriskenMapImageHeader header = BriskenMapImageHeader::read(data, !checkingLater);
     if (canDecodeLater(header)) {
-        format = header.format() == BriskenMapImageHeader::Format::Tiff ? "tiff" : "png";
+        const bool tiff = header.format() == BriskenMapImageHeader::Format::Tiff;
+        format = tiff ? "tiff" : "png";
         image = std::make_shared<BriskenMapImage>();
         image->m_kind = Kind::Bitmap;
         image->m_pixels = std::make_shared<Pixels>(data, header.pixelSize());
         image->m_size = pointSizeAtResolution(header.pixelSize(), header.dotsPerMeterX(), header.dotsPerMeterY());
+        if (checkingLater && tiff)
+            *restOfCheck = checkedLater(data);
     } else {
-        QByteArray copy(data);
-        QBuffer buffer(&copy);
-        if (!buffer.open(QIODevice::ReadOnly))
-            return nullptr;
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        format = reader.format();
-        g_decodes.fetch_add(1, std::memory_order_relaxed);
-        const QImage bitmap = reader.read();
+        const QImage bitmap = readBitmap(data, &format, nullptr);
         if (bitmap.isNull())
             return nullptr;
         // A file that records its resolution has a size in points apart from its pixels, as on

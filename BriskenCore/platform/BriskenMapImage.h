@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -44,6 +45,11 @@ public:
     static Ptr imageWithPdfData(const QByteArray& pdf, int pageIndex = 0);
     // A PDF (by its header) or any bitmap format Qt reads; nullptr when it is neither.
     static Ptr imageWithData(const QByteArray& data);
+    // The same for a reader that can wait for part of the check: the LZW image data of a large
+    // TIFF is then checked on a thread of its own, and `restOfCheck` answers whether the map
+    // decodes (invalid when everything was checked at once). Decoding many large maps, the checks then
+    // run beside the reading of the rest.
+    static Ptr imageWithData(const QByteArray& data, std::shared_future<bool>* restOfCheck);
     static Ptr imageWithContentsOfFile(const QString& path);
     // A new transparent RGBA bitmap of w x h pixels (doubles truncated), size in points the same.
     static Ptr createImageWithPixelDimensions(const QSizeF& pixels);

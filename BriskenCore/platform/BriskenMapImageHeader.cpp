@@ -201,7 +201,7 @@ private:
 
 } // namespace
 
-BriskenMapImageHeader BriskenMapImageHeader::read(const QByteArray& data)
+BriskenMapImageHeader BriskenMapImageHeader::read(const QByteArray& data, bool checkCodedData)
 {
     BriskenMapImageHeader header;
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
@@ -211,7 +211,7 @@ BriskenMapImageHeader BriskenMapImageHeader::read(const QByteArray& data)
         header.m_whole = header.readPng(bytes, size);
     } else if (size >= 8 && (std::memcmp(bytes, "II*\0", 4) == 0 || std::memcmp(bytes, "MM\0*", 4) == 0)) {
         header.m_format = Format::Tiff;
-        header.m_whole = header.readTiff(bytes, size);
+        header.m_whole = header.readTiff(bytes, size, checkCodedData);
     }
     if (!header.m_whole) {
         header.m_pixels = QSize();
@@ -272,7 +272,7 @@ bool BriskenMapImageHeader::readPng(const uchar* data, qint64 size)
     }
 }
 
-bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
+bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size, bool checkCodedData)
 {
     const bool little = data[0] == 'I';
     const TiffReader tiff(data, size, little);
@@ -378,7 +378,7 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size)
             continue; // strips past the image are never read
         const quint64 first = (i % stripsPerPlane) * rows;
         const quint64 expected = std::min<quint64>(rows, h - first) * rowBytes;
-        if (coding == 1 ? bytes < expected : !lzw.holds(data + start, qint64(bytes), expected))
+        if (coding == 1 ? bytes < expected : checkCodedData && !lzw.holds(data + start, qint64(bytes), expected))
             return false;
     }
 

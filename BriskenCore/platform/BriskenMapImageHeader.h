@@ -14,7 +14,9 @@ class BriskenMapImageHeader {
 public:
     enum class Format { Unknown, Png, Tiff };
 
-    static BriskenMapImageHeader read(const QByteArray& data);
+    // With `checkCodedData` false, a TIFF's LZW streams are not walked: "whole" then speaks of its
+    // structure alone, and reading it again in full tells the rest.
+    static BriskenMapImageHeader read(const QByteArray& data, bool checkCodedData = true);
 
     // A PNG or TIFF whose structure is whole and whose header gives a size.
     bool isWhole() const { return m_whole; }
@@ -27,7 +29,7 @@ public:
 
 private:
     bool readPng(const uchar* data, qint64 size);
-    bool readTiff(const uchar* data, qint64 size);
+    bool readTiff(const uchar* data, qint64 size, bool checkCodedData);
 
     Format m_format = Format::Unknown;
     bool m_whole = false;
