@@ -118,6 +118,8 @@ void BM_PlanningRastersAndOutlines(benchmark::State& state)
     resetPeakMemory();
     double engineSeconds = 0.0;
     double cpuSeconds = 0.0;
+    double rasterSeconds = 0.0;
+    double outlineSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         office.forget();
@@ -128,13 +130,21 @@ void BM_PlanningRastersAndOutlines(benchmark::State& state)
         bridge.setSnapshot(office.snapshots[1]);
         bridge.setOptimizeStepMultiplier(detail);
         bridge.setIsolineWeights({-50, -60, -67, -75, -85});
-        if (!bridge.calculateDataPointsRaster() || !bridge.calculateIsolines()) state.SkipWithError("calculation failed");
+        const auto start = std::chrono::steady_clock::now();
+        const bool rastersMade = bridge.calculateDataPointsRaster();
+        const auto rastersDone = std::chrono::steady_clock::now();
+        const bool outlinesMade = rastersMade && bridge.calculateIsolines();
+        rasterSeconds += std::chrono::duration<double>(rastersDone - start).count();
+        outlineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - rastersDone).count();
+        if (!outlinesMade) state.SkipWithError("calculation failed");
         engineSeconds += engine->seconds;
         cpuSeconds += processCpuSeconds() - cpuBefore;
         state.counters["step_cm"] = bridge.step() * 100.0;
     }
     state.counters["engine_s"] = engineSeconds / double(state.iterations());
     state.counters["cpu_s"] = cpuSeconds / double(state.iterations());
+    state.counters["rasters_s"] = rasterSeconds / double(state.iterations());
+    state.counters["outlines_s"] = outlineSeconds / double(state.iterations());
     state.counters["peak_MB"] = peakMegabytes();
     state.counters["target_s"] = kTargetSeconds;
     state.counters["target_MB"] = kTargetMegabytes;

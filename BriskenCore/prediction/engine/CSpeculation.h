@@ -1,4 +1,7 @@
 #pragma once
+#include <limits>
+#include <vector>
+
 #include "CSpeculationBase.h"
 
 // The engine context the system uses: the base tracer with the loss formula filled in.
@@ -35,4 +38,28 @@ public:
     // The path loss in dB to a cell at horizontal offset (dx, dy) and vertical offset h, in cm,
     // with extra distance e and wall sum w; the formula every hook of this context uses.
     float PathLoss(double dx, double dy, double h, int64_t extra, float wallLoss) const;
+    // The two halves of it: the distance the logarithm is taken of, and the loss given that
+    // logarithm.
+    static double PathDistance(double dx, double dy, double h, int64_t extra);
+    float PathLossWith(float wallLoss, double log10Distance) const;
+
+protected:
+    void BeforeTracing(CFloor& target, const TSquare& sourceCell) override;
+
+private:
+    // The logarithm of the distance from the source to each cell of the target floor, as the
+    // direct rays of one calculation need it: every ray through a cell near the source asks for
+    // the same value again. Not-a-number where not yet worked out. Valid for rays from
+    // (memoX, memoY) with no extra distance at height memoH; any other ray works it out itself.
+    std::vector<double> directLog10;
+    int64_t memoX = std::numeric_limits<int64_t>::min();
+    int64_t memoY = std::numeric_limits<int64_t>::min();
+    int64_t memoH = std::numeric_limits<int64_t>::min();
+    double* directLog10For(int64_t x, int64_t y, int64_t h, int64_t extra, const TSquare& cell);
+
+    // Stores combine(path loss) in the cell as StoreLoss allows, skipping the logarithm where a
+    // bound shows the cell keeps what it holds.
+    template <class Combine>
+    void StoreTracedLoss(CFloor& floor, int64_t x, int64_t y, TSquare& cell, int64_t extra, float wallLoss,
+                         int32_t level, Combine combine);
 };

@@ -151,6 +151,9 @@ public:
     static void ArcCircle(float x1, float y1, float x2, float y2, float curveAngle, float& cx, float& cy,
                           float& radius);
 
+    // Fans of the cross-floor scan per worker thread.
+    static constexpr int32_t kFansPerWorker = 6;
+
     // Fields.
     bool wallOptimaze = true;
     int32_t pointOptimazeCount = 4;
@@ -180,6 +183,8 @@ public:
 
 protected:
     explicit CSpeculationBase(float cellSize);
+    // Called once the vertical path is known and before the workers start tracing from sourceCell.
+    virtual void BeforeTracing(CFloor& /*target*/, const TSquare& /*sourceCell*/) {}
     // Lays out the field over a plan of width x height metres. False when the grid is refused.
     bool InitField(float width, float height);
     // Stores the smaller of the cell's loss and v, as the loss formula's store rule allows.

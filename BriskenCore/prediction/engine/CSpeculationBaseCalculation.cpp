@@ -52,6 +52,7 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     sourceCell->loss = 1.0f;
 
     trace.Init(source.index, target.index, heightOfCalc, sourceHeight);
+    BeforeTracing(target, *sourceCell);
 
     const int32_t total = PerimeterTotal();
     if (total != 0 && progressFunc) SendNotification(total, 0);
@@ -64,18 +65,31 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     // On one floor, rays towards different parts of the perimeter cost very different amounts
     // (walls, reflections), so workers take small runs of the perimeter from a shared counter
     // until none is left, instead of one fixed share each that leaves the others idle at the end.
-    // Across floors each share is a fan of scan lines whose cost grows with the number of fans,
-    // so those keep one contiguous share per worker.
+    // Across floors a share is a fan of scan lines from a stretch of the perimeter to the source.
+    // Fans differ in size by the source's distance to each side, and cells far out cost more, so
+    // equal fans, one per worker, leave most workers idle long before the last is done. Workers
+    // take fans from a shared counter instead; a few per worker balance the load while the cells
+    // that two neighbouring fans both take on their common edge stay few. One worker keeps the
+    // whole perimeter as one fan.
     const int32_t chunk = oneFloor ? std::clamp(total / (n * 16), int32_t(1), int32_t(64)) : 0;
+    const int32_t fans = oneFloor || n == 1 ? 1 : std::clamp(n * kFansPerWorker, int32_t(1), std::max(total, 1));
     std::atomic<int32_t> next{0};
-    auto work = [this, &target, &source, sourceCell, &next, chunk, total](int32_t first, int32_t end) {
-        if (chunk == 0) {
+    auto work = [this, &target, &source, sourceCell, &next, chunk, fans, total](int32_t first, int32_t end) {
+        if (chunk == 0 && fans == 1) {
             CalculationSector(target, source, *sourceCell, first, end, progress);
             return;
         }
         for (;;) {
+            if (!running.load(std::memory_order_relaxed)) return;
+            if (chunk == 0) {
+                const int32_t fan = next.fetch_add(1, std::memory_order_relaxed);
+                if (fan >= fans) return;
+                CalculationSector(target, source, *sourceCell, int32_t(int64_t(total) * fan / fans),
+                                  int32_t(int64_t(total) * (fan + 1) / fans), progress);
+                continue;
+            }
             const int32_t start = next.fetch_add(chunk, std::memory_order_relaxed);
-            if (start >= total || !running.load(std::memory_order_relaxed)) return;
+            if (start >= total) return;
             CalculationOneFloorSector(target, source, *sourceCell, start, std::min(total, start + chunk), progress);
         }
     };
@@ -87,8 +101,8 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
             workers.emplace_back(work, first, end);
         }
     } catch (const std::system_error& e) {
-        // On one floor the workers that did start take the whole perimeter between them; across
-        // floors the shares of workers that could not start stay uncomputed (0).
+        // The workers that did start take the whole perimeter between them; only a single worker
+        // that could not start leaves everything uncomputed (0).
         std::fprintf(stderr, "CSpeculationBase::Calculation: cannot start a worker thread: %s\n", e.what());
     }
     for (std::thread& t : workers) t.join();
@@ -147,22 +161,35 @@ void CSpeculationBase::CalculationSector(CFloor& target, CFloor& source, TSquare
     const int64_t ac = a.col, ar = a.row;
     const double cols = double(target.cols), rows = double(target.rows);
     const int32_t every = std::max(1, progressStep);
-    int32_t countdown = every;
 
-    auto lineDone = [&] {
-        const int32_t done = counter.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (--countdown == 0) {
-            countdown = every;
-            SendNotification(total, done);
-        }
+    // Progress counts perimeter positions, whatever the number of fans: this fan's positions are
+    // passed on in step with the scan lines it has done, so that all fans together end at the total.
+    const bool topScan = first < w && y <= ar;
+    const bool rightScan = first < w + h - 2 && end > w && x + w - 1 >= ac;
+    const bool bottomScan = first < 2 * w + h - 2 && end > w + h - 2 && y + h - 1 >= ar;
+    const bool leftScan = end > 2 * w + h - 2 && x <= ac;
+    const int64_t lines = (topScan ? ar - y + 1 : 0) + (rightScan ? x + w - ac : 0) +
+                          (bottomScan ? y + h - ar : 0) + (leftScan ? ac - x + 1 : 0);
+    const int64_t positions = std::max<int64_t>(0, int64_t(end) - first);
+    int64_t linesDone = 0;
+    int64_t passedOn = 0;
+    auto passOn = [&](int64_t upTo) {
+        if (upTo <= passedOn) return;
+        const int32_t added = int32_t(upTo - passedOn);
+        passedOn = upTo;
+        const int32_t done = counter.fetch_add(added, std::memory_order_relaxed) + added;
+        // Reports fall on multiples of the rate; a step of several positions names the last one passed.
+        if ((done - added) / every != done / every) SendNotification(total, done / every * every);
+        else if (done > total - 3) SendNotification(total, done);
     };
+    auto lineDone = [&] { passOn(positions * ++linesDone / std::max<int64_t>(lines, 1)); };
     auto compute = [&](int64_t c, int64_t r) {
         if (const TSquare* cell = field.at(c, r)) TraceMultiFloor(target, source, a, *cell);
     };
     auto run = [&]() { return running.load(std::memory_order_relaxed); };
 
     // Top: base on row y, scanned row by row down to the source.
-    if (first < w && y <= ar) {
+    if (topScan) {
         const double b1 = double(x + first), b2 = double(x + std::min<int64_t>(end, w) - 1);
         for (int64_t i = y; i <= ar && run(); ++i) {
             const auto X1 = crossing(true, double(i), cols, b1, double(y), double(ac), double(ar));
@@ -175,7 +202,7 @@ void CSpeculationBase::CalculationSector(CFloor& target, CFloor& source, TSquare
         }
     }
     // Right: base on column x + w - 1, scanned column by column left to the source.
-    if (first < w + h - 2 && end > w && x + w - 1 >= ac) {
+    if (rightScan) {
         const int64_t firstRight = std::max<int64_t>(first, w);
         const double e1 = double(y + (firstRight - w + 1));
         const double e2 = double(y + std::min<int64_t>(end - w, h - 2));
@@ -191,7 +218,7 @@ void CSpeculationBase::CalculationSector(CFloor& target, CFloor& source, TSquare
         }
     }
     // Bottom: base on row y + h - 1, scanned row by row up to the source.
-    if (first < 2 * w + h - 2 && end > w + h - 2 && y + h - 1 >= ar) {
+    if (bottomScan) {
         const double b1 = double(x + w - 1 - std::max<int64_t>(0, first - (w + h - 2)));
         const double b2 = double(x + w - std::min<int64_t>(end - (w + h - 2), w));
         const double by = double(y + h - 1);
@@ -206,7 +233,7 @@ void CSpeculationBase::CalculationSector(CFloor& target, CFloor& source, TSquare
         }
     }
     // Left: base on column x, scanned column by column right to the source.
-    if (end > 2 * w + h - 2 && x <= ac) {
+    if (leftScan) {
         const double e1 = double(y + h - 2 - std::max<int64_t>(0, first - (2 * w + h - 2)));
         const double e2 = double(y + h - 1 - (end - (2 * w + h - 2)));
         const double bx = double(x);
@@ -220,4 +247,6 @@ void CSpeculationBase::CalculationSector(CFloor& target, CFloor& source, TSquare
             lineDone();
         }
     }
+    // A fan whose source lies beyond all of its sides scans no line and is done at once.
+    if (run()) passOn(positions);
 }
