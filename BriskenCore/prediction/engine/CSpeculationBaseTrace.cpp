@@ -128,8 +128,17 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
     float w = wallLoss;
     bool result = true;
 
+    // A ray across the plan reaches a new row of cells, far from the last in memory, at nearly
+    // every step; asking for the cells a few steps ahead keeps the walk from waiting on each.
+    constexpr int64_t kAhead = 6;
     for (int64_t pass = 1; pass <= n + 1; ++pass, px += sx, py += sy) {
         if (!running.load(std::memory_order_relaxed)) break;
+        if (pass + kAhead <= n + 1) {
+            const double ax = px + double(kAhead) * sx, ay = py + double(kAhead) * sy;
+            if (const TSquare* ahead = floor.at(static_cast<int64_t>(std::trunc(ax + 0.5)),
+                                                static_cast<int64_t>(std::trunc(ay + 0.5))))
+                __builtin_prefetch(&ahead->loss, 1);
+        }
         const int64_t cc = static_cast<int64_t>(std::trunc(px + 0.5));
         const int64_t cr = static_cast<int64_t>(std::trunc(py + 0.5));
         TSquare* cell = floor.at(cc, cr);
