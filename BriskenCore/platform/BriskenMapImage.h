@@ -25,9 +25,10 @@
 //
 // A bitmap read from TIFF or PNG bytes is decoded when its pixels are first needed (drawing,
 // rendering, another encoding), not when it is read: opening a project or restoring an autosave
-// only checks the file's structure and reads its size and resolution from the header. Files
-// that do not pass that check, and other formats, are decoded at once as before, so a damaged
-// map is still refused where it is read.
+// only checks the file (its structure and checksums, and that a TIFF's coded image data holds
+// all its rows) and reads its size and resolution from the header. Files that do not pass that
+// check, and other formats, are decoded at once, so a damaged map is still refused where it is
+// read.
 //
 // An image is not locked: it is set up (sized, normalised) by one thread before it is shared;
 // drawing, the first decoding and the data forms only read it and may run on any thread.
