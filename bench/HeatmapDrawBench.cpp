@@ -85,7 +85,8 @@ Scene& scene(int width, int height)
     return cache.emplace(width, std::move(s)).first->second;
 }
 
-void BM_DrawKind0(benchmark::State& state)
+// Frames of the kind-0 scene at the benchmark's scale, each drawn on a cleared image.
+void drawKind0Frames(benchmark::State& state, bool direct)
 {
     auto& s = scene(1000, 750);
     const double scale = double(state.range(0));
@@ -93,8 +94,16 @@ void BM_DrawKind0(benchmark::State& state)
     for (auto _ : state) {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
-        s.maker->drawHeatmapWithScale(painter, scale);
+        if (direct)
+            s.maker->drawHeatmapDirectlyWithScale(painter, scale);
+        else
+            s.maker->drawHeatmapWithScale(painter, scale);
     }
+}
+
+void BM_DrawKind0(benchmark::State& state)
+{
+    drawKind0Frames(state, false);
     state.SetLabel("1000x750 map, 101 levels; target < 16 ms at scale 1");
 }
 
@@ -121,14 +130,7 @@ void BM_DrawKind0NewResult(benchmark::State& state)
 // The drawing itself, without the kept picture.
 void BM_DrawKind0Direct(benchmark::State& state)
 {
-    auto& s = scene(1000, 750);
-    const double scale = double(state.range(0));
-    QImage frame(int(1000 * scale), int(750 * scale), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        frame.fill(Qt::transparent);
-        QPainter painter(&frame);
-        s.maker->drawHeatmapDirectlyWithScale(painter, scale);
-    }
+    drawKind0Frames(state, true);
     state.SetLabel("every outline filled (no kept picture)");
 }
 

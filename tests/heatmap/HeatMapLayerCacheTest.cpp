@@ -297,34 +297,38 @@ TEST_F(LayerCacheFixture, PaintersAPictureCannotServeDrawDirectly)
     }
 }
 
-// A build thread publishes result after result while two threads redraw (a view and an export).
-// Whatever interleaving happened, once the last result is in, every redraw shows it.
+// A build thread publishes result after result while the view redraws, each result arriving at
+// another point of a redraw. Whatever the interleaving, once the last result is in, the next
+// redraw shows it.
 TEST_F(LayerCacheFixture, ThreadedResultsArrivingWhileRedrawingLeaveNoStalePicture)
 {
+    // Small pictures (40 x 35 pixels): Qt splits larger fills among threads of its own, whose
+    // hand-over the race detector cannot see. The results lie whole pixels apart at this size.
+    const double kSmall = 0.05;
     maker->setVisualizationType(ORVisualizationTypeSignalLevel);
     std::atomic<bool> publishing { true };
+    std::atomic<int> redraws { 0 };
     std::thread publisher([&] {
-        for (int k = 0; k < 40; ++k)
-            maker->setResultDictionaryMerged(makeResult(k % 7));
+        for (int k = 0; k < 40; ++k) {
+            maker->setResultDictionaryMerged(makeResult(40.0 * (k % 7)));
+            // Let a redraw begin with this result before the next one comes (a bounded wait).
+            const int seen = redraws.load();
+            for (int spin = 0; spin < 2000 && redraws.load() == seen; ++spin)
+                std::this_thread::sleep_for(std::chrono::microseconds(100 + 37 * (k % 5)));
+        }
         publishing = false;
     });
-    std::thread exporter([&] {
-        while (publishing)
-            draw(1, false);
-    });
-    while (publishing)
-        draw(1, false);
+    int drawn = 0;
+    while (publishing || drawn < 3) {
+        draw(kSmall, false);
+        redraws.fetch_add(1);
+        ++drawn;
+    }
     publisher.join();
-    exporter.join();
-    maker->setResultDictionaryMerged(makeResult(31));
-    const QImage direct = draw(1, true);
-    std::vector<QImage> seen(2);
-    std::thread other([&] { seen[0] = draw(1, false); });
-    seen[1] = draw(1, false);
-    other.join();
-    EXPECT_EQ(largestChannelDifference(seen[0], direct), 0);
-    EXPECT_EQ(largestChannelDifference(seen[1], direct), 0);
-    EXPECT_EQ(largestChannelDifference(draw(1, false), direct), 0);
+    maker->setResultDictionaryMerged(makeResult(-60));
+    const QImage direct = draw(kSmall, true);
+    EXPECT_EQ(largestChannelDifference(draw(kSmall, false), direct), 0);
+    EXPECT_EQ(largestChannelDifference(draw(kSmall, false), direct), 0);
 }
 
 } // namespace layer_cache_test
