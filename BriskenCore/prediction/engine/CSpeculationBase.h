@@ -128,6 +128,9 @@ public:
 
     // Calculation support.
     int32_t PerimeterTotal() const;
+    // Where the perimeter is cut into that many fans of about equal cost for the cross-floor
+    // scan from the source cell: fans + 1 positions from 0 to the total.
+    std::vector<int32_t> FanBounds(const TSquare& sourceCell, int32_t fans) const;
     CellPos PerimeterCell(int32_t position) const;
     void SendNotification(int32_t total, int32_t done);
     CFloor* GetInvestigateFloor();
@@ -152,7 +155,7 @@ public:
                           float& radius);
 
     // Fans of the cross-floor scan per worker thread.
-    static constexpr int32_t kFansPerWorker = 6;
+    static constexpr int32_t kFansPerWorker = 1;
 
     // Fields.
     bool wallOptimaze = true;

@@ -66,15 +66,20 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     // (walls, reflections), so workers take small runs of the perimeter from a shared counter
     // until none is left, instead of one fixed share each that leaves the others idle at the end.
     // Across floors a share is a fan of scan lines from a stretch of the perimeter to the source.
-    // Fans differ in size by the source's distance to each side, and cells far out cost more, so
-    // equal fans, one per worker, leave most workers idle long before the last is done. Workers
-    // take fans from a shared counter instead; a few per worker balance the load while the cells
-    // that two neighbouring fans both take on their common edge stay few. One worker keeps the
-    // whole perimeter as one fan.
+    // Equal stretches make very unequal fans: a fan's cells number by the source's distance to
+    // that side and cost by their own distance to the source, so equal fans, one per worker,
+    // leave most workers idle long before the last is done. Fans are cut to equal estimated cost
+    // instead and taken from a shared counter. Cells on the common edge of two fans are worked out
+    // by both, and a cell's path may read what a neighbouring fan stored, so results with several
+    // workers depend on timing at fan edges; fans therefore stay as few as the workers.
+    // One worker keeps the whole perimeter as one fan.
     const int32_t chunk = oneFloor ? std::clamp(total / (n * 16), int32_t(1), int32_t(64)) : 0;
-    const int32_t fans = oneFloor || n == 1 ? 1 : std::clamp(n * kFansPerWorker, int32_t(1), std::max(total, 1));
+    const std::vector<int32_t> fanEnds =
+        oneFloor || n == 1 ? std::vector<int32_t>{0, total} : FanBounds(*sourceCell, n * kFansPerWorker);
+    const int32_t fans = int32_t(fanEnds.size()) - 1;
     std::atomic<int32_t> next{0};
-    auto work = [this, &target, &source, sourceCell, &next, chunk, fans, total](int32_t first, int32_t end) {
+    auto work = [this, &target, &source, sourceCell, &next, chunk, &fanEnds, fans, total](int32_t first,
+                                                                                          int32_t end) {
         if (chunk == 0 && fans == 1) {
             CalculationSector(target, source, *sourceCell, first, end, progress);
             return;
@@ -84,8 +89,8 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
             if (chunk == 0) {
                 const int32_t fan = next.fetch_add(1, std::memory_order_relaxed);
                 if (fan >= fans) return;
-                CalculationSector(target, source, *sourceCell, int32_t(int64_t(total) * fan / fans),
-                                  int32_t(int64_t(total) * (fan + 1) / fans), progress);
+                CalculationSector(target, source, *sourceCell, fanEnds[size_t(fan)], fanEnds[size_t(fan) + 1],
+                                  progress);
                 continue;
             }
             const int32_t start = next.fetch_add(chunk, std::memory_order_relaxed);
@@ -107,6 +112,44 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     }
     for (std::thread& t : workers) t.join();
     return 0;
+}
+
+std::vector<int32_t> CSpeculationBase::FanBounds(const TSquare& sourceCell, int32_t fans) const
+{
+    const int32_t total = PerimeterTotal();
+    if (total <= 0 || fans <= 1 || fans > total) {
+        // As many equal stretches as asked, the last taking what is left.
+        const int32_t count = std::max(fans, int32_t(1));
+        std::vector<int32_t> ends(size_t(count) + 1, 0);
+        const int32_t share = total > 0 ? total / count : 0;
+        for (int32_t i = 1; i < count; ++i) ends[size_t(i)] = i * share;
+        ends.back() = std::max(total, 0);
+        return ends;
+    }
+    // A thin fan to the perimeter cell at distance R on a side the source lies h cells from holds
+    // cells in proportion to h and costs, cell by cell, their distance: in all about h x R.
+    const int64_t w = area.width, h = area.height;
+    const double sc = double(sourceCell.col), sr = double(sourceCell.row);
+    const double top = sr - double(area.y), bottom = double(area.y + h - 1) - sr;
+    const double left = sc - double(area.x), right = double(area.x + w - 1) - sc;
+    std::vector<double> cumulative(size_t(total) + 1, 0.0);
+    for (int32_t p = 0; p < total; ++p) {
+        const CellPos e = PerimeterCell(p);
+        const double side = p < w ? top : p < w + h - 2 ? right : p < 2 * w + h - 2 ? bottom : left;
+        const double dx = double(e.col) - sc, dy = double(e.row) - sr;
+        cumulative[size_t(p) + 1] = cumulative[size_t(p)] + 1.0 + std::max(0.0, side) * std::sqrt(dx * dx + dy * dy);
+    }
+    std::vector<int32_t> ends(size_t(fans) + 1, 0);
+    ends.back() = total;
+    int32_t p = 0;
+    for (int32_t i = 1; i < fans; ++i) {
+        const double goal = cumulative.back() * double(i) / double(fans);
+        while (p < total && cumulative[size_t(p) + 1] < goal) ++p;
+        // Every fan keeps at least one position, and leaves one for each fan after it.
+        ends[size_t(i)] = std::clamp(p + 1, ends[size_t(i) - 1] + 1, total - (fans - i));
+        p = ends[size_t(i)];
+    }
+    return ends;
 }
 
 void CSpeculationBase::CalculationOneFloorSector(CFloor& target, CFloor& source, TSquare& a, int32_t first,

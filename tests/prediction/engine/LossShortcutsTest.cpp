@@ -226,15 +226,10 @@ TEST(CrossFloorFans, WorkersTakeSmallFansOnceEachAndProgressEndsAtTheTotal)
             for (const auto& [first, end] : ctx.fans) {
                 EXPECT_EQ(first, expectedStart) << threads;
                 EXPECT_GT(end, first);
-                // One worker keeps the whole perimeter as one fan; more take several each.
-                if (threads == 1) {
-                    EXPECT_EQ(end - first, total);
-                } else {
-                    EXPECT_LE(end - first, total / (threads * CSpeculationBase::kFansPerWorker) + 1);
-                }
                 expectedStart = end;
             }
             EXPECT_EQ(expectedStart, total) << threads;
+            EXPECT_EQ(ctx.fans.size(), size_t(threads * (threads == 1 ? 1 : CSpeculationBase::kFansPerWorker)));
             for (float v : enginetest::losses(top)) EXPECT_GT(v, 0.0f);
 
             ASSERT_FALSE(g_fanReports.empty()) << threads;
@@ -252,4 +247,32 @@ TEST(CrossFloorFans, WorkersTakeSmallFansOnceEachAndProgressEndsAtTheTotal)
             EXPECT_EQ(last, total) << threads;
         }
     }
+}
+
+TEST(CrossFloorFans, FansAreCutToEqualCostNotEqualLength)
+{
+    // From a source near the top left corner, the cells lie mostly towards the far sides: fans
+    // there must be narrow and the ones along the near sides wide, or one worker does most of it.
+    CSpeculation ctx(40.0f, 20.0f, 0.25f);
+    const auto a = ctx.CalcSquareF(1.0f, 1.0f);
+    const TSquare& source = *ctx.field.at(a.col, a.row);
+    const int32_t total = ctx.PerimeterTotal();
+    const std::vector<int32_t> ends = ctx.FanBounds(source, 8);
+    ASSERT_EQ(ends.size(), 9u);
+    EXPECT_EQ(ends.front(), 0);
+    EXPECT_EQ(ends.back(), total);
+    for (size_t i = 1; i < ends.size(); ++i) EXPECT_GT(ends[i], ends[i - 1]) << i;
+    auto fanLength = [&](int32_t position) {
+        const auto it = std::upper_bound(ends.begin(), ends.end(), position);
+        return *it - *(it - 1);
+    };
+    const int32_t w = ctx.area.width, h = ctx.area.height;
+    // Position 0 starts the near top side; w + h - 2 + w / 2 lies in the middle of the far bottom.
+    EXPECT_GT(fanLength(0), 3 * fanLength(w + h - 2 + w / 2));
+
+    // Fewer positions than fans, and no perimeter at all: equal stretches as before.
+    const std::vector<int32_t> many = ctx.FanBounds(source, total + 5);
+    EXPECT_EQ(many.size(), size_t(total) + 6);
+    EXPECT_EQ(many.back(), total);
+    EXPECT_TRUE(std::is_sorted(many.begin(), many.end()));
 }
