@@ -18,22 +18,31 @@ tsan_every_test=(tests_prediction_engine)
 tsan_threaded_tests=(tests_model tests_heatmap tests_report)
 tsan_name_filter='Stress|Threaded'
 
+# Line tables are all a sanitizer report needs to name files and lines; full debug information
+# costs a fifth of the core's compile time and is left to developers' own build folders. The core
+# and the application are compiled in batches of sources (test programs always are), which also
+# keeps file-local names distinct across each batch.
+build_options=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DBRISKEN_UNITY_CORE=ON)
+# Many tests wait on sockets, timers and child programs, so twice as many run as there are cores.
+test_jobs=$((jobs * 2))
+
 step_start=$SECONDS
 step() { echo "test.sh: $1 took $((SECONDS - step_start)) s"; step_start=$SECONDS; }
 
 # The benchmarks are compiled here, beside the tests, so that they cannot rot; they link the core
 # library this build makes anyway, and bench/CMakeLists.txt leaves their own code uninstrumented.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=address,undefined -DBRISKEN_BENCH=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=address,undefined -DBRISKEN_BENCH=ON \
+  "${build_options[@]}"
 cmake --build "$build" -j "$jobs"
 step "address/undefined build"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$test_jobs"
 step "address/undefined tests"
 
 # The engine's worker threads and the snapshot's locking are checked under ThreadSanitizer too. Only
 # the programs named above are defined in that build, so only they and what they link are compiled.
 programs=$(IFS=';'; echo "${tsan_every_test[*]};${tsan_threaded_tests[*]}")
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=thread -DBRISKEN_BENCH=OFF \
-  "-DBRISKEN_TEST_PROGRAMS=$programs"
+  "${build_options[@]}" "-DBRISKEN_TEST_PROGRAMS=$programs"
 # The programs that exist are those whose whole-program test was defined.
 mapfile -t present < <(ctest --test-dir "$tsan_build" -N | sed -n 's/^ *Test *#[0-9]*: \(tests_[A-Za-z0-9_]*\)\.whole$/\1/p')
 cmake --build "$tsan_build" -j "$jobs" --target "${present[@]}"

@@ -56,10 +56,6 @@ const QString kEulaAcceptedDateKey = QStringLiteral("eulaAcceptedDate");
 const QString kLaunchCountKey = QStringLiteral("launchCount");
 const QString kLastRateCountKey = QStringLiteral("lastRateCount");
 
-QString tr2(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
 }
 
 AppDelegateServices AppDelegateServices::programDefaults()
@@ -505,8 +501,8 @@ void AppDelegate::applyTipsPanel(bool projectStepShown)
     w->menuItemShowHideDetailedSwitch->setVisible(true);
     w->menuItemShowHideDetailedSwitch->setEnabled(true);
     w->menuItemShowHideDetailedSwitch->setText(
-        showDetails_ ? tr2("HIDE_DETAILED_SWITCH_MENU_ITEM", "Hide Tips Panel")
-                     : tr2("SHOW_DETAILED_SWITCH_MENU_ITEM", "Show Tips Panel"));
+        showDetails_ ? localized("HIDE_DETAILED_SWITCH_MENU_ITEM", "Hide Tips Panel")
+                     : localized("SHOW_DETAILED_SWITCH_MENU_ITEM", "Show Tips Panel"));
     w->toolbarButtonShowDetails->setChecked(showDetails_);
     w->toolbarButtonShowDetails->setObjectName(showDetails_ ? QStringLiteral("surveyDetailsOn")
                                                             : QStringLiteral("surveyDetailsOff"));
@@ -534,8 +530,8 @@ void AppDelegate::resetToolbarItemsToCurrentMode()
     const bool projectMode = currentMode_ == 1 || currentMode_ == 2;
     applyTipsPanel(projectMode && step != 0);
 
-    const QString projects = tr2("NUM_PROJECTS_MENU_TITLE_PART", "Projects");
-    const QString backTip = tr2("App_ToolTip_BackToProjects", "Go to all projects");
+    const QString projects = localized("NUM_PROJECTS_MENU_TITLE_PART", "Projects");
+    const QString backTip = localized("App_ToolTip_BackToProjects", "Go to all projects");
     if (projectMode) {
         w->buttonToolbarEndSurvey->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         w->buttonToolbarEndSurvey->setText(projects);
@@ -543,22 +539,22 @@ void AppDelegate::resetToolbarItemsToCurrentMode()
         w->buttonToolbarEndSurvey->setToolTip(backTip);
     }
     if (currentMode_ == 1) {
-        w->buttonToolbarEditSnapshot->setText(tr2("Survey_Button_EditSnapshot", "Resume scanning"));
+        w->buttonToolbarEditSnapshot->setText(localized("Survey_Button_EditSnapshot", "Resume scanning"));
         w->buttonToolbarEditSnapshot->setToolTip(
-            tr2("Survey_ToolTip_EditSnapshot", "Resume scanning to add or edit existing data points"));
+            localized("Survey_ToolTip_EditSnapshot", "Resume scanning to add or edit existing data points"));
     } else if (currentMode_ == 2) {
-        w->buttonToolbarEditSnapshot->setText(tr2("Planning_Button_EditSnapshot", "Edit"));
+        w->buttonToolbarEditSnapshot->setText(localized("Planning_Button_EditSnapshot", "Edit"));
         w->buttonToolbarEditSnapshot->setToolTip(
-            tr2("Predictive_ToolTip_EditSnapshot", "Add, rearrange, or remove access points"));
+            localized("Predictive_ToolTip_EditSnapshot", "Add, rearrange, or remove access points"));
         w->buttonToolbarEditZone->setToolTip(
-            tr2("Predictive_ToolTip_EditZone", "Add, rearrange, or remove objects on your zone map"));
+            localized("Predictive_ToolTip_EditZone", "Add, rearrange, or remove objects on your zone map"));
     }
     if (step == 1) {
         w->buttonToolbarCancel->setText(projects);
         w->buttonToolbarCancel->setToolTip(backTip);
         w->buttonToolbarCancel->setIcon(w->style()->standardIcon(QStyle::SP_ArrowBack));
     } else {
-        const QString cancel = tr2("Reporter_Button_Cancel", "Cancel");
+        const QString cancel = localized("Reporter_Button_Cancel", "Cancel");
         w->buttonToolbarCancel->setText(cancel);
         w->buttonToolbarCancel->setToolTip(cancel);
         w->buttonToolbarCancel->setIcon(QIcon());
@@ -627,13 +623,13 @@ QString AppDelegate::modeDescription(quint64 mode) const
 {
     switch (mode) {
     case 0:
-        return tr2("Main_RadioButton_DiscoverDescription",
+        return localized("Main_RadioButton_DiscoverDescription",
                    "Inspector mode lists every Wi-Fi network in range with its signal, channel and security, live.");
     case 1:
-        return tr2("Main_RadioButton_SurveyDescription", "In Survey mode you measure an existing network on its "
+        return localized("Main_RadioButton_SurveyDescription", "In Survey mode you measure an existing network on its "
                                                          "floor plan and turn the measurements into heat maps.");
     default:
-        return tr2("Main_RadioButton_PlanningDescription",
+        return localized("Main_RadioButton_PlanningDescription",
                    "Use Planning mode to draw walls, place access points and predict the coverage of a network "
                    "before it is built.");
     }
@@ -642,8 +638,8 @@ QString AppDelegate::modeDescription(quint64 mode) const
 void AppDelegate::initStrings()
 {
     BriskenMainWindow* w = window_;
-    const QString names[3] = {tr2("App_Discover", "Discover"), tr2("App_Survey", "Survey"),
-                              tr2("MODE_NAME_PLANNING", "Planning")};
+    const QString names[3] = {localized("App_Discover", "Discover"), localized("App_Survey", "Survey"),
+                              localized("MODE_NAME_PLANNING", "Planning")};
     for (int i = 0; i < 3; ++i)
         w->segmentedControlMainNavigation->setLabel(i, names[i]);
 
@@ -660,50 +656,50 @@ void AppDelegate::initStrings()
         w->segmentedControlMainNavigation->setToolTip(i, description);
     }
 
-    const QString search = tr2("SEARCH_PLACEHOLDER", "Search");
+    const QString search = localized("SEARCH_PLACEHOLDER", "Search");
     w->searchFieldToolbarFilter->setPlaceholderText(search);
     w->searchFieldButtonSurveyStartScreen->setPlaceholderText(search);
 
-    w->menuItemCheckForUpdates->setText(tr2("App_MenuItem_CheckForUpdates", "Check for updates"));
+    w->menuItemCheckForUpdates->setText(localized("App_MenuItem_CheckForUpdates", "Check for updates"));
     w->menuItemMainViewInspector->setText(names[0]);
     w->menuItemMainViewSurvey->setText(names[1]);
     w->menuItemMainViewPlanning->setText(names[2]);
-    w->menuMainView->setTitle(tr2("MENU_ITEM_SURVEY_VIEW", "&View"));
-    w->menuMainEdit->setTitle(tr2("MENU_ITEM_EDIT", "&Edit"));
-    w->menuMainFile->setTitle(tr2("App_MenuItem_File", "&File"));
-    w->menuMainWindow->setTitle(tr2("MENU_ITEM_WINDOW", "&Window"));
-    w->menuMainHelp->setTitle(tr2("MENU_ITEM_HELP", "&Help"));
-    w->menuItemFileNew->setText(tr2("MENU_ITEM_SURVEY_NEW", "New"));
-    w->menuItemFileClose->setText(tr2("MENU_ITEM_WINDOW_CLOSE", "Close"));
-    w->menuItemFileSave->setText(tr2("MENU_ITEM_SURVEY_SAVE", "Save"));
-    w->menuItemFileSaveAs->setText(tr2("MENU_PROJECT_EXPORT_TITLE", "Export Project..."));
-    w->menuItemFileOpen->setText(tr2("MENU_PROJECT_IMPORT_TITLE", "Import Project..."));
-    w->menuItemExportReport->setText(tr2("EXPORT_REPORT_TITLE", "Export Report..."));
-    w->menuItemExportMap->setText(tr2("App_MenuItem_FileExportMap", "Export Map..."));
-    w->menuItemAboutBrisken->setText(tr2("MENU_ITEM_ABOUT", "About Brisken"));
-    w->menuItemQuitBrisken->setText(tr2("MENU_ITEM_QUIT", "Quit Brisken"));
-    w->menuItemPrefereces->setText(tr2("MENU_ITEM_PREFS", "Preferences…"));
-    w->menuItemBriskenHelp->setText(tr2("MENU_ITEM_BRISKEN_HELP", "Brisken Help"));
-    w->menuItemWindowMinimize->setText(tr2("MENU_ITEM_WINDOW_MINMIZE", "Minimize"));
-    w->menuItemWindowZoom->setText(tr2("MENU_ITEM_WINDOW_ZOOM", "Zoom"));
-    w->menuItemWindowBringAllFront->setText(tr2("MENU_ITEM_WINDOW_BRING_ALL_FRONT", "Bring All to Front"));
-    w->menuItemEditUndo->setText(tr2("MENU_ITEM_EDIT_UNDO", "Undo"));
-    w->menuItemEditRedo->setText(tr2("MENU_ITEM_EDIT_REDO", "Redo"));
-    w->menuItemEditCut->setText(tr2("MENU_ITEM_EDIT_CUT", "Cut"));
-    w->menuItemEditCopy->setText(tr2("MENU_ITEM_EDIT_COPY", "Copy"));
-    w->menuItemEditPaste->setText(tr2("MENU_ITEM_EDIT_PASTE", "Paste"));
-    w->menuItemEditDelete->setText(tr2("MENU_ITEM_EDIT_DELETE", "Delete"));
-    w->menuItemEditSelectAll->setText(tr2("MENU_ITEM_EDIT_SELECT_ALL", "Select All"));
-    w->menuItemEditFind->setText(tr2("MENU_ITEM_EDIT_FIND", "Find"));
+    w->menuMainView->setTitle(localized("MENU_ITEM_SURVEY_VIEW", "&View"));
+    w->menuMainEdit->setTitle(localized("MENU_ITEM_EDIT", "&Edit"));
+    w->menuMainFile->setTitle(localized("App_MenuItem_File", "&File"));
+    w->menuMainWindow->setTitle(localized("MENU_ITEM_WINDOW", "&Window"));
+    w->menuMainHelp->setTitle(localized("MENU_ITEM_HELP", "&Help"));
+    w->menuItemFileNew->setText(localized("MENU_ITEM_SURVEY_NEW", "New"));
+    w->menuItemFileClose->setText(localized("MENU_ITEM_WINDOW_CLOSE", "Close"));
+    w->menuItemFileSave->setText(localized("MENU_ITEM_SURVEY_SAVE", "Save"));
+    w->menuItemFileSaveAs->setText(localized("MENU_PROJECT_EXPORT_TITLE", "Export Project..."));
+    w->menuItemFileOpen->setText(localized("MENU_PROJECT_IMPORT_TITLE", "Import Project..."));
+    w->menuItemExportReport->setText(localized("EXPORT_REPORT_TITLE", "Export Report..."));
+    w->menuItemExportMap->setText(localized("App_MenuItem_FileExportMap", "Export Map..."));
+    w->menuItemAboutBrisken->setText(localized("MENU_ITEM_ABOUT", "About Brisken"));
+    w->menuItemQuitBrisken->setText(localized("MENU_ITEM_QUIT", "Quit Brisken"));
+    w->menuItemPrefereces->setText(localized("MENU_ITEM_PREFS", "Preferences…"));
+    w->menuItemBriskenHelp->setText(localized("MENU_ITEM_BRISKEN_HELP", "Brisken Help"));
+    w->menuItemWindowMinimize->setText(localized("MENU_ITEM_WINDOW_MINMIZE", "Minimize"));
+    w->menuItemWindowZoom->setText(localized("MENU_ITEM_WINDOW_ZOOM", "Zoom"));
+    w->menuItemWindowBringAllFront->setText(localized("MENU_ITEM_WINDOW_BRING_ALL_FRONT", "Bring All to Front"));
+    w->menuItemEditUndo->setText(localized("MENU_ITEM_EDIT_UNDO", "Undo"));
+    w->menuItemEditRedo->setText(localized("MENU_ITEM_EDIT_REDO", "Redo"));
+    w->menuItemEditCut->setText(localized("MENU_ITEM_EDIT_CUT", "Cut"));
+    w->menuItemEditCopy->setText(localized("MENU_ITEM_EDIT_COPY", "Copy"));
+    w->menuItemEditPaste->setText(localized("MENU_ITEM_EDIT_PASTE", "Paste"));
+    w->menuItemEditDelete->setText(localized("MENU_ITEM_EDIT_DELETE", "Delete"));
+    w->menuItemEditSelectAll->setText(localized("MENU_ITEM_EDIT_SELECT_ALL", "Select All"));
+    w->menuItemEditFind->setText(localized("MENU_ITEM_EDIT_FIND", "Find"));
 
-    w->toolbarButtonShowDetails->setToolTip(tr2("App_ToolTip_HintPanel", "Show/hide the hint panel"));
-    w->segmentedDiscoverModeControl->setToolTip(0, tr2("Discover_ToolTip_TabularData", "Networks around you and their data"));
-    w->segmentedDiscoverModeControl->setToolTip(1, tr2("Discover_ToolTip_Graphs", "Signal level and noise graphs"));
-    w->buttonToolbarDiscoverScan->setToolTip(tr2("Discover_ToolTip_StartStopScan",
+    w->toolbarButtonShowDetails->setToolTip(localized("App_ToolTip_HintPanel", "Show/hide the hint panel"));
+    w->segmentedDiscoverModeControl->setToolTip(0, localized("Discover_ToolTip_TabularData", "Networks around you and their data"));
+    w->segmentedDiscoverModeControl->setToolTip(1, localized("Discover_ToolTip_Graphs", "Signal level and noise graphs"));
+    w->buttonToolbarDiscoverScan->setToolTip(localized("Discover_ToolTip_StartStopScan",
                                                  "Start/stop collecting real-time data about surrounding Wi-Fi networks"));
-    w->buttonToolbarExport->setToolTip(tr2("Discover_ToolTip_Export", "Download network data files"));
-    w->buttonCloseDetailedSwitch->setToolTip(tr2("HIDE_DETAILED_SWITCH_MENU_ITEM", "Hide Tips Panel"));
-    w->menuItemProjectInfo->setText(tr2("App_MenuItem_FileOpenProjectDetails", "Project Info..."));
+    w->buttonToolbarExport->setToolTip(localized("Discover_ToolTip_Export", "Download network data files"));
+    w->buttonCloseDetailedSwitch->setToolTip(localized("HIDE_DETAILED_SWITCH_MENU_ITEM", "Hide Tips Panel"));
+    w->menuItemProjectInfo->setText(localized("App_MenuItem_FileOpenProjectDetails", "Project Info..."));
     activateModesMenu(true);
 }
 
@@ -712,8 +708,8 @@ void AppDelegate::initHelpMenu()
     BriskenMainWindow* w = window_;
     QMenu* pulldown = w->popupButtonToolbarHelp->menu();
     pulldown->clear();
-    const QString feedback = tr2("TOOLBAR_HELP_MENU_ITEM_SEND_FEEDBACK", "Send feedback");
-    QAction* help = pulldown->addAction(tr2("MENU_ITEM_BRISKEN_HELP", "Brisken Help"));
+    const QString feedback = localized("TOOLBAR_HELP_MENU_ITEM_SEND_FEEDBACK", "Send feedback");
+    QAction* help = pulldown->addAction(localized("MENU_ITEM_BRISKEN_HELP", "Brisken Help"));
     connect(help, &QAction::triggered, w->menuItemBriskenHelp, &QAction::trigger);
     QAction* toolbarFeedback = pulldown->addAction(feedback);
     toolbarFeedback->setObjectName(QStringLiteral("toolbarItemSendFeedback"));
@@ -793,7 +789,7 @@ void AppDelegate::openDocument()
     if (services_.chooseProjectFile) {
         path = services_.chooseProjectFile();
     } else {
-        path = QFileDialog::getOpenFileName(window_, tr2("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file"), QString(),
+        path = QFileDialog::getOpenFileName(window_, localized("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file"), QString(),
                                             QStringLiteral("Brisken projects (*.brisku *.briskp *.briskd)"));
     }
     if (!path.isEmpty())
@@ -859,12 +855,12 @@ void AppDelegate::onToolbarItemCancel()
     if (currentMode_ == 2 && step == 3 && workspace_ && workspace_->isSurveyHasChanges() && zoneWallsEdited_) {
         const bool close = services_.confirmDiscardZone ? services_.confirmDiscardZone() : [this] {
             QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-                            tr2("AppMessageBox_Caption_UnsavedFirstZone", "You have some unsaved progress"),
+                            localized("AppMessageBox_Caption_UnsavedFirstZone", "You have some unsaved progress"),
                             QMessageBox::NoButton, window_);
-            box.setInformativeText(tr2("AppMessageBox_Text_UnsavedFirstZone",
+            box.setInformativeText(localized("AppMessageBox_Text_UnsavedFirstZone",
                                        "If you close now, the unsaved changes will be lost.\nHow would you like to proceed?"));
-            QPushButton* closeButton = box.addButton(tr2("App_MenuItem_FileClose", "Close"), QMessageBox::DestructiveRole);
-            box.addButton(tr2("Reporter_Button_Cancel", "Cancel"), QMessageBox::RejectRole);
+            QPushButton* closeButton = box.addButton(localized("App_MenuItem_FileClose", "Close"), QMessageBox::DestructiveRole);
+            box.addButton(localized("Reporter_Button_Cancel", "Cancel"), QMessageBox::RejectRole);
             box.exec();
             return box.clickedButton() == closeButton;
         }();
@@ -950,7 +946,7 @@ void AppDelegate::onMenuCheckForUpdates()
 {
     // The program does not install itself: updates come with the system's packages.
     QMessageBox::information(window_, QCoreApplication::applicationName(),
-                             tr2("UPDATES_FROM_PACKAGES",
+                             localized("UPDATES_FROM_PACKAGES",
                                  "Brisken %1 is installed. New versions arrive through your system's software "
                                  "updates or package manager.")
                                  .arg(QCoreApplication::applicationVersion()));

@@ -23,10 +23,6 @@ namespace S = BriskenActiveScanSettings;
 
 namespace {
 
-QString tx(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
 
 QLineEdit* numberField(QWidget* parent, int width = 70)
 {
@@ -90,47 +86,47 @@ BriskenPrefsActiveScanPane::BriskenPrefsActiveScanPane(QWidget* parent)
     column->setContentsMargins(24, 18, 24, 18);
 
     // ---- HTTP
-    checkBoxPrefsActiveScanEnableHTTPTest = new QCheckBox(tx("Pref_CheckBox_IsHttpTestEnabled", "Conduct speed test via HTTP"), this);
+    checkBoxPrefsActiveScanEnableHTTPTest = new QCheckBox(localized("Pref_CheckBox_IsHttpTestEnabled", "Conduct speed test via HTTP"), this);
     column->addWidget(checkBoxPrefsActiveScanEnableHTTPTest);
     auto* http = new QGridLayout;
     http->setContentsMargins(22, 0, 0, 0);
     textFieldPrefsActiveScanDownloadURL = new QLineEdit(this);
     textFieldPrefsActiveScanUploadSpeedURL = new QLineEdit(this);
     for (QLineEdit* f : {textFieldPrefsActiveScanDownloadURL, textFieldPrefsActiveScanUploadSpeedURL}) {
-        f->setPlaceholderText(tx("PREFS_NO_SPEED_TEST_SERVER", "Address of your speed-test server"));
+        f->setPlaceholderText(localized("PREFS_NO_SPEED_TEST_SERVER", "Address of your speed-test server"));
         f->setMinimumWidth(260);
     }
     textFieldPrefsActiveScanDownloadSize = numberField(this);
     textFieldPrefsActiveScanUploadSize = numberField(this);
-    http->addWidget(label(tx("Pref_Text_HttpDownloadUrl", "Download speed test URL:"), this), 0, 0);
+    http->addWidget(label(localized("Pref_Text_HttpDownloadUrl", "Download speed test URL:"), this), 0, 0);
     http->addWidget(textFieldPrefsActiveScanDownloadURL, 0, 1, 1, 3);
-    http->addWidget(label(tx("Pref_Text_HttpUploadUrl", "Upload speed test URL:"), this), 1, 0);
+    http->addWidget(label(localized("Pref_Text_HttpUploadUrl", "Upload speed test URL:"), this), 1, 0);
     http->addWidget(textFieldPrefsActiveScanUploadSpeedURL, 1, 1, 1, 3);
-    http->addWidget(label(tx("Pref_Text_HttpDownloadPackageSize_Mac", "Download sample"), this), 2, 0);
+    http->addWidget(label(localized("Pref_Text_HttpDownloadPackageSize_Mac", "Download sample"), this), 2, 0);
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(textFieldPrefsActiveScanDownloadSize);
-    sizes->addWidget(label(tx("KB_DIM_STR", "KB"), this));
+    sizes->addWidget(label(localized("KB_DIM_STR", "KB"), this));
     sizes->addSpacing(16);
-    sizes->addWidget(label(tx("Pref_Text_HttpUploadPackageSize_Mac", "Upload sample"), this));
+    sizes->addWidget(label(localized("Pref_Text_HttpUploadPackageSize_Mac", "Upload sample"), this));
     sizes->addWidget(textFieldPrefsActiveScanUploadSize);
-    sizes->addWidget(label(tx("KB_DIM_STR", "KB"), this));
+    sizes->addWidget(label(localized("KB_DIM_STR", "KB"), this));
     sizes->addStretch(1);
     http->addLayout(sizes, 2, 1, 1, 3);
-    buttonPrefsActiveScanHTTPTest = new QPushButton(tx("Pref_Button_IperfConnectionTest", "Test connection"), this);
+    buttonPrefsActiveScanHTTPTest = new QPushButton(localized("Pref_Button_IperfConnectionTest", "Test connection"), this);
     http->addWidget(buttonPrefsActiveScanHTTPTest, 3, 1, Qt::AlignLeft);
     column->addLayout(http);
     column->addSpacing(10);
 
     // ---- iperf3
-    checkBoxPrefsActiveScanEnaleIperfTCP = new QCheckBox(tx("Pref_CheckBox_IsIperfTcpTestEnabled", "Conduct speed test via TCP"), this);
+    checkBoxPrefsActiveScanEnaleIperfTCP = new QCheckBox(localized("Pref_CheckBox_IsIperfTcpTestEnabled", "Conduct speed test via TCP"), this);
     column->addWidget(checkBoxPrefsActiveScanEnaleIperfTCP);
     auto* udpRow = new QHBoxLayout;
-    checkBoxPrefsActiveScanEnableIperfUDP = new QCheckBox(tx("Pref_CheckBox_IsIperfUdpTestEnabled_Mac", "Conduct speed test via UDP at"), this);
+    checkBoxPrefsActiveScanEnableIperfUDP = new QCheckBox(localized("Pref_CheckBox_IsIperfUdpTestEnabled_Mac", "Conduct speed test via UDP at"), this);
     textFieldPrefsActiveScanIperfUDPRate = numberField(this, 60);
-    checkBoxPrefsActiveScanUseTCPToUDP = new QCheckBox(tx("Pref_CheckBox_UseTcpSpeed", "Always use TCP speed"), this);
+    checkBoxPrefsActiveScanUseTCPToUDP = new QCheckBox(localized("Pref_CheckBox_UseTcpSpeed", "Always use TCP speed"), this);
     udpRow->addWidget(checkBoxPrefsActiveScanEnableIperfUDP);
     udpRow->addWidget(textFieldPrefsActiveScanIperfUDPRate);
-    udpRow->addWidget(label(tx("MBPS_STR", "Mbps"), this));
+    udpRow->addWidget(label(localized("MBPS_STR", "Mbps"), this));
     udpRow->addSpacing(12);
     udpRow->addWidget(checkBoxPrefsActiveScanUseTCPToUDP);
     udpRow->addStretch(1);
@@ -141,42 +137,42 @@ BriskenPrefsActiveScanPane::BriskenPrefsActiveScanPane(QWidget* parent)
     textFieldPrefsActiveScanIperfHost->setMinimumWidth(200);
     textFieldPrefsActievScanIperfPort = numberField(this, 70);
     textFieldPrefsActiveScanIperfTestDuration = numberField(this, 50);
-    iperf->addWidget(label(tx("Pref_Text_IperfServerUrl", "iperf3 server address:"), this), 0, 0);
+    iperf->addWidget(label(localized("Pref_Text_IperfServerUrl", "iperf3 server address:"), this), 0, 0);
     iperf->addWidget(textFieldPrefsActiveScanIperfHost, 0, 1);
-    iperf->addWidget(label(tx("Pref_Text_IperfServerPort", "Port:"), this), 0, 2);
+    iperf->addWidget(label(localized("Pref_Text_IperfServerPort", "Port:"), this), 0, 2);
     iperf->addWidget(textFieldPrefsActievScanIperfPort, 0, 3);
-    iperf->addWidget(label(tx("PREFS_ACTIVE_SCAN_IPERF_DURATION_Mac", "Duration:"), this), 1, 0);
+    iperf->addWidget(label(localized("PREFS_ACTIVE_SCAN_IPERF_DURATION_Mac", "Duration:"), this), 1, 0);
     auto* duration = new QHBoxLayout;
     duration->addWidget(textFieldPrefsActiveScanIperfTestDuration);
-    duration->addWidget(label(tx("SEC_DIM_STR", "sec"), this));
+    duration->addWidget(label(localized("SEC_DIM_STR", "sec"), this));
     duration->addStretch(1);
     iperf->addLayout(duration, 1, 1);
-    checkIperfUseStreams = new QCheckBox(tx("IPERF_STREAMS_TITLE", "Parallel streams:"), this);
+    checkIperfUseStreams = new QCheckBox(localized("IPERF_STREAMS_TITLE", "Parallel streams:"), this);
     textFieldIperfStreams = numberField(this, 50);
-    checkIperfUseBufferSize = new QCheckBox(tx("IPERF_BUFFER_SIZE_TITLE_Mac", "Custom socket buffer size:"), this);
+    checkIperfUseBufferSize = new QCheckBox(localized("IPERF_BUFFER_SIZE_TITLE_Mac", "Custom socket buffer size:"), this);
     textFieldIperfBufferSize = numberField(this, 60);
     for (QLineEdit* f : {textFieldIperfStreams, textFieldIperfBufferSize})
-        f->setPlaceholderText(tx("DEFAULT_IPERF_VALUE_PLACEHOLDER", "Default"));
+        f->setPlaceholderText(localized("DEFAULT_IPERF_VALUE_PLACEHOLDER", "Default"));
     iperf->addWidget(checkIperfUseStreams, 2, 0);
     iperf->addWidget(textFieldIperfStreams, 2, 1, Qt::AlignLeft);
     iperf->addWidget(checkIperfUseBufferSize, 3, 0);
     auto* buffer = new QHBoxLayout;
     buffer->addWidget(textFieldIperfBufferSize);
-    buffer->addWidget(label(tx("KB_DIM_STR", "KB"), this));
+    buffer->addWidget(label(localized("KB_DIM_STR", "KB"), this));
     buffer->addStretch(1);
     iperf->addLayout(buffer, 3, 1);
-    buttonPrefsActiveScanIperfTest = new QPushButton(tx("Pref_Button_IperfConnectionTest", "Test connection"), this);
+    buttonPrefsActiveScanIperfTest = new QPushButton(localized("Pref_Button_IperfConnectionTest", "Test connection"), this);
     iperf->addWidget(buttonPrefsActiveScanIperfTest, 4, 1, Qt::AlignLeft);
     column->addLayout(iperf);
     column->addSpacing(10);
 
     auto* delayRow = new QHBoxLayout;
     textFieldPrefsActiveScanDelay = numberField(this, 70);
-    delayRow->addWidget(label(tx("PREFS_ACTIVE_SCAN_DELAY_TITLE_Mac", "Delay before the active scan:"), this));
+    delayRow->addWidget(label(localized("PREFS_ACTIVE_SCAN_DELAY_TITLE_Mac", "Delay before the active scan:"), this));
     delayRow->addWidget(textFieldPrefsActiveScanDelay);
-    delayRow->addWidget(label(tx("MS_DIM_STR", "ms"), this));
+    delayRow->addWidget(label(localized("MS_DIM_STR", "ms"), this));
     delayRow->addStretch(1);
-    buttonPrefsActiveScanResetDefaults = new QPushButton(tx("Pref_Button_ActiveScanReset", "Reset to defaults"), this);
+    buttonPrefsActiveScanResetDefaults = new QPushButton(localized("Pref_Button_ActiveScanReset", "Reset to defaults"), this);
     delayRow->addWidget(buttonPrefsActiveScanResetDefaults);
     column->addLayout(delayRow);
 
@@ -237,7 +233,7 @@ void BriskenPrefsActiveScanPane::updateHttpControls()
     if (!hasServer) {
         if (!notice.isEmpty())
             notice += QLatin1Char('\n');
-        notice += tx("PREFS_HTTP_TEST_NEEDS_SERVER",
+        notice += localized("PREFS_HTTP_TEST_NEEDS_SERVER",
                      "No HTTP speed-test server is set, so the HTTP test is off. Enter the address of a web server "
                      "on your network that serves a test file (see the README).");
     }
@@ -413,7 +409,7 @@ void BriskenPrefsActiveScanPane::onTextFieldIperfServerPort()
     const auto port = S::validPort(textFieldPrefsActievScanIperfPort->text().toLongLong());
     if (!port) {
         // Refused: the stored port stays and the field shows it again.
-        portNotice_ = tx("PREFS_IPERF_PORT_OUT_OF_RANGE", "The iperf3 port must be a number from 1 to 65535.");
+        portNotice_ = localized("PREFS_IPERF_PORT_OUT_OF_RANGE", "The iperf3 port must be a number from 1 to 65535.");
         textFieldPrefsActievScanIperfPort->setText(QString::number(storedInteger(S::kIperfPort).value_or(S::kDefaultPort)));
     } else {
         portNotice_.clear();
@@ -500,7 +496,7 @@ void BriskenPrefsActiveScanPane::applyIperfSettings()
 QMessageBox* BriskenPrefsActiveScanPane::showWaitingAlert(const QString& title)
 {
     auto* alert = new QMessageBox(QMessageBox::Information, title,
-                                  tx("IPERF_TEST_SETTINGS_ALERT_WAIT_TESTING", "Please wait while testing..."),
+                                  localized("IPERF_TEST_SETTINGS_ALERT_WAIT_TESTING", "Please wait while testing..."),
                                   QMessageBox::Ok, window());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
@@ -525,7 +521,7 @@ void BriskenPrefsActiveScanPane::onButtonPrefsTestHTTP()
     const QString upload = defaults().stringForKey(S::kUploadURL);
     if (download.isEmpty() || upload.isEmpty())
         return;
-    QPointer<QMessageBox> alert = showWaitingAlert(tx("HTTP_TEST_SETTINGS_ALERT_TITLE", "Testing HTTP settings"));
+    QPointer<QMessageBox> alert = showWaitingAlert(localized("HTTP_TEST_SETTINGS_ALERT_TITLE", "Testing HTTP settings"));
     struct Steps {
         QString downloadFailure;
         QString uploadFailure;
@@ -536,14 +532,14 @@ void BriskenPrefsActiveScanPane::onButtonPrefsTestHTTP()
     QPointer<BriskenPrefsActiveScanPane> self(this);
     auto finishUpload = [self, alert, steps](bool failed) {
         if (failed)
-            steps->uploadFailure = tx("FAIL_TEST_UPLOAD_SERVER", "Upload speed test is not available on this server");
+            steps->uploadFailure = localized("FAIL_TEST_UPLOAD_SERVER", "Upload speed test is not available on this server");
         QStringList failures;
         for (const QString& f : {steps->downloadFailure, steps->uploadFailure}) {
             if (!f.isEmpty())
                 failures << f;
         }
         if (self)
-            self->finishAlert(alert, failures.isEmpty() ? tx("IPERF_TEST_SETTINGS_ALERT_TEST_DONE_OK", "Test done OK.")
+            self->finishAlert(alert, failures.isEmpty() ? localized("IPERF_TEST_SETTINGS_ALERT_TEST_DONE_OK", "Test done OK.")
                                                         : failures.join(QLatin1Char('\n')),
                               !failures.isEmpty());
         steps->test.reset();
@@ -551,7 +547,7 @@ void BriskenPrefsActiveScanPane::onButtonPrefsTestHTTP()
     };
     auto finishDownload = [steps, upload, finishUpload](bool failed) {
         if (failed)
-            steps->downloadFailure = tx("FAIL_TEST_DOWNLOAD_SERVER", "Download speed test is not available on this server");
+            steps->downloadFailure = localized("FAIL_TEST_DOWNLOAD_SERVER", "Download speed test is not available on this server");
         steps->receiver = std::make_shared<HttpTestReceiver>(finishUpload);
         steps->test = ORSpeedTest::speedTest();
         steps->test->setDelegate(steps->receiver);
@@ -566,7 +562,7 @@ void BriskenPrefsActiveScanPane::onButtonPrefsTestHTTP()
 void BriskenPrefsActiveScanPane::onButtonPrefsIperfTest()
 {
     applyIperfSettings();
-    QPointer<QMessageBox> alert = showWaitingAlert(tx("IPERF_TEST_SETTINGS_ALERT_TITLE", "Testing iperf3 settings"));
+    QPointer<QMessageBox> alert = showWaitingAlert(localized("IPERF_TEST_SETTINGS_ALERT_TITLE", "Testing iperf3 settings"));
     QPointer<BriskenPrefsActiveScanPane> self(this);
     std::thread([self, alert] {
         const std::optional<QString> failure = ORSpeedTest::speedTest()->testIperfSettings();
@@ -574,9 +570,9 @@ void BriskenPrefsActiveScanPane::onButtonPrefsIperfTest()
             if (!self)
                 return;
             if (failure)
-                self->finishAlert(alert, QStringLiteral("%1\n%2").arg(tx("MsgBox_Text_IperfTestFailedFormat", "Test failed."), *failure), true);
+                self->finishAlert(alert, QStringLiteral("%1\n%2").arg(localized("MsgBox_Text_IperfTestFailedFormat", "Test failed."), *failure), true);
             else
-                self->finishAlert(alert, tx("IPERF_TEST_SETTINGS_ALERT_TEST_DONE_OK", "Test done OK."), false);
+                self->finishAlert(alert, localized("IPERF_TEST_SETTINGS_ALERT_TEST_DONE_OK", "Test done OK."), false);
         }, Qt::QueuedConnection);
     }).detach();
 }

@@ -27,10 +27,6 @@
 
 namespace {
 
-QString tx(const char* key, const char* text)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
-}
 
 std::optional<QString> normalized(const QString& text)
 {
@@ -61,12 +57,12 @@ BriskenPrefsAliasesPane::BriskenPrefsAliasesPane(QWidget* parent)
     setObjectName(QStringLiteral("viewPrefsAliases"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 18);
-    labelPrefsAliasTitle = new QLabel(tx("PREFS_ALISES_BRISKEN_WIDE_ALIASES_TITLE", "Brisken-wide AP aliases:"), this);
+    labelPrefsAliasTitle = new QLabel(localized("PREFS_ALISES_BRISKEN_WIDE_ALIASES_TITLE", "Brisken-wide AP aliases:"), this);
     labelPrefsAliasTitle->setTextFormat(Qt::PlainText);
     column->addWidget(labelPrefsAliasTitle);
 
     tableViewPrefsAliases = new QTableWidget(0, 2, this);
-    tableViewPrefsAliases->setHorizontalHeaderLabels({tx("VP_COL_BSSID", "BSSID"), tx("AP_ALIAS_STR", "Alias")});
+    tableViewPrefsAliases->setHorizontalHeaderLabels({localized("VP_COL_BSSID", "BSSID"), localized("AP_ALIAS_STR", "Alias")});
     tableViewPrefsAliases->horizontalHeader()->setStretchLastSection(true);
     tableViewPrefsAliases->verticalHeader()->hide();
     tableViewPrefsAliases->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -81,9 +77,9 @@ BriskenPrefsAliasesPane::BriskenPrefsAliasesPane(QWidget* parent)
     buttonPrefsAliasesRemove = new QPushButton(QStringLiteral("−"), this);
     for (QPushButton* b : {buttonPrefsAliasesAdd, buttonPrefsAliasesRemove})
         b->setFixedWidth(32);
-    buttonPrefsAliasesImport = new QPushButton(tx("PREFS_ALIASES_IMPORT_BUTTON_TITLE", "Import..."), this);
-    buttonPrefsAliasesExport = new QPushButton(tx("BUTTON_EXPORT_SETUP_EXPORT_TITLE", "Export..."), this);
-    buttonPrefsAliasesForgetAll = new QPushButton(tx("PREFS_ALIASES_FORGET_BUTTON_TITLE", "Forget all"), this);
+    buttonPrefsAliasesImport = new QPushButton(localized("PREFS_ALIASES_IMPORT_BUTTON_TITLE", "Import..."), this);
+    buttonPrefsAliasesExport = new QPushButton(localized("BUTTON_EXPORT_SETUP_EXPORT_TITLE", "Export..."), this);
+    buttonPrefsAliasesForgetAll = new QPushButton(localized("PREFS_ALIASES_FORGET_BUTTON_TITLE", "Forget all"), this);
     buttons->addWidget(buttonPrefsAliasesAdd);
     buttons->addWidget(buttonPrefsAliasesRemove);
     buttons->addStretch(1);
@@ -117,19 +113,19 @@ BriskenPrefsAliasesPane::BriskenPrefsAliasesPane(QWidget* parent)
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("CSV (*.csv)"));
     };
     chooseExportFile = [this] {
-        QFileDialog dialog(this, tx("EXPORT_ALIAS_PANEL_TITLE", "Export aliases to file..."));
+        QFileDialog dialog(this, localized("EXPORT_ALIAS_PANEL_TITLE", "Export aliases to file..."));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
         dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.setLabelText(QFileDialog::Accept, tx("App_Button_Export", "Export"));
+        dialog.setLabelText(QFileDialog::Accept, localized("App_Button_Export", "Export"));
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     confirmForgetAll = [this] {
-        QMessageBox box(QMessageBox::Warning, tx("FORDET_ALL_ALIASES_ALERT_TITLE", "Forget all AP aliases?"),
-                        tx("FORDET_ALL_ALIASES_ALERT_TITLE", "Forget all AP aliases?"), QMessageBox::NoButton, this);
-        box.setInformativeText(tx("FORGET_ALL_ALIAS_WARNING_MESSAGE", "This will clear the list of AP aliases used by Brisken, proceed?"));
-        QPushButton* cancel = box.addButton(tx("Reporter_Button_Cancel", "Cancel"), QMessageBox::RejectRole);
-        QPushButton* proceed = box.addButton(tx("CONTINUE_BUTTON_TITLE_STR", "Continue"), QMessageBox::AcceptRole);
+        QMessageBox box(QMessageBox::Warning, localized("FORDET_ALL_ALIASES_ALERT_TITLE", "Forget all AP aliases?"),
+                        localized("FORDET_ALL_ALIASES_ALERT_TITLE", "Forget all AP aliases?"), QMessageBox::NoButton, this);
+        box.setInformativeText(localized("FORGET_ALL_ALIAS_WARNING_MESSAGE", "This will clear the list of AP aliases used by Brisken, proceed?"));
+        QPushButton* cancel = box.addButton(localized("Reporter_Button_Cancel", "Cancel"), QMessageBox::RejectRole);
+        QPushButton* proceed = box.addButton(localized("CONTINUE_BUTTON_TITLE_STR", "Continue"), QMessageBox::AcceptRole);
         box.setDefaultButton(cancel);
         box.exec();
         return box.clickedButton() == proceed;
@@ -225,8 +221,8 @@ bool BriskenPrefsAliasesPane::importAliasesFromFile(const QString& path)
         records = ORAliasesCsv::read(file.readAll());
     if (!records) {
         if (showError)
-            showError(tx("MsgBox_Title_ImportAliasesFailed", "Couldn't import aliases"),
-                      tx("MsgBox_Text_AliasImportFail", "Unable to import aliases for the specified file."));
+            showError(localized("MsgBox_Title_ImportAliasesFailed", "Couldn't import aliases"),
+                      localized("MsgBox_Text_AliasImportFail", "Unable to import aliases for the specified file."));
         return false;
     }
     for (const QStringList& record : *records) {
@@ -249,8 +245,8 @@ bool BriskenPrefsAliasesPane::exportAliasesToFile(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ORAliasesCsv::write(records)) < 0 || !file.commit()) {
         if (showError)
-            showError(tx("MsgBox_Title_ExportAliasesFailed", "Couldn't export aliases"),
-                      tx("MsgBox_Text_AliasExportFail", "Unable to export aliases for the specified file."));
+            showError(localized("MsgBox_Title_ExportAliasesFailed", "Couldn't export aliases"),
+                      localized("MsgBox_Text_AliasExportFail", "Unable to export aliases for the specified file."));
         return false;
     }
     return true;
@@ -265,7 +261,7 @@ void BriskenPrefsAliasesPane::forgetAll()
 void BriskenPrefsAliasesPane::onButtonPrefsAliasesAdd()
 {
     QDialog sheet(this);
-    sheet.setWindowTitle(tx("BUTTON_ADD_ALIAS_APPLY", "Add alias"));
+    sheet.setWindowTitle(localized("BUTTON_ADD_ALIAS_APPLY", "Add alias"));
     sheet.setWindowModality(Qt::WindowModal);
     auto* form = new QFormLayout(&sheet);
     auto* bssidField = new QLineEdit(&sheet);
@@ -274,11 +270,11 @@ void BriskenPrefsAliasesPane::onButtonPrefsAliasesAdd()
     auto formatter = std::make_shared<ORStringFormatter>();
     formatter->setLengthLimit(kBriskenAliasMaxLength);
     ORTextFormatter::attach(formatter, aliasField);
-    form->addRow(tx("VP_COL_BSSID", "BSSID"), bssidField);
-    form->addRow(tx("AP_ALIAS_STR", "Alias"), aliasField);
+    form->addRow(localized("VP_COL_BSSID", "BSSID"), bssidField);
+    form->addRow(localized("AP_ALIAS_STR", "Alias"), aliasField);
     auto* buttons = new QDialogButtonBox(&sheet);
-    QPushButton* add = buttons->addButton(tx("BUTTON_ADD_ALIAS_APPLY", "Add alias"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tx("Reporter_Button_Cancel", "Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* add = buttons->addButton(localized("BUTTON_ADD_ALIAS_APPLY", "Add alias"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(localized("Reporter_Button_Cancel", "Cancel"), QDialogButtonBox::RejectRole);
     add->setDefault(true);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);

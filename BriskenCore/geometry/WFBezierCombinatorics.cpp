@@ -1,6 +1,7 @@
 #include "WFBezierCombinatorics.h"
 
 #include "BriskenBezierPath.h"
+#include "WFBezierCommon.h"
 #include "ORCutoutContourMerger.h"
 
 #include <QPolygonF>
@@ -13,20 +14,13 @@
 namespace {
 using Kind = BriskenBezierPathElementKind;
 
-constexpr double kCoincide = 1e-8;
-constexpr int kCurve = int(Kind::CurveTo);
+using wf_common::kCoincide;
+using wf_common::kCurve;
+using wf_common::fraction;
+using wf_common::distance;
 // A node whose surroundings the union covers up to this angle lies inside the union.
 constexpr double kFullTurn = 2 * M_PI - 1e-7;
 
-double fraction(double value)
-{
-    return value - std::floor(value);
-}
-
-double distance(const QPointF& a, const QPointF& b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
 
 void appendCubic(QPainterPath& path, const WFCubicCurve& c)
 {

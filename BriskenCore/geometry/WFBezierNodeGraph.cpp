@@ -1,6 +1,7 @@
 #include "WFBezierNodeGraph.h"
 
 #include "BriskenBezierPath.h"
+#include "WFBezierCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,18 +9,11 @@
 namespace {
 using Kind = BriskenBezierPathElementKind;
 
-constexpr double kCoincide = 1e-8;
-constexpr int kCurve = int(Kind::CurveTo);
+using wf_common::kCoincide;
+using wf_common::kCurve;
+using wf_common::fraction;
+using wf_common::distance;
 
-double fraction(double value)
-{
-    return value - std::floor(value);
-}
-
-double distance(const QPointF& a, const QPointF& b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
 
 bool isStraight(int kind)
 {

@@ -1,11 +1,12 @@
 #include "WFGeometry.h"
+#include "WFBezierCommon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-constexpr double kCoincide = 1e-8;
+using wf_common::kCoincide;
 constexpr double kRootTolerance = 2.5e-9;
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 

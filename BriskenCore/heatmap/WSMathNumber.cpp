@@ -10,10 +10,6 @@ namespace {
 
 constexpr double kPointTolerance = 1e-7;
 
-bool samePoint(const WSPoint& a, const WSPoint& b)
-{
-    return &a == &b || a.compare(b) == 0;
-}
 
 // Which side of the level a value lies on: 0 at the level, 1 above, -1 below.
 int sideOfLevel(double value, double level)
@@ -155,9 +151,9 @@ WSMathValue WSMathNumber::valueInPointBetweenPoints(const std::shared_ptr<WSPoin
 {
     if (!p || !a || !b || !numberFromValue(a->value()) || !numberFromValue(b->value()))
         return nullptr;
-    if (samePoint(*p, *a))
+    if (p->isEqual(*a))
         return a->value();
-    if (samePoint(*p, *b))
+    if (p->isEqual(*b))
         return b->value();
     const double d = a->distanceToPoint(*b);
     const double t = a->distanceToPoint(*p);

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr double kPointTolerance = 1e-7;
+constexpr double kPathPointTolerance = 1e-7;
 
 bool near(double a, double b)
 {
-    return std::fabs(a - b) < kPointTolerance;
+    return std::fabs(a - b) < kPathPointTolerance;
 }
 
 bool samePosition(const WSPoint& a, const WSPoint& b)
@@ -56,7 +56,7 @@ public:
 
     static Key keyOf(const WSPoint& p)
     {
-        return Key{qint64(std::floor(p.x() / kPointTolerance)), qint64(std::floor(p.y() / kPointTolerance))};
+        return Key{qint64(std::floor(p.x() / kPathPointTolerance)), qint64(std::floor(p.y() / kPathPointTolerance))};
     }
 
     void insert(const WSPoint& p, int index) { cells_[keyOf(p)].insert(index); }

@@ -9,8 +9,8 @@
 #include <limits>
 
 namespace {
-const QString kNameKey = QStringLiteral("name");
-const QString kDescriptionKey = QStringLiteral("buildingDescription");
+const QString kBuildingNameKey = QStringLiteral("name");
+const QString kBuildingDescriptionKey = QStringLiteral("buildingDescription");
 const QString kZonesKey = QStringLiteral("zones");
 const QString kTimeCreatedKey = QStringLiteral("timeCreated");
 const QString kTimeModifiedKey = QStringLiteral("timeModified");
@@ -70,10 +70,10 @@ void BriskenSurveyBuilding::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
     const QString buildingName = name();
     if (!buildingName.isNull())
-        coder.encodeString(kNameKey, buildingName);
+        coder.encodeString(kBuildingNameKey, buildingName);
     const QString text = buildingDescription();
     if (!text.isNull())
-        coder.encodeString(kDescriptionKey, text);
+        coder.encodeString(kBuildingDescriptionKey, text);
     if (const auto list = zones())
         coder.encodeArrayOfObjects(kZonesKey, *list);
     const QDateTime created = timeCreated();
@@ -87,8 +87,8 @@ void BriskenSurveyBuilding::encodeWithCoder(BriskenKeyedArchiver& coder) const
 std::shared_ptr<BriskenSurveyBuilding> BriskenSurveyBuilding::initWithCoder(BriskenKeyedUnarchiver& coder)
 {
     auto building = create();
-    building->setName(coder.decodeString(kNameKey));
-    building->setBuildingDescription(coder.decodeString(kDescriptionKey));
+    building->setName(coder.decodeString(kBuildingNameKey));
+    building->setBuildingDescription(coder.decodeString(kBuildingDescriptionKey));
     if (coder.containsKey(kZonesKey)) {
         ZoneList list;
         for (auto& zone : coder.decodeArrayOfObjectsOfClass<BriskenSurveyZone>(kZonesKey)) {

@@ -21,8 +21,8 @@
 #include <limits>
 
 namespace {
-const QString kNameKey = QStringLiteral("name");
-const QString kDescriptionKey = QStringLiteral("description");
+const QString kSnapshotNameKey = QStringLiteral("name");
+const QString kSnapshotDescriptionKey = QStringLiteral("description");
 const QString kSelectedNetworksKey = QStringLiteral("selectedNetworksBSSIDs");
 const QString kDateKey = QStringLiteral("date");
 const QString kCustomGroupsKey = QStringLiteral("customGroupsDictionary");
@@ -203,8 +203,8 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::copy() con
 
 void BriskenSurveyZoneSnapshot::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
-    coder.encodeString(kNameKey, name());
-    coder.encodeString(kDescriptionKey, description());
+    coder.encodeString(kSnapshotNameKey, name());
+    coder.encodeString(kSnapshotDescriptionKey, description());
     if (const auto selected = selectedNetworksBSSIDs())
         coder.encodeValue(kSelectedNetworksKey, stringArray(*selected));
     coder.encodeDate(kDateKey, date());
@@ -240,8 +240,8 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCo
 void BriskenSurveyZoneSnapshot::decodeBaseFields(BriskenSurveyZoneSnapshot& target, BriskenKeyedUnarchiver& coder)
 {
     auto* snapshot = &target;
-    snapshot->setName(coder.decodeString(kNameKey));
-    snapshot->setDescription(coder.decodeString(kDescriptionKey));
+    snapshot->setName(coder.decodeString(kSnapshotNameKey));
+    snapshot->setDescription(coder.decodeString(kSnapshotDescriptionKey));
     if (coder.containsKey(kSelectedNetworksKey))
         snapshot->BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(stringsFrom(coder.decodeValue(kSelectedNetworksKey)));
     snapshot->setDate(coder.decodeDate(kDateKey));

@@ -16,7 +16,7 @@ const QString kEndKey = QStringLiteral("end");
 const QString kStartWidthKey = QStringLiteral("startWidth");
 const QString kEndWidthKey = QStringLiteral("endWidth");
 const QString kCurveAngleKey = QStringLiteral("curveAngle");
-const QString kNameKey = QStringLiteral("name");
+const QString kWallNameKey = QStringLiteral("name");
 const QString kWallDescriptionKey = QStringLiteral("wallDescription");
 const QString kMaterialKey = QStringLiteral("material");
 const QString kTypeKey = QStringLiteral("type");
@@ -29,10 +29,6 @@ const QString kReflectionKey = QStringLiteral("reflection");
 constexpr double kStraightCurveLimit = 0.5;
 constexpr double kSizeTolerance = 1e-7;
 
-QPointF locationOf(const BriskenWallPointPtr& point)
-{
-    return point ? point->location() : QPointF();
-}
 
 void resetJoint(const BriskenWallPointPtr& point)
 {
@@ -96,8 +92,8 @@ void BriskenWall::calculateSimpleShape()
     resetJoint(startPoint);
     resetJoint(endPoint);
 
-    const QPointF s = locationOf(startPoint);
-    const QPointF e = locationOf(endPoint);
+    const QPointF s = wallPointLocation(startPoint);
+    const QPointF e = wallPointLocation(endPoint);
     double curve = curveAngle();
     g.bent_ = std::fabs(curve) > kStraightCurveLimit;
     g.bend_ = curve * M_PI / 180.0;
@@ -211,8 +207,8 @@ QRectF BriskenWall::boundingRectForWalls(const QList<BriskenWallPtr>& walls)
             add(bounds.topLeft());
             add(bounds.bottomRight());
         } else {
-            add(locationOf(wall->start()));
-            add(locationOf(wall->end()));
+            add(wallPointLocation(wall->start()));
+            add(wallPointLocation(wall->end()));
         }
     }
     if (lowest.x() > highest.x())
@@ -313,7 +309,7 @@ void BriskenWall::encodeWithCoder(BriskenKeyedArchiver& coder) const
     coder.encodeDouble(kStartWidthKey, startWidth());
     coder.encodeDouble(kEndWidthKey, endWidth());
     coder.encodeDouble(kCurveAngleKey, curveAngle());
-    coder.encodeString(kNameKey, name());
+    coder.encodeString(kWallNameKey, name());
     coder.encodeString(kWallDescriptionKey, wallDescription());
     coder.encodeInt64(kMaterialKey, material());
     coder.encodeInt64(kTypeKey, qint64(type()));
@@ -333,7 +329,7 @@ BriskenWallPtr BriskenWall::initWithCoder(BriskenKeyedUnarchiver& coder)
     wall->setStartWidth(coder.decodeDouble(kStartWidthKey));
     wall->setEndWidth(coder.decodeDouble(kEndWidthKey));
     wall->setCurveAngle(coder.decodeDouble(kCurveAngleKey));
-    wall->setName(coder.decodeString(kNameKey));
+    wall->setName(coder.decodeString(kWallNameKey));
     wall->setWallDescription(coder.decodeString(kWallDescriptionKey));
     wall->setMaterial(coder.decodeInt64(kMaterialKey));
     wall->setType(quint64(coder.decodeInt64(kTypeKey)));

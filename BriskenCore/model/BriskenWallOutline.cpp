@@ -30,10 +30,6 @@ void addHatchLine(QPainterPath& path, const QPointF& from, double width, double 
     path.lineTo(from + (width / kCos45) * QPointF(std::cos(angle - M_PI / 4), std::sin(angle - M_PI / 4)));
 }
 
-QPointF locationOf(const BriskenWallPointPtr& point)
-{
-    return point ? point->location() : QPointF();
-}
 
 bool isJoined(const BriskenWallPointPtr& point)
 {
@@ -98,8 +94,8 @@ void BriskenWallOutline::calculateContour(BriskenWall& w)
     QPainterPath stroke = BriskenBezierPath::bezierPath();
     std::optional<QPainterPath> decoration;
 
-    const QPointF s = locationOf(w.start());
-    const QPointF e = locationOf(w.end());
+    const QPointF s = wallPointLocation(w.start());
+    const QPointF e = wallPointLocation(w.end());
     const bool startJoined = isJoined(w.start());
     const bool endJoined = isJoined(w.end());
 

@@ -68,3 +68,9 @@ private:
 };
 
 using BriskenWallPointPtr = std::shared_ptr<BriskenWallPoint>;
+
+// Where a wall end lies; a missing end counts as the origin.
+inline QPointF wallPointLocation(const BriskenWallPointPtr& point)
+{
+    return point ? point->location() : QPointF();
+}

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kReferenceDateOffset = 978307200.0;
+constexpr double kReferenceDateSeconds = 978307200.0;
 // Archived dates further than this from the reference date (about 300,000 years) are damage,
 // not dates; QDateTime could not hold them either.
 constexpr double kMaxDateSeconds = 1.0e13;
@@ -24,7 +24,7 @@ using PType = BriskenBinaryPlist::Type;
 
 QDateTime dateFromReferenceSeconds(double seconds)
 {
-    const double ms = std::round((seconds + kReferenceDateOffset) * 1000.0);
+    const double ms = std::round((seconds + kReferenceDateSeconds) * 1000.0);
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
 }
 

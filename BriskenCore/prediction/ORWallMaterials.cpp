@@ -7,7 +7,7 @@
 #include <QJsonArray>
 
 namespace {
-const QString kDataKey = QStringLiteral("data");
+const QString kMaterialsDataKey = QStringLiteral("data");
 }
 
 // The catalogue as the zone sees it when it matches wall materials.
@@ -127,12 +127,12 @@ BriskenWallMaterialEntry ORWallMaterials::entryForMaterial(const ORWallMaterial&
 void ORWallMaterials::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
     if (!originalData_.isEmpty())
-        coder.encodeData(kDataKey, originalData_);
+        coder.encodeData(kMaterialsDataKey, originalData_);
 }
 
 ORWallMaterialsPtr ORWallMaterials::initWithCoder(BriskenKeyedUnarchiver& coder)
 {
-    auto catalogue = initWithData(coder.decodeData(kDataKey));
+    auto catalogue = initWithData(coder.decodeData(kMaterialsDataKey));
     // See ORRouterModels::initWithCoder: an unreadable catalogue decodes as an empty one.
     return catalogue ? catalogue : std::make_shared<ORWallMaterials>();
 }

@@ -53,10 +53,6 @@ const WSNetwork::NumberField kSpeedFields[] = {
     {&WSNetwork::iperfUDPJitter, &WSNetwork::setIperfUDPJitter},
 };
 
-bool samePoint(const WSPoint& a, const WSPoint& b)
-{
-    return &a == &b || a.compare(b) == 0;
-}
 
 QString numberText(std::optional<double> value)
 {
@@ -660,9 +656,9 @@ WSMathValue WSNetwork::valueInPointBetweenPoints(const std::shared_ptr<WSPointWi
 {
     if (!p || !a || !b)
         return nullptr;
-    if (samePoint(*p, *a))
+    if (p->isEqual(*a))
         return a->value();
-    if (samePoint(*p, *b))
+    if (p->isEqual(*b))
         return b->value();
     const WSNetwork* ra = asNetwork(a->value());
     const WSNetwork* rb = asNetwork(b->value());

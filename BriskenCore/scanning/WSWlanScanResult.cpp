@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kFloor = WSNetwork::kSignalFloor;
+constexpr double kScanFloor = WSNetwork::kSignalFloor;
 constexpr quint64 kSameDeviceMask = 0xFFFFFFFFFFF0ULL;
 
 const WSWlanScanResult* asScanResult(const WSMathValue& value)
@@ -23,10 +23,6 @@ const WSWlanScanResult* asScanResult(const WSMathValue& value)
     return dynamic_cast<const WSWlanScanResult*>(value.get());
 }
 
-bool samePoint(const WSPoint& a, const WSPoint& b)
-{
-    return &a == &b || a.compare(b) == 0;
-}
 
 // The fields the maximum merge takes the largest of.
 const WSNetwork::NumberField kMaxFields[] = {
@@ -145,7 +141,7 @@ void WSWlanScanResult::removeDublicateNetworksWithCalculatingMidValue(bool calcu
         const WSNetworkPtr& f = scanResultArray_[first];
         used[first] = true;
         // An absent first signal counts as the floor; absent noise addends count 0.
-        double rssiSum = f->rssi().value_or(kFloor);
+        double rssiSum = f->rssi().value_or(kScanFloor);
         std::optional<double> noiseSum = f->noise();
         quint64 count = 1;
         for (size_t later = first + 1; later < scanResultArray_.size(); ++later) {
@@ -153,7 +149,7 @@ void WSWlanScanResult::removeDublicateNetworksWithCalculatingMidValue(bool calcu
             if (used[later] || !r || r->bssidValue() != f->bssidValue())
                 continue;
             used[later] = true;
-            if (calculateMidValue && r->rssi() && *r->rssi() > kFloor) {
+            if (calculateMidValue && r->rssi() && *r->rssi() > kScanFloor) {
                 rssiSum += *r->rssi();
                 if (noiseSum)
                     *noiseSum += r->noise().value_or(0.0);
@@ -195,7 +191,7 @@ void WSWlanScanResult::removeDublicateNetworksWithCalculatingMaxValue()
             if (used[later] || !r || r->bssidValue() != f->bssidValue())
                 continue;
             used[later] = true;
-            if (!(r->rssi() && *r->rssi() > kFloor))
+            if (!(r->rssi() && *r->rssi() > kScanFloor))
                 continue;
             for (size_t i = 0; i < kFields; ++i) {
                 const auto candidate = ((*r).*kMaxFields[i].get)();
@@ -240,12 +236,12 @@ void WSWlanScanResult::calculateInterferenceValuesSimilarBSSIDsAsOneDevice(bool 
         const WSNetworkPtr& r = scanResultArray_[i];
         if (!r)
             continue;
-        double value = kFloor;
+        double value = kScanFloor;
         for (size_t j = 0; j < count; ++j) {
             const WSNetworkPtr& m = scanResultArray_[j];
             if (j == i || !m || !m->rssi())
                 continue;
-            if (*m->rssi() <= kFloor)
+            if (*m->rssi() <= kScanFloor)
                 break;  // sorted: every later record is as weak
             if (similarAsOneDevice && ((r->numberBSSID() ^ m->numberBSSID()) & kSameDeviceMask) == 0)
                 continue;
@@ -285,7 +281,7 @@ qint64 WSWlanScanResult::networkCountWithMinRSSI(double minRSSI, const QStringLi
     qint64 count = 0;
     for (const auto& network : scanResultArray_) {
         if (network && network->bssidValue() && wanted.contains(*network->bssidValue()) &&
-            network->rssi().value_or(kFloor) >= minRSSI)
+            network->rssi().value_or(kScanFloor) >= minRSSI)
             ++count;
     }
     return count;
@@ -309,7 +305,7 @@ QString WSWlanScanResult::description() const
     for (const auto& network : scanResultArray_) {
         if (!network)
             continue;
-        if (!strongest || network->rssi().value_or(kFloor) > strongest->rssi().value_or(kFloor))
+        if (!strongest || network->rssi().value_or(kScanFloor) > strongest->rssi().value_or(kScanFloor))
             strongest = network;
     }
     if (!strongest)
@@ -396,9 +392,9 @@ WSMathValue WSWlanScanResult::valueInPointBetweenPoints(const std::shared_ptr<WS
 {
     if (!p || !a || !b)
         return nullptr;
-    if (samePoint(*p, *a))
+    if (p->isEqual(*a))
         return a->value();
-    if (samePoint(*p, *b))
+    if (p->isEqual(*b))
         return b->value();
     if (!asScanResult(a->value()) || !asScanResult(b->value()))
         return nullptr;

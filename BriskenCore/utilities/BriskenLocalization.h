@@ -17,6 +17,12 @@
 // and English has none either; a key that is simply absent is not worth a line.
 QString localizedString(const QString& key, const QString& defaultText);
 
+// The same for a key and an English default written as literals in the code.
+inline QString localized(const char* key, const char* text)
+{
+    return localizedString(QString::fromLatin1(key), QString::fromUtf8(text));
+}
+
 // The folder the string tables are read from, "<folder>/<language>.json" (JSON objects key ->
 // text). The compiled-in tables under ":/strings" are the default; tests point this at tables
 // they wrote. An empty folder restores the default. Clears the cached tables.
