@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "CSpeculationBase.h"
+#include "Log10Bound.h"
 
 namespace {
 
@@ -280,10 +281,27 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
         const double ddy = double(a.cy - p->cy);
         const double h = double(entry.height);
         const double d = std::max(1.0, std::sqrt(ddx * ddx + ddy * ddy + h * h));
-        const float v = static_cast<float>(double(WallLoss(walls)) + double(distanceFactor) * std::log10(d / 100.0) +
-                                           double(frequencyLoss)) -
-                        power;
-        if (v > maxGood) {
+        auto lossWith = [&](double log10Distance) {
+            return static_cast<float>(double(WallLoss(walls)) + double(distanceFactor) * log10Distance +
+                                      double(frequencyLoss)) -
+                   power;
+        };
+        float v = 0.0f;
+        bool beyond;
+        if (&fi != &target && distanceFactor > 0.0f) {
+            // Short of the target only whether the path is beyond the ceiling counts; the loss
+            // grows with the logarithm, so its two bounds mostly answer that without it.
+            if (lossWith(Log10Bound::below(d / 100.0)) > maxGood)
+                beyond = true;
+            else if (!(lossWith(Log10Bound::above(d / 100.0)) > maxGood))
+                beyond = false;
+            else
+                beyond = lossWith(std::log10(d / 100.0)) > maxGood;
+        } else {
+            v = lossWith(std::log10(d / 100.0));
+            beyond = v > maxGood;
+        }
+        if (beyond) {
             if (targetCell) std::atomic_ref<float>(targetCell->loss).store(maxGood, std::memory_order_relaxed);
             return;
         }

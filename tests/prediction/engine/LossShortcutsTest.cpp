@@ -86,7 +86,7 @@ std::vector<std::vector<float>> officeRasters(const ShortcutCase& k)
 
 } // namespace
 
-TEST(Log10BoundOracle, NeverAboveTheLogarithmAndCloseToIt)
+TEST(Log10BoundOracle, OnTheirSideOfTheLogarithmAndCloseToIt)
 {
     std::vector<double> xs;
     // Every distance the engine asks for in whole centimetres over 0 to 2 km, as (d + extra) / 100.
@@ -108,15 +108,19 @@ TEST(Log10BoundOracle, NeverAboveTheLogarithmAndCloseToIt)
     for (double x : xs) {
         const double exact = std::log10(x);
         const double below = Log10Bound::below(x);
+        const double above = Log10Bound::above(x);
         ASSERT_LE(below, exact) << x;
-        widest = std::max(widest, exact - below);
+        ASSERT_GE(above, exact) << x;
+        widest = std::max({widest, exact - below, above - exact});
     }
     EXPECT_LT(widest, 5e-4);
 
-    // Nothing to bound: the bound is minus infinity, which never decides anything.
+    // Nothing to bound: the bounds are infinite, which never decides anything.
     for (double x : {0.0, -0.0, -1.0, std::numeric_limits<double>::denorm_min(),
-                     std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+                     std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_EQ(Log10Bound::below(x), -std::numeric_limits<double>::infinity()) << x;
+        EXPECT_EQ(Log10Bound::above(x), std::numeric_limits<double>::infinity()) << x;
+    }
 }
 
 TEST(LossShortcuts, RastersEqualThePlainFormulaBitForBit)
