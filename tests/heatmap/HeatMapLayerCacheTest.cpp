@@ -263,6 +263,28 @@ TEST_F(LayerCacheFixture, ANewResultArrivingDuringARedrawIsShownByTheNextOne)
     EXPECT_EQ(largestChannelDifference(draw(1, false), current), 0);
 }
 
+// The drawing clips to the surveyed area for its own fills only: whatever the caller draws next
+// through the same painter is not cut to the survey.
+TEST_F(LayerCacheFixture, DrawingLeavesNoClipOnThePainter)
+{
+    const quint64 kinds[] = { ORVisualizationTypeSignalLevel, ORVisualizationTypeBandCoverage,
+                              ORVisualizationTypePHYModeCoverage, ORVisualizationTypeTroubleSignalLevel };
+    for (bool selected : { true, false }) {
+        if (!selected)
+            maker->setSelectedBSSIDsOverride(QStringList());
+        for (quint64 kind : kinds) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (selected ? "" : ", nothing selected"));
+            maker->setVisualizationType(kind);
+            // The painter starts without a clip: one left after the drawing is the drawing's own.
+            QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            maker->drawHeatmapDirectlyWithScale(painter, 1);
+            EXPECT_FALSE(painter.hasClipping());
+        }
+    }
+}
+
 // Where a picture cannot stand for the drawing pixel for pixel, the drawing is done directly and
 // nothing is kept.
 TEST_F(LayerCacheFixture, PaintersAPictureCannotServeDrawDirectly)
