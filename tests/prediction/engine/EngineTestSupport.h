@@ -1,7 +1,10 @@
 #pragma once
 // Small builders shared by the engine tests.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "CSpeculation.h"
@@ -14,6 +17,24 @@ inline std::unique_ptr<CSpeculation> makeContext(float width, float height, floa
     auto c = std::make_unique<CSpeculation>(width, height, cell);
     return c;
 }
+
+// A context of the given kind that records the (first, end) of every share its workers take.
+template <class Context>
+class SectorRecorder : public Context {
+public:
+    using Context::Context;
+    void CalculationSector(CFloor& t, CFloor& s, TSquare& a, int32_t first, int32_t end,
+                           std::atomic<int32_t>& counter) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            shares.emplace_back(first, end);
+        }
+        Context::CalculationSector(t, s, a, first, end, counter);
+    }
+    std::mutex mutex;
+    std::vector<std::pair<int32_t, int32_t>> shares;
+};
 
 inline std::vector<float> losses(const CFloor& f)
 {

@@ -180,23 +180,6 @@ TEST(LossShortcuts, HookCalledAloneStillStoresTheFormula)
 
 namespace {
 
-// Records the fans each cross-floor worker takes.
-class FanRecordingSpeculation : public CSpeculation {
-public:
-    using CSpeculation::CSpeculation;
-    void CalculationSector(CFloor& t, CFloor& s, TSquare& a, int32_t first, int32_t end,
-                           std::atomic<int32_t>& counter) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            fans.emplace_back(first, end);
-        }
-        CSpeculation::CalculationSector(t, s, a, first, end, counter);
-    }
-    std::mutex mutex;
-    std::vector<std::pair<int32_t, int32_t>> fans;
-};
-
 std::mutex g_fanReportMutex;
 std::vector<std::pair<int, int>> g_fanReports;
 void recordFanProgress(int total, int done, float*)
@@ -211,7 +194,7 @@ TEST(CrossFloorFans, WorkersTakeSmallFansOnceEachAndProgressEndsAtTheTotal)
 {
     for (int threads : {1, 3, 8}) {
         for (const auto& source : {std::pair{1.0f, 1.0f}, std::pair{9.5f, 6.0f}}) {
-            FanRecordingSpeculation ctx(12.0f, 8.0f, 0.25f);
+            enginetest::SectorRecorder<CSpeculation> ctx(12.0f, 8.0f, 0.25f);
             CFloor& ground = ctx.floors[size_t(ctx.AddFlr(2.5f))];
             CFloor& top = ctx.floors[size_t(ctx.AddFlr(2.5f))];
             ctx.AddWallV(top, 3.0f, 0.0f, 3.0f, 8.0f, 0.2f, 0.2f, 0.0f, 2.0f, 0.3f);
@@ -225,15 +208,15 @@ TEST(CrossFloorFans, WorkersTakeSmallFansOnceEachAndProgressEndsAtTheTotal)
             ctx.SetProgressFunc(nullptr, 0);
 
             const int32_t total = ctx.PerimeterTotal();
-            std::sort(ctx.fans.begin(), ctx.fans.end());
+            std::sort(ctx.shares.begin(), ctx.shares.end());
             int32_t expectedStart = 0;
-            for (const auto& [first, end] : ctx.fans) {
+            for (const auto& [first, end] : ctx.shares) {
                 EXPECT_EQ(first, expectedStart) << threads;
                 EXPECT_GT(end, first);
                 expectedStart = end;
             }
             EXPECT_EQ(expectedStart, total) << threads;
-            EXPECT_EQ(ctx.fans.size(), size_t(threads * (threads == 1 ? 1 : CSpeculationBase::kFansPerWorker)));
+            EXPECT_EQ(ctx.shares.size(), size_t(threads * (threads == 1 ? 1 : CSpeculationBase::kFansPerWorker)));
             for (float v : enginetest::losses(top)) EXPECT_GT(v, 0.0f);
 
             ASSERT_FALSE(g_fanReports.empty()) << threads;

@@ -12,21 +12,7 @@
 
 namespace {
 
-class RecordingRotation : public CSpeculationRotation {
-public:
-    using CSpeculationRotation::CSpeculationRotation;
-    void CalculationSector(CFloor& t, CFloor& s, TSquare& a, int32_t first, int32_t end,
-                           std::atomic<int32_t>& counter) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            shares.emplace_back(first, end);
-        }
-        CSpeculationRotation::CalculationSector(t, s, a, first, end, counter);
-    }
-    std::mutex mutex;
-    std::vector<std::pair<int32_t, int32_t>> shares;
-};
+using RecordingRotation = enginetest::SectorRecorder<CSpeculationRotation>;
 
 // Offsets from the source, along the row to the east, whose cells were computed.
 std::vector<int> computedEast(CFloor& f, int col, int row)
