@@ -2,6 +2,7 @@
 
 #include "EngineConversions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -103,7 +104,12 @@ std::unique_ptr<CFloor> CFloor::Clone() const
 
 void CFloor::Clear()
 {
-    for (int64_t i = 0; i < count; ++i) {
+    ClearCells(0, count);
+}
+
+void CFloor::ClearCells(int64_t from, int64_t to)
+{
+    for (int64_t i = std::max<int64_t>(from, 0); i < std::min(to, count); ++i) {
         squares[i].loss = 0.0f;
         squares[i].traceResist = 0.0f;
     }

@@ -30,6 +30,8 @@ public:
     void InitFloor(int32_t height, int32_t floorIndex);
     std::unique_ptr<CFloor> Clone() const;
     void Clear();
+    // Clears the cells numbered from .. to - 1 (within the raster).
+    void ClearCells(int64_t from, int64_t to);
     int32_t wallIdByResist(float value);
 
     void printWall(int, int, int, int) {}

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 CSpeculationBase::CSpeculationBase(float cellSize) : field(0, 0, 0.0f), trace(this)
 {
@@ -55,7 +58,26 @@ CFloor& CSpeculationBase::GetField() { return field; }
 void CSpeculationBase::Clear()
 {
     chart.Clear();
-    for (CFloor& f : floors) f.Clear();
+    // Clearing touches every cell of every floor and waits on memory all the way; on a large plan
+    // the calculation's workers share it. Shares whose worker cannot start are done here.
+    int64_t cells = 0;
+    for (const CFloor& f : floors) cells += f.count;
+    const int64_t n = cells >= kCellsPerClearWorker ? std::clamp<int64_t>(countOfThread, 1, 64) : 1;
+    auto clearShare = [this, n](int64_t i) {
+        for (CFloor& f : floors) f.ClearCells(f.count * i / n, f.count * (i + 1) / n);
+    };
+    std::vector<std::thread> workers;
+    std::vector<int64_t> leftOver;
+    for (int64_t i = 1; i < n; ++i) {
+        try {
+            workers.emplace_back(clearShare, i);
+        } catch (const std::system_error&) {
+            leftOver.push_back(i);
+        }
+    }
+    clearShare(0);
+    for (int64_t i : leftOver) clearShare(i);
+    for (std::thread& t : workers) t.join();
 }
 
 void CSpeculationBase::GetWallResist(CFloor& floor, int64_t cellNumber, float& r0, float& r3, float& r1, float& r2)

@@ -154,6 +154,8 @@ public:
     static void ArcCircle(float x1, float y1, float x2, float y2, float curveAngle, float& cx, float& cy,
                           float& radius);
 
+    // Below this many cells in all floors a context clears them on one thread.
+    static constexpr int64_t kCellsPerClearWorker = int64_t(1) << 18;
     // Fans of the cross-floor scan per worker thread.
     static constexpr int32_t kFansPerWorker = 1;
 

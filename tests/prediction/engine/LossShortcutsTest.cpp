@@ -263,3 +263,30 @@ TEST(CrossFloorFans, FansAreCutToEqualCostNotEqualLength)
     EXPECT_EQ(many.back(), total);
     EXPECT_TRUE(std::is_sorted(many.begin(), many.end()));
 }
+
+TEST(ContextClear, WorkersClearEveryCellOfEveryFloorAndKeepTheWalls)
+{
+    // Large enough to be cleared by several workers, with shares that do not divide evenly.
+    for (int threads : {1, 3, 8}) {
+        CSpeculation ctx(40.1f, 40.3f, 0.1f);
+        CFloor& a = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+        CFloor& b = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+        ASSERT_GE(a.count + b.count, CSpeculationBase::kCellsPerClearWorker);
+        ctx.AddWallV(a, 1.0f, 1.0f, 30.0f, 20.0f, 0.2f, 0.2f, 0.0f, 2.0f, 0.3f);
+        const std::vector<float> wallsBefore = [&] {
+            std::vector<float> out;
+            for (int64_t i = 0; i < a.count; ++i) out.push_back(a.squares[i].resist[0]);
+            return out;
+        }();
+        for (CFloor* f : {&a, &b})
+            for (int64_t i = 0; i < f->count; ++i) f->squares[i].loss = f->squares[i].traceResist = float(i % 7 + 1);
+        ctx.SetCountOfThread(threads);
+        ctx.Clear();
+        size_t left = 0;
+        for (CFloor* f : {&a, &b})
+            for (int64_t i = 0; i < f->count; ++i)
+                left += f->squares[i].loss != 0.0f || f->squares[i].traceResist != 0.0f;
+        EXPECT_EQ(left, 0u) << threads;
+        for (int64_t i = 0; i < a.count; ++i) ASSERT_EQ(a.squares[i].resist[0], wallsBefore[size_t(i)]) << i;
+    }
+}
