@@ -2,7 +2,8 @@
 // six access points, two a level, predicted end to end through the bridge from a fresh bridge:
 // contexts built from the plan, the loss rasters of the middle level and its coverage outlines at
 // five signal levels. By heat-map detail level 1 and 2. Reports the engine's own share (the same
-// calculations made straight on the engine contexts) and the process's peak memory.
+// calculations made straight on the engine contexts), the rasters' and the outlines' own times and the
+// process's peak memory.
 #include <benchmark/benchmark.h>
 
 #include "../tests/prediction/bridge/BridgeTestSupport.h"
