@@ -62,7 +62,9 @@ void CSpeculationBase::Clear()
     // the calculation's workers share it. Shares whose worker cannot start are done here.
     int64_t cells = 0;
     for (const CFloor& f : floors) cells += f.count;
-    const int64_t n = cells >= kCellsPerClearWorker ? std::clamp<int64_t>(countOfThread, 1, 64) : 1;
+    // A kind of context that traces on one worker only still clears with the workers it was given.
+    const int64_t n =
+        cells >= kCellsPerClearWorker ? std::clamp<int64_t>(std::max(countOfThread, threadsAsked), 1, 64) : 1;
     auto clearShare = [this, n](int64_t i) {
         for (CFloor& f : floors) f.ClearCells(f.count * i / n, f.count * (i + 1) / n);
     };
@@ -151,7 +153,11 @@ bool CSpeculationBase::SetInvestigateAreaV(float x1, float y1, float x2, float y
     return true;
 }
 
-void CSpeculationBase::SetCountOfThread(int32_t count) { countOfThread = count; }
+void CSpeculationBase::SetCountOfThread(int32_t count)
+{
+    countOfThread = count;
+    threadsAsked = count;
+}
 void CSpeculationBase::SetPower(float db) { power = db; }
 void CSpeculationBase::SetMaxGood(float db) { maxGood = db; }
 float CSpeculationBase::GetMaxGood() { return maxGood; }

@@ -183,6 +183,8 @@ public:
     std::atomic<bool> running{true};
     TInvestigateArea area;
     int32_t countOfThread = 1;
+    // The workers the caller last asked for, which a kind of context may trace with fewer of.
+    int32_t threadsAsked = 1;
     float power = 0.0f;
     float maxGood = 2000000.0f;
 

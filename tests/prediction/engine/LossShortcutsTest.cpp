@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "CSpeculationRotation2.h"
 #include "EngineTestSupport.h"
 #include "Log10Bound.h"
 
@@ -289,4 +290,21 @@ TEST(ContextClear, WorkersClearEveryCellOfEveryFloorAndKeepTheWalls)
         EXPECT_EQ(left, 0u) << threads;
         for (int64_t i = 0; i < a.count; ++i) ASSERT_EQ(a.squares[i].resist[0], wallsBefore[size_t(i)]) << i;
     }
+}
+
+TEST(ContextClear, AnOutlineContextTracingOnOneWorkerStillClearsEverything)
+{
+    CSpeculationRotation2 ctx(40.1f, 40.3f, 0.1f);
+    CFloor& a = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+    CFloor& b = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+    ctx.SetCountOfThread(8);
+    ctx.Calculation(b, a, 5.0f, 5.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+    ASSERT_EQ(ctx.countOfThread, 1);
+    for (CFloor* f : {&a, &b})
+        for (int64_t i = 0; i < f->count; ++i) f->squares[i].loss = f->squares[i].traceResist = 1.5f;
+    ctx.Clear();
+    size_t left = 0;
+    for (CFloor* f : {&a, &b})
+        for (int64_t i = 0; i < f->count; ++i) left += f->squares[i].loss != 0.0f || f->squares[i].traceResist != 0.0f;
+    EXPECT_EQ(left, 0u);
 }
