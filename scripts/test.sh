@@ -15,7 +15,7 @@ jobs=$(nproc)
 # Under ThreadSanitizer: every test of these programs ...
 tsan_every_test=(tests_prediction_engine)
 # ... and the tests whose names contain Stress or Threaded of these (those that exist).
-tsan_threaded_tests=(tests_model tests_heatmap tests_report)
+tsan_threaded_tests=(tests_model tests_heatmap tests_report tests_platform)
 tsan_name_filter='Stress|Threaded'
 
 # Line tables are all a sanitizer report needs to name files and lines; full debug information
