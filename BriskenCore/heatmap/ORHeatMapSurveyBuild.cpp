@@ -1,5 +1,6 @@
 #include "ORHeatMapSurveyBuild.h"
 
+#include "ORHeatMapPlainOutlines.h"
 #include "BriskenSnapshotTriangulation.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenVisualization.h"
@@ -8,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,8 @@ struct SurveyRun {
     const ORHeatMapSurveyBuild::Progress& progress;
     quint64 pathCount = 0;
     WSValueSelector selector = WSValueSelector::rssi;
+    // Level outlines from one plain table per path rather than one snapshot query per level.
+    bool plainLevels = true;
 
     bool isCancelled() const { return cancelled.load() || briskenCurrentWorkIsCancelled(); }
     void report(double pathsDone) const
@@ -39,6 +43,58 @@ struct SurveyRun {
 };
 
 using PathDictionary = ORHeatMapPathDictionary;
+
+// What the level outlines of one path are made from: the path's values read once, the frame
+// their open outlines close on, and the networks in the order their outlines are listed.
+struct PlainLevelSource {
+    std::optional<BriskenSnapshotTriangulation::IsolineTable> table;
+    std::optional<BriskenSurveyZoneSnapshot::OutlineFrame> frame;
+    std::vector<size_t> columnsByName;
+
+    PlainLevelSource(BriskenSurveyZoneSnapshot& snapshot, WSValueSelector selector, const QStringList& bssids,
+                     quint64 path)
+        : table(snapshot.isolineTableForValues(selector, bssids, path))
+        , frame(snapshot.outlineFrameForPathNum(path))
+    {
+        if (!table)
+            return;
+        for (size_t column = 0; column < table->width(); ++column)
+            columnsByName.push_back(column);
+        std::sort(columnsByName.begin(), columnsByName.end(),
+                  [&](size_t a, size_t b) { return table->columns[int(a)] < table->columns[int(b)]; });
+    }
+
+    // Which columns belong to the given networks.
+    std::vector<char> columnsOf(const QStringList& bssids) const
+    {
+        std::vector<char> mask(table ? table->width() : 0, 0);
+        const QStringList wanted = BriskenSnapshotTriangulation::normalizedBSSIDs(bssids);
+        for (size_t column = 0; column < mask.size(); ++column)
+            mask[column] = wanted.contains(table->columns[int(column)]) ? 1 : 0;
+        return mask;
+    }
+
+    // One outline per network of `mask` that has a line at the level, by BSSID; none when the
+    // values could not be read or the build is cancelled.
+    std::optional<std::vector<QPainterPath>> outlines(double level, const std::vector<char>& mask) const
+    {
+        if (!table)
+            return std::nullopt;
+        const auto lines = BriskenSnapshotTriangulation::levelSegments(*table, level, &mask);
+        if (!lines)
+            return std::nullopt;
+        std::vector<QPainterPath> result;
+        for (size_t column : columnsByName) {
+            if (briskenCurrentWorkIsCancelled())
+                return std::nullopt;
+            if (!mask[column] || (*lines)[column].empty() || !frame)
+                continue;
+            if (auto outline = ORHeatMapPlainOutlines::outline((*lines)[column], *frame))
+                result.push_back(std::move(*outline));
+        }
+        return result;
+    }
+};
 
 std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
 {
@@ -70,6 +126,17 @@ std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
 
     const double step = (maxV - minV) / double(p.numSteps);
     const auto levels = ORHeatMapSurveyBuild::levelValues(low, top, step, size_t(p.numSteps) + 1);
+    std::optional<PlainLevelSource> plain;
+    std::vector<char> allColumns;
+    if (run.plainLevels) {
+        plain.emplace(run.snapshot, run.selector, p.bssids, path);
+        allColumns = plain->columnsOf(p.bssids);
+    }
+    const auto levelOutlines = [&](double level, const QStringList& bssids) {
+        if (!plain)
+            return run.snapshot.bezierPathsArrayForValue(level, run.selector, bssids, path);
+        return plain->outlines(level, secondary ? plain->columnsOf(bssids) : allColumns);
+    };
     std::atomic<int> outstanding { 0 };
     BriskenWorkQueue queue;
     for (double level : levels) {
@@ -104,10 +171,10 @@ std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
                                 below.append(it.key());
                         }
                     }
-                    outlines = run.snapshot.bezierPathsArrayForValue(level, run.selector, below, path);
+                    outlines = levelOutlines(level, below);
                     keep = outlines.has_value();
                 } else {
-                    outlines = run.snapshot.bezierPathsArrayForValue(level, run.selector, p.bssids, path);
+                    outlines = levelOutlines(level, p.bssids);
                 }
                 if (outlines)
                     list.append(QList<QPainterPath>(outlines->begin(), outlines->end()));
@@ -315,9 +382,26 @@ std::optional<ORHeatMapResult> ORHeatMapSurveyBuild::build(BriskenSurveyZoneSnap
                                                            const std::atomic<bool>& cancelled,
                                                            const Progress& progress)
 {
+    return buildWith(snapshot, parameters, cancelled, progress, true);
+}
+
+std::optional<ORHeatMapResult> ORHeatMapSurveyBuild::buildWithLevelQueries(BriskenSurveyZoneSnapshot& snapshot,
+                                                                           const ORHeatMapSurveyParameters& parameters,
+                                                                           const std::atomic<bool>& cancelled,
+                                                                           const Progress& progress)
+{
+    return buildWith(snapshot, parameters, cancelled, progress, false);
+}
+
+std::optional<ORHeatMapResult> ORHeatMapSurveyBuild::buildWith(BriskenSurveyZoneSnapshot& snapshot,
+                                                               const ORHeatMapSurveyParameters& parameters,
+                                                               const std::atomic<bool>& cancelled,
+                                                               const Progress& progress, bool plainLevels)
+{
     // The snapshot's own queries look at the calling thread's request.
     BriskenCancellationScope scope(cancelled);
     SurveyRun run { snapshot, parameters, cancelled, progress };
+    run.plainLevels = plainLevels;
     run.selector = ORBriskenHeatMapMaker::selectorForVisaualizationType(parameters.kind);
     run.pathCount = snapshot.pathsCount();
     snapshot.calculateCornerValue();

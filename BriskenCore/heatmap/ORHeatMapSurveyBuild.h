@@ -39,6 +39,13 @@ public:
                                                 const ORHeatMapSurveyParameters& parameters,
                                                 const std::atomic<bool>& cancelled, const Progress& progress);
 
+    // The same build with every level's outlines asked of the snapshot one query at a time, as
+    // the build once did; kept to check the build's own level outlines against.
+    static std::optional<ORHeatMapResult> buildWithLevelQueries(BriskenSurveyZoneSnapshot& snapshot,
+                                                                const ORHeatMapSurveyParameters& parameters,
+                                                                const std::atomic<bool>& cancelled,
+                                                                const Progress& progress);
+
     // Kind 4 also files each network's coverage under "BriskenApsCountKey|<BSSID>" beside the
     // list of all of them, so that a network counts once where paths overlap.
     static QString apsCountKeyForBSSID(const QString& bssid);
@@ -52,4 +59,10 @@ public:
     // number; nothing when top is below low. Computed from the index, never accumulated, and
     // never more than `maxCount` levels.
     static std::vector<double> levelValues(double low, double top, double step, size_t maxCount);
+
+private:
+    static std::optional<ORHeatMapResult> buildWith(BriskenSurveyZoneSnapshot& snapshot,
+                                                    const ORHeatMapSurveyParameters& parameters,
+                                                    const std::atomic<bool>& cancelled, const Progress& progress,
+                                                    bool plainLevels);
 };

@@ -32,17 +32,8 @@ bool holdsPlaceholder(const WSPointPtr& point)
     return valued && WSTriangle::isNullMarker(valued->value());
 }
 
-// One end of a level segment in plain numbers: a crossing of the level, or a triangle corner
-// with its own value.
-struct PlainEnd {
-    QPointF at;
-    bool isCorner;
-    double value;
-};
-
-struct PlainSegment {
-    PlainEnd start, end;
-};
+using PlainEnd = BriskenSnapshotTriangulation::LevelEnd;
+using PlainSegment = BriskenSnapshotTriangulation::LevelSegment;
 
 // Column numbers of BSSID texts for the value table: a small open-addressing map over the texts'
 // UTF-16 units, since the table reads one look-up per record of every corner. With `grows`, an
@@ -417,8 +408,8 @@ std::shared_ptr<WSDelauney> BriskenSnapshotTriangulation::build(const BriskenSca
     return triangulation;
 }
 
-std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDictionary(
-    const WSTriangleArray& triangles, double level, WSValueSelector selector, const std::optional<QStringList>& bssids)
+std::optional<BriskenSnapshotTriangulation::IsolineTable> BriskenSnapshotTriangulation::isolineTable(
+    const WSTriangleArray& triangles, WSValueSelector selector, const std::optional<QStringList>& bssids)
 {
     std::optional<QStringList> wanted;
     if (bssids) {
@@ -427,15 +418,10 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
     }
 
     // The triangles that carry scan results at all three corners, and their corners as rows.
-    struct Usable {
-        const WSTriangle* triangle;
-        int rows[3];
-    };
-    std::vector<Usable> usable;
-    usable.reserve(triangles.size());
+    IsolineTable out;
+    out.rows.reserve(triangles.size());
     std::unordered_map<const WSPoint*, int> rowOf;
     std::vector<const WSWlanScanResult*> scans;
-    std::vector<QPointF> places;
     for (const auto& triangle : triangles) {
         if (!triangle || !triangle->allVertexHasValues())
             continue;
@@ -443,7 +429,7 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
                                                              triangle->valuedVertex3()};
         if (!corners[0] || WSTriangle::isNullMarker(corners[0]->value()))
             continue;
-        Usable entry{triangle.get(), {0, 0, 0}};
+        std::array<int, 3> entry{0, 0, 0};
         bool ok = true;
         for (int i = 0; i < 3 && ok; ++i) {
             const auto* scan = corners[i] ? dynamic_cast<const WSWlanScanResult*>(corners[i]->value().get()) : nullptr;
@@ -454,24 +440,20 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
             const auto [found, added] = rowOf.try_emplace(corners[i].get(), int(scans.size()));
             if (added) {
                 scans.push_back(scan);
-                places.push_back(corners[i]->point());
+                out.places.push_back(corners[i]->point());
             }
-            entry.rows[i] = found->second;
+            entry[size_t(i)] = found->second;
         }
         if (ok)
-            usable.push_back(entry);
+            out.rows.push_back(entry);
     }
 
     // The values as one dense table of plain numbers (corners x networks), read once, so that the
-    // level lines of every network come out of one pass over the triangles. Columns are the
-    // networks asked for, else every one heard at a corner in order of first sighting. Each
-    // corner's records are read in order, so a later record of one BSSID wins, as in its index.
+    // level lines of every network come out of one pass over the triangles. Each corner's records
+    // are read in order, so a later record of one BSSID wins, as in its index.
     ColumnMap columnOf(wanted ? *wanted : QStringList(), !wanted);
     const double fallback = WSValueSelectorDefaultValue(selector);
-    std::vector<double> table;
-    std::vector<char> heard;
     std::vector<std::pair<size_t, const WSNetwork*>> cells; // column and record, per corner
-    size_t width = size_t(columnOf.columns().size());
     for (size_t row = 0; row < scans.size(); ++row) {
         if (briskenCurrentWorkIsCancelled())
             return std::nullopt;
@@ -482,30 +464,59 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
                 cells.emplace_back(row * kRowStride + *column, network.get());
         }
     }
-    width = size_t(columnOf.columns().size());
-    table.assign(scans.size() * width, fallback);
-    heard.assign(scans.size() * width, 0);
+    out.columns = columnOf.columns();
+    const size_t width = out.width();
+    out.values.assign(scans.size() * width, fallback);
+    out.heard.assign(scans.size() * width, 0);
     for (const auto& [place, record] : cells) {
         const size_t cell = (place / kRowStride) * width + place % kRowStride;
-        heard[cell] = 1;
-        table[cell] = record->valueForSelector(selector).value_or(fallback);
+        out.heard[cell] = 1;
+        out.values[cell] = record->valueForSelector(selector).value_or(fallback);
     }
-    const QStringList& columns = columnOf.columns();
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    out.lows.assign(out.rows.size() * width, nothing);
+    out.highs.assign(out.rows.size() * width, nothing);
+    for (size_t t = 0; t < out.rows.size(); ++t) {
+        const size_t base[3] = {size_t(out.rows[t][0]) * width, size_t(out.rows[t][1]) * width,
+                                size_t(out.rows[t][2]) * width};
+        for (size_t column = 0; column < width; ++column) {
+            if (!out.heard[base[0] + column] && !out.heard[base[1] + column] && !out.heard[base[2] + column])
+                continue;
+            const double a = out.values[base[0] + column], b = out.values[base[1] + column],
+                         c = out.values[base[2] + column];
+            // A value that is not a number still takes part in the level rule: never skip it.
+            const bool numbers = !std::isnan(a) && !std::isnan(b) && !std::isnan(c);
+            const double infinity = std::numeric_limits<double>::infinity();
+            out.lows[t * width + column] = numbers ? std::min({a, b, c}) : -infinity;
+            out.highs[t * width + column] = numbers ? std::max({a, b, c}) : infinity;
+        }
+    }
+    return out;
+}
 
-    // The level lines as plain numbers first, so that each network's segment objects can be made
-    // in one block of the right size.
-    std::vector<std::vector<PlainSegment>> lines(width);
-    for (const Usable& entry : usable) {
+std::optional<std::vector<BriskenSnapshotTriangulation::LevelSegments>>
+BriskenSnapshotTriangulation::levelSegments(const IsolineTable& table, double level, const std::vector<char>* onlyColumns)
+{
+    const size_t width = table.width();
+    std::vector<LevelSegments> lines(width);
+    for (size_t t = 0; t < table.rows.size(); ++t) {
         if (briskenCurrentWorkIsCancelled())
             return std::nullopt;
-        const QPointF points[3] = {places[size_t(entry.rows[0])], places[size_t(entry.rows[1])],
-                                   places[size_t(entry.rows[2])]};
-        const size_t base[3] = {size_t(entry.rows[0]) * width, size_t(entry.rows[1]) * width,
-                                size_t(entry.rows[2]) * width};
+        const auto& rows = table.rows[t];
+        const double* lows = table.lows.data() + t * width;
+        const double* highs = table.highs.data() + t * width;
+        const QPointF points[3] = {table.places[size_t(rows[0])], table.places[size_t(rows[1])],
+                                   table.places[size_t(rows[2])]};
+        const size_t base[3] = {size_t(rows[0]) * width, size_t(rows[1]) * width, size_t(rows[2]) * width};
         for (size_t column = 0; column < width; ++column) {
-            if (!heard[base[0] + column] && !heard[base[1] + column] && !heard[base[2] + column])
+            if (onlyColumns && !(*onlyColumns)[column])
                 continue;
-            const double values[3] = {table[base[0] + column], table[base[1] + column], table[base[2] + column]};
+            // No corner heard the network (NaN), or all three lie clearly on one side of the
+            // level: no line here. Subtraction keeps order, so the test is the level rule's own.
+            if (!(lows[column] - level < kWSMathValueTolerance) || !(highs[column] - level > -kWSMathValueTolerance))
+                continue;
+            const double values[3] = {table.values[base[0] + column], table.values[base[1] + column],
+                                      table.values[base[2] + column]};
             const auto segment = WSMathNumber::levelSegment(level, points, values);
             if (!segment)
                 continue;
@@ -517,14 +528,27 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
             lines[column].push_back({end(segment->startVertex, segment->start), end(segment->endVertex, segment->end)});
         }
     }
+    return lines;
+}
 
+std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDictionary(
+    const WSTriangleArray& triangles, double level, WSValueSelector selector, const std::optional<QStringList>& bssids)
+{
+    const auto table = isolineTable(triangles, selector, bssids);
+    if (!table)
+        return std::nullopt;
+    // The level lines as plain numbers first, so that each network's segment objects can be made
+    // in one block of the right size.
+    const auto lines = levelSegments(*table, level);
+    if (!lines)
+        return std::nullopt;
     const WSMathValue levelValue = WSMathNumber::numberWithDouble(level); // numbers never change
     WSSegmentsDictionary result;
-    for (size_t column = 0; column < width; ++column) {
+    for (size_t column = 0; column < table->width(); ++column) {
         if (briskenCurrentWorkIsCancelled())
             return std::nullopt;
-        if (!lines[column].empty())
-            result.insert(columns[int(column)], makeSegments(lines[column], levelValue));
+        if (!(*lines)[column].empty())
+            result.insert(table->columns[int(column)], makeSegments((*lines)[column], levelValue));
     }
     return result;
 }

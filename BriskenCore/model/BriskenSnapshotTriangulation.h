@@ -5,8 +5,10 @@
 #include "WSVector.h"
 
 #include <QHash>
+#include <QPointF>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -54,6 +56,43 @@ public:
                                              const std::optional<BriskenNetworkList>& networks,
                                              const CompletionsPtr& previous = nullptr,
                                              CompletionsPtr* made = nullptr);
+
+    // The values behind the level lines of a set of triangles, read once as plain numbers: the
+    // corners of the triangles that carry scan results at all three, one row per corner, and one
+    // column per network (those asked for, normalised and without repeats, else every network
+    // heard at a corner in order of first sighting). A network a corner did not hear reads the
+    // selector's default value there.
+    struct IsolineTable {
+        QStringList columns;
+        std::vector<QPointF> places;           // per row
+        std::vector<std::array<int, 3>> rows;  // per usable triangle, its corners' rows
+        std::vector<double> values;            // rows x columns
+        std::vector<char> heard;               // rows x columns
+        // Per usable triangle and column: the lowest and highest of the three corners' values,
+        // or NaN where no corner heard the network, so that a level misses most triangles at
+        // the cost of two comparisons.
+        std::vector<double> lows, highs;       // triangles x columns
+        size_t width() const { return size_t(columns.size()); }
+    };
+    // One end of a level segment in plain numbers: a crossing of the level, or a triangle corner
+    // with its own value.
+    struct LevelEnd {
+        QPointF at;
+        bool isCorner;
+        double value;
+    };
+    struct LevelSegment {
+        LevelEnd start, end;
+    };
+    using LevelSegments = std::vector<LevelSegment>;
+
+    // None when the calling thread is cancelled.
+    static std::optional<IsolineTable> isolineTable(const WSTriangleArray& triangles, WSValueSelector selector,
+                                                    const std::optional<QStringList>& bssids);
+    // The level segments of every column at `level`, in triangle order; a column whose entry in
+    // `onlyColumns` (when given) is 0 gets none. None when the calling thread is cancelled.
+    static std::optional<std::vector<LevelSegments>> levelSegments(const IsolineTable& table, double level,
+                                                                   const std::vector<char>* onlyColumns = nullptr);
 
     // Isoline segments per BSSID at `level`; none when cancelled between triangles.
     static std::optional<WSSegmentsDictionary> isolineDictionary(const WSTriangleArray& triangles, double level,

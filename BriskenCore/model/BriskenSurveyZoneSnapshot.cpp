@@ -867,16 +867,36 @@ std::optional<QPainterPath> BriskenSurveyZoneSnapshot::bezierPathsFromVectors(co
     const auto chains = WSPath::pathsArrayFromVectorsArray(removeCounterVectorsFromArray(vectors));
     if (chains.empty())
         return std::nullopt;
+    const auto frame = outlineFrameForPathNum(pathNum);
+    if (!frame)
+        return std::nullopt;
+    auto path = WSPath::bezierPathFromPaths(chains, frame->bounds, isClockwise);
+    if (!path)
+        return std::nullopt;
+    return QTransform::fromScale(frame->viewFactor, frame->viewFactor).map(*path);
+}
+
+std::optional<BriskenSurveyZoneSnapshot::OutlineFrame> BriskenSurveyZoneSnapshot::outlineFrameForPathNum(
+    quint64 pathNum) const
+{
     const auto corners = cornerPointsForPathNum(pathNum);
     const auto zone = parentZone();
     if (!corners || corners->size() != 4 || !(*corners)[0] || !(*corners)[2] || !zone)
         return std::nullopt;
-    const QRectF bounds = QRectF((*corners)[0]->point(), (*corners)[2]->point()).normalized();
-    auto path = WSPath::bezierPathFromPaths(chains, bounds, isClockwise);
-    if (!path)
+    return OutlineFrame {QRectF((*corners)[0]->point(), (*corners)[2]->point()).normalized(), zone->scale() * 100.0};
+}
+
+std::optional<BriskenSnapshotTriangulation::IsolineTable> BriskenSurveyZoneSnapshot::isolineTableForValues(
+    WSValueSelector selector, const std::optional<QStringList>& bssids, quint64 pathNum)
+{
+    if (pathNum >= pathsCount())
         return std::nullopt;
-    const double factor = zone->scale() * 100.0;
-    return QTransform::fromScale(factor, factor).map(*path);
+    const auto triangulation = triangulationForPath(pathNum, true);
+    if (!triangulation)
+        return std::nullopt;
+    const WSTriangleArray triangles = triangulation->triangleArray();
+    std::shared_lock<std::shared_mutex> values(valuesMutex_);
+    return BriskenSnapshotTriangulation::isolineTable(triangles, selector, bssids);
 }
 
 WSVectorArray BriskenSurveyZoneSnapshot::removeCounterVectorsFromArray(const WSVectorArray& vectors)

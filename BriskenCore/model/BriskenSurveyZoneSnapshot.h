@@ -3,6 +3,7 @@
 #include "BriskenAtomicProperty.h"
 #include "BriskenCoding.h"
 #include "BriskenSnapshotNetworkLists.h"
+#include "BriskenSnapshotTriangulation.h"
 #include "BriskenSnapshotUndo.h"
 #include "BriskenSurveySnapshotInfo.h"
 #include "WSDelauney.h"
@@ -172,6 +173,16 @@ public:
                                                                       quint64 pathNum);
     std::optional<QPainterPath> bezierPathsFromVectors(const WSVectorArray& vectors, bool isClockwise,
                                                        quint64 pathNum) const;
+    // The plain-number values behind the path's level lines, read once for many levels.
+    std::optional<BriskenSnapshotTriangulation::IsolineTable> isolineTableForValues(
+        WSValueSelector selector, const std::optional<QStringList>& bssids, quint64 pathNum);
+    // Where the path's outlines are closed along the border (data coordinates) and the factor
+    // that takes them to view coordinates; none without corners or zone.
+    struct OutlineFrame {
+        QRectF bounds;
+        double viewFactor = 1;
+    };
+    std::optional<OutlineFrame> outlineFrameForPathNum(quint64 pathNum) const;
     static WSVectorArray removeCounterVectorsFromArray(const WSVectorArray& vectors);
     virtual WSMathValue valueForPointForPathWithNum(const QPointF& viewPoint, quint64 pathNum) const;
     virtual WSMathValue valueForPoint(const QPointF& viewPoint);
