@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cmath>
-#include <deque>
+#include <iterator>
 #include <algorithm>
 
 namespace {
@@ -52,42 +52,41 @@ public:
         size_t size = 16;
         while (size < 2 * count)
             size *= 2;
-        keys_.resize(size);
-        heads_.assign(size, -1);
-        tails_.assign(size, -1);
+        slots_.assign(size, Slot{Key{}, -1, -1});
     }
 
     // Pieces must be added in ascending order of their numbers; each key lists its pieces in
     // that order.
     void add(const Key& key, int index)
     {
-        const size_t slot = slotOf(key);
-        if (heads_[slot] < 0) {
-            keys_[slot] = key;
-            heads_[slot] = index;
+        Slot& slot = slots_[slotOf(key)];
+        if (slot.head < 0) {
+            slot.key = key;
+            slot.head = index;
         } else {
-            next_[size_t(tails_[slot])] = index;
+            next_[size_t(slot.tail)] = index;
         }
-        tails_[slot] = index;
+        slot.tail = index;
     }
 
     // The first piece of the key, or -1; then follow `next`.
-    int first(const Key& key) const
-    {
-        const size_t slot = slotOf(key);
-        return heads_[slot];
-    }
+    int first(const Key& key) const { return slots_[slotOf(key)].head; }
     int next(int index) const { return next_[size_t(index)]; }
 
 private:
+    struct Slot {
+        Key key;
+        int head, tail;
+    };
+
     size_t slotOf(const Key& key) const
     {
         size_t h = 0;
         for (qint64 part : key)
             h = plainOutlineMix(h, part);
-        const size_t mask = heads_.size() - 1;
+        const size_t mask = slots_.size() - 1;
         size_t slot = (h ^ (h >> 29)) & mask;
-        while (heads_[slot] >= 0 && !sameKey(keys_[slot], key))
+        while (slots_[slot].head >= 0 && !sameKey(slots_[slot].key, key))
             slot = (slot + 1) & mask;
         return slot;
     }
@@ -100,9 +99,7 @@ private:
         return true;
     }
 
-    std::vector<Key> keys_;
-    std::vector<int> heads_;
-    std::vector<int> tails_;
+    std::vector<Slot> slots_;
     std::vector<int> next_;
 };
 
@@ -207,12 +204,15 @@ std::vector<ORHeatMapPlainOutlines::Piece> ORHeatMapPlainOutlines::withoutCounte
 
 std::vector<WSPathPtr> ORHeatMapPlainOutlines::chains(const std::vector<Piece>& allPieces)
 {
-    std::vector<Piece> pieces;
-    pieces.reserve(allPieces.size());
-    for (const Piece& piece : allPieces) {
-        if (plainOutlineFinite(piece.first) && plainOutlineFinite(piece.second))
-            pieces.push_back(piece);
-    }
+    const auto finite = [](const Piece& piece) {
+        return plainOutlineFinite(piece.first) && plainOutlineFinite(piece.second);
+    };
+    // Level lines are finite as a rule: copy only to drop the exceptions.
+    std::vector<Piece> finitePieces;
+    const bool allFinite = std::all_of(allPieces.begin(), allPieces.end(), finite);
+    if (!allFinite)
+        std::copy_if(allPieces.begin(), allPieces.end(), std::back_inserter(finitePieces), finite);
+    const std::vector<Piece>& pieces = allFinite ? allPieces : finitePieces;
     if (pieces.empty())
         return {};
 
@@ -242,15 +242,17 @@ std::vector<WSPathPtr> ORHeatMapPlainOutlines::chains(const std::vector<Piece>& 
             break;
         const Piece first = pieces[size_t(next)];
         take(next);
-        std::deque<QPointF> chain{first.first, first.second};
+        // The chain is `before` read backwards, then `after`.
+        std::vector<QPointF> before{first.first};
+        std::vector<QPointF> after{first.second};
         bool closed = false;
         // The pieces at either end only ever get fewer, so the lowest one found at an end stays
         // the lowest while it is unused and that end has not moved; only then is it looked up.
         int fromTail = -2;
         int toHead = -2;
         while (true) {
-            const QPointF tail = chain.back();
-            const QPointF head = chain.front();
+            const QPointF tail = after.back();
+            const QPointF head = before.back();
             if (fromTail == -2 || (fromTail >= 0 && used[size_t(fromTail)]))
                 fromTail = byOrg.firstAt(tail, used, orgOf);
             if (toHead == -2 || (toHead >= 0 && used[size_t(toHead)]))
@@ -268,17 +270,19 @@ std::vector<WSPathPtr> ORHeatMapPlainOutlines::chains(const std::vector<Piece>& 
                 break;
             }
             if (startsAtTail) {
-                chain.push_back(piece.second);
+                after.push_back(piece.second);
                 fromTail = -2;
             } else {
-                chain.push_front(piece.first);
+                before.push_back(piece.first);
                 toHead = -2;
             }
             take(g);
         }
         std::vector<WSPointPtr> points;
-        points.reserve(chain.size());
-        for (const QPointF& at : chain)
+        points.reserve(before.size() + after.size());
+        for (auto at = before.rbegin(); at != before.rend(); ++at)
+            points.push_back(WSPoint::pointWithXY(at->x(), at->y()));
+        for (const QPointF& at : after)
             points.push_back(WSPoint::pointWithXY(at.x(), at.y()));
         auto path = WSPath::pathWithPoints(points);
         if (closed)

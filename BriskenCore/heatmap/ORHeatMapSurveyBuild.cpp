@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -106,6 +107,22 @@ std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
     PathDictionary dictionary;
     std::mutex dictionaryLock;
 
+    // The value ranges and the level lines' value table each read the snapshot on their own, so
+    // they are read side by side; each helper sees the build's cancellation as this thread does.
+    const auto aside = [&run](auto work) {
+        return std::async(std::launch::async, [&run, work] {
+            BriskenCancellationScope scope(run.cancelled);
+            return work();
+        });
+    };
+    auto dataMaxRead =
+        aside([&] { return run.snapshot.maxValueForNetworksWithBSSIDs(p.bssids, run.selector, path); });
+    std::future<std::optional<PlainLevelSource>> plainRead;
+    if (run.plainLevels) {
+        plainRead = aside([&] {
+            return std::optional<PlainLevelSource>(std::in_place, run.snapshot, run.selector, p.bssids, path);
+        });
+    }
     std::optional<QHash<QString, double>> minima;
     double floor = minV;
     if (secondary) {
@@ -113,7 +130,7 @@ std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
     } else {
         floor = run.snapshot.maxOfMinValuesForNetworksWithBSSIDs(p.bssids, run.selector, path).value_or(minV);
     }
-    const double dataMax = run.snapshot.maxValueForNetworksWithBSSIDs(p.bssids, run.selector, path).value_or(maxV);
+    const double dataMax = dataMaxRead.get().value_or(maxV);
     const double top = std::min(dataMax, maxV);
     if (floor >= top)
         dictionary[top] = { area };
@@ -128,8 +145,8 @@ std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
     const auto levels = ORHeatMapSurveyBuild::levelValues(low, top, step, size_t(p.numSteps) + 1);
     std::optional<PlainLevelSource> plain;
     std::vector<char> allColumns;
-    if (run.plainLevels) {
-        plain.emplace(run.snapshot, run.selector, p.bssids, path);
+    if (plainRead.valid()) {
+        plain = plainRead.get();
         allColumns = plain->columnsOf(p.bssids);
     }
     const auto levelOutlines = [&](double level, const QStringList& bssids) {
