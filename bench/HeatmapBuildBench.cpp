@@ -1,8 +1,11 @@
 // Heat-map builds at survey and planning sizes.
 //
 // Survey: the outline build of kinds 0, 3, 4 and 16 for 300 and 1,000 points hearing 40
-// networks, 100 levels (target: one kind under 250 ms at 1,000 points). Floor: the same level
-// outline queries sent straight to the snapshot on a work queue, without the build around them.
+// networks, 100 levels (target: one kind under 250 ms at 1,000 points). Beside it the same build
+// asking the snapshot for every level's outlines one query at a time, as it once did, and that
+// query path's floor: the level outline queries sent straight to the snapshot on a work queue.
+// The build's own floor: reading the plain value table and cutting every level's plain segments,
+// without chaining them into outlines.
 //
 // Planning: the colour raster of 1000 x 800 cells for 10 and 40 access points on 1, 2 and 8
 // threads (target: under 100 ms for 10 access points on 8 threads); floor: the strongest signal
@@ -11,6 +14,7 @@
 #include "../tests/model/SnapshotTestFixtures.h"
 
 #include "BriskenMapImage.h"
+#include "BriskenSnapshotTriangulation.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenVisualization.h"
@@ -77,28 +81,62 @@ ORHeatMapSurveyParameters surveyParameters(quint64 kind, const QStringList& bssi
     return p;
 }
 
-void BM_SurveyBuild(benchmark::State& state)
+void runSurveyBuild(benchmark::State& state, bool levelQueries)
 {
     const auto kind = quint64(state.range(0));
     auto& s = survey(int(state.range(1)));
     const auto p = surveyParameters(kind, s.bssids);
     std::atomic<bool> cancelled { false };
     for (auto _ : state) {
-        auto result = ORHeatMapSurveyBuild::build(*s.snapshot, p, cancelled, {});
+        auto result = levelQueries ? ORHeatMapSurveyBuild::buildWithLevelQueries(*s.snapshot, p, cancelled, {})
+                                   : ORHeatMapSurveyBuild::build(*s.snapshot, p, cancelled, {});
         benchmark::DoNotOptimize(result);
     }
+}
+
+void BM_SurveyBuild(benchmark::State& state)
+{
+    runSurveyBuild(state, false);
     state.SetLabel("target < 250 ms at 1000 points");
+}
+
+void BM_SurveyBuildLevelQueries(benchmark::State& state)
+{
+    runSurveyBuild(state, true);
+}
+
+// The levels of a kind-0 build.
+std::vector<double> floorLevels(Survey& s)
+{
+    const auto p = surveyParameters(0, s.bssids);
+    const double low = *s.snapshot->maxOfMinValuesForNetworksWithBSSIDs(s.bssids, WSValueSelector::rssi, 0);
+    const double top = std::min(p.maxValue, *s.snapshot->maxValueForNetworksWithBSSIDs(s.bssids, WSValueSelector::rssi, 0));
+    return ORHeatMapSurveyBuild::levelValues(std::max(low, p.minValue), top,
+                                             (p.maxValue - p.minValue) / double(p.numSteps), 101);
+}
+
+// The plain level segments of a kind-0 build alone, from one value table per build.
+void BM_SurveyBuildPlainFloor(benchmark::State& state)
+{
+    auto& s = survey(int(state.range(0)));
+    const auto levels = floorLevels(s);
+    for (auto _ : state) {
+        const auto table = s.snapshot->isolineTableForValues(WSValueSelector::rssi, s.bssids, 0);
+        BriskenWorkQueue queue;
+        for (double level : levels)
+            queue.addOperation([&, level] {
+                benchmark::DoNotOptimize(BriskenSnapshotTriangulation::levelSegments(*table, level));
+            });
+        queue.waitUntilAllOperationsAreFinished();
+    }
+    state.counters["levels"] = double(levels.size());
 }
 
 // The level queries of a kind-0 build alone.
 void BM_SurveyBuildFloor(benchmark::State& state)
 {
     auto& s = survey(int(state.range(0)));
-    const auto p = surveyParameters(0, s.bssids);
-    const double low = *s.snapshot->maxOfMinValuesForNetworksWithBSSIDs(s.bssids, WSValueSelector::rssi, 0);
-    const double top = std::min(p.maxValue, *s.snapshot->maxValueForNetworksWithBSSIDs(s.bssids, WSValueSelector::rssi, 0));
-    const auto levels = ORHeatMapSurveyBuild::levelValues(std::max(low, p.minValue), top,
-                                                          (p.maxValue - p.minValue) / double(p.numSteps), 101);
+    const auto levels = floorLevels(s);
     for (auto _ : state) {
         BriskenWorkQueue queue;
         for (double level : levels)
@@ -230,6 +268,11 @@ BENCHMARK(BM_SurveyBuild)
     ->ArgsProduct({ { 0, 3, 4, 16 }, { 300, 1000 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_SurveyBuildLevelQueries)
+    ->ArgsProduct({ { 0, 3 }, { 300, 1000 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SurveyBuildPlainFloor)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SurveyBuildFloor)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanningRaster)->ArgsProduct({ { 10, 40 }, { 1, 2, 8 } })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanningRasterSignal)->ArgsProduct({ { 10, 40 }, { 8 } })->Unit(benchmark::kMillisecond)->UseRealTime();
