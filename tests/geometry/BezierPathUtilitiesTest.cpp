@@ -68,8 +68,9 @@ TEST(BriskenBezierPath, ArcsFollowCentreRadiusAnglesAndDirection)
         int curves = 0;
         for (const auto& e : elements) {
             curves += e.kind == Kind::CurveTo;
-            if (e.kind == Kind::CurveTo)
+            if (e.kind == Kind::CurveTo) {
                 EXPECT_NEAR(std::hypot(e.points[2].x(), e.points[2].y()), 10, 1e-9);
+            }
         }
         EXPECT_EQ(curves, c.curves) << c.start << " to " << c.end << " clockwise " << c.clockwise;
         EXPECT_EQ(elements.front().kind, Kind::MoveTo) << "no current point: the arc starts with a move";

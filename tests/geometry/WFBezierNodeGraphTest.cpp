@@ -133,10 +133,12 @@ TEST(WFBezierNodeGraph, SharedStretchEndsBecomeParallelIntersections)
     // The own vertices at those places were replaced.
     for (int i = 0; i < graph.nodeCount(); ++i) {
         const WFBezierOperatingPoint& n = graph.node(i);
-        if (n.isOwnVertexOf(WFOutlineA) && n.location == QPointF(10, 10))
+        if (n.isOwnVertexOf(WFOutlineA) && n.location == QPointF(10, 10)) {
             EXPECT_TRUE(n.has(WFFlagRedundant));
-        if (n.isOwnVertexOf(WFOutlineB) && n.location == QPointF(10, 5) && n.kind[WFOutlineB] != 0)
+        }
+        if (n.isOwnVertexOf(WFOutlineB) && n.location == QPointF(10, 5) && n.kind[WFOutlineB] != 0) {
             EXPECT_TRUE(n.has(WFFlagRedundant));
+        }
     }
 }
 

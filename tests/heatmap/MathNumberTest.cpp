@@ -125,10 +125,12 @@ TEST(MathNumber, SegmentRule)
         for (const auto& v : {v1, v2, v3}) {
             const double value = *valueOf(v->value());
             const auto side = classifyPointToPoints(v->point(), s->org()->point(), s->dest()->point());
-            if (value > c.level + 1e-8)
+            if (value > c.level + 1e-8) {
                 EXPECT_NE(side, WSPointClassificationRight);
-            if (value < c.level - 1e-8)
+            }
+            if (value < c.level - 1e-8) {
                 EXPECT_NE(side, WSPointClassificationLeft);
+            }
         }
     }
     // Two vertices at the level: their edge, oriented with the third vertex's side in mind.

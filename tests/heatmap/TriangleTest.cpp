@@ -55,8 +55,9 @@ TEST(Triangle, InterpolationInsideAndOnTheBorder)
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         const auto value = valueOf(f.clockwise.valueInPoint(WSPoint(c.x, c.y)));
         ASSERT_EQ(value.has_value(), c.value.has_value());
-        if (c.value)
+        if (c.value) {
             EXPECT_NEAR(*value, *c.value, 1e-9);
+        }
         // Counter-clockwise triangles contain nothing.
         EXPECT_EQ(f.counterClockwise.valueInPoint(WSPoint(c.x, c.y)), nullptr);
     }

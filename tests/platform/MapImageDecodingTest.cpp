@@ -260,8 +260,9 @@ TEST(MapImageHeader, ReadsSizeAndResolutionAsTheDecoderReportsThem)
         EXPECT_EQ(map->pixelSize(), decoded.size());
         EXPECT_EQ(map->bitmap(), decoded);
         EXPECT_EQ(BriskenMapImage::decodeCount(), decodes + 1);
-        if (header.dotsPerMeterX() == 0 && header.dotsPerMeterY() == 0)
+        if (header.dotsPerMeterX() == 0 && header.dotsPerMeterY() == 0) {
             EXPECT_EQ(map->size(), QSizeF(decoded.size()));
+        }
     }
 
     // Sizes in points by hand: 144 x 300 dpi halves and quarters-and-a-bit the pixels; 300 x 150
@@ -304,8 +305,9 @@ TEST(MapImageHeader, DamagedFilesAreRefusedWhereTheyAreRead)
         const auto map = BriskenMapImage::imageWithData(c.bytes);
         EXPECT_EQ(BriskenMapImage::decodeCount(), decodes + 1);
         EXPECT_EQ(map == nullptr, QImage::fromData(c.bytes).isNull());
-        if (map)
+        if (map) {
             EXPECT_TRUE(map->bitmapIsDecoded());
+        }
     }
     // Each damage of the strips is one the decoder refuses as well.
     EXPECT_FALSE(BriskenMapImage::imageWithData(cases[5].bytes));

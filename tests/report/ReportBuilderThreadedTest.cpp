@@ -240,8 +240,9 @@ TEST(ReportBuilderThreaded, PlanningCalculationStateIsRestoredAfterTheExport)
     // Planning snapshots get only the kinds planning offers: one map per snapshot.
     EXPECT_EQ(e.maker->starts.load(), 4);
     for (const auto& page : result.pages) {
-        if (auto map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(page))
+        if (auto map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(page)) {
             EXPECT_EQ(map->visualizationType, 0u);
+        }
     }
 }
 

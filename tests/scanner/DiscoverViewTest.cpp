@@ -127,8 +127,9 @@ TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
     view->startScan();
     EXPECT_TRUE(view->isDiscoverScanning());
     // Until the first scan is stored the table shows its placeholder rows.
-    if (scanCount(view->model()) == 0)
+    if (scanCount(view->model()) == 0) {
         EXPECT_EQ(view->tableModel()->rowCount(), BriskenDiscoverTableModel::kPlaceholderRows);
+    }
     ASSERT_TRUE(waitFor([&] { return scanCount(view->model()) >= 12; }));
 
     QTableView* table = view->tableViewMainDiscover();

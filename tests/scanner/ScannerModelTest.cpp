@@ -108,8 +108,9 @@ TEST_F(ScannerModelTest, NetworkAgeingAfterSixtySecondsKeepsTheColour)
     EXPECT_FALSE(stat(QStringLiteral("AA:BB:CC:00:00:02")));
     for (const QString& key : model.historyDatesArray()) {
         const auto& v = model.historyDict()[key];
-        if (!v.isMarker())
+        if (!v.isMarker()) {
             EXPECT_EQ(v.recordForBSSID(QStringLiteral("AA:BB:CC:00:00:02")), nullptr);
+        }
     }
     // It comes back with a fresh statistic and its old colour, not checked again.
     scan({entry("aa:bb:cc:00:00:02", "Go", -61)});

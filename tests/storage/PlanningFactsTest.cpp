@@ -263,8 +263,9 @@ TEST_F(PlanningFacts, EditsChangeTheirRowsAndReportTheTimeUsed)
         EXPECT_EQ(rows(path, "PredictiveData").first().split('|')[9], stamp) << c.what;
         const QString l0Modified = rows(path, "Zones")[1].split('|').last();
         EXPECT_EQ(l0Modified == stamp, c.zoneStamped) << c.what;
-        if (!c.zoneStamped)
+        if (!c.zoneStamped) {
             EXPECT_EQ(l0Modified, zonesBefore[1].split('|').last()) << c.what;
+        }
         EXPECT_EQ(rows(path, "Buildings")[0].split('|').last() == stamp, c.buildingStamped) << c.what;
     }
 }

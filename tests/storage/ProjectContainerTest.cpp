@@ -190,8 +190,9 @@ TEST_F(ContainerFixture, RefusedDatabasesSayWhy)
         auto project = BriskenSurveyProjectData::create();
         EXPECT_FALSE(project->loadProjectFromFileOnPath(container)) << c.label;
         EXPECT_EQ(project->lastErrStr(), c.expected) << c.label;
-        if (QString(c.label) == "newer version")
+        if (QString(c.label) == "newer version") {
             EXPECT_EQ(project->projectVersion(), 7u);
+        }
     }
     QFile::remove("/tmp/brisken-storage-absolute.png");
     EXPECT_EQ(workFolders(), QStringList());

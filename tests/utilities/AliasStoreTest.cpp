@@ -120,8 +120,9 @@ TEST_F(AliasStore, ConcurrentSettersReadersAndReloadsLoseNothing)
             const auto copy = globalAliasesCopy();
             const auto keys = globalAliasesKeys();
             (void)globalAliasesCount();
-            if (copy && keys)
+            if (copy && keys) {
                 EXPECT_LE(copy->size(), kThreads * kPerThread);
+            }
         }
     });
     std::thread reloader([&stop] {
