@@ -198,9 +198,24 @@ protected:
     void StoreLoss(TSquare& cell, float v, int32_t level) const;
 
 private:
+    // What the ray of one segment of a cross-floor path does besides calling its hook.
+    struct Segment {
+        // The cell the segment ends in, and the wall sum on reaching it (left as it was when the
+        // ray does not get there).
+        const TSquare* end = nullptr;
+        float endWalls = 0.0f;
+        // The starting cell's wall is already in the sum.
+        bool startCounted = false;
+        // The ray stops where a cell it passes already holds a loss above the ceiling.
+        bool ceilingFromCells = true;
+        // Cells passed that lie exactly on the line from the origin's cell to the end's get the
+        // sum as their traceResist: the ray to such a cell steps through the very same cells up to
+        // it, so the sum is the one that cell's own ray would give.
+        bool keepOnTheLine = false;
+    };
     bool traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1, float wallLoss,
                   float reflectionLoss, int64_t extra, int32_t level, float pattern, int32_t coneWidth,
-                  const TSquare* watch, float* watchLoss, bool startCounted = false);
+                  Segment* segment);
     void markCell(TSquare& cell, float value, float reflection, int32_t resistClass, int32_t wallId,
                   Marking marking, bool first, TSquare* previous);
 

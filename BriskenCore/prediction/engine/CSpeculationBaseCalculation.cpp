@@ -70,9 +70,9 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     // that side and cost by their own distance to the source, so equal fans, one per worker,
     // leave most workers idle long before the last is done. Fans are cut to equal estimated cost
     // instead and taken from a shared counter. Cells on the common edge of two fans are worked out
-    // by both, and a cell's path may read what a neighbouring fan stored, so results with several
-    // workers depend on timing at fan edges; fans therefore stay as few as the workers.
-    // One worker keeps the whole perimeter as one fan.
+    // by both, to the same value: the only thing a path takes from others is a wall sum kept on the
+    // source floor, which is the same whoever works it out, so the raster does not depend on how
+    // the fans fall to the workers. One worker keeps the whole perimeter as one fan.
     const int32_t chunk = oneFloor ? std::clamp(total / (n * 16), int32_t(1), int32_t(64)) : 0;
     const std::vector<int32_t> fanEnds =
         oneFloor || n == 1 ? std::vector<int32_t>{0, total} : FanBounds(*sourceCell, n * kFansPerWorker);

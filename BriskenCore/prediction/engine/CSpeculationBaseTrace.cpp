@@ -12,6 +12,13 @@ namespace {
 
 float loadLoss(TSquare& cell) { return std::atomic_ref<float>(cell.loss).load(std::memory_order_relaxed); }
 
+// The hook of a source-floor segment, which stores nothing: the ray keeps its sums itself, on its
+// own line and at its end.
+void leaveSourceCellsAlone(CSpeculationBase*, CFloor&, int64_t, int64_t, TSquare&, int64_t, float, float, float,
+                           int32_t)
+{
+}
+
 // The walls a ray is crossing at the moment; a wall class is counted once per crossing.
 class WallsSeen {
 public:
@@ -84,20 +91,19 @@ void CSpeculationBase::StoreLoss(TSquare& cell, float v, int32_t level) const
 bool CSpeculationBase::TraceLine(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                                  float wallLoss, float reflectionLoss, int64_t extra, int32_t level, float pattern)
 {
-    return traceRay(hook, floor, x0, y0, x1, y1, wallLoss, reflectionLoss, extra, level, pattern, 0, nullptr,
-                    nullptr);
+    return traceRay(hook, floor, x0, y0, x1, y1, wallLoss, reflectionLoss, extra, level, pattern, 0, nullptr);
 }
 
 bool CSpeculationBase::TraceCone(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                                  float wallLoss, float reflectionLoss, int64_t extra, int32_t level, float pattern)
 {
     return traceRay(hook, floor, x0, y0, x1, y1, wallLoss, reflectionLoss, extra, level, pattern, ConeWidth(),
-                    nullptr, nullptr);
+                    nullptr);
 }
 
 bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                                 float wallLoss, float reflectionLoss, int64_t extra, int32_t level, float pattern,
-                                int32_t coneWidth, const TSquare* watch, float* watchLoss, bool startCounted)
+                                int32_t coneWidth, Segment* segment)
 {
     if (stepCm <= 0) return true;
     const int64_t c0 = x0 / stepCm;
@@ -122,9 +128,12 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
     const double ddy = double(y0 - y1);
     const int64_t dist = static_cast<int64_t>(std::trunc(std::max(1.0, std::sqrt(ddx * ddx + ddy * ddy))));
 
+    const TSquare* const watch = segment ? segment->end : nullptr;
+    const bool ceilingFromCells = !segment || segment->ceilingFromCells;
+    const bool keepOnTheLine = segment && segment->keepOnTheLine;
     WallsSeen seen;
     TSquare* previous = floor.at(c0, r0);
-    if ((coneWidth > 0 || startCounted) && previous && previous->resist[0] != 0.0f)
+    if ((coneWidth > 0 || (segment && segment->startCounted)) && previous && previous->resist[0] != 0.0f)
         seen.add(previous->resistId < 0 ? -2 : previous->resistId);
     float w = wallLoss;
     bool result = true;
@@ -154,7 +163,7 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
             w += cell->resist[0];
         }
         hook(this, floor, x0, y0, *cell, extra, w, reflectionLoss, pattern, level);
-        if (cell == watch) *watchLoss = w;
+        if (cell == watch) segment->endWalls = w;
 
         if (coneWidth > 0 && pass >= 3) {
             const int64_t sides = std::min<int64_t>(coneWidth, (pass - 1) / 2);
@@ -177,10 +186,13 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
             Reflect(hook, floor, x0, y0, x1, y1, *previous, *cell, dist, level - 1, wallsBefore, reflectionLoss,
                     pattern);
 
-        if (loadLoss(*cell) > maxGood && (level == levelReflect || cell->resist[0] == 0.0f)) {
+        if (ceilingFromCells && loadLoss(*cell) > maxGood && (level == levelReflect || cell->resist[0] == 0.0f)) {
             result = false;
             break;
         }
+        // Kept only once the cell has passed the ceiling test, as its own ray would have to.
+        if (keepOnTheLine && cell != watch && (cc - c0) * (r1 - r0) == (cr - r0) * (c1 - c0))
+            std::atomic_ref<float>(cell->traceResist).store(w, std::memory_order_relaxed);
         previous = cell;
     }
     return result;
@@ -219,7 +231,7 @@ void CSpeculationBase::Reflect(TraceHook hook, CFloor& floor, int64_t x0, int64_
     }
     const float bounce = std::trunc(10.0f * std::log10(1.0f / wallCell.reflect));
     traceRay(hook, floor, sx, sy, ex, ey, wallLoss, reflectionLoss + bounce, dist, level, pattern, ConeWidth(),
-             nullptr, nullptr);
+             nullptr);
 }
 
 void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSquare& a, const TSquare& c)
@@ -262,16 +274,35 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
             onSource ? std::atomic_ref<float>(p->traceResist).load(std::memory_order_relaxed) : 0.0f;
         if (!onSource || stored == 0.0f) {
             // Each path keeps the wall sum its own trace produced; scratch cells on other floors are
-            // shared with other workers. On the source floor the sum at p is published by the trace
-            // itself, never as a provisional value another worker could take for a finished one.
+            // shared with other workers. On the source floor every segment starts at the source, and
+            // the sum at p is kept there for every later path that ends its segment at p. It has to
+            // be the sum of the ray to p itself: a longer ray passing p mostly steps through other
+            // cells on its way (its line has another slope), so the sum it holds at p can differ,
+            // and which ray passed first depends on which worker came first. Such a ray keeps its
+            // sum only in the cells on its own line, and the sum at p is published once p's own
+            // trace is done.
             if (!onSource)
                 std::atomic_ref<float>(p->traceResist).store(entered, std::memory_order_relaxed);
-            w = entered;
-            if (!traceRay(&CSpeculationBase::stTraceSaveResist, fi, startX, startY, p->cx, p->cy, entered, 0.0f, 0,
-                          0, g, 0, p, &w, entryCounted)) {
+            // The ceiling test of a ray reads the losses already in the cells it passes. On a target
+            // floor above or below the source those are the results of other paths of this very
+            // calculation, there or not yet depending on timing, and with an antenna pattern they
+            // can lie above the ceiling while this path's own loss does not: the segment there goes
+            // by the path's own loss alone. (On the source's own floor a radial walk passes the
+            // cells it has just computed itself, in order, and keeps the test.)
+            Segment segment;
+            segment.end = p;
+            segment.endWalls = entered;
+            segment.startCounted = entryCounted;
+            segment.ceilingFromCells = &fi != &target || &target == &source;
+            segment.keepOnTheLine = onSource;
+            const TraceHook hook = onSource ? &leaveSourceCellsAlone : &CSpeculationBase::stTraceSaveResist;
+            const bool reached = traceRay(hook, fi, startX, startY, p->cx, p->cy, entered, 0.0f, 0, 0, g, 0, &segment);
+            w = segment.endWalls;
+            if (!reached) {
                 if (targetCell) std::atomic_ref<float>(targetCell->loss).store(maxGood, std::memory_order_relaxed);
                 return;
             }
+            if (onSource) std::atomic_ref<float>(p->traceResist).store(w, std::memory_order_relaxed);
         } else {
             w = stored;
         }

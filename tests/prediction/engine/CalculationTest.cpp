@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -322,4 +324,102 @@ TEST(Cancel, FromAnotherThreadEndsPromptlyAndLeavesUnreachedCellsUntouched)
     ctx.SetProgressFunc(nullptr, 0);
     ctx.Calculation(f, f, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
     EXPECT_EQ(enginetest::losses(f), complete);
+}
+
+namespace {
+
+// How many cells of two rasters differ, and by how much at most.
+struct RasterDifference {
+    size_t cells = 0;
+    float largestDb = 0.0f;
+};
+
+RasterDifference rasterDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    RasterDifference d;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] == b[i]) continue;
+        ++d.cells;
+        d.largestDb = std::max(d.largestDb, std::abs(a[i] - b[i]));
+    }
+    d.cells += std::max(a.size(), b.size()) - std::min(a.size(), b.size());
+    return d;
+}
+
+} // namespace
+
+TEST(CrossFloor, AnyNumberOfWorkersGivesTheOneWorkerRasterBitForBit)
+{
+    // Walls on every storey, so the wall sums on the source storey, on the storey passed through
+    // and on the target all differ from path to path; a ceiling, as the application sets one, that
+    // some paths reach on the storey passed through and some only on the target. Rerun several
+    // times, since which worker comes first changes from run to run.
+    struct Case {
+        const char* name;
+        int source, target;
+        float x, y, z;
+        float ceiling;
+    };
+    const Case cases[] = {
+        {"two storeys up", 0, 2, 12.3f, 11.7f, 2.5f, 2000000.0f},
+        {"two storeys down", 2, 0, 31.2f, 6.4f, 0.8f, 2000000.0f},
+        {"one storey up under a ceiling", 0, 1, 23.9f, 17.2f, 1.5f, 112.0f},
+    };
+    for (const Case& k : cases) {
+        enginetest::OfficeBuilding b(0.2f);
+        CFloor& target = *b.storeys[k.target];
+        CFloor& source = *b.storeys[k.source];
+        b.ctx.SetMaxGood(k.ceiling);
+        if (k.ceiling < 1000.0f) b.ctx.SetDefaltChart(30.0f, 10.0f, 1.0f);
+        auto run = [&](int threads) {
+            for (CFloor& f : b.ctx.floors) f.Clear();
+            b.ctx.SetCountOfThread(threads);
+            b.ctx.Calculation(target, source, k.x, k.y, k.z, 1.0f, 5000.0f, 20.0f);
+            return enginetest::losses(target);
+        };
+        const std::vector<float> one = run(1);
+        ASSERT_EQ(std::count(one.begin(), one.end(), 0.0f), 0) << k.name;
+        if (k.ceiling < 1000.0f) {
+            const auto capped = std::count(one.begin(), one.end(), k.ceiling);
+            EXPECT_GT(capped, 0) << k.name;
+            EXPECT_LT(size_t(capped), one.size() / 2) << k.name;
+        }
+        for (int round = 0; round < 3; ++round) {
+            for (int threads : {3, 8}) {
+                const RasterDifference d = rasterDifference(one, run(threads));
+                EXPECT_EQ(d.cells, 0u) << k.name << ", " << threads << " workers, round " << round
+                                       << ": up to " << d.largestDb << " dB apart";
+            }
+        }
+    }
+}
+
+TEST(CrossFloor, WallSumsKeptOnTheSourceFloorAreThoseOfTheRayToEachCell)
+{
+    // High on the middle storey, the storey below computed: half of every path runs on the source
+    // storey through its walls, and paths to many cells share the sum kept where they leave it.
+    // Each kept sum must be what the straight ray from the source to that very cell collects, not
+    // what some longer ray held as it passed.
+    enginetest::OfficeBuilding b(0.25f, 8);
+    CFloor& source = *b.storeys[1];
+    b.ctx.Calculation(*b.storeys[0], source, 12.3f, 11.7f, 2.5f, 1.0f, 5000.0f, 20.0f);
+    const auto a = b.ctx.CalcSquareF(12.3f, 11.7f);
+    const TSquare& origin = *b.ctx.field.at(a.col, a.row);
+
+    std::vector<std::pair<TSquare*, float>> kept;
+    for (int64_t i = 0; i < source.count; ++i)
+        if (source.squares[i].traceResist != 0.0f) kept.emplace_back(&source.squares[i], source.squares[i].traceResist);
+    ASSERT_GT(kept.size(), size_t(source.count / 8));
+    size_t throughWalls = 0, wrong = 0;
+    for (const auto& [cell, sum] : kept) {
+        // A plain ray stores its sum in every cell it passes, the last one being its end.
+        b.ctx.TraceLine(&CSpeculationBase::stTraceSaveResist, source, origin.cx, origin.cy, cell->cx, cell->cy,
+                        FLT_MIN, 0.0f, 0, 0, 0.0f);
+        if (cell->traceResist != sum && ++wrong <= 5)
+            ADD_FAILURE() << "cell " << cell->col << "," << cell->row << " kept " << sum << ", its ray gives "
+                          << cell->traceResist;
+        if (sum != FLT_MIN) ++throughWalls;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(throughWalls, kept.size() / 4) << kept.size();
 }

@@ -97,4 +97,27 @@ inline void addOffice(CSpeculationBase& ctx, CFloor& floor)
     wall(25.0f, 13.0f, 29.0f, 13.0f, 0.1f, 0.8f, 0.3f, -90.0f);
 }
 
+// Three storeys of the office with slabs between them (12 dB, with a stairwell left open), as
+// the building benchmark computes it: floors 0, 2 and 4 are the storeys, 1 and 3 the slabs.
+struct OfficeBuilding {
+    explicit OfficeBuilding(float cell, int threads = 1) : ctx(40.0f, 25.0f, cell)
+    {
+        const float outline[] = {0.0f, 0.0f, 40.0f, 0.0f, 40.0f, 25.0f, 0.0f, 25.0f};
+        const float stairwell[] = {18.0f, 10.5f, 22.0f, 10.5f, 22.0f, 13.5f, 18.0f, 13.5f};
+        for (int level = 0; level < 3; ++level) {
+            if (level > 0) {
+                CFloor& slab = ctx.floors[size_t(ctx.AddFlr(0.25f))];
+                ctx.AddWallPolygonV(slab, outline, 8, 12.0f, 0.1f);
+                ctx.AddWallPolygonV(slab, stairwell, 8, 0.0f, 0.0f);
+            }
+            CFloor& storey = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+            addOffice(ctx, storey);
+            storeys[level] = &storey;
+        }
+        ctx.SetCountOfThread(threads);
+    }
+    CSpeculation ctx;
+    CFloor* storeys[3] = {};
+};
+
 } // namespace enginetest
