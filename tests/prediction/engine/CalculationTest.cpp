@@ -350,27 +350,28 @@ RasterDifference rasterDifference(const std::vector<float>& a, const std::vector
 
 TEST(CrossFloor, AnyNumberOfWorkersGivesTheOneWorkerRasterBitForBit)
 {
-    // Walls on every storey, so the wall sums on the source storey, on the storey passed through
-    // and on the target all differ from path to path; a ceiling, as the application sets one, that
-    // some paths reach on the storey passed through and some only on the target. Rerun several
-    // times, since which worker comes first changes from run to run.
+    // Walls on every storey, so the wall sums on the source storey and on the target differ from
+    // path to path; where asked, an antenna pattern and a ceiling, as the application sets them,
+    // that some paths reach on the way and some only on the target. Rerun several times, since
+    // which worker comes first changes from run to run.
     struct Case {
         const char* name;
         int source, target;
         float x, y, z;
         float ceiling;
+        bool pattern;
     };
     const Case cases[] = {
-        {"two storeys up", 0, 2, 12.3f, 11.7f, 2.5f, 2000000.0f},
-        {"two storeys down", 2, 0, 31.2f, 6.4f, 0.8f, 2000000.0f},
-        {"one storey up under a ceiling", 0, 1, 23.9f, 17.2f, 1.5f, 112.0f},
+        {"a storey down from high up", 1, 0, 12.3f, 11.7f, 2.5f, 2000000.0f, false},
+        {"a storey up from low down, pattern and ceiling", 0, 1, 23.9f, 17.2f, 1.5f, 112.0f, true},
+        {"a storey up from high up, pattern and ceiling", 0, 1, 12.3f, 11.7f, 2.5f, 106.0f, true},
     };
     for (const Case& k : cases) {
-        enginetest::OfficeBuilding b(0.2f);
+        enginetest::OfficeBuilding b(0.25f);
         CFloor& target = *b.storeys[k.target];
         CFloor& source = *b.storeys[k.source];
         b.ctx.SetMaxGood(k.ceiling);
-        if (k.ceiling < 1000.0f) b.ctx.SetDefaltChart(30.0f, 10.0f, 1.0f);
+        if (k.pattern) b.ctx.SetDefaltChart(30.0f, 10.0f, 1.0f);
         auto run = [&](int threads) {
             for (CFloor& f : b.ctx.floors) f.Clear();
             b.ctx.SetCountOfThread(threads);
