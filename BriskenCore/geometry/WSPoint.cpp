@@ -137,9 +137,14 @@ WSPointClassification classifyPointToPoints(QPointF p, QPointF start, QPointF en
 
 WSPointClassification classifyPointToPointsWithEpsilon(QPointF p, QPointF start, QPointF end, double epsilon)
 {
-    if (length(p - start) <= epsilon)
+    // A length is never below either coordinate difference, so only a point within epsilon on
+    // both axes needs the (slow) exact length; isoline cutting asks this for every segment.
+    const auto within = [epsilon](const QPointF& d) {
+        return std::fabs(d.x()) <= epsilon && std::fabs(d.y()) <= epsilon && length(d) <= epsilon;
+    };
+    if (within(p - start))
         return WSPointClassificationAtStart;
-    if (length(p - end) <= epsilon)
+    if (within(p - end))
         return WSPointClassificationAtEnd;
     return classifyOffEnds(p - start, end - start, epsilon);
 }
