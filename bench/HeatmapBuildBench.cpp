@@ -19,6 +19,7 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenVisualization.h"
 #include "BriskenWorkQueue.h"
+#include "ORHeatMapPlainOutlines.h"
 #include "ORHeatMapRaster.h"
 #include "ORHeatMapSurveyBuild.h"
 
@@ -130,6 +131,33 @@ void BM_SurveyBuildPlainFloor(benchmark::State& state)
         queue.waitUntilAllOperationsAreFinished();
     }
     state.counters["levels"] = double(levels.size());
+}
+
+// The outlines of a kind-0 build from segments cut beforehand, on one thread: what the build
+// spends per line besides cutting.
+void BM_SurveyBuildOutlines(benchmark::State& state)
+{
+    auto& s = survey(int(state.range(0)));
+    const auto levels = floorLevels(s);
+    const auto table = s.snapshot->isolineTableForValues(WSValueSelector::rssi, s.bssids, 0);
+    const auto frame = s.snapshot->outlineFrameForPathNum(0);
+    std::vector<std::vector<BriskenSnapshotTriangulation::LevelSegments>> lines;
+    size_t pieces = 0;
+    for (double level : levels) {
+        lines.push_back(*BriskenSnapshotTriangulation::levelSegments(*table, level));
+        for (const auto& line : lines.back())
+            pieces += line.size();
+    }
+    ORHeatMapPlainOutlines::Workspace workspace;
+    for (auto _ : state) {
+        for (const auto& level : lines)
+            for (const auto& line : level)
+                if (!line.empty())
+                    benchmark::DoNotOptimize(ORHeatMapPlainOutlines::outline(line, *frame, workspace));
+    }
+    state.counters["pieces"] = double(pieces);
+    state.counters["ns/piece"] =
+        benchmark::Counter(double(pieces) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The level queries of a kind-0 build alone.
@@ -264,15 +292,18 @@ void BM_SmoothingFloor(benchmark::State& state)
 
 } // namespace
 
+// CPU: of every thread, so that the work's total shows beside the time the build takes.
 BENCHMARK(BM_SurveyBuild)
     ->ArgsProduct({ { 0, 3, 4, 16 }, { 300, 1000 } })
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_SurveyBuildLevelQueries)
     ->ArgsProduct({ { 0, 3 }, { 300, 1000 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SurveyBuildPlainFloor)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurveyBuildOutlines)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SurveyBuildFloor)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanningRaster)->ArgsProduct({ { 10, 40 }, { 1, 2, 8 } })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanningRasterSignal)->ArgsProduct({ { 10, 40 }, { 8 } })->Unit(benchmark::kMillisecond)->UseRealTime();

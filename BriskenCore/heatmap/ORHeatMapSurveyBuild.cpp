@@ -6,7 +6,9 @@
 #include "BriskenWorkQueue.h"
 #include "ORHeatMapPlainOutlines.h"
 #include "WSNetwork.h"
+#include "WSPath.h"
 #include "WSPoint.h"
+#include "WSVector.h"
 
 #include <QByteArray>
 #include <QTransform>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <future>
 #include <iterator>
 #include <mutex>
@@ -79,27 +82,73 @@ struct PlainLevelSource {
         return mask;
     }
 
+    // Each worker keeps its segment lists and outline memory from level to level.
+    struct Scratch {
+        std::vector<BriskenSnapshotTriangulation::LevelSegments> lines;
+        ORHeatMapPlainOutlines::Workspace workspace;
+    };
+    static Scratch& threadScratch()
+    {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+
+    // The outlines at the level of the networks of `mask` among the table's columns [from, to),
+    // into `byColumn`; false when the values could not be read or the build is cancelled.
+    bool outlinesOfColumns(double level, const std::vector<char>& mask, size_t from, size_t to,
+                           std::vector<std::optional<QPainterPath>>& byColumn) const
+    {
+        if (!table)
+            return false;
+        Scratch& scratch = threadScratch();
+        if (!BriskenSnapshotTriangulation::levelSegmentsInto(*table, level, scratch.lines, &mask, from, to))
+            return false;
+        for (size_t column = from; column < to; ++column) {
+            if (briskenCurrentWorkIsCancelled())
+                return false;
+            if (!mask[column] || scratch.lines[column].empty() || !frame)
+                continue;
+            byColumn[column] = ORHeatMapPlainOutlines::outline(scratch.lines[column], *frame, scratch.workspace);
+        }
+        return true;
+    }
+
     // One outline per network of `mask` that has a line at the level, by BSSID; none when the
     // values could not be read or the build is cancelled.
     std::optional<std::vector<QPainterPath>> outlines(double level, const std::vector<char>& mask) const
     {
-        if (!table)
+        std::vector<std::optional<QPainterPath>> byColumn(table ? table->width() : 0);
+        if (!outlinesOfColumns(level, mask, 0, byColumn.size(), byColumn))
             return std::nullopt;
-        const auto lines = BriskenSnapshotTriangulation::levelSegments(*table, level, &mask);
-        if (!lines)
-            return std::nullopt;
+        return inNameOrder(byColumn);
+    }
+
+    std::vector<QPainterPath> inNameOrder(std::vector<std::optional<QPainterPath>>& byColumn) const
+    {
         std::vector<QPainterPath> result;
         for (size_t column : columnsByName) {
-            if (briskenCurrentWorkIsCancelled())
-                return std::nullopt;
-            if (!mask[column] || (*lines)[column].empty() || !frame)
-                continue;
-            if (auto outline = ORHeatMapPlainOutlines::outline((*lines)[column], *frame))
-                result.push_back(std::move(*outline));
+            if (byColumn[column])
+                result.push_back(std::move(*byColumn[column]));
         }
         return result;
     }
 };
+
+// One level of a gradient build whose outlines are cut in blocks of networks on the work queue;
+// the block that ends last files the level.
+struct PlainLevelWork {
+    double level = 0;
+    std::vector<char> mask;
+    ORHeatMapOutlines list; // what comes before the outlines
+    std::vector<std::optional<QPainterPath>> byColumn;
+    std::atomic<int> blocksLeft { 0 };
+    std::atomic<bool> failed { false };
+};
+
+// Networks per work-queue operation: small enough that a level spreads over the workers and its
+// segments stay in cache until they are chained, large enough that the triangles are not
+// walked too often.
+constexpr size_t kPlainColumnsPerOperation = 8;
 
 std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
 {
@@ -158,41 +207,97 @@ std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
             return run.snapshot.bezierPathsArrayForValue(level, run.selector, bssids, path);
         return plain->outlines(level, secondary ? plain->columnsOf(bssids) : allColumns);
     };
+    // What a second-strongest level lists before its outlines: the area once, when some
+    // network's weakest reading is at or above the level.
+    const auto leadingEntries = [&](double level) {
+        ORHeatMapOutlines list;
+        if (secondary && minima) {
+            for (auto it = minima->cbegin(); it != minima->cend(); ++it) {
+                if (it.value() >= level) {
+                    list.append(area);
+                    break;
+                }
+            }
+        }
+        return list;
+    };
+    // The networks whose weakest reading is at or below the level.
+    const auto belowLevel = [&](double level) {
+        QStringList below;
+        if (minima) {
+            for (auto it = minima->cbegin(); it != minima->cend(); ++it) {
+                if (it.value() <= level)
+                    below.append(it.key());
+            }
+        }
+        return below;
+    };
+    std::deque<PlainLevelWork> plainLevels;
     std::atomic<int> outstanding { 0 };
+    int operations = 0;
     BriskenWorkQueue queue;
+    // Levels with lines from the plain table go on the queue in blocks of networks; the rest
+    // (below the floor, or asked of the snapshot's queries) one operation per level.
+    const size_t width = plain && plain->table ? plain->table->width() : 0;
     for (double level : levels) {
+        if (!plain || !plain->table)
+            break;
+        if (floor >= level)
+            continue;
+        if (run.isCancelled()) {
+            queue.cancelAllOperations();
+            return std::nullopt;
+        }
+        PlainLevelWork& work = plainLevels.emplace_back();
+        work.level = level;
+        work.mask = secondary ? plain->columnsOf(belowLevel(level)) : allColumns;
+        work.list = leadingEntries(level);
+        work.byColumn.resize(width);
+        const int blocks = int((width + kPlainColumnsPerOperation - 1) / kPlainColumnsPerOperation);
+        work.blocksLeft = blocks;
+        for (int block = 0; block < blocks; ++block) {
+            const size_t from = size_t(block) * kPlainColumnsPerOperation;
+            const size_t to = std::min(width, from + kPlainColumnsPerOperation);
+            outstanding.fetch_add(1);
+            ++operations;
+            queue.addOperation([&, from, to] {
+                if (BriskenWorkQueue::currentQueue() && BriskenWorkQueue::currentQueue()->isCancelled())
+                    return;
+                if (!plain->outlinesOfColumns(work.level, work.mask, from, to, work.byColumn))
+                    work.failed = true;
+                if (work.blocksLeft.fetch_sub(1) == 1 && !work.failed) {
+                    const auto outlines = plain->inNameOrder(work.byColumn);
+                    work.list.append(QList<QPainterPath>(outlines.begin(), outlines.end()));
+                    if (!work.list.isEmpty()) {
+                        std::lock_guard<std::mutex> lock(dictionaryLock);
+                        dictionary[work.level] = std::move(work.list);
+                    }
+                }
+                outstanding.fetch_sub(1);
+            });
+        }
+    }
+    for (double level : levels) {
+        if (plain && plain->table && floor < level)
+            continue;
         if (run.isCancelled()) {
             queue.cancelAllOperations();
             return std::nullopt;
         }
         outstanding.fetch_add(1);
+        ++operations;
         queue.addOperation([&, level] {
             if (BriskenWorkQueue::currentQueue() && BriskenWorkQueue::currentQueue()->isCancelled())
                 return;
-            ORHeatMapOutlines list;
+            ORHeatMapOutlines list = leadingEntries(level);
             bool keep = true;
-            if (secondary && minima) {
-                for (auto it = minima->cbegin(); it != minima->cend(); ++it) {
-                    if (it.value() >= level) {
-                        list.append(area);
-                        break;
-                    }
-                }
-            }
             if (floor >= level) {
                 std::lock_guard<std::mutex> lock(dictionaryLock);
                 dictionary[level] = secondary ? list : ORHeatMapOutlines { area };
             } else {
                 std::optional<std::vector<QPainterPath>> outlines;
                 if (secondary) {
-                    QStringList below;
-                    if (minima) {
-                        for (auto it = minima->cbegin(); it != minima->cend(); ++it) {
-                            if (it.value() <= level)
-                                below.append(it.key());
-                        }
-                    }
-                    outlines = levelOutlines(level, below);
+                    outlines = levelOutlines(level, belowLevel(level));
                     keep = outlines.has_value();
                 } else {
                     outlines = levelOutlines(level, p.bssids);
@@ -208,7 +313,7 @@ std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
         });
     }
 
-    const double queued = double(levels.size());
+    const double queued = double(operations);
     double lastSent = 0;
     while (queue.operationCount() > 0) {
         if (run.isCancelled()) {
@@ -233,19 +338,61 @@ std::optional<PathDictionary> gradientPath(const SurveyRun& run, quint64 path)
     return dictionary;
 }
 
+// The level lines of every network heard on a path at one coverage threshold, as the snapshot's
+// isoline dictionary files them: read as plain segments, or (for the build that asks the
+// snapshot's queries) as segment objects.
+class CoverageLines {
+public:
+    CoverageLines(const SurveyRun& run, quint64 path, double threshold)
+        : run_(run)
+        , path_(path)
+    {
+        if (!run.plainLevels) {
+            segments_ = run.snapshot.calcIsolineDictionaryForValue(threshold, WSValueSelector::rssi, std::nullopt, path);
+            return;
+        }
+        table_ = run.snapshot.isolineTableForValues(WSValueSelector::rssi, std::nullopt, path);
+        if (table_ && !BriskenSnapshotTriangulation::levelSegmentsInto(*table_, threshold, lines_))
+            table_.reset();
+        frame_ = run.snapshot.outlineFrameForPathNum(path);
+    }
+
+    // The outline of the network's line; none when it has no line.
+    std::optional<QPainterPath> outline(const QString& bssid)
+    {
+        if (!run_.plainLevels) {
+            if (!segments_)
+                return std::nullopt;
+            const auto found = segments_->constFind(bssid);
+            if (found == segments_->constEnd() || found->empty())
+                return std::nullopt;
+            return run_.snapshot.bezierPathsFromVectors(*found, false, path_);
+        }
+        if (!table_ || !frame_)
+            return std::nullopt;
+        const qsizetype column = table_->columns.indexOf(bssid);
+        if (column < 0 || lines_[size_t(column)].empty())
+            return std::nullopt;
+        return ORHeatMapPlainOutlines::outline(lines_[size_t(column)], *frame_, workspace_);
+    }
+
+private:
+    const SurveyRun& run_;
+    quint64 path_;
+    std::optional<WSSegmentsDictionary> segments_;
+    std::optional<BriskenSnapshotTriangulation::IsolineTable> table_;
+    std::vector<BriskenSnapshotTriangulation::LevelSegments> lines_;
+    std::optional<BriskenSurveyZoneSnapshot::OutlineFrame> frame_;
+    ORHeatMapPlainOutlines::Workspace workspace_;
+};
+
 // The outline of one network at the coverage threshold, or a copy of the area when it covers the
 // whole path (no isoline, but the path's strongest reading is above the threshold); none else.
-std::optional<QPainterPath> coverageEntry(const SurveyRun& run, quint64 path, const QString& bssid,
-                                          const std::optional<WSSegmentsDictionary>& segments,
-                                          const WSNetworkPtr& network, double threshold, const QPainterPath& area)
+std::optional<QPainterPath> coverageEntry(CoverageLines& lines, const QString& bssid, const WSNetworkPtr& network,
+                                          double threshold, const QPainterPath& area)
 {
-    if (segments) {
-        const auto found = segments->constFind(bssid);
-        if (found != segments->constEnd() && !found->empty()) {
-            if (auto outline = run.snapshot.bezierPathsFromVectors(*found, false, path))
-                return outline;
-        }
-    }
+    if (auto outline = lines.outline(bssid))
+        return outline;
     if (network && network->rssi().value_or(WSNetwork::kSignalFloor) > threshold)
         return area;
     return std::nullopt;
@@ -255,7 +402,7 @@ std::optional<PathDictionary> apsCountPath(const SurveyRun& run, quint64 path)
 {
     const double threshold = run.parameters.minRSSIAPsCountCovarage;
     const QPainterPath area = run.area(path);
-    const auto segments = run.snapshot.calcIsolineDictionaryForValue(threshold, WSValueSelector::rssi, std::nullopt, path);
+    CoverageLines lines(run, path, threshold);
     const auto networks = run.snapshot.allNetsListForPathWithNum(path);
     run.report(double(path));
     ORHeatMapOutlines list;
@@ -264,7 +411,7 @@ std::optional<PathDictionary> apsCountPath(const SurveyRun& run, quint64 path)
         if (run.isCancelled())
             return std::nullopt;
         const auto network = BriskenSurveyZoneSnapshot::networkWithBSSIDFormNetworksArray(bssid, networks);
-        if (auto entry = coverageEntry(run, path, bssid, segments, network, threshold, area)) {
+        if (auto entry = coverageEntry(lines, bssid, network, threshold, area)) {
             list.append(*entry);
             // The same entry under the network's own key, so that drawing can count a network
             // once where the paths of a merged snapshot overlap.
@@ -284,7 +431,7 @@ std::optional<PathDictionary> coveragePath(const SurveyRun& run, quint64 path)
     const bool phy = run.parameters.kind == ORVisualizationTypePHYModeCoverage;
     const double threshold = phy ? run.parameters.minRSSIModePHYCovarage : run.parameters.minRSSIFreqBandCoverage;
     const QPainterPath area = run.area(path);
-    const auto segments = run.snapshot.calcIsolineDictionaryForValue(threshold, WSValueSelector::rssi, std::nullopt, path);
+    CoverageLines lines(run, path, threshold);
     const auto networks = run.snapshot.allNetsListForPathWithNum(path);
     PathDictionary dictionary;
     run.report(double(path) + 0.5);
@@ -308,7 +455,7 @@ std::optional<PathDictionary> coveragePath(const SurveyRun& run, quint64 path)
         }
         if (keys.empty())
             continue;
-        const auto entry = coverageEntry(run, path, bssid, segments, network, threshold, area);
+        const auto entry = coverageEntry(lines, bssid, network, threshold, area);
         if (!entry)
             continue;
         for (const auto& key : keys)
@@ -331,6 +478,18 @@ std::optional<PathDictionary> troublePath(const SurveyRun& run, quint64 path)
         floor = run.snapshot.maxOfMinValuesForNetworksWithBSSIDs(p.bssids, run.selector, path)
                     .value_or(-std::numeric_limits<double>::infinity());
     }
+    // Both thresholds' lines come from one plain value table, read when first needed.
+    std::optional<PlainLevelSource> plain;
+    std::vector<char> plainColumns;
+    const auto outlinesAt = [&](double threshold) -> std::optional<std::vector<QPainterPath>> {
+        if (!run.plainLevels)
+            return run.snapshot.bezierPathsArrayForValue(threshold, run.selector, p.bssids, path);
+        if (!plain) {
+            plain.emplace(run.snapshot, run.selector, p.bssids, path);
+            plainColumns = plain->columnsOf(p.bssids);
+        }
+        return plain->outlines(threshold, plainColumns);
+    };
     PathDictionary dictionary;
     const std::pair<double, const QString*> thresholds[] = { { p.troubleCriticalValue, &BriskenTroubleCriticalKey },
                                                              { p.troubleAcceptableValue, &BriskenTroubleAcceptableKey } };
@@ -345,11 +504,11 @@ std::optional<PathDictionary> troublePath(const SurveyRun& run, quint64 path)
                         list->append(area);
                 }
             }
-            if (auto outlines = run.snapshot.bezierPathsArrayForValue(threshold, run.selector, p.bssids, path))
+            if (auto outlines = outlinesAt(threshold))
                 list->append(QList<QPainterPath>(outlines->begin(), outlines->end()));
         } else if (floor >= threshold) {
             list = ORHeatMapOutlines { area };
-        } else if (auto outlines = run.snapshot.bezierPathsArrayForValue(threshold, run.selector, p.bssids, path)) {
+        } else if (auto outlines = outlinesAt(threshold)) {
             list = ORHeatMapOutlines(outlines->begin(), outlines->end());
         }
         if (list)
@@ -748,8 +907,471 @@ std::vector<WSPathPtr> ORHeatMapPlainOutlines::chains(const std::vector<Piece>& 
     return paths;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Outlines from numbered places
+//
+// A level line of a survey has about a thousand pieces, and a build asks for thousands of lines.
+// Looking every end up by position (above) costs a grid look-up per step; here every end is given
+// the number of its place once, and chaining, the test for opposite pairs and the test for equal
+// pieces compare numbers. That is only the same as comparing positions where the ends fall into
+// clean groups: each end within the tolerance of every end of its group and of no other end. Level
+// lines are like that (the two copies of a crossing differ by rounding), and a line that is not
+// takes the positional route.
+
+namespace {
+
+// Cells of the place grid; 8192 is a power of two, so x * 8192 is exact and a point within the
+// tolerance of p lies less than 8192 x tolerance from p on the scaled axes.
+constexpr double kPlainPlaceCellsPerUnit = 8192.0;
+constexpr double kPlainPlaceReach = 2 * kPlainOutlineTolerance * kPlainPlaceCellsPerUnit;
+// Beyond this a coordinate takes the positional route (the cell number must fit 32 bits).
+constexpr double kPlainPlaceLargestCoordinate = 2e5;
+
+quint64 plainPlaceCellKey(qint64 x, qint64 y)
+{
+    return (quint64(quint32(qint32(x))) << 32) | quint64(quint32(qint32(y)));
+}
+
+size_t plainPlaceCellHash(quint64 key)
+{
+    key *= 0x9e3779b97f4a7c15ULL;
+    return size_t(key ^ (key >> 31));
+}
+
+// A closed outline of the result, with what the test for holes needs of it.
+struct PlainOutlineLoop {
+    size_t begin = 0, end = 0; // its points
+    double area = 0;           // the path's signed area
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::optional<QPainterPath> path; // its Bezier path, made when a hole asks
+};
+
+} // namespace
+
+// The working memory of a caller's outlines, kept from line to line.
+class ORHeatMapPlainOutlines::Maker {
+public:
+    using Segments = ORHeatMapPlainOutlines::Segments;
+
+    // None when the line must take the positional route; else what outline() answers.
+    std::optional<std::optional<QPainterPath>> outline(const Segments& segments,
+                                                       const BriskenSurveyZoneSnapshot::OutlineFrame& frame)
+    {
+        segments_ = &segments;
+        if (!placeEnds())
+            return std::nullopt;
+        indexPlaces();
+        dropCounterPieces();
+        chainPieces();
+        return assemble(frame);
+    }
+
+private:
+    struct Chain {
+        size_t begin = 0, end = 0;
+        bool closed = false;
+    };
+
+    const QPointF& endAt(int end) const { return ends_[size_t(end)]; }
+    int orgPlace(int piece) const { return endPlace_[size_t(2 * piece)]; }
+    int destPlace(int piece) const { return endPlace_[size_t(2 * piece + 1)]; }
+
+    // The list of ends filed under a cell. Cells share a list when their hashes meet; that only
+    // adds ends to compare, since every match is confirmed by position.
+    int& cellHead(qint64 x, qint64 y) { return cellHeads_[plainPlaceCellHash(plainPlaceCellKey(x, y)) & (cellHeads_.size() - 1)]; }
+
+    // Gives each end the number of its place; false when the ends do not fall into clean groups
+    // or a coordinate is not a moderate finite number.
+    bool placeEnds()
+    {
+        const size_t pieces = segments_->size();
+        const int ends = int(2 * pieces);
+        ends_.resize(size_t(ends));
+        for (size_t i = 0; i < pieces; ++i) {
+            ends_[2 * i] = (*segments_)[i].start.at;
+            ends_[2 * i + 1] = (*segments_)[i].end.at;
+        }
+        size_t size = 64;
+        while (size < 2 * size_t(ends))
+            size *= 2;
+        cellHeads_.assign(size, -1);
+        endNext_.assign(size_t(ends), -1);
+        endPlace_.resize(size_t(ends));
+        placeSize_.clear();
+        for (int e = 0; e < ends; ++e) {
+            const QPointF& p = ends_[size_t(e)];
+            if (!(std::fabs(p.x()) < kPlainPlaceLargestCoordinate && std::fabs(p.y()) < kPlainPlaceLargestCoordinate))
+                return false;
+            const double sx = p.x() * kPlainPlaceCellsPerUnit;
+            const double sy = p.y() * kPlainPlaceCellsPerUnit;
+            qint64 cx = qint64(sx);
+            cx -= double(cx) > sx ? 1 : 0;
+            qint64 cy = qint64(sy);
+            cy -= double(cy) > sy ? 1 : 0;
+            const double fx = sx - double(cx);
+            const double fy = sy - double(cy);
+            int place = -1;
+            int met = 0;
+            bool clean = true;
+            const auto meet = [&](int head) {
+                for (int other = head; other >= 0; other = endNext_[size_t(other)]) {
+                    if (!plainOutlineSamePlace(endAt(other), p))
+                        continue;
+                    if (place >= 0 && endPlace_[size_t(other)] != place)
+                        clean = false;
+                    place = endPlace_[size_t(other)];
+                    ++met;
+                }
+            };
+            int& own = cellHead(cx, cy);
+            meet(own);
+            // Near a cell's edge the neighbours may hold ends at p's place too. A neighbour that
+            // shares the own cell's list is not walked twice.
+            const int fromX = fx < kPlainPlaceReach ? -1 : 0, toX = fx > 1 - kPlainPlaceReach ? 1 : 0;
+            const int fromY = fy < kPlainPlaceReach ? -1 : 0, toY = fy > 1 - kPlainPlaceReach ? 1 : 0;
+            if (fromX || toX || fromY || toY) {
+                int walked[9];
+                int walkedCount = 0;
+                walked[walkedCount++] = int(&own - cellHeads_.data());
+                for (int dx = fromX; dx <= toX; ++dx) {
+                    for (int dy = fromY; dy <= toY; ++dy) {
+                        int& head = cellHead(cx + dx, cy + dy);
+                        const int slot = int(&head - cellHeads_.data());
+                        if (std::find(walked, walked + walkedCount, slot) != walked + walkedCount)
+                            continue;
+                        walked[walkedCount++] = slot;
+                        meet(head);
+                    }
+                }
+            }
+            if (!clean)
+                return false;
+            if (place < 0) {
+                place = int(placeSize_.size());
+                placeSize_.push_back(0);
+            } else if (met != placeSize_[size_t(place)]) {
+                return false;
+            }
+            ++placeSize_[size_t(place)];
+            endPlace_[size_t(e)] = place;
+            endNext_[size_t(e)] = own;
+            own = e;
+        }
+        return true;
+    }
+
+    // The pieces of each place by their start and by their end, in ascending order.
+    void indexPlaces()
+    {
+        const size_t places = placeSize_.size();
+        const int pieces = int(segments_->size());
+        const auto fill = [&](std::vector<int>& begin, std::vector<int>& items, int side) {
+            begin.assign(places + 1, 0);
+            for (int i = 0; i < pieces; ++i)
+                ++begin[size_t(endPlace_[size_t(2 * i + side)]) + 1];
+            for (size_t place = 0; place < places; ++place)
+                begin[place + 1] += begin[place];
+            items.resize(size_t(pieces));
+            cursor_.assign(begin.begin(), begin.end() - 1);
+            for (int i = 0; i < pieces; ++i)
+                items[size_t(cursor_[size_t(endPlace_[size_t(2 * i + side)])]++)] = i;
+        };
+        fill(orgBegin_, orgItems_, 0);
+        fill(destBegin_, destItems_, 1);
+        orgCursor_.assign(orgBegin_.begin(), orgBegin_.end() - 1);
+        destCursor_.assign(destBegin_.begin(), destBegin_.end() - 1);
+    }
+
+    // Zero-length pieces and opposite pairs are marked used before chaining begins, which keeps
+    // the order of the rest as removing them would.
+    void dropCounterPieces()
+    {
+        const int pieces = int(segments_->size());
+        used_.assign(size_t(pieces), 0);
+        for (int i = 0; i < pieces; ++i) {
+            if (used_[size_t(i)])
+                continue;
+            if (orgPlace(i) == destPlace(i)) {
+                used_[size_t(i)] = 1;
+                continue;
+            }
+            bool paired = false;
+            const int place = destPlace(i);
+            for (int k = orgBegin_[size_t(place)]; k < orgBegin_[size_t(place) + 1]; ++k) {
+                const int j = orgItems_[size_t(k)];
+                if (j < i || used_[size_t(j)] || destPlace(j) != orgPlace(i))
+                    continue;
+                // The positional route pairs pieces whose ends agree on the 1e-6 grid as well.
+                if (plainOutlineEndsKey(endAt(2 * j), endAt(2 * j + 1)) == plainOutlineEndsKey(endAt(2 * i + 1), endAt(2 * i))) {
+                    used_[size_t(j)] = 1;
+                    paired = true;
+                }
+            }
+            if (paired)
+                used_[size_t(i)] = 1;
+        }
+    }
+
+    int firstUnused(std::vector<int>& cursor, const std::vector<int>& begin, const std::vector<int>& items, int place)
+    {
+        int& at = cursor[size_t(place)];
+        const int end = begin[size_t(place) + 1];
+        while (at < end && used_[size_t(items[size_t(at)])])
+            ++at;
+        return at < end ? items[size_t(at)] : -1;
+    }
+
+    // A piece taken takes every unused equal piece (same start place, same end place) with it.
+    void take(int piece)
+    {
+        const int place = orgPlace(piece);
+        for (int k = orgCursor_[size_t(place)]; k < orgBegin_[size_t(place) + 1]; ++k) {
+            const int j = orgItems_[size_t(k)];
+            if (!used_[size_t(j)] && destPlace(j) == destPlace(piece))
+                used_[size_t(j)] = 1;
+        }
+        used_[size_t(piece)] = 1;
+    }
+
+    // The positional chaining, step for step: a chain grows by the lowest-numbered piece left
+    // that starts at its tail or ends at its head.
+    void chainPieces()
+    {
+        points_.clear();
+        chains_.clear();
+        const int pieces = int(segments_->size());
+        int next = 0;
+        while (true) {
+            while (next < pieces && used_[size_t(next)])
+                ++next;
+            if (next >= pieces)
+                break;
+            take(next);
+            before_.assign(1, endAt(2 * next));
+            after_.assign(1, endAt(2 * next + 1));
+            int tail = destPlace(next);
+            int head = orgPlace(next);
+            bool closed = false;
+            while (true) {
+                const int fromTail = firstUnused(orgCursor_, orgBegin_, orgItems_, tail);
+                const int toHead = firstUnused(destCursor_, destBegin_, destItems_, head);
+                int g = fromTail;
+                if (toHead >= 0 && (g < 0 || toHead < g))
+                    g = toHead;
+                if (g < 0)
+                    break;
+                const bool startsAtTail = orgPlace(g) == tail;
+                if (startsAtTail && destPlace(g) == head) {
+                    take(g);
+                    closed = true;
+                    break;
+                }
+                if (startsAtTail) {
+                    after_.push_back(endAt(2 * g + 1));
+                    tail = destPlace(g);
+                } else {
+                    before_.push_back(endAt(2 * g));
+                    head = orgPlace(g);
+                }
+                take(g);
+            }
+            Chain chain;
+            chain.begin = points_.size();
+            points_.insert(points_.end(), before_.rbegin(), before_.rend());
+            points_.insert(points_.end(), after_.begin(), after_.end());
+            chain.end = points_.size();
+            chain.closed = closed;
+            chains_.push_back(chain);
+        }
+    }
+
+    // The signed area as the path objects compute it, edge by edge from the closing one.
+    double signedArea(size_t begin, size_t end) const
+    {
+        double area = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const QPointF& previous = points_[i == begin ? end - 1 : i - 1];
+            const QPointF& current = points_[i];
+            area += (previous.y() + current.y()) * (current.x() - previous.x()) / 2.0;
+        }
+        return area;
+    }
+
+    QPainterPath bezierOf(size_t begin, size_t end) const
+    {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.moveTo(points_[begin]);
+        for (size_t i = begin + 1; i < end; ++i)
+            path.lineTo(points_[i]);
+        path.closeSubpath();
+        return path;
+    }
+
+    // Whether the closed outline holds q the way a path object's containsPoint answers: one of
+    // its points, inside its Bezier path, or within half a unit of an edge.
+    bool holds(PlainOutlineLoop& loop, const QPointF& q) const
+    {
+        if (!loop.path)
+            loop.path = bezierOf(loop.begin, loop.end);
+        if (loop.path->contains(q))
+            return true;
+        for (size_t i = loop.begin; i < loop.end; ++i) {
+            if (plainOutlineSamePlace(points_[i], q))
+                return true;
+        }
+        const size_t count = loop.end - loop.begin;
+        for (size_t i = 0; i < count; ++i) {
+            const QPointF& a = points_[loop.begin + i];
+            const QPointF& b = points_[loop.begin + (i + 1) % count];
+            if (distanceFromPointToVector(q.x(), q.y(), a.x(), a.y(), b.x(), b.y()) <= 0.5)
+                return true;
+        }
+        if (count == 1)
+            return std::hypot(q.x() - points_[loop.begin].x(), q.y() - points_[loop.begin].y()) <= 0.5;
+        return false;
+    }
+
+    // Whether every point of the hole is held by the outline. No point further than half a unit
+    // (and a margin for rounding) from the outline's box can be, which settles most pairs.
+    bool holdsAll(PlainOutlineLoop& outline, const PlainOutlineLoop& hole) const
+    {
+        const double scale = std::max({std::fabs(outline.minX), std::fabs(outline.maxX), std::fabs(outline.minY),
+                                       std::fabs(outline.maxY), std::fabs(hole.minX), std::fabs(hole.maxX),
+                                       std::fabs(hole.minY), std::fabs(hole.maxY)});
+        const double reach = 0.5 + 1e-6 * (1.0 + scale);
+        if (hole.minX < outline.minX - reach || hole.maxX > outline.maxX + reach || hole.minY < outline.minY - reach ||
+            hole.maxY > outline.maxY + reach)
+            return false;
+        for (size_t i = hole.begin; i < hole.end; ++i) {
+            if (!holds(outline, points_[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // What the path objects' bezierPathFromPaths makes of the chains (counter-clockwise), in
+    // view coordinates.
+    std::optional<QPainterPath> assemble(const BriskenSurveyZoneSnapshot::OutlineFrame& frame)
+    {
+        if (chains_.empty())
+            return std::nullopt;
+        const auto onBorder = [&](const QPointF& p) {
+            const WSPoint point(p);
+            return borderSideOfPointWithRect(&point, frame.bounds) >= 0;
+        };
+        // Open chains that run into the border are walked round it after every closed one, and
+        // then no hole needs the border; the path objects do that walk.
+        std::vector<WSPathPtr> open;
+        for (const Chain& chain : chains_) {
+            if (chain.closed || !onBorder(points_[chain.begin]) || !onBorder(points_[chain.end - 1]))
+                continue;
+            std::vector<WSPointPtr> points;
+            points.reserve(chain.end - chain.begin);
+            for (size_t i = chain.begin; i < chain.end; ++i)
+                points.push_back(WSPoint::pointWithXY(points_[i].x(), points_[i].y()));
+            open.push_back(WSPath::pathWithPoints(points));
+        }
+        QPainterPath result = closedOutlines(frame.bounds, open.empty());
+        if (!open.empty()) {
+            if (const auto walked = WSPath::bezierPathFromPaths(open, frame.bounds, false))
+                result.addPath(*walked);
+        }
+        return QTransform::fromScale(frame.viewFactor, frame.viewFactor).map(result);
+    }
+
+    // Every closed chain with an area, and (when asked) the border round them if some hole lies
+    // in no outline (the holes run clockwise, the outlines the other way).
+    QPainterPath closedOutlines(const QRectF& bounds, bool holesMayNeedBorder)
+    {
+        QPainterPath result;
+        result.setFillRule(Qt::WindingFill);
+        loops_.clear();
+        bool anyHole = false;
+        for (const Chain& chain : chains_) {
+            if (!chain.closed || chain.end - chain.begin < 2)
+                continue;
+            const double area = signedArea(chain.begin, chain.end);
+            if (area == 0.0)
+                continue;
+            result.addPath(bezierOf(chain.begin, chain.end));
+            PlainOutlineLoop loop;
+            loop.begin = chain.begin;
+            loop.end = chain.end;
+            loop.area = area;
+            loop.minX = loop.maxX = points_[chain.begin].x();
+            loop.minY = loop.maxY = points_[chain.begin].y();
+            for (size_t i = chain.begin + 1; i < chain.end; ++i) {
+                loop.minX = std::min(loop.minX, points_[i].x());
+                loop.maxX = std::max(loop.maxX, points_[i].x());
+                loop.minY = std::min(loop.minY, points_[i].y());
+                loop.maxY = std::max(loop.maxY, points_[i].y());
+            }
+            anyHole = anyHole || area > 0;
+            loops_.push_back(std::move(loop));
+        }
+        if (!anyHole || !holesMayNeedBorder)
+            return result;
+        bool borderNeeded = false;
+        for (const PlainOutlineLoop& hole : loops_) {
+            if (hole.area <= 0)
+                continue;
+            bool inside = false;
+            for (PlainOutlineLoop& outline : loops_) {
+                if (outline.area < 0 && holdsAll(outline, hole)) {
+                    inside = true;
+                    break;
+                }
+            }
+            if (!inside) {
+                borderNeeded = true;
+                break;
+            }
+        }
+        if (!borderNeeded)
+            return result;
+        QPainterPath withBorder = WSPath::borderPathWithBounds(bounds, false, nullptr);
+        withBorder.setFillRule(Qt::WindingFill);
+        withBorder.addPath(result);
+        return withBorder;
+    }
+
+    const Segments* segments_ = nullptr;
+    std::vector<QPointF> ends_; // start and end of every piece
+    std::vector<int> cellHeads_;
+    std::vector<int> endNext_, endPlace_, placeSize_;
+    std::vector<int> orgBegin_, orgItems_, destBegin_, destItems_, orgCursor_, destCursor_, cursor_;
+    std::vector<char> used_;
+    std::vector<QPointF> before_, after_, points_;
+    std::vector<Chain> chains_;
+    std::vector<PlainOutlineLoop> loops_;
+};
+
+ORHeatMapPlainOutlines::Workspace::Workspace()
+    : maker_(std::make_unique<Maker>())
+{
+}
+
+ORHeatMapPlainOutlines::Workspace::~Workspace() = default;
+
 std::optional<QPainterPath> ORHeatMapPlainOutlines::outline(const Segments& segments,
                                                             const BriskenSurveyZoneSnapshot::OutlineFrame& frame)
+{
+    Workspace workspace;
+    return outline(segments, frame, workspace);
+}
+
+std::optional<QPainterPath> ORHeatMapPlainOutlines::outline(const Segments& segments,
+                                                            const BriskenSurveyZoneSnapshot::OutlineFrame& frame,
+                                                            Workspace& workspace)
+{
+    if (auto made = workspace.maker_->outline(segments, frame))
+        return std::move(*made);
+    return outlineByPosition(segments, frame);
+}
+
+std::optional<QPainterPath> ORHeatMapPlainOutlines::outlineByPosition(const Segments& segments,
+                                                                      const BriskenSurveyZoneSnapshot::OutlineFrame& frame)
 {
     const auto paths = chains(withoutCounterPieces(segments));
     if (paths.empty())

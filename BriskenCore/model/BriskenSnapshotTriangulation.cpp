@@ -497,18 +497,33 @@ std::optional<BriskenSnapshotTriangulation::IsolineTable> BriskenSnapshotTriangu
 std::optional<std::vector<BriskenSnapshotTriangulation::LevelSegments>>
 BriskenSnapshotTriangulation::levelSegments(const IsolineTable& table, double level, const std::vector<char>* onlyColumns)
 {
+    std::vector<LevelSegments> lines;
+    if (!levelSegmentsInto(table, level, lines, onlyColumns))
+        return std::nullopt;
+    return lines;
+}
+
+bool BriskenSnapshotTriangulation::levelSegmentsInto(const IsolineTable& table, double level,
+                                                     std::vector<LevelSegments>& lines,
+                                                     const std::vector<char>* onlyColumns, size_t fromColumn,
+                                                     size_t toColumn)
+{
     const size_t width = table.width();
-    std::vector<LevelSegments> lines(width);
+    toColumn = std::min(toColumn, width);
+    lines.resize(width);
+    for (auto& line : lines)
+        line.clear();
     for (size_t t = 0; t < table.rows.size(); ++t) {
-        if (briskenCurrentWorkIsCancelled())
-            return std::nullopt;
+        // Looked at every few triangles: asking costs more than a triangle that no line crosses.
+        if (t % 64 == 0 && briskenCurrentWorkIsCancelled())
+            return false;
         const auto& rows = table.rows[t];
         const double* lows = table.lows.data() + t * width;
         const double* highs = table.highs.data() + t * width;
         const QPointF points[3] = {table.places[size_t(rows[0])], table.places[size_t(rows[1])],
                                    table.places[size_t(rows[2])]};
         const size_t base[3] = {size_t(rows[0]) * width, size_t(rows[1]) * width, size_t(rows[2]) * width};
-        for (size_t column = 0; column < width; ++column) {
+        for (size_t column = fromColumn; column < toColumn; ++column) {
             if (onlyColumns && !(*onlyColumns)[column])
                 continue;
             // No corner heard the network (NaN), or all three lie clearly on one side of the
@@ -528,7 +543,7 @@ BriskenSnapshotTriangulation::levelSegments(const IsolineTable& table, double le
             lines[column].push_back({end(segment->startVertex, segment->start), end(segment->endVertex, segment->end)});
         }
     }
-    return lines;
+    return true;
 }
 
 std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDictionary(

@@ -93,6 +93,12 @@ public:
     // `onlyColumns` (when given) is 0 gets none. None when the calling thread is cancelled.
     static std::optional<std::vector<LevelSegments>> levelSegments(const IsolineTable& table, double level,
                                                                    const std::vector<char>* onlyColumns = nullptr);
+    // The same into `lines` (one entry per column), whose entries are emptied first but keep
+    // their memory, so that a caller cutting many levels allocates once; only the columns
+    // [fromColumn, toColumn) get segments. False when cancelled.
+    static bool levelSegmentsInto(const IsolineTable& table, double level, std::vector<LevelSegments>& lines,
+                                  const std::vector<char>* onlyColumns = nullptr, size_t fromColumn = 0,
+                                  size_t toColumn = size_t(-1));
 
     // Isoline segments per BSSID at `level`; none when cancelled between triangles.
     static std::optional<WSSegmentsDictionary> isolineDictionary(const WSTriangleArray& triangles, double level,

@@ -7,6 +7,7 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -122,7 +123,8 @@ ORHeatMapSurveyParameters plainParameters(quint64 kind, const QStringList& bssid
 // The build makes its level outlines from plain numbers; the outlines must be exactly those of
 // the snapshot's own level queries, on random surveys of every size, with networks heard at only
 // some points, several paths, whole-decibel readings on a one-decibel scale, and for the kinds
-// that take the strongest network, the second strongest, and another value than the signal.
+// that take the strongest network, the second strongest, and another value than the signal; and
+// the coverage and troubleshooting kinds, which ask for one level (or two) per path.
 TEST(HeatMapPlainOutlines, BuildGivesTheOutlinesOfTheSnapshotsLevelQueries)
 {
     struct Case {
@@ -144,6 +146,13 @@ TEST(HeatMapPlainOutlines, BuildGivesTheOutlinesOfTheSnapshotsLevelQueries)
         {40, 3, 7, true, 2, ORVisualizationTypeSecondarySignalLevel, -90, -30, 60},
         {80, 3, 8, false, 1, 1, -100, -80, 20},
         {250, 5, 9, true, 1, ORVisualizationTypeSignalLevel, -90, -30, 60},
+        // One outline per network at a threshold, from one table per path.
+        {120, 5, 10, false, 2, ORVisualizationTypeAPsCount, -90, -30, 60},
+        {150, 6, 11, true, 1, ORVisualizationTypeAPsCount, -90, -30, 60},
+        {120, 5, 12, true, 1, ORVisualizationTypeBandCoverage, -90, -30, 60},
+        {120, 5, 13, false, 2, ORVisualizationTypeTroubleSignalLevel, -90, -30, 60},
+        {150, 6, 14, true, 1, ORVisualizationTypeTroubleSecondarySignalLevel, -90, -30, 60},
+        {150, 6, 15, false, 1, ORVisualizationTypeTroubleSNR, -90, -30, 60},
     };
     for (const Case& c : cases) {
         std::ostringstream name;
@@ -211,4 +220,131 @@ TEST(HeatMapPlainOutlines, PiecesChainAfterOppositePairsAndPointsGo)
     const QPointF nan(std::nan(""), 0);
     EXPECT_TRUE(ORHeatMapPlainOutlines::chains({{nan, a}}).empty());
     EXPECT_FALSE(ORHeatMapPlainOutlines::outline({}, BriskenSurveyZoneSnapshot::OutlineFrame {}));
+}
+
+namespace {
+
+using PlainLevelEnd = BriskenSnapshotTriangulation::LevelEnd;
+
+BriskenSnapshotTriangulation::LevelSegment plainPiece(QPointF a, QPointF b)
+{
+    return {PlainLevelEnd {a, false, -60}, PlainLevelEnd {b, false, -60}};
+}
+
+// The pieces of a closed polygon through `corners` in their order.
+void addPlainLoop(ORHeatMapPlainOutlines::Segments& segments, const std::vector<QPointF>& corners)
+{
+    for (size_t i = 0; i < corners.size(); ++i)
+        segments.push_back(plainPiece(corners[i], corners[(i + 1) % corners.size()]));
+}
+
+std::vector<QPointF> plainSquare(double x0, double y0, double side, bool clockwise)
+{
+    std::vector<QPointF> corners {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+    if (clockwise)
+        std::reverse(corners.begin(), corners.end());
+    return corners;
+}
+
+} // namespace
+
+// The outline made from numbered places is the outline made by looking ends up by position, for
+// lines that take every branch: holes inside an outline, beside it within the half-unit edge and
+// clear of it (the border then joins the outline), lines walked round the border, pieces twice
+// over and in opposite pairs, ends spread along a row of nearly equal points (no clean places),
+// ends just either side of a grid cell's edge, and many random lines of pieces whose shared ends
+// differ by rounding.
+TEST(HeatMapPlainOutlines, NumberedPlacesGiveTheOutlinesOfThePositionalRoute)
+{
+    const BriskenSurveyZoneSnapshot::OutlineFrame frame {QRectF(0, 0, 20, 20), 10.0};
+    struct Case {
+        const char* name;
+        ORHeatMapPlainOutlines::Segments segments;
+    };
+    std::vector<Case> cases;
+    {
+        Case c {"hole inside an outline", {}};
+        addPlainLoop(c.segments, plainSquare(2, 2, 8, false));
+        addPlainLoop(c.segments, plainSquare(4, 4, 2, true));
+        cases.push_back(c);
+    }
+    {
+        Case c {"hole in no outline", {}};
+        addPlainLoop(c.segments, plainSquare(12, 12, 2, true));
+        addPlainLoop(c.segments, plainSquare(2, 2, 4, false));
+        cases.push_back(c);
+    }
+    for (double out : {0.3, 0.49, 0.51, 0.7}) {
+        Case c {"hole sticking out of its outline", {}};
+        addPlainLoop(c.segments, plainSquare(2, 2, 8, false));
+        addPlainLoop(c.segments, plainSquare(9, 4, 1 + out, true));
+        cases.push_back(c);
+    }
+    {
+        Case c {"line walked round the border", {}};
+        const std::vector<QPointF> line {{0, 5}, {4, 6}, {9, 9}, {14, 10}, {20, 12}};
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            c.segments.push_back(plainPiece(line[i], line[i + 1]));
+        const std::vector<QPointF> back {{20, 3}, {10, 2}, {5, 0}};
+        for (size_t i = 0; i + 1 < back.size(); ++i)
+            c.segments.push_back(plainPiece(back[i], back[i + 1]));
+        addPlainLoop(c.segments, plainSquare(12, 14, 2, true));
+        cases.push_back(c);
+    }
+    {
+        Case c {"pieces twice over and in opposite pairs", {}};
+        addPlainLoop(c.segments, plainSquare(2, 2, 3, false));
+        c.segments.push_back(plainPiece({2, 2}, {5, 2}));
+        c.segments.push_back(plainPiece({5, 5}, {8, 5}));
+        c.segments.push_back(plainPiece({8, 5 + 3e-8}, {5, 5}));
+        c.segments.push_back(plainPiece({7, 7}, {7, 7}));
+        cases.push_back(c);
+    }
+    {
+        Case c {"a row of nearly equal points", {}};
+        const QPointF a(3, 3), b(3 + 0.6e-7, 3), d(3 + 1.2e-7, 3);
+        c.segments.push_back(plainPiece({1, 1}, a));
+        c.segments.push_back(plainPiece(b, {5, 1}));
+        c.segments.push_back(plainPiece({5, 1}, d));
+        c.segments.push_back(plainPiece(d, {1, 1}));
+        cases.push_back(c);
+    }
+    {
+        Case c {"ends either side of a cell's edge", {}};
+        const double edge = 1024.0 / 8192.0 * 20;
+        const QPointF a(edge - 3e-8, 4), aCopy(edge + 3e-8, 4 + 2e-8);
+        c.segments.push_back(plainPiece({1, 1}, a));
+        c.segments.push_back(plainPiece(aCopy, {6, 1}));
+        c.segments.push_back(plainPiece({6, 1}, {1, 1}));
+        cases.push_back(c);
+    }
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> node(0, 14);
+    std::uniform_real_distribution<double> rounding(-2e-12, 2e-12);
+    for (int soup = 0; soup < 20; ++soup) {
+        Case c {"random pieces", {}};
+        const auto at = [&](int i, int j) { return QPointF(1 + i * 1.25 + rounding(random), 1 + j * 1.25 + rounding(random)); };
+        for (int k = 0; k < 60; ++k) {
+            const int i = node(random), j = node(random);
+            const int di = std::uniform_int_distribution<int>(-1, 1)(random);
+            const int dj = std::uniform_int_distribution<int>(-1, 1)(random);
+            c.segments.push_back(plainPiece(at(i, j), at(std::clamp(i + di, 0, 14), std::clamp(j + dj, 0, 14))));
+        }
+        cases.push_back(c);
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto expected = ORHeatMapPlainOutlines::outlineByPosition(c.segments, frame);
+        const auto made = ORHeatMapPlainOutlines::outline(c.segments, frame);
+        ASSERT_EQ(expected.has_value(), made.has_value());
+        if (expected) {
+            EXPECT_TRUE(plainSamePath(*expected, *made));
+        }
+    }
+    // The border joins an outline whose hole lies in no outline.
+    const auto lone = ORHeatMapPlainOutlines::outline(cases[1].segments, frame);
+    ASSERT_TRUE(lone);
+    EXPECT_EQ(lone->elementAt(0).x, 0.0);
+    EXPECT_GT(lone->elementCount(), 12);
 }

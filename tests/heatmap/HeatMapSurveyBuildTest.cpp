@@ -62,8 +62,9 @@ TEST(HeatMapLevels, LevelsAreComputedFromTheIndexAndAlwaysEnd)
     for (const auto& c : cases) {
         const auto levels = ORHeatMapSurveyBuild::levelValues(c.low, c.top, c.step, c.maxCount);
         ASSERT_EQ(levels.size(), c.expected) << c.low << " " << c.top << " " << c.step;
-        if (!levels.empty())
+        if (!levels.empty()) {
             EXPECT_EQ(levels.front(), c.low);
+        }
     }
     const auto fine = ORHeatMapSurveyBuild::levelValues(-90, -30, 0.6, 101);
     EXPECT_NEAR(fine.back(), -30, 1e-9);
