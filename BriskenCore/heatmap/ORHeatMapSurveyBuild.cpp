@@ -1294,7 +1294,19 @@ private:
             const double area = signedArea(chain.begin, chain.end);
             if (area == 0.0)
                 continue;
-            result.addPath(bezierOf(chain.begin, chain.end));
+            // The chain's Bezier path added to the result, drawn straight into it: moving to the
+            // first point and closing give the same elements either way, and a path left with its
+            // move alone (Qt drops a point equal to the one before) would add nothing.
+            const QPointF& first = points_[chain.begin];
+            bool moveAlone = true;
+            for (size_t i = chain.begin + 1; i < chain.end && moveAlone; ++i)
+                moveAlone = points_[i] == first;
+            if (!moveAlone) {
+                result.moveTo(first);
+                for (size_t i = chain.begin + 1; i < chain.end; ++i)
+                    result.lineTo(points_[i]);
+                result.closeSubpath();
+            }
             PlainOutlineLoop loop;
             loop.begin = chain.begin;
             loop.end = chain.end;

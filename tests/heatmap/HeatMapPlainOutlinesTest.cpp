@@ -252,8 +252,8 @@ std::vector<QPointF> plainSquare(double x0, double y0, double side, bool clockwi
 // lines that take every branch: holes inside an outline, beside it within the half-unit edge and
 // clear of it (the border then joins the outline), lines walked round the border, pieces twice
 // over and in opposite pairs, ends spread along a row of nearly equal points (no clean places),
-// ends just either side of a grid cell's edge, and many random lines of pieces whose shared ends
-// differ by rounding.
+// ends just either side of a grid cell's edge, loops too small for Qt to draw, and many random
+// lines of pieces whose shared ends differ by rounding.
 TEST(HeatMapPlainOutlines, NumberedPlacesGiveTheOutlinesOfThePositionalRoute)
 {
     const BriskenSurveyZoneSnapshot::OutlineFrame frame {QRectF(0, 0, 20, 20), 10.0};
@@ -316,6 +316,15 @@ TEST(HeatMapPlainOutlines, NumberedPlacesGiveTheOutlinesOfThePositionalRoute)
         c.segments.push_back(plainPiece({1, 1}, a));
         c.segments.push_back(plainPiece(aCopy, {6, 1}));
         c.segments.push_back(plainPiece({6, 1}, {1, 1}));
+        cases.push_back(c);
+    }
+    {
+        // Far out, points 1.2e-7 apart are separate ends but one point to Qt, which drops a
+        // point of the first loop and draws nothing of the last.
+        Case c {"loops smaller than Qt draws", {}};
+        const double far = 150000;
+        addPlainLoop(c.segments, {{far + 1, far}, {far + 1 + 1.2e-7, far}, {far + 3, far + 2}});
+        addPlainLoop(c.segments, {{far, far}, {far + 1.2e-7, far}, {far, far + 1.2e-7}});
         cases.push_back(c);
     }
     std::mt19937 random(21);
