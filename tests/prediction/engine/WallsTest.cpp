@@ -180,8 +180,12 @@ TEST(Slabs, TriangleFillsItsInterior)
         for (int64_t c = 0; c <= 20; ++c) {
             const bool inside = c + r <= 19;
             const bool outside = c + r >= 22;
-            if (inside) EXPECT_NE(p.floor->at(c, r)->resist[0], 0.0f) << c << "," << r;
-            if (outside) EXPECT_EQ(p.floor->at(c, r)->resist[0], 0.0f) << c << "," << r;
+            if (inside) {
+                EXPECT_NE(p.floor->at(c, r)->resist[0], 0.0f) << c << "," << r;
+            }
+            if (outside) {
+                EXPECT_EQ(p.floor->at(c, r)->resist[0], 0.0f) << c << "," << r;
+            }
         }
     }
 }
