@@ -4,6 +4,7 @@
 #include "ORActionView.h"
 #include "ORArrowsButtonsView.h"
 #include "ORBackgroundView.h"
+#include "ORBriskenVisualizationSettingsView.h"
 #include "ORMidAlignedTextLayer.h"
 #include "ORNotClickableTextFiled.h"
 #include "ORRangeSlider.h"
@@ -12,8 +13,7 @@
 #include "ORSegmentedControl.h"
 #include "ORStringFormatter.h"
 #include "WSOnlineNumberFormatter.h"
-#include "shell/BriskenScreenshotRegistry.h"
-#include "shell/ORBriskenVisualizationSettingsView.h"
+#include "support/BriskenScreenshotRegistry.h"
 
 #include <QRadioButton>
 #include <QSlider>

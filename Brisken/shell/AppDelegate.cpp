@@ -4,17 +4,14 @@
 #include "BriskenDefaults.h"
 #include "BriskenDiscoverScannerHost.h"
 #include "BriskenLocalization.h"
-#include "BriskenProjectsHost.h"
 #include "BriskenSleepWatcher.h"
 #include "CWInterfaceWraper.h"
 #include "ORBriskenAboutWindow.h"
 #include "ORCatalogueInstaller.h"
 #include "ORCrashReporter.h"
 #include "ORFeedbackWindow.h"
-#include "BriskenScannerHost.h"
 #include "BriskenSlideView.h"
 #include "BriskenSurveyPlaceholder.h"
-#include "BriskenSurveyWorkspaceHost.h"
 #include "BriskenToolbarLayout.h"
 #include "DeviceMacToVendorsTranslator.h"
 #include "ORBriskenLocationManager.h"
@@ -22,6 +19,9 @@
 #include "controls/ORActionView.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
+#include "support/BriskenProjectsHost.h"
+#include "support/BriskenScannerHost.h"
+#include "support/BriskenSurveyWorkspaceHost.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "BriskenMainWindow.h"
 #include "BriskenPreferencesWindow.h"
 #include "ORAnalyticsService.h"
+#include "support/BriskenScreenshotRegistry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -58,7 +59,8 @@ struct AppDelegateServices {
 class AppDelegate : public QObject,
                     public ORAnalyticsServiceContextProvider,
                     public BriskenPreferencesWindowDelegate,
-                    public ORBriskenMainWindowDragNDropDelegate {
+                    public ORBriskenMainWindowDragNDropDelegate,
+                    public BriskenScreenshotProgram {
     Q_OBJECT
 public:
     explicit AppDelegate(AppDelegateServices services = AppDelegateServices::programDefaults(), QObject* parent = nullptr);
@@ -80,7 +82,7 @@ public:
 
     // ---- modes
     quint64 currentMode() const { return currentMode_; }
-    void setCurrentMode(quint64 mode);
+    void setCurrentMode(quint64 mode) override;
     void setMainViewTo(QWidget* view);
     void loadSettings();
     void onMenuInspector();
@@ -152,7 +154,7 @@ public:
     BriskenMainWindow* window() const { return window_; }
     BriskenPreferencesWindow* windowPreferences() const { return windowPreferences_; }
     ORAnalyticsService* analyticsService() const { return analyticsService_.get(); }
-    BriskenScannerHost* discoverMainView() const { return scanner_.get(); }
+    BriskenScannerHost* discoverMainView() const override { return scanner_.get(); }
     BriskenProjectsHost* projects() const { return projects_.get(); }
     BriskenSurveyWorkspaceHost* viewSurveyMainVisualization() const { return workspace_.get(); }
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const { return vendorsTranslator_; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BriskenScannerHost.h"
+#include "support/BriskenScannerHost.h"
 #include "scanner/BriskenDiscoverView.h"
 #include "scanner/BriskenFilterWindow.h"
 

@@ -3,7 +3,7 @@
 #include "AppDelegate.h"
 #include "BriskenLocalization.h"
 #include "BriskenMessageBoxPresenter.h"
-#include "BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotMode.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,6 @@
-#include "BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotMode.h"
+
+#include "support/BriskenScreenshotRegistry.h"
 
 // Each folder of the program registers its windows, panes and modes here, one line per folder,
 // in the order the pictures are taken. A folder's function lives in that folder.

@@ -1,9 +1,9 @@
 #include "AppDelegate.h"
 #include "BriskenAliasStore.h"
-#include "BriskenScreenshotRegistry.h"
 #include "ORBriskenAboutWindow.h"
 #include "ORFeedbackWindow.h"
 #include "ORWelcomeWindow.h"
+#include "support/BriskenScreenshotRegistry.h"
 
 #include <QPlainTextEdit>
 
@@ -11,13 +11,23 @@
 
 #include <memory>
 
+namespace {
+// The shell's own steps run in the program the shell made, whose delegate is what the steps are
+// handed; the shell alone may see all of it.
+AppDelegate& shellScreenshotDelegate(BriskenScreenshotContext& context)
+{
+    return dynamic_cast<AppDelegate&>(context.app());
+}
+}
+
 void registerShellScreenshots(BriskenScreenshotRegistry& registry)
 {
     auto mode = [](quint64 m, const QString& name, int wait) {
         return [m, name, wait](BriskenScreenshotContext& context) {
-            context.app().setCurrentMode(m);
+            AppDelegate& app = shellScreenshotDelegate(context);
+            app.setCurrentMode(m);
             context.settle(wait);
-            context.grab(context.app().window(), name);
+            context.grab(app.window(), name);
         };
     };
     // The scanner gets a few seconds to hear the (recorded) air.
@@ -25,7 +35,7 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry)
     registry.add(QStringLiteral("main-survey"), mode(1, QStringLiteral("main-survey"), 200));
     registry.add(QStringLiteral("main-planning"), mode(2, QStringLiteral("main-planning"), 200));
     registry.add(QStringLiteral("main-inspector-without-tips"), [](BriskenScreenshotContext& context) {
-        AppDelegate& app = context.app();
+        AppDelegate& app = shellScreenshotDelegate(context);
         app.setCurrentMode(0);
         if (app.showDetails())
             app.onToolbarButtonShowDetails();
@@ -41,7 +51,7 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry)
     for (int i = 0; i < panes.size(); ++i) {
         const QString name = QStringLiteral("preferences-") + panes[i];
         registry.add(name, [i, name](BriskenScreenshotContext& context) {
-            BriskenPreferencesWindow* prefs = context.app().windowPreferences();
+            BriskenPreferencesWindow* prefs = shellScreenshotDelegate(context).windowPreferences();
             QAction* items[7] = {prefs->toolbarItemDiscover, prefs->toolbarItemSurvey, prefs->toolbarItemHeatmap,
                                  prefs->toolbarItemAliases,  prefs->toolbarItemActiveScan, prefs->toolbarItembackup,
                                  prefs->toolbarItemPrivacy};
@@ -58,7 +68,7 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry)
         });
     }
     registry.add(QStringLiteral("preferences-close"), [](BriskenScreenshotContext& context) {
-        context.app().windowPreferences()->hide();
+        shellScreenshotDelegate(context).windowPreferences()->hide();
     });
 
     registry.add(QStringLiteral("about"), [](BriskenScreenshotContext& context) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BriskenProjectsHost.h"
-#include "BriskenSurveyWorkspaceHost.h"
+#include "support/BriskenProjectsHost.h"
+#include "support/BriskenSurveyWorkspaceHost.h"
 
 #include <QPointer>
 

@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 
-#include "shell/BriskenScreenshotRegistry.h"
+#include "shell/BriskenScreenshotMode.h"
+#include "support/BriskenScreenshotRegistry.h"
 
 #include <gtest/gtest.h>
 

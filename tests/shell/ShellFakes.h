@@ -3,9 +3,9 @@
 #include "BriskenDefaults.h"
 #include "TestSupport.h"
 #include "shell/AppDelegate.h"
-#include "shell/BriskenProjectsHost.h"
-#include "shell/BriskenScannerHost.h"
-#include "shell/BriskenSurveyWorkspaceHost.h"
+#include "support/BriskenProjectsHost.h"
+#include "support/BriskenScannerHost.h"
+#include "support/BriskenSurveyWorkspaceHost.h"
 #include "shell/ORAnalyticsService.h"
 
 #include <QDateTime>

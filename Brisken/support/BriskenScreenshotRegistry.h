@@ -7,16 +7,29 @@
 #include <functional>
 #include <vector>
 
-class AppDelegate;
+class BriskenScannerHost;
 class QWidget;
 
-// What a screenshot step gets: the running program (its delegate, with the main window and the
-// Preferences window) and a way to write pictures.
+// What the running program hands every folder's screenshot steps: its modes and the hosts of the
+// feature folders. The shell answers it; a feature's steps reach their windows through it and know
+// nothing of the shell.
+class BriskenScreenshotProgram {
+public:
+    virtual ~BriskenScreenshotProgram() = default;
+
+    // Switches the main window to a mode as its mode control does (0 the live scanner, 1 survey,
+    // 2 planning).
+    virtual void setCurrentMode(quint64 mode) = 0;
+    // The live scanner (none before the start-up).
+    virtual BriskenScannerHost* discoverMainView() const = 0;
+};
+
+// What a screenshot step gets: the running program and a way to write pictures.
 class BriskenScreenshotContext {
 public:
-    BriskenScreenshotContext(AppDelegate& app, QString folder);
+    BriskenScreenshotContext(BriskenScreenshotProgram& app, QString folder);
 
-    AppDelegate& app() const { return app_; }
+    BriskenScreenshotProgram& app() const { return app_; }
     QString folder() const { return folder_; }
 
     // Lets pending layout, animations and paints finish (about `ms` milliseconds of events).
@@ -30,15 +43,15 @@ public:
     QStringList failures() const { return failures_; }
 
 private:
-    AppDelegate& app_;
+    BriskenScreenshotProgram& app_;
     QString folder_;
     QStringList written_;
     QStringList failures_;
 };
 
 // The pictures of every window, pane and mode the program has. Each folder of the program adds
-// its own steps from its registration function, listed once in BriskenScreenshotFolders.cpp;
-// `Brisken --screenshots DIR` (scripts/screenshots.sh) runs them all.
+// its own steps from its registration function, listed once in the shell's
+// BriskenScreenshotFolders.cpp; `Brisken --screenshots DIR` (scripts/screenshots.sh) runs them all.
 class BriskenScreenshotRegistry {
 public:
     using Step = std::function<void(BriskenScreenshotContext&)>;
@@ -59,10 +72,3 @@ private:
     };
     std::vector<Entry> entries_;
 };
-
-// Registers the steps of every folder once (idempotent).
-void registerAllScreenshots();
-
-// The program's --screenshots mode: a private run (the welcome window accepted, no scanning
-// thread beyond the replay) that writes every picture into `folder`. Returns the exit status.
-int runScreenshotMode(const QString& folder, const QString& filter = QString());

@@ -1,4 +1,4 @@
-#include "shell/ORBriskenVisualizationSettingsView.h"
+#include "controls/ORBriskenVisualizationSettingsView.h"
 
 #include <gtest/gtest.h>
 

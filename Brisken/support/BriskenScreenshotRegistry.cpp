@@ -1,11 +1,6 @@
 #include "BriskenScreenshotRegistry.h"
 
-#include "AppDelegate.h"
-#include "BriskenDefaults.h"
-#include "ORCatalogueInstaller.h"
-
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -13,7 +8,7 @@
 
 #include <cstdio>
 
-BriskenScreenshotContext::BriskenScreenshotContext(AppDelegate& app, QString folder)
+BriskenScreenshotContext::BriskenScreenshotContext(BriskenScreenshotProgram& app, QString folder)
     : app_(app)
     , folder_(std::move(folder))
 {
@@ -87,40 +82,4 @@ void BriskenScreenshotRegistry::run(BriskenScreenshotContext& context, const QSt
             continue;
         entry.step(context);
     }
-}
-
-int runScreenshotMode(const QString& folder, const QString& filter)
-{
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "runScreenshotMode cannot create %s\n", qUtf8Printable(folder));
-        return 1;
-    }
-    registerAllScreenshots();
-    // A first launch would ask for the welcome window; the pictures take it separately.
-    BriskenDefaults::standard().setValue(QStringLiteral("eulaAcceptedDate"), QDateTime::currentDateTimeUtc());
-    AppDelegateServices services = AppDelegateServices::programDefaults();
-    services.slideDurationMs = 0;
-    services.installCrashHandlers = nullptr;
-    services.checkReporterIsCrashed = [] { return false; };
-    services.makeCatalogues = [] {
-        ORCatalogueInstaller::Config config;
-        config.checkService = false;
-        return std::make_unique<ORCatalogueInstaller>(config);
-    };
-    AppDelegate app(services);
-    if (!app.awakeFromNib())
-        return 1;
-    app.window()->show();
-    app.applicationDidFinishLaunching();
-    BriskenScreenshotContext context(app, folder);
-    context.settle(300);
-    BriskenScreenshotRegistry::shared().run(context, filter);
-    for (const QString& path : context.written())
-        std::printf("%s\n", qUtf8Printable(path));
-    std::fflush(stdout);
-    if (!context.failures().isEmpty()) {
-        std::fprintf(stderr, "runScreenshotMode failed: %s\n", qUtf8Printable(context.failures().join(QStringLiteral(", "))));
-        return 1;
-    }
-    return 0;
 }
