@@ -1,4 +1,4 @@
-#include "../../model/PlanningTestSupport.h"
+#include "../model/PlanningTestSupport.h"
 
 #include "BriskenFormatting.h"
 #include "BriskenKeyedArchiver.h"
