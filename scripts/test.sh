@@ -29,6 +29,11 @@ test_jobs=$((jobs * 2))
 step_start=$SECONDS
 step() { echo "test.sh: $1 took $((SECONDS - step_start)) s"; step_start=$SECONDS; }
 
+# Each folder includes only the folders below it (the README's layer list); an include against
+# that order fails the run before anything is built.
+python3 scripts/check-layers.py
+step "layer check"
+
 # The benchmarks are compiled here, beside the tests, so that they cannot rot; they link the core
 # library this build makes anyway, and bench/CMakeLists.txt leaves their own code uninstrumented.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=address,undefined -DBRISKEN_BENCH=ON \

@@ -11,8 +11,8 @@
 
 namespace {
 const QString kJsonVersionKey = QStringLiteral("JsonVersion");
-const QString kVendorKey = QStringLiteral("Vendor");
-const QString kNameKey = QStringLiteral("Name");
+const QString kCatalogueVendorKey = QStringLiteral("Vendor");
+const QString kCatalogueNameKey = QStringLiteral("Name");
 const QString kModelKey = QStringLiteral("Model");
 const QString kResourcePath = QStringLiteral(":/catalogues/AntennaModels.json");
 
@@ -49,7 +49,7 @@ ORAntennaModelsPtr ORAntennaModels::initWithData(const QByteArray& data)
         return nullptr;
     }
     const QJsonObject root = document.object();
-    const QJsonValue vendors = root.value(kVendorKey);
+    const QJsonValue vendors = root.value(kCatalogueVendorKey);
     if (!vendors.isArray())
         return nullptr;
     auto catalogue = create();
@@ -58,7 +58,7 @@ ORAntennaModelsPtr ORAntennaModels::initWithData(const QByteArray& data)
         if (!vendorValue.isObject())
             continue;
         const QJsonObject vendor = vendorValue.toObject();
-        const QString vendorName = ORCatalogueSupport::stringValue(vendor.value(kNameKey)).value_or(QString(""));
+        const QString vendorName = ORCatalogueSupport::stringValue(vendor.value(kCatalogueNameKey)).value_or(QString(""));
         QList<ORAntennaModelPtr>& list = catalogue->vendorsDictionary_[vendorName];
         const QJsonValue models = vendor.value(kModelKey);
         if (!models.isArray())
@@ -116,14 +116,14 @@ QByteArray ORAntennaModels::jsonData() const
                 models.append(object);
             }
             QJsonObject vendor;
-            vendor.insert(kNameKey, it.key());
+            vendor.insert(kCatalogueNameKey, it.key());
             vendor.insert(kModelKey, models);
             vendors.append(vendor);
         }
     }
     QJsonObject root;
     root.insert(kJsonVersionKey, 1);
-    root.insert(kVendorKey, vendors);
+    root.insert(kCatalogueVendorKey, vendors);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

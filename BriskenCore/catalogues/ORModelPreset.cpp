@@ -1,42 +1,11 @@
 #include "ORModelPreset.h"
 
-#include "BriskenRouter.h"
 #include "ORCatalogueSupport.h"
 #include "ORRouterModel.h"
 
 #include <QJsonArray>
 
 #include <vector>
-
-ORModelPresetPtr ORModelPreset::presetFromRouters(const QList<std::shared_ptr<BriskenRouter>>& routers)
-{
-    if (routers.isEmpty() || !routers.first())
-        return nullptr;
-    auto preset = std::make_shared<ORModelPreset>();
-    preset->modelId = routers.first()->modelId();
-    QList<ORModelPresetRadioPtr> radios;
-    for (const auto& router : routers)
-        if (auto radio = ORModelPresetRadio::radioFromRouter(router.get()))
-            radios.append(radio);
-    preset->radios = radios;
-    return preset;
-}
-
-ORModelPresetPtr ORModelPreset::presetFromModel(const ORRouterModel* model)
-{
-    if (!model)
-        return nullptr;
-    QList<std::shared_ptr<BriskenRouter>> routers;
-    for (quint64 band : {0u, 1u, 2u}) {
-        if (!model->hasBand(band))
-            continue;
-        if (auto router = model->defaultRouterForBand(band)) {
-            router->setChecked(true);
-            routers.append(router);
-        }
-    }
-    return presetFromRouters(routers);
-}
 
 ORModelPresetPtr ORModelPreset::initWithInfo(const QJsonValue& info)
 {

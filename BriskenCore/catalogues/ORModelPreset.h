@@ -18,6 +18,8 @@ using ORModelPresetPtr = std::shared_ptr<ORModelPreset>;
 // A named set of radio settings for one router model.
 class ORModelPreset {
 public:
+    // The two below read and make planned access points, which live in the model above the
+    // catalogues; they are defined there (model/ORModelPresetRouters.cpp).
     // The model of the first access point and one radio per access point, without a name; none
     // for an empty list.
     static ORModelPresetPtr presetFromRouters(const QList<std::shared_ptr<BriskenRouter>>& routers);

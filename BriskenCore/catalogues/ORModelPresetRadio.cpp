@@ -1,6 +1,5 @@
 #include "ORModelPresetRadio.h"
 
-#include "BriskenRouter.h"
 #include "BriskenWiFi.h"
 #include "ORCatalogueSupport.h"
 
@@ -12,61 +11,11 @@ namespace {
 
 constexpr double kTolerance = 0.01;
 
-bool isDefault(const ORAntennaModelPtr& antenna, const ORAntennaModelPtr& builtIn)
-{
-    return antenna && builtIn && (antenna == builtIn || antenna->isEqual(builtIn));
-}
-
 } // namespace
 
-ORModelPresetRadioPtr ORModelPresetRadio::radioFromRouter(const BriskenRouter* router)
+bool ORModelPresetRadio::isDefault(const ORAntennaModelPtr& antenna, const ORAntennaModelPtr& builtIn)
 {
-    if (!router)
-        return nullptr;
-    auto radio = std::make_shared<ORModelPresetRadio>();
-    radio->ssid = router->ssid();
-    radio->securityModes = router->securityModes().value_or(QList<qint64>());
-    radio->phyModes = router->phyModes().value_or(QList<qint64>());
-    radio->band = router->band();
-    radio->power = router->power();
-    radio->channel = router->channel();
-    radio->channelWidth = router->channelWidth();
-    radio->channelCenter = router->channelCenter();
-    radio->checked = router->checked();
-    radio->directionAngle = router->directionAngle();
-    radio->verticalAngle = router->verticalAngle();
-    const auto antenna = router->antenna();
-    if (isDefault(antenna, ORAntennaModel::defaultDirectionalAntenna())) {
-        radio->directionType = 1;
-    } else if (isDefault(antenna, ORAntennaModel::defaultOmnidirectionalAntenna())) {
-        radio->directionType = 0;
-    } else if (antenna) {
-        radio->antenna = antenna->copy();
-    }
-    return radio;
-}
-
-std::shared_ptr<BriskenRouter> ORModelPresetRadio::routerFromRadio() const
-{
-    auto router = BriskenRouter::create();
-    router->setSsid(ssid);
-    router->setSecurityModes(securityModes);
-    router->setPhyModes(phyModes);
-    router->setBand(band);
-    router->setPower(power);
-    router->setChannel(channel);
-    router->setChannelWidth(channelWidth);
-    router->setChannelCenter(channelCenter);
-    router->setChecked(checked);
-    router->setDirectionAngle(directionAngle);
-    router->setVerticalAngle(verticalAngle);
-    router->setDirectionType(directionType);
-    if (antenna)
-        router->setAntenna(antenna->copy());
-    else
-        router->setAntenna(directionType == 0 ? ORAntennaModel::defaultOmnidirectionalAntenna()
-                                              : ORAntennaModel::defaultDirectionalAntenna());
-    return router;
+    return antenna && builtIn && (antenna == builtIn || antenna->isEqual(builtIn));
 }
 
 ORModelPresetRadioPtr ORModelPresetRadio::initWithInfo(const QJsonValue& info)

@@ -17,6 +17,8 @@ using ORModelPresetRadioPtr = std::shared_ptr<ORModelPresetRadio>;
 // The settings of one radio (band) of a router-model preset.
 class ORModelPresetRadio {
 public:
+    // The two below read and make planned access points, which live in the model above the
+    // catalogues; they are defined there (model/ORModelPresetRouters.cpp).
     // The radio's settings of a planned access point; a default antenna is not kept but becomes
     // the direction type (1 directional, 0 omnidirectional). None for no access point.
     static ORModelPresetRadioPtr radioFromRouter(const BriskenRouter* router);
@@ -43,4 +45,8 @@ public:
     double verticalAngle = 0.0;
     quint64 directionType = 0;
     ORAntennaModelPtr antenna;
+
+private:
+    // The antenna is the built-in one (the same object or an equal one).
+    static bool isDefault(const ORAntennaModelPtr& antenna, const ORAntennaModelPtr& builtIn);
 };

@@ -1,7 +1,6 @@
 #include "ORRouterModel.h"
 
 #include "BriskenLocalization.h"
-#include "BriskenRouter.h"
 #include "BriskenWiFi.h"
 #include "ORAntennaModel.h"
 #include "ORCatalogueSupport.h"
@@ -18,10 +17,6 @@ const QString kBandKey = QStringLiteral("Band");
 const QString kChannelKey = QStringLiteral("Channel");
 const QString kModeKey = QStringLiteral("Mode");
 
-constexpr qint64 kSecurityWPA2Personal = 4;
-constexpr qint64 kSecurityOpen = 0;
-constexpr double kDefaultPowerBackoff = 5.0;
-constexpr quint64 kDefaultChannelWidth = 20;
 } // namespace
 
 ORRouterModelPtr ORRouterModel::initWithDictionary(const QJsonValue& dictionary)
@@ -117,38 +112,4 @@ QString ORRouterModel::ssidForNameAndBand(const QString& name, quint64 band)
     const QString unit = localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"));
     const QString bandText = QStringLiteral("%1 %2").arg(QString::fromLatin1(bandTexts[band]), unit);
     return QStringLiteral("%1, %2").arg(name, bandText);
-}
-
-void ORRouterModel::setDefaultSettingsForRouter(BriskenRouter& router) const
-{
-    const quint64 band = router.band();
-    router.setSsid(defaultSSIDForBand(band));
-    const auto channels = channelsForBand(band);
-    const quint64 channel = channels && !channels->isEmpty() ? quint64(channels->first()) : 0;
-    router.setChannel(channel);
-    router.setChannelWidth(kDefaultChannelWidth);
-    router.setChannelCenter(channel);
-    router.setPower(power_ - kDefaultPowerBackoff);
-    if (securityModes_.contains(kSecurityWPA2Personal))
-        router.setSecurityModes(QList<qint64> {kSecurityWPA2Personal});
-    else if (!securityModes_.isEmpty())
-        router.setSecurityModes(QList<qint64> {securityModes_.last()});
-    else
-        router.setSecurityModes(QList<qint64> {kSecurityOpen});
-    if (const auto modes = phyModesForBand(band); modes && !modes->isEmpty())
-        router.setPhyModes(QList<qint64> {modes->last()});
-    router.setChecked(true);
-}
-
-std::shared_ptr<BriskenRouter> ORRouterModel::defaultRouterForBand(quint64 band) const
-{
-    auto router = BriskenRouter::create();
-    router->setBand(band);
-    router->setModelId(modelId_);
-    setDefaultSettingsForRouter(*router);
-    if (!router->antenna()) {
-        router->setAntenna(router->directionType() == 0 ? ORAntennaModel::defaultOmnidirectionalAntenna()
-                                                        : ORAntennaModel::defaultDirectionalAntenna());
-    }
-    return router;
 }

@@ -55,6 +55,8 @@ public:
     // the name alone for any other band.
     static QString ssidForNameAndBand(const QString& name, quint64 band);
 
+    // The two below make and change planned access points, which live in the model above the
+    // catalogues; they are defined there (model/ORRouterModelRouters.cpp).
     // Gives the access point the model's defaults for the access point's band: SSID, first
     // channel (width 20, centre = channel), power - 5 dB, WPA2 Personal when offered (else the
     // last mode, else open), the band's last PHY mode, enabled.

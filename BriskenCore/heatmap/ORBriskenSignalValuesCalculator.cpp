@@ -1,7 +1,7 @@
 #include "ORBriskenSignalValuesCalculator.h"
 
 #include "BriskenDefaults.h"
-#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveProjectInterface.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
@@ -241,7 +241,7 @@ std::vector<ORHeatMapRasterSource> ORBriskenSignalValuesCalculator::planningSign
     if (!planning)
         return {};
     std::shared_ptr<ORRouterModels> models;
-    if (const auto project = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(exportProject_))
+    if (const auto project = std::dynamic_pointer_cast<BriskenPredictiveProjectInterface>(exportProject_))
         models = project->routerModels();
     return ORHeatMapRaster::sourcesFromRouters(planning->effectiveRouters(), {}, models.get(), width, height, true);
 }
@@ -327,7 +327,7 @@ std::optional<double> ORBriskenSignalValuesCalculator::planningHeatmapValueForRo
 
 std::optional<QVariantMap> ORBriskenSignalValuesCalculator::planningHeatmapSignalScaleValuesForSnapshot(
     const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, quint64 kind,
-    std::shared_ptr<BriskenSurveyProjectData> project)
+    std::shared_ptr<BriskenSurveyProjectInterface> project)
 {
     if (!std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot))
         return std::nullopt;
@@ -387,13 +387,13 @@ std::optional<double> ORBriskenSignalValuesCalculator::maxSIRValueForRouterData(
 }
 
 QString ORBriskenSignalValuesCalculator::planningSignalValuesCacheKeyForSnapshot(const BriskenSurveyZoneSnapshot* snapshot,
-                                                                                 const BriskenSurveyProjectData* project)
+                                                                                 const BriskenSurveyProjectInterface* project)
 {
     return QString::asprintf("%p:%p", static_cast<const void*>(snapshot), static_cast<const void*>(project));
 }
 
 std::optional<QHash<QString, QVariantMap>> ORBriskenSignalValuesCalculator::planningSignalValuesByBSSIDForSnapshot(
-    const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, std::shared_ptr<BriskenSurveyProjectData> project,
+    const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, std::shared_ptr<BriskenSurveyProjectInterface> project,
     bool includeMaxSignalLevel, bool includeSIR, ORPlanningSignalValuesCache* cache)
 {
     if ((!includeMaxSignalLevel && !includeSIR) || !std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot))

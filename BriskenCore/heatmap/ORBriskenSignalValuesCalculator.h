@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-class BriskenSurveyProjectData;
+class BriskenSurveyProjectInterface;
 class BriskenSurveyZoneSnapshot;
 class WSNetwork;
 
@@ -76,14 +76,14 @@ public:
     static double surveyMaxSignalLevelForNetwork(const WSNetwork& network);
 
     // ---- planning snapshots
-    std::shared_ptr<BriskenSurveyProjectData> exportProject() const { return exportProject_; }
-    void setExportProject(std::shared_ptr<BriskenSurveyProjectData> project) { exportProject_ = std::move(project); }
+    std::shared_ptr<BriskenSurveyProjectInterface> exportProject() const { return exportProject_; }
+    void setExportProject(std::shared_ptr<BriskenSurveyProjectInterface> project) { exportProject_ = std::move(project); }
 
     std::optional<QVariantMap> planningHeatmapSignalScaleValuesForSnapshot(
         const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, quint64 kind,
-        std::shared_ptr<BriskenSurveyProjectData> project);
+        std::shared_ptr<BriskenSurveyProjectInterface> project);
     std::optional<QHash<QString, QVariantMap>> planningSignalValuesByBSSIDForSnapshot(
-        const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, std::shared_ptr<BriskenSurveyProjectData> project,
+        const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, std::shared_ptr<BriskenSurveyProjectInterface> project,
         bool includeMaxSignalLevel, bool includeSIR, ORPlanningSignalValuesCache* cache);
     // The usable planned radios as plain data (the raster's own rule for power and channel).
     std::vector<ORHeatMapRasterSource> planningSignalRouterDataForSnapshot(const BriskenSurveyZoneSnapshot& snapshot,
@@ -104,8 +104,8 @@ public:
     static std::optional<double> maxSIRValueForRouterData(size_t index, const std::vector<ORHeatMapRasterSource>& list,
                                                           size_t pixels);
     static QString planningSignalValuesCacheKeyForSnapshot(const BriskenSurveyZoneSnapshot* snapshot,
-                                                           const BriskenSurveyProjectData* project);
+                                                           const BriskenSurveyProjectInterface* project);
 
 private:
-    std::shared_ptr<BriskenSurveyProjectData> exportProject_;
+    std::shared_ptr<BriskenSurveyProjectInterface> exportProject_;
 };

@@ -4,7 +4,7 @@
 #include "ORBriskenHeatMapMaker.h"
 
 #include "BriskenMapImage.h"
-#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveProjectInterface.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenRouter.h"
 #include "BriskenSurveyBuilding.h"
@@ -138,8 +138,9 @@ QString routerNameForBSSID(const QString& bssid, const BriskenSurveyZone* zone)
 {
     if (bssid.isEmpty() || !zone)
         return QString();
-    const auto project = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(zone->parentProject());
-    if (!project || !project->isPredictiveProject())
+    const auto owner = zone->parentProject();
+    const auto project = std::dynamic_pointer_cast<BriskenPredictiveProjectInterface>(owner);
+    if (!project || !owner->isPredictiveProject())
         return QString();
     const auto map = project->routerForBSSIDs();
     if (!map)

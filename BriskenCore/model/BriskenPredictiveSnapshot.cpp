@@ -3,7 +3,7 @@
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenMapImage.h"
-#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveProjectInterface.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenVisualization.h"
@@ -96,12 +96,12 @@ std::shared_ptr<BriskenPredictiveSnapshot> BriskenPredictiveSnapshot::create()
     return std::make_shared<BriskenPredictiveSnapshot>();
 }
 
-std::shared_ptr<BriskenPredictiveProjectData> BriskenPredictiveSnapshot::predictiveProject() const
+std::shared_ptr<BriskenPredictiveProjectInterface> BriskenPredictiveSnapshot::predictiveProject() const
 {
     const auto zone = parentZone();
     if (!zone)
         return nullptr;
-    return std::dynamic_pointer_cast<BriskenPredictiveProjectData>(zone->parentProject());
+    return std::dynamic_pointer_cast<BriskenPredictiveProjectInterface>(zone->parentProject());
 }
 
 // ---------------------------------------------------------------------------------------------

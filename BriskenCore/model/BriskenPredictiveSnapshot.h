@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-class BriskenPredictiveProjectData;
+class BriskenPredictiveProjectInterface;
 class ORRouterModel;
 class WSNetwork;
 class WSWlanScanResult;
@@ -131,7 +131,7 @@ public:
     void registerAntennasWithProject() override;
 
     // The planning project of the snapshot's zone; none without one.
-    std::shared_ptr<BriskenPredictiveProjectData> predictiveProject() const;
+    std::shared_ptr<BriskenPredictiveProjectInterface> predictiveProject() const;
 
 private:
     void addRouterLocked(const BriskenRouterPtr& router);

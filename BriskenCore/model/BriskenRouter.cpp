@@ -10,7 +10,7 @@
 namespace {
 const QString kModelIdKey = QStringLiteral("modelId");
 const QString kPositionKey = QStringLiteral("position");
-const QString kNameKey = QStringLiteral("name");
+const QString kRouterNameKey = QStringLiteral("name");
 const QString kSsidKey = QStringLiteral("ssid");
 const QString kBssidKey = QStringLiteral("bssid");
 const QString kSecurityModesKey = QStringLiteral("securityModes");
@@ -186,7 +186,7 @@ void BriskenRouter::encodeWithCoder(BriskenKeyedArchiver& coder) const
     coder.encodePoint(kPositionKey, position());
     const QString name = this->name();
     if (!name.isNull())
-        coder.encodeString(kNameKey, name);
+        coder.encodeString(kRouterNameKey, name);
     const QString ssid = this->ssid();
     if (!ssid.isNull())
         coder.encodeString(kSsidKey, ssid);
@@ -218,8 +218,8 @@ BriskenRouterPtr BriskenRouter::initWithCoder(BriskenKeyedUnarchiver& coder)
     auto router = create();
     router->setModelId(quint64(coder.decodeInt64(kModelIdKey)));
     router->setPosition(coder.decodePoint(kPositionKey));
-    if (coder.containsKey(kNameKey))
-        router->setName(coder.decodeString(kNameKey));
+    if (coder.containsKey(kRouterNameKey))
+        router->setName(coder.decodeString(kRouterNameKey));
     if (coder.containsKey(kSsidKey))
         router->setSsid(coder.decodeString(kSsidKey));
     if (coder.containsKey(kBssidKey)) {

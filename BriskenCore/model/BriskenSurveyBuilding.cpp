@@ -3,7 +3,6 @@
 #include "BriskenDefaults.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
-#include "BriskenSurveyProjectData.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,8 +2,8 @@
 
 #include "BriskenAtomicProperty.h"
 #include "BriskenCoding.h"
+#include "BriskenSurveyProjectInterface.h"
 #include "BriskenSurveyZone.h"
-#include "ORPredictiveWrapper.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,7 +16,6 @@
 
 class BriskenKeyedArchiver;
 class BriskenKeyedUnarchiver;
-class BriskenSurveyProjectData;
 
 // A building: an ordered stack of zones, index 0 the bottom level, each level placed over the
 // one below by its alignment offset. The project's first building is not a real building: it
@@ -77,8 +76,8 @@ public:
     void setTimeModified(const QDateTime& value);
     ORPredictiveWrapperPtr buildingCalculator() const { return buildingCalculator_.get(); }
     void setBuildingCalculator(ORPredictiveWrapperPtr calculator);
-    std::shared_ptr<BriskenSurveyProjectData> parentProject() const { return parentProject_.get().lock(); }
-    void setParentProject(const std::weak_ptr<BriskenSurveyProjectData>& project) { parentProject_.set(project); }
+    std::shared_ptr<BriskenSurveyProjectInterface> parentProject() const { return parentProject_.get().lock(); }
+    void setParentProject(const std::weak_ptr<BriskenSurveyProjectInterface>& project) { parentProject_.set(project); }
     quint64 dbId() const { return dbId_.get(); }
     void setDbId(quint64 value) { dbId_.set(value); }
     QDateTime timeCreated() const { return timeCreated_.get(); }
@@ -97,7 +96,7 @@ private:
     BriskenAtomicProperty<QString> buildingDescription_;
     BriskenAtomicProperty<QDateTime> timeModified_;
     BriskenAtomicProperty<ORPredictiveWrapperPtr> buildingCalculator_;
-    BriskenAtomicProperty<std::weak_ptr<BriskenSurveyProjectData>> parentProject_;
+    BriskenAtomicProperty<std::weak_ptr<BriskenSurveyProjectInterface>> parentProject_;
     BriskenAtomicProperty<quint64> dbId_;
     BriskenAtomicProperty<QDateTime> timeCreated_;
     BriskenAtomicProperty<QVariantList> collapsedZoneGroups_;

@@ -7,7 +7,6 @@
 #include "BriskenNames.h"
 #include "BriskenFormatting.h"
 #include "BriskenSurveyBuilding.h"
-#include "BriskenSurveyProjectData.h"
 #include "WSPath.h"
 #include "WSPointWithValue.h"
 
@@ -114,7 +113,7 @@ void BriskenSurveyZone::setTimeModified(const QDateTime& value)
         building->setTimeModified(value);
 }
 
-std::shared_ptr<BriskenSurveyProjectData> BriskenSurveyZone::parentProject() const
+std::shared_ptr<BriskenSurveyProjectInterface> BriskenSurveyZone::parentProject() const
 {
     auto building = parentBuilding();
     return building ? building->parentProject() : nullptr;

@@ -7,7 +7,6 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenWall.h"
 #include "BriskenWallMaterialCatalog.h"
-#include "ORPredictiveWrapper.h"
 #include "WSPath.h"
 
 #include <QDateTime>
@@ -26,7 +25,10 @@ class BriskenMapImage;
 class WSPlanData;
 class QPainter;
 class BriskenSurveyBuilding;
-class BriskenSurveyProjectData;
+class BriskenSurveyProjectInterface;
+// The propagation bridge lives above the model; zones and buildings only hold it for it.
+class ORPredictiveWrapper;
+using ORPredictiveWrapperPtr = std::shared_ptr<ORPredictiveWrapper>;
 class WSPoint;
 class WSPointWithValue;
 
@@ -164,7 +166,7 @@ public:
     void setStep(double value) { step_.set(value); }
 
     // The parent building's project; none without a building.
-    std::shared_ptr<BriskenSurveyProjectData> parentProject() const;
+    std::shared_ptr<BriskenSurveyProjectInterface> parentProject() const;
 
     // --- snapshots
     SnapshotList snapshots() const;

@@ -715,6 +715,58 @@ WSSegmentsDictionary WSNetwork::segmentsDictionaryForValue(double level, WSValue
     return dictionary;
 }
 
+namespace {
+
+// Every measured field, with what an absent vertex value counts as.
+struct ClampedField {
+    WSNetwork::NumberField field;
+    double fallback;
+};
+
+const ClampedField kClampedFields[] = {
+    {{&WSNetwork::rssi, &WSNetwork::setRssi}, -96.0},
+    {{&WSNetwork::noise, &WSNetwork::setNoise}, -96.0},
+    {{&WSNetwork::maxInterferenceRSSI, &WSNetwork::setMaxInterferenceRSSI}, -96.0},
+    {{&WSNetwork::downloadSpeed, &WSNetwork::setDownloadSpeed}, 0.0},
+    {{&WSNetwork::uploadSpeed, &WSNetwork::setUploadSpeed}, 0.0},
+    {{&WSNetwork::txRate, &WSNetwork::setTxRate}, 0.0},
+    {{&WSNetwork::iperfTCPDownloadSpeed, &WSNetwork::setIperfTCPDownloadSpeed}, 0.0},
+    {{&WSNetwork::iperfTCPUploadSpeed, &WSNetwork::setIperfTCPUploadSpeed}, 0.0},
+    {{&WSNetwork::iperfUDPDownloadSpeed, &WSNetwork::setIperfUDPDownloadSpeed}, 0.0},
+    {{&WSNetwork::iperfUDPUploadSpeed, &WSNetwork::setIperfUDPUploadSpeed}, 0.0},
+    {{&WSNetwork::iperfUDPDownloadRate, &WSNetwork::setIperfUDPDownloadRate}, 0.0},
+    {{&WSNetwork::iperfUDPUploadRate, &WSNetwork::setIperfUDPUploadRate}, 0.0},
+    {{&WSNetwork::iperfUDPJitter, &WSNetwork::setIperfUDPJitter}, 0.0},
+};
+
+}  // namespace
+
+std::shared_ptr<WSNetwork> WSTriangleNetworkByClampingToVertexValues(const WSNetwork* network, const WSNetwork* vertex1,
+                                                                     const WSNetwork* vertex2, const WSNetwork* vertex3)
+{
+    if (!network)
+        return nullptr;
+    auto clamped = WSNetwork::networkWithWSNetwork(*network);
+    for (const ClampedField& clamp : kClampedFields) {
+        const auto get = clamp.field.get;
+        const auto bound = [get](const WSNetwork* vertex) { return vertex ? (vertex->*get)() : std::nullopt; };
+        const auto value = WSTriangleNumberByClampingToValues((network->*get)(), bound(vertex1), bound(vertex2),
+                                                              bound(vertex3), clamp.fallback);
+        ((*clamped).*clamp.field.set)(value);
+    }
+    return clamped;
+}
+
+WSMathValue WSNetwork::valueByClampingToValues(const WSMathValue& bound1, const WSMathValue& bound2,
+                                               const WSMathValue& bound3) const
+{
+    const WSNetwork* b[3] = {dynamic_cast<const WSNetwork*>(bound1.get()), dynamic_cast<const WSNetwork*>(bound2.get()),
+                             dynamic_cast<const WSNetwork*>(bound3.get())};
+    if (!b[0] || !b[1] || !b[2])
+        return nullptr;
+    return WSTriangleNetworkByClampingToVertexValues(this, b[0], b[1], b[2]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keyed archive
 

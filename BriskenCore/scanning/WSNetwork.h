@@ -169,6 +169,9 @@ public:
     WSVectorArray segmentsForValue(double level, WSValueSelector selector, const WSTriangle& triangle) const override;
     WSSegmentsDictionary segmentsDictionaryForValue(double level, WSValueSelector selector,
                                                     const WSTriangle& triangle) const override;
+    // Another record when all three bounds are records (WSTriangleNetworkByClampingToVertexValues).
+    WSMathValue valueByClampingToValues(const WSMathValue& bound1, const WSMathValue& bound2,
+                                        const WSMathValue& bound3) const override;
 
 private:
     WSNetworkPtr combine(const WSNetwork* other, bool subtract) const;
@@ -208,6 +211,11 @@ private:
     quint64 centerChannel_ = 0;
     quint64 centerChannel1_ = 0;
 };
+
+// A copy of the record with every measured field clamped against the same field of the three
+// vertex records (absent records or fields count as -96 dBm / 0). Absent fields stay absent.
+std::shared_ptr<WSNetwork> WSTriangleNetworkByClampingToVertexValues(const WSNetwork* network, const WSNetwork* vertex1,
+                                                                     const WSNetwork* vertex2, const WSNetwork* vertex3);
 
 // Centre frequency in MHz of a channel in a band (0 2.4, 1 5, 2 6 GHz); 0 for an unknown band.
 double frequencyForChannelAndBand(qint64 channel, quint64 band);

@@ -420,6 +420,32 @@ WSSegmentsDictionary WSWlanScanResult::segmentsDictionaryForValue(double level, 
     return segmentsDictionaryForValueBssidArray(level, selector, triangle, std::nullopt);
 }
 
+WSMathValue WSWlanScanResult::valueByClampingToValues(const WSMathValue& bound1, const WSMathValue& bound2,
+                                                      const WSMathValue& bound3) const
+{
+    const WSWlanScanResult* b[3] = {dynamic_cast<const WSWlanScanResult*>(bound1.get()),
+                                    dynamic_cast<const WSWlanScanResult*>(bound2.get()),
+                                    dynamic_cast<const WSWlanScanResult*>(bound3.get())};
+    if (!b[0] || !b[1] || !b[2])
+        return nullptr;
+    std::vector<WSNetworkPtr> networks;
+    for (const auto& network : scanResultArray()) {
+        if (!network)
+            continue;
+        WSNetworkPtr around[3];
+        if (network->bssidValue()) {
+            for (int i = 0; i < 3; ++i)
+                around[i] = b[i]->networkWithNormalizedBSSID(network->bssid());
+        }
+        if (auto clamped = WSTriangleNetworkByClampingToVertexValues(network.get(), around[0].get(), around[1].get(),
+                                                                     around[2].get()))
+            networks.push_back(std::move(clamped));
+    }
+    auto result = wlanScanResultWithWSNetworkArray(std::move(networks));
+    result->setScanDate(scanDate());
+    return result;
+}
+
 WSSegmentsDictionary WSWlanScanResult::segmentsDictionaryForValueBssidArray(double level, WSValueSelector selector,
                                                                             const WSTriangle& triangle,
                                                                             const std::optional<QStringList>& bssids)

@@ -79,6 +79,11 @@ public:
     WSVectorArray segmentsForValue(double level, WSValueSelector selector, const WSTriangle& triangle) const override;
     WSSegmentsDictionary segmentsDictionaryForValue(double level, WSValueSelector selector,
                                                     const WSTriangle& triangle) const override;
+    // Another scan result when all three bounds are scan results: each record clamped against the
+    // records of its BSSID at the vertices (one heard at no vertex falls to the floor), the scan
+    // date kept.
+    WSMathValue valueByClampingToValues(const WSMathValue& bound1, const WSMathValue& bound2,
+                                        const WSMathValue& bound3) const override;
     // Per-BSSID isoline segments; with bssids absent, every BSSID of the three vertices.
     static WSSegmentsDictionary segmentsDictionaryForValueBssidArray(double level, WSValueSelector selector,
                                                                      const WSTriangle& triangle,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenPredictiveProjectInterface.h"
 #include "BriskenRouter.h"
 #include "BriskenSurveyProjectData.h"
 #include "ORAntennaModels.h"
@@ -20,9 +21,9 @@ class BriskenPredictiveSnapshot;
 // the project's own router-model and wall-material catalogues (kept in the container's
 // "Parameters" folder), the registry of the antenna models its planned access points use, and
 // the project-wide map from BSSID to planned radio that keeps BSSIDs unique.
-class BriskenPredictiveProjectData : public BriskenSurveyProjectData {
+class BriskenPredictiveProjectData : public BriskenSurveyProjectData, public BriskenPredictiveProjectInterface {
 public:
-    using RouterMap = QHash<QString, BriskenRouterPtr>;
+    using RouterMap = BriskenPredictiveProjectInterface::RouterMap;
 
     static inline const QString kFileExtension = QStringLiteral("briskp");
     static inline const QString kParametersFolderName = QStringLiteral("Parameters");
@@ -48,7 +49,7 @@ public:
     std::optional<std::pair<double, double>> wallMaterialAttenuation(quint64 materialId) const override;
 
     // --- catalogues and registry
-    ORRouterModelsPtr routerModels() const { return routerModels_.get(); }
+    ORRouterModelsPtr routerModels() const override { return routerModels_.get(); }
     void setRouterModels(ORRouterModelsPtr value) { routerModels_.set(std::move(value)); }
     ORWallMaterialsPtr wallMaterials() const { return wallMaterials_.get(); }
     void setWallMaterials(ORWallMaterialsPtr value) { wallMaterials_.set(std::move(value)); }
@@ -62,17 +63,17 @@ public:
 
     // --- the project-wide BSSID map of planned radios
     // A copy of the map; none until a planning snapshot first used it.
-    std::optional<RouterMap> routerForBSSIDs() const;
+    std::optional<RouterMap> routerForBSSIDs() const override;
     void setRouterForBSSIDs(std::optional<RouterMap> value);
     // Held by planning snapshots while they read and change the map in several steps.
-    std::recursive_mutex& routerMapLock() const { return routerMapMutex_; }
-    BriskenRouterPtr routerForBSSID(const QString& bssid) const;
+    std::recursive_mutex& routerMapLock() const override { return routerMapMutex_; }
+    BriskenRouterPtr routerForBSSID(const QString& bssid) const override;
     // The key under which this very router object is filed; null when it is not.
-    QString bssidOfRouter(const BriskenRouter* router) const;
-    bool containsBSSID(const QString& bssid) const;
+    QString bssidOfRouter(const BriskenRouter* router) const override;
+    bool containsBSSID(const QString& bssid) const override;
     // Files the router under the BSSID, creating the map when missing.
-    void setRouterForBSSID(const BriskenRouterPtr& router, const QString& bssid);
-    void removeRouterForBSSID(const QString& bssid);
+    void setRouterForBSSID(const BriskenRouterPtr& router, const QString& bssid) override;
+    void removeRouterForBSSID(const QString& bssid) override;
 
     quint64 skipUpdateWallsVersion() const { return skipUpdateWallsVersion_.load(); }
     void setSkipUpdateWallsVersion(quint64 value) { skipUpdateWallsVersion_.store(value); }
@@ -89,7 +90,7 @@ public:
     // is left to the caller.
     void removeAntennaModel(const ORAntennaModelPtr& antenna);
     // The antenna the registry holds for the model: the radio's instance from now on.
-    ORAntennaModelPtr registeredAntennaForAntenna(const ORAntennaModelPtr& antenna) const;
+    ORAntennaModelPtr registeredAntennaForAntenna(const ORAntennaModelPtr& antenna) const override;
 
     BriskenSurveyProjectInfoPtr projectInfo() const override;
 

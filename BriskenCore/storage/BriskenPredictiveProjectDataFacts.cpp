@@ -25,9 +25,6 @@ using Support = BriskenStorageSupport;
 using SQLCommand = BriskenSurveyProjectData::SQLCommand;
 const char* const kFacts = "BriskenPredictiveProjectData::infoForProjectAtPath";
 
-constexpr double kDefaultSlabThickness = 0.2;
-constexpr double kDefaultLevelHeight = 2.5;
-constexpr int kMaxSlabNameLength = 32;
 
 const QString kZoneBuildingCondition = QStringLiteral(" WHERE _id IN (SELECT BuildingId FROM Zones WHERE Name = ?)");
 
@@ -272,11 +269,11 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
         slab->setDbId(quint64(std::max<qint64>(row.id, 0)));
         slab->setAbsorbtion(row.slabAbsorption);
         slab->setReflection(row.slabReflection);
-        slab->setThickness(row.slabThickness == 0 ? kDefaultSlabThickness : row.slabThickness);
+        slab->setThickness(row.slabThickness == 0 ? Support::kDefaultSlabThickness : row.slabThickness);
         slab->setName(row.slabNameNull ? localizedString(QStringLiteral("OverlapDefaultName"), QStringLiteral("Overlap"))
-                                       : row.slabName.left(kMaxSlabNameLength));
+                                       : row.slabName.left(Support::kMaxSlabNameLength));
         zoneInfo->setFloor(slab);
-        zoneInfo->setHeight(row.height == 0 ? kDefaultLevelHeight : row.height);
+        zoneInfo->setHeight(row.height == 0 ? Support::kDefaultLevelHeight : row.height);
         zoneInfo->setScale(zone->scale());
         if (row.created.isValid())
             zoneInfo->setTimeCreated(row.created);

@@ -28,10 +28,7 @@ namespace {
 using Support = BriskenStorageSupport;
 const char* const kCaller = "BriskenPredictiveProjectData::loadProjectFromPath";
 
-constexpr double kDefaultSlabThickness = 0.2;
-constexpr double kDefaultLevelHeight = 2.5;
 constexpr quint64 kDefaultSlabMaterialId = 12;
-constexpr int kMaxSlabNameLength = 32;
 constexpr double kPowerOfOlderRows = -96.0;
 constexpr double kOlderRowsBackoff = 5.0;
 
@@ -406,7 +403,7 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
             auto slab = BriskenFloorOverlap::create();
             slab->setDbId(nonNegative(zoneId));
             const double thickness = zones->columnDouble(11);
-            slab->setThickness(thickness == 0 ? kDefaultSlabThickness : thickness);
+            slab->setThickness(thickness == 0 ? Support::kDefaultSlabThickness : thickness);
             if (zones->isNull(12) || zones->isNull(13)) {
                 const auto materials = wallMaterials();
                 const auto material = materials ? materials->materialForId(kDefaultSlabMaterialId) : nullptr;
@@ -416,7 +413,7 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
                 slab->setAbsorbtion(zones->columnDouble(12));
                 slab->setReflection(zones->columnDouble(13));
             }
-            const QString slabName = zones->columnText(10).left(kMaxSlabNameLength).trimmed();
+            const QString slabName = zones->columnText(10).left(Support::kMaxSlabNameLength).trimmed();
             slab->setName(slabName.isEmpty() ? localizedString(QStringLiteral("OverlapDefaultName"), QStringLiteral("Overlap"))
                                              : slabName);
             if (cutoutQuery.isValid()) {
@@ -431,7 +428,7 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
             }
             zone->setFloor(slab);
             const double height = zones->columnDouble(9);
-            zone->setHeight(height == 0 ? kDefaultLevelHeight : height);
+            zone->setHeight(height == 0 ? Support::kDefaultLevelHeight : height);
             aligned = !zones->isNull(14) && !zones->isNull(15);
             zone->setIsAligned(aligned);
             zone->setAlignPoint(QPointF(zones->columnDouble(14), zones->columnDouble(15)));

@@ -14,11 +14,6 @@
 #include <cstdio>
 #include <map>
 
-namespace {
-// A real file numbers its outlines densely, so a number well past the row count is damage.
-constexpr qint64 kPathNumberSlack = 64;
-}
-
 QString BriskenStorageSupport::cleanedText(const QString& text)
 {
     if (text.isEmpty())

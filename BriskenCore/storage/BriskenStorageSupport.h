@@ -16,6 +16,16 @@ class WSPath;
 // go, and how they are cleared away.
 class BriskenStorageSupport {
 public:
+    // Paths of a snapshot are allocated up to the highest number a row names; a damaged or
+    // crafted file must not make that number ask for millions of empty paths. A real file numbers
+    // its paths densely, so anything this far past the row count is damage.
+    static constexpr qint64 kPathNumberSlack = 64;
+    // What a planning file's level row means by a thickness or height of 0, and how much of a
+    // slab name it keeps.
+    static constexpr double kDefaultSlabThickness = 0.2;
+    static constexpr double kDefaultLevelHeight = 2.5;
+    static constexpr int kMaxSlabNameLength = 32;
+
     // The stored form of a text from the user or from the air: control characters other than
     // line breaks removed; an absent text becomes the empty text (never NULL).
     static QString cleanedText(const QString& text);

@@ -8,6 +8,7 @@
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyDatabaseSchema.h"
 #include "BriskenSurveyProjectInfo.h"
+#include "BriskenSurveyProjectInterface.h"
 #include "BriskenSurveyZone.h"
 
 #include <QDateTime>
@@ -34,7 +35,9 @@ class BriskenKeyedUnarchiver;
 //
 // Documents live in shared pointers (create(), initWithCoder()): buildings link back to them
 // through weak pointers.
-class BriskenSurveyProjectData : public BriskenCoding, public std::enable_shared_from_this<BriskenSurveyProjectData> {
+class BriskenSurveyProjectData : public BriskenCoding,
+                                 public BriskenSurveyProjectInterface,
+                                 public std::enable_shared_from_this<BriskenSurveyProjectData> {
 public:
     using BuildingList = QList<BriskenSurveyBuildingPtr>;
     using ZoneList = QList<BriskenSurveyZonePtr>;
@@ -140,15 +143,15 @@ public:
     bool isCanceled() const { return isCancelLoadProject_.load(); }
 
     // --- kind of project; the planning document answers for itself
-    virtual bool isPredictiveProject() const { return false; }
+    bool isPredictiveProject() const override { return false; }
     // Absorption and reflection of a material of the project's wall-material catalogue; none
     // without a catalogue or such a material.
-    virtual std::optional<std::pair<double, double>> wallMaterialAttenuation(quint64 materialId) const;
+    std::optional<std::pair<double, double>> wallMaterialAttenuation(quint64 materialId) const override;
     // The wall-material catalogue zones match new walls against; none for a survey project.
-    virtual std::shared_ptr<const BriskenWallMaterialCatalog> wallMaterialCatalog() const { return nullptr; }
+    std::shared_ptr<const BriskenWallMaterialCatalog> wallMaterialCatalog() const override { return nullptr; }
 
     // --- buildings and zones
-    BuildingList buildings() const { return buildings_.get(); }
+    BuildingList buildings() const override { return buildings_.get(); }
     void setBuildings(const BuildingList& buildings) { buildings_.set(buildings); }
     ZoneList allZones() const;
     QStringList zonesNames() const;
@@ -181,7 +184,7 @@ public:
     void setTimeCreated(const QDateTime& value) { setDataValue(kDateKey, value.isValid() ? QVariant(value) : QVariant()); }
     QDateTime timeModified() const { return dataDate(kModifiedDateKey); }
     // Only stores the date: the document is the top of the modification chain.
-    void setTimeModified(const QDateTime& value) { setDataValue(kModifiedDateKey, value.isValid() ? QVariant(value) : QVariant()); }
+    void setTimeModified(const QDateTime& value) override { setDataValue(kModifiedDateKey, value.isValid() ? QVariant(value) : QVariant()); }
     // The whole dictionary; none before the first write.
     std::optional<QVariantMap> projectData() const;
 

@@ -32,11 +32,6 @@ namespace {
 
 using Support = BriskenStorageSupport;
 
-// Paths of a snapshot are allocated up to the highest number a row names; a damaged or crafted
-// file must not make that number ask for millions of empty paths. A real file numbers its paths
-// densely, so anything well past the row count is damage.
-constexpr qint64 kPathNumberSlack = 64;
-
 struct ZoneRow {
     qint64 id = 0;
     QString name;
@@ -635,7 +630,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
                     return false;
                 const qint64 pointId = pointRow.id;
                 const qint64 pathNum = pointRow.pathNum;
-                if (pathNum < 0 || pathNum > pointRows + kPathNumberSlack) {
+                if (pathNum < 0 || pathNum > pointRows + Support::kPathNumberSlack) {
                     std::fprintf(stderr, "%s: ignored a scan point with path number %lld\n", kCaller, static_cast<long long>(pathNum));
                     continue;
                 }

@@ -106,3 +106,8 @@ WSSegmentsDictionary WSMathProtocol::segmentsDictionaryForValue(double, WSValueS
 {
     return {};
 }
+
+WSMathValue WSMathProtocol::valueByClampingToValues(const WSMathValue&, const WSMathValue&, const WSMathValue&) const
+{
+    return nullptr;
+}

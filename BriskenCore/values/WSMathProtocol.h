@@ -98,4 +98,8 @@ public:
                                                                 const std::shared_ptr<WSPointWithValue>& vertex3) const;
     virtual WSSegmentsDictionary segmentsDictionaryForValue(double level, WSValueSelector selector,
                                                             const WSTriangle& triangle) const;
+    // This value limited, field by field, to the range of the three vertex values; nullptr when
+    // the kind does not clamp or a bound is not of its kind, and the value then stands as it is.
+    virtual WSMathValue valueByClampingToValues(const WSMathValue& bound1, const WSMathValue& bound2,
+                                                const WSMathValue& bound3) const;
 };

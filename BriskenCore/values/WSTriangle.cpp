@@ -1,9 +1,7 @@
 #include "WSTriangle.h"
 
 #include "WSMathNumber.h"
-#include "WSNetwork.h"
 #include "WSPointWithValue.h"
-#include "WSWlanScanResult.h"
 
 #include <QThread>
 
@@ -57,28 +55,6 @@ double cross(double ax, double ay, double bx, double by)
 {
     return ax * by - ay * bx;
 }
-
-// Every measured field, with what an absent vertex value counts as.
-struct ClampedField {
-    WSNetwork::NumberField field;
-    double fallback;
-};
-
-const ClampedField kClampedFields[] = {
-    {{&WSNetwork::rssi, &WSNetwork::setRssi}, -96.0},
-    {{&WSNetwork::noise, &WSNetwork::setNoise}, -96.0},
-    {{&WSNetwork::maxInterferenceRSSI, &WSNetwork::setMaxInterferenceRSSI}, -96.0},
-    {{&WSNetwork::downloadSpeed, &WSNetwork::setDownloadSpeed}, 0.0},
-    {{&WSNetwork::uploadSpeed, &WSNetwork::setUploadSpeed}, 0.0},
-    {{&WSNetwork::txRate, &WSNetwork::setTxRate}, 0.0},
-    {{&WSNetwork::iperfTCPDownloadSpeed, &WSNetwork::setIperfTCPDownloadSpeed}, 0.0},
-    {{&WSNetwork::iperfTCPUploadSpeed, &WSNetwork::setIperfTCPUploadSpeed}, 0.0},
-    {{&WSNetwork::iperfUDPDownloadSpeed, &WSNetwork::setIperfUDPDownloadSpeed}, 0.0},
-    {{&WSNetwork::iperfUDPUploadSpeed, &WSNetwork::setIperfUDPUploadSpeed}, 0.0},
-    {{&WSNetwork::iperfUDPDownloadRate, &WSNetwork::setIperfUDPDownloadRate}, 0.0},
-    {{&WSNetwork::iperfUDPUploadRate, &WSNetwork::setIperfUDPUploadRate}, 0.0},
-    {{&WSNetwork::iperfUDPJitter, &WSNetwork::setIperfUDPJitter}, 0.0},
-};
 
 }  // namespace
 
@@ -429,22 +405,6 @@ std::optional<double> WSTriangleNumberByClampingToValues(std::optional<double> n
     return number;
 }
 
-std::shared_ptr<WSNetwork> WSTriangleNetworkByClampingToVertexValues(const WSNetwork* network, const WSNetwork* vertex1,
-                                                                     const WSNetwork* vertex2, const WSNetwork* vertex3)
-{
-    if (!network)
-        return nullptr;
-    auto clamped = WSNetwork::networkWithWSNetwork(*network);
-    for (const ClampedField& clamp : kClampedFields) {
-        const auto get = clamp.field.get;
-        const auto bound = [get](const WSNetwork* vertex) { return vertex ? (vertex->*get)() : std::nullopt; };
-        const auto value = WSTriangleNumberByClampingToValues((network->*get)(), bound(vertex1), bound(vertex2),
-                                                              bound(vertex3), clamp.fallback);
-        ((*clamped).*clamp.field.set)(value);
-    }
-    return clamped;
-}
-
 WSMathValue WSTriangleValueByClampingToVertexValues(const WSMathValue& value, const WSPointPtr& vertex1,
                                                     const WSPointPtr& vertex2, const WSPointPtr& vertex3)
 {
@@ -466,39 +426,9 @@ WSMathValue WSTriangleValueByClampingToVertexValues(const WSMathValue& value, co
         const auto clamped = WSTriangleNumberByClampingToValues(number, b[0], b[1], b[2], 0.0);
         return clamped ? WSMathNumber::numberWithDouble(*clamped) : nullptr;
     }
-    if (const auto* network = dynamic_cast<const WSNetwork*>(value.get())) {
-        const WSNetwork* b[3];
-        for (int i = 0; i < 3; ++i) {
-            b[i] = dynamic_cast<const WSNetwork*>(bounds[i].get());
-            if (!b[i])
-                return value;
-        }
-        return WSTriangleNetworkByClampingToVertexValues(network, b[0], b[1], b[2]);
-    }
-    if (const auto* scan = dynamic_cast<const WSWlanScanResult*>(value.get())) {
-        const WSWlanScanResult* b[3];
-        for (int i = 0; i < 3; ++i) {
-            b[i] = dynamic_cast<const WSWlanScanResult*>(bounds[i].get());
-            if (!b[i])
-                return value;
-        }
-        std::vector<WSNetworkPtr> networks;
-        for (const auto& network : scan->scanResultArray()) {
-            if (!network)
-                continue;
-            WSNetworkPtr around[3];
-            if (network->bssidValue()) {
-                for (int i = 0; i < 3; ++i)
-                    around[i] = b[i]->networkWithNormalizedBSSID(network->bssid());
-            }
-            if (auto clamped = WSTriangleNetworkByClampingToVertexValues(network.get(), around[0].get(),
-                                                                         around[1].get(), around[2].get()))
-                networks.push_back(std::move(clamped));
-        }
-        auto result = WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::move(networks));
-        result->setScanDate(scan->scanDate());
-        return result;
-    }
+    // Records and scan results clamp themselves, field by field.
+    if (auto clamped = value->valueByClampingToValues(bounds[0], bounds[1], bounds[2]))
+        return clamped;
     return value;
 }
 

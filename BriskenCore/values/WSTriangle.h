@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-class WSNetwork;
 class WSPointWithValue;
 class WSTriangle;
 
@@ -87,18 +86,15 @@ private:
     WSPointPtr vertex3_;
 };
 
-// The value limited to the range of the three vertex values, field by field for records and
-// scan results; any other mix of kinds is returned unchanged.
+// The value limited to the range of the three vertex values: numbers here, records and scan
+// results field by field through their kind (valueByClampingToValues); any other mix of kinds is
+// returned unchanged.
 WSMathValue WSTriangleValueByClampingToVertexValues(const WSMathValue& value, const WSPointPtr& vertex1,
                                                     const WSPointPtr& vertex2, const WSPointPtr& vertex3);
 // An absent bound counts as the fallback.
 std::optional<double> WSTriangleNumberByClampingToValues(std::optional<double> number, std::optional<double> bound1,
                                                          std::optional<double> bound2, std::optional<double> bound3,
                                                          double fallback);
-// A copy of the record with every measured field clamped against the same field of the three
-// vertex records (absent records or fields count as -96 dBm / 0). Absent fields stay absent.
-std::shared_ptr<WSNetwork> WSTriangleNetworkByClampingToVertexValues(const WSNetwork* network, const WSNetwork* vertex1,
-                                                                     const WSNetwork* vertex2, const WSNetwork* vertex3);
 void WSTriangleAddUniquePoint(std::vector<WSPointPtr>& points, const WSPointPtr& point);
 bool WSTriangleVertexesContainPointFromArray(const WSPointPtr& vertex1, const WSPointPtr& vertex2,
                                              const WSPointPtr& vertex3, const std::vector<WSPointPtr>& points);

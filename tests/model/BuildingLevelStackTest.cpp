@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "BriskenDefaults.h"
+#include "ORPredictiveWrapper.h"
 
 #include <gtest/gtest.h>
 

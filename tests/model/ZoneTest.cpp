@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 #include "WallTestSupport.h"
 
+#include "ORPredictiveWrapper.h"
 #include "WSPath.h"
 #include "WSPointWithValue.h"
 
