@@ -122,7 +122,7 @@ public:
     bool TraceCone(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1, float wallLoss,
                    float reflectionLoss, int64_t extra, int32_t level, float pattern);
     void Reflect(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                 const TSquare& previous, const TSquare& wallCell, int64_t dist, int32_t level, float wallLoss,
+                 const TSquare& previous, const TSquare& wallCell, int64_t extra, int32_t level, float wallLoss,
                  float reflectionLoss, float pattern);
     void TraceMultiFloor(CFloor& target, CFloor& source, const TSquare& sourceCell, const TSquare& cell);
 
