@@ -202,7 +202,9 @@ TEST(TraceCone, WidensByOneCellEachSideEveryTwoSteps)
 
 TEST(Reflect, LossPerCoefficient)
 {
-    const std::map<float, float> cases = {{0.5f, 3.0f}, {0.3f, 5.0f}, {0.1f, 10.0f}, {0.9f, 0.0f}, {1.0f, 0.0f}};
+    // Whole dB, cut short: 0.32 (brick) is 4.95 dB and costs 4.
+    const std::map<float, float> cases = {{0.5f, 3.0f}, {0.3f, 5.0f}, {0.1f, 10.0f}, {0.9f, 0.0f}, {1.0f, 0.0f},
+                                          {0.32f, 4.0f}};
     for (auto [coefficient, db] : cases) {
         OneStorey s(6.0f, 6.0f, 0.5f);
         s.floor->walls.push_back(TVector{25, 275, 575, 275});
