@@ -287,12 +287,13 @@ bool ORPredictiveWrapper::buildContext(Context& context, bool radiant)
                      qPrintable(zone->name()));
         return false;
     }
+    // Both grids cover the building and one step more, so the half-step shift of the plan stays inside.
     const double width = rect.width() + step, height = rect.height() + step;
     Context built;
     built.origin = rect.topLeft();
     if (radiant) {
         built.step = step;
-        built.handle = engine_->CreateMapRadiantZone(float(width + step), float(height + step), float(step));
+        built.handle = engine_->CreateMapRadiantZone(float(width), float(height), float(step));
         if (!built.handle) return false;
         engine_->SetReflactoinLevel(built.handle, reflectionLevel());
         engine_->SetLfFunc(built.handle, lfType());

@@ -188,3 +188,29 @@ TEST_F(Presets, MaterialPresetsByWallKind)
     EXPECT_EQ(partial->presetsForType(3)->value("Glass")->absorption, 0.0);
     EXPECT_EQ(ORMaterialPresets::initWithData("42"), nullptr);
 }
+
+// Each radio pairs with a different radio of the other preset: two equal radios against one of
+// them and another are not the same preset, either way round.
+TEST_F(Presets, RouterPresetEqualityPairsEachRadioOnce)
+{
+    const auto a = ORModelPresetRadio::radioFromRouter(radioRouter(0, 20.0).get());
+    const auto b = ORModelPresetRadio::radioFromRouter(radioRouter(1, 23.0).get());
+    auto preset = [](QList<ORModelPresetRadioPtr> radios) {
+        ORModelPreset p;
+        p.radios = std::move(radios);
+        return p;
+    };
+    struct Case {
+        QList<ORModelPresetRadioPtr> left, right;
+        bool equal;
+    };
+    const Case cases[] = {
+        {{a, a}, {a, b}, false},
+        {{a, b}, {a, a}, false},
+        {{a, b}, {b, a}, true},
+        {{a, a}, {a, a}, true},
+        {{a}, {a, b}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(preset(c.left).isEqual(preset(c.right)), c.equal) << c.left.size() << " " << c.right.size();
+}

@@ -64,6 +64,7 @@ bool CDirectChart::CalcRadian(bool isHorizontal, float angleDegrees, const float
         tilt = radians;
     }
     noChart = false;
+    refreshLimit();
     return true;
 }
 
@@ -76,6 +77,7 @@ void CDirectChart::SetChart(float azimuthDegrees, float tiltDegrees, float scale
     tilt = static_cast<float>(double(tiltDegrees) * kPi / 180.0);
     noChart = false;
     for (TSectorChart& e : vertical) e.value *= scale;
+    refreshLimit();
 }
 
 void CDirectChart::Adjust()
@@ -84,6 +86,16 @@ void CDirectChart::Adjust()
     for (const TSectorChart& e : horizontal) lowest = std::min(lowest, e.value);
     for (const TSectorChart& e : vertical) lowest = std::min(lowest, e.value);
     offset = std::fabs(lowest);
+    refreshLimit();
+}
+
+void CDirectChart::refreshLimit()
+{
+    limit = 0.0;
+    if (!horizontal.empty())
+        for (const TSectorChart& e : horizontal) limit = std::max(limit, e.value - horizontal[0].value);
+    if (!vertical.empty())
+        for (const TSectorChart& e : vertical) limit = std::max(limit, e.value - vertical[0].value);
 }
 
 float CDirectChart::Gain(int64_t dx, int64_t dy, int64_t dz) const
@@ -98,16 +110,20 @@ float CDirectChart::Gain(int64_t dx, int64_t dy, int64_t dz) const
     const double w1 = cosT * u - sinT * double(dz);
     const double w3 = sinT * u + cosT * double(dz);
 
-    const double h = wrapTwoPi(wrapTwoPi(std::atan2(w1, v)) - kPi / 2.0);
+    // Straight up or down the bearing has no meaning; the vertical cut alone speaks there.
+    const bool plumb = v == 0.0 && w1 == 0.0;
+    const double h = plumb ? 0.0 : wrapTwoPi(wrapTwoPi(std::atan2(w1, v)) - kPi / 2.0);
     const double e = wrapTwoPi(std::atan2(std::sqrt(v * v + w1 * w1), w3) - kPi / 2.0);
 
-    const double hv = horizontal[entryIndex(h, horizontal.size())].value + offset;
-    const double vv = vertical[entryIndex(e, vertical.size())].value + offset;
-    const double a1 = vv * std::sin(e);
-    const double a2 = std::min(std::fabs(hv * std::cos(h)), std::fabs(vv * std::cos(e)));
-    const double a3 = hv * std::sin(h);
-    const float magnitude = static_cast<float>(std::sqrt(a1 * a1 + a2 * a2 + a3 * a3));
-    return static_cast<float>(magnitude - offset);
+    // Each cut gives the attenuation of its plane relative to the main direction; off both planes
+    // the two add up, but never beyond the deepest attenuation the pattern states (its
+    // front-to-back ratio for a directional antenna), so the back stays the back whatever the
+    // elevation.
+    const double h0 = horizontal[0].value;
+    const double v0 = vertical[0].value;
+    const double acrossH = horizontal[entryIndex(h, horizontal.size())].value - h0;
+    const double acrossV = vertical[entryIndex(e, vertical.size())].value - v0;
+    return static_cast<float>(std::min(h0, v0) + std::min(acrossH + acrossV, limit));
 }
 
 size_t CDirectChart::Inc(const std::vector<TSectorChart>& cut, size_t index)

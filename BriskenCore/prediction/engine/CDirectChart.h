@@ -30,7 +30,11 @@ public:
     float azimuth = 0.0f;
     float tilt = 0.0f;
     double offset = 0.0;
+    // The deepest attenuation either cut states relative to its main direction, in dB: how far
+    // the two cuts' attenuations may add up off both planes. Refreshed by every load and Adjust.
+    double limit = 0.0;
 
 private:
+    void refreshLimit();
     static void fillCut(std::vector<TSectorChart>& cut, const float* values, int32_t n);
 };

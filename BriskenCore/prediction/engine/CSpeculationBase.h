@@ -121,8 +121,10 @@ public:
                    float reflectionLoss, int64_t extra, int32_t level, float pattern);
     bool TraceCone(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1, float wallLoss,
                    float reflectionLoss, int64_t extra, int32_t level, float pattern);
+    // Mirrors the ray (x0, y0) -> (x1, y1) in the wall of wallCell; extra is the way the incident
+    // ray had come before its origin, in cm.
     void Reflect(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                 const TSquare& previous, const TSquare& wallCell, int64_t dist, int32_t level, float wallLoss,
+                 const TSquare& previous, const TSquare& wallCell, int64_t extra, int32_t level, float wallLoss,
                  float reflectionLoss, float pattern);
     void TraceMultiFloor(CFloor& target, CFloor& source, const TSquare& sourceCell, const TSquare& cell);
 

@@ -124,9 +124,6 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
     const double sy = double(r1 - r0) / double(n);
     double px = double(c0);
     double py = double(r0);
-    const double ddx = double(x0 - x1);
-    const double ddy = double(y0 - y1);
-    const int64_t dist = static_cast<int64_t>(std::trunc(std::max(1.0, std::sqrt(ddx * ddx + ddy * ddy))));
 
     const TSquare* const watch = segment ? segment->end : nullptr;
     const bool ceilingFromCells = !segment || segment->ceilingFromCells;
@@ -183,7 +180,7 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
         }
 
         if (previous && level > 0 && cell->reflect > 0.0f && previous->reflect == 0.0f)
-            Reflect(hook, floor, x0, y0, x1, y1, *previous, *cell, dist, level - 1, wallsBefore, reflectionLoss,
+            Reflect(hook, floor, x0, y0, x1, y1, *previous, *cell, extra, level - 1, wallsBefore, reflectionLoss,
                     pattern);
 
         if (ceilingFromCells && loadLoss(*cell) > maxGood && (level == levelReflect || cell->resist[0] == 0.0f)) {
@@ -199,7 +196,7 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
 }
 
 void CSpeculationBase::Reflect(TraceHook hook, CFloor& floor, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                               const TSquare&, const TSquare& wallCell, int64_t dist, int32_t level, float wallLoss,
+                               const TSquare&, const TSquare& wallCell, int64_t extra, int32_t level, float wallLoss,
                                float reflectionLoss, float pattern)
 {
     if (wallCell.wallId < 0 || size_t(wallCell.wallId) >= floor.walls.size()) return;
@@ -230,7 +227,13 @@ void CSpeculationBase::Reflect(TraceHook hook, CFloor& floor, int64_t x0, int64_
         ey = sy + (rdy > 0 ? 1 : -1) * int64_t(fieldRows) * 100;
     }
     const float bounce = std::trunc(10.0f * std::log10(1.0f / wallCell.reflect));
-    traceRay(hook, floor, sx, sy, ex, ey, wallLoss, reflectionLoss + bounce, dist, level, pattern, ConeWidth(),
+    // The reflected ray measures its distances from the wall, so it carries the way the energy has
+    // come so far: to this wall, not on along the incident ray to wherever that ray would end. The
+    // two legs together are the distance from the source's mirror image.
+    const double legX = double(sx - x0);
+    const double legY = double(sy - y0);
+    const int64_t travelled = extra + static_cast<int64_t>(std::trunc(std::sqrt(legX * legX + legY * legY)));
+    traceRay(hook, floor, sx, sy, ex, ey, wallLoss, reflectionLoss + bounce, travelled, level, pattern, ConeWidth(),
              nullptr);
 }
 

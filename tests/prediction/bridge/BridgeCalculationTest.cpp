@@ -143,6 +143,10 @@ TEST(BridgeIsolines, FillsClockwiseHolesCounterClockwiseOneEntryPerLevel)
     EXPECT_EQ(engine->callsStartingWith("SetRadiantZones"), QStringList {"SetRadiantZones [70 80 90 100]"});
     EXPECT_EQ(engine->callsStartingWith("SetRadiantResolution"), QStringList {"SetRadiantResolution 32"});
     EXPECT_EQ(progress->values, (std::vector<double> {0.0, 100.0, 100.0}));
+    // The outline grid covers the level and one step more, as the raster's does.
+    const double s = bridge.radiantStep();
+    EXPECT_EQ(engine->callsStartingWith("CreateMapRadiantZone"),
+              QStringList {QStringLiteral("CreateMapRadiantZone %1 %2 %3").arg(float(10 + s)).arg(float(6 + s)).arg(float(s))});
 
     // Up to date: nothing is computed again.
     engine->clear();

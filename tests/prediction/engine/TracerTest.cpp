@@ -202,7 +202,9 @@ TEST(TraceCone, WidensByOneCellEachSideEveryTwoSteps)
 
 TEST(Reflect, LossPerCoefficient)
 {
-    const std::map<float, float> cases = {{0.5f, 3.0f}, {0.3f, 5.0f}, {0.1f, 10.0f}, {0.9f, 0.0f}, {1.0f, 0.0f}};
+    // Whole dB, cut short: 0.32 (brick) is 4.95 dB and costs 4.
+    const std::map<float, float> cases = {{0.5f, 3.0f}, {0.3f, 5.0f}, {0.1f, 10.0f}, {0.9f, 0.0f}, {1.0f, 0.0f},
+                                          {0.32f, 4.0f}};
     for (auto [coefficient, db] : cases) {
         OneStorey s(6.0f, 6.0f, 0.5f);
         s.floor->walls.push_back(TVector{25, 275, 575, 275});
@@ -214,7 +216,8 @@ TEST(Reflect, LossPerCoefficient)
         ASSERT_FALSE(g_visits.empty()) << coefficient;
         for (const Visit& v : g_visits) {
             EXPECT_FLOAT_EQ(v.reflectionLoss, 2.0f + db) << coefficient;
-            EXPECT_EQ(v.extra, 636);
+            // The way so far (636 cm) and on to the wall cell's centre (225, 275): 320 cm.
+            EXPECT_EQ(v.extra, 636 + 320);
             EXPECT_LE(v.row, 5) << "the mirrored ray goes back up";
         }
     }
@@ -397,4 +400,59 @@ TEST(CSpeculationBase, CrossLineCases)
     EXPECT_EQ(x, -1.0);
     EXPECT_FALSE(CSpeculationBase::CrossLine(0, 0, 10, 0, 11, 0, 20, 0, &x, &y));
     EXPECT_FALSE(CSpeculationBase::CrossLine(0, 0, 10, 0, 0, 1, 10, 1, &x, &y));  // parallel apart
+}
+
+// A mirror (reflection 1, no loss) above a wall that blocks the direct way: behind the wall every
+// cell a reflected ray reaches holds the free-space loss over the distance from the source's
+// mirror image. With plain rays (0.5 m cells) some cells are missed and keep the blocked direct
+// value, far above.
+TEST(Reflect, MirrorWallGivesTheImageSourceDistance)
+{
+    CSpeculation ctx(12.0f, 7.0f, 0.5f);
+    CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+    // Mirror along y = 6.25 m, the centres of row 12; the blocker across x = 5 m up to y = 3.5 m.
+    ctx.AddWallV(f, 0.0f, 6.25f, 12.0f, 6.25f, 0.3f, 0.3f, 0.0f, 15.0f, 1.0f);
+    ctx.AddWallV(f, 5.0f, 0.0f, 5.0f, 3.5f, 0.5f, 0.5f, 0.0f, 15.0f, 0.0f);
+    ctx.SetLevelReflect(1);
+    ctx.Calculation(f, f, 2.25f, 2.25f, 1.0f, 1.0f, 2400.0f, 20.0f);
+    const TSquare& a = *ctx.field.at(4, 4);
+    const double imageY = 2.0 * 625.0 - double(a.cy);
+    int reached = 0, cells = 0;
+    for (int64_t r = 2; r <= 6; ++r) {
+        for (int64_t c = 16; c <= 22; ++c) {
+            const TSquare& cell = *f.at(c, r);
+            const float image = ctx.PathLoss(double(cell.cx - a.cx), double(cell.cy) - imageY, 0.0, 0, 0.0f);
+            ++cells;
+            if (std::fabs(cell.loss - image) <= 0.02f)
+                ++reached;
+            else
+                EXPECT_GT(cell.loss, image + 20.0f) << c << "," << r;
+        }
+    }
+    EXPECT_GE(reached * 2, cells) << reached << " of " << cells;
+}
+
+// A directional antenna at the height of the plane: 5 m ahead and 5 m behind differ by the
+// pattern's front-to-back ratio (25 dB), whichever hook traces them.
+TEST(Calculation, DirectionalAntennaKeepsItsBack)
+{
+    std::vector<float> h(360), v(360);
+    for (int i = 0; i < 360; ++i) {
+        const double off = std::min(i, 360 - i);
+        h[size_t(i)] = float(-8.0 + std::min(12.0 * (off / 70.0) * (off / 70.0), 25.0));
+        v[size_t(i)] = float(-8.0 + std::min(12.0 * (off / 60.0) * (off / 60.0), 25.0));
+    }
+    for (float sourceHeight : {1.0f, 2.0f}) {
+        CSpeculation ctx(12.0f, 1.0f, 0.5f);
+        CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+        ctx.SetDirectChart(true, 0.0f, h.data(), 360);
+        ctx.SetDirectChart(false, 0.0f, v.data(), 360);
+        ctx.Calculation(f, f, 6.25f, 0.25f, sourceHeight, 1.0f, 2400.0f, 20.0f);
+        const float front = f.at(22, 0)->loss;
+        const float back = f.at(2, 0)->loss;
+        // Level, the full ratio; 1 m above the plane the back stays at its floor while the front
+        // loses the vertical cut's 12 (12/60)^2 = 0.48 dB at 11.3 degrees down (one degree on).
+        const float ratio = sourceHeight == 1.0f ? 25.0f : 25.0f - 0.48f;
+        EXPECT_NEAR(back - front, ratio, 0.05f) << sourceHeight;
+    }
 }
