@@ -54,12 +54,22 @@ QSizeF rowSize(const QString& text, bool name)
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
 }
 
+// The rows of a title, top to bottom: the name, then one row per line of the SSID text (the SSIDs
+// of an access point's radios come joined by line breaks, and a row is drawn on one line).
+std::vector<std::pair<QString, bool>> titleRows(const ORHeatMapMarkerLayout::Title& title)
+{
+    std::vector<std::pair<QString, bool>> rows;
+    if (!title.name.isEmpty())
+        rows.emplace_back(title.name, true);
+    for (const QString& line : title.ssid.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows.emplace_back(line, false);
+    return rows;
+}
+
 QSizeF titleSize(const ORHeatMapMarkerLayout::Title& title)
 {
     QSizeF size;
-    for (const auto& [text, name] : { std::pair { title.name, true }, std::pair { title.ssid, false } }) {
-        if (text.isEmpty())
-            continue;
+    for (const auto& [text, name] : titleRows(title)) {
         const QSizeF row = rowSize(text, name);
         size.setWidth(std::max(size.width(), row.width()));
         size.setHeight(size.height() + row.height());
@@ -94,11 +104,7 @@ void drawRow(QPainter& painter, const QString& text, bool name, const QRectF& re
 
 void drawTitle(QPainter& painter, const ORHeatMapMarkerLayout::Title& title, bool flipped)
 {
-    std::vector<std::pair<QString, bool>> rows;
-    if (!title.name.isEmpty())
-        rows.emplace_back(title.name, true);
-    if (!title.ssid.isEmpty())
-        rows.emplace_back(title.ssid, false);
+    std::vector<std::pair<QString, bool>> rows = titleRows(title);
     // The name reads on top whichever way the painter's y axis points.
     if (flipped)
         std::reverse(rows.begin(), rows.end());

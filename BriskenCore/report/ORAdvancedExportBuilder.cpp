@@ -98,6 +98,8 @@ struct ORAdvancedExportBuilder::Run {
     ORAdvancedExportPathBuilder pathBuilder;
     QList<SnapshotPtr> allExportedSnapshots;
     QHash<const void*, QList<SnapshotPtr>> exportedSnapshotsOfZone;
+    // Predicted per-access-point values, shared by the table pages of this export.
+    std::shared_ptr<ORPlanningSignalValuesCache> predictiveTableValuesCache = std::make_shared<ORPlanningSignalValuesCache>();
     ORAdvancedExportResult result;
 
     void registerPage(ORBriskenAdvancedExportPage* page) { pageMap->insert(page->colontitleItems, page); }
@@ -632,6 +634,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                     table->visualizationType = static_cast<quint64>(kind);
                     table->reportStyle = style;
                     table->exportProject = run.project;
+                    table->predictiveTableValuesCache = run.predictiveTableValuesCache;
                     table->aliasDictionary = run.project->aliasDictionary();
                     table->vendorTanslator = run.vendorTanslator;
                     table->configureNetworksForSnapshot(snapshot, bssids, run.settings.isAPList, otherLevels, *run.measurer);
@@ -1031,8 +1034,8 @@ ORAdvancedExportBuilder::renderMap(Run& run, int kind, const SnapshotPtr& snapsh
         result.maxValue = ORAdvancedExportScale::reportDisplayScaleValueForRawValue(run.maker->maxValue(), kind);
     }
     if (const auto meta = ORAdvancedExportScale::metadataForVisualizationType(kind)) {
-        result.minLimitValue = ORAdvancedExportScale::reportDisplayScaleValueForRawValue(meta->lower, kind);
-        result.maxLimitValue = ORAdvancedExportScale::reportDisplayScaleValueForRawValue(meta->upper, kind);
+        result.minLimitValue = ORAdvancedExportScale::reportDisplayScaleValueForRawValue(meta->lowerBound, kind);
+        result.maxLimitValue = ORAdvancedExportScale::reportDisplayScaleValueForRawValue(meta->upperBound, kind);
     }
     return result;
 }

@@ -1,66 +1,66 @@
 #include "ORAdvancedExportDataScale.h"
 
-#include "BriskenDefaults.h"
+#include "BriskenPredictiveSnapshot.h"
 #include "ORAdvancedExportScale.h"
-
-#include <QVariantMap>
-#include <cmath>
+#include "ORBriskenSignalValuesCalculator.h"
 
 quint64 ORAdvancedExportDataScale::selectionForVisualizationType(int kind) const
 {
-    const QVariantMap selections = BriskenDefaults::standard().dictionaryForKey(QStringLiteral("BriskenHeatmapDataScaleSelections"));
-    bool ok = false;
-    const qint64 value = selections.value(QString::number(kind)).toLongLong(&ok);
-    return ok && value >= 0 && value < 3 ? static_cast<quint64>(value) : 0;
+    if (kind < 0)
+        return HeatmapDataScaleSelectionDefault;
+    return static_cast<quint64>(ORBriskenSignalValuesCalculator::heatmapDataScaleSelectionForVisualizationType(quint64(kind)));
+}
+
+std::optional<std::pair<double, double>> ORAdvancedExportDataScale::normalizedValues(const QVariantMap& range, int kind)
+{
+    if (kind < 0)
+        return std::nullopt;
+    const auto normalized = ORBriskenSignalValuesCalculator::normalizedHeatmapScaleValues(range, quint64(kind));
+    if (!normalized)
+        return std::nullopt;
+    return std::make_pair(normalized->value(ORBriskenSignalMinLevelValueKey).toDouble(),
+                          normalized->value(ORBriskenSignalMaxLevelValueKey).toDouble());
 }
 
 std::optional<std::pair<double, double>> ORAdvancedExportDataScale::normalizedValues(double minimum, double maximum, int kind)
 {
-    const auto meta = ORAdvancedExportScale::metadataForVisualizationType(kind);
-    if (!meta || !std::isfinite(minimum) || !std::isfinite(maximum) || !(meta->step > 0))
-        return std::nullopt;
-    // A small tolerance keeps 0.03 / 0.001 from snapping a step short.
-    auto snap = [&](double value, bool down) {
-        const double steps = value / meta->step;
-        const double snapped = down ? std::floor(steps + 1e-9) : std::ceil(steps - 1e-9);
-        return std::clamp(snapped * meta->step, meta->lower, meta->upper);
-    };
-    return std::make_pair(snap(minimum, true), snap(maximum, false));
+    return normalizedValues(QVariantMap{{ORBriskenSignalMinLevelValueKey, minimum}, {ORBriskenSignalMaxLevelValueKey, maximum}},
+                            kind);
 }
 
 std::optional<std::pair<double, double>> ORAdvancedExportDataScale::valuesForSnapshot(
     const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind, const std::optional<QStringList>& bssids,
     const std::shared_ptr<BriskenSurveyProjectData>& project) const
 {
-    switch (selectionForVisualizationType(kind)) {
-    case 0: {
-        const auto meta = ORAdvancedExportScale::metadataForVisualizationType(kind);
-        if (!meta)
-            return std::nullopt;
-        return normalizedValues(meta->defaultMinimum, meta->defaultMaximum, kind);
-    }
-    case 1: {
-        const auto values = dataValuesForSnapshot(snapshot, kind, bssids, project);
-        return values ? normalizedValues(values->first, values->second, kind) : std::nullopt;
-    }
-    case 2: {
-        const QVariantMap custom = BriskenDefaults::standard().dictionaryForKey(QStringLiteral("BriskenHeatmapCustomDataScaleValues"));
-        const QVariantMap range = custom.value(QString::number(kind)).toMap();
-        bool okMin = false, okMax = false;
-        const double minimum = range.value(QStringLiteral("minRssi")).toDouble(&okMin);
-        const double maximum = range.value(QStringLiteral("rssi")).toDouble(&okMax);
-        if (!okMin || !okMax)
-            return std::nullopt;
-        return normalizedValues(minimum, maximum, kind);
-    }
-    default:
+    if (kind < 0)
         return std::nullopt;
+    std::optional<QVariantMap> range;
+    switch (selectionForVisualizationType(kind)) {
+    case HeatmapDataScaleSelectionDefault:
+        if (const auto meta = ORAdvancedExportScale::metadataForVisualizationType(kind))
+            range = QVariantMap{{ORBriskenSignalMinLevelValueKey, meta->defaultMinimum},
+                                {ORBriskenSignalMaxLevelValueKey, meta->defaultMaximum}};
+        break;
+    case HeatmapDataScaleSelectionSmart:
+        range = dataValuesForSnapshot(snapshot, kind, bssids, project);
+        break;
+    case HeatmapDataScaleSelectionCustom:
+        range = ORBriskenSignalValuesCalculator::customHeatmapDataScaleValuesForVisualizationType(quint64(kind));
+        break;
+    default:
+        break;
     }
+    return range ? normalizedValues(*range, kind) : std::nullopt;
 }
 
-std::optional<std::pair<double, double>> ORAdvancedExportDataScale::dataValuesForSnapshot(
-    const std::shared_ptr<BriskenSurveyZoneSnapshot>&, int, const std::optional<QStringList>&,
-    const std::shared_ptr<BriskenSurveyProjectData>&) const
+std::optional<QVariantMap> ORAdvancedExportDataScale::dataValuesForSnapshot(
+    const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind, const std::optional<QStringList>& bssids,
+    const std::shared_ptr<BriskenSurveyProjectData>& project) const
 {
-    return std::nullopt;
+    if (!snapshot || kind < 0)
+        return std::nullopt;
+    ORBriskenSignalValuesCalculator calculator;
+    if (std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot))
+        return calculator.planningHeatmapSignalScaleValuesForSnapshot(snapshot, quint64(kind), project);
+    return calculator.surveyHeatmapSignalScaleValuesForSnapshot(snapshot.get(), quint64(kind), bssids);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -9,10 +10,9 @@ class BriskenSurveyProjectData;
 class BriskenSurveyZoneSnapshot;
 
 // The data scale of a kind as the user chose it: 0 the default range, 1 the range of the
-// snapshot's data, 2 a custom range. The choice and the custom ranges live in the user defaults
-// ("BriskenHeatmapDataScaleSelections", "BriskenHeatmapCustomDataScaleValues", keyed by the kind
-// as decimal text). The range of the data needs the heat-map values calculator; the program sets
-// a source that asks it, and the default source knows none.
+// snapshot's data, 2 a custom range. The choice, the custom ranges, the range of the data and the
+// snapping all come from the heat-map values calculator, so that a report scales its maps as the
+// program's own views do.
 class ORAdvancedExportDataScale {
 public:
     virtual ~ORAdvancedExportDataScale() = default;
@@ -23,14 +23,16 @@ public:
         const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind, const std::optional<QStringList>& bssids,
         const std::shared_ptr<BriskenSurveyProjectData>& project) const;
 
-    // The pair snapped to whole steps within the kind's bounds; none without metadata.
+    // A range dictionary ("minRssi"/"rssi", or "minSignalValue"/"maxSignalValue") snapped to whole
+    // steps within the kind's bounds, its top above its bottom; none without metadata or numbers.
+    static std::optional<std::pair<double, double>> normalizedValues(const QVariantMap& range, int kind);
     static std::optional<std::pair<double, double>> normalizedValues(double minimum, double maximum, int kind);
 
 protected:
-    // Selection 1; none here.
-    virtual std::optional<std::pair<double, double>> dataValuesForSnapshot(
-        const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind, const std::optional<QStringList>& bssids,
-        const std::shared_ptr<BriskenSurveyProjectData>& project) const;
+    // Selection 1: the range of the planning prediction or of the survey's measurements.
+    virtual std::optional<QVariantMap> dataValuesForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot,
+                                                             int kind, const std::optional<QStringList>& bssids,
+                                                             const std::shared_ptr<BriskenSurveyProjectData>& project) const;
 };
 
 using ORAdvancedExportDataScalePtr = std::shared_ptr<ORAdvancedExportDataScale>;

@@ -1,6 +1,7 @@
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
 
 #include "BriskenMapImage.h"
+#include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "ORBriskenHeatMapMaker.h"
@@ -96,6 +97,12 @@ void ORAdvancedExportHeatMapMakerAdapter::configure(const ORAdvancedExportMapCon
     m.setScanMarkerType(c.scanMarkerType);
     m.setIsShowMap(c.isShowMap);
     m.setIsShowWalls(c.isShowWalls);
+    // A planning map predicts through the project's own catalogues: walls that name a catalogue
+    // material take its absorption, and access points without a power of their own take their
+    // model's. A survey map has neither.
+    const auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(c.project);
+    m.setWallMaterials(planning ? planning->wallMaterials() : nullptr);
+    m.setRouterModels(planning ? planning->routerModels() : nullptr);
 }
 
 void ORAdvancedExportHeatMapMakerAdapter::startBuildingHeatmap()

@@ -87,6 +87,15 @@ void ORAdvancedExportPageCanvas::drawTextOnLine(const QString& text, const ORAdv
     painter_.restore();
 }
 
+void ORAdvancedExportPageCanvas::drawRunsOnLine(const std::vector<Run>& runs, const QRectF& r)
+{
+    double x = r.x();
+    for (const Run& run : runs) {
+        drawTextOnLine(run.text, run.style, QRectF(x, r.y(), 0, r.height()));
+        x += measurer_.widthOfText(run.text, run.style);
+    }
+}
+
 namespace {
 
 struct LaidOut {

@@ -52,6 +52,9 @@ public:
         ORAdvancedExportTextStyle style;
     };
     void drawRunsWrapped(const std::vector<Run>& runs, const QRectF& pdfRect, bool truncateLastLine = false);
+    // Runs one after another on one line, the baseline at the rectangle's bottom-left corner;
+    // nothing is wrapped or clipped.
+    void drawRunsOnLine(const std::vector<Run>& runs, const QRectF& pdfRect);
     // The wrapped height of runs at a width, rounded up.
     static double wrappedHeightOfRuns(const std::vector<Run>& runs, double width);
 

@@ -8,20 +8,10 @@ namespace ORAdvancedExportScale {
 
 std::optional<ORAdvancedExportScaleMetadata> metadataForVisualizationType(int kind)
 {
-    switch (kind) {
-    case 0: case 3: case 4: case 5: case 6: case 7: case 17: case 18: case 20:
-        return ORAdvancedExportScaleMetadata{-96, -10, 1, -96, -10};
-    case 1: case 2: case 16: case 19:
-        return ORAdvancedExportScaleMetadata{0, 86, 1, 0, 86};
-    case 8: case 9: case 11: case 12: case 13: case 14: case 21: case 22:
-        return ORAdvancedExportScaleMetadata{0, 10000000000.0, 1000000, 0, 100000000};
-    case 10:
-        return ORAdvancedExportScaleMetadata{0, 10000, 1, 0, 1000};
-    case 15:
-        return ORAdvancedExportScaleMetadata{0, 0.1, 0.001, 0, 0.03};
-    default:
+    ORHeatmapScaleMetadata metadata;
+    if (kind < 0 || !ORBriskenSignalValuesCalculator::heatmapScaleMetadataForVisualizationType(quint64(kind), &metadata))
         return std::nullopt;
-    }
+    return metadata;
 }
 
 bool isGradientVisualizationType(int kind)

@@ -1,19 +1,14 @@
 #pragma once
 
+#include "ORBriskenSignalValuesCalculator.h"
+
 #include <QString>
-#include <array>
 #include <optional>
 
 // What the report needs to know about the value scale of each heat-map kind (0..22): the scale's
 // bounds and defaults, the units the report prints values in, and the report's name of the kind.
-// The table is the same one the heat-map settings use for their defaults.
-struct ORAdvancedExportScaleMetadata {
-    double lower = 0;
-    double upper = 0;
-    double step = 0;
-    double defaultMinimum = 0;
-    double defaultMaximum = 0;
-};
+// The scale facts are the values calculator's own table, the one the heat-map settings use too.
+using ORAdvancedExportScaleMetadata = ORHeatmapScaleMetadata;
 
 namespace ORAdvancedExportScale {
 

@@ -15,6 +15,9 @@ QFont ORAdvancedExportTextStyle::font() const
     f.setItalic(italic);
     // Layout in points must not depend on the screen's hinting.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures: a reader searching the PDF for "Office" must find it, not "O" and an "ffi"
+    // glyph. Latin text needs no shaping to read right.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -134,7 +134,7 @@ void ORAdvancedExportVisualizationSettings::applySettings()
     // is written back at once, but only when it changed something: rewriting unchanged keys on
     // every load would race with other owners saving their own values.
     if (const auto sir = ORAdvancedExportScale::metadataForVisualizationType(2)) {
-        if (maxSIRValue() < sir->lower || minSIRValue() < sir->lower) {
+        if (maxSIRValue() < sir->lowerBound || minSIRValue() < sir->lowerBound) {
             setMinSIRValue(sir->defaultMinimum);
             setMaxSIRValue(sir->defaultMaximum);
             d.setValue(keyForField(MinSIRValue), minSIRValue());
@@ -152,7 +152,7 @@ void ORAdvancedExportVisualizationSettings::applySettings()
     if (d.contains(keyForField(MaxIperfUDPJitter))) {
         double jitter = d.doubleForKey(keyForField(MaxIperfUDPJitter));
         if (const auto meta = ORAdvancedExportScale::metadataForVisualizationType(15)) {
-            if (jitter == 0 || jitter > meta->upper)
+            if (jitter == 0 || jitter > meta->upperBound)
                 jitter = meta->defaultMaximum;
         }
         setMaxIperfUDPJitter(jitter);

@@ -5,10 +5,12 @@
 #include "ORAdvancedExportIcons.h"
 #include "ORAdvancedExportPageCanvas.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <mutex>
 
 ORBriskenAdvancedExportPage::ORBriskenAdvancedExportPage() = default;
 ORBriskenAdvancedExportPage::~ORBriskenAdvancedExportPage() = default;
@@ -54,18 +56,28 @@ QColor ORBriskenAdvancedExportPage::accentColor() const
 
 QImage ORBriskenAdvancedExportPage::separatorImage() const
 {
+    // Made once per accent colour: the PDF writer embeds the same image once per document,
+    // however many headers draw it.
+    static std::mutex lock;
+    static QHash<QRgb, QImage> made;
+    const QColor colour = accentColor();
+    std::lock_guard guard(lock);
+    const auto found = made.constFind(colour.rgba());
+    if (found != made.constEnd())
+        return *found;
     QImage image(20, 32, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.scale(4, 4);
-    painter.setPen(QPen(accentColor(), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(colour, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath path;
     path.moveTo(1, 1);
     path.lineTo(4, 4);
     path.lineTo(1, 7);
     painter.drawPath(path);
     painter.end();
+    made.insert(colour.rgba(), image);
     return image;
 }
 
@@ -245,9 +257,9 @@ void ORBriskenAdvancedExportPage::drawDatesInRect(ORAdvancedExportPageCanvas& ca
     };
     const double x = r.x();
     const double y = r.y();
-    // Each line on one line: a wide rectangle keeps the runs from wrapping.
-    canvas.drawRunsWrapped(dateRuns(startDate), QRectF(x + 178, y + 36 + 11, 400, 14));
-    canvas.drawRunsWrapped(dateRuns(finishDate), QRectF(x + 354, y + 36 + 11, 400, 14));
+    // Baselines level with the dots, as the labels below sit on theirs.
+    canvas.drawRunsOnLine(dateRuns(startDate), QRectF(x + 178, y + 36, 140, 14));
+    canvas.drawRunsOnLine(dateRuns(finishDate), QRectF(x + 354, y + 36, 140, 14));
     const QString startLabel = showDuration
         ? localizedString(QStringLiteral("EXPORT_START_DATE_STR"), QStringLiteral("Started"))
         : localizedString(QStringLiteral("GLOB_CREATION_TIME"), QStringLiteral("Created"));
@@ -270,7 +282,15 @@ void ORBriskenAdvancedExportPage::drawDatesInRect(ORAdvancedExportPageCanvas& ca
         const QString caption = reportStyle == 1
             ? localizedString(QStringLiteral("EXPORT_DATES_STR"), QStringLiteral("Predictive survey dates"))
             : localizedString(QStringLiteral("Report_SurveyDates"), QStringLiteral("Survey dates"));
-        canvas.drawTextOnLine(caption, attrDictForDatesComments(), QRectF(x + 38, y + 36, 116, 16));
+        // A caption wider than its room (a long translation, "Predictive survey dates") would run
+        // into the start dot: it wraps instead, its lines centred on the icon.
+        const ORAdvancedExportTextStyle captionStyle = attrDictForDatesComments();
+        if (canvas.measurer().widthOfText(caption, captionStyle) <= 116) {
+            canvas.drawTextOnLine(caption, captionStyle, QRectF(x + 38, y + 36, 116, 16));
+        } else {
+            const double h = std::min(48.0, std::ceil(canvas.measurer().wrappedHeightOfText(caption, captionStyle, 116)));
+            canvas.drawTextWrapped(caption, captionStyle, QRectF(x + 38, y + 40 - h / 2, 116, h), true);
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "ORAdvancedExportText.h"
 #include "BriskenLocalization.h"
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenRouter.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
@@ -9,7 +12,10 @@
 #include "DeviceMacToVendorsTranslator.h"
 #include "ORAdvancedExportPageCanvas.h"
 #include "ORAdvancedExportScale.h"
+#include "ORAntennaModel.h"
 #include "ORBriskenHeatMapMaker.h"
+#include "ORHeatMapRaster.h"
+#include "ORRouterModels.h"
 #include "WSNetwork.h"
 
 #include <cmath>
@@ -30,6 +36,35 @@ bool listContainsBSSID(const std::optional<QStringList>& list, const QString& bs
 
 // ---- choosing the networks
 
+ORAdvancedExportPlannedRadio ORAdvancedExportPlannedRadio::radioForRouter(const BriskenRouter& router, const ORRouterModels* models)
+{
+    ORAdvancedExportPlannedRadio radio;
+    radio.name = router.name();
+    radio.bssid = router.bssid();
+    const auto antenna = router.antenna();
+    radio.antennaGain = antenna ? antenna->gain() : 0.0;
+    // The power the maps predict with, so that the column and the maps agree.
+    radio.power = ORHeatMapRaster::radiatedPower(router, models) - radio.antennaGain;
+    if (models) {
+        const auto vendor = models->vendorForModelId(router.modelId());
+        const auto model = models->modelForId(router.modelId());
+        radio.vendorName = vendor ? vendor->name() : QString();
+        radio.modelName = model ? model->name() : QString();
+    }
+    return radio;
+}
+
+void ORBriskenAdvancedExportVisTablePage::addRoutersFromSnapshot(BriskenSurveyZoneSnapshot& snapshot, const ORRouterModels* models)
+{
+    const auto* planning = dynamic_cast<BriskenPredictiveSnapshot*>(&snapshot);
+    if (!planning)
+        return;
+    for (const auto& router : planning->routers()) {
+        if (router && !router->bssid().isEmpty())
+            routersByBSSID.insert(router->bssid(), ORAdvancedExportPlannedRadio::radioForRouter(*router, models));
+    }
+}
+
 void ORBriskenAdvancedExportVisTablePage::configureNetworksForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot,
                                                                         const std::optional<QStringList>& bssids,
                                                                         bool includeCurrentLevel, bool includeOtherLevels,
@@ -37,7 +72,18 @@ void ORBriskenAdvancedExportVisTablePage::configureNetworksForSnapshot(const std
 {
     std::vector<std::shared_ptr<WSNetwork>> current;
     std::vector<std::shared_ptr<WSNetwork>> other;
+    routersByBSSID.clear();
+    const auto planningProject = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(exportProject);
+    const auto models = planningProject ? planningProject->routerModels() : nullptr;
+    if (models) {
+        catalogueVendors.clear();
+        for (const auto& vendor : models->vendors()) {
+            const auto routers = vendor->routers();
+            catalogueVendors.append({vendor->storedName(), vendor->bssid(), !routers.isEmpty() && routers.first()->modelId() == 1});
+        }
+    }
     if (snapshot) {
+        addRoutersFromSnapshot(*snapshot, models.get());
         for (const auto& network : snapshot->allNetsList()) {
             if (network && hasDataForNetworkAndVisulizeType(*network, visualizationType)
                 && listContainsBSSID(bssids, network->bssid()))
@@ -52,6 +98,7 @@ void ORBriskenAdvancedExportVisTablePage::configureNetworksForSnapshot(const std
                 const auto active = near->activeSnapshot();
                 if (!active || !active->isPredictive())
                     continue;
+                addRoutersFromSnapshot(*active, models.get());
                 const auto selected = active->selectedNetworksBSSIDs();
                 for (const auto& network : active->allNetsList()) {
                     if (network && listContainsBSSID(selected, network->bssid())
@@ -59,6 +106,17 @@ void ORBriskenAdvancedExportVisTablePage::configureNetworksForSnapshot(const std
                         other.push_back(network);
                 }
             }
+        }
+        // The predicted strongest signal or SIR of each planned access point, for the kinds that
+        // show one.
+        const int kind = static_cast<int>(visualizationType);
+        const bool maxSignal = kind == 0 || kind == 3 || kind == 4 || kind == 6 || kind == 7 || kind == 17 || kind == 20;
+        const bool sir = kind == 2 || kind == 19;
+        if (std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot) && (maxSignal || sir)) {
+            ORBriskenSignalValuesCalculator calculator;
+            if (const auto values = calculator.planningSignalValuesByBSSIDForSnapshot(
+                    snapshot, exportProject, maxSignal, sir, predictiveTableValuesCache.get()))
+                predictiveValuesByBSSID = *values;
         }
     }
     buildSeries(current, other, includeCurrentLevel, measurer);

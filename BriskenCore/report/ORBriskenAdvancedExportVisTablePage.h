@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ORBriskenAdvancedExportPage.h"
+#include "ORBriskenSignalValuesCalculator.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -8,8 +9,10 @@
 #include <optional>
 #include <vector>
 
+class BriskenRouter;
 class BriskenSurveyProjectData;
 class BriskenSurveyZoneSnapshot;
+class ORRouterModels;
 class DeviceMacToVendorsTranslator;
 class WSNetwork;
 
@@ -17,10 +20,12 @@ class WSNetwork;
 struct ORAdvancedExportPlannedRadio {
     QString name;
     QString bssid;
-    double power = 0;        // dBm
+    double power = 0;        // dBm: the radio's own, else its catalogue model's, as the maps take it
     double antennaGain = 0;  // dBi
     QString vendorName;      // catalogue vendor and model of the radio's model; empty when unknown
     QString modelName;
+
+    static ORAdvancedExportPlannedRadio radioForRouter(const BriskenRouter& router, const ORRouterModels* models);
 };
 
 // The networks a map shows, one row each, grouped by vendor (or catalogue vendor and model), with
@@ -52,7 +57,12 @@ public:
     std::optional<QVariantMap> aliasDictionary;
     std::shared_ptr<const DeviceMacToVendorsTranslator> vendorTanslator;
     quint64 firstRowNumber = 0;
-    // Predicted values by BSSID ("rssi", "sir") of planning snapshots; filled by the caller.
+    // Predicted values per access point, shared by every table page of one export so that a
+    // snapshot's prediction is reduced once; none computes them afresh for this page.
+    std::shared_ptr<ORPlanningSignalValuesCache> predictiveTableValuesCache;
+    // Predicted values by BSSID ("rssi": strongest signal, "sir") of planning snapshots, the planned
+    // radios of the listed snapshots by BSSID and the project's catalogue vendors: filled by
+    // configureNetworksForSnapshot (tests and the quick report may set them by hand).
     QHash<QString, QVariantMap> predictiveValuesByBSSID;
     QHash<QString, ORAdvancedExportPlannedRadio> routersByBSSID;
     // Catalogue vendors of planning projects: name and BSSID prefix, in catalogue order; a vendor
@@ -67,7 +77,9 @@ public:
     ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::VisTable; }
 
     // Chooses the networks: the selected ones of the snapshot that have data for the kind, and,
-    // when asked, those of planned access points on the levels near it. Computes the rows.
+    // when asked, those of planned access points on the levels near it. In a planning project it
+    // also takes the planned radios, the catalogue vendors and the predicted values (through the
+    // shared cache). Computes the rows.
     void configureNetworksForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot,
                                       const std::optional<QStringList>& bssids, bool includeCurrentLevel,
                                       bool includeOtherLevels, const ORAdvancedExportTextMeasurer& measurer);
@@ -112,6 +124,7 @@ private:
         double width;
     };
     std::vector<Column> columns() const;
+    void addRoutersFromSnapshot(BriskenSurveyZoneSnapshot& snapshot, const ORRouterModels* models);
     std::vector<Row> groupedRowsForNetworks(const std::vector<std::shared_ptr<WSNetwork>>& networks) const;
     double heightForText(const ORAdvancedExportTextMeasurer& measurer, const QString& text,
                          const ORAdvancedExportTextStyle& style, double width, int maximumLines) const;
