@@ -352,8 +352,9 @@ std::shared_ptr<WSNetwork> BriskenPredictiveSnapshot::representingNetworkForRout
     const auto models = project->routerModels();
     const ORRouterModelPtr model = models ? models->modelForId(router->modelId()) : nullptr;
     describeRadio(*network, *router, model.get());
-    const ORAntennaModelPtr antenna = router->antenna();
-    network->setRssi(router->power() + (antenna ? antenna->gain() : 0.0));
+    // The radiated power the prediction uses: a radio without a power of its own (at or below the
+    // floor) radiates its model's, and must not read as a network that is never heard.
+    network->setRssi(routerPowerForRasterValue(router));
     return network;
 }
 
