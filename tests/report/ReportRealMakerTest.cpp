@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -242,17 +243,18 @@ struct Colours {
     int distinct = 0;
     int green = 0; // clearly green
     int red = 0;   // clearly red
+    QColor commonest;
 };
 
 Colours coloursIn(const QImage& image, const QRect& area)
 {
     Colours c;
-    QSet<QRgb> seen;
+    QHash<QRgb, int> seen;
     const QRect r = area.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {
             const QColor p = image.pixelColor(x, y);
-            seen.insert(p.rgb());
+            seen[p.rgb()] += 1;
             if (p.green() > p.red() + 60 && p.green() > p.blue() + 60)
                 ++c.green;
             if (p.red() > p.green() + 100 && p.red() > p.blue() + 100)
@@ -260,6 +262,13 @@ Colours coloursIn(const QImage& image, const QRect& area)
         }
     }
     c.distinct = static_cast<int>(seen.size());
+    int most = 0;
+    for (auto it = seen.constBegin(); it != seen.constEnd(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            c.commonest = QColor::fromRgb(it.key());
+        }
+    }
     return c;
 }
 
@@ -458,6 +467,10 @@ TEST(ReportRealMaker, SurveyReportMapsTitleDatesAndTextReadBack)
     const Colours quiet = coloursIn(noise, walk(noise));
     EXPECT_GT(quiet.green, walk(noise).width() * walk(noise).height() / 2);
     EXPECT_LT(quiet.red, quiet.green / 20);
+    // Exactly the troubleshooting green (99, 218, 56), laid at 70 % over the grey plan (235).
+    EXPECT_NEAR(quiet.commonest.red(), 0.7 * 99 + 0.3 * 235, 3);
+    EXPECT_NEAR(quiet.commonest.green(), 0.7 * 218 + 0.3 * 235, 3);
+    EXPECT_NEAR(quiet.commonest.blue(), 0.7 * 56 + 0.3 * 235, 3);
 
     // Title page: the project name in 40-point type starts 87 points in, its line's top 36 points
     // below the logo box (842 - 564 + 36 = 314 from the top).
@@ -511,6 +524,8 @@ TEST(ReportRealMaker, SurveyReportMapsTitleDatesAndTextReadBack)
 
     // The access-point table of the signal map: both networks with their strongest signal.
     const QList<Word> table = wordsOnPage(pdf, maps[0] + 1);
+    // No ligatures in body text either: the header and the SSID read "Office", not "O" and "ffi".
+    EXPECT_TRUE(findWord(table, QStringLiteral("Office")));
     const auto office = findWord(table, bssid(1).toLower()) ? findWord(table, bssid(1).toLower()) : findWord(table, bssid(1));
     ASSERT_TRUE(office);
     EXPECT_TRUE(lineAround(table, office->yCentre(), 12).contains(QStringLiteral("-38 dBm")))
