@@ -683,6 +683,17 @@ TEST(ReportRealMaker, SmartScaleTakesTheRangeOfTheData)
         EXPECT_DOUBLE_EQ(values->second, c.high);
     }
 
+    // A custom range saved under the other pair of keys reaches the report too.
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenHeatmapDataScaleSelections"), QVariantMap{{QStringLiteral("0"), 2}});
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenHeatmapCustomDataScaleValues"),
+                                         QVariantMap{{QStringLiteral("0"), QVariantMap{{"minSignalValue", -80.5}, {"maxSignalValue", -40}}}});
+    ORAdvancedExportDataScale custom;
+    const auto saved = custom.valuesForSnapshot(nullptr, 0, std::nullopt, nullptr);
+    BriskenDefaults::standard().remove(QStringLiteral("BriskenHeatmapCustomDataScaleValues"));
+    ASSERT_TRUE(saved);
+    EXPECT_DOUBLE_EQ(saved->first, -81);
+    EXPECT_DOUBLE_EQ(saved->second, -40);
+
     // With the smart choice, the signal map of the survey is scaled to its data: the strongest
     // network's weakest point (-66) to its strongest one (-38).
     BriskenDefaults::standard().setValue(QStringLiteral("BriskenHeatmapDataScaleSelections"), QVariantMap{{QStringLiteral("0"), 1}});
@@ -696,3 +707,29 @@ TEST(ReportRealMaker, SmartScaleTakesTheRangeOfTheData)
 }
 
 
+
+TEST(ReportRealMaker, SmartScaleOfAPlanningMapIsThePredictedRange)
+{
+    // Before the first build there is no prediction to take a range from; the map is built again
+    // once there is, and its page prints the predicted range snapped to whole decibels.
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenHeatmapDataScaleSelections"), QVariantMap{{QStringLiteral("0"), 1}});
+    const PlannedQuay p = makePlannedQuay();
+    ORAdvancedExportDocumentSettings settings;
+    settings.isShowMap = true;
+    const auto result = exportThroughRealMaker(settings, reportInfo(QStringLiteral("Quay Planning")), p.project, {p.snapshot},
+                                               visualizations({0}), reviewFolder(QStringLiteral("real-maker-planning-smart")));
+    BriskenDefaults::standard().remove(QStringLiteral("BriskenHeatmapDataScaleSelections"));
+    ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
+    predict(p);
+    ORBriskenSignalValuesCalculator calculator;
+    const auto range = calculator.planningHeatmapSignalScaleValuesForSnapshot(p.snapshot, 0, p.project);
+    ASSERT_TRUE(range);
+    const auto expected = ORAdvancedExportDataScale::normalizedValues(*range, 0);
+    ASSERT_TRUE(expected);
+    const auto maps = pageIndexes<ORBriskenAdvancedExportVisMapPage>(result);
+    ASSERT_EQ(maps.size(), 1);
+    const auto page = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(result.pages.at(maps[0]));
+    EXPECT_EQ(page->minValue, qint64(expected->first));
+    EXPECT_EQ(page->maxValue, qint64(expected->second));
+    EXPECT_NE(page->minValue, -96); // not the default range
+}
