@@ -24,14 +24,17 @@ inline QString reviewFolder(const QString& name)
     return root + QLatin1Char('/') + name;
 }
 
-// One export of the snapshots with a maker that answers at once; returns when it has finished.
+// One export of the snapshots, by default with a maker that answers at once (pass the program's
+// own ORBriskenHeatMapMaker for real maps); returns when it has finished.
 inline ORAdvancedExportResult exportReport(const ORAdvancedExportDocumentSettings& settings, const ORAdvancedExportReportInfo& info,
                                            const std::shared_ptr<BriskenSurveyProjectData>& project,
                                            const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QList<QVariantMap>& kinds,
-                                           const QString& folder)
+                                           const QString& folder, std::shared_ptr<ORBriskenHeatMapMaker> maker = nullptr)
 {
     ORAdvancedExportBuilder builder(settings, info);
-    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(std::make_shared<FakeMaker>(Answer::InsideStart)));
+    if (!maker)
+        maker = std::make_shared<FakeMaker>(Answer::InsideStart);
+    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(maker));
     builder.setExportProject(project);
     builder.setExportedSnapshots(snapshots);
     builder.setExportedVisualizations(kinds);
@@ -40,7 +43,8 @@ inline ORAdvancedExportResult exportReport(const ORAdvancedExportDocumentSetting
     builder.setExportFolderPath(folder);
     BriskenError error;
     EXPECT_TRUE(builder.startExport(&error)) << error.message.toStdString();
-    EXPECT_TRUE(delegate->waitForFinish());
+    // A real planning map runs the propagation engine: minutes under the sanitizers on a busy machine.
+    EXPECT_TRUE(delegate->waitForFinish(std::chrono::minutes(10)));
     builder.waitUntilFinished();
     return delegate->result;
 }

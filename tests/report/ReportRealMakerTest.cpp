@@ -138,20 +138,7 @@ ORAdvancedExportResult exportThroughRealMaker(const ORAdvancedExportDocumentSett
                                               const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QList<QVariantMap>& kinds,
                                               const QString& folder)
 {
-    ORAdvancedExportBuilder builder(settings, info);
-    builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(ORBriskenHeatMapMaker::create()));
-    builder.setExportProject(project);
-    builder.setExportedSnapshots(snapshots);
-    builder.setExportedVisualizations(kinds);
-    auto delegate = std::make_shared<RecordingDelegate>();
-    builder.setProgressDelegate(delegate);
-    builder.setExportFolderPath(folder);
-    BriskenError error;
-    EXPECT_TRUE(builder.startExport(&error)) << error.message.toStdString();
-    // A planning map runs the propagation engine: minutes under the sanitizers on a busy machine.
-    EXPECT_TRUE(delegate->waitForFinish(std::chrono::minutes(10)));
-    builder.waitUntilFinished();
-    return delegate->result;
+    return exportReport(settings, info, project, snapshots, kinds, folder, ORBriskenHeatMapMaker::create());
 }
 
 ORAdvancedExportDocumentSettings fullSettings()
