@@ -251,6 +251,10 @@ TEST(PlanningSnapshot, NetworkRecordsDescribeTheRadios)
     EXPECT_EQ(represented, router->representingNetwork());
     EXPECT_EQ(represented->rssi(), 20 + router->antenna()->gain());
     EXPECT_EQ(snapshot->allNetsList().size(), 1u);
+    // A radio without a power of its own radiates its model's (22 dBm), not a never-heard signal.
+    router->setPower(-100);
+    EXPECT_EQ(snapshot->representingNetworkForRouter(router)->rssi(), 22 + router->antenna()->gain());
+    router->setPower(20);
 
     router->setModelId(99);
     EXPECT_EQ(snapshot->networkForRouter(router)->ssid(), QStringLiteral("Desk"));
