@@ -311,6 +311,8 @@ BriskenRouterPtr plannedRadio(const QString& name, const QString& ssid, QPointF 
     router->setChannelCenter(band == 0 ? 6 : 36);
     router->setChannelWidth(20);
     router->setAntenna(ORAntennaModel::defaultOmnidirectionalAntenna());
+    router->setPhyModes(BriskenRouter::CodeList{4});
+    router->setSecurityModes(BriskenRouter::CodeList{4});
     router->setChecked(true);
     return router;
 }
@@ -594,6 +596,7 @@ TEST(ReportRealMaker, PlanningReportTablesNameThePlannedAccessPointsWithTheirPre
             EXPECT_TRUE(hasWordsAround(words, number->yCentre(), 14, row.router->name())) << line.toStdString();
             EXPECT_TRUE(hasWordsAround(words, number->yCentre(), 14, row.router->ssid())) << line.toStdString();
             EXPECT_TRUE(line.contains(row.channel)) << line.toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral(" n WPA2-Personal "))) << line.toStdString();
             EXPECT_TRUE(line.contains(QString::asprintf("%.0f dBm", row.power + gain))) << line.toStdString();
             const double value = expected->value(row.router->bssid()).value(key).toDouble();
             const QString shown = ORBriskenAdvancedExportVisTablePage::formattedValueString(value, unit, kind);
