@@ -723,3 +723,74 @@ TEST(ReportRealMaker, SmartScaleOfAPlanningMapIsThePredictedRange)
     EXPECT_EQ(page->maxValue, qint64(expected->second));
     EXPECT_NE(page->minValue, -96); // not the default range
 }
+
+TEST(ReportPlanningTable, OtherLevelsAreListedByAccessPointNameWithTheirPredictions)
+{
+    // A building of two levels, one radio each; loss rasters of 3 x 2 cells set by hand.
+    auto project = BriskenPredictiveProjectData::create();
+    project->setRouterModels(ORRouterModels::initWithData(planningModelsJson()));
+    auto freeZones = BriskenSurveyBuilding::create();
+    auto building = BriskenSurveyBuilding::create();
+    building->setName(QStringLiteral("Depot"));
+    for (const auto& b : {freeZones, building})
+        b->setParentProject(project);
+    project->setBuildings({freeZones, building});
+    std::vector<BriskenRouterPtr> radios;
+    QList<std::shared_ptr<BriskenPredictiveSnapshot>> plans;
+    for (const QString& level : {QStringLiteral("Ground"), QStringLiteral("First")}) {
+        auto zone = makeZone(level);
+        building->addZone(zone);
+        auto plan = BriskenPredictiveSnapshot::create();
+        plan->setName(level + QStringLiteral(" plan"));
+        plan->setIsPredictive(true);
+        zone->addSnapshot(plan);
+        zone->setActiveSnapshot(plan);
+        auto radio = plannedRadio(QStringLiteral("AP ") + level, QStringLiteral("Depot"), QPointF(2, 2), radios.empty() ? 15 : -100, 0);
+        plan->addRouter(radio);
+        plan->setSelectedNetworksBSSIDs(QStringList{radio->bssid()});
+        radios.push_back(radio);
+        plans.append(plan);
+    }
+    // Set last: changing a level's selection drops the computed data of the whole building.
+    for (const auto& radio : radios) {
+        // Ground: losses 60..70 dB; First: 80..90 dB (a floor between).
+        const float base = radio == radios.front() ? 60.f : 80.f;
+        std::vector<float> losses{base, base + 2, base + 4, base + 6, base + 8, base + 10};
+        radio->setSignalLossData(QByteArray(reinterpret_cast<const char*>(losses.data()), int(losses.size() * sizeof(float))));
+        radio->setSignalLossDataWidth(3);
+        radio->setSignalLossDataHeight(2);
+    }
+    const double gain = ORAntennaModel::defaultOmnidirectionalAntenna()->gain();
+
+    FixedWidthMeasurer measurer;
+    ORBriskenAdvancedExportVisTablePage page;
+    page.reportStyle = 1;
+    page.visualizationType = 0;
+    page.exportProject = project;
+    page.predictiveTableValuesCache = std::make_shared<ORPlanningSignalValuesCache>();
+    page.configureNetworksForSnapshot(plans[0], plans[0]->selectedNetworksBSSIDs(), true, true, measurer);
+
+    QStringList shown;
+    for (const auto& row : page.displayRows()) {
+        if (row.type == ORBriskenAdvancedExportVisTablePage::RowType::Network) {
+            const auto [name, second] = page.nameLinesForNetwork(*row.network, row.router);
+            shown.append(QStringLiteral("%1 | %2 | %3").arg(name, ORBriskenAdvancedExportVisTablePage::bandPowerStringForRouter(row.router),
+                                                            page.valueStringForNetwork(*row.network)));
+        } else {
+            shown.append(row.title);
+        }
+    }
+    // Ground radiates its own 15 dBm, First its model's 17 dBm (plus the antenna); the strongest
+    // signal is the radiated power less the smallest loss.
+    const QStringList expected{
+        QStringLiteral("APs from current level"),
+        QStringLiteral("Acme - Seven"),
+        QStringLiteral("AP Ground | %1 dBm | %2 dBm").arg(15 + gain).arg(std::lround(15 + gain - 60)),
+        QStringLiteral("APs from other levels"),
+        QStringLiteral("Acme - Seven"),
+        QStringLiteral("AP First | %1 dBm | %2 dBm").arg(17 + gain).arg(std::lround(17 + gain - 80)),
+    };
+    EXPECT_EQ(shown, expected);
+    // The values were reduced once for the export and kept in the shared cache.
+    EXPECT_EQ(page.predictiveTableValuesCache->size(), 1);
+}
