@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
@@ -364,7 +365,12 @@ TEST_F(DrawingFixture, ExportImageLayersAndSizesAndAReviewerCopy)
         : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("heatmap-export"));
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/survey-export.png");
-    ASSERT_TRUE(whole.save(file));
+    // Written aside and renamed over, so that a reviewer's copy is never read half-written when two
+    // runs of this test overlap.
+    QSaveFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(whole.save(&out, "PNG"));
+    ASSERT_TRUE(out.commit());
     std::cout << "survey export image: " << file.toStdString() << std::endl;
     QImage back(file);
     EXPECT_EQ(back.size(), whole.size());
