@@ -19,31 +19,61 @@ BriskenEditTarget* targetFor(QWidget* focus)
     return nullptr;
 }
 
-bool clipboardHasText()
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText();
-}
+// What a text editor could do now, as its own context menu would offer it.
+struct TextState {
+    bool writable = false;
+    bool selected = false;
+    bool copyable = false;  // a selection that may leave the field (not a password)
+    bool undo = false;
+    bool redo = false;
+    bool paste = false;
+    bool hasText = false;
+};
 
-// A line edit: what its own context menu would offer.
-bool lineEditCan(const QLineEdit* edit, BriskenEditCommand command)
+bool allowed(const TextState& s, BriskenEditCommand command)
 {
-    const bool writable = !edit->isReadOnly();
-    const bool selected = edit->hasSelectedText();
-    const bool shown = edit->echoMode() == QLineEdit::Normal;
     switch (command) {
-    case BriskenEditCommand::Undo: return writable && edit->isUndoAvailable();
-    case BriskenEditCommand::Redo: return writable && edit->isRedoAvailable();
-    case BriskenEditCommand::Cut: return writable && selected && shown;
-    case BriskenEditCommand::Copy: return selected && shown;
-    case BriskenEditCommand::Paste: return writable && clipboardHasText();
-    case BriskenEditCommand::Delete: return writable && selected;
-    case BriskenEditCommand::SelectAll: return !edit->text().isEmpty();
+    case BriskenEditCommand::Undo: return s.writable && s.undo;
+    case BriskenEditCommand::Redo: return s.writable && s.redo;
+    case BriskenEditCommand::Cut: return s.writable && s.copyable;
+    case BriskenEditCommand::Copy: return s.copyable;
+    case BriskenEditCommand::Paste: return s.writable && s.paste;
+    case BriskenEditCommand::Delete: return s.writable && s.selected;
+    case BriskenEditCommand::SelectAll: return s.hasText;
     }
     return false;
 }
 
-void lineEditDo(QLineEdit* edit, BriskenEditCommand command)
+TextState stateOf(const QLineEdit* edit)
+{
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    TextState s;
+    s.writable = !edit->isReadOnly();
+    s.selected = edit->hasSelectedText();
+    s.copyable = s.selected && edit->echoMode() == QLineEdit::Normal;
+    s.undo = edit->isUndoAvailable();
+    s.redo = edit->isRedoAvailable();
+    s.paste = clipboard && clipboard->hasText();
+    s.hasText = !edit->text().isEmpty();
+    return s;
+}
+
+template <typename Editor>
+TextState stateOfDocument(const Editor* edit)
+{
+    TextState s;
+    s.writable = !edit->isReadOnly();
+    s.selected = s.copyable = edit->textCursor().hasSelection();
+    s.undo = edit->document()->isUndoAvailable();
+    s.redo = edit->document()->isRedoAvailable();
+    s.paste = edit->canPaste();
+    s.hasText = !edit->document()->isEmpty();
+    return s;
+}
+
+// The commands every Qt text editor has under the same names; only deleting the selection differs.
+template <typename Editor, typename DeleteSelection>
+void apply(Editor* edit, BriskenEditCommand command, DeleteSelection deleteSelection)
 {
     switch (command) {
     case BriskenEditCommand::Undo: edit->undo(); break;
@@ -51,40 +81,28 @@ void lineEditDo(QLineEdit* edit, BriskenEditCommand command)
     case BriskenEditCommand::Cut: edit->cut(); break;
     case BriskenEditCommand::Copy: edit->copy(); break;
     case BriskenEditCommand::Paste: edit->paste(); break;
-    case BriskenEditCommand::Delete: edit->del(); break;
+    case BriskenEditCommand::Delete: deleteSelection(edit); break;
     case BriskenEditCommand::SelectAll: edit->selectAll(); break;
     }
 }
 
-template <typename Editor>
-bool textEditCan(const Editor* edit, BriskenEditCommand command)
-{
-    const bool writable = !edit->isReadOnly();
-    const bool selected = edit->textCursor().hasSelection();
-    switch (command) {
-    case BriskenEditCommand::Undo: return writable && edit->document()->isUndoAvailable();
-    case BriskenEditCommand::Redo: return writable && edit->document()->isRedoAvailable();
-    case BriskenEditCommand::Cut: return writable && selected;
-    case BriskenEditCommand::Copy: return selected;
-    case BriskenEditCommand::Paste: return writable && edit->canPaste();
-    case BriskenEditCommand::Delete: return writable && selected;
-    case BriskenEditCommand::SelectAll: return !edit->document()->isEmpty();
-    }
-    return false;
-}
+// The text editor that has the focus (a spin box's through its field), if any.
+struct FocusedText {
+    QLineEdit* line = nullptr;
+    QTextEdit* rich = nullptr;
+    QPlainTextEdit* plain = nullptr;
+};
 
-template <typename Editor>
-void textEditDo(Editor* edit, BriskenEditCommand command)
+FocusedText focusedText(QWidget* focus)
 {
-    switch (command) {
-    case BriskenEditCommand::Undo: edit->undo(); break;
-    case BriskenEditCommand::Redo: edit->redo(); break;
-    case BriskenEditCommand::Cut: edit->cut(); break;
-    case BriskenEditCommand::Copy: edit->copy(); break;
-    case BriskenEditCommand::Paste: edit->paste(); break;
-    case BriskenEditCommand::Delete: edit->textCursor().removeSelectedText(); break;
-    case BriskenEditCommand::SelectAll: edit->selectAll(); break;
-    }
+    FocusedText text;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
+        text.line = spin->findChild<QLineEdit*>();
+    else
+        text.line = qobject_cast<QLineEdit*>(focus);
+    text.rich = qobject_cast<QTextEdit*>(focus);
+    text.plain = qobject_cast<QPlainTextEdit*>(focus);
+    return text;
 }
 
 bool itemViewCanSelectAll(const QAbstractItemView* view)
@@ -93,66 +111,41 @@ bool itemViewCanSelectAll(const QAbstractItemView* view)
     return view->model() && view->model()->rowCount(view->rootIndex()) > 0
            && (mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::MultiSelection);
 }
-
-// The matching standard widget's own behaviour, else `onTarget` for the nearest edit target.
-template <typename Result, typename OnTarget, typename OnLine, typename OnText, typename OnPlain, typename OnItems>
-Result dispatch(QWidget* focus, Result none, OnTarget onTarget, OnLine onLine, OnText onText, OnPlain onPlain,
-                OnItems onItems)
-{
-    // A text field keeps its own text commands, also inside a view that takes commands of its
-    // own (an editor open in a table cell).
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) {
-        if (auto* edit = spin->findChild<QLineEdit*>())
-            return onLine(edit);
-    }
-    if (auto* edit = qobject_cast<QLineEdit*>(focus))
-        return onLine(edit);
-    if (auto* edit = qobject_cast<QTextEdit*>(focus))
-        return onText(edit);
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(focus))
-        return onPlain(edit);
-    if (BriskenEditTarget* target = targetFor(focus))
-        return onTarget(target);
-    if (auto* view = qobject_cast<QAbstractItemView*>(focus))
-        return onItems(view);
-    return none;
-}
 }
 
+// A text field keeps its own text commands, also inside a view that takes commands of its own
+// (an editor open in a table cell); then the nearest edit target; then an item view's selection.
 bool BriskenEditCommands::canPerform(QWidget* focus, BriskenEditCommand command)
 {
-    return dispatch(
-        focus, false, [command](BriskenEditTarget* t) { return t->canPerformEditCommand(command); },
-        [command](QLineEdit* e) { return lineEditCan(e, command); },
-        [command](QTextEdit* e) { return textEditCan(e, command); },
-        [command](QPlainTextEdit* e) { return textEditCan(e, command); },
-        [command](QAbstractItemView* v) { return command == BriskenEditCommand::SelectAll && itemViewCanSelectAll(v); });
+    const FocusedText text = focusedText(focus);
+    if (text.line)
+        return allowed(stateOf(text.line), command);
+    if (text.rich)
+        return allowed(stateOfDocument(text.rich), command);
+    if (text.plain)
+        return allowed(stateOfDocument(text.plain), command);
+    if (BriskenEditTarget* target = targetFor(focus))
+        return target->canPerformEditCommand(command);
+    if (auto* view = qobject_cast<QAbstractItemView*>(focus))
+        return command == BriskenEditCommand::SelectAll && itemViewCanSelectAll(view);
+    return false;
 }
 
 bool BriskenEditCommands::perform(QWidget* focus, BriskenEditCommand command)
 {
     if (!canPerform(focus, command))
         return false;
-    return dispatch(
-        focus, false,
-        [command](BriskenEditTarget* t) {
-            t->performEditCommand(command);
-            return true;
-        },
-        [command](QLineEdit* e) {
-            lineEditDo(e, command);
-            return true;
-        },
-        [command](QTextEdit* e) {
-            textEditDo(e, command);
-            return true;
-        },
-        [command](QPlainTextEdit* e) {
-            textEditDo(e, command);
-            return true;
-        },
-        [](QAbstractItemView* v) {
-            v->selectAll();
-            return true;
-        });
+    const auto removeSelection = [](auto* edit) { edit->textCursor().removeSelectedText(); };
+    const FocusedText text = focusedText(focus);
+    if (text.line)
+        apply(text.line, command, [](QLineEdit* edit) { edit->del(); });
+    else if (text.rich)
+        apply(text.rich, command, removeSelection);
+    else if (text.plain)
+        apply(text.plain, command, removeSelection);
+    else if (BriskenEditTarget* target = targetFor(focus))
+        target->performEditCommand(command);
+    else if (auto* view = qobject_cast<QAbstractItemView*>(focus))
+        view->selectAll();
+    return true;
 }

@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,29 +38,7 @@ using namespace shell_test;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int ms = 120000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-QString sourceFile(const QString& relative)
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int i = 0; i < 6; ++i) {
-        if (QFileInfo::exists(dir.filePath(relative)))
-            return dir.filePath(relative);
-        if (!dir.cdUp())
-            break;
-    }
-    return QString();
-}
+using brisken_test::waitUntil;
 
 // The application delegate with the program's own scanner (hearing the office recording) and
 // start screens; the rest are the shell's fakes.
@@ -73,7 +50,7 @@ protected:
         BriskenDefaults::standard().setValue(QStringLiteral("eulaAcceptedDate"), QDateTime::currentDateTimeUtc());
         for (const char* key : {"BriskenDiscoverNewTableSettings", "BriskenDiscoverLastChecked", "BriskenLastState"})
             BriskenDefaults::standard().remove(QLatin1String(key));
-        const QString recording = sourceFile(QStringLiteral("resources/wifi/office-scan.json"));
+        const QString recording = brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-scan.json"));
         ASSERT_FALSE(recording.isEmpty());
         CWInterfaceWraper::setBackendFactory([recording](const std::optional<QString>&) -> std::unique_ptr<BriskenWiFiBackend> {
             return BriskenReplayWiFiBackend::fromFile(recording);
