@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -139,18 +140,32 @@ TEST_F(Frame, EditItemsFollowTheFocusedTextField)
     QLineEdit* search = window()->searchFieldToolbarFilter;
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("Lindqvist"));
-    window()->updateEditMenu();
-    EXPECT_TRUE(window()->menuItemEditUndo->isEnabled());
-    EXPECT_FALSE(window()->menuItemEditCopy->isEnabled());  // nothing selected
-    window()->menuItemEditSelectAll->trigger();
+    // Opens the Edit menu from the menu bar and clicks the item, as a user does; false when the
+    // item is disabled.
+    QMenu* menu = window()->menuMainEdit;
+    auto choose = [&](QAction* item) {
+        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitForWindowExposed(menu))
+            return false;
+        const bool enabled = item->isEnabled();
+        if (enabled)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            menu->hide();
+        waitUntil([&] { return !menu->isVisible(); });
+        return enabled;
+    };
+    EXPECT_FALSE(choose(window()->menuItemEditCopy));  // nothing selected
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    ASSERT_TRUE(choose(window()->menuItemEditSelectAll));
     EXPECT_EQ(search->selectedText(), QStringLiteral("Lindqvist"));
-    window()->updateEditMenu();
-    EXPECT_TRUE(window()->menuItemEditCut->isEnabled());
-    window()->menuItemEditCut->trigger();
+    ASSERT_TRUE(choose(window()->menuItemEditCut));
     EXPECT_EQ(search->text(), QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lindqvist"));
-    window()->menuItemEditPaste->trigger();
+    ASSERT_TRUE(choose(window()->menuItemEditPaste));
     EXPECT_EQ(search->text(), QStringLiteral("Lindqvist"));
+    ASSERT_TRUE(choose(window()->menuItemEditUndo));
+    EXPECT_EQ(search->text(), QString());
 }
 
 // ---- Preferences
