@@ -28,7 +28,6 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QAction>
@@ -997,8 +996,6 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         showDetailsViewForNetwork(network->bssid());
     });
 
-    auto* copy = new QShortcut(QKeySequence::Copy, d->table, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(copy, &QShortcut::activated, this, &BriskenDiscoverView::copySelectedRow);
     connect(this, &BriskenDiscoverView::exportFinished, this, [this](bool ok, const QString& folderOrError) {
         if (d->exportFinishedHandler) {
             d->exportFinishedHandler(ok, folderOrError);
@@ -1505,6 +1502,30 @@ void BriskenDiscoverView::copySelectedRow()
     if (line.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(line);
+}
+
+bool BriskenDiscoverView::canPerformEditCommand(BriskenEditCommand command) const
+{
+    switch (command) {
+    case BriskenEditCommand::Copy: {
+        const QModelIndexList rows = d->table->selectionModel() ? d->table->selectionModel()->selectedRows() : QModelIndexList();
+        return !rows.isEmpty() && d->tableModel.networkAtRow(rows.first().row()) != nullptr;
+    }
+    case BriskenEditCommand::SelectAll:
+        return d->tableModel.networkAtRow(0) != nullptr;
+    default:
+        return false;
+    }
+}
+
+void BriskenDiscoverView::performEditCommand(BriskenEditCommand command)
+{
+    if (command == BriskenEditCommand::Copy) {
+        copySelectedRow();
+    } else if (command == BriskenEditCommand::SelectAll) {
+        d->model.selectAllListed();
+        d->afterSelectionChange();
+    }
 }
 
 void BriskenDiscoverView::setExportFinishedHandler(std::function<void(bool, const QString&)> handler)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/BriskenEditCommands.h"
+
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
@@ -33,7 +35,7 @@ struct BriskenError;
 //
 // Start-up order: discoverView(), the setters of the handed-over controls, initDiscover() once;
 // then startScan()/stopScan() when the user enters or leaves the inspector mode.
-class BriskenDiscoverView : public QWidget {
+class BriskenDiscoverView : public QWidget, public BriskenEditTarget {
     Q_OBJECT
 public:
     using AnalyticsLogger = std::function<void(const QString& event, const QVariantMap& parameters)>;
@@ -174,6 +176,10 @@ public:
     void exportCSVFilesInFolder(const QString& folder);
     // What happens when an export ends (default: open the folder, or show the error).
     void setExportFinishedHandler(std::function<void(bool ok, const QString& folderOrError)> handler);
+
+    // ---- the Edit menu: Copy copies the selected row, Select All selects every listed network
+    bool canPerformEditCommand(BriskenEditCommand command) const override;
+    void performEditCommand(BriskenEditCommand command) override;
 
 public slots:
     void onDiscoverViewMode(int segment);

@@ -724,9 +724,7 @@ void AppDelegate::onMainMenuPreferences()
 {
     if (!windowPreferences_)
         return;
-    windowPreferences_->show();
-    windowPreferences_->raise();
-    windowPreferences_->activateWindow();
+    windowPreferences_->showOver(window_);
 }
 
 // ---------------------------------------------------------------------------------------------

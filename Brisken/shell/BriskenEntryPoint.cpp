@@ -1,6 +1,7 @@
 #include "BriskenEntryPoint.h"
 
 #include "AppDelegate.h"
+#include "BriskenApplicationIcon.h"
 #include "BriskenLocalization.h"
 #include "BriskenMessageBoxPresenter.h"
 #include "BriskenScreenshotMode.h"
@@ -17,11 +18,31 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <atomic>
 #include <memory>
 
 namespace {
 // The program's version, which presets and catalogues compare their required version with.
 constexpr const char* kBriskenVersion = BRISKEN_VERSION;
+}
+
+namespace {
+// The terminal's standard error, kept when descriptor 2 moves to the log (-1: not moved).
+int gTerminalError = -1;
+// Until the application object stands, Qt's warnings say why the program cannot start (no
+// display, no platform plugin); they go to the terminal as well as to the log.
+std::atomic<bool> gStarting{true};
+QtMessageHandler gPreviousHandler = nullptr;
+
+void echoingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (gTerminalError >= 0 && (type == QtFatalMsg || (gStarting.load() && type != QtDebugMsg && type != QtInfoMsg))) {
+        const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+        [[maybe_unused]] const ssize_t written = ::write(gTerminalError, line.constData(), size_t(line.size()));
+    }
+    if (gPreviousHandler)
+        gPreviousHandler(type, context, message);
+}
 }
 
 bool reopenStandardErrorOnLogFile()
@@ -38,8 +59,12 @@ bool reopenStandardErrorOnLogFile()
     if (fd < 0)
         return false;
     std::fflush(stderr);
+    if (gTerminalError < 0)
+        gTerminalError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     const bool moved = ::dup2(fd, STDERR_FILENO) >= 0;
     ::close(fd);
+    if (moved && gTerminalError >= 0 && !gPreviousHandler)
+        gPreviousHandler = qInstallMessageHandler(echoingMessageHandler);
     return moved;
 }
 
@@ -86,6 +111,7 @@ int briskenMain(int argc, char** argv)
             return 1;
         }
         QApplication app(argc, argv);
+        QApplication::setWindowIcon(BriskenApplicationIcon::icon());
         BriskenAlertPresenter::setShared(std::make_shared<BriskenMessageBoxPresenter>());
         const int result = runScreenshotMode(absolute, argumentAfter(argc, argv, "--only"));
         BriskenAlertPresenter::setShared(nullptr);
@@ -95,6 +121,9 @@ int briskenMain(int argc, char** argv)
     reopenStandardErrorOnLogFile();
 
     QApplication app(argc, argv);
+    gStarting.store(false);
+    QApplication::setWindowIcon(BriskenApplicationIcon::icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("brisken"));
     BriskenAlertPresenter::setShared(std::make_shared<BriskenMessageBoxPresenter>());
 
     int result = 0;

@@ -1,12 +1,15 @@
 #include "BriskenMainWindow.h"
 
+#include "BriskenApplicationIcon.h"
 #include "BriskenSlideView.h"
 #include "BriskenToolbarLayout.h"
 #include "controls/ORActionView.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
+#include "support/BriskenEditCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,6 +45,7 @@ BriskenMainWindow::BriskenMainWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("BriskenMainWindow"));
     setWindowTitle(QStringLiteral("Brisken"));
+    setWindowIcon(BriskenApplicationIcon::icon());
     setAcceptDrops(true);
     resize(1180, 760);
     setMinimumSize(900, 560);
@@ -52,6 +56,9 @@ BriskenMainWindow::BriskenMainWindow(QWidget* parent)
 
 BriskenMainWindow::~BriskenMainWindow()
 {
+    // Focus moves while the child widgets go, after this class's part of the window is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    toolbar->removeEventFilter(this);
     // The toolbar items' widgets belong to this window even while their item is off the toolbar.
     removeAllToolbarItems();
 }
@@ -74,6 +81,7 @@ void BriskenMainWindow::buildToolbar()
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     toolbar->setIconSize(QSize(18, 18));
     addToolBar(Qt::TopToolBarArea, toolbar);
+    toolbar->installEventFilter(this);
 
     buttonToolbarDiscoverScan = makeToolButton(this, QStringLiteral("buttonToolbarDiscoverScan"), QStyle::SP_MediaPlay);
     buttonToolbarDiscoverScan->setCheckable(true);
@@ -206,7 +214,14 @@ void BriskenMainWindow::buildMenus()
     menuItemFileOpen->setShortcut(QKeySequence::Open);
     menuMainFile->addSeparator();
     menuItemFileClose = menuMainFile->addAction(QString());
-    menuItemFileClose->setShortcut(QKeySequence::Close);
+    // Ctrl+W on every desktop, with whatever the platform adds (Ctrl+F4 where that is the rule).
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+        closeKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_W));
+    menuItemFileClose->setShortcuts(closeKeys);
+    // Close acts on whichever of the program's windows is in front (Preferences, About), so its
+    // key works in all of them, not only in this one.
+    menuItemFileClose->setShortcutContext(Qt::ApplicationShortcut);
     menuItemFileSave = menuMainFile->addAction(QString());
     menuItemFileSave->setShortcut(QKeySequence::Save);
     menuItemFileSaveAs = menuMainFile->addAction(QString());
@@ -241,7 +256,11 @@ void BriskenMainWindow::buildMenus()
     menuMainEdit->addSeparator();
     menuItemPrefereces = menuMainEdit->addAction(QString());
     menuItemPrefereces->setShortcut(QKeySequence::Preferences);
+    // Desktops other than the Mac have no standard key for it; Ctrl+, is the common one.
+    if (menuItemPrefereces->shortcut().isEmpty())
+        menuItemPrefereces->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     menuItemPrefereces->setMenuRole(QAction::PreferencesRole);
+    routeEditMenu();
 
     menuMainView = bar->addMenu(QString());
     menuItemMainViewInspector = menuMainView->addAction(QString());
@@ -275,6 +294,47 @@ void BriskenMainWindow::buildMenus()
     menuItemAboutBrisken->setMenuRole(QAction::AboutRole);
 }
 
+void BriskenMainWindow::routeEditMenu()
+{
+    // The items are the window's only holders of these keys: a view that wants them takes the
+    // commands through BriskenEditTarget instead of a shortcut of its own, which would make the
+    // key ambiguous and fire neither.
+    const std::pair<QAction*, BriskenEditCommand> items[] = {
+        {menuItemEditUndo, BriskenEditCommand::Undo},       {menuItemEditRedo, BriskenEditCommand::Redo},
+        {menuItemEditCut, BriskenEditCommand::Cut},         {menuItemEditCopy, BriskenEditCommand::Copy},
+        {menuItemEditPaste, BriskenEditCommand::Paste},     {menuItemEditDelete, BriskenEditCommand::Delete},
+        {menuItemEditSelectAll, BriskenEditCommand::SelectAll},
+    };
+    for (const auto& [action, command] : items) {
+        editItems_.append({action, int(command)});
+        connect(action, &QAction::triggered, this,
+                [command] { BriskenEditCommands::perform(QApplication::focusWidget(), command); });
+    }
+    connect(menuMainEdit, &QMenu::aboutToShow, this, &BriskenMainWindow::updateEditMenu);
+    connect(qApp, &QApplication::focusChanged, this, &BriskenMainWindow::updateEditMenu);
+    updateEditMenu();
+}
+
+void BriskenMainWindow::updateEditMenu()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() != this)
+        focus = nullptr;
+    for (const auto& [action, command] : std::as_const(editItems_))
+        action->setEnabled(BriskenEditCommands::canPerform(focus, BriskenEditCommand(command)));
+}
+
+bool BriskenMainWindow::event(QEvent* event)
+{
+    // A key press first asks the focused widget whether it takes the key itself; when it does
+    // not, the event climbs to the window. What the view can do may have changed since the focus
+    // arrived (a row selected, text typed), so the items are brought up to date before Qt
+    // looks for a shortcut.
+    if (event->type() == QEvent::ShortcutOverride)
+        updateEditMenu();
+    return QMainWindow::event(event);
+}
+
 QWidgetAction* BriskenMainWindow::toolbarItem(const QString& identifier) const
 {
     return items_.value(identifier);
@@ -301,8 +361,11 @@ void BriskenMainWindow::removeAllToolbarItems()
 void BriskenMainWindow::appendToolbarItem(const QString& identifier)
 {
     if (identifier == L::kFlexibleSpace) {
+        // Sized by centreToolbarMiddleItem rather than stretched: two stretched spaces share the
+        // room equally, which centres the middle item only when both ends are equally wide.
         auto* spacer = new QWidget;
-        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        spacer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        spacer->setFixedWidth(0);
         auto* item = new QWidgetAction(this);
         item->setObjectName(identifier);
         item->setDefaultWidget(spacer);
@@ -312,6 +375,55 @@ void BriskenMainWindow::appendToolbarItem(const QString& identifier)
     }
     if (QWidgetAction* item = items_.value(identifier))
         toolbar->addAction(item);
+}
+
+void BriskenMainWindow::centreToolbarMiddleItem()
+{
+    centringPending_ = false;
+    if (spaces_.size() != 2)
+        return;
+    const QList<QAction*> actions = toolbar->actions();
+    const qsizetype at = actions.indexOf(spaces_.at(0));
+    if (at < 0 || actions.indexOf(spaces_.at(1)) != at + 2)
+        return;
+    QWidget* left = toolbar->widgetForAction(spaces_.at(0));
+    QWidget* right = toolbar->widgetForAction(spaces_.at(1));
+    QWidget* middle = toolbar->widgetForAction(actions.at(at + 1));
+    QWidget* first = toolbar->widgetForAction(actions.constFirst());
+    QWidget* last = toolbar->widgetForAction(actions.constLast());
+    if (!left || !right || !middle || !first || !last || !toolbar->isVisible())
+        return;
+    int newLeft = 0;
+    int newRight = 0;
+    if (last->isVisible() && middle->isVisible()) {
+        // Measured on the laid-out toolbar: the room left free after the last item (beyond the
+        // margin that the first item also has) goes to the spaces, split so that the middle
+        // item's centre meets the toolbar's.
+        const QRect area = toolbar->contentsRect();
+        const int margin = first->geometry().left() - area.left();
+        const int freeAtEnd = area.right() - margin - last->geometry().right();
+        // The mode control is centred itself; the buttons beside it in its box hang to the right.
+        QWidget* anchor = segmentedControlMainNavigation->parentWidget() == middle ? segmentedControlMainNavigation : middle;
+        const int offset = toolbar->rect().center().x() - anchor->mapTo(toolbar, anchor->rect().center()).x();
+        newLeft = std::max(0, left->width() + offset);
+        newRight = std::max(0, right->width() + freeAtEnd - (newLeft - left->width()));
+    }
+    // Items pushed into the overflow menu: the spaces give their room up first.
+    if (newLeft != left->width() || newRight != right->width()) {
+        left->setFixedWidth(newLeft);
+        right->setFixedWidth(newRight);
+    }
+}
+
+bool BriskenMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == toolbar && !centringPending_
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
+        // After the toolbar's own layout has run, so that the items' places are known.
+        centringPending_ = true;
+        QMetaObject::invokeMethod(this, &BriskenMainWindow::centreToolbarMiddleItem, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void BriskenMainWindow::removeToolbarItem(QWidgetAction* item)

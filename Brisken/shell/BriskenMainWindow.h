@@ -116,6 +116,10 @@ public:
     void appendToolbarItem(const QString& identifier);
     void removeToolbarItem(QWidgetAction* item);
     bool toolbarContains(QWidgetAction* item) const;
+    // The item between the two flexible spaces (the mode control, a title) stands at the
+    // toolbar's centre whatever the items at either end are: the spaces are sized to put it
+    // there, and again whenever the toolbar or one of its items changes size.
+    void centreToolbarMiddleItem();
 
     // Sheets (window-modal dialogs) open on the window.
     int openSheetCount() const { return openSheets_; }
@@ -127,6 +131,10 @@ public:
     QStringList acceptedExtensions() const { return acceptedExtensions_; }
     // The path a drop of `urls` would open, or empty when the drop is refused.
     QString acceptedDropPath(const QList<QUrl>& urls, bool copyAllowed) const;
+
+    // Enables each Edit-menu item by whether the focused view can act on it (done again whenever
+    // the menu opens, the focus moves, or a key could reach an item's shortcut).
+    void updateEditMenu();
 
     // Asked before the window closes; false keeps it open.
     std::function<bool()> shouldClose;
@@ -143,15 +151,20 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolbar();
     void buildContent();
     void buildMenus();
+    void routeEditMenu();
     QWidgetAction* makeItem(const QString& identifier, QWidget* widget);
 
     QHash<QString, QWidgetAction*> items_;
     QList<QWidgetAction*> spaces_;
+    bool centringPending_ = false;
+    QList<QPair<QAction*, int>> editItems_;
     int openSheets_ = 0;
     ORBriskenMainWindowDragNDropDelegate* dragNDropDelegate_ = nullptr;
     QStringList acceptedExtensions_;

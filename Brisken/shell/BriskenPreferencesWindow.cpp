@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,7 +66,7 @@ BriskenPreferencesWindow::BriskenPreferencesWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("BriskenPreferencesWindow"));
-    auto* toolbar = addToolBar(QStringLiteral("panes"));
+    auto* toolbar = toolbar_ = addToolBar(QStringLiteral("panes"));
     toolbar->setObjectName(QStringLiteral("preferencesToolbar"));
     toolbar->setMovable(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -134,6 +135,8 @@ void BriskenPreferencesWindow::buildInspectorPane()
     auto* form = new QFormLayout(viewPrefsDiscover);
     form->setContentsMargins(28, 24, 28, 24);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The pop-ups keep their own width; stretched over a wide window they read as text fields.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     labelPrefsDiscoverScanInterval = makeLabel(viewPrefsDiscover);
     popupButtonPrefsDiscoverScanInterval = new QComboBox(viewPrefsDiscover);
     popupButtonPrefsDiscoverScanInterval->setObjectName(QStringLiteral("popupButtonPrefsDiscoverScanInterval"));
@@ -316,10 +319,50 @@ QRect BriskenPreferencesWindow::paneWindowGeometry(const QRect& oldGeometry, con
     return frame;
 }
 
+QPoint BriskenPreferencesWindow::centredFramePosition(const QSize& frameSize, const QRect& over, const QRect& visible)
+{
+    QRect frame(QPoint(0, 0), frameSize);
+    frame.moveCenter(over.center());
+    if (visible.isValid()) {
+        frame.moveLeft(std::max(visible.left(), std::min(frame.left(), visible.right() + 1 - frame.width())));
+        frame.moveTop(std::max(visible.top(), std::min(frame.top(), visible.bottom() + 1 - frame.height())));
+    }
+    return frame.topLeft();
+}
+
+void BriskenPreferencesWindow::showOver(QWidget* over)
+{
+    if (!isVisible() && over) {
+        // The frame is only known once the window manager has framed a window; before that the
+        // title bar is taken as the main window's own.
+        const QSize frameExtra = over->frameGeometry().size() - over->geometry().size();
+        QScreen* screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+        const QRect visible = screen ? screen->availableGeometry() : QRect();
+        move(centredFramePosition(size() + frameExtra, over->frameGeometry(), visible));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void BriskenPreferencesWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void BriskenPreferencesWindow::switchTootbarOnView(QWidget* pane)
 {
     if (pane && panes_.contains(pane) && shownPane_ != pane) {
-        const QSize decoration = size() - paneHolder_->size();
+        // What the window adds around the pane: measured once the window is laid out; before
+        // its first show the sizes are Qt's placeholders, so the toolbar's height stands in.
+        const QSize decoration = testAttribute(Qt::WA_WState_Created) && isVisible()
+                                     ? size() - paneHolder_->size()
+                                     : QSize(0, toolbar_->sizeHint().height());
         if (shownPane_) {
             paneHolder_->layout()->removeWidget(shownPane_);
             shownPane_->hide();
@@ -332,7 +375,8 @@ void BriskenPreferencesWindow::switchTootbarOnView(QWidget* pane)
         QSize paneSize = pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(QSize(460, 160));
         if (pane->layout() && pane->layout()->hasHeightForWidth())
             paneSize.setHeight(std::max(paneSize.height(), pane->layout()->totalHeightForWidth(paneSize.width())));
-        const QSize windowSize = paneSize + (decoration.isValid() ? decoration : QSize());
+        QSize windowSize = paneSize + (decoration.isValid() ? decoration : QSize());
+        windowSize.setWidth(std::max(windowSize.width(), toolbar_->sizeHint().width()));
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QRect visible = screen ? screen->availableGeometry() : QRect();
         paneHolder_->setMinimumSize(0, 0);
@@ -512,7 +556,6 @@ void BriskenPreferencesWindow::initPreferences()
         localizedString(QStringLiteral("PREFS_ENABLE_ANALITICS_CHECKBOX_TITLE"), QStringLiteral("Share Brisken Analytics")));
     labelPrefsEnebleAnaliticsDescription->setText(localizedString(
         QStringLiteral("PREFS_ENABLE_ANALITICS_DESCRIPTION"),
-        QStringLiteral("Help us improve Brisken by automatically sending your app usage data. No personally "
-                       "identifiable information is collected.")));
+        QStringLiteral("Brisken sends no usage data: nothing leaves your computer, whichever way this box is set.")));
     checkboxPrefsEnableAnalitics->setChecked(!BriskenDefaults::standard().boolForKey(kDisableAnalyticsKey, false));
 }

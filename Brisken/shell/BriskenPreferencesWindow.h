@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QToolBar;
 class ORAnalyticsService;
 class BriskenDefaults;
 class BriskenPrefsActiveScanPane;
@@ -61,6 +62,11 @@ public:
     // Where the window goes for a pane of `paneSize`: same top-left unless the bottom would leave
     // the visible screen, then moved up, never above the visible top.
     static QRect paneWindowGeometry(const QRect& oldGeometry, const QSize& paneSize, const QRect& visible);
+    // Where a window of `frameSize` (title bar included) goes to stand centred over `over`, moved
+    // back inside `visible` where it would leave it, its top never above the visible top.
+    static QPoint centredFramePosition(const QSize& frameSize, const QRect& over, const QRect& visible);
+    // Opens the window over `over` (centred when it was closed) and brings it to the front.
+    void showOver(QWidget* over);
 
     // Selects the stored item of an interval popup: the seconds key's number, else the legacy
     // title, else the default's item, else nothing.
@@ -145,6 +151,9 @@ public:
     std::function<void(const QString& message)> showErrorAlert;
 
 protected:
+    // Escape that no control inside took closes the window, as it would a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
     // Pane construction, split per pane.
     void buildInspectorPane();
     void buildMapViewPane();
@@ -165,6 +174,7 @@ private:
     double eraseOldDataTimeout_ = 43200;
     // Holds only the pane on show, so the window takes that pane's size.
     QWidget* paneHolder_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
     QWidget* shownPane_ = nullptr;
     QList<QWidget*> panes_;
     QActionGroup* paneGroup_ = nullptr;

@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "support/BriskenProjectsHost.h"
 #include "BriskenAliasStore.h"
 #include "ORBriskenAboutWindow.h"
 #include "ORFeedbackWindow.h"
@@ -34,6 +35,18 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry)
     registry.add(QStringLiteral("main-inspector"), mode(0, QStringLiteral("main-inspector"), 2500));
     registry.add(QStringLiteral("main-survey"), mode(1, QStringLiteral("main-survey"), 200));
     registry.add(QStringLiteral("main-planning"), mode(2, QStringLiteral("main-planning"), 200));
+    // The start screens' notices wrap in full under the buttons.
+    for (const quint64 m : {quint64(1), quint64(2)}) {
+        const QString name = m == 1 ? QStringLiteral("main-survey-new-project") : QStringLiteral("main-planning-new-project");
+        registry.add(name, [m, name](BriskenScreenshotContext& context) {
+            AppDelegate& app = shellScreenshotDelegate(context);
+            app.setCurrentMode(m);
+            app.projects()->startNewProject();
+            context.settle(200);
+            context.grab(app.window(), name);
+            app.projects()->updateStartScreenItems();
+        });
+    }
     registry.add(QStringLiteral("main-inspector-without-tips"), [](BriskenScreenshotContext& context) {
         AppDelegate& app = shellScreenshotDelegate(context);
         app.setCurrentMode(0);
@@ -55,7 +68,8 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry)
             QAction* items[7] = {prefs->toolbarItemDiscover, prefs->toolbarItemSurvey, prefs->toolbarItemHeatmap,
                                  prefs->toolbarItemAliases,  prefs->toolbarItemActiveScan, prefs->toolbarItembackup,
                                  prefs->toolbarItemPrivacy};
-            prefs->show();
+            // Opened as the user opens it: from the menu, centred on the main window.
+            shellScreenshotDelegate(context).window()->menuItemPrefereces->trigger();
             if (i == 3 && globalAliasesCount() == 0) {
                 // A private home: a few aliases make the table worth a look.
                 globalAliasesSetValueForKey(QStringLiteral("Reception"), QStringLiteral("00:0B:86:00:10:A1"));

@@ -1,5 +1,6 @@
 #include "BriskenSurveyPlaceholder.h"
 
+#include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "BriskenPreferencesWindow.h"
@@ -33,6 +34,7 @@ BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
     outer->addWidget(title_);
 
     description_ = new QLabel(view_);
+    description_->setObjectName(QStringLiteral("labelStartScreenDescription"));
     description_->setTextFormat(Qt::PlainText);
     description_->setWordWrap(true);
     description_->setAlignment(Qt::AlignHCenter);
@@ -66,10 +68,11 @@ BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
     outer->addWidget(list_, 0, Qt::AlignHCenter);
 
     notice_ = new QLabel(view_);
+    notice_->setObjectName(QStringLiteral("labelStartScreenNotice"));
     notice_->setTextFormat(Qt::PlainText);
     notice_->setWordWrap(true);
     notice_->setAlignment(Qt::AlignHCenter);
-    notice_->setMaximumWidth(560);
+    notice_->setFixedWidth(560);
     outer->addWidget(notice_, 0, Qt::AlignHCenter);
     outer->addStretch(2);
 
@@ -134,8 +137,7 @@ void BriskenSurveyPlaceholder::updateStartScreenItems()
                  : localizedString(QStringLiteral("Main_RadioButton_SurveyDescription"),
                                    QStringLiteral("In Survey mode you measure an existing network on its floor plan and "
                                                   "turn the measurements into heat maps.")));
-    // A wrapped label in a centred row gets only its one-line height unless told.
-    description_->setMinimumHeight(description_->heightForWidth(description_->width()));
+    fitWrappedLabel(description_);
     auto* list = static_cast<QListWidget*>(list_);
     list->clear();
     auto* empty = new QListWidgetItem(planning ? localizedString(QStringLiteral("START_SCREEN_NO_PLANNING_PROJECTS"),
@@ -148,9 +150,17 @@ void BriskenSurveyPlaceholder::updateStartScreenItems()
     notice_->clear();
 }
 
+void BriskenSurveyPlaceholder::fitWrappedLabel(QLabel* label)
+{
+    // A wrapped label in a centred row is given only its one-line height unless told: the
+    // layout does not ask a label of fixed width for its height at that width.
+    label->setFixedHeight(label->text().isEmpty() ? 0 : label->heightForWidth(label->width()));
+}
+
 void BriskenSurveyPlaceholder::showNotice(const QString& text)
 {
     notice_->setText(text);
+    fitWrappedLabel(notice_);
 }
 
 void BriskenSurveyPlaceholder::startNewProject()
@@ -169,10 +179,21 @@ void BriskenSurveyPlaceholder::openProjectAction()
 
 void BriskenSurveyPlaceholder::importProjectFromPath(const QString& path)
 {
-    showNotice(localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER"),
-                               QStringLiteral("“%1” cannot be opened yet: opening projects comes in a later version "
-                                              "of Brisken."))
-                   .arg(path));
+    const QString text = localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER"),
+                                         QStringLiteral("“%1” cannot be opened yet: opening projects comes in a later "
+                                                        "version of Brisken."))
+                             .arg(path);
+    showNotice(text);
+    // Opened from another mode (the scanner's File menu, a drop) the start screen is not on show,
+    // so the notice comes as an alert.
+    if (!view_ || !view_->isVisible()) {
+        BriskenAlertRequest request;
+        request.messageText = localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER_TITLE"),
+                                              QStringLiteral("The project cannot be opened yet"));
+        request.informativeText = text;
+        request.style = BriskenAlertStyle::Informational;
+        runBriskenAlert(request);
+    }
 }
 
 void BriskenSurveyPlaceholder::initPreferences(BriskenPreferencesWindow* window)

@@ -58,6 +58,7 @@ public:
     void openProjectAction();
 
 private:
+    static void fitWrappedLabel(QLabel* label);
     void showNotice(const QString& text);
 
     QPointer<QWidget> view_;

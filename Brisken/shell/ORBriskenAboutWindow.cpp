@@ -1,5 +1,6 @@
 #include "ORBriskenAboutWindow.h"
 
+#include "BriskenApplicationIcon.h"
 #include "BriskenFormatting.h"
 #include "BriskenLocalization.h"
 
@@ -24,7 +25,7 @@ ORBriskenAboutWindow::ORBriskenAboutWindow(QWidget* parent)
     column->setContentsMargins(36, 28, 36, 24);
     column->setSpacing(10);
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64));
+    icon->setPixmap(BriskenApplicationIcon::pixmap(96, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignHCenter);
     column->addWidget(icon);
     auto* name = new QLabel(QStringLiteral("Brisken"), this);

@@ -33,6 +33,52 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return sink->cancelled && sink->cancelled->load() ? 1 : 0;
 }
 
+bool isCancelled(const std::atomic<bool>* cancelled)
+{
+    return cancelled && cancelled->load();
+}
+
+// curl_easy_perform, but between polls of at most 50 ms it checks `cancelled`; a cancelled
+// transfer ends with CURLE_ABORTED_BY_CALLBACK, as the progress callback would end it.
+CURLcode performCancellable(CURL* curl, const std::atomic<bool>* cancelled)
+{
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_OK;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_FAILED_INIT;
+    }
+    for (;;) {
+        if (isCancelled(cancelled)) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            result = CURLE_GOT_NOTHING;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                    result = message->data.result;
+            }
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, 50, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
 bool isLoopback(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -92,7 +138,11 @@ std::optional<QByteArray> ORCatalogueDownloader::download(const QUrl& url, const
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brisken catalogue check");
-    const CURLcode code = curl_easy_perform(curl);
+    // A cancelled download must end at once (the program is quitting): the transfer runs in
+    // short polls that look at the flag, and a host name still being looked up is left to its
+    // resolver thread instead of being waited for.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+    const CURLcode code = performCancellable(curl, options.cancelled);
     curl_easy_cleanup(curl);
     if (sink.overCap || code == CURLE_FILESIZE_EXCEEDED)
         return fail(QStringLiteral("the answer of %1 is larger than %2 bytes").arg(url.path()).arg(options.maxBytes));

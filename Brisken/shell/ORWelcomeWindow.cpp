@@ -1,5 +1,6 @@
 #include "ORWelcomeWindow.h"
 
+#include "BriskenApplicationIcon.h"
 #include "BriskenLocalization.h"
 
 #include <QLabel>
@@ -18,7 +19,7 @@ ORWelcomeWindow::ORWelcomeWindow(QWidget* parent)
     column->setSpacing(14);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64));
+    icon->setPixmap(BriskenApplicationIcon::pixmap(96, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignHCenter);
     column->addWidget(icon);
 

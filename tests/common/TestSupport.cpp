@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -21,6 +24,30 @@ QString makeTempFolder(const QString& prefix)
     const QString name = prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
     home.mkpath(QStringLiteral("tmp/") + name);
     return home.filePath(QStringLiteral("tmp/") + name);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QString sourceTreeFile(const QString& relative)
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int i = 0; i < 6; ++i) {
+        if (QFileInfo::exists(dir.filePath(relative)))
+            return dir.filePath(relative);
+        if (!dir.cdUp())
+            break;
+    }
+    return QString();
 }
 
 QByteArray readAll(const QString& path)

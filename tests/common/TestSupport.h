@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace brisken_test {
@@ -22,5 +23,13 @@ QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colo
 
 // The whole content of a file, or nothing where it cannot be read.
 QByteArray readAll(const QString& path);
+
+// Runs the event loop until `condition` holds; false when `ms` passed first (a ceiling for a
+// slow, busy machine, not a measure).
+bool waitUntil(const std::function<bool()>& condition, int ms = 120000);
+
+// A file of the source tree (such as "resources/wifi/office-scan.json"), found by walking up from
+// the test program; empty when there is none.
+QString sourceTreeFile(const QString& relative);
 
 }

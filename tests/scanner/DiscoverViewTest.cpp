@@ -2,6 +2,7 @@
 #include "BriskenNetworkStatistic.h"
 #include "DeviceMacToVendorsTranslator.h"
 #include "ScannerTestSupport.h"
+#include "TestSupport.h"
 #include "scanner/BriskenChannelGraphView.h"
 #include "scanner/BriskenDiscoverCellText.h"
 #include "scanner/BriskenDiscoverColumns.h"
@@ -39,15 +40,7 @@ namespace {
 // The shipped office recording, found by walking up from the test program to the source tree.
 QString officeRecordingPath()
 {
-    const QString relative = QStringLiteral("resources/wifi/office-scan.json");
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int i = 0; i < 6; ++i) {
-        if (QFileInfo::exists(dir.filePath(relative)))
-            return dir.filePath(relative);
-        if (!dir.cdUp())
-            break;
-    }
-    return QString();
+    return brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-scan.json"));
 }
 
 // Where pictures for review go: BRISKEN_SCREENSHOT_DIR, else "screenshots" beside the tests.
@@ -62,14 +55,7 @@ QString screenshotFolder()
 
 bool waitFor(const std::function<bool()>& condition, int ms = 8000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return brisken_test::waitUntil(condition, ms);
 }
 
 int scanCount(const BriskenScannerModel& model)

@@ -7,10 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace shell_test;
 
@@ -221,4 +229,71 @@ TEST_F(Catalogues, AFolderThatCannotBeMadeKeepsTheShippedCataloguesAndChecksNoth
     EXPECT_FALSE(installer.isChecking());
     EXPECT_EQ(installer.wallMaterials()->version(), 7u);
     EXPECT_TRUE(server.asked().isEmpty());
+}
+
+namespace {
+// A server that takes connections and never answers them.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener_, 8) == 0) {
+            socklen_t length = sizeof address;
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+            port_ = ntohs(address.sin_port);
+        }
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0)
+                    return;
+                std::lock_guard lock(mutex_);
+                held_.push_back(fd);
+            }
+        });
+    }
+    ~SilentServer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+        for (const int fd : held_)
+            ::close(fd);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    size_t accepted()
+    {
+        std::lock_guard lock(mutex_);
+        return held_.size();
+    }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<int> held_;
+};
+}
+
+TEST_F(Catalogues, QuittingDuringACheckEndsTheDownloadInsteadOfWaitingForTheServer)
+{
+    SilentServer silent;
+    config.serviceBaseUrl = silent.base();
+    auto installer = std::make_unique<ORCatalogueInstaller>(config);
+    installer->initWallsAndRouters();
+    // The check is waiting for an answer that never comes (the download's own limit is a minute).
+    QElapsedTimer waited;
+    waited.start();
+    while (silent.accepted() == 0 && waited.elapsed() < 120000)
+        QThread::msleep(5);
+    ASSERT_EQ(silent.accepted(), 1u);
+    EXPECT_FALSE(installer->waitForCheck(0));
+    // Gone as the program quits: the destructor cancels the download and returns.
+    installer.reset();
+    EXPECT_EQ(ORWallMaterials::initWithContestOfFile(stored(ORWallMaterials::kFileName))->version(), 7u);
 }

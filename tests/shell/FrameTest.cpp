@@ -1,0 +1,399 @@
+#include "ShellFakes.h"
+
+#include "BriskenAlert.h"
+#include "CWInterfaceWraper.h"
+#include "controls/ORSearchField.h"
+#include "controls/ORSegmentedControl.h"
+#include "scanner/BriskenDiscoverTableModel.h"
+#include "scanner/BriskenDiscoverView.h"
+#include "scanner/BriskenScannerModel.h"
+#include "shell/BriskenApplicationIcon.h"
+#include "shell/BriskenDiscoverScannerHost.h"
+#include "shell/BriskenMainWindow.h"
+#include "shell/BriskenPreferencesWindow.h"
+#include "shell/BriskenSurveyPlaceholder.h"
+#include "shell/ORBriskenAboutWindow.h"
+#include "wifi/BriskenReplayWiFiBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace shell_test;
+
+namespace {
+
+using brisken_test::waitUntil;
+
+// The application delegate with the program's own scanner (hearing the office recording) and
+// start screens; the rest are the shell's fakes.
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freshDefaults();
+        BriskenDefaults::standard().setValue(QStringLiteral("eulaAcceptedDate"), QDateTime::currentDateTimeUtc());
+        for (const char* key : {"BriskenDiscoverNewTableSettings", "BriskenDiscoverLastChecked", "BriskenLastState"})
+            BriskenDefaults::standard().remove(QLatin1String(key));
+        const QString recording = brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-scan.json"));
+        ASSERT_FALSE(recording.isEmpty());
+        CWInterfaceWraper::setBackendFactory([recording](const std::optional<QString>&) -> std::unique_ptr<BriskenWiFiBackend> {
+            return BriskenReplayWiFiBackend::fromFile(recording);
+        });
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
+        BriskenAlertPresenter::setShared(alerts);
+    }
+    void TearDown() override
+    {
+        h.app.reset();
+        BriskenAlertPresenter::setShared(nullptr);
+        CWInterfaceWraper::setBackendFactory({});
+    }
+
+    // Starts the program's delegate with the real scanner and the real start screens and shows
+    // the main window in front.
+    void start()
+    {
+        AppDelegateServices s = h.services();
+        s.makeScanner = [](QObject* delegate) -> std::unique_ptr<BriskenScannerHost> {
+            return std::make_unique<BriskenDiscoverScannerHost>(delegate);
+        };
+        s.makeProjects = [this] {
+            placeholder = std::make_shared<BriskenSurveyPlaceholder>();
+            return std::shared_ptr<BriskenProjectsHost>(placeholder);
+        };
+        s.makeWorkspace = [this](const std::shared_ptr<BriskenProjectsHost>&) {
+            return std::shared_ptr<BriskenSurveyWorkspaceHost>(placeholder);
+        };
+        s.chooseProjectFile = [this] { return chosenFile; };
+        h.app = std::make_unique<AppDelegate>(std::move(s));
+        ASSERT_TRUE(h.app->awakeFromNib());
+        window()->resize(1180, 760);
+        window()->show();
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        h.app->applicationDidFinishLaunching();
+    }
+
+    BriskenMainWindow* window() const { return h.app->window(); }
+    BriskenDiscoverView* scanner() const
+    {
+        return static_cast<BriskenDiscoverScannerHost*>(h.app->discoverMainView())->discoverView();
+    }
+
+    Harness h;
+    std::shared_ptr<BriskenSurveyPlaceholder> placeholder;
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
+    QString chosenFile;
+};
+
+}
+
+// ---- the Edit menu in the scanner
+
+TEST_F(Frame, CtrlCInTheMainWindowCopiesTheSelectedScannerRow)
+{
+    start();
+    QTableView* table = scanner()->tableViewMainDiscover();
+    ASSERT_TRUE(waitUntil([&] { return scanner()->tableModel()->networkAtRow(3) != nullptr; }));
+    // Nothing selected yet: Copy has nothing to act on.
+    table->setFocus();
+    window()->updateEditMenu();
+    EXPECT_FALSE(window()->menuItemEditCopy->isEnabled());
+    EXPECT_TRUE(window()->menuItemEditSelectAll->isEnabled());
+    EXPECT_FALSE(window()->menuItemEditPaste->isEnabled());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QRect cell = table->visualRect(table->model()->index(2, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    const int row = table->selectionModel()->selectedRows().constFirst().row();
+    QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), scanner()->currentTableDataStringForRow(row));
+    EXPECT_TRUE(window()->menuItemEditCopy->isEnabled());
+
+    // Select All takes every listed network into the checked selection.
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(scanner()->model().allListedChecked());
+}
+
+TEST_F(Frame, EditItemsFollowTheFocusedTextField)
+{
+    start();
+    QLineEdit* search = window()->searchFieldToolbarFilter;
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("Lindqvist"));
+    // Opens the Edit menu from the menu bar and clicks the item, as a user does; false when the
+    // item is disabled.
+    QMenu* menu = window()->menuMainEdit;
+    auto choose = [&](QAction* item) {
+        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitForWindowExposed(menu))
+            return false;
+        const bool enabled = item->isEnabled();
+        if (enabled)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            menu->hide();
+        waitUntil([&] { return !menu->isVisible(); });
+        return enabled;
+    };
+    EXPECT_FALSE(choose(window()->menuItemEditCopy));  // nothing selected
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    ASSERT_TRUE(choose(window()->menuItemEditSelectAll));
+    EXPECT_EQ(search->selectedText(), QStringLiteral("Lindqvist"));
+    ASSERT_TRUE(choose(window()->menuItemEditCut));
+    EXPECT_EQ(search->text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lindqvist"));
+    ASSERT_TRUE(choose(window()->menuItemEditPaste));
+    EXPECT_EQ(search->text(), QStringLiteral("Lindqvist"));
+    ASSERT_TRUE(choose(window()->menuItemEditUndo));
+    EXPECT_EQ(search->text(), QString());
+}
+
+// ---- Preferences
+
+TEST_F(Frame, PreferencesOpenCentredOnTheMainWindowAtThePaneSize)
+{
+    start();
+    // The main window's centre on the screen's, wherever the screen is and however small (the
+    // centred Preferences window then has room on every side).
+    const QRect screen = window()->screen()->availableGeometry();
+    window()->move(screen.center() - QPoint(window()->frameGeometry().width() / 2, window()->frameGeometry().height() / 2) + QPoint(40, 20));
+    QCoreApplication::processEvents();
+    window()->menuItemPrefereces->trigger();
+    BriskenPreferencesWindow* prefs = h.app->windowPreferences();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs));
+    const QPoint offset = prefs->frameGeometry().center() - window()->frameGeometry().center();
+    EXPECT_LE(std::abs(offset.x()), 2);
+    EXPECT_LE(std::abs(offset.y()), 2);
+    // The Inspector pane's size, not a default: small, its pop-ups at their own width.
+    EXPECT_LT(prefs->width(), 700);
+    EXPECT_LT(prefs->height(), 400);
+    for (QComboBox* popup : {prefs->popupButtonPrefsDiscoverScanInterval, prefs->popupButtonPrefsDiscoverClearInactive,
+                             prefs->popupButtonPrefsDiscoverEraseOlderThen})
+        EXPECT_LT(popup->width(), 300) << popup->objectName().toStdString();
+}
+
+TEST_F(Frame, CentredPositionStaysOnTheVisibleScreen)
+{
+    const QRect visible(0, 30, 1000, 700);
+    // Centred over the window.
+    EXPECT_EQ(BriskenPreferencesWindow::centredFramePosition(QSize(400, 200), QRect(100, 100, 600, 400), visible),
+              QPoint(200, 200));
+    // A window near the top-left corner: the title bar stays on the screen.
+    EXPECT_EQ(BriskenPreferencesWindow::centredFramePosition(QSize(400, 300), QRect(-300, 0, 200, 100), visible),
+              QPoint(0, 30));
+    // Near the bottom-right corner: moved back inside.
+    EXPECT_EQ(BriskenPreferencesWindow::centredFramePosition(QSize(400, 300), QRect(900, 600, 200, 200), visible),
+              QPoint(600, 430));
+}
+
+TEST_F(Frame, EscapeAndCtrlWClosePreferencesAndLeaveTheMainWindow)
+{
+    start();
+    BriskenPreferencesWindow* prefs = h.app->windowPreferences();
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        window()->menuItemPrefereces->trigger();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(prefs));
+        QTest::keyClick(prefs, key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(waitUntil([&] { return !prefs->isVisible(); })) << key.toCombined();
+        EXPECT_TRUE(window()->isVisible());
+    }
+}
+
+// ---- start screens
+
+TEST_F(Frame, StartScreenNoticeWrapsWhole)
+{
+    start();
+    window()->segmentedControlMainNavigation->segmentButton(1)->click();
+    QWidget* view = placeholder->surveyMainView();
+    ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+    auto* button = view->findChild<QPushButton*>(QStringLiteral("buttonStartScreenNewProject"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (const char* name : {"labelStartScreenNotice", "labelStartScreenDescription"}) {
+        auto* label = view->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->text().isEmpty());
+        // Two lines or more at its width, and the label tall enough for all of them.
+        EXPECT_GT(label->heightForWidth(label->width()), label->fontMetrics().lineSpacing()) << name;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+    }
+}
+
+TEST_F(Frame, ImportInTheScannerModeShowsItsNotice)
+{
+    start();
+    ASSERT_EQ(h.app->currentMode(), 0u);
+    chosenFile = QStringLiteral("/tmp/office floor.brisku");
+    QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_TRUE(alerts->shownAlerts().front().informativeText.contains(chosenFile));
+    // On the start screen itself the notice shows there, without an alert.
+    window()->segmentedControlMainNavigation->segmentButton(1)->click();
+    ASSERT_TRUE(waitUntil([&] { return placeholder->surveyMainView()->isVisible(); }));
+    QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_TRUE(placeholder->noticeText().contains(chosenFile));
+}
+
+// ---- the toolbar's mode control
+
+TEST_F(Frame, ModeControlStaysCentredInEveryMode)
+{
+    start();
+    QWidget* control = window()->segmentedControlMainNavigation;
+    QToolBar* bar = window()->toolbar;
+    auto centreOffset = [&] {
+        return control->mapTo(bar, control->rect().center()).x() - bar->rect().center().x();
+    };
+    // The toolbar lays itself out again after the spaces are sized: waits for that to happen.
+    auto settled = [&] {
+        waitUntil([&] { return std::abs(centreOffset()) <= 2; });
+        return centreOffset();
+    };
+    for (const int segment : {0, 1, 2, 0}) {
+        window()->segmentedControlMainNavigation->segmentButton(segment)->click();
+        ASSERT_TRUE(waitUntil([&] { return h.app->currentMode() == quint64(segment); }));
+        EXPECT_LE(std::abs(settled()), 2) << "mode " << segment;
+    }
+    // And after the window changes width.
+    window()->resize(1400, 760);
+    EXPECT_LE(std::abs(settled()), 2);
+}
+
+// ---- icon and texts
+
+TEST_F(Frame, TheProgramsIconIsOnTheWindowAndTheAboutWindow)
+{
+    start();
+    EXPECT_FALSE(window()->windowIcon().isNull());
+    const QImage drawn = BriskenApplicationIcon::pixmap(64).toImage();
+    ASSERT_EQ(drawn.size(), QSize(64, 64));
+    // Drawn, not blank: the corner is transparent, the middle is painted.
+    EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(drawn.pixel(32, 32)), 255);
+
+    std::unique_ptr<ORBriskenAboutWindow> about(ORBriskenAboutWindow::aboutWindow());
+    about->setAttribute(Qt::WA_DeleteOnClose, false);
+    bool found = false;
+    for (QLabel* label : about->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull()) {
+            found = true;
+            EXPECT_GE(label->pixmap().deviceIndependentSize().width(), 96);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Frame, ThePrivacyPaneSaysNothingIsSent)
+{
+    start();
+    const QString text = h.app->windowPreferences()->labelPrefsEnebleAnaliticsDescription->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("sends no usage data"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("automatically sending")));
+}
+
+// ---- the program outside the test process
+
+#if defined(BRISKEN_PROGRAM_PATH) && defined(BRISKEN_CMAKE_COMMAND) && defined(BRISKEN_BUILD_DIR)
+namespace {
+// Runs a program to its end (minutes at most: a slow machine under sanitizers).
+struct ProgramRun {
+    int exitCode = -1;
+    QString standardError;
+};
+ProgramRun runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(300000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128 + 6;
+    run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("HOME"), brisken_test::makeTempFolder(QStringLiteral("home")));
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    // Leak reports of an aborted start say nothing about the program.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return environment;
+}
+}
+
+TEST(ProgramStart, WithoutADisplayQtsReasonReachesTheTerminalAndTheLog)
+{
+    const QProcessEnvironment environment = withoutDisplay();
+    const ProgramRun run = runProgram(QStringLiteral(BRISKEN_PROGRAM_PATH), {}, environment);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("could not connect to display"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("no Qt platform plugin could be initialized")));
+    const QString log = environment.value(QStringLiteral("HOME")) + QStringLiteral("/.local/share/Brisken/Brisken.log");
+    EXPECT_TRUE(QString::fromLocal8Bit(brisken_test::readAll(log)).contains(QStringLiteral("could not connect to display")));
+}
+
+TEST(ProgramInstall, CmakeInstallPutsEverythingUnderThePrefixAndTheProgramRuns)
+{
+    const QString prefix = brisken_test::makeTempFolder(QStringLiteral("prefix"));
+    QProcess install;
+    install.start(QStringLiteral(BRISKEN_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(BRISKEN_BUILD_DIR), QStringLiteral("--prefix"), prefix});
+    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+    // The library folder is the platform's (lib, lib64 or lib/<triplet>): found through the
+    // helper, which lives beside the library.
+    QString libraryFolder;
+    for (const QString& candidate : {QStringLiteral("lib"), QStringLiteral("lib64"), QStringLiteral("lib/x86_64-linux-gnu"),
+                                     QStringLiteral("lib/aarch64-linux-gnu")}) {
+        if (QFileInfo::exists(prefix + QLatin1Char('/') + candidate + QStringLiteral("/brisken-iperf3-client")))
+            libraryFolder = prefix + QLatin1Char('/') + candidate;
+    }
+    ASSERT_FALSE(libraryFolder.isEmpty());
+    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/bin/Brisken")).isExecutable());
+    EXPECT_TRUE(QFileInfo(libraryFolder + QStringLiteral("/brisken-iperf3-client")).isExecutable());
+    EXPECT_FALSE(QDir(libraryFolder).entryList({QStringLiteral("libBriskenCore.so*")}).isEmpty());
+    for (const char* file : {"/share/icons/hicolor/scalable/apps/brisken.svg", "/share/applications/brisken.desktop",
+                             "/share/brisken/wifi/office-scan.json"})
+        EXPECT_TRUE(QFileInfo::exists(prefix + QLatin1String(file))) << file;
+    const QString desktop = QString::fromUtf8(brisken_test::readAll(prefix + QStringLiteral("/share/applications/brisken.desktop")));
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=Brisken")));
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\nIcon=brisken\n")));
+
+    // The installed program loads its library from the prefix: it gets as far as asking Qt for a
+    // display (there is none), not stopped by the loader.
+    const ProgramRun run = runProgram(prefix + QStringLiteral("/bin/Brisken"), {}, withoutDisplay());
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("error while loading shared libraries"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("could not connect to display"))) << run.standardError.toStdString();
+}
+#endif
