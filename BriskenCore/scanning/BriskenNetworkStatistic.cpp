@@ -35,7 +35,7 @@ qint64 roundHalfAway(double v)
 
 BriskenNetworkStatistic::BriskenNetworkStatistic(const WSScanEntry& network)
 {
-    ssid_ = network.ssid.isNull() ? QString() : WSNetwork::cleanedSSID(QString::fromUtf8(network.ssid));
+    ssid_ = network.ssid.isNull() ? QString() : WSNetwork::ssidTextFromBytes(network.ssid);
     bssid_ = WSNetwork::normalizedBSSIDFromBSSID(network.bssid).value_or(QString());
     phyModes_ = WSNetwork::phyModesForNetwork(network);
 
@@ -62,7 +62,9 @@ BriskenNetworkStatistic::BriskenNetworkStatistic(const WSScanEntry& network)
     // The primary channel is not set yet: only a VHT Operation element sets a centre here.
     parseIEData(network.informationElements.isNull() ? std::nullopt : std::optional<QByteArray>(network.informationElements));
     channel_ = network.channel;
-    const int widthCode = channelWidthCode(network.channelWidthMHz);
+    // The operation elements, where the beacon has them, are the width; the radio's own report
+    // counts otherwise.
+    const int widthCode = operatingFromElements_ ? 0 : channelWidthCode(network.channelWidthMHz);
     switch (widthCode) {
     case 1: frequencyWidth_ = 20; break;
     case 2: frequencyWidth_ = 40; break;
@@ -70,7 +72,7 @@ BriskenNetworkStatistic::BriskenNetworkStatistic(const WSScanEntry& network)
     case 4: frequencyWidth_ = 160; break;
     default: break;
     }
-    if (wifiBand_ == 2) {
+    if (wifiBand_ == 2 && !(operatingFromElements_ && centerChannel_ != 0)) {
         int rasterWidth = 20;
         switch (widthCode) {
         case 2: rasterWidth = 40; break;
@@ -108,13 +110,11 @@ void BriskenNetworkStatistic::parseIEData(const std::optional<QByteArray>& data)
     if (pass.centerChannel1)
         centerChannel1_ = *pass.centerChannel1;
     isSecondaryChannelLower_ = pass.secondaryChannelLower;
-    // A 2.4 GHz network without any PHY list reads as b/g/n too: an absent list counts as empty.
-    if (wifiBand_ == 0) {
-        if (phyModes_)
-            phyModes_->removeAll(ORPHYMode11ac);
-        if (!phyModes_ || phyModes_->isEmpty())
-            phyModes_ = QList<qint64>{ORPHYMode11b, ORPHYMode11g, ORPHYMode11n};
-    }
+    operatingFromElements_ = pass.operatingFromElements;
+    // "ac" cannot be on 2.4 GHz; a list that held nothing else stands for the 2.4 GHz modes. A
+    // network whose elements show no mode at all keeps showing none: no b/g/n is made up for it.
+    if (wifiBand_ == 0 && phyModes_ && phyModes_->removeAll(ORPHYMode11ac) > 0 && phyModes_->isEmpty())
+        phyModes_ = QList<qint64>{ORPHYMode11b, ORPHYMode11g, ORPHYMode11n};
 }
 
 void BriskenNetworkStatistic::addNetworkToStatistic(const BriskenNetworkStatistic& other)
@@ -135,6 +135,8 @@ void BriskenNetworkStatistic::addNetworkToStatistic(const BriskenNetworkStatisti
     centerChannel1_ = other.centerChannel1_;
     securityModes_ = other.securityModes_;
     frequencyWidth_ = other.frequencyWidth_;
+    operatingFromElements_ = other.operatingFromElements_;
+    isSecondaryChannelLower_ = other.isSecondaryChannelLower_;
     phyModes_ = other.phyModes_;
     rssi_ = other.rssi_;
     wifiBand_ = other.wifiBand_;

@@ -92,6 +92,8 @@ private:
     QDateTime lastSeen_;
     quint64 frequencyWidth_ = 20;
     bool isSecondaryChannelLower_ = false;
+    // The last element pass found an operation element: width and centre are the operating ones.
+    bool operatingFromElements_ = false;
     quint64 centerChannel_ = 0;
     quint64 centerChannel1_ = 0;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorTranslator_;

@@ -19,15 +19,31 @@ public:
         quint64 width = 20;                    // MHz, widened or set by the elements
         bool fortyMHzCapable = false;          // from HT Capabilities
         bool secondaryChannelLower = false;    // from HT Operation (offset 3)
-        std::optional<quint64> centerChannel;  // set by VHT Operation
+        std::optional<quint64> centerChannel;  // set by VHT Operation, or by the operating channel
         std::optional<quint64> centerChannel1;
+        // True when an operation element (HT, VHT, HE 6 GHz or EHT Operation) said how wide the
+        // network operates: width and centre channels are then that operating channel, not what
+        // the capability elements allow.
+        bool operatingFromElements = false;
         // Lists that elements add to (an absent list is created when a code is added).
         std::optional<QList<qint64>> securityModes;
         std::optional<QList<qint64>> phyModes;
     };
 
-    // Applies the element rules in the order the elements appear.
+    // Applies the element rules in the order the elements appear, then lets the operation
+    // elements, where there are any, set the operating width and centre channels.
     static void applyElements(const QByteArray& data, Pass& pass);
+
+    // The channel a network operates on as its operation elements describe it. centre is the
+    // centre channel of the whole channel (of the first segment for 80+80); centre1 is the
+    // centre of the second segment of 80+80 and 0 otherwise.
+    struct OperatingChannel {
+        quint64 width = 20;
+        quint64 centre = 0;
+        quint64 centre1 = 0;
+    };
+    // Nothing when the data holds no operation element that says anything.
+    static std::optional<OperatingChannel> operatingChannel(const QByteArray& data, quint64 band);
 
     // What a radio would report as the network's security modes, for backends that do not say:
     // worked out from the RSN and WPA elements and the privacy bit. Ascending, no duplicates.

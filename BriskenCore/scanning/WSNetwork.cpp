@@ -105,7 +105,10 @@ WSNetwork::WSNetwork() = default;
 WSNetworkPtr WSNetwork::networkWithNetwork(const WSScanEntry& entry)
 {
     auto network = std::make_shared<WSNetwork>();
-    network->ssid_ = entry.ssid.isNull() ? QString() : cleanedSSID(QString::fromUtf8(entry.ssid));
+    if (entry.ssid.isNull())
+        network->ssid_ = QString();
+    else
+        network->setSsidBytes(entry.ssid);
     network->bssid_ = normalizedBSSIDFromBSSID(entry.bssid).value_or(QString());
     network->securityModes_ = secModesOfNetwotk(entry);
     network->phyModes_ = phyModesForNetwork(entry);
@@ -136,6 +139,7 @@ WSNetworkPtr WSNetwork::networkWithWSNetwork(const WSNetwork& source)
     auto copy = std::make_shared<WSNetwork>();
     copy->frequencyWidth_ = source.frequencyWidth_;
     copy->ssid_ = source.ssid_;
+    copy->ssidBytes_ = source.ssidBytes_;
     copy->bssid_ = source.bssid_;
     copy->bssidData_ = source.bssidData_;
     copy->securityModes_ = source.securityModes_;
@@ -185,6 +189,106 @@ QString WSNetwork::cleanedSSID(const QString& ssid)
             cleaned.append(c);
     }
     return cleaned;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` (shortest form, no surrogates, at most
+// U+10FFFF) and its code point; 0 when the bytes there are not one.
+int utf8SequenceAt(const QByteArray& bytes, qsizetype at, char32_t& codePoint)
+{
+    const auto byte = [&](qsizetype i) { return quint8(bytes[i]); };
+    const quint8 lead = byte(at);
+    int length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (byte(at + i) & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    codePoint = value;
+    return length;
+}
+
+} // namespace
+
+bool WSNetwork::ssidNeedsBytes(const QByteArray& bytes)
+{
+    char32_t codePoint = 0;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = utf8SequenceAt(bytes, at, codePoint);
+        if (length == 0)
+            return true;
+        at += length;
+    }
+    return false;
+}
+
+QString WSNetwork::ssidTextFromBytes(const QByteArray& bytes)
+{
+    if (!ssidNeedsBytes(bytes))
+        return cleanedSSID(QString::fromUtf8(bytes));
+    // Not UTF-8 (an older single-byte or double-byte encoding, or noise). Guessing the encoding
+    // would make a Latin-1 "B\xFCro" look exactly like the UTF-8 "Büro", two networks shown as one;
+    // escaping keeps every such name apart and tells the user what was sent.
+    QString text;
+    const auto escape = [&text](quint8 b) {
+        text += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    };
+    char32_t codePoint = 0;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = utf8SequenceAt(bytes, at, codePoint);
+        if (length == 0) {
+            escape(quint8(bytes[at]));
+            ++at;
+            continue;
+        }
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        const auto category = QChar::category(codePoint);
+        if (codePoint == U'\\') {
+            text += QStringLiteral("\\\\");
+        } else if (category == QChar::Other_Control || category == QChar::Other_Format) {
+            for (int i = 0; i < length; ++i)
+                escape(quint8(bytes[at + i]));
+        } else {
+            text += character;
+        }
+        at += length;
+    }
+    return text;
+}
+
+void WSNetwork::setSsidBytes(const QByteArray& bytes)
+{
+    ssid_ = ssidTextFromBytes(bytes);
+    if (ssidNeedsBytes(bytes))
+        ssidBytes_ = bytes;
+    else
+        ssidBytes_.reset();
+}
+
+bool WSNetwork::hasSameSSID(const WSNetwork& other) const
+{
+    if (ssid_.has_value() != other.ssid_.has_value())
+        return false;
+    return ssidBytes() == other.ssidBytes();
 }
 
 std::optional<QString> WSNetwork::normalizedBSSIDFromBSSID(const std::optional<QString>& bssid)
@@ -283,7 +387,7 @@ WSCodeList WSNetwork::secModesOfNetwotk(const WSScanEntry& entry)
     if (entry.securityModes) {
         WSCodeList codes;
         for (const qint64 code : *entry.securityModes) {
-            if (code >= 0 && code <= 13 && !codes.contains(code))
+            if (code >= 0 && code <= ORSecurityModeEnhancedOpen && !codes.contains(code))
                 codes.append(code);
         }
         std::sort(codes.begin(), codes.end());
@@ -343,6 +447,7 @@ QString WSNetwork::stringForSecurityModes(const WSCodeList& modes)
             if (!has(9))
                 texts.append(QStringLiteral("WPA3-Enterprise"));
             break;
+        case ORSecurityModeEnhancedOpen: texts.append(QStringLiteral("Enhanced Open")); break;
         case kSecurityUnknown: texts.append(QStringLiteral("Unknown")); break;
         default: break;
         }
@@ -396,14 +501,17 @@ void WSNetwork::parseIEData(const std::optional<QByteArray>& data)
     pass.phyModes = phyModes_;
     WSInformationElementReader::applyElements(*data, pass);
 
-    frequencyWidth_ = std::max(frequencyWidth_, pass.width);
+    // The width the record came with is a floor for what the capability elements allow; an
+    // operation element says how wide the network is, whatever it was taken for before.
+    frequencyWidth_ = pass.operatingFromElements ? pass.width : std::max(frequencyWidth_, pass.width);
     securityModes_ = pass.securityModes;
     phyModes_ = pass.phyModes;
     if (pass.centerChannel)
         centerChannel_ = *pass.centerChannel;
     if (pass.centerChannel1)
         centerChannel1_ = *pass.centerChannel1;
-    if (wifiBand_ == 2) {
+    const bool centreFromOperation = pass.operatingFromElements && pass.centerChannel && *pass.centerChannel != 0;
+    if (wifiBand_ == 2 && !centreFromOperation) {
         const int centre =
             centerChannelForBandChannelWidthPreferLower(ORWiFiBand6GHz, int(primary), int(frequencyWidth_), false);
         centerChannel_ = quint64(std::max(0, centre));
@@ -412,11 +520,22 @@ void WSNetwork::parseIEData(const std::optional<QByteArray>& data)
     if (centerChannel_ == 0)
         centerChannel_ = primary;
     isSecondaryChannelLower_ = pass.secondaryChannelLower;
-    if (wifiBand_ == 0 && phyModes_) {
-        phyModes_->removeAll(5);
-        if (phyModes_->isEmpty())
-            phyModes_ = WSCodeList{2, 3, 4};
-    }
+    // "ac" cannot be on 2.4 GHz. A list that held nothing else stands for the 2.4 GHz modes; a
+    // list that was empty to begin with says only what the elements show, which is nothing.
+    if (wifiBand_ == 0 && phyModes_ && phyModes_->removeAll(5) > 0 && phyModes_->isEmpty())
+        phyModes_ = WSCodeList{2, 3, 4};
+}
+
+std::optional<quint64> WSNetwork::secondSegmentCentreChannel() const
+{
+    // Two 80 MHz segments more than 16 channels apart; 160 MHz written with both centres has
+    // them 8 apart, and a contiguous channel keeps the second centre 0 or equal to the first.
+    if (frequencyWidth_ != 160 || centerChannel1_ == 0 || centerChannel_ == 0)
+        return std::nullopt;
+    const qint64 apart = qint64(centerChannel1_) - qint64(centerChannel_);
+    if (apart > 16 || apart < -16)
+        return centerChannel1_;
+    return std::nullopt;
 }
 
 quint64 WSNetwork::numberBSSID() const
@@ -568,6 +687,7 @@ WSNetworkPtr WSNetwork::combine(const WSNetwork* other, bool subtract) const
     const WSNetwork& b = other ? *other : *null;
     auto result = std::make_shared<WSNetwork>();
     result->ssid_ = ssid_ ? ssid_ : b.ssid_;
+    result->ssidBytes_ = ssid_ ? ssidBytes_ : b.ssidBytes_;
     result->bssid_ = bssid_ ? bssid_ : b.bssid_;
     result->bssidData_ = bssidData_ ? bssidData_ : b.bssidData_;
     result->securityModes_ = securityModes_ ? securityModes_ : b.securityModes_;
@@ -669,6 +789,7 @@ WSMathValue WSNetwork::valueInPointBetweenPoints(const std::shared_ptr<WSPointWi
 
     auto result = std::make_shared<WSNetwork>();
     result->ssid_ = ra->ssid_ ? ra->ssid_ : rb->ssid_;
+    result->ssidBytes_ = ra->ssid_ ? ra->ssidBytes_ : rb->ssidBytes_;
     result->bssid_ = ra->bssid_ ? ra->bssid_ : rb->bssid_;
     result->bssidData_ = ra->bssidData_ ? ra->bssidData_ : rb->bssidData_;
     result->securityModes_ = ra->securityModes_ ? ra->securityModes_ : rb->securityModes_;
@@ -773,6 +894,9 @@ WSMathValue WSNetwork::valueByClampingToValues(const WSMathValue& bound1, const 
 void WSNetwork::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
     coder.encodeString(QStringLiteral("ssid"), ssid_.value_or(QString()));
+    // Written only for names that are not UTF-8, so archives of every other network stay as they were.
+    if (ssidBytes_)
+        coder.encodeData(QStringLiteral("ssidBytes"), *ssidBytes_);
     coder.encodeString(QStringLiteral("bssid"), bssid_.value_or(QString()));
     coder.encodeData(QStringLiteral("bssidData"), bssidData_.value_or(QByteArray()));
     coder.encodeValue(QStringLiteral("securityModes"), codeArray(securityModes_));
@@ -808,6 +932,11 @@ WSNetworkPtr WSNetwork::initWithCoder(BriskenKeyedUnarchiver& coder)
 
     const QString ssid = coder.decodeString(QStringLiteral("ssid"));
     network->ssid_ = ssid.isNull() ? QString() : cleanedSSID(ssid);
+    if (coder.containsKey(QStringLiteral("ssidBytes"))) {
+        const QByteArray bytes = coder.decodeData(QStringLiteral("ssidBytes"));
+        if (!bytes.isNull())
+            network->setSsidBytes(bytes);
+    }
     const QString bssid = coder.decodeString(QStringLiteral("bssid"));
     network->bssid_ = normalizedBSSIDFromBSSID(bssid.isNull() ? std::nullopt : std::optional<QString>(bssid))
                           .value_or(QString());

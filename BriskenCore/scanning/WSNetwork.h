@@ -64,6 +64,12 @@ public:
     static QString frequencyStringFromChanelNumber(qint64 channel);
     // SSID text with every control and format character removed.
     static QString cleanedSSID(const QString& ssid);
+    // The text shown and stored for SSID bytes as broadcast. Valid UTF-8 is its text (cleaned as
+    // above). Anything else keeps each valid character and writes every other byte as "\xHH" and a
+    // backslash as "\\", so that two different byte strings never give the same text.
+    static QString ssidTextFromBytes(const QByteArray& bytes);
+    // True when the bytes are not UTF-8 and have to be kept beside the text.
+    static bool ssidNeedsBytes(const QByteArray& bytes);
 
     // ---- instance operations
     // Reads the information elements into width, centre channels, PHY and security modes.
@@ -89,7 +95,13 @@ public:
     // ---- fields
     QString ssid() const { return ssid_.value_or(QString()); }
     const std::optional<QString>& ssidValue() const { return ssid_; }
-    void setSsid(std::optional<QString> ssid) { ssid_ = std::move(ssid); }
+    void setSsid(std::optional<QString> ssid) { ssid_ = std::move(ssid); ssidBytes_.reset(); }
+    // The SSID as broadcast: the kept bytes of an SSID that is not UTF-8, else the text's UTF-8.
+    QByteArray ssidBytes() const { return ssidBytes_ ? *ssidBytes_ : ssid().toUtf8(); }
+    // Sets both the bytes and the text made from them.
+    void setSsidBytes(const QByteArray& bytes);
+    // Same network name, byte for byte.
+    bool hasSameSSID(const WSNetwork& other) const;
     QString bssid() const { return bssid_.value_or(QString()); }
     const std::optional<QString>& bssidValue() const { return bssid_; }
     void setBssid(std::optional<QString> bssid) { bssid_ = std::move(bssid); }
@@ -148,6 +160,9 @@ public:
     quint64 centerChannel1() const { return centerChannel1_; }
     void setCenterChannel1(quint64 channel) { centerChannel1_ = channel; }
     bool isSecondaryChannelLower() const { return isSecondaryChannelLower_; }
+    // The centre channel of the second 80 MHz segment of an 80+80 MHz network; nothing for a
+    // network on one contiguous channel.
+    std::optional<quint64> secondSegmentCentreChannel() const;
 
     // ---- WSMathProtocol
     QString description() const override;
@@ -178,6 +193,8 @@ private:
     WSNetworkPtr scaled(double factor, bool divide) const;
 
     std::optional<QString> ssid_;
+    // Only for SSIDs that are not UTF-8: the bytes the text was made from.
+    std::optional<QByteArray> ssidBytes_;
     std::optional<QString> bssid_;
     std::optional<QByteArray> bssidData_;
     std::optional<WSCodeList> securityModes_;

@@ -221,17 +221,31 @@ void WSWlanScanResult::calculateInterferenceValuesSimilarBSSIDsAsOneDevice(bool 
     dropIndex();
 
     const size_t count = scanResultArray_.size();
-    std::vector<double> low(count, 0.0);
-    std::vector<double> high(count, 0.0);
+    // Each record covers one frequency range, or two for an 80+80 MHz channel (an empty second
+    // range, low equal to high, overlaps nothing).
+    std::vector<double> low(count, 0.0), high(count, 0.0), low1(count, 0.0), high1(count, 0.0);
     for (size_t i = 0; i < count; ++i) {
         const WSNetworkPtr& r = scanResultArray_[i];
         if (!r)
             continue;
         const double centre = r->centerChannelFrequency();
+        if (const auto second = r->secondSegmentCentreChannel()) {
+            low[i] = centre - 40.0;
+            high[i] = centre + 40.0;
+            const double centre1 = frequencyForChannelAndBand(qint64(*second), r->wifiBand());
+            low1[i] = centre1 - 40.0;
+            high1[i] = centre1 + 40.0;
+            continue;
+        }
         const double half = double(r->frequencyWidth() / 2);
         low[i] = centre - half;
         high[i] = centre + half;
     }
+    const auto overlaps = [&](size_t a, size_t b) {
+        const auto meet = [](double l0, double h0, double l1, double h1) { return l0 < h1 && l1 < h0 && l0 < h0 && l1 < h1; };
+        return meet(low[a], high[a], low[b], high[b]) || meet(low1[a], high1[a], low[b], high[b]) ||
+               meet(low[a], high[a], low1[b], high1[b]) || meet(low1[a], high1[a], low1[b], high1[b]);
+    };
     for (size_t i = 0; i < count; ++i) {
         const WSNetworkPtr& r = scanResultArray_[i];
         if (!r)
@@ -245,7 +259,7 @@ void WSWlanScanResult::calculateInterferenceValuesSimilarBSSIDsAsOneDevice(bool 
                 break;  // sorted: every later record is as weak
             if (similarAsOneDevice && ((r->numberBSSID() ^ m->numberBSSID()) & kSameDeviceMask) == 0)
                 continue;
-            if (low[j] < high[i] && low[i] < high[j]) {
+            if (overlaps(i, j)) {
                 value = *m->rssi();
                 break;
             }

@@ -16,7 +16,7 @@ struct SecurityNames {
     const char* database;
 };
 
-constexpr std::array<SecurityNames, 10> kSecurityNames{{
+constexpr std::array<SecurityNames, 11> kSecurityNames{{
     {ORSecurityModeOpen, "Open", "Open"},
     {ORSecurityModeWEP, "WEP", "WEP"},
     {ORSecurityModeWPAPersonal, "WPA-Personal", "WPA Personal"},
@@ -26,6 +26,7 @@ constexpr std::array<SecurityNames, 10> kSecurityNames{{
     {ORSecurityModeWPA2Enterprise, "WPA2-Enterprise", "WPA2 Enterprise"},
     {ORSecurityModeWPA3Personal, "WPA3-Personal", "WPA3 Personal"},
     {ORSecurityModeWPA3Enterprise, "WPA3-Enterprise", "WPA3 Enterprise"},
+    {ORSecurityModeEnhancedOpen, "Enhanced Open", "Enhanced Open"},
     {ORSecurityModeUnknown, "Unknown", "Unknown"},
 }};
 
@@ -194,7 +195,14 @@ QList<qint64> securityModesFromStrings(const QStringList& texts)
     if (texts.isEmpty())
         modes.append(ORSecurityModeUnknown);
     for (const QString& text : texts) {
-        const QString trimmed = trimmedOfBrackets(text);
+        QString trimmed = trimmedOfBrackets(text);
+        // "Enhanced Open" holds "Open": take it out first so that it does not also read as open.
+        static const QString kEnhancedOpen = QStringLiteral("Enhanced Open");
+        if (trimmed.contains(kEnhancedOpen) || trimmed.contains(QLatin1StringView("OWE"))) {
+            if (!modes.contains(ORSecurityModeEnhancedOpen))
+                modes.append(ORSecurityModeEnhancedOpen);
+            trimmed.remove(kEnhancedOpen);
+        }
         for (const SecurityToken& token : kSecurityTokens) {
             if (trimmed.contains(QLatin1StringView(token.token), Qt::CaseSensitive) && !modes.contains(token.code))
                 modes.append(token.code);

@@ -18,7 +18,8 @@
 struct BriskenError;
 
 // Security-mode codes as the Wi-Fi interface reports them. Codes 3, 5, 8, 10 and 13 exist on the
-// interface but have no text of their own in this program.
+// interface but have no text of their own in this program. Enhanced Open (opportunistic wireless
+// encryption: open to join, encrypted on the air) is read from the beacon's key management.
 enum ORSecurityMode : qint64 {
     ORSecurityModeOpen = 0,
     ORSecurityModeWEP = 1,
@@ -34,6 +35,7 @@ enum ORSecurityMode : qint64 {
     ORSecurityModeWPA3Personal = 11,
     ORSecurityModeWPA3Enterprise = 12,
     ORSecurityModeWPA3Transition = 13,
+    ORSecurityModeEnhancedOpen = 14,
     ORSecurityModeUnknown = std::numeric_limits<qint64>::max(),
 };
 

@@ -34,9 +34,10 @@ QByteArray htCapabilities(bool fortyCapable)
     return element(45, {fortyCapable ? 0x02 : 0x00, 0x00});
 }
 
+// A network that uses its secondary channel also says so in the STA channel width bit (bit 2).
 QByteArray htOperation(int offset)
 {
-    return element(61, {6, offset, 0, 0, 0});
+    return element(61, {6, offset | (offset != 0 ? 0x04 : 0), 0, 0, 0});
 }
 
 QByteArray vhtOperation(int width, int centre0, int centre1)
@@ -102,7 +103,8 @@ TEST(InformationElements, WidthAndSecondaryChannel)
         {"HT 40 below", htCapabilities(true) + htOperation(3), 0, 20, 40, true},
         {"HT 40 above", htCapabilities(true) + htOperation(1), 0, 20, 40, false},
         {"HT offset 0 clears capability", htCapabilities(true) + htOperation(0) + htOperation(1), 0, 20, 20, false},
-        {"HT operation before capability", htOperation(1) + htCapabilities(true), 0, 20, 20, false},
+        // The operation element says how wide the network is, whatever the order of the elements.
+        {"HT operation before capability", htOperation(1) + htCapabilities(true), 0, 20, 40, false},
         {"HT not capable", htCapabilities(false) + htOperation(3), 0, 20, 20, true},
         {"VHT 160 capable then 80 op", element(191, {0x04, 0, 0, 0}) + vhtOperation(1, 42, 0), 1, 20, 80, false},
         {"VHT 160 capable then op 0", element(191, {0x08, 0, 0, 0}) + vhtOperation(0, 42, 0), 1, 20, 160, false},
@@ -111,7 +113,9 @@ TEST(InformationElements, WidthAndSecondaryChannel)
         {"HE 160", heCapabilities(12), 1, 20, 160, false},
         {"HE 80", heCapabilities(4), 1, 20, 80, false},
         {"HE 20", heCapabilities(0), 1, 20, 20, false},
-        {"entry width is a floor", htCapabilities(true) + htOperation(1), 1, 80, 80, false},
+        {"entry width is a floor", htCapabilities(true), 1, 80, 80, false},
+        {"operation narrows the entry width", htCapabilities(true) + htOperation(1), 1, 80, 40, false},
+        {"HT operation for 20 MHz only", htCapabilities(true) + element(61, {6, 0x03, 0, 0, 0}), 0, 20, 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +242,7 @@ TEST(InformationElements, RandomBlobsStayInBounds)
         const QByteArray exact(blob.constData(), blob.size());
         auto network = record(round % 3, 36, 20, {4}, {4});
         network->parseIEData(exact);
-        EXPECT_LE(network->frequencyWidth(), 160u);
+        EXPECT_LE(network->frequencyWidth(), 320u);
         WSInformationElementReader::securityModesFromElements(exact, round % 2);
         WSInformationElementReader::phyModesFromElements(exact, quint64(round % 3));
     }

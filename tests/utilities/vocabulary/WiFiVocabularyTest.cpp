@@ -55,7 +55,9 @@ TEST(SecurityModeTexts, EveryCodeHasItsDisplayAndDatabaseTextOrNone)
         {11, text("WPA3-Personal"), text("WPA3 Personal")},
         {12, text("WPA3-Enterprise"), text("WPA3 Enterprise")},
         {13, std::nullopt, std::nullopt},
-        {14, std::nullopt, std::nullopt},
+        // Enhanced Open is read from the beacon's key management (the interface has no code of its own below 14).
+        {14, text("Enhanced Open"), text("Enhanced Open")},
+        {15, std::nullopt, std::nullopt},
         {-1, std::nullopt, std::nullopt},
         {kUnknown - 1, std::nullopt, std::nullopt},
         {kUnknown, text("Unknown"), text("Unknown")},
@@ -99,6 +101,9 @@ TEST(SecurityModeParser, TokensAreMatchedAsCaseSensitiveSubstringsInTableOrder)
         // Only leading and trailing brackets go; inner ones are part of the text.
         {{QStringLiteral("[[WPA-Enterprise]]")}, {7}},
         {{QStringLiteral("x"), QStringLiteral("Open")}, {0}},
+        // "Enhanced Open" holds "Open" but is not an open network.
+        {{QStringLiteral("[Enhanced Open"), QStringLiteral("WPA2 Personal]")}, {14, 4}},
+        {{QStringLiteral("OWE")}, {14}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.input.join(QStringLiteral(" | ")).toStdString());
