@@ -88,8 +88,8 @@ qint64 BriskenDiscoverFilterItem::securityCodeForFilterValue(int code)
     static const qint64 codes[] = {ORSecurityModeOpen,          ORSecurityModeWEP,         ORSecurityModeWPAPersonal,
                                    ORSecurityModeWPA2Personal,  ORSecurityModeWPA3Personal, ORSecurityModeDynamicWEP,
                                    ORSecurityModeWPAEnterprise, ORSecurityModeWPA2Enterprise,
-                                   ORSecurityModeWPA3Enterprise, ORSecurityModeUnknown};
-    if (code < 1 || code > 10)
+                                   ORSecurityModeWPA3Enterprise, ORSecurityModeUnknown, ORSecurityModeEnhancedOpen};
+    if (code < 1 || code > 11)
         return -1;
     return codes[code - 1];
 }
@@ -124,8 +124,8 @@ bool BriskenDiscoverFilterItem::acceptsNetwork(BriskenNetworkStatistic& n) const
                 return true;
             break;
         case BriskenDiscoverFilterTypeChannelWidth: {
-            static const quint64 widths[] = {20, 40, 80, 160};
-            if (code >= 1 && code <= 4 && n.frequencyWidth() == widths[code - 1])
+            static const quint64 widths[] = {20, 40, 80, 160, 320};
+            if (code >= 1 && code <= 5 && n.frequencyWidth() == widths[code - 1])
                 return true;
             break;
         }
@@ -168,6 +168,8 @@ QString BriskenDiscoverFilterItem::valueText(unsigned type, const QVariant& valu
             return QLatin1String(names[code - 1]);
         if (code == 10)
             return localizedString(QStringLiteral("FILTER_SECURITY_UNKNOWN"), QStringLiteral("Unknown"));
+        if (code == 11)
+            return QStringLiteral("Enhanced Open");
         return QString();
     }
     case BriskenDiscoverFilterTypePHYMode: {
@@ -177,8 +179,8 @@ QString BriskenDiscoverFilterItem::valueText(unsigned type, const QVariant& valu
     case BriskenDiscoverFilterTypeChannel:
         return QString::number(code);
     case BriskenDiscoverFilterTypeChannelWidth: {
-        static const char* widths[] = {"20", "40", "80", "160"};
-        return code >= 1 && code <= 4 ? QString::fromLatin1(widths[code - 1]) : QString();
+        static const char* widths[] = {"20", "40", "80", "160", "320"};
+        return code >= 1 && code <= 5 ? QString::fromLatin1(widths[code - 1]) : QString();
     }
     case BriskenDiscoverFilterTypeVendor:
     case BriskenDiscoverFilterTypeSearchText:

@@ -113,9 +113,9 @@ QList<QPair<QString, QVariant>> BriskenDiscoverFiltersController::valueItems(con
     switch (type) {
     case BriskenDiscoverFilterTypeBand: coded(sixGHz ? 3 : 2); break;
     case BriskenDiscoverFilterTypeSignalStrength: coded(5); break;
-    case BriskenDiscoverFilterTypeSecurity: coded(10); break;
+    case BriskenDiscoverFilterTypeSecurity: coded(11); break;
     case BriskenDiscoverFilterTypePHYMode: coded(6); break;
-    case BriskenDiscoverFilterTypeChannelWidth: coded(4); break;
+    case BriskenDiscoverFilterTypeChannelWidth: coded(5); break;
     case BriskenDiscoverFilterTypeChannel:
         for (const qint64 c : channels_)
             items << qMakePair(QString::number(c), QVariant(c));

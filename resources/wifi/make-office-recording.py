@@ -72,9 +72,72 @@ add("wpa1", "ArchiveNet", "cisco", 0xFF01, 0, 3, 20, [2], [2, 3], -87)
 add("meraki24", "Meraki Demo", "meraki", 0xCC02, 0, 11, 20, [4, 11], [2, 3, 4, 6], -84)
 add("samsung6", "Galaxy Tab Hotspot", "samsung", 0x8813, 2, 21, 80, [11], [6], -80, first=8)
 
+# Networks read from their beacons alone: no security or PHY list and no width are recorded, so the
+# scanner shows what their information elements say. Their signal wobbles with a random sequence of
+# their own, which keeps every other network of the recording as it was.
+def element(eid, body):
+    return "%02x%02x%s" % (eid, len(body) // 2, body)
+
+
+def ssid_element(name):
+    return element(0, name.encode("utf-8").hex() if isinstance(name, str) else name.hex())
+
+
+RATES_5 = element(1, "8c129824b048606c")
+HT_CAPS = element(45, "ef0917ffff" + "00" * 21)                      # 40 MHz capable
+VHT_CAPS_160 = element(191, "36718003faff0000faff0000")             # 160 MHz capable
+HE_CAPS_160 = element(255, "23" + "010000000000" + "0c" + "00" * 10 + "faff" * 4)
+
+
+def ht_operation(primary, offset, any_width):
+    return element(61, "%02x%02x" % (primary, offset | (4 if any_width else 0)) + "00" * 20)
+
+
+def vht_operation(width, centre0, centre1=0):
+    return element(192, "%02x%02x%02xfcff" % (width, centre0, centre1))
+
+
+def rsn(akms, capabilities):
+    body = "0100" "000fac04" "0100" "000fac04" + "%02x00" % len(akms) + "".join(akms) + "%02x00" % capabilities
+    return element(48, body)
+
+
+MFP_REQUIRED, MFP_CAPABLE = 0x40, 0x80
+beacon_plan = []
+
+
+def add_beacon(key, ssid, vendor, serial, band, channel, ies, rssi):
+    bssid = "%s:%02x:%02x:%02x" % (VENDORS[vendor], (serial >> 16) & 255, (serial >> 8) & 255, serial & 255)
+    entry = {"ssid": ssid, "bssid": bssid, "channel": channel, "band": band, "frequency": freq(band, channel),
+             "capability": 17, "noise": -95, "ies": ssid_element(ssid) + ies}
+    if isinstance(ssid, bytes):
+        # Not UTF-8: the bytes go in "ssidHex", the text only names it for the reader of the file.
+        entry["ssid"] = ssid.decode("latin-1")
+        entry["ssidHex"] = ssid.hex()
+    networks[key] = entry
+    beacon_plan.append((key, rssi, 0, 99))
+
+
+# Enhanced Open: opportunistic wireless encryption, open to join and encrypted on the air.
+add_beacon("owe", "Harbour Café Open", "ruckus", 0x7702, 1, 44,
+           RATES_5 + HT_CAPS + ht_operation(44, 0, False) + VHT_CAPS_160 + vht_operation(0, 0)
+           + rsn(["000fac12"], MFP_REQUIRED | MFP_CAPABLE), -73)
+# WPA3-Enterprise: 802.1X with SHA-256 and management-frame protection required, 80 MHz on 116-128.
+add_beacon("wpa3ent", "Lindqvist Secure", "aruba", 0x10F1, 1, 120,
+           RATES_5 + HT_CAPS + ht_operation(120, 3, True) + VHT_CAPS_160 + vht_operation(1, 122)
+           + HE_CAPS_160 + rsn(["000fac05"], MFP_REQUIRED | MFP_CAPABLE), -64)
+# A VHT access point that could use 160 MHz but operates on 20 MHz of channel 48.
+add_beacon("pods", "Meeting Pods", "netgear", 0x2204, 1, 48,
+           RATES_5 + HT_CAPS + ht_operation(48, 0, False) + VHT_CAPS_160 + vht_operation(0, 0)
+           + HE_CAPS_160 + rsn(["000fac02", "000fac08"], MFP_CAPABLE), -62)
+# A name in an older single-byte encoding (Latin-1 "Büro Nord"), not UTF-8.
+add_beacon("latin1", b"B\xfcro Nord", "avm", 0x4403, 1, 100,
+           RATES_5 + HT_CAPS + ht_operation(100, 1, True) + rsn(["000fac02"], 0), -81)
+
 SCANS = 18
 FAILING = 9
 scans = []
+beacon_rng = random.Random(20261217)
 for s in range(SCANS):
     if s == FAILING:
         scans.append({"error": {"domain": "com.tarvo.Brisken.wifi.error", "code": -3931,
@@ -88,6 +151,8 @@ for s in range(SCANS):
         if base < -84 and rng.random() < 0.2:
             continue
         entries.append({"ref": key, "rssi": int(base + rng.randint(-3, 3))})
+    for key, base, first, last in beacon_plan:
+        entries.append({"ref": key, "rssi": int(base + beacon_rng.randint(-3, 3))})
     scans.append(entries)
 
 recording = {

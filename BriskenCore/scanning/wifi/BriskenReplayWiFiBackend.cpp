@@ -29,7 +29,9 @@ std::unique_ptr<BriskenReplayWiFiBackend> BriskenReplayWiFiBackend::fromFile(con
 WSScanEntry BriskenReplayWiFiBackend::entryFromJson(const QJsonObject& o)
 {
     WSScanEntry e;
-    if (o.contains(QStringLiteral("ssid")))
+    if (o.contains(QStringLiteral("ssidHex")))
+        e.ssid = QByteArray::fromHex(o.value(QStringLiteral("ssidHex")).toString().toLatin1());
+    else if (o.contains(QStringLiteral("ssid")))
         e.ssid = o.value(QStringLiteral("ssid")).toString().toUtf8();
     e.bssid = o.value(QStringLiteral("bssid")).toString();
     e.channel = o.value(QStringLiteral("channel")).toInt();

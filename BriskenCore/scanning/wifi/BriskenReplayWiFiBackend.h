@@ -25,7 +25,8 @@
 //             {"power": false, "seconds": 40}]
 // }
 //
-// A scan is a list of networks (or {"networks": [...]}); an entry with "ref" starts from the
+// An SSID that is not UTF-8 is recorded as "ssidHex" (its bytes in hexadecimal), which wins over
+// "ssid". A scan is a list of networks (or {"networks": [...]}); an entry with "ref" starts from the
 // named network of "networks" and overrides its fields, so that a long recording stays small.
 // {"error": ...} makes that scan fail with the error; {"power": false, "seconds": n} switches the
 // radio off for n seconds (that scan and every scan until then fail, and powerOn() says NO).

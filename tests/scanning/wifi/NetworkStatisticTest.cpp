@@ -103,11 +103,15 @@ TEST(NetworkStatistic, VendorTypeAndBandTexts)
     EXPECT_EQ(s.valueForKey(QStringLiteral("band")).toString(), QStringLiteral("2.4"));
     EXPECT_EQ(s.phyMode(), std::optional<qint64>(4));
 
-    // No PHY list and no elements at all: a 2.4 GHz network reads as b/g/n, a 5 GHz one as none.
+    // No PHY list and no elements at all: nothing is known, on 2.4 GHz as on 5 GHz; no b/g/n is
+    // made up. A radio that named only "ac" on 2.4 GHz still reads as b/g/n.
     WSScanEntry bare = sighting(-60);
     bare.phyModes.reset();
-    EXPECT_EQ(BriskenNetworkStatistic(bare).phyModes(), std::optional<QList<qint64>>(QList<qint64>{2, 3, 4}));
-    EXPECT_EQ(BriskenNetworkStatistic(bare).phyMode(), std::optional<qint64>(4));
+    EXPECT_FALSE(BriskenNetworkStatistic(bare).phyModes().has_value());
+    EXPECT_FALSE(BriskenNetworkStatistic(bare).phyMode().has_value());
+    WSScanEntry onlyAc = sighting(-60);
+    onlyAc.phyModes = QList<qint64>{5};
+    EXPECT_EQ(BriskenNetworkStatistic(onlyAc).phyModes(), std::optional<QList<qint64>>(QList<qint64>{2, 3, 4}));
     bare.channel = 36;
     bare.band = WSScanEntry::Band::GHz5;
     EXPECT_FALSE(BriskenNetworkStatistic(bare).phyMode().has_value());
@@ -130,16 +134,24 @@ TEST(NetworkStatistic, WidthsAndCentreChannels)
     six.channelWidthMHz = 0;
     EXPECT_EQ(BriskenNetworkStatistic(six).centerChannel(), 37u);
 
-    // 5 GHz elements say 160 MHz (VHT Operation width byte 2); the radio's 80 MHz wins, an
-    // unknown radio width keeps what the elements said.
+    // 5 GHz elements that only say what the network could do (VHT Capabilities allowing 160):
+    // the radio's 80 MHz wins. An operation element (VHT Operation width byte 2, the older way
+    // of writing 160) says what the network does and wins over the radio.
     WSScanEntry five = makeEntry(QStringLiteral("Hall"), QStringLiteral("00:11:22:33:44:77"), {4}, 36);
-    five.informationElements = QByteArray::fromHex("c003022a32");
+    five.informationElements = QByteArray::fromHex("bf0c36718003faff0000faff0000");
     five.channelWidthMHz = 80;
     EXPECT_EQ(BriskenNetworkStatistic(five).frequencyWidth(), 80u);
     five.channelWidthMHz = 0;
+    EXPECT_EQ(BriskenNetworkStatistic(five).frequencyWidth(), 160u);
+    five.informationElements = QByteArray::fromHex("c003023200");
+    five.channelWidthMHz = 80;
+    BriskenNetworkStatistic operating(five);
+    EXPECT_EQ(operating.frequencyWidth(), 160u);
+    EXPECT_EQ(operating.centerChannel(), 50u);
+    five.channelWidthMHz = 0;
     BriskenNetworkStatistic elementsOnly(five);
     EXPECT_EQ(elementsOnly.frequencyWidth(), 160u);
-    EXPECT_EQ(elementsOnly.centerChannel(), 42u);
+    EXPECT_EQ(elementsOnly.centerChannel(), 50u);
 
     // A 40 MHz 2.4 GHz network reads "+1" or "-1" by where its centre lies.
     WSScanEntry ht = makeEntry(QStringLiteral("Desk"), QStringLiteral("00:11:22:33:44:88"), {4}, 1);
@@ -147,10 +159,17 @@ TEST(NetworkStatistic, WidthsAndCentreChannels)
     BriskenNetworkStatistic up(ht);
     EXPECT_EQ(channelStringsForNetworkStat(up), QStringLiteral("1, +1"));
     ht.channel = 11;
-    ht.informationElements = QByteArray::fromHex("2d0102" "3d020b03");
+    // HT Operation: secondary channel below (offset 3) and any width allowed (bit 2).
+    ht.informationElements = QByteArray::fromHex("2d0102" "3d020b07");
     BriskenNetworkStatistic down(ht);
     EXPECT_TRUE(down.isSecondaryChannelLower());
     EXPECT_EQ(channelStringsForNetworkStat(down), QStringLiteral("11, -1"));
+    // The same offset with the width held at 20 MHz (bit 2 clear): the network uses 20 MHz,
+    // whatever the radio said.
+    ht.informationElements = QByteArray::fromHex("2d0102" "3d020b03");
+    BriskenNetworkStatistic held(ht);
+    EXPECT_EQ(held.frequencyWidth(), 20u);
+    EXPECT_EQ(channelStringsForNetworkStat(held), QStringLiteral("11"));
     ht.channelWidthMHz = 20;
     ht.informationElements.clear();
     BriskenNetworkStatistic narrow(ht);
