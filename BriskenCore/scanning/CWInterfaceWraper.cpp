@@ -214,7 +214,10 @@ bool CWInterfaceWraper::joinOnce(const WSScanEntry& network, BriskenError* error
 {
     const WSCodeList modes = WSNetwork::secModesOfNetwotk(network);
     const BriskenSecurityClass cls = securityClassForModes(modes);
-    const QString ssidKey = QString::fromUtf8(network.ssid);
+    // Stored profiles are keyed by the name as UTF-8 text; a name that is not UTF-8 takes its
+    // escaped form, so that two such networks never share one stored profile.
+    const QString ssidKey = WSNetwork::ssidNeedsBytes(network.ssid) ? WSNetwork::ssidTextFromBytes(network.ssid)
+                                                                    : QString::fromUtf8(network.ssid);
     CWNetworkProfileStorage& storage = CWNetworkProfileStorage::sharedStorage();
 
     std::optional<CWNetworkConnectProfile> profile = storage.storedProfileForSSID(ssidKey, cls);

@@ -5,6 +5,7 @@
 #include "BriskenLocalization.h"
 #include "CWInterfaceWraper.h"
 #include "ORSpeedTestTransfer.h"
+#include "WSNetwork.h"
 #include "WSWlanScanResult.h"
 #include "wifi/BriskenThreadCancellation.h"
 
@@ -492,7 +493,7 @@ int ORSpeedTest::showIperfErrorAlertWithNetworkName(const QString& name, const Q
 
 bool ORSpeedTest::joinNetwork(CWInterfaceWraper& iface, const WSScanEntry& network, QStringList& excluded)
 {
-    const QString ssid = QString::fromUtf8(network.ssid);
+    const QString ssid = WSNetwork::ssidTextFromBytes(network.ssid);
     BriskenError lastError;
     int attempts = 0;
     for (;;) {
@@ -581,7 +582,7 @@ bool ORSpeedTest::testSpeedWithCWNetworksArray(const QList<WSScanEntry>& network
         WSNetworkPtr record = scanResult ? scanResult->networkWithNormalizedBSSID(joinedKey) : nullptr;
         // Without a record the tests still run (the user sees them happen); nothing is stored.
         const WSNetworkPtr target = record ? record : WSNetwork::networkWithNetwork(network);
-        const QString name = record ? record->ssid() : QString::fromUtf8(network.ssid);
+        const QString name = record ? record->ssid() : WSNetwork::ssidTextFromBytes(network.ssid);
 
         for (qint64 i = 0; i < delayMs / 100 + 1; ++i) {
             if (briskenCurrentThreadCancelled())
@@ -628,7 +629,7 @@ bool ORSpeedTest::testSpeedWithCWNetworksArray(const QList<WSScanEntry>& network
             iface->disassociate();
             BriskenError error;
             if (!iface->associateToNetwork(n, &error))
-                std::fprintf(stderr, "Error associate to network %s(%s): %s\n", qPrintable(QString::fromUtf8(n.ssid)),
+                std::fprintf(stderr, "Error associate to network %s(%s): %s\n", qPrintable(WSNetwork::ssidTextFromBytes(n.ssid)),
                              qPrintable(n.bssid), qPrintable(error.message));
             break;
         }

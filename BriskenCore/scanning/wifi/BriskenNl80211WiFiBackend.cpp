@@ -1,6 +1,7 @@
 #include "BriskenNl80211WiFiBackend.h"
 
 #include "CWInterfaceWraper.h"
+#include "WSNetwork.h"
 #include "wifi/BriskenNl80211Parser.h"
 #include "wifi/BriskenThreadCancellation.h"
 
@@ -310,7 +311,7 @@ std::optional<QString> BriskenNl80211WiFiBackend::ssid() const
     dumpScan(nullptr, &current);
     if (!current)
         return std::nullopt;
-    return QString::fromUtf8(current->ssid);
+    return WSNetwork::ssidTextFromBytes(current->ssid);
 }
 
 std::optional<QString> BriskenNl80211WiFiBackend::bssid() const
@@ -404,7 +405,7 @@ QStringList BriskenNl80211WiFiBackend::rememberedNetworkSSIDs() const
     if (!nm_)
         return list;
     for (const auto& saved : nm_->savedWiFiConnections())
-        list << QString::fromUtf8(saved.ssid);
+        list << WSNetwork::ssidTextFromBytes(saved.ssid);
     return list;
 }
 

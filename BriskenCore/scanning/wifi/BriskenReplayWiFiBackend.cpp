@@ -1,6 +1,7 @@
 #include "BriskenReplayWiFiBackend.h"
 
 #include "CWInterfaceWraper.h"
+#include "WSNetwork.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -265,7 +266,7 @@ bool BriskenReplayWiFiBackend::join(const WSScanEntry& network, const CWNetworkC
         for (const WSScanEntry& e : scan.entries) {
             if (e.bssid.compare(network.bssid, Qt::CaseInsensitive) != 0)
                 continue;
-            ssid_ = QString::fromUtf8(e.ssid);
+            ssid_ = WSNetwork::ssidTextFromBytes(e.ssid);
             bssid_ = e.bssid;
             txRate_ = recording_.value(QStringLiteral("joinTxRate")).toDouble(144.4);
             return true;
