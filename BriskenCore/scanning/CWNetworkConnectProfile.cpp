@@ -14,6 +14,7 @@ BriskenSecurityClass securityClassForModes(const QList<qint64>& securityModes)
         case ORSecurityModeWPA3Enterprise:
             return BriskenSecurityClass::Enterprise;
         case ORSecurityModeOpen:
+        case ORSecurityModeEnhancedOpen:   // encrypted, but joined without credentials
         case ORSecurityModeUnknown:
             break;
         default:

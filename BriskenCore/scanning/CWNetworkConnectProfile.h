@@ -15,8 +15,8 @@ enum class BriskenCredentialDomain { User = 1, System = 2 };
 enum class BriskenSecurityClass { Open = 0, Personal = 1, Enterprise = 2 };
 
 // The class of a network from its security-mode codes: any 802.1X code (WPA/WPA2 Enterprise,
-// their mixed and generic forms, WPA3 Enterprise) makes it Enterprise; any other non-open
-// code Personal.
+// their mixed and generic forms, WPA3 Enterprise) makes it Enterprise; any other code that asks
+// for credentials Personal (Enhanced Open asks for none and is Open).
 BriskenSecurityClass securityClassForModes(const QList<qint64>& securityModes);
 
 // The credentials of one network. On Linux the identity is the reference to a saved connection

@@ -284,13 +284,6 @@ void WSNetwork::setSsidBytes(const QByteArray& bytes)
         ssidBytes_.reset();
 }
 
-bool WSNetwork::hasSameSSID(const WSNetwork& other) const
-{
-    if (ssid_.has_value() != other.ssid_.has_value())
-        return false;
-    return ssidBytes() == other.ssidBytes();
-}
-
 std::optional<QString> WSNetwork::normalizedBSSIDFromBSSID(const std::optional<QString>& bssid)
 {
     if (!bssid)

@@ -100,8 +100,6 @@ public:
     QByteArray ssidBytes() const { return ssidBytes_ ? *ssidBytes_ : ssid().toUtf8(); }
     // Sets both the bytes and the text made from them.
     void setSsidBytes(const QByteArray& bytes);
-    // Same network name, byte for byte.
-    bool hasSameSSID(const WSNetwork& other) const;
     QString bssid() const { return bssid_.value_or(QString()); }
     const std::optional<QString>& bssidValue() const { return bssid_; }
     void setBssid(std::optional<QString> bssid) { bssid_ = std::move(bssid); }

@@ -228,8 +228,7 @@ TEST(RealBeacons, SSIDsThatAreNotUTF8StayApartAndKeepTheirBytes)
         ASSERT_TRUE(back) << error.message.toStdString();
         EXPECT_EQ(back->ssid(), c.text);
         EXPECT_EQ(back->ssidBytes(), c.bytes);
-        EXPECT_TRUE(back->hasSameSSID(*record));
-        EXPECT_TRUE(WSNetwork::networkWithWSNetwork(*back)->hasSameSSID(*record));
+        EXPECT_EQ(WSNetwork::networkWithWSNetwork(*back)->ssidBytes(), c.bytes);
     }
     texts.removeDuplicates();
     EXPECT_EQ(texts.size(), qsizetype(std::size(cases)));
@@ -237,7 +236,8 @@ TEST(RealBeacons, SSIDsThatAreNotUTF8StayApartAndKeepTheirBytes)
     WSNetwork latin, utf8;
     latin.setSsidBytes("B\xFCro");
     utf8.setSsidBytes("B\xC3\xBCro");
-    EXPECT_FALSE(latin.hasSameSSID(utf8));
+    EXPECT_NE(latin.ssidBytes(), utf8.ssidBytes());
+    EXPECT_NE(latin.ssid(), utf8.ssid());
     // A name that is UTF-8 keeps the text it always had, control characters removed.
     utf8.setSsidBytes("Caf\xC3\xA9\n");
     EXPECT_EQ(utf8.ssid(), QStringLiteral("Café"));

@@ -180,6 +180,7 @@ TEST(SecurityClass, FromModes)
     EXPECT_EQ(securityClassForModes({4, 11}), BriskenSecurityClass::Personal);
     EXPECT_EQ(securityClassForModes({4, 9}), BriskenSecurityClass::Enterprise);
     EXPECT_EQ(securityClassForModes({12}), BriskenSecurityClass::Enterprise);
+    EXPECT_EQ(securityClassForModes({14}), BriskenSecurityClass::Open);  // Enhanced Open needs no password
 }
 
 } // namespace
