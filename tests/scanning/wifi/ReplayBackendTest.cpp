@@ -88,6 +88,46 @@ TEST_F(ReplayTest, ScansCycleThroughTheRecording)
     EXPECT_EQ(backend->scan(QByteArray("Harbour Office"), true, &error)->size(), 2);
 }
 
+// The office recording's networks that carry only their beacon's elements: the scanner reads
+// their security, width and name from the elements and the SSID bytes.
+TEST_F(ReplayTest, OfficeRecordingNetworksReadFromTheirBeacons)
+{
+    const QString office = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
+        QStringLiteral("../../../resources/wifi/office-scan.json"));
+    auto backend = BriskenReplayWiFiBackend::fromFile(office);
+    ASSERT_NE(backend, nullptr);
+    BriskenError error;
+    const auto scan = backend->scan(std::nullopt, true, &error);
+    ASSERT_TRUE(scan.has_value());
+    struct Expected {
+        const char* bssid;
+        QString ssid;
+        const char* security;
+        quint64 width;
+        quint64 centre;
+    };
+    const Expected expected[] = {
+        {"60:D0:2C:00:77:02", QStringLiteral("Harbour Café Open"), "Enhanced Open", 20, 44},
+        {"00:0B:86:00:10:F1", QStringLiteral("Lindqvist Secure"), "WPA3-Enterprise", 80, 122},
+        {"38:94:ED:00:22:04", QStringLiteral("Meeting Pods"), "WPA2/WPA3-Personal", 20, 48},
+        {"98:9B:CB:00:44:03", QStringLiteral("B\\xFCro Nord"), "WPA2-Personal", 40, 102},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.bssid);
+        WSNetworkPtr network;
+        for (const WSScanEntry& entry : *scan) {
+            if (entry.bssid.compare(QLatin1String(e.bssid), Qt::CaseInsensitive) == 0)
+                network = WSNetwork::networkWithNetwork(entry);
+        }
+        ASSERT_TRUE(network);
+        EXPECT_EQ(network->ssid(), e.ssid);
+        EXPECT_EQ(WSNetwork::stringForSecurityModes(network->securityModes().value_or(WSCodeList())),
+                  QString::fromLatin1(e.security));
+        EXPECT_EQ(network->frequencyWidth(), e.width);
+        EXPECT_EQ(network->centerChannel(), e.centre);
+    }
+}
+
 TEST_F(ReplayTest, UnreadableRecordingsGiveNoInterface)
 {
     const QString folder = brisken_test::makeTempFolder(QStringLiteral("replay"));
