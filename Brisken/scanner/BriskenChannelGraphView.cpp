@@ -4,6 +4,7 @@
 #include "BriskenGraphPainting.h"
 #include "BriskenLocalization.h"
 #include "BriskenNetworkStatistic.h"
+#include "WSNetwork.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,8 +81,15 @@ void BriskenChannelGraphView::paintEvent(QPaintEvent*)
         const std::optional<double> v = geo::drawnValue(double(n->rssi()), double(n->avgRSSI()), showAverage_);
         if (!v)
             continue;
-        const QPainterPath outline =
-            geo::networkOutline(axis, g, n->centerChannelFrequency(), int(n->frequencyWidth()), *v);
+        QPainterPath outline;
+        if (const auto second = n->secondSegmentCentreChannel()) {
+            // 80+80 MHz: two separate 80 MHz blocks, not one 160 MHz block around the first.
+            outline = geo::networkOutline(axis, g, n->centerChannelFrequency(), 80, *v);
+            outline.addPath(geo::networkOutline(
+                axis, g, frequencyForChannelAndBand(qint64(*second), n->wifiBand()), 80, *v));
+        } else {
+            outline = geo::networkOutline(axis, g, n->centerChannelFrequency(), int(n->frequencyWidth()), *v);
+        }
         const QColor colour = colours_.value(n->bssid(), QColor(120, 120, 120));
         const bool inactive = geo::isInactive(double(n->rssi()));
         if (n->bssid() == active_) {

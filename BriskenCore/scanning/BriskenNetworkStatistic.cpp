@@ -214,6 +214,11 @@ QString BriskenNetworkStatistic::securityMode() const
     return WSNetwork::stringForSecurityModes(securityModes_);
 }
 
+std::optional<quint64> BriskenNetworkStatistic::secondSegmentCentreChannel() const
+{
+    return secondSegmentCentreForWidth(frequencyWidth_, centerChannel_, centerChannel1_);
+}
+
 double BriskenNetworkStatistic::channelFrequency() const
 {
     return frequencyForChannelAndBand(channel_, wifiBand_);

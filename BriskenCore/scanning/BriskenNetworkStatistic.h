@@ -53,6 +53,8 @@ public:
     bool isSecondaryChannelLower() const { return isSecondaryChannelLower_; }
     quint64 centerChannel() const { return centerChannel_; }
     quint64 centerChannel1() const { return centerChannel1_; }
+    // The centre channel of the second segment of an 80+80 MHz network; nothing otherwise.
+    std::optional<quint64> secondSegmentCentreChannel() const;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorTranslator() const { return vendorTranslator_; }
     void setVendorTranslator(std::shared_ptr<DeviceMacToVendorsTranslator> translator) { vendorTranslator_ = std::move(translator); }
     quint64 wifiBand() const { return wifiBand_; }

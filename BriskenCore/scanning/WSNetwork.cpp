@@ -519,16 +519,19 @@ void WSNetwork::parseIEData(const std::optional<QByteArray>& data)
         phyModes_ = WSCodeList{2, 3, 4};
 }
 
+std::optional<quint64> secondSegmentCentreForWidth(quint64 width, quint64 centre, quint64 centre1)
+{
+    if (width != 160 || centre1 == 0 || centre == 0)
+        return std::nullopt;
+    const qint64 apart = qint64(centre1) - qint64(centre);
+    if (apart > 16 || apart < -16)
+        return centre1;
+    return std::nullopt;
+}
+
 std::optional<quint64> WSNetwork::secondSegmentCentreChannel() const
 {
-    // Two 80 MHz segments more than 16 channels apart; 160 MHz written with both centres has
-    // them 8 apart, and a contiguous channel keeps the second centre 0 or equal to the first.
-    if (frequencyWidth_ != 160 || centerChannel1_ == 0 || centerChannel_ == 0)
-        return std::nullopt;
-    const qint64 apart = qint64(centerChannel1_) - qint64(centerChannel_);
-    if (apart > 16 || apart < -16)
-        return centerChannel1_;
-    return std::nullopt;
+    return secondSegmentCentreForWidth(frequencyWidth_, centerChannel_, centerChannel1_);
 }
 
 quint64 WSNetwork::numberBSSID() const

@@ -232,6 +232,10 @@ private:
 std::shared_ptr<WSNetwork> WSTriangleNetworkByClampingToVertexValues(const WSNetwork* network, const WSNetwork* vertex1,
                                                                      const WSNetwork* vertex2, const WSNetwork* vertex3);
 
+// The centre channel of the second 80 MHz segment of an 80+80 MHz channel: a 160 MHz width whose
+// two centres lie more than 16 channels apart. Nothing for a contiguous channel (160 MHz written
+// with both centres has them 8 apart; otherwise the second centre is 0 or the first one).
+std::optional<quint64> secondSegmentCentreForWidth(quint64 width, quint64 centre, quint64 centre1);
 // Centre frequency in MHz of a channel in a band (0 2.4, 1 5, 2 6 GHz); 0 for an unknown band.
 double frequencyForChannelAndBand(qint64 channel, quint64 band);
 // "6, -1" / "1, +1" for 40 MHz 2.4 GHz records, the primary channel otherwise.

@@ -1,7 +1,9 @@
-// The scanner's width and security filters read what the beacon's elements say a network uses.
+// The scanner's width and security filters and its channel graph read what the beacon's elements
+// say a network uses.
 
-#include "scanner/BriskenDiscoverFilterItem.h"
 #include "BriskenNetworkStatistic.h"
+#include "scanner/BriskenChannelGraphView.h"
+#include "scanner/BriskenDiscoverFilterItem.h"
 
 #include <gtest/gtest.h>
 
@@ -51,4 +53,31 @@ TEST(OperatingWidthFilter, WidthAndSecurityFiltersUseWhatTheNetworkOperatesOn)
     EXPECT_FALSE(passes(BriskenDiscoverFilterTypeSecurity, 1, wide));
     EXPECT_FALSE(passes(BriskenDiscoverFilterTypeSecurity, 2, wide));
     EXPECT_EQ(BriskenDiscoverFilterItem::valueText(BriskenDiscoverFilterTypeSecurity, 11), QStringLiteral("Enhanced Open"));
+}
+
+TEST(OperatingWidthFilter, ChannelGraphDrawsEightyPlusEightyAsTwoBlocks)
+{
+    // VHT Operation width 1 with centres 42 and 106 (80+80), and with 42 and 50 (160).
+    auto split = std::make_shared<BriskenNetworkStatistic>(
+        heard(WSScanEntry::Band::GHz5, 36, "c005012a6afcff"));
+    auto whole = std::make_shared<BriskenNetworkStatistic>(
+        heard(WSScanEntry::Band::GHz5, 36, "c005012a32fcff"));
+    ASSERT_EQ(split->secondSegmentCentreChannel(), std::optional<quint64>(106));
+    ASSERT_FALSE(whole->secondSegmentCentreChannel().has_value());
+
+    for (const auto& network : {split, whole}) {
+        BriskenChannelGraphView view;
+        view.resize(1200, 500);
+        view.setType(1);
+        view.setNetworksArray({network});
+        view.setSelectedNetworksBSSIDs({network->bssid()});
+        view.grab();
+        ASSERT_TRUE(view.pathDict().contains(network->bssid()));
+        const QPainterPath outline = view.pathDict().value(network->bssid());
+        const QRectF box = outline.boundingRect();
+        // Between the two 80 MHz blocks of 80+80 lies nothing of the network.
+        const QPointF middle(box.center().x(), box.top() + box.height() * 0.25);
+        EXPECT_EQ(outline.contains(middle), network == whole);
+        EXPECT_EQ(outline.toFillPolygons().size(), network == split ? 2 : 1);
+    }
 }
