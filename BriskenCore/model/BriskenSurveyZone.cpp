@@ -182,10 +182,8 @@ void BriskenSurveyZone::encodeWithCoder(BriskenKeyedArchiver& coder) const
     if (!text.isNull())
         coder.encodeString(kDescriptionKey, text);
     coder.encodeArrayOfObjects(kSnapshotsKey, snapshots());
-    // A zone that has not been calibrated yet keeps no scale in its archive, so that an autosave
-    // taken before calibration still opens; a stored scale is always a valid one.
-    if (isValidScale(scale()))
-        coder.encodeDouble(kScaleKey, scale());
+    // Always written: a zone that has not been calibrated yet has the scale 0, and is restored so.
+    coder.encodeDouble(kScaleKey, isValidScale(scale()) ? scale() : 0.0);
     coder.encodeDouble(kScanDiameterKey, scanDiameterCm());
     const QString guid = mapGuid();
     if (!guid.isNull())
@@ -248,7 +246,8 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithCoder(BriskenKeyed
 
     if (coder.containsKey(kScaleKey)) {
         const double scale = coder.decodeDouble(kScaleKey);
-        if (!zone->setScale(scale)) {
+        // 0 is the scale of a zone not yet calibrated: it stays so, as a new zone is.
+        if (scale != 0.0 && !zone->setScale(scale)) {
             coder.failWithError(QStringLiteral("Zone \"%1\" has the scale %2, which is not a positive number.")
                                     .arg(coder.decodeString(kNameKey))
                                     .arg(scale));

@@ -1,7 +1,6 @@
 // Conversion of the zones and surveys of the old single-file survey document.
 
 #include "BriskenMapImage.h"
-#include "BriskenMapImageValidation.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "WSNetwork.h"
@@ -10,6 +9,7 @@
 #include "WSWlanScanResult.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -50,6 +50,40 @@ int compareNumerically(const QString& a, const QString& b)
     return j < b.size() ? -1 : 0;
 }
 
+// The map of a survey whose plan gives none (no image, an image that cannot be read, a drawing
+// without size): a white map that holds every measured point, so that the data arrive and the
+// project can be saved. Its size stays within the plan images' budget; the scale follows.
+std::shared_ptr<BriskenMapImage> blankMapForPlan(WSPlanData& plan, double* scale)
+{
+    double width = 1000, height = 1000; // centimetres: at least 10 m x 10 m
+    const double margin = std::max(plan.minDistanseBetweenPoints(), 100.0);
+    auto cover = [&](const WSPointWithValuePtr& point) {
+        if (point && std::isfinite(point->x()) && std::isfinite(point->y())) {
+            width = std::max(width, point->x() + margin);
+            height = std::max(height, point->y() + margin);
+        }
+    };
+    for (const auto& point : plan.dataPoints().value_or(std::vector<WSPointWithValuePtr>()))
+        cover(point);
+    if (const auto& positions = plan.apManualPositionDictionary()) {
+        for (auto it = positions->cbegin(); it != positions->cend(); ++it)
+            cover(it.value());
+    }
+    QSizeF points(width * *scale, height * *scale);
+    const double area = points.width() * points.height();
+    if (area > WSPlanData::kMaxImageArea) {
+        const double c = std::sqrt(area / WSPlanData::kMaxImageArea);
+        points /= c;
+        *scale /= c;
+    }
+    // Whole pixels, rounded up: the map only grows past the points.
+    QImage white(int(std::ceil(points.width())), int(std::ceil(points.height())), QImage::Format_RGB32);
+    if (white.isNull())
+        return nullptr;
+    white.fill(Qt::white);
+    return BriskenMapImage::imageWithBitmap(white);
+}
+
 WSPointWithValuePtr convertedPoint(const WSPointWithValuePtr& point, double mapHeightMetres)
 {
     return WSPointWithValue::pointWithXYValue(point->x() / 100.0, mapHeightMetres - point->y() / 100.0, point->value());
@@ -72,17 +106,33 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithZoneData(
         double scale = plan->scale();
         auto image = plan->planImage();
         if (image && !image->isPdf()) {
+            // A bitmap whose file records another resolution is taken at one point per pixel.
+            // A size in points within a pixel of the pixels is the plan's own reduction, which
+            // keeps exact points so that the measured points stay where they were.
             const QSize pixels = image->pixelSize();
-            if (image->size().width() > 0 && image->size().width() != pixels.width()) {
+            if (image->size().width() > 0 && std::abs(image->size().width() - pixels.width()) >= 1.0) {
                 scale *= pixels.width() / image->size().width();
                 image->setSize(QSizeF(pixels));
             }
+            // Many pixels to the point can still leave far more pixels than the plan's budget:
+            // reduced by the plan's own rule, applied to the pixels.
+            const double area = double(pixels.width()) * pixels.height();
+            const double c = std::sqrt(area / WSPlanData::kMaxImageArea);
+            if (c >= 1.2) {
+                if (auto reduced = resizedImage(image, QSizeF(pixels.width() / c, pixels.height() / c))) {
+                    reduced->setSize(image->size() / c);
+                    image = std::move(reduced);
+                    scale /= c;
+                }
+            }
+        } else if (image && image->pixelSize().isEmpty()) {
+            // A PDF page is drawn at one pixel per point.
+            image->setPixelSize(QSize(int(image->size().width()), int(image->size().height())));
         }
-        // Every map that enters a project keeps to the pixel budget; the scale follows.
-        if (image) {
-            double factor = 1.0;
-            image = validMapImageFromImage(image, &factor, 1.0);
-            scale *= factor;
+        if (!image && std::isfinite(scale) && scale > 0) {
+            std::fprintf(stderr, "BriskenSurveyZone::initWithZoneData: the survey \"%s\" has no readable map; "
+                                 "it gets a blank one\n", qPrintable(surveyName));
+            image = blankMapForPlan(*plan, &scale);
         }
         if (!zone->setScale(scale)) {
             if (error)

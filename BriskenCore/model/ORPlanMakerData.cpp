@@ -21,7 +21,11 @@ std::shared_ptr<ORPlanMakerData> ORPlanMakerData::initWithCoder(BriskenKeyedUnar
     const QPointF size = coder.decodePoint(QStringLiteral("size"));
     self->size_ = QSizeF(size.x(), size.y());
     self->scale_ = coder.decodeDouble(QStringLiteral("scale"));
-    self->elements_ = coder.decodeArrayOfObjectsOfClass<ORPlanMakerElement>(QStringLiteral("elements"));
+    // A shape that cannot be read is left out of the drawing; the others still draw.
+    int unreadable = 0;
+    self->elements_ = coder.decodeReadableObjectsOfClass<ORPlanMakerElement>(QStringLiteral("elements"), &unreadable);
+    if (unreadable > 0)
+        std::fprintf(stderr, "ORPlanMakerData::initWithCoder: %d shapes that cannot be read left out\n", unreadable);
     return self;
 }
 
@@ -43,7 +47,10 @@ QImage ORPlanMakerData::drawElementsWithSize(QSizeF target, const ORPlanMakerEle
         return {};
     if (!(target.width() > 0) || !(target.height() > 0))
         target = size_;
-    if (!isPositiveSize(target) || target.width() * target.height() > kMaxRenderPixels) {
+    // A size shrunk to the budget can land a rounding error above it: within a part in a
+    // billion it is the budget.
+    if (!isPositiveSize(target) || target.width() * target.height() > kMaxRenderPixels * (1 + 1e-9)
+        || target.width() > kMaxRenderPixels || target.height() > kMaxRenderPixels) {
         std::fprintf(stderr, "ORPlanMakerData::drawElementsWithSize: refused a drawing of %g x %g points\n",
                      target.width(), target.height());
         return {};

@@ -51,16 +51,32 @@ std::optional<QColor> BriskenArchivedColor::colorFromComponentText(const QByteAr
                             float(values.size() > 3 ? values[3] : 1.0));
 }
 
+namespace {
+// The components under a key in either of the forms archives hold them: component text as bytes
+// (inline or by reference), or, for a grey, the value itself as an inline number.
+std::optional<QColor> colorUnderKey(BriskenKeyedUnarchiver& coder, const QString& key, bool grey)
+{
+    if (coder.isInlineNumberForKey(key)) {
+        const double value = clampedComponent(coder.decodeDouble(key));
+        if (!grey)
+            return std::nullopt;
+        return QColor::fromRgbF(float(value), float(value), float(value), 1.0f);
+    }
+    const auto bytes = coder.decodeBytes(key);
+    return bytes ? BriskenArchivedColor::colorFromComponentText(*bytes, grey) : std::nullopt;
+}
+}
+
 std::shared_ptr<BriskenArchivedColor> BriskenArchivedColor::initWithCoder(BriskenKeyedUnarchiver& coder)
 {
     auto self = std::make_shared<BriskenArchivedColor>();
-    const qint64 space = coder.decodeInt64(QStringLiteral("NSColorSpace"));
+    const qint64 space = coder.decodeIntegerNumber(QStringLiteral("NSColorSpace")).value_or(0);
     if ((space == kCalibratedRGB || space == kDeviceRGB) && coder.containsKey(QStringLiteral("NSRGB")))
-        self->color_ = colorFromComponentText(coder.decodeData(QStringLiteral("NSRGB")), false);
+        self->color_ = colorUnderKey(coder, QStringLiteral("NSRGB"), false);
     else if ((space == kCalibratedWhite || space == kDeviceWhite) && coder.containsKey(QStringLiteral("NSWhite")))
-        self->color_ = colorFromComponentText(coder.decodeData(QStringLiteral("NSWhite")), true);
+        self->color_ = colorUnderKey(coder, QStringLiteral("NSWhite"), true);
     else if (coder.containsKey(QStringLiteral("NSComponents")))
-        self->color_ = colorFromComponentText(coder.decodeData(QStringLiteral("NSComponents")), false);
+        self->color_ = colorUnderKey(coder, QStringLiteral("NSComponents"), false);
     return self;
 }
 

@@ -222,7 +222,20 @@ quint64 BriskenKeyedArchiver::uidForValue(const BriskenArchiveValue& value)
         auto found = m_stringUids.constFind(text);
         if (found != m_stringUids.constEnd())
             return *found;
-        const quint64 uid = appendNode(newString(text));
+        quint64 uid = 0;
+        if (text.contains(QChar(0))) {
+            // The property-list writer takes texts up to their first NUL; a text that holds one
+            // goes in as a string object with its UTF-8 bytes, so every character comes back.
+            const QByteArray bytes = text.toUtf8();
+            plist_t dict = plist_new_dict();
+            plist_dict_set_item(dict, "NS.bytes", plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
+            plist_dict_set_item(dict, "$class",
+                                plist_new_uid(uidForClass(QStringLiteral("NSString"),
+                                                          {QStringLiteral("NSString"), QStringLiteral("NSObject")})));
+            uid = appendNode(dict);
+        } else {
+            uid = appendNode(newString(text));
+        }
         m_stringUids.insert(text, uid);
         return uid;
     }

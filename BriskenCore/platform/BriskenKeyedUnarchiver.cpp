@@ -18,6 +18,9 @@ constexpr double kMaxDateSeconds = 1.0e13;
 // What a decoded object is charged against the decode's allowance besides its value: the
 // object the class creates from it is of about this size.
 constexpr quint64 kObjectCost = 128;
+// What each entry of an object's own dictionary is charged when the object is decoded: looking
+// its keys up reads through the entries, and one dictionary may stand for many objects.
+constexpr quint64 kEntryCost = 16;
 
 using Plist = BriskenBinaryPlist;
 using PType = BriskenBinaryPlist::Type;
@@ -84,7 +87,11 @@ QVariant variantOfNode(const Plist& plist, Plist::Ref node, int depth, bool* ok)
 // containers level upon level, memory. This walk is
 // iterative, remembers finished objects (shared ones are walked once) and refuses cycles,
 // anything nested deeper than kMaxDepth, and graphs that unfold into far more nodes than the
-// file has bytes (an ordinary archive unfolds into fewer).
+// file has bytes (an ordinary archive unfolds into fewer). Objects are remembered by number,
+// and a hand-made offset table can give many numbers the same large container; so every
+// reference the walk reads is also counted, and a file that makes it read more references than
+// it has bytes (an ordinary one holds each of its references once) is refused at that moment,
+// which keeps the check linear in the size of the file.
 class BinaryPlistShape {
 public:
     explicit BinaryPlistShape(const QByteArray& data)
@@ -113,6 +120,8 @@ public:
         std::vector<quint16> height(m_count, 0);
         std::vector<quint64> unfolded(m_count, 0);
         const quint64 unfoldLimit = 8 * m_size + 4096;
+        m_walkLimit = 2 * m_size + 4096;
+        m_walked = 0;
         struct Frame {
             quint64 object;
             std::vector<quint64> children;
@@ -123,12 +132,16 @@ public:
             Frame frame{object, {}, 0};
             if (!childrenOf(object, &frame.children))
                 return false;
+            if (m_walked > m_walkLimit)
+                return false;
             state[object] = Open;
             stack.push_back(std::move(frame));
             return true;
         };
+        const QString repeated = QStringLiteral(
+            "The property list refers to its objects far more often than its size allows; it is not read.");
         if (!push(top))
-            return QStringLiteral("The property list is damaged and cannot be read.");
+            return m_walked > m_walkLimit ? repeated : QStringLiteral("The property list is damaged and cannot be read.");
         while (!stack.empty()) {
             Frame& frame = stack.back();
             if (frame.next == frame.children.size()) {
@@ -159,7 +172,7 @@ public:
             if (stack.size() >= static_cast<size_t>(BriskenKeyedUnarchiver::kMaxDepth))
                 return QStringLiteral("The property list is nested too deeply.");
             if (!push(child))
-                return QStringLiteral("The property list is damaged and cannot be read.");
+                return m_walked > m_walkLimit ? repeated : QStringLiteral("The property list is damaged and cannot be read.");
         }
         return QString();
     }
@@ -174,7 +187,7 @@ private:
     }
 
     // The references held by a container; none for a scalar. False when the object is cut off.
-    bool childrenOf(quint64 object, std::vector<quint64>* children) const
+    bool childrenOf(quint64 object, std::vector<quint64>* children)
     {
         const quint64 entry = m_table + object * m_offsetSize;
         const quint64 offset = readUnsigned(entry, m_offsetSize);
@@ -199,6 +212,10 @@ private:
         const quint64 refs = kind == 0xD ? count * 2 : count;
         if (count > m_table || refs > (m_table - cursor) / m_refSize)
             return false;
+        // Counted before the list is made: past the limit nothing more is read.
+        m_walked += refs;
+        if (m_walked > m_walkLimit)
+            return true;
         children->reserve(refs);
         for (quint64 i = 0; i < refs; ++i)
             children->push_back(readUnsigned(cursor + i * m_refSize, m_refSize));
@@ -211,6 +228,8 @@ private:
     unsigned m_refSize = 0;
     quint64 m_count = 0;
     quint64 m_table = 0;
+    quint64 m_walked = 0;    // references read so far
+    quint64 m_walkLimit = 0;
 };
 
 // Opens the bytes as a binary property list whose object graph has passed the shape check.
@@ -404,14 +423,19 @@ QString BriskenKeyedUnarchiver::className(Ref objectDict)
         failWithError(QStringLiteral("An archived object has no valid class."));
         return QString();
     }
+    // Objects of one class share its class entry: it is read once.
+    if (const auto known = m_classNames.find(classUid); known != m_classNames.end())
+        return known->second;
     const Ref classDict = m_plist.referenceAt(m_objectsFirst, classUid);
-    const Ref name = m_plist.type(classDict) == PType::Dict ? m_plist.find(classDict, "$classname")
-                                                             : BriskenBinaryPlist::kNone;
+    const bool isDict = m_plist.type(classDict) == PType::Dict;
+    if (isDict && !spend(m_plist.count(classDict) * kEntryCost))
+        return QString();
+    const Ref name = isDict ? m_plist.find(classDict, "$classname") : BriskenBinaryPlist::kNone;
     if (m_plist.type(name) != PType::String) {
         failWithError(QStringLiteral("An archived object has no valid class."));
         return QString();
     }
-    return m_plist.string(name);
+    return m_classNames.emplace(classUid, m_plist.string(name)).first->second;
 }
 
 // Reads an "NS.objects" / "NS.keys" list of references into values.
@@ -450,7 +474,10 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
         const QByteArray bytes = m_plist.data(node);
         return spend(quint64(bytes.size())) ? BriskenArchiveValue(bytes) : BriskenArchiveValue();
     }
-    case PType::Dict: break;
+    case PType::Dict:
+        if (!spend(m_plist.count(node) * kEntryCost))
+            return BriskenArchiveValue();
+        break;
     default:
         failWithError(QStringLiteral("Object %1 of the archive has an unknown form.").arg(uid));
         return BriskenArchiveValue();
@@ -517,6 +544,12 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
     }
     if (name == QLatin1String("NSString") || name == QLatin1String("NSMutableString")) {
         const Ref text = m_plist.find(node, "NS.string");
+        const Ref utf8 = m_plist.find(node, "NS.bytes");
+        if (m_plist.type(text) != PType::String && m_plist.type(utf8) == PType::Data) {
+            // A text with characters the plain form cannot carry (a NUL) is kept as its bytes.
+            const QString value = QString::fromUtf8(m_plist.data(utf8));
+            return spend(quint64(value.size()) * 2) ? BriskenArchiveValue(value) : BriskenArchiveValue();
+        }
         if (m_plist.type(text) != PType::String) {
             failWithError(QStringLiteral("An archived string holds no text."));
             return BriskenArchiveValue();
@@ -629,6 +662,112 @@ BriskenArchiveValue::Array BriskenKeyedUnarchiver::decodeArray(const QString& ke
 BriskenArchiveValue::Dictionary BriskenKeyedUnarchiver::decodeDictionary(const QString& key)
 {
     return decodeValueOfKind(key, BriskenArchiveValue::Kind::Dictionary).toDictionary();
+}
+
+BriskenArchiveValue::Array BriskenKeyedUnarchiver::decodeArrayLeavingOutUnreadable(const QString& key, int* skipped)
+{
+    const Ref node = currentItem(key);
+    if (node == BriskenBinaryPlist::kNone)
+        return {};
+    quint64 uid = 0;
+    if (!uidOf(node, &uid)) {
+        failWithError(QStringLiteral("The value for key \"%1\" is not an object reference.").arg(key));
+        return {};
+    }
+    if (uid == 0)
+        return {};
+    if (uid >= m_objectCount) {
+        failWithError(QStringLiteral("The archive refers to object %1, which does not exist.").arg(uid));
+        return {};
+    }
+    if (const auto decoded = m_decoded.find(uid); decoded != m_decoded.end()) {
+        if (decoded->second.kind() != BriskenArchiveValue::Kind::Array)
+            failWithError(wrongKind(key, QStringLiteral("array"), decoded->second.kind()));
+        return decoded->second.toArray();
+    }
+    const Ref array = m_plist.referenceAt(m_objectsFirst, uid);
+    const QString name = m_plist.type(array) == PType::Dict ? className(array) : QString();
+    if (hasFailed())
+        return {};
+    if (name != QLatin1String("NSArray") && name != QLatin1String("NSMutableArray")) {
+        failWithError(QStringLiteral("The value for key \"%1\" is not an array.").arg(key));
+        return {};
+    }
+    if (m_inProgress[uid]) {
+        failWithError(QStringLiteral("The archive holds a cyclic reference to object %1.").arg(uid));
+        return {};
+    }
+    quint64 first = 0, size = 0;
+    const Ref members = m_plist.find(array, "NS.objects");
+    if (m_plist.type(members) != PType::Array || !m_plist.references(members, &first, &size)) {
+        failWithError(QStringLiteral("An archived array has no list of members."));
+        return {};
+    }
+    if (!spend(sizeof(BriskenArchiveValue) + kObjectCost + size * sizeof(BriskenArchiveValue)))
+        return {};
+    BriskenArchiveValue::Array result;
+    result.reserve(size);
+    m_inProgress[uid] = true;
+    m_current.push_back(array);
+    for (quint64 i = 0; i < size; ++i) {
+        quint64 member = 0;
+        if (!uidOf(m_plist.referenceAt(first, i), &member)) {
+            failWithError(QStringLiteral("An archived array holds a member that is not an object reference."));
+            break;
+        }
+        BriskenArchiveValue value = valueForUid(member);
+        if (hasFailed()) {
+            // A spent allowance ends the decode whatever is being read.
+            if (m_budget == 0)
+                break;
+            std::fprintf(stderr, "BriskenKeyedUnarchiver: a member of \"%s\" that cannot be read is left out: %s\n",
+                         qPrintable(key), qPrintable(m_error.message));
+            m_error = BriskenError();
+            ++*skipped;
+            continue;
+        }
+        result.push_back(std::move(value));
+    }
+    m_current.pop_back();
+    m_inProgress[uid] = false;
+    if (hasFailed())
+        return {};
+    return result;
+}
+
+std::optional<QByteArray> BriskenKeyedUnarchiver::decodeBytes(const QString& key)
+{
+    const Ref node = currentItem(key);
+    switch (m_plist.type(node)) {
+    case PType::Invalid:
+        if (node == BriskenBinaryPlist::kNone)
+            return std::nullopt;
+        break;
+    case PType::Data: {
+        QByteArray bytes = m_plist.data(node);
+        return spend(quint64(bytes.size())) ? std::optional<QByteArray>(std::move(bytes)) : std::nullopt;
+    }
+    case PType::String: {
+        QByteArray bytes = m_plist.string(node).toUtf8();
+        return spend(quint64(bytes.size())) ? std::optional<QByteArray>(std::move(bytes)) : std::nullopt;
+    }
+    case PType::Uid: {
+        const BriskenArchiveValue value = valueForNode(node, key);
+        if (value.kind() == BriskenArchiveValue::Kind::Data)
+            return value.toData();
+        if (value.kind() == BriskenArchiveValue::Kind::String)
+            return value.toString().toUtf8();
+        if (value.isNull() && !hasFailed())
+            return std::nullopt;
+        if (!hasFailed())
+            failWithError(wrongKind(key, QStringLiteral("data"), value.kind()));
+        return std::nullopt;
+    }
+    default:
+        break;
+    }
+    failWithError(QStringLiteral("The value for key \"%1\" holds no bytes.").arg(key));
+    return std::nullopt;
 }
 
 double BriskenKeyedUnarchiver::decodeDouble(const QString& key)

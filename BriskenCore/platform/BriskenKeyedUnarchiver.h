@@ -105,6 +105,8 @@ public:
     // True when the key is present and refers to the archive's null object: an archived "nil",
     // which a reader can tell from a real object without decoding (and allowing) its class.
     bool isNullReferenceForKey(const QString& key) const;
+    // True when the key holds a number written inline rather than a reference.
+    bool isInlineNumberForKey(const QString& key) const { return inlineNumberAt(key); }
     BriskenArchiveValue decodeValue(const QString& key);
     BriskenCodingPtr decodeObject(const QString& key);
     template <class T>
@@ -142,6 +144,26 @@ public:
         return result;
     }
     BriskenArchiveValue::Dictionary decodeDictionary(const QString& key);
+    // The members of the array under key that read as objects of class T. A member that cannot
+    // be read (damaged, of a class not allowed here or not T) is left out and counted in
+    // *skipped, and the decode goes on; an array that is itself damaged, and a spent allowance,
+    // still fail the whole decode.
+    template <class T>
+    std::vector<std::shared_ptr<T>> decodeReadableObjectsOfClass(const QString& key, int* skipped)
+    {
+        std::vector<std::shared_ptr<T>> result;
+        for (const BriskenArchiveValue& value : decodeArrayLeavingOutUnreadable(key, skipped)) {
+            if (auto typed = value.template toObjectOfClass<T>())
+                result.push_back(std::move(typed));
+            else
+                ++*skipped;
+        }
+        return result;
+    }
+    // Inline bytes, as the platform writes them beside an object's other keys, or a reference to
+    // a data or text object (a text gives its UTF-8 bytes); nullopt when absent, and nullopt with
+    // an error for anything else.
+    std::optional<QByteArray> decodeBytes(const QString& key);
 
     double decodeDouble(const QString& key);
     qint64 decodeInt64(const QString& key);
@@ -173,6 +195,7 @@ private:
     BriskenArchiveValue decodeObjectAt(quint64 uid, Ref node);
     bool uidOf(Ref node, quint64* uid) const;
     BriskenArchiveValue elementsOf(Ref array, const QString& what, BriskenArchiveValue::Array* out);
+    BriskenArchiveValue::Array decodeArrayLeavingOutUnreadable(const QString& key, int* skipped);
     QString className(Ref objectDict);
     // Whether the value under key is a number stored inline, not a reference.
     bool inlineNumberAt(const QString& key) const;
@@ -190,6 +213,7 @@ private:
     std::vector<Ref> m_current;          // object dictionaries being decoded, innermost last
     std::unordered_map<quint64, BriskenArchiveValue> m_decoded; // by UID, only those decoded so far
     std::vector<bool> m_inProgress;      // by UID, to catch cycles
+    std::unordered_map<quint64, QString> m_classNames; // by the UID of the class entry
     BriskenError m_error;
     std::vector<std::function<QString()>> m_checksAtTheEnd;
 };

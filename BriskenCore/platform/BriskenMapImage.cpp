@@ -473,8 +473,9 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithData(const QByteArray& data, std:
         image = imageWithBitmap(bitmap, pointSizeAtResolution(bitmap.size(), bitmap.dotsPerMeterX(), bitmap.dotsPerMeterY()));
     }
     // The bytes just read are that form of this image: a TIFF records the size in points it
-    // was read with; a PNG stands for the map file only when its points are its pixels.
-    if (image && format == "tiff")
+    // was read with, and is kept when LZW-coded (an uncompressed or PackBits map would make every
+    // autosave many times larger); a PNG stands for the map file only when its points are its pixels.
+    if (image && format == "tiff" && header.tiffCompression() == BriskenMapImageHeader::kTiffLzw)
         image->m_forms->tiff = data;
     else if (image && format == "png" && image->m_size == QSizeF(image->pixelSize()))
         image->m_forms->png = data;

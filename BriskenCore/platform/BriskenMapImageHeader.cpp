@@ -339,6 +339,8 @@ bool BriskenMapImageHeader::readTiff(const uchar* data, qint64 size, bool checkC
     quint32 sampleBits = 1;
     quint32 rowsPerPiece = h;
     quint32 turn = 1;
+    if (integerOr(compression, 1, &coding))
+        m_tiffCompression = int(coding);
     if (!integerOr(orientation, 1, &turn) || turn != 1)
         return false; // a turned image is left to the decoder, which turns it
     if (!integerOr(samples, 1, &samplesPerPixel) || !integerOr(planar, 1, &planarConfig)

@@ -26,6 +26,10 @@ public:
     // none (or a unit that is no length).
     int dotsPerMeterX() const { return m_dpmX; }
     int dotsPerMeterY() const { return m_dpmY; }
+    // The coding of a TIFF's first image as its directory names it (1 none, 5 LZW, 32773
+    // PackBits, ...); 0 when it was not read.
+    int tiffCompression() const { return m_tiffCompression; }
+    static constexpr int kTiffLzw = 5;
 
 private:
     bool readPng(const uchar* data, qint64 size);
@@ -36,4 +40,5 @@ private:
     QSize m_pixels;
     int m_dpmX = 0;
     int m_dpmY = 0;
+    int m_tiffCompression = 0;
 };

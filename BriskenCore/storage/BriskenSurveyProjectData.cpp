@@ -146,8 +146,8 @@ std::optional<std::pair<double, double>> BriskenSurveyProjectData::wallMaterialA
 void BriskenSurveyProjectData::encodeBaseFields(BriskenKeyedArchiver& coder) const
 {
     coder.encodeArrayOfObjects(kBuildingsKey, buildings());
-    if (const auto data = projectData())
-        coder.encodeValue(kProjectDataKey, archiveValueFromVariant(QVariant(*data)));
+    // Always written, an empty dictionary for a project that has no data yet.
+    coder.encodeValue(kProjectDataKey, archiveValueFromVariant(QVariant(projectData().value_or(QVariantMap()))));
     coder.encodeInt64(kProjectVersionKey, qint64(projectVersion()));
 }
 

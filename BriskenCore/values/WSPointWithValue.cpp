@@ -41,6 +41,11 @@ QString WSPointWithValue::archiveClassName() const
     return QStringLiteral("WSPointWithValue");
 }
 
+QStringList WSPointWithValue::archiveClassChain() const
+{
+    return {archiveClassName(), WSPoint::archiveClassName(), QStringLiteral("NSObject")};
+}
+
 void WSPointWithValue::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
     WSPoint::encodeWithCoder(coder);

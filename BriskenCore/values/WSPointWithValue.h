@@ -25,6 +25,7 @@ public:
     // Keyed archives hold the keys of WSPoint and the value under "value": a number as a plain
     // number, any other value as an object, an absent value as null.
     QString archiveClassName() const override;
+    QStringList archiveClassChain() const override;
     void encodeWithCoder(BriskenKeyedArchiver& coder) const override;
     static std::shared_ptr<WSPointWithValue> initWithCoder(BriskenKeyedUnarchiver& coder);
 

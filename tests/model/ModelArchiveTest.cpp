@@ -290,7 +290,8 @@ TEST(ModelArchive, DamagedOrForeignArchivesAreRefusedWithAnError)
 
 TEST(ModelArchive, AZoneScaleThatIsNotAPositiveNumberIsRefused)
 {
-    for (double scale : {0.0, -2.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    // 0 is not among them: it is the scale of a zone not yet calibrated (see below).
+    for (double scale : {-2.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(scale);
         auto zone = std::make_shared<ArchiveFixture>(QStringLiteral("BriskenSurveyZone"),
                                                      [scale](BriskenKeyedArchiver& c) {
@@ -437,4 +438,85 @@ TEST(ModelArchiveLead, AnUncalibratedZoneRoundTripsWithoutAScale)
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_EQ(back->name(), QStringLiteral("Fresh"));
     EXPECT_EQ(back->scale(), 0.0);
+}
+
+namespace {
+
+// The archive's object dictionaries as plain values: "$objects" of the property list.
+QVariantList archivedObjects(const QByteArray& bytes)
+{
+    const auto plist = BriskenKeyedUnarchiver::variantFromBinaryPropertyList(bytes, nullptr);
+    return plist ? plist->toMap().value(QStringLiteral("$objects")).toList() : QVariantList();
+}
+
+// The first object dictionary whose class is `className`, and that class's "$classes".
+QVariantMap archivedObjectOfClass(const QVariantList& objects, const QString& className, QStringList* chain = nullptr)
+{
+    for (const QVariant& entry : objects) {
+        const QVariantMap object = entry.toMap();
+        const qulonglong classUid = object.value(QStringLiteral("$class")).toMap().value(QStringLiteral("CF$UID")).toULongLong();
+        if (classUid == 0 || classUid >= qulonglong(objects.size()))
+            continue;
+        const QVariantMap classEntry = objects[qsizetype(classUid)].toMap();
+        if (classEntry.value(QStringLiteral("$classname")).toString() != className)
+            continue;
+        if (chain)
+            *chain = classEntry.value(QStringLiteral("$classes")).toStringList();
+        return object;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ModelArchive, UncalibratedZonesAndNewProjectsWriteEveryKeyAndReadBack)
+{
+    // A new project with one zone not yet calibrated: "scale" 0 and "projectData" are written.
+    auto project = BriskenSurveyProjectData::create();
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Office"));
+    project->addZone(zone);
+    // A project without any data yet writes the key too.
+    EXPECT_TRUE(archivedObjectOfClass(archivedObjects(BriskenKeyedArchiver::archivedDataWithRootObject(
+                                          BriskenSurveyProjectData::create())),
+                                      QStringLiteral("BriskenSurveyProjectData"))
+                    .contains(QStringLiteral("projectData")));
+    const QByteArray bytes = BriskenKeyedArchiver::archivedDataWithRootObject(project);
+    const QVariantList objects = archivedObjects(bytes);
+    const QVariantMap zoneEntry = archivedObjectOfClass(objects, QStringLiteral("BriskenSurveyZone"));
+    ASSERT_TRUE(zoneEntry.contains(QStringLiteral("scale")));
+    EXPECT_EQ(zoneEntry.value(QStringLiteral("scale")).toDouble(), 0.0);
+    EXPECT_TRUE(archivedObjectOfClass(objects, QStringLiteral("BriskenSurveyProjectData"))
+                    .contains(QStringLiteral("projectData")));
+
+    BriskenError error;
+    auto back = BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<BriskenSurveyProjectData>(
+        bytes, BriskenSurveyProjectData::archiveAllowList(), &error);
+    ASSERT_TRUE(back) << error.message.toStdString();
+    ASSERT_TRUE(back->zoneWithName(QStringLiteral("Office")));
+    EXPECT_EQ(back->zoneWithName(QStringLiteral("Office"))->scale(), 0.0);
+}
+
+TEST(ModelArchive, TextsHoldingANulComeBackWhole)
+{
+    const QString withNul = QStringLiteral("nul") + QChar(0) + QStringLiteral("inside");
+    ASSERT_EQ(withNul.size(), 10);
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Plain"));
+    zone->setDescription(withNul);
+    zone->setScale(2.0);
+    BriskenError error;
+    auto back = roundTrip<BriskenSurveyZone>(zone, &error);
+    ASSERT_TRUE(back) << error.message.toStdString();
+    EXPECT_EQ(back->description(), withNul);
+    EXPECT_EQ(back->name(), QStringLiteral("Plain"));
+}
+
+TEST(ModelArchive, AScanPointNamesItsBaseClassInTheArchive)
+{
+    auto point = WSPointWithValue::pointWithXYValue(1, 2, nullptr);
+    QStringList chain;
+    archivedObjectOfClass(archivedObjects(BriskenKeyedArchiver::archivedDataWithRootObject(point)),
+                          QStringLiteral("WSPointWithValue"), &chain);
+    EXPECT_EQ(chain, (QStringList{QStringLiteral("WSPointWithValue"), QStringLiteral("WSPoint"), QStringLiteral("NSObject")}));
 }
