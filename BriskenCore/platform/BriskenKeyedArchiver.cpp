@@ -342,6 +342,11 @@ void BriskenKeyedArchiver::encodeDictionary(const QString& key, const BriskenArc
     encodeValue(key, BriskenArchiveValue(entries));
 }
 
+void BriskenKeyedArchiver::encodeBytes(const QString& key, const QByteArray& bytes)
+{
+    setInCurrent(key, plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
+}
+
 void BriskenKeyedArchiver::encodeDouble(const QString& key, double value)
 {
     setInCurrent(key, plist_new_real(value));

@@ -113,6 +113,8 @@ public:
     void encodeInt64(const QString& key, qint64 value);
     void encodeInt32(const QString& key, qint32 value) { encodeInt64(key, value); }
     void encodeBool(const QString& key, bool value);
+    // Bytes written inline, as the platform keeps raw bytes beside an object's other keys.
+    void encodeBytes(const QString& key, const QByteArray& bytes);
     // A point as the text "{x, y}", written inline.
     void encodePoint(const QString& key, const QPointF& point);
 

@@ -707,3 +707,86 @@ TEST(KeyedArchive, WhatADecodeBuildsIsBoundedByItsInput)
     EXPECT_EQ(error.code, BriskenKeyedUnarchiver::kErrorCorrupt);
     EXPECT_TRUE(error.message.contains("far more than its size")) << error.message.toStdString();
 }
+
+namespace {
+
+// A keyed archive whose "$objects" lists `members` object numbers that all share one offset: an
+// array that itself lists `members` references. Every object number is a container of its own to
+// a reader that goes by numbers, so the file of a few bytes per member describes members^2
+// references.
+QByteArray sharedOffsetsArchive(quint32 members)
+{
+    QByteArray bytes("bplist00");
+    const auto put = [&bytes](quint64 v, int width) {
+        for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xFF));
+    };
+    const auto containerHead = [&](quint8 kind, quint32 count) {
+        bytes.append(char((kind << 4) | 0x0F)).append(char(0x12));
+        put(count, 4);
+    };
+    std::vector<quint32> offsets;
+    const auto begin = [&] { offsets.push_back(quint32(bytes.size())); };
+    begin(); // 0: top
+    containerHead(0xD, 4);
+    for (quint32 ref : {1, 2, 3, 4, 5, 6, 7, 8})
+        put(ref, 4);
+    for (const char* text : {"$archiver", "$version", "$top", "$objects", "NSKeyedArchiver"}) { // 1-5
+        begin();
+        bytes.append(ascii(text));
+    }
+    begin(); // 6: 100000
+    bytes.append(QByteArray("\x12\x00\x01\x86\xa0", 5));
+    begin(); // 7: $top = {root: UID 1}
+    containerHead(0xD, 1);
+    put(9, 4);
+    put(10, 4);
+    begin(); // 8: $objects = [$null, then the shared numbers]
+    containerHead(0xA, members + 1);
+    put(11, 4);
+    for (quint32 i = 0; i < members; ++i)
+        put(12 + i, 4);
+    begin(); // 9
+    bytes.append(ascii("root"));
+    begin(); // 10
+    bytes.append(QByteArray("\x80\x01", 2));
+    begin(); // 11
+    bytes.append(ascii("$null"));
+    const quint32 shared = quint32(bytes.size()); // 12 ...: one array of `members` times "$null"
+    containerHead(0xA, members);
+    for (quint32 i = 0; i < members; ++i)
+        put(11, 4);
+    for (quint32 i = 0; i < members; ++i)
+        offsets.push_back(shared);
+    const quint64 table = quint64(bytes.size());
+    for (quint32 offset : offsets)
+        put(offset, 4);
+    bytes.append(QByteArray(6, '\0')).append(char(4)).append(char(4));
+    put(offsets.size(), 8);
+    put(0, 8);
+    put(table, 8);
+    return bytes;
+}
+
+} // namespace
+
+TEST(KeyedArchive, ObjectsSharingOneOffsetAreRefusedByTheirNumberOfReferences)
+{
+    // A few of them still read: the references walked stay within the file's own size.
+    BriskenError error;
+    ASSERT_TRUE(BriskenKeyedUnarchiver::variantFromBinaryPropertyList(sharedOffsetsArchive(20), &error))
+        << error.message.toStdString();
+
+    // 100,000 members: 1.2 MB that would have the reader walk ten billion references.
+    const QByteArray hostile = sharedOffsetsArchive(100000);
+    for (int path = 0; path < 2; ++path) {
+        BriskenError refused;
+        const bool read = path == 0
+            ? BriskenKeyedUnarchiver::variantFromBinaryPropertyList(hostile, &refused).has_value()
+            : BriskenKeyedUnarchiver::unarchiveRootObject(hostile, recordAllowList(), &refused).has_value();
+        EXPECT_FALSE(read) << path;
+        EXPECT_EQ(refused.code, BriskenKeyedUnarchiver::kErrorCorrupt) << path;
+        EXPECT_TRUE(refused.message.contains(QStringLiteral("far more often than its size allows")))
+            << refused.message.toStdString();
+    }
+}

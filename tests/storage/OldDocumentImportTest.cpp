@@ -1,7 +1,10 @@
 // Import of old single-file survey documents. The fixtures are keyed archives written here in
 // the old document's structure: a root dictionary, plans under the old class names and keys.
 
+#include "BriskenArchivedDrawingObjects.h"
 #include "BriskenKeyedArchiver.h"
+#include "BriskenKeyedUnarchiver.h"
+#include "BriskenMapImageHeader.h"
 #include "BriskenMapImage.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
@@ -19,6 +22,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -69,6 +74,8 @@ public:
     std::optional<QStringList> selected;
     std::map<QString, WSPointWithValuePtr> manualPositions;
     std::vector<std::shared_ptr<OldPlan>> added;
+    BriskenCodingPtr planMakerData;
+    QByteArray tiff;
 
     QString archiveClassName() const override { return className; }
     QStringList archiveClassChain() const override
@@ -81,6 +88,10 @@ public:
     {
         if (!png.isEmpty())
             coder.encodeData(QStringLiteral("compressedImage"), png);
+        if (!tiff.isEmpty())
+            coder.encodeData(QStringLiteral("compressedImage"), tiff);
+        if (planMakerData)
+            coder.encodeObject(QStringLiteral("planMakerData"), planMakerData);
         if (!pdf.isEmpty())
             coder.encodeData(QStringLiteral("pdfImageData"), pdf);
         coder.encodeDouble(QStringLiteral("scale"), scale);
@@ -421,4 +432,294 @@ TEST(OldDocumentImport, TheFirstImageFormWinsAndAZeroScanDiameterReadsAsThree)
     EXPECT_EQ(zone->mapImage()->pixelSize(), QSize(800, 1000));
     EXPECT_DOUBLE_EQ(zone->scale(), 2.0);
     EXPECT_DOUBLE_EQ(zone->scanDiameterCm(), 3.0);
+}
+
+namespace {
+
+// Any object of the old document under its class name, with the keys a test writes.
+class Archived : public BriskenCoding {
+public:
+    Archived(QString className, std::function<void(BriskenKeyedArchiver&)> encode)
+        : className_(std::move(className))
+        , encode_(std::move(encode))
+    {
+    }
+    QString archiveClassName() const override { return className_; }
+    void encodeWithCoder(BriskenKeyedArchiver& coder) const override { encode_(coder); }
+
+private:
+    QString className_;
+    std::function<void(BriskenKeyedArchiver&)> encode_;
+};
+
+BriskenCodingPtr archived(const QString& className, std::function<void(BriskenKeyedArchiver&)> encode)
+{
+    return std::make_shared<Archived>(className, std::move(encode));
+}
+
+// A plan-maker shape as the old program archived it: an outline (of which only the line width
+// can be read), its flags and a colour.
+BriskenCodingPtr oldShape(const BriskenCodingPtr& color)
+{
+    const auto path = archived(QStringLiteral("NSBezierPath"),
+                               [](BriskenKeyedArchiver& c) { c.encodeDouble(QStringLiteral("NSLineWidth"), 2.0); });
+    return archived(QStringLiteral("ORPlanMakerElement"), [path, color](BriskenKeyedArchiver& c) {
+        c.encodeObject(QStringLiteral("elementPath"), path);
+        c.encodeInt64(QStringLiteral("elementType"), 1);
+        c.encodeBool(QStringLiteral("needFill"), true);
+        c.encodeBool(QStringLiteral("needStroke"), true);
+        c.encodeObject(QStringLiteral("color"), color);
+    });
+}
+
+BriskenCodingPtr oldDrawing(const QSizeF& size, const std::vector<BriskenCodingPtr>& shapes)
+{
+    return archived(QStringLiteral("ORPlanMakerData"), [size, shapes](BriskenKeyedArchiver& c) {
+        c.encodePoint(QStringLiteral("size"), QPointF(size.width(), size.height()));
+        c.encodeDouble(QStringLiteral("scale"), 1.0);
+        c.encodeArrayOfObjects(QStringLiteral("elements"), shapes);
+    });
+}
+
+BriskenCodingPtr greyInline(double white)
+{
+    return archived(QStringLiteral("NSColor"), [white](BriskenKeyedArchiver& c) {
+        c.encodeInt64(QStringLiteral("NSColorSpace"), 3);
+        c.encodeDouble(QStringLiteral("NSWhite"), white);
+    });
+}
+
+BriskenKeyedUnarchiver::AllowList drawingAllowList()
+{
+    BriskenKeyedUnarchiver::AllowList allow;
+    allow.allow<ORPlanMakerData>(QStringLiteral("ORPlanMakerData"))
+        .allow<ORPlanMakerElement>(QStringLiteral("ORPlanMakerElement"))
+        .allow<BriskenArchivedColor>(QStringLiteral("NSColor"))
+        .allow<BriskenArchivedBezierPath>(QStringLiteral("NSBezierPath"));
+    return allow;
+}
+
+QByteArray tiffOfSize(int width, int height, int compression)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 210, 220));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setCompression(compression);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+} // namespace
+
+TEST(OldDrawing, ColoursAreReadInEachOfTheirArchivedForms)
+{
+    struct Case {
+        const char* what;
+        std::function<void(BriskenKeyedArchiver&)> encode;
+        QColor expected;
+    };
+    const std::vector<Case> cases = {
+        {"grey as referenced text", [](BriskenKeyedArchiver& c) {
+             c.encodeInt64(QStringLiteral("NSColorSpace"), 3);
+             c.encodeData(QStringLiteral("NSWhite"), QByteArray("0.5"));
+         }, QColor::fromRgbF(0.5f, 0.5f, 0.5f)},
+        {"grey as inline bytes", [](BriskenKeyedArchiver& c) {
+             c.encodeInt64(QStringLiteral("NSColorSpace"), 4);
+             c.encodeBytes(QStringLiteral("NSWhite"), QByteArray("0.25\0", 5));
+         }, QColor::fromRgbF(0.25f, 0.25f, 0.25f)},
+        {"grey as an inline number", [](BriskenKeyedArchiver& c) {
+             c.encodeInt64(QStringLiteral("NSColorSpace"), 3);
+             c.encodeDouble(QStringLiteral("NSWhite"), 0.75);
+         }, QColor::fromRgbF(0.75f, 0.75f, 0.75f)},
+        {"RGB as inline bytes", [](BriskenKeyedArchiver& c) {
+             c.encodeInt64(QStringLiteral("NSColorSpace"), 1);
+             c.encodeBytes(QStringLiteral("NSRGB"), QByteArray("1 0 0"));
+         }, QColor::fromRgbF(1, 0, 0)},
+        {"RGB as referenced text", [](BriskenKeyedArchiver& c) {
+             c.encodeInt64(QStringLiteral("NSColorSpace"), 2);
+             c.encodeData(QStringLiteral("NSRGB"), QByteArray("0 0 1 0.5"));
+         }, QColor::fromRgbF(0, 0, 1, 0.5f)},
+    };
+    BriskenKeyedUnarchiver::AllowList allow;
+    allow.allow<BriskenArchivedColor>(QStringLiteral("NSColor"));
+    for (const Case& c : cases) {
+        BriskenError error;
+        const auto color = BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<BriskenArchivedColor>(
+            BriskenKeyedArchiver::archivedDataWithRootObject(archived(QStringLiteral("NSColor"), c.encode)), allow, &error);
+        ASSERT_TRUE(color) << c.what << ": " << error.message.toStdString();
+        ASSERT_TRUE(color->color()) << c.what;
+        EXPECT_NEAR(color->color()->redF(), c.expected.redF(), 1e-3) << c.what;
+        EXPECT_NEAR(color->color()->greenF(), c.expected.greenF(), 1e-3) << c.what;
+        EXPECT_NEAR(color->color()->blueF(), c.expected.blueF(), 1e-3) << c.what;
+        EXPECT_NEAR(color->color()->alphaF(), c.expected.alphaF(), 1e-3) << c.what;
+    }
+}
+
+TEST(OldDocumentImport, ADrawingKeepsItsReadableShapesAndTheDocumentImports)
+{
+    // Between two readable shapes, one whose colour cannot be read (a date where the grey belongs)
+    // and one of a class the import does not know.
+    const auto broken = archived(QStringLiteral("NSColor"), [](BriskenKeyedArchiver& c) {
+        c.encodeInt64(QStringLiteral("NSColorSpace"), 3);
+        c.encodeDate(QStringLiteral("NSWhite"), kFirstScan);
+    });
+    const auto foreign = archived(QStringLiteral("ORPlanMakerText"), [](BriskenKeyedArchiver&) {});
+    const auto drawing = oldDrawing(QSizeF(800, 600), {oldShape(greyInline(0.5)), oldShape(broken), foreign,
+                                                       oldShape(greyInline(0.25))});
+
+    BriskenError error;
+    const auto decoded = BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<ORPlanMakerData>(
+        BriskenKeyedArchiver::archivedDataWithRootObject(drawing), drawingAllowList(), &error);
+    ASSERT_TRUE(decoded) << error.message.toStdString();
+    ASSERT_EQ(decoded->elements().size(), 2u);
+    EXPECT_NEAR(decoded->elements()[0]->color()->redF(), 0.5, 1e-3);
+    EXPECT_NEAR(decoded->elements()[1]->color()->redF(), 0.25, 1e-3);
+
+    auto plan = planWithPoints({{100, 100}, {300, 100}, {200, 300}}, kFirstScan);
+    plan->png.clear();
+    plan->planMakerData = drawing;
+    Document doc;
+    doc.zones = {{QStringLiteral("Drawn"), surveys({{QStringLiteral("s"), plan}})}};
+    bool ok = false;
+    const auto project = import(doc.archive(), &ok);
+    ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+    const auto zone = project->zoneWithName(QStringLiteral("Drawn"));
+    ASSERT_TRUE(zone->mapImage());
+    EXPECT_EQ(zone->mapImage()->pixelSize(), QSize(800, 600));
+}
+
+TEST(OldDocumentImport, LargePlanImagesFollowThePlansOwnReductionWithoutMovingPoints)
+{
+    struct Case {
+        const char* what;
+        QSizeF points;
+        bool pdf;
+        QSizeF expected;
+        double scaleFactor;
+    };
+    const double root2 = std::sqrt(2.0);
+    const std::vector<Case> cases = {
+        {"bitmap 5000 x 3000, within the tolerance", {5000, 3000}, false, {5000, 3000}, 1.0},
+        {"bitmap 6000 x 4000", {6000, 4000}, false, {6000 / root2, 4000 / root2}, 1 / root2},
+        {"PDF 5000 x 3000", {5000, 3000}, true, {5000, 3000}, 1.0},
+        {"PDF 6000 x 4000", {6000, 4000}, true, {6000 / root2, 4000 / root2}, 1 / root2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // At 3 points per cm the map is 40 m x 13.33 m (or 20 m x 10 m); a point 5 m up the plan.
+        auto plan = planWithPoints({{1000, 500}, {1200, 500}, {1100, 700}}, kFirstScan);
+        plan->scale = 3.0;
+        plan->png.clear();
+        if (c.pdf)
+            plan->pdf = brisken_test::makeTestPdf(c.points);
+        else
+            plan->png = pngOfSize(int(c.points.width()), int(c.points.height()));
+        Document doc;
+        doc.zones = {{QStringLiteral("Z"), surveys({{QStringLiteral("s"), plan}})}};
+        bool ok = false;
+        const auto project = import(doc.archive(), &ok);
+        ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+        const auto zone = project->zoneWithName(QStringLiteral("Z"));
+        ASSERT_TRUE(zone->mapImage());
+        EXPECT_NEAR(zone->mapImage()->size().width(), c.expected.width(), 0.05);
+        EXPECT_NEAR(zone->mapImage()->size().height(), c.expected.height(), 0.05);
+        EXPECT_NEAR(zone->scale(), 3.0 * c.scaleFactor, 1e-9);
+        const auto first = zone->snapshots().first()->dataPointAtIndexForPathNum(0, 0);
+        ASSERT_TRUE(first);
+        EXPECT_NEAR(first->x(), 10.0, 1e-6);
+        EXPECT_NEAR(first->y(), c.points.height() / 3.0 / 100.0 - 5.0, 1e-6);
+    }
+}
+
+TEST(OldDocumentImport, AnImportedMapIsKeptForAutosaveAsLzwTiff)
+{
+    for (int compression : {0, 1}) { // none, LZW
+        SCOPED_TRACE(compression);
+        const QByteArray source = tiffOfSize(640, 480, compression);
+        ASSERT_EQ(BriskenMapImageHeader::read(source).tiffCompression(), compression == 1 ? 5 : 1);
+        auto plan = planWithPoints({{10, 10}, {60, 10}, {30, 60}}, kFirstScan);
+        plan->png.clear();
+        plan->tiff = source;
+        Document doc;
+        doc.zones = {{QStringLiteral("Z"), surveys({{QStringLiteral("s"), plan}})}};
+        bool ok = false;
+        const auto project = import(doc.archive(), &ok);
+        ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+        const auto map = project->zoneWithName(QStringLiteral("Z"))->mapImage();
+        ASSERT_TRUE(map);
+        const QByteArray kept = map->tiffData();
+        EXPECT_EQ(BriskenMapImageHeader::read(kept).tiffCompression(), BriskenMapImageHeader::kTiffLzw);
+        if (compression == 1) {
+            EXPECT_EQ(kept, source); // already LZW: the bytes read are kept
+        } else {
+            EXPECT_LT(kept.size(), source.size() / 10);
+        }
+    }
+}
+
+TEST(OldDocumentImport, DrawingsAboveTheBudgetImportWithAMapAndSave)
+{
+    // Sizes whose reduction to the budget lands a rounding error above it, and others.
+    std::vector<QSizeF> sizes;
+    for (int w = 3000; w < 3100 && sizes.size() < 4; ++w) {
+        for (int h = 4000; h < 4010 && sizes.size() < 4; ++h) {
+            const double area = double(w) * h;
+            const double c = std::sqrt(area / ORPlanMakerData::kMaxRenderPixels);
+            if (area > ORPlanMakerData::kMaxRenderPixels && (w / c) * (h / c) > ORPlanMakerData::kMaxRenderPixels)
+                sizes.emplace_back(w, h);
+        }
+    }
+    ASSERT_EQ(sizes.size(), 4u);
+    sizes.emplace_back(3465, 3464);   // just above the budget
+    sizes.emplace_back(40000, 30000); // far above it
+    sizes.emplace_back(120000, 200);  // long and thin
+    for (const QSizeF& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        auto plan = planWithPoints({{100, 100}, {300, 100}, {200, 150}}, kFirstScan);
+        plan->png.clear();
+        plan->planMakerData = oldDrawing(size, {oldShape(greyInline(0.5))});
+        Document doc;
+        doc.zones = {{QStringLiteral("Drawn"), surveys({{QStringLiteral("s"), plan}})}};
+        bool ok = false;
+        const auto project = import(doc.archive(), &ok);
+        ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+        const auto map = project->zoneWithName(QStringLiteral("Drawn"))->mapImage();
+        ASSERT_TRUE(map);
+        EXPECT_LE(double(map->pixelSize().width()) * map->pixelSize().height(),
+                  ORPlanMakerData::kMaxRenderPixels * 1.001);
+        const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("drawn")))
+                                 .filePath(QStringLiteral("Drawn.brisken"));
+        EXPECT_TRUE(project->saveProjectToPath(path)) << qPrintable(project->lastErrStr());
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+}
+
+TEST(OldDocumentImport, ASurveyWithoutAReadableMapGetsABlankOneAndSaves)
+{
+    // An image kept only as a platform image object cannot be read; the points still arrive.
+    auto plan = planWithPoints({{100, 100}, {2500, 100}, {1200, 1800}}, kFirstScan);
+    plan->png.clear();
+    Document doc;
+    doc.zones = {{QStringLiteral("Blind"), surveys({{QStringLiteral("s"), plan}})}};
+    bool ok = false;
+    const auto project = import(doc.archive(), &ok);
+    ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+    const auto zone = project->zoneWithName(QStringLiteral("Blind"));
+    ASSERT_TRUE(zone->mapImage());
+    // Every point lies on the map.
+    const QSizeF metres = zone->mapImage()->size() / zone->scale() / 100.0;
+    const auto points = zone->snapshots().first()->dataPointsForPathWithNum(0);
+    ASSERT_TRUE(points);
+    ASSERT_EQ(points->size(), 3u);
+    for (const auto& point : *points) {
+        EXPECT_GE(point->x(), 0.0);
+        EXPECT_GE(point->y(), 0.0);
+        EXPECT_LE(point->x(), metres.width());
+        EXPECT_LE(point->y(), metres.height());
+    }
+    const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("blind"))).filePath(QStringLiteral("Blind.brisken"));
+    EXPECT_TRUE(project->saveProjectToPath(path)) << qPrintable(project->lastErrStr());
 }
