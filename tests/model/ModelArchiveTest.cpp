@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ArchiveTestSupport.h"
 #include "ModelTestSupport.h"
 
 #include "BriskenKeyedArchiver.h"
@@ -19,22 +20,7 @@ using namespace model_test;
 
 namespace {
 
-// An object that writes whatever keys a test wants under a model class's name: the older and
-// the damaged archives that the real classes never write.
-class ArchiveFixture : public BriskenCoding {
-public:
-    ArchiveFixture(QString className, std::function<void(BriskenKeyedArchiver&)> encode)
-        : className_(std::move(className))
-        , encode_(std::move(encode))
-    {
-    }
-    QString archiveClassName() const override { return className_; }
-    void encodeWithCoder(BriskenKeyedArchiver& coder) const override { encode_(coder); }
-
-private:
-    QString className_;
-    std::function<void(BriskenKeyedArchiver&)> encode_;
-};
+using brisken_test::ArchiveFixture;
 
 std::shared_ptr<WSPath> makePath(std::initializer_list<QPointF> points)
 {

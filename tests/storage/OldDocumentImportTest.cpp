@@ -11,6 +11,7 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "ORPlanMakerData.h"
 #include "TestSupport.h"
+#include "ArchiveTestSupport.h"
 #include "WSNetwork.h"
 #include "WSPlanData.h"
 #include "WSPlanDataMerged.h"
@@ -436,25 +437,18 @@ TEST(OldDocumentImport, TheFirstImageFormWinsAndAZeroScanDiameterReadsAsThree)
 
 namespace {
 
-// Any object of the old document under its class name, with the keys a test writes.
-class Archived : public BriskenCoding {
-public:
-    Archived(QString className, std::function<void(BriskenKeyedArchiver&)> encode)
-        : className_(std::move(className))
-        , encode_(std::move(encode))
-    {
-    }
-    QString archiveClassName() const override { return className_; }
-    void encodeWithCoder(BriskenKeyedArchiver& coder) const override { encode_(coder); }
+using brisken_test::archived;
 
-private:
-    QString className_;
-    std::function<void(BriskenKeyedArchiver&)> encode_;
-};
-
-BriskenCodingPtr archived(const QString& className, std::function<void(BriskenKeyedArchiver&)> encode)
+// A version-2 document of one zone holding one survey, imported; nullptr (and a test failure)
+// when the import refuses it.
+std::shared_ptr<BriskenSurveyProjectData> importOneSurvey(const QString& zone, const OldPlanPtr& plan)
 {
-    return std::make_shared<Archived>(className, std::move(encode));
+    Document doc;
+    doc.zones = {{zone, surveys({{QStringLiteral("s"), plan}})}};
+    bool ok = false;
+    auto project = import(doc.archive(), &ok);
+    EXPECT_TRUE(ok) << qPrintable(project->lastErrStr());
+    return ok ? project : nullptr;
 }
 
 // A plan-maker shape as the old program archived it: an outline (of which only the line width
@@ -581,11 +575,8 @@ TEST(OldDocumentImport, ADrawingKeepsItsReadableShapesAndTheDocumentImports)
     auto plan = planWithPoints({{100, 100}, {300, 100}, {200, 300}}, kFirstScan);
     plan->png.clear();
     plan->planMakerData = drawing;
-    Document doc;
-    doc.zones = {{QStringLiteral("Drawn"), surveys({{QStringLiteral("s"), plan}})}};
-    bool ok = false;
-    const auto project = import(doc.archive(), &ok);
-    ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+    const auto project = importOneSurvey(QStringLiteral("Drawn"), plan);
+    ASSERT_TRUE(project);
     const auto zone = project->zoneWithName(QStringLiteral("Drawn"));
     ASSERT_TRUE(zone->mapImage());
     EXPECT_EQ(zone->mapImage()->pixelSize(), QSize(800, 600));
@@ -617,11 +608,8 @@ TEST(OldDocumentImport, LargePlanImagesFollowThePlansOwnReductionWithoutMovingPo
             plan->pdf = brisken_test::makeTestPdf(c.points);
         else
             plan->png = pngOfSize(int(c.points.width()), int(c.points.height()));
-        Document doc;
-        doc.zones = {{QStringLiteral("Z"), surveys({{QStringLiteral("s"), plan}})}};
-        bool ok = false;
-        const auto project = import(doc.archive(), &ok);
-        ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+        const auto project = importOneSurvey(QStringLiteral("Z"), plan);
+        ASSERT_TRUE(project);
         const auto zone = project->zoneWithName(QStringLiteral("Z"));
         ASSERT_TRUE(zone->mapImage());
         EXPECT_NEAR(zone->mapImage()->size().width(), c.expected.width(), 0.05);
@@ -643,11 +631,8 @@ TEST(OldDocumentImport, AnImportedMapIsKeptForAutosaveAsLzwTiff)
         auto plan = planWithPoints({{10, 10}, {60, 10}, {30, 60}}, kFirstScan);
         plan->png.clear();
         plan->tiff = source;
-        Document doc;
-        doc.zones = {{QStringLiteral("Z"), surveys({{QStringLiteral("s"), plan}})}};
-        bool ok = false;
-        const auto project = import(doc.archive(), &ok);
-        ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+        const auto project = importOneSurvey(QStringLiteral("Z"), plan);
+        ASSERT_TRUE(project);
         const auto map = project->zoneWithName(QStringLiteral("Z"))->mapImage();
         ASSERT_TRUE(map);
         const QByteArray kept = map->tiffData();
@@ -681,11 +666,8 @@ TEST(OldDocumentImport, DrawingsAboveTheBudgetImportWithAMapAndSave)
         auto plan = planWithPoints({{100, 100}, {300, 100}, {200, 150}}, kFirstScan);
         plan->png.clear();
         plan->planMakerData = oldDrawing(size, {oldShape(greyInline(0.5))});
-        Document doc;
-        doc.zones = {{QStringLiteral("Drawn"), surveys({{QStringLiteral("s"), plan}})}};
-        bool ok = false;
-        const auto project = import(doc.archive(), &ok);
-        ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+        const auto project = importOneSurvey(QStringLiteral("Drawn"), plan);
+        ASSERT_TRUE(project);
         const auto map = project->zoneWithName(QStringLiteral("Drawn"))->mapImage();
         ASSERT_TRUE(map);
         EXPECT_LE(double(map->pixelSize().width()) * map->pixelSize().height(),
@@ -702,11 +684,8 @@ TEST(OldDocumentImport, ASurveyWithoutAReadableMapGetsABlankOneAndSaves)
     // An image kept only as a platform image object cannot be read; the points still arrive.
     auto plan = planWithPoints({{100, 100}, {2500, 100}, {1200, 1800}}, kFirstScan);
     plan->png.clear();
-    Document doc;
-    doc.zones = {{QStringLiteral("Blind"), surveys({{QStringLiteral("s"), plan}})}};
-    bool ok = false;
-    const auto project = import(doc.archive(), &ok);
-    ASSERT_TRUE(ok) << qPrintable(project->lastErrStr());
+    const auto project = importOneSurvey(QStringLiteral("Blind"), plan);
+    ASSERT_TRUE(project);
     const auto zone = project->zoneWithName(QStringLiteral("Blind"));
     ASSERT_TRUE(zone->mapImage());
     // Every point lies on the map.
