@@ -127,7 +127,8 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithZoneData(
             }
         } else if (image && image->pixelSize().isEmpty()) {
             // A PDF page is drawn at one pixel per point.
-            image->setPixelSize(QSize(int(image->size().width()), int(image->size().height())));
+            const auto whole = [](double points) { return int(std::clamp(points, 0.0, 1.0e9)); };
+            image->setPixelSize(QSize(whole(image->size().width()), whole(image->size().height())));
         }
         if (!image && std::isfinite(scale) && scale > 0) {
             std::fprintf(stderr, "BriskenSurveyZone::initWithZoneData: the survey \"%s\" has no readable map; "
