@@ -681,9 +681,9 @@ TEST(OldDocumentImport, DrawingsAboveTheBudgetImportWithAMapAndSave)
 
 TEST(OldDocumentImport, ASurveyWithoutAReadableMapGetsABlankOneAndSaves)
 {
-    // An image kept only as a platform image object cannot be read; the points still arrive.
+    // Image bytes that do not decode: the points still arrive, on a blank map that holds them.
     auto plan = planWithPoints({{100, 100}, {2500, 100}, {1200, 1800}}, kFirstScan);
-    plan->png.clear();
+    plan->png = QByteArray("not an image at all");
     const auto project = importOneSurvey(QStringLiteral("Blind"), plan);
     ASSERT_TRUE(project);
     const auto zone = project->zoneWithName(QStringLiteral("Blind"));
