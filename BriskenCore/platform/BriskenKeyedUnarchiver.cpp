@@ -703,7 +703,8 @@ BriskenArchiveValue::Array BriskenKeyedUnarchiver::decodeArrayLeavingOutUnreadab
         failWithError(QStringLiteral("An archived array has no list of members."));
         return {};
     }
-    if (!spend(sizeof(BriskenArchiveValue) + kObjectCost + size * sizeof(BriskenArchiveValue)))
+    if (!spend(sizeof(BriskenArchiveValue) + kObjectCost + m_plist.count(array) * kEntryCost
+               + size * sizeof(BriskenArchiveValue)))
         return {};
     BriskenArchiveValue::Array result;
     result.reserve(size);

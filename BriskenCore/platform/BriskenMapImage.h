@@ -20,7 +20,8 @@
 //
 // Data forms: tiffData() (LZW-compressed TIFF, the zone's archived bitmap), pngData() (the map
 // file of a project), pdfData() (the raw PDF of a PDF map). The bitmap forms are encoded once
-// and kept; an image read from TIFF or PNG data keeps those bytes as its form of that kind.
+// and kept; an image read from LZW-coded TIFF or from PNG data keeps those bytes as its form of
+// that kind (a TIFF coded otherwise is encoded anew when its TIFF form is asked for).
 // Copies share the pixels and the encoded forms until one of them changes size.
 //
 // A bitmap read from TIFF or PNG bytes is decoded when its pixels are first needed (drawing,
