@@ -211,6 +211,14 @@ quint64 BriskenKeyedArchiver::uidForObject(const BriskenCodingPtr& object)
     return uid;
 }
 
+quint64 BriskenKeyedArchiver::appendBuiltIn(const QString& className, const char* key, void* content)
+{
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, key, static_cast<plist_t>(content));
+    plist_dict_set_item(dict, "$class", plist_new_uid(uidForClass(className, {className, QStringLiteral("NSObject")})));
+    return appendNode(dict);
+}
+
 quint64 BriskenKeyedArchiver::uidForValue(const BriskenArchiveValue& value)
 {
     using Kind = BriskenArchiveValue::Kind;
@@ -227,12 +235,8 @@ quint64 BriskenKeyedArchiver::uidForValue(const BriskenArchiveValue& value)
             // The property-list writer takes texts up to their first NUL; a text that holds one
             // goes in as a string object with its UTF-8 bytes, so every character comes back.
             const QByteArray bytes = text.toUtf8();
-            plist_t dict = plist_new_dict();
-            plist_dict_set_item(dict, "NS.bytes", plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
-            plist_dict_set_item(dict, "$class",
-                                plist_new_uid(uidForClass(QStringLiteral("NSString"),
-                                                          {QStringLiteral("NSString"), QStringLiteral("NSObject")})));
-            uid = appendNode(dict);
+            uid = appendBuiltIn(QStringLiteral("NSString"), "NS.bytes",
+                                plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
         } else {
             uid = appendNode(newString(text));
         }
@@ -247,21 +251,12 @@ quint64 BriskenKeyedArchiver::uidForValue(const BriskenArchiveValue& value)
         return appendNode(plist_new_bool(value.toBool() ? 1 : 0));
     case Kind::Data: {
         const QByteArray bytes = value.toData();
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.data", plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
-        plist_dict_set_item(dict, "$class",
-                            plist_new_uid(uidForClass(QStringLiteral("NSData"),
-                                                      {QStringLiteral("NSData"), QStringLiteral("NSObject")})));
-        return appendNode(dict);
+        return appendBuiltIn(QStringLiteral("NSData"), "NS.data",
+                             plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
     }
     case Kind::Date: {
         const double seconds = value.toDate().toMSecsSinceEpoch() / 1000.0 - static_cast<double>(kReferenceDateOffset);
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.time", plist_new_real(seconds));
-        plist_dict_set_item(dict, "$class",
-                            plist_new_uid(uidForClass(QStringLiteral("NSDate"),
-                                                      {QStringLiteral("NSDate"), QStringLiteral("NSObject")})));
-        return appendNode(dict);
+        return appendBuiltIn(QStringLiteral("NSDate"), "NS.time", plist_new_real(seconds));
     }
     case Kind::Array: {
         // Elements are written first; the array's own slot follows them.

@@ -138,6 +138,8 @@ private:
     quint64 uidForObject(const BriskenCodingPtr& object);
     quint64 uidForClass(const QString& className, const QStringList& chain);
     quint64 appendNode(void* node);
+    // A platform object of one key ({"NS.data": bytes} and the like) with its class, appended.
+    quint64 appendBuiltIn(const QString& className, const char* key, void* content);
     void setInCurrent(const QString& key, void* node);
 
     std::vector<void*> m_objects;   // plist nodes of "$objects", owned until encodedData

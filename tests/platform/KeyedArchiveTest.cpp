@@ -619,28 +619,37 @@ TEST(KeyedArchive, PointTextForms)
 
 namespace {
 
+void appendBigEndian(QByteArray& bytes, quint64 value, int width)
+{
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xFF));
+}
+
+// Finishes a binary property list: the offset table (four-byte offsets) and the trailer, with
+// object 0 as the top.
+QByteArray withOffsetTable(QByteArray bytes, const std::vector<quint32>& offsets, int refSize)
+{
+    const quint64 table = quint64(bytes.size());
+    for (quint32 offset : offsets)
+        appendBigEndian(bytes, offset, 4);
+    bytes.append(QByteArray(6, '\0')).append(char(4)).append(char(refSize));
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
 // A raw binary property list from ready-made objects (object 0 is the top), with one-byte
 // references and four-byte offsets.
 QByteArray rawPlist(const std::vector<QByteArray>& objects)
 {
     QByteArray bytes("bplist00");
-    const auto put = [&bytes](quint64 v, int width) {
-        for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
-            bytes.append(char((v >> shift) & 0xFF));
-    };
     std::vector<quint32> offsets;
     for (const QByteArray& object : objects) {
         offsets.push_back(quint32(bytes.size()));
         bytes.append(object);
     }
-    const quint64 table = quint64(bytes.size());
-    for (quint32 offset : offsets)
-        put(offset, 4);
-    bytes.append(QByteArray(6, '\0')).append(char(4)).append(char(1));
-    put(objects.size(), 8);
-    put(0, 8);
-    put(table, 8);
-    return bytes;
+    return withOffsetTable(bytes, offsets, 1);
 }
 
 QByteArray ascii(const char* text)
@@ -717,20 +726,17 @@ namespace {
 QByteArray sharedOffsetsArchive(quint32 members)
 {
     QByteArray bytes("bplist00");
-    const auto put = [&bytes](quint64 v, int width) {
-        for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
-            bytes.append(char((v >> shift) & 0xFF));
-    };
+    const auto put = [&bytes](quint64 v) { appendBigEndian(bytes, v, 4); };
     const auto containerHead = [&](quint8 kind, quint32 count) {
         bytes.append(char((kind << 4) | 0x0F)).append(char(0x12));
-        put(count, 4);
+        put(count);
     };
     std::vector<quint32> offsets;
     const auto begin = [&] { offsets.push_back(quint32(bytes.size())); };
     begin(); // 0: top
     containerHead(0xD, 4);
     for (quint32 ref : {1, 2, 3, 4, 5, 6, 7, 8})
-        put(ref, 4);
+        put(ref);
     for (const char* text : {"$archiver", "$version", "$top", "$objects", "NSKeyedArchiver"}) { // 1-5
         begin();
         bytes.append(ascii(text));
@@ -739,13 +745,13 @@ QByteArray sharedOffsetsArchive(quint32 members)
     bytes.append(QByteArray("\x12\x00\x01\x86\xa0", 5));
     begin(); // 7: $top = {root: UID 1}
     containerHead(0xD, 1);
-    put(9, 4);
-    put(10, 4);
+    put(9);
+    put(10);
     begin(); // 8: $objects = [$null, then the shared numbers]
     containerHead(0xA, members + 1);
-    put(11, 4);
+    put(11);
     for (quint32 i = 0; i < members; ++i)
-        put(12 + i, 4);
+        put(12 + i);
     begin(); // 9
     bytes.append(ascii("root"));
     begin(); // 10
@@ -755,17 +761,9 @@ QByteArray sharedOffsetsArchive(quint32 members)
     const quint32 shared = quint32(bytes.size()); // 12 ...: one array of `members` times "$null"
     containerHead(0xA, members);
     for (quint32 i = 0; i < members; ++i)
-        put(11, 4);
-    for (quint32 i = 0; i < members; ++i)
-        offsets.push_back(shared);
-    const quint64 table = quint64(bytes.size());
-    for (quint32 offset : offsets)
-        put(offset, 4);
-    bytes.append(QByteArray(6, '\0')).append(char(4)).append(char(4));
-    put(offsets.size(), 8);
-    put(0, 8);
-    put(table, 8);
-    return bytes;
+        put(11);
+    offsets.insert(offsets.end(), members, shared);
+    return withOffsetTable(bytes, offsets, 4);
 }
 
 } // namespace
