@@ -1,6 +1,7 @@
 #include "ORAdvancedExportDataScale.h"
 
 #include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyProjectData.h"
 #include "ORAdvancedExportScale.h"
 #include "ORBriskenSignalValuesCalculator.h"
 
