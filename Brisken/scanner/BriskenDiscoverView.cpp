@@ -193,8 +193,10 @@ public:
     QLabel* emptyTitle = nullptr;
     QLabel* emptyDescription = nullptr;
     QPushButton* emptyButton = nullptr;
-    int scanErrorTimerMs = 1000;
+    bool scanErrorCountdownByHand = false;
     QPointer<QMessageBox> scanErrorBox;
+    // One second of the open alert's countdown; empty while none is open.
+    std::function<void()> scanErrorStep;
     QLabel* countsLabel = nullptr;
     QPushButton* selectAllButton = nullptr;
     QMenu* headerMenu = nullptr;
@@ -429,9 +431,9 @@ public:
         tryAgain->setEnabled(false);
         box->setAttribute(Qt::WA_DeleteOnClose);
         auto* timer = new QTimer(box);
-        timer->setInterval(scanErrorTimerMs);
+        timer->setInterval(1000);
         auto outcome = std::make_shared<BriskenDiscoverScanErrorAlert::Outcome>(BriskenDiscoverScanErrorAlert::Outcome::Cancel);
-        QObject::connect(timer, &QTimer::timeout, box, [box, tryAgain, countdown, outcome] {
+        scanErrorStep = [box, tryAgain, countdown, outcome] {
             const bool expired = countdown->tick();
             box->setInformativeText(countdown->informativeText());
             tryAgain->setEnabled(countdown->tryAgainEnabled());
@@ -439,16 +441,19 @@ public:
                 *outcome = BriskenDiscoverScanErrorAlert::Outcome::Expired;
                 box->done(QMessageBox::Accepted);
             }
-        });
+        };
+        QObject::connect(timer, &QTimer::timeout, box, scanErrorStep);
         QObject::connect(tryAgain, &QPushButton::clicked, box, [outcome] { *outcome = BriskenDiscoverScanErrorAlert::Outcome::TryAgain; });
         QPointer<BriskenDiscoverView> view(q);
-        QObject::connect(box, &QDialog::finished, q, [view, outcome, timer] {
+        QObject::connect(box, &QDialog::finished, q, [this, view, outcome, timer] {
             timer->stop();
+            scanErrorStep = nullptr;
             if (view && BriskenDiscoverScanErrorAlert::restartsScanning(*outcome))
                 QTimer::singleShot(0, view, [view] { view->startScan(); });
         });
         scanErrorBox = box;
-        timer->start();
+        if (!scanErrorCountdownByHand)
+            timer->start();
         box->open();
     }
 
@@ -1136,9 +1141,19 @@ QString BriskenDiscoverView::emptyStateText() const
     return d->emptyTitle->text() + QLatin1Char('\n') + d->emptyDescription->text();
 }
 
-void BriskenDiscoverView::setScanErrorTimerInterval(int milliseconds)
+void BriskenDiscoverView::setScanErrorCountdownSteppedByHand(bool byHand)
 {
-    d->scanErrorTimerMs = milliseconds;
+    d->scanErrorCountdownByHand = byHand;
+}
+
+bool BriskenDiscoverView::stepScanErrorCountdown()
+{
+    // A copy: the last step closes the alert, which empties the member while the step runs.
+    const std::function<void()> step = d->scanErrorStep;
+    if (!step || !d->scanErrorBox)
+        return false;
+    step();
+    return true;
 }
 
 unsigned BriskenDiscoverView::discoverGraphMode() const { return d->graphMode; }

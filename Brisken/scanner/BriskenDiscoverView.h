@@ -141,8 +141,11 @@ public:
 
     // The empty state's title and description while it is shown, else an empty text.
     QString emptyStateText() const;
-    // For tests: the scan-error alert's countdown step (1 s).
-    void setScanErrorTimerInterval(int milliseconds);
+    // For tests: the scan-error alert's countdown moves only when stepScanErrorCountdown() is
+    // called, instead of once a second by a timer.
+    void setScanErrorCountdownSteppedByHand(bool byHand);
+    // For tests: one second of the open scan-error alert's countdown; false when none is open.
+    bool stepScanErrorCountdown();
 
     // The channel graph of the graph view (modes 1 to 3).
     BriskenChannelGraphView* channelGraphView() const;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 namespace brisken_test {
@@ -24,18 +25,6 @@ QString makeTempFolder(const QString& prefix)
     const QString name = prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
     home.mkpath(QStringLiteral("tmp/") + name);
     return home.filePath(QStringLiteral("tmp/") + name);
-}
-
-bool waitUntil(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 QString sourceTreeFile(const QString& relative)
@@ -54,6 +43,19 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool turnEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds ceiling)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ceiling.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colours)

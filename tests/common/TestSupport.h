@@ -5,8 +5,11 @@
 #include <QSizeF>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <vector>
+
+#include "TestWait.h"
 
 namespace brisken_test {
 
@@ -24,12 +27,17 @@ QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colo
 // The whole content of a file, or nothing where it cannot be read.
 QByteArray readAll(const QString& path);
 
-// Runs the event loop until `condition` holds; false when `ms` passed first (a ceiling for a
-// slow, busy machine, not a measure).
-bool waitUntil(const std::function<bool()>& condition, int ms = 120000);
-
 // A file of the source tree (such as "resources/wifi/office-scan.json"), found by walking up from
 // the test program; empty when there is none.
 QString sourceTreeFile(const QString& relative);
+
+// Turns the event loop until condition() holds; false when the ceiling passed first.
+bool turnEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds ceiling = kEventCeiling);
+
+// The ceiling in milliseconds, for Qt calls that take a plain number (QProcess::waitForFinished).
+inline int eventCeilingMs()
+{
+    return int(std::chrono::milliseconds(kEventCeiling).count());
+}
 
 }

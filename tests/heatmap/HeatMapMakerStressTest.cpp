@@ -61,11 +61,7 @@ TEST(HeatMapMakerStress, StartCancelDestroyThousandTimes)
         EXPECT_EQ(maker->resultDictionaryMerged(), atCancel) << "a result was published after the cancel";
     }
     // Dropped makers go away with their last build.
-    for (int tries = 0; tries < 6000; ++tries) {
-        if (std::all_of(dropped.begin(), dropped.end(), [](const auto& weak) { return weak.expired(); }))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    brisken_test::waitUntil([&] { return std::all_of(dropped.begin(), dropped.end(), [](const auto& weak) { return weak.expired(); }); });
     for (const auto& weak : dropped) {
         EXPECT_TRUE(weak.expired());
     }

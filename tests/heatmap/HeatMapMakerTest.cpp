@@ -77,7 +77,7 @@ TEST_F(MakerFixture, BuildWithoutSnapshotStillCompletes)
 {
     maker->setSurveySnapshot(nullptr);
     maker->startBuildingHeatmap();
-    ASSERT_TRUE(delegate->waitForDone(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(delegate->waitForDone(1));
     EXPECT_FALSE(maker->resultDictionaryMerged());
 }
 
@@ -89,7 +89,7 @@ TEST_F(MakerFixture, BuildWithoutUsableLevelRangeAnswersAtOnceWithNothingDrawn)
     fresh->setSurveySnapshot(survey.snapshot);
     fresh->setVisualizationType(ORVisualizationTypeSignalLevel);
     fresh->startBuildingHeatmap();
-    ASSERT_TRUE(delegate->waitForDone(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(delegate->waitForDone(1));
     ASSERT_TRUE(waitUntilIdle(*fresh));
     const auto result = fresh->resultDictionaryMerged();
     ASSERT_TRUE(result);

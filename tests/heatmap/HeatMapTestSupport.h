@@ -2,6 +2,7 @@
 
 #include "../model/ModelTestSupport.h"
 #include "../model/SnapshotTestFixtures.h"
+#include "../common/TestWait.h"
 
 #include "BriskenSurveyZoneSnapshot.h"
 #include "ORBriskenHeatMapMaker.h"
@@ -58,7 +59,7 @@ public:
         inBuild_ = false;
         changed_.notify_all();
     }
-    bool waitForDone(int count, std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    bool waitForDone(int count, std::chrono::milliseconds timeout = brisken_test::kEventCeiling)
     {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, timeout, [&] { return done_ >= count; });
@@ -90,15 +91,9 @@ private:
 
 // Waits until the maker's build threads have all ended (they outlive the completion call by a
 // few instructions).
-inline bool waitUntilIdle(const ORBriskenHeatMapMaker& maker, std::chrono::milliseconds timeout = std::chrono::seconds(60))
+inline bool waitUntilIdle(const ORBriskenHeatMapMaker& maker)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (maker.isBuilding()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return brisken_test::waitUntil([&] { return !maker.isBuilding(); });
 }
 
 } // namespace heatmap_test

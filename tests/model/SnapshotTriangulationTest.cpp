@@ -1,6 +1,7 @@
 #include "BriskenSnapshotTriangulation.h"
 #include "BriskenWorkQueue.h"
 #include "SnapshotTestFixtures.h"
+#include "TestSupport.h"
 #include "WSTriangle.h"
 
 #include <QThread>
@@ -127,9 +128,7 @@ TEST(SnapshotTriangulationTest, WorkQueueCancelStopsWaitingAndSkipsUnstartedOper
         for (int i = 0; i < 50; ++i) {
             queue.addOperation([&] {
                 ++started;
-                for (int spin = 0; spin < 500 && !briskenCurrentWorkIsCancelled(); ++spin)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                if (briskenCurrentWorkIsCancelled())
+                if (brisken_test::waitUntil([] { return briskenCurrentWorkIsCancelled(); }))
                     sawCancel = true;
             });
         }
@@ -138,7 +137,7 @@ TEST(SnapshotTriangulationTest, WorkQueueCancelStopsWaitingAndSkipsUnstartedOper
     caller->start();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     caller->requestInterruption();
-    ASSERT_TRUE(caller->wait(10000));
+    ASSERT_TRUE(caller->wait(brisken_test::eventCeilingMs()));
     EXPECT_FALSE(waited);
     EXPECT_TRUE(sawCancel);
     EXPECT_LE(started.load(), 4);

@@ -39,7 +39,7 @@ QSizeF pageSizeOf(const QByteArray& pdf, int* pageCount = nullptr)
     file.flush();
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {file.fileName()});
-    if (!info.waitForFinished(30000))
+    if (!info.waitForFinished(brisken_test::eventCeilingMs()))
         return QSizeF();
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);

@@ -12,6 +12,8 @@
 #include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
 
+#include "../common/TestWait.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -229,7 +231,7 @@ public:
         result = r;
         condition_.notify_all();
     }
-    bool waitForFinish(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    bool waitForFinish(std::chrono::milliseconds timeout = brisken_test::kEventCeiling)
     {
         std::unique_lock lock(mutex_);
         return condition_.wait_for(lock, timeout, [this] { return finishCount > 0; });
@@ -279,7 +281,7 @@ inline QString runTool(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(int(std::chrono::milliseconds(brisken_test::kEventCeiling).count())) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

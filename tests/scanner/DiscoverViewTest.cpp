@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -53,9 +52,9 @@ QString screenshotFolder()
     return folder;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 8000)
+bool waitFor(const std::function<bool()>& condition)
 {
-    return brisken_test::waitUntil(condition, ms);
+    return brisken_test::turnEventsUntil(condition);
 }
 
 int scanCount(const BriskenScannerModel& model)
@@ -379,7 +378,8 @@ protected:
         view->setInterfaceSource([this] { return iface; });
         view->initDiscover();
         view->setRepeatTimeout(0.05);
-        view->setScanErrorTimerInterval(20);
+        // The countdown moves when the test says a second went by, whatever the machine's pace.
+        view->setScanErrorCountdownSteppedByHand(true);
         view->resize(800, 500);
         view->show();
     }
@@ -404,10 +404,21 @@ TEST_F(ScanErrorAlertTest, CountsDownAndRestartsScanning)
         if (box->buttonRole(b) == QMessageBox::AcceptRole)
             tryAgain = b;
     EXPECT_FALSE(tryAgain->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return tryAgain->isEnabled(); }));
+    for (int second = 1; second <= 4; ++second)
+        ASSERT_TRUE(view->stepScanErrorCountdown());
+    EXPECT_FALSE(tryAgain->isEnabled());
+    ASSERT_TRUE(view->stepScanErrorCountdown());
+    EXPECT_TRUE(tryAgain->isEnabled());
+    EXPECT_TRUE(box->informativeText().endsWith(QStringLiteral("after 25 sec"))) << qPrintable(box->informativeText());
     // The radio comes back; the countdown runs out and scanning starts again by itself.
     backend->power = true;
     backend->setFallback({false, {entry("aa:bb:cc:00:00:01", "Back", -50)}});
+    for (int second = 6; second < 30; ++second)
+        ASSERT_TRUE(view->stepScanErrorCountdown());
+    EXPECT_FALSE(view->isDiscoverScanning());
+    EXPECT_EQ(scanErrorBox(), box);
+    ASSERT_TRUE(view->stepScanErrorCountdown());
+    EXPECT_FALSE(view->stepScanErrorCountdown()); // the alert is gone
     ASSERT_TRUE(waitFor([&] { return view->model().rawScanResultArray().size() == 1; }));
     EXPECT_EQ(scanErrorBox(), nullptr);
     EXPECT_TRUE(view->isDiscoverScanning());
@@ -437,7 +448,6 @@ TEST(ScanErrorCountdownTest, CountsThirtySeconds)
 
 TEST_F(ScanErrorAlertTest, CancelLeavesScanningStopped)
 {
-    view->setScanErrorTimerInterval(1000);
     view->startScan();
     ASSERT_TRUE(waitFor([] { return scanErrorBox() != nullptr; }));
     QMessageBox* box = scanErrorBox();
@@ -445,10 +455,9 @@ TEST_F(ScanErrorAlertTest, CancelLeavesScanningStopped)
         if (box->buttonRole(b) == QMessageBox::RejectRole)
             b->click();
     ASSERT_TRUE(waitFor([] { return scanErrorBox() == nullptr; }));
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Nothing left that could count down and restart scanning.
+    EXPECT_FALSE(view->stepScanErrorCountdown());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view->isDiscoverScanning());
     EXPECT_EQ(backend->scanCount(), 0);
 }

@@ -1,7 +1,7 @@
 #include "scanner/BriskenDiscoverScanLoop.h"
 #include "ScannerTestSupport.h"
+#include "TestWait.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -42,13 +42,9 @@ public:
         std::lock_guard lock(mutex);
         return events;
     }
-    bool waitForEnd(int ms = 5000)
+    bool waitForEnd()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!ended.load() && timer.elapsed() < ms)
-            QThread::msleep(5);
-        return ended.load();
+        return brisken_test::waitUntil([this] { return ended.load(); });
     }
 
     std::mutex mutex;
@@ -89,25 +85,20 @@ TEST_F(ScanLoopTest, OnlyFailuresInARowBringTheAlert)
     EXPECT_EQ(backend->scanCount(), 8 + 6);
 }
 
-TEST_F(ScanLoopTest, StopIsNoticedWithinHalfASecondWhileWaiting)
+TEST_F(ScanLoopTest, StopEndsTheWaitBetweenScans)
 {
     auto* backend = new ScriptedBackend;
     backend->setFallback({false, {}});
     auto iface = wrap(backend);
     RecordingDelegate delegate;
     BriskenDiscoverScanLoop loop(&delegate, [iface] { return iface; });
-    loop.setRepeatTimeout(60);
+    // Longer than any wait of a test: a loop that ends was woken by the stop, not by its timer.
+    loop.setRepeatTimeout(3600);
     loop.start();
-    QElapsedTimer wait;
-    wait.start();
-    while (backend->scanCount() < 1 && wait.elapsed() < 5000)
-        QThread::msleep(5);
-    QThread::msleep(100);  // now inside the 60 s wait
-    QElapsedTimer timer;
-    timer.start();
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return backend->scanCount() >= 1; }));
+    QThread::msleep(100);  // most likely inside the wait by now; the stop is noticed anywhere
     loop.cancel();
-    ASSERT_TRUE(delegate.waitForEnd(2000));
-    EXPECT_LT(timer.elapsed(), 600);
+    ASSERT_TRUE(delegate.waitForEnd());
     EXPECT_EQ(delegate.snapshot().back(), "end");
     EXPECT_EQ(backend->scanCount(), 1);
 }

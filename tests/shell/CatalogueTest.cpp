@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 #include "ShellFakes.h"
+#include "TestSupport.h"
 
 #include "shell/ORCatalogueDownloader.h"
 #include "shell/ORCatalogueInstaller.h"
@@ -107,7 +108,7 @@ TEST_F(Catalogues, ANewerStoredCopyWinsAndIsLeftAlone)
     write(stored(QStringLiteral("WallMaterials.json")), wallCatalogue(9));
     ORCatalogueInstaller installer(config);
     installer.initWallsAndRouters();
-    ASSERT_TRUE(installer.waitForCheck(10000));
+    ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
     EXPECT_EQ(installer.wallMaterials()->version(), 9u);
     QFile file(stored(QStringLiteral("WallMaterials.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -122,7 +123,7 @@ TEST_F(Catalogues, AnOlderStoredCopyIsReplacedByTheShippedOne)
     write(stored(QStringLiteral("WallMaterials.json")), wallCatalogue(5));
     ORCatalogueInstaller installer(config);
     installer.initWallsAndRouters();
-    ASSERT_TRUE(installer.waitForCheck(10000));
+    ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
     EXPECT_EQ(installer.wallMaterials()->version(), 7u);
     EXPECT_EQ(ORWallMaterials::initWithContestOfFile(stored(QStringLiteral("WallMaterials.json")))->version(), 7u);
 }
@@ -139,7 +140,7 @@ TEST_F(Catalogues, AHigherServiceVersionIsDownloadedStoredAndPublished)
     int published = 0;
     QObject::connect(&installer, &ORCatalogueInstaller::wallMaterialsChanged, [&published] { ++published; });
     installer.initWallsAndRouters();
-    ASSERT_TRUE(installer.waitForCheck(10000));
+    ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
     EXPECT_EQ(published, 1);
     EXPECT_EQ(installer.wallMaterials()->version(), 11u);
     EXPECT_EQ(ORWallMaterials::initWithContestOfFile(stored(QStringLiteral("WallMaterials.json")))->version(), 11u);
@@ -156,7 +157,7 @@ TEST_F(Catalogues, TheVersionInUseDownloadsNothingAndABadListChangesNothing)
     {
         ORCatalogueInstaller installer(config);
         installer.initWallsAndRouters();
-        ASSERT_TRUE(installer.waitForCheck(10000));
+        ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
         EXPECT_EQ(server.asked(), QStringList{QStringLiteral("/pjf/JsonVersions.json")});
         EXPECT_TRUE(BriskenDefaults::standard().contains(ORCatalogueInstaller::kLastUpdateKey));
     }
@@ -166,7 +167,7 @@ TEST_F(Catalogues, TheVersionInUseDownloadsNothingAndABadListChangesNothing)
         server.serve("/pjf/JsonVersions.json", list);
         ORCatalogueInstaller installer(config);
         installer.initWallsAndRouters();
-        ASSERT_TRUE(installer.waitForCheck(10000));
+        ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
         EXPECT_EQ(installer.wallMaterials()->version(), 7u);
         EXPECT_FALSE(BriskenDefaults::standard().contains(ORCatalogueInstaller::kLastUpdateKey)) << list.constData();
     }
@@ -178,7 +179,7 @@ TEST_F(Catalogues, AnUnreadableDownloadIsNeverTaken)
     server.serve("/pjf/WallMaterials.json", QByteArray("{ broken"));
     ORCatalogueInstaller installer(config);
     installer.initWallsAndRouters();
-    ASSERT_TRUE(installer.waitForCheck(10000));
+    ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
     EXPECT_EQ(installer.wallMaterials()->version(), 7u);
     EXPECT_EQ(ORWallMaterials::initWithContestOfFile(stored(QStringLiteral("WallMaterials.json")))->version(), 7u);
 }
@@ -189,7 +190,7 @@ TEST_F(Catalogues, TwoEntriesForOneFileDownloadAgainOnlyWhenStillNewer)
     server.serve("/pjf/WallMaterials.json", wallCatalogue(10));
     ORCatalogueInstaller installer(config);
     installer.initWallsAndRouters();
-    ASSERT_TRUE(installer.waitForCheck(10000));
+    ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
     EXPECT_EQ(server.asked().count(QStringLiteral("/pjf/WallMaterials.json")), 1);
     EXPECT_EQ(installer.wallMaterials()->version(), 10u);
 }
@@ -201,7 +202,7 @@ TEST_F(Catalogues, AnswersOverTheSizeCapAreRefused)
     server.serve("/pjf/WallMaterials.json", wallCatalogue(11));
     ORCatalogueInstaller installer(config);
     installer.initWallsAndRouters();
-    ASSERT_TRUE(installer.waitForCheck(10000));
+    ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
     EXPECT_EQ(installer.wallMaterials()->version(), 7u);
     EXPECT_FALSE(BriskenDefaults::standard().contains(ORCatalogueInstaller::kLastUpdateKey));
 }

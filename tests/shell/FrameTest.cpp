@@ -39,7 +39,7 @@ using namespace shell_test;
 
 namespace {
 
-using brisken_test::waitUntil;
+using brisken_test::turnEventsUntil;
 
 // The application delegate with the program's own scanner (hearing the office recording) and
 // start screens; the rest are the shell's fakes.
@@ -111,7 +111,7 @@ TEST_F(Frame, CtrlCInTheMainWindowCopiesTheSelectedScannerRow)
 {
     start();
     QTableView* table = scanner()->tableViewMainDiscover();
-    ASSERT_TRUE(waitUntil([&] { return scanner()->tableModel()->networkAtRow(3) != nullptr; }));
+    ASSERT_TRUE(turnEventsUntil([&] { return scanner()->tableModel()->networkAtRow(3) != nullptr; }));
     // Nothing selected yet: Copy has nothing to act on.
     table->setFocus();
     window()->updateEditMenu();
@@ -152,7 +152,7 @@ TEST_F(Frame, EditItemsFollowTheFocusedTextField)
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         else
             menu->hide();
-        waitUntil([&] { return !menu->isVisible(); });
+        turnEventsUntil([&] { return !menu->isVisible(); });
         return enabled;
     };
     EXPECT_FALSE(choose(window()->menuItemEditCopy));  // nothing selected
@@ -214,7 +214,7 @@ TEST_F(Frame, EscapeAndCtrlWClosePreferencesAndLeaveTheMainWindow)
         window()->menuItemPrefereces->trigger();
         ASSERT_TRUE(QTest::qWaitForWindowActive(prefs));
         QTest::keyClick(prefs, key.key(), key.keyboardModifiers());
-        EXPECT_TRUE(waitUntil([&] { return !prefs->isVisible(); })) << key.toCombined();
+        EXPECT_TRUE(turnEventsUntil([&] { return !prefs->isVisible(); })) << key.toCombined();
         EXPECT_TRUE(window()->isVisible());
     }
 }
@@ -226,7 +226,7 @@ TEST_F(Frame, StartScreenNoticeWrapsWhole)
     start();
     window()->segmentedControlMainNavigation->segmentButton(1)->click();
     QWidget* view = placeholder->surveyMainView();
-    ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return view->isVisible(); }));
     auto* button = view->findChild<QPushButton*>(QStringLiteral("buttonStartScreenNewProject"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -251,7 +251,7 @@ TEST_F(Frame, ImportInTheScannerModeShowsItsNotice)
     EXPECT_TRUE(alerts->shownAlerts().front().informativeText.contains(chosenFile));
     // On the start screen itself the notice shows there, without an alert.
     window()->segmentedControlMainNavigation->segmentButton(1)->click();
-    ASSERT_TRUE(waitUntil([&] { return placeholder->surveyMainView()->isVisible(); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return placeholder->surveyMainView()->isVisible(); }));
     QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(alerts->shownAlerts().size(), 1u);
     EXPECT_TRUE(placeholder->noticeText().contains(chosenFile));
@@ -269,12 +269,12 @@ TEST_F(Frame, ModeControlStaysCentredInEveryMode)
     };
     // The toolbar lays itself out again after the spaces are sized: waits for that to happen.
     auto settled = [&] {
-        waitUntil([&] { return std::abs(centreOffset()) <= 2; });
+        turnEventsUntil([&] { return std::abs(centreOffset()) <= 2; });
         return centreOffset();
     };
     for (const int segment : {0, 1, 2, 0}) {
         window()->segmentedControlMainNavigation->segmentButton(segment)->click();
-        ASSERT_TRUE(waitUntil([&] { return h.app->currentMode() == quint64(segment); }));
+        ASSERT_TRUE(turnEventsUntil([&] { return h.app->currentMode() == quint64(segment); }));
         EXPECT_LE(std::abs(settled()), 2) << "mode " << segment;
     }
     // And after the window changes width.

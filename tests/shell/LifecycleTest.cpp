@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "TestSupport.h"
 
 #include "BriskenLocalization.h"
 #include "shell/BriskenMainWindow.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QThread>
@@ -19,16 +19,6 @@
 using namespace shell_test;
 
 namespace {
-
-void turnEventsUntil(const std::function<bool()>& done, int ms = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -70,7 +60,7 @@ TEST_F(Lifecycle, WakeResumesScanningFiveSecondsLaterOnceAssociated)
     EXPECT_TRUE(h.log->calls.isEmpty()); // nothing before the delay has passed
 
     h.scheduled[0].second();
-    turnEventsUntil([this] { return h.log->count(QStringLiteral("startScan")) > 0; });
+    ASSERT_TRUE(brisken_test::turnEventsUntil([this] { return h.log->count(QStringLiteral("startScan")) > 0; }));
     EXPECT_EQ(h.associatingWaits.load(), 1);
     EXPECT_EQ(h.log->count(QStringLiteral("startScan")), 1);
 }
@@ -83,7 +73,7 @@ TEST_F(Lifecycle, AWakeInSurveyModeStartsNothing)
     h.app->receiveWakeNote();
     ASSERT_EQ(h.scheduled.size(), 1u);
     h.scheduled[0].second();
-    turnEventsUntil([this] { return h.associatingWaits.load() > 0; });
+    ASSERT_TRUE(brisken_test::turnEventsUntil([this] { return h.associatingWaits.load() > 0; }));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(h.log->count(QStringLiteral("startScan")), 0);
@@ -130,7 +120,7 @@ TEST_F(Lifecycle, ClosingTheWindowInAProjectModeWaitsForTheProjectToClose)
 
     h.survey->closeAnswer = true;
     EXPECT_FALSE(w->close()); // answered later, once the project is closed
-    turnEventsUntil([w] { return !w->isVisible(); });
+    ASSERT_TRUE(brisken_test::turnEventsUntil([w] { return !w->isVisible(); }));
     EXPECT_FALSE(w->isVisible());
 }
 

@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "TestSupport.h"
 
 #include "controls/ORActionView.h"
 #include "controls/ORSegmentedControl.h"
@@ -143,11 +144,7 @@ TEST_F(ModeSwitch, ASlideWithAnimationEndsWithOnlyTheNewViewShown)
     app.window()->show();
     app.setCurrentMode(1);
     BriskenSlideView* slide = app.window()->viewMainContent;
-    QElapsedTimer timer;
-    timer.start();
-    while (slide->isAnimating() && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(slide->isAnimating());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([slide] { return !slide->isAnimating(); }));
     EXPECT_EQ(slide->currentView()->geometry(), slide->rect());
     EXPECT_TRUE(slide->currentView()->isVisible());
 }

@@ -41,7 +41,8 @@ public:
     }
     ~FakeSettingsProgram() { qputenv("PATH", oldPath_); }
 
-    // What the program was started with, waiting a little for the detached process.
+    // What the program was started with, waiting up to waitMs for the detached process. A short
+    // wait only looks whether nothing was started: a slow machine cannot make that look fail.
     QString arguments(int waitMs) const
     {
         QElapsedTimer timer;
@@ -89,7 +90,7 @@ TEST(LocationAlerts, DisabledAndDeniedShowTheSameAlertAndActOnTheAnswer)
     {
         FakeSettingsProgram settings;
         handleDeniedGeolocation(); // Open System Settings
-        EXPECT_EQ(settings.arguments(5000), QStringLiteral("location"));
+        EXPECT_EQ(settings.arguments(brisken_test::eventCeilingMs()), QStringLiteral("location"));
         EXPECT_EQ(recorder.opened.size(), 1);
     }
 

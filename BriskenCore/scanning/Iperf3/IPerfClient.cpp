@@ -203,7 +203,8 @@ IPerfClient::Outcome IPerfClient::execute()
 
     // Wait for the child without reaping it, so that cancelTest can never signal a reused pid;
     // a child still running past the test's own length and the margin is stopped.
-    const auto deadline = std::chrono::steady_clock::now()
+    const auto now = [this] { return clock_ ? clock_() : std::chrono::steady_clock::now(); };
+    const auto deadline = now()
         + std::chrono::milliseconds(qint64((seconds + kWaitMarginSeconds) * 1000.0));
     bool overran = false;
     for (;;) {
@@ -213,7 +214,7 @@ IPerfClient::Outcome IPerfClient::execute()
             break;
         if (info.si_pid == pid)
             break;
-        if (!overran && std::chrono::steady_clock::now() >= deadline) {
+        if (!overran && now() >= deadline) {
             overran = true;
             ::kill(pid, SIGKILL);
         }

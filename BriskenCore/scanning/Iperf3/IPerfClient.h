@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <chrono>
+#include <functional>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +78,10 @@ public:
     // Waits for a background run to end.
     void waitForFinished();
 
+    // The clock the bound on a run is read from: the steady clock unless a test sets its own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+
     // The result dictionary of a report (exposed for tests).
     static std::optional<QVariantMap> resultFromReport(const QByteArray& json, bool isReverse);
 
@@ -103,4 +110,5 @@ private:
     bool cancelled_ = false;
     pid_t child_ = 0;
     std::thread thread_;
+    Clock clock_;
 };

@@ -6,6 +6,7 @@
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenVisualization.h"
 #include "ORBriskenHeatMapMaker.h"
+#include "TestWait.h"
 
 #include <QImage>
 #include <QDir>
@@ -28,10 +29,10 @@ public:
         done_ = true;
         wake_.notify_all();
     }
-    bool wait(std::chrono::seconds timeout)
+    bool wait()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        return wake_.wait_for(lock, timeout, [this] { return done_; });
+        return wake_.wait_for(lock, brisken_test::kEventCeiling, [this] { return done_; });
     }
 
 private:
@@ -72,8 +73,8 @@ TEST(PlanningHeatMap, WrittenAsPngAndReadBack)
     maker->setHeatmapDetailsLevel(1);
     maker->setSurveySnapshot(snapshot);
     maker->startBuildingHeatmap();
-    ASSERT_TRUE(delegate->wait(std::chrono::seconds(60)));
-    for (int i = 0; i < 500 && maker->isBuilding(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(delegate->wait());
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return !maker->isBuilding(); }));
 
     EXPECT_GT(left->signalLossDataWidth(), 0);
     EXPECT_FALSE(right->signalLossData().isEmpty());

@@ -270,9 +270,12 @@ TEST(Progress, StartsAtZeroComesFromTheSidesAndIsCapped)
 
 namespace {
 std::atomic<bool> g_started{false};
+std::atomic<bool> g_cancelled{false};
+std::atomic<int> g_reportsAfterCancel{0};
 void startedProgress(int, int done, float*)
 {
     if (done > 0) g_started.store(true);
+    if (g_cancelled.load()) g_reportsAfterCancel.fetch_add(1);
 }
 } // namespace
 
@@ -295,6 +298,8 @@ TEST(Cancel, FromAnotherThreadEndsPromptlyAndLeavesUnreachedCellsUntouched)
     ctx.SetCountOfThread(1);
     ctx.SetProgressFunc(startedProgress, 1);
     g_started = false;
+    g_cancelled = false;
+    g_reportsAfterCancel = 0;
     std::atomic<bool> finished{false};
     std::thread worker([&] {
         ctx.Calculation(f, f, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
@@ -302,11 +307,12 @@ TEST(Cancel, FromAnotherThreadEndsPromptlyAndLeavesUnreachedCellsUntouched)
     });
     while (!g_started.load() && !finished.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     ASSERT_FALSE(finished.load()) << "the calculation ended before it could be cancelled";
-    const auto cancelledAt = std::chrono::steady_clock::now();
     ctx.Cancel();
+    g_cancelled = true;
     worker.join();
-    const auto took = std::chrono::steady_clock::now() - cancelledAt;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
+    // Promptly, counted in work rather than time: past the cancel at most the ray in flight is
+    // finished, so at most one more report arrives (each ray to a side column reports at this rate).
+    EXPECT_LE(g_reportsAfterCancel.load(), 1);
 
     const std::vector<float> partial = enginetest::losses(f);
     size_t untouched = 0;

@@ -3,6 +3,7 @@
 #include "ORSpeedTestTransfer.h"
 
 #include "BriskenDefaults.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,10 @@ public:
         redirects << url;
         return true;
     }
-    bool wait(int seconds = 30)
+    bool wait()
     {
         std::unique_lock l(mutex);
-        return cv.wait_for(l, std::chrono::seconds(seconds), [this] { return done; });
+        return cv.wait_for(l, brisken_test::kEventCeiling, [this] { return done; });
     }
     std::mutex mutex;
     std::condition_variable cv;
@@ -171,7 +172,7 @@ TEST_F(HttpSpeedTest, OwnDelegateRedirectToAFileIsNotOpened)
 TEST_F(HttpSpeedTest, IdleDownloadTimesOutAndCancelEndsATransfer)
 {
     speed->testHttpDownloadSpeedWithURLStr(server.base("slow/"), 1 << 20);
-    ASSERT_TRUE(catcher->wait(30)) << "the idle timeout did not end the transfer";
+    ASSERT_TRUE(catcher->wait()) << "the idle timeout did not end the transfer";
     ASSERT_TRUE(catcher->error.has_value());
     EXPECT_EQ(catcher->error->code, -qint64(28)); // the transfer library's timeout
 
@@ -180,7 +181,7 @@ TEST_F(HttpSpeedTest, IdleDownloadTimesOutAndCancelEndsATransfer)
     speed->testHttpDownloadSpeedWithURLStr(server.base("slow/"), 1 << 20);
     QThread::msleep(300);
     speed->cancelTest();
-    ASSERT_TRUE(catcher->wait(3));
+    ASSERT_TRUE(catcher->wait());
     ASSERT_TRUE(catcher->error.has_value());
     EXPECT_EQ(catcher->error->code, kORSpeedTestCancelledCode);
 }

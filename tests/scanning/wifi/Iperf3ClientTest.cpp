@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -22,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 
 namespace {
@@ -75,10 +75,15 @@ public:
         finished = true;
         cv.notify_all();
     }
-    bool wait(int seconds = 60)
+    bool wait()
     {
         std::unique_lock l(mutex);
-        return cv.wait_for(l, std::chrono::seconds(seconds), [this] { return finished; });
+        return cv.wait_for(l, brisken_test::kEventCeiling, [this] { return finished; });
+    }
+    bool hasFinished()
+    {
+        std::lock_guard l(mutex);
+        return finished;
     }
     std::mutex mutex;
     std::condition_variable cv;
@@ -101,10 +106,8 @@ protected:
         server.start(QStringLiteral("/usr/bin/iperf3"),
                      {QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
                       QString::number(port)});
-        ASSERT_TRUE(server.waitForStarted(5000));
-        for (int i = 0; i < 300 && !accepting(port); ++i)
-            QThread::msleep(10);
-        ASSERT_TRUE(accepting(port)) << "iperf3 server did not come up";
+        ASSERT_TRUE(server.waitForStarted(brisken_test::eventCeilingMs()));
+        ASSERT_TRUE(brisken_test::waitUntil([this] { return accepting(port); })) << "iperf3 server did not come up";
         // The probe connection above counts as a client to the server: let it settle.
         QThread::msleep(200);
     }
@@ -112,7 +115,7 @@ protected:
     {
         if (server.state() != QProcess::NotRunning) {
             server.kill();
-            server.waitForFinished(5000);
+            server.waitForFinished(brisken_test::eventCeilingMs());
         }
         qunsetenv("TMPDIR");
     }
@@ -200,22 +203,19 @@ TEST_F(Iperf3Test, SecondRunIsRefusedAndCancelEndsTheRunEarly)
     IPerfClient client(QStringLiteral("127.0.0.1"), quint64(port));
     Catcher catcher;
     client.setDelegate(&catcher);
-    client.setDuration(20.0);
-    QElapsedTimer timer;
-    timer.start();
+    // Longer than any wait of a test: a run that ends was ended by the cancel.
+    client.setDuration(3600.0);
     ASSERT_TRUE(client.runTest());
     EXPECT_FALSE(client.runTest());
     EXPECT_FALSE(client.runTestSync().has_value());
-    QThread::msleep(1000);
-    ASSERT_EQ(reportFolders().size(), 1);
+    ASSERT_TRUE(brisken_test::waitUntil([this] { return reportFolders().size() == 1; }));
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(tmp + QLatin1Char('/') + reportFolders().first()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "the report folder is readable by others";
 
     client.cancelTest();
-    ASSERT_TRUE(catcher.wait());
+    ASSERT_TRUE(catcher.wait()) << "cancel did not end the hour-long test";
     client.waitForFinished();
-    EXPECT_LT(timer.elapsed(), 15000) << "cancel did not end the 20 s test";
     EXPECT_FALSE(catcher.result.has_value());
     EXPECT_FALSE(client.isRunning());
     EXPECT_TRUE(reportFolders().isEmpty());
@@ -360,13 +360,25 @@ TEST_F(Iperf3Test, AServerThatNeverAnswersEndsTheRunAfterItsDurationAndAMargin)
     Catcher catcher;
     client.setDelegate(&catcher);
     client.setDuration(1.0);
-    QElapsedTimer timer;
-    timer.start();
+    // The run's clock moves only when the test moves it; every look at it is counted.
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<qint64> passedMs{0};
+    std::atomic<int> looks{0};
+    client.setClock([&] {
+        ++looks;
+        return start + std::chrono::milliseconds(passedMs.load());
+    });
+    const qint64 bound = qint64(1000 * (1 + IPerfClient::kWaitMarginSeconds));
     ASSERT_TRUE(client.runTest());
-    ASSERT_TRUE(catcher.wait(int(IPerfClient::kWaitMarginSeconds) + 30)) << "the run was not bounded";
+    // The bound is taken when the client program has started, and the wait looks at the clock again.
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return looks.load() >= 2; }));
+    passedMs = bound - 1;
+    const int before = looks.load();
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return looks.load() >= before + 3; }));
+    EXPECT_FALSE(catcher.hasFinished()) << "the run ended before its duration and the margin";
+    passedMs = bound;
+    ASSERT_TRUE(catcher.wait()) << "the run was not bounded";
     client.waitForFinished();
-    EXPECT_GE(timer.elapsed(), qint64(1000 * (1 + IPerfClient::kWaitMarginSeconds)) - 500);
-    EXPECT_LT(timer.elapsed(), qint64(1000 * (1 + IPerfClient::kWaitMarginSeconds)) + 5000);
     EXPECT_FALSE(catcher.result.has_value());
     ASSERT_TRUE(client.lastErrStr().has_value());
     EXPECT_TRUE(client.lastErrStr()->contains(QStringLiteral("did not end"))) << qPrintable(*client.lastErrStr());
