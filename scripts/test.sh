@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, each on
-# its own and each test program once more as a whole; then builds the threaded parts again with
-# ThreadSanitizer and runs their tests there.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test once,
+# each program in a few shards of shuffled order (tests/CMakeLists.txt); then builds the threaded
+# parts again with ThreadSanitizer and runs their tests there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BRISKEN_TEST_BUILD:-build-test}
@@ -14,16 +14,18 @@ jobs=$(nproc)
 
 # Under ThreadSanitizer: every test of these programs ...
 tsan_every_test=(tests_prediction_engine)
-# ... and the tests whose names contain Stress or Threaded of these (those that exist).
+# ... and the tests whose names contain Stress or Threaded of these (those that exist), chosen inside
+# each shard by GoogleTest's filter.
 tsan_threaded_tests=(tests_model tests_heatmap tests_report tests_platform)
-tsan_name_filter='Stress|Threaded'
+tsan_name_filter='*Stress*:*Threaded*'
 
 # Line tables are all a sanitizer report needs to name files and lines; full debug information
 # costs a fifth of the core's compile time and is left to developers' own build folders. The core
 # and the application are compiled in batches of sources, as test programs always are, so a
 # file-local name must not stand twice within a batch.
 build_options=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DBRISKEN_UNITY_CORE=ON)
-# Many tests wait on sockets, timers and child programs, so twice as many run as there are cores.
+# Many tests wait on sockets, timers and child programs, so twice as many shards run as there are
+# cores.
 test_jobs=$((jobs * 2))
 
 step_start=$SECONDS
@@ -48,8 +50,8 @@ step "address/undefined tests"
 programs=$(IFS=';'; echo "${tsan_every_test[*]};${tsan_threaded_tests[*]}")
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=thread -DBRISKEN_BENCH=OFF \
   "${build_options[@]}" "-DBRISKEN_TEST_PROGRAMS=$programs"
-# The programs that exist are those whose whole-program test was defined.
-mapfile -t present < <(ctest --test-dir "$tsan_build" -N | sed -n 's/^ *Test *#[0-9]*: \(tests_[A-Za-z0-9_]*\)\.whole$/\1/p')
+# The programs that exist are those whose shards were defined.
+mapfile -t present < <(ctest --test-dir "$tsan_build" -N | sed -n 's/^ *Test *#[0-9]*: \(tests_[A-Za-z0-9_]*\)\.shard1of[0-9]*$/\1/p')
 cmake --build "$tsan_build" -j "$jobs" --target "${present[@]}"
 step "thread build"
 
@@ -62,9 +64,9 @@ labels() {
   done
   (IFS='|'; echo "^(${out[*]})\$")
 }
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error -E '\.whole$' \
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error \
   -L "$(labels "${tsan_every_test[@]}")"
 step "thread tests of ${tsan_every_test[*]}"
 # Last, so that the run closes on ctest's own summary.
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error -E '\.whole$' \
-  -L "$(labels "${tsan_threaded_tests[@]}")" -R "$tsan_name_filter"
+GTEST_FILTER=$tsan_name_filter ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error \
+  -L "$(labels "${tsan_threaded_tests[@]}")"

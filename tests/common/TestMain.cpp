@@ -4,6 +4,7 @@
 // there, so no test sees the application folder, the settings or the files an earlier test left
 // behind, whatever order the tests run in and whether they share one process or not.
 #include "BriskenDefaults.h"
+#include "RepeatNote.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ private:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    brisken_test::addRepeatNote(argv[0]);
 
     // The run's home: set before Qt reads any path, and removed at exit.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/brisken-test-XXXXXX"));
