@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     if (!home.isValid())
         return 2;
     pointHomeAt(home.path().toLocal8Bit());
+    setenv("BRISKEN_TEST_RUN_HOME", home.path().toLocal8Bit().constData(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 

@@ -39,6 +39,17 @@ QString sourceTreeFile(const QString& relative)
     return QString();
 }
 
+QString makeRunFolder(const QString& prefix)
+{
+    // The test main names the run's home; a program without it keeps the folder in the test home.
+    const QString runHome = QString::fromLocal8Bit(qgetenv("BRISKEN_TEST_RUN_HOME"));
+    if (runHome.isEmpty())
+        return makeTempFolder(prefix);
+    const QString path = runHome + QStringLiteral("/shared/") + prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
+    QDir().mkpath(path);
+    return path;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);

@@ -20,6 +20,10 @@ QString testHome();
 // A fresh empty folder below the test home, removed with the test home at exit.
 QString makeTempFolder(const QString& prefix);
 
+// A fresh empty folder that lasts for the whole run of the test program, for what several tests
+// share (each test's own home is removed when the test ends).
+QString makeRunFolder(const QString& prefix);
+
 // A real PDF document whose pages are pagePoints large; page i is white with its top-left quarter
 // filled with colours[i], so renderings can be probed for where the page landed.
 QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colours = {Qt::red});

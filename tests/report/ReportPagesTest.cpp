@@ -204,6 +204,24 @@ ORAdvancedExportResult exportFull(const Fixture& f, const QString& folder)
     return exportReport(settings, info, f.project, f.snapshots, visualizations({0, 2}), folder);
 }
 
+// The full report of the numbering example, exported once for the tests that only read it.
+struct SharedFullExport {
+    Fixture fixture = makeFixture();
+    ORAdvancedExportResult result;
+};
+
+// Kept to the end of the program and never destroyed: after main the application object that its
+// images and fonts belong to is gone.
+const SharedFullExport& sharedFullExport()
+{
+    static const SharedFullExport* made = [] {
+        auto* e = new SharedFullExport;
+        e->result = exportFull(e->fixture, brisken_test::makeRunFolder(QStringLiteral("full")) + QStringLiteral("/R"));
+        return e;
+    }();
+    return *made;
+}
+
 }
 
 TEST(ReportPages, ContentsLevelsWithAndWithoutBuildings)
@@ -217,8 +235,9 @@ TEST(ReportPages, ContentsLevelsWithAndWithoutBuildings)
         {false, {{0, 0}, {3, 0}, {5, 1}, {3, 0}, {5, 1}}},
     };
     for (const Case& c : cases) {
-        const Fixture f = makeFixture(c.buildings);
-        const auto result = exportFull(f, brisken_test::makeTempFolder(QStringLiteral("contents")) + QStringLiteral("/R"));
+        const Fixture own = c.buildings ? Fixture() : makeFixture(false);
+        const auto result = c.buildings ? sharedFullExport().result
+                                        : exportFull(own, brisken_test::makeTempFolder(QStringLiteral("contents")) + QStringLiteral("/R"));
         ASSERT_TRUE(result.succeeded);
         ORAdvancedExportDocument document;
         for (const auto& page : result.pages)
@@ -241,8 +260,7 @@ TEST(ReportPages, FullReportOutlineAndContentsLinksReadBack)
 {
     if (!hasTool(QStringLiteral("pdftohtml")))
         GTEST_SKIP() << "poppler's pdftohtml is not installed";
-    const Fixture f = makeFixture();
-    const auto result = exportFull(f, brisken_test::makeTempFolder(QStringLiteral("full")) + QStringLiteral("/R"));
+    const auto& result = sharedFullExport().result;
     ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
     const QString xml = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
                                                               QStringLiteral("-q"), result.pdfPath});
