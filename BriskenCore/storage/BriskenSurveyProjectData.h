@@ -140,7 +140,9 @@ public:
 
     quint64 supportedVersion() const { return kSupportedVersion; }
     void cancelLoadProject() { isCancelLoadProject_.store(true); }
-    bool isCanceled() const { return isCancelLoadProject_.load(); }
+    // Asked by a read at every step of its loops (virtual: a test counts the steps of a read this
+    // way and cancels at a chosen one).
+    virtual bool isCanceled() const { return isCancelLoadProject_.load(); }
 
     // --- kind of project; the planning document answers for itself
     bool isPredictiveProject() const override { return false; }

@@ -6,7 +6,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QThread>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,9 @@ TEST_F(CellTextTest, ReplayRecordingFormat)
                              QJsonObject{{"networks", QJsonArray{QJsonObject{{"ref", "a"}, {"rssi", -60}, {"ssid", "Renamed"}}}}},
                              QJsonObject{{"power", false}, {"seconds", 0.3}}}}};
     BriskenReplayWiFiBackend replay(recording);
+    // The radio's time off is counted on a clock the test moves.
+    auto now = std::chrono::steady_clock::now();
+    replay.setClock([&now] { return now; });
     BriskenError error;
     auto first = replay.scan(std::nullopt, true, &error);
     ASSERT_TRUE(first);
@@ -149,8 +153,9 @@ TEST_F(CellTextTest, ReplayRecordingFormat)
     EXPECT_FALSE(replay.scan(std::nullopt, true, &error));
     EXPECT_EQ(error.code, kBriskenWiFiErrorNotPermitted);
     EXPECT_FALSE(replay.powerOn());
+    now += std::chrono::milliseconds(299);
     EXPECT_FALSE(replay.scan(std::nullopt, true, &error));
-    QThread::msleep(350);
+    now += std::chrono::milliseconds(1);
     EXPECT_TRUE(replay.powerOn());
     error = {};
     auto again = replay.scan(std::nullopt, true, &error);

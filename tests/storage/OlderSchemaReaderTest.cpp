@@ -1,10 +1,10 @@
 // Files written by earlier versions: each fixture is a database with one of the older column
 // sets, built here from SQL, read field by field.
 #include "StorageTestSupport.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <chrono>
@@ -326,6 +326,31 @@ TEST(OlderSchemaReader, AbsurdCropPathNumbersAndAMarkerWithoutSignal)
     EXPECT_EQ(WSMathNumber::numberFromValue(unmeasured->value()), std::nullopt);
 }
 
+// A project that counts how often its read asks whether it was cancelled: the read's own clock.
+// At the look numbered `pauseAt` the read waits until another thread has cancelled it.
+class CountedReadProject : public BriskenSurveyProjectData {
+public:
+    // Made as BriskenSurveyProjectData::create makes a project.
+    static std::shared_ptr<CountedReadProject> create()
+    {
+        auto project = std::make_shared<CountedReadProject>();
+        project->addInitialBuilding();
+        return project;
+    }
+    bool isCanceled() const override
+    {
+        const int look = ++looks;
+        if (look == pauseAt) {
+            paused = true;
+            brisken_test::waitUntil([this] { return BriskenSurveyProjectData::isCanceled(); });
+        }
+        return BriskenSurveyProjectData::isCanceled();
+    }
+    mutable std::atomic<int> looks{0};
+    mutable std::atomic<bool> paused{false};
+    int pauseAt = 0;
+};
+
 TEST(OlderSchemaReader, ACancelInTheMiddleOfALongLoopStopsTheRead)
 {
     // Each file spends nearly all of its reading time in one loop: the networks of one point,
@@ -366,23 +391,25 @@ TEST(OlderSchemaReader, ACancelInTheMiddleOfALongLoopStopsTheRead)
         statements.insert(statements.end(), c.statements.begin(), c.statements.end());
         auto file = oldFile(statements);
 
-        QElapsedTimer timer;
-        timer.start();
-        auto whole = BriskenSurveyProjectData::create();
+        auto whole = CountedReadProject::create();
         ASSERT_TRUE(whole->loadProjectFromPath(file->folder())) << c.loop << ": " << whole->lastErrStr().toStdString();
-        const qint64 full = timer.elapsed();
+        const int full = whole->looks.load();
+        // The loop looks at every step: hundreds of times at least.
+        EXPECT_GT(full, 300) << c.loop;
 
-        auto project = BriskenSurveyProjectData::create();
+        auto project = CountedReadProject::create();
+        // Halfway through the read: well inside the loop, which takes nearly all of its steps.
+        project->pauseAt = full / 2;
         project->setLastErrStr(QStringLiteral("stale"));
         bool loaded = true;
-        timer.restart();
         std::thread reading([&] { loaded = project->loadProjectFromPath(file->folder()); });
-        // Well inside the loop, which takes nearly all of the time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(full / 3));
+        const bool paused = brisken_test::waitUntil([&] { return project->paused.load(); });
         project->cancelLoadProject();
         reading.join();
-        EXPECT_FALSE(loaded) << c.loop << " (a whole read took " << full << " ms)";
+        ASSERT_TRUE(paused) << c.loop;
+        EXPECT_FALSE(loaded) << c.loop << " (a whole read looks " << full << " times)";
         EXPECT_TRUE(project->lastErrStr().isNull()) << c.loop;
-        EXPECT_LT(timer.elapsed(), full) << c.loop;
+        // The read ends where the cancel came, not after the loop.
+        EXPECT_LT(project->looks.load(), project->pauseAt + 10) << c.loop << " (a whole read looks " << full << " times)";
     }
 }

@@ -117,9 +117,20 @@ QString BriskenReplayWiFiBackend::interfaceName() const
     return recording_.value(QStringLiteral("interface")).toString(QStringLiteral("replay0"));
 }
 
+void BriskenReplayWiFiBackend::setClock(Clock clock)
+{
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point BriskenReplayWiFiBackend::now() const
+{
+    return clock_ ? clock_() : std::chrono::steady_clock::now();
+}
+
 bool BriskenReplayWiFiBackend::powerOnLocked() const
 {
-    return recording_.value(QStringLiteral("power")).toBool(true) && std::chrono::steady_clock::now() >= radioOffUntil_;
+    return recording_.value(QStringLiteral("power")).toBool(true) && now() >= radioOffUntil_;
 }
 
 bool BriskenReplayWiFiBackend::powerOn() const
@@ -187,7 +198,7 @@ std::optional<QList<WSScanEntry>> BriskenReplayWiFiBackend::scan(const std::opti
         return std::nullopt;
     }
     if (recorded.kind == RecordedScan::PowerOff) {
-        radioOffUntil_ = std::chrono::steady_clock::now()
+        radioOffUntil_ = now()
                          + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                              std::chrono::duration<double>(recorded.offSeconds));
         return radioOff();

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 // A Wi-Fi interface that replays scans recorded in a JSON file, for demonstrations and tests on
@@ -58,6 +59,11 @@ public:
                                                                      BriskenCredentialDomain domain) override;
     std::optional<QString> ipv4AddressForInterface(const QString& name) const override;
 
+    // The clock a radio switched off for a while is timed by: the steady clock unless a test sets
+    // its own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock);
+
     // Turns one recorded network into a scan entry.
     static WSScanEntry entryFromJson(const QJsonObject& object);
 
@@ -78,6 +84,9 @@ private:
     mutable std::mutex mutex_;
     QJsonObject recording_;
     QList<RecordedScan> scans_;
+    std::chrono::steady_clock::time_point now() const;
+
+    Clock clock_;
     std::chrono::steady_clock::time_point radioOffUntil_{};
     qsizetype nextScan_ = 0;
     std::optional<QString> ssid_;

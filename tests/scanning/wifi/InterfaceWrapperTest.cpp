@@ -1,6 +1,7 @@
 #include "BriskenWiFi.h"
 #include "CWInterfaceWraper.h"
 #include "ScriptedWiFiBackend.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_F(PacingTest, CancellingTheWaitingThreadEndsItWithCode11)
     QThread::msleep(50);
     const qint64 stampBefore = clock.stampMs();
     thread->requestInterruption();
-    ASSERT_TRUE(thread->wait(5000)) << "the wait did not notice the cancellation";
+    ASSERT_TRUE(thread->wait(brisken_test::eventCeilingMs())) << "the wait did not notice the cancellation";
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(error.domain, QStringLiteral("com.tarvo.Brisken.error"));
     EXPECT_EQ(error.code, 11);

@@ -2,6 +2,7 @@
 #include "BriskenDefaults.h"
 #include "CWNetworkProfileStorage.h"
 #include "LocalHttpServer.h"
+#include "TestSupport.h"
 #include "ORSpeedTest.h"
 #include "ScriptedWiFiBackend.h"
 #include "WSWlanScanResult.h"
@@ -225,21 +226,18 @@ TEST_F(MeasurementTest, CancelBeforeTheFirstNetworkAnswersNo)
 
 TEST_F(MeasurementTest, CancelDuringThePauseRejoinsAndAnswersYes)
 {
-    BriskenDefaults::standard().setValue(QStringLiteral("ActiveScanConnectDelay3"), 10000);
+    // A pause of an hour: a measurement that ends was ended by the cancel.
+    BriskenDefaults::standard().setValue(QStringLiteral("ActiveScanConnectDelay3"), 3600 * 1000);
     iface.state->bssid = kHome;
     iface.state->joinable = {{kA, true}, {kB, true}, {kHome, true}};
     const bool answer = measure({cafe, lab}, false, [this](QThread* thread) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                std::lock_guard l(iface.state->mutex);
-                if (!iface.state->joins.isEmpty())
-                    break;
-            }
-            QThread::msleep(10);
-        }
+        EXPECT_TRUE(brisken_test::waitUntil([this] {
+            std::lock_guard l(iface.state->mutex);
+            return !iface.state->joins.isEmpty();
+        }));
         QThread::msleep(200);
         thread->requestInterruption();
-        EXPECT_TRUE(thread->wait(5000)) << "the pause did not notice the cancellation";
+        EXPECT_TRUE(thread->wait(brisken_test::eventCeilingMs())) << "the pause did not notice the cancellation";
     });
     EXPECT_TRUE(answer);
     EXPECT_EQ(joinedBSSIDs(), (QStringList{kA, kHome})); // Lab never joined; home rejoined
