@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,12 @@ void pointHomeAt(const QByteArray& home)
     setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
     setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
     setenv("XDG_RUNTIME_DIR", home.constData(), 1);
+    // QSettings reads XDG_CONFIG_HOME once, when the first settings object is made, and keeps
+    // that folder for the rest of the process: without this, every test after the first to use
+    // the defaults would share the first one's (removed) folder.
+    const QString config = QString::fromLocal8Bit(home + "/.config");
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, config);
     // The defaults keep their settings file open: the next access opens the one below `home`.
     BriskenDefaults::standard().reload();
 }
