@@ -28,8 +28,22 @@ build_options=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DBRISKEN_U
 # cores.
 test_jobs=$((jobs * 2))
 
-step_start=$SECONDS
-step() { echo "test.sh: $1 took $((SECONDS - step_start)) s"; step_start=$SECONDS; }
+# Each step's wall time and the CPU time of what it ran (user and system apart), for budgets. The
+# shell's own `times` counts its children; it runs in this shell, its output is read from a file.
+cpu_file=$(mktemp)
+trap 'rm -f "$cpu_file"' EXIT
+cpu_now() {
+  times > "$cpu_file"
+  read -r cpu_user cpu_sys < <(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); print u[1] * 60 + u[2], s[1] * 60 + s[2] }' "$cpu_file")
+}
+cpu_now
+step_start=$SECONDS step_user=$cpu_user step_sys=$cpu_sys
+step() {
+  cpu_now
+  echo "test.sh: $1 took $((SECONDS - step_start)) s," \
+    "CPU $(awk -v a="$cpu_user" -v b="$step_user" -v c="$cpu_sys" -v d="$step_sys" 'BEGIN { printf "%.1f s user, %.1f s system", a - b, c - d }')"
+  step_start=$SECONDS step_user=$cpu_user step_sys=$cpu_sys
+}
 
 # Each folder includes only the folders below it (the README's layer list); an include against
 # that order fails the run before anything is built.
