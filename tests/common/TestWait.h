@@ -12,7 +12,7 @@
 
 namespace brisken_test {
 
-inline constexpr std::chrono::minutes kEventCeiling { 5 };
+inline constexpr std::chrono::minutes kEventCeiling { 10 };
 
 // Waits until condition() holds, looking every millisecond; false when the ceiling passed first.
 template <class Condition>

@@ -377,7 +377,7 @@ public:
     bool wait()
     {
         std::unique_lock lock(mutex_);
-        return condition_.wait_for(lock, std::chrono::minutes(10), [this] { return done_; });
+        return condition_.wait_for(lock, brisken_test::kEventCeiling, [this] { return done_; });
     }
 
 private:

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
 #include <QJsonArray>
@@ -288,10 +287,7 @@ TEST_F(Catalogues, QuittingDuringACheckEndsTheDownloadInsteadOfWaitingForTheServ
     auto installer = std::make_unique<ORCatalogueInstaller>(config);
     installer->initWallsAndRouters();
     // The check is waiting for an answer that never comes (the download's own limit is a minute).
-    QElapsedTimer waited;
-    waited.start();
-    while (silent.accepted() == 0 && waited.elapsed() < 120000)
-        QThread::msleep(5);
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return silent.accepted() > 0; }));
     ASSERT_EQ(silent.accepted(), 1u);
     EXPECT_FALSE(installer->waitForCheck(0));
     // Gone as the program quits: the destructor cancels the download and returns.

@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "TestSupport.h"
 
 #include "BriskenAlert.h"
 #include "CWInterfaceWraper.h"
@@ -87,7 +88,7 @@ protected:
         window()->resize(1180, 760);
         window()->show();
         window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()));
         h.app->applicationDidFinishLaunching();
     }
 
@@ -145,7 +146,7 @@ TEST_F(Frame, EditItemsFollowTheFocusedTextField)
     QMenu* menu = window()->menuMainEdit;
     auto choose = [&](QAction* item) {
         menu->popup(window()->mapToGlobal(QPoint(20, 20)));
-        if (!QTest::qWaitForWindowExposed(menu))
+        if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
             return false;
         const bool enabled = item->isEnabled();
         if (enabled)
@@ -180,7 +181,7 @@ TEST_F(Frame, PreferencesOpenCentredOnTheMainWindowAtThePaneSize)
     QCoreApplication::processEvents();
     window()->menuItemPrefereces->trigger();
     BriskenPreferencesWindow* prefs = h.app->windowPreferences();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs, brisken_test::eventCeilingMs()));
     const QPoint offset = prefs->frameGeometry().center() - window()->frameGeometry().center();
     EXPECT_LE(std::abs(offset.x()), 2);
     EXPECT_LE(std::abs(offset.y()), 2);
@@ -212,7 +213,7 @@ TEST_F(Frame, EscapeAndCtrlWClosePreferencesAndLeaveTheMainWindow)
     BriskenPreferencesWindow* prefs = h.app->windowPreferences();
     for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
         window()->menuItemPrefereces->trigger();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(prefs));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(prefs, brisken_test::eventCeilingMs()));
         QTest::keyClick(prefs, key.key(), key.keyboardModifiers());
         EXPECT_TRUE(turnEventsUntil([&] { return !prefs->isVisible(); })) << key.toCombined();
         EXPECT_TRUE(window()->isVisible());

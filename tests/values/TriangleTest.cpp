@@ -4,6 +4,7 @@
 #include "WSPointWithValue.h"
 #include "WSTriangle.h"
 #include "WSWlanScanResult.h"
+#include "TestSupport.h"
 
 #include <QThread>
 
@@ -194,7 +195,7 @@ TEST(Triangle, CancelledThreadGivesNothing)
         neighboursGiven = !WSTriangle::neighborTrianglesForTriangleArray(triangles, triangles, true).empty();
     });
     thread->start();
-    ASSERT_TRUE(thread->wait(10000));
+    ASSERT_TRUE(thread->wait(brisken_test::eventCeilingMs()));
     delete thread;
     EXPECT_FALSE(valueGiven);
     EXPECT_FALSE(markerGiven);

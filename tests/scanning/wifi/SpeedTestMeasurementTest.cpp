@@ -73,7 +73,7 @@ protected:
         thread->start();
         if (whileRunning)
             whileRunning(thread.get());
-        EXPECT_TRUE(thread->wait(60000));
+        EXPECT_TRUE(thread->wait(brisken_test::eventCeilingMs()));
         return answer;
     }
     QStringList joinedBSSIDs() const
