@@ -5,7 +5,9 @@
 #include "BriskenDiscoverCellText.h"
 #include "BriskenDefaults.h"
 #include "BriskenChannelGraphView.h"
-#include "BriskenSignalGraphView.h"
+#include "BriskenDiscoverHighlightBand.h"
+#include "BriskenScannerImages.h"
+#include "ORBriskenDiscoverGraphView.h"
 #include "BriskenDiscoverCellDelegate.h"
 #include "BriskenDiscoverColumns.h"
 #include "BriskenDiscoverExport.h"
@@ -20,6 +22,8 @@
 #include "CWInterfaceWraper.h"
 #include "WSNetwork.h"
 #include "controls/ORSearchField.h"
+#include "controls/ORSegmentedControl.h"
+#include "wifi/BriskenWiFiBackendFactory.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -38,6 +42,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -150,7 +156,7 @@ private:
     QString bssid_;
 };
 
-class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelegate {
+class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelegate, public BriskenDiscoverGraphViewDelegate {
 public:
     explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view) : q(view), tableModel(model), detailsModel(model) {}
 
@@ -183,9 +189,29 @@ public:
     QWidget* graphPage = nullptr;
     QStackedWidget* graphStack = nullptr;
     QTableView* sidebar = nullptr;
-    BriskenSignalGraphView* signalGraph = nullptr;
+    ORBriskenDiscoverGraphView* signalGraph = nullptr;
     QWidget* signalControls = nullptr;
     QCheckBox* autoscroll = nullptr;
+    QButtonGroup* spanButtons = nullptr;
+    QWidget* legendGroup = nullptr;
+    QLabel* legendSolid = nullptr;
+    QLabel* legendDashed = nullptr;
+    QWidget* inactivesGroup = nullptr;
+    QCheckBox* inactives = nullptr;
+    QCheckBox* sidebarSelectAll = nullptr;
+    QWidget* sidebarEmpty = nullptr;
+    QLabel* sidebarEmptyImage = nullptr;
+    QLabel* sidebarEmptyTitle = nullptr;
+    QLabel* sidebarEmptyDescription = nullptr;
+    QPushButton* contextButton = nullptr;
+    BriskenDiscoverHighlightBand* band = nullptr;
+    QTimer pulseTimer;
+    bool pulseFirst = false;
+    QString scanButtonImage;
+    QLabel* emptyImage = nullptr;
+    QString emptyImageName;
+    bool fitColumnsPending = false;
+    bool shownOnce = false;
     BriskenChannelGraphView* channelGraph = nullptr;
     QLabel* graphTitle = nullptr;
     QButtonGroup* graphModeButtons = nullptr;
@@ -293,6 +319,7 @@ public:
                           const std::optional<QString>& connected)
     {
         std::lock_guard guard(model.lock());
+        band->stopShadowAnimation();
         const QString selected = selectedBSSID();
         tableModel.setConnectedBSSID(WSNetwork::normalizedBSSIDFromBSSID(connected).value_or(QString()));
         applyAgeingSettings();
@@ -304,11 +331,17 @@ public:
         if (aged)
             q->updateTableOnPause();
         filterKeepingSelection(selected);
+        if (fitColumnsPending && !model.scanResultArray().isEmpty()) {
+            // The first networks are in: the columns grow to what they show.
+            fitColumnsPending = false;
+            fitColumnsToTitlesAndContents();
+        }
     }
 
     void handlePause()
     {
         std::lock_guard guard(model.lock());
+        band->stopShadowAnimation();
         if (scanButton) {
             scanButton->setEnabled(true);
             updateScanButton(false);
@@ -318,6 +351,8 @@ public:
         q->filterScanResultArray();
     }
 
+    // The scan button shows the start image while stopped; while scanning, the stop image pulses
+    // between its two forms every 1.25 s, carrying the alternation over to the next start.
     void updateScanButton(bool scanning)
     {
         if (!scanButton)
@@ -325,9 +360,59 @@ public:
         const QString title = scanning ? localizedString(QStringLiteral("DISCOVER_STOP_SCAN"), QStringLiteral("Stop scanning"))
                                        : localizedString(QStringLiteral("DISCOVER_START_SCAN"), QStringLiteral("Start scanning"));
         scanButton->setToolTip(title);
-        if (scanButton->icon().isNull())
-            scanButton->setText(title);
+        scanButton->setText(title);
         scanButton->setProperty("scanning", scanning);
+        if (auto* checkable = scanButton.data(); checkable->isCheckable()) {
+            const QSignalBlocker quiet(checkable);
+            checkable->setChecked(scanning);
+        }
+        if (scanning) {
+            setScanButtonImage(QStringLiteral("actionBarSessionStop"));
+            pulseTimer.start();
+        } else {
+            pulseTimer.stop();
+            setScanButtonImage(QStringLiteral("actionBarSessionStart"));
+        }
+    }
+
+    void setScanButtonImage(const QString& name)
+    {
+        scanButtonImage = name;
+        if (scanButton)
+            scanButton->setIcon(BriskenScannerImages::icon(name));
+    }
+
+    void animateScanButton()
+    {
+        if (!q->isDiscoverScanning()) {
+            pulseTimer.stop();
+            return;
+        }
+        pulseFirst = !pulseFirst;
+        setScanButtonImage(pulseFirst ? QStringLiteral("actionBarSessionStopSquare") : QStringLiteral("actionBarSessionStop"));
+    }
+
+    // A title fits when its section is as wide as the header asks for it (text, margins and the
+    // sort arrow); contents count too once rows are in. The stored layout is never touched.
+    void fitColumnsToTitlesAndContents()
+    {
+        QHeaderView* header = table->horizontalHeader();
+        const auto& columns = BriskenDiscoverColumns::columns();
+        applyingLayout = true;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            int wanted = std::max(header->sectionSize(i), header->sectionSizeHint(i));
+            if (!tableModel.awaitingFirstScan() && tableModel.rowCount() > 0) {
+                table->resizeColumnToContents(i);
+                wanted = std::max(wanted, header->sectionSize(i));
+            }
+            wanted = std::clamp(wanted, columns[i].minWidth, std::max(columns[i].minWidth, columns[i].maxWidth));
+            columnWidths[i] = wanted;
+            header->resizeSection(i, wanted);
+        }
+        applyingLayout = false;
+        q->saveTableSettings();
     }
 
     void filterKeepingSelection(const QString& selected)
@@ -356,6 +441,7 @@ public:
         if (!channelGraph)
             return;
         const QString active = selectedBSSID();
+        channelGraph->setShowAvgValuesForInactive(inactives->isChecked());
         channelGraph->setNetworksArray(model.scanResultArray());
         channelGraph->setSelectedNetworksBSSIDs(model.graphedBSSIDs());
         channelGraph->setColorsDict(model.colorsDict());
@@ -366,9 +452,37 @@ public:
         signalGraph->historyChanged();
         if (autoscroll)
             autoscroll->setChecked(signalGraph->isAutoscroll());
+        updateSidebarSelectAll();
     }
 
-    void selectionChangedToBSSID(const QString& bssid)
+    // On while every network heard is checked, off while none is, partly on otherwise.
+    void updateSidebarSelectAll()
+    {
+        if (!sidebarSelectAll)
+            return;
+        const auto& raw = model.rawScanResultArray();
+        qsizetype checked = 0;
+        for (const auto& network : raw)
+            checked += model.isChecked(network->bssid()) ? 1 : 0;
+        const QSignalBlocker quiet(sidebarSelectAll);
+        sidebarSelectAll->setCheckState(checked == 0 ? Qt::Unchecked : checked == raw.size() ? Qt::Checked : Qt::PartiallyChecked);
+    }
+
+    void graphScaleChanged(int scale) override
+    {
+        if (QAbstractButton* radio = spanButtons ? spanButtons->button(scale) : nullptr)
+            radio->setChecked(true);
+    }
+
+    void autoscrollChanged(bool on) override
+    {
+        if (autoscroll && autoscroll->isChecked() != on) {
+            const QSignalBlocker quiet(autoscroll);
+            autoscroll->setChecked(on);
+        }
+    }
+
+    void selectionChangedToBSSID(const QString& bssid) override
     {
         const qsizetype row = model.listedIndexOfBSSID(bssid);
         if (row < 0)
@@ -457,32 +571,67 @@ public:
         box->open();
     }
 
+    // The same title, description and image on both sides of the empty state: the table's page
+    // and the graph sidebar's.
+    void setEmptyState(const QString& title, const QString& description, const QString& image)
+    {
+        emptyTitle->setText(title);
+        emptyDescription->setText(description);
+        sidebarEmptyTitle->setText(title);
+        sidebarEmptyDescription->setText(description);
+        emptyImageName = image;
+        emptyImage->setPixmap(BriskenScannerImages::pixmap(image, QSize(96, 96), q->devicePixelRatioF()));
+        sidebarEmptyImage->setPixmap(BriskenScannerImages::pixmap(image, QSize(64, 64), q->devicePixelRatioF()));
+    }
+
     void setEmptyWithErrorString(const QString& text)
     {
-        emptyTitle->setText(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")));
-        emptyDescription->setText(text);
+        setEmptyState(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")),
+                      text, QStringLiteral("emptyStateImageNotFound"));
         emptyButton->setText(localizedString(QStringLiteral("msg002"), QStringLiteral("Try again")));
         emptyButton->show();
     }
 
     void setEmptyStrings()
     {
-        emptyTitle->setText(localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_STR"), QStringLiteral("No Networks found nearby.")));
-        emptyDescription->setText(localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_DESC_STR"),
-                                                  QStringLiteral("Check WiFi Connection or choose another Filters.")));
+        setEmptyState(localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_STR"), QStringLiteral("No Networks found nearby.")),
+                      localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_DESC_STR"),
+                                      QStringLiteral("Check WiFi Connection or choose another Filters.")),
+                      QStringLiteral("emptyStateImageNotFound"));
         emptyButton->hide();
     }
 
+    void setEmptyGeolocation()
+    {
+        setEmptyState(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")),
+                      QStringLiteral("%1\n%2").arg(localizedString(QStringLiteral("DISCOVER_LOCATION_ERROR_TEXT"),
+                                                                   QStringLiteral("Brisken needs access to Location Services to collect WiFi data.")),
+                                                   localizedString(QStringLiteral("DISCOVER_LOCATION_ERROR_HOWTO"),
+                                                                   QStringLiteral("Please allow Brisken in the system's location settings."))),
+                      QStringLiteral("emptyStateImageLocation"));
+        emptyButton->hide();
+    }
+
+    // Without an interface the usual cause is the hardware; with a recording configured for
+    // replay it is the recording, and the user needs its name and its fault to mend it.
     void handleNoSupportedInterfaces()
     {
         BriskenAlertRequest request;
-        request.messageText = localizedString(QStringLiteral("AIR_PORT_ERR_CAPTION"), QStringLiteral("Wi-Fi error"));
-        request.informativeText = localizedString(QStringLiteral("NO_SUPPORTED_INTERFACES_ERR_STR"),
-                                                  QStringLiteral("This computer has no Wi-Fi interface that can scan."));
+        BriskenError error{kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported, QString()};
+        if (const std::optional<BriskenError> replay = configuredWiFiReplayProblem()) {
+            request.messageText = localizedString(QStringLiteral("DISCOVER_REPLAY_ERR_CAPTION"), QStringLiteral("The Wi-Fi recording cannot be played"));
+            request.informativeText = replay->message;
+            error = *replay;
+        } else {
+            request.messageText = localizedString(QStringLiteral("AIR_PORT_ERR_CAPTION"), QStringLiteral("Wi-Fi error"));
+            request.informativeText = localizedString(QStringLiteral("NO_SUPPORTED_INTERFACES_ERR_STR"),
+                                                      QStringLiteral("This computer has no Wi-Fi interface that can scan."));
+            error.message = request.messageText;
+        }
         if (!model.isScanResults())
             setEmptyWithErrorString(request.informativeText);
         if (scanErrorHandler) {
-            scanErrorHandler(BriskenError{kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported, request.messageText});
+            scanErrorHandler(error);
             return;
         }
         runBriskenAlert(request);
@@ -756,12 +905,20 @@ void BriskenDiscoverLoopRun::scanLoopWaitStep()
 
 void BriskenDiscoverLoopRun::scanLoopLocationDisabled()
 {
-    d->runOnMain(false, [] { handleDisabledGeolocation(); });
+    d->runOnMain(false, [d = d] {
+        if (!d->model.isScanResults())
+            d->setEmptyGeolocation();
+        handleDisabledGeolocation();
+    });
 }
 
 void BriskenDiscoverLoopRun::scanLoopLocationDenied()
 {
-    d->runOnMain(false, [] { handleDeniedGeolocation(); });
+    d->runOnMain(false, [d = d] {
+        if (!d->model.isScanResults())
+            d->setEmptyGeolocation();
+        handleDeniedGeolocation();
+    });
 }
 
 // ---- the view
@@ -793,6 +950,7 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->table->verticalHeader()->setDefaultSectionSize(24);
     d->table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     d->table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    d->fitColumnsPending = true;
     d->stack->addWidget(d->table);
 
     d->graphPage = new QWidget(this);
@@ -822,6 +980,7 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
             auto* row = new QHBoxLayout(d->signalControls);
             row->setContentsMargins(0, 0, 0, 0);
             auto* spans = new QButtonGroup(d->signalControls);
+            d->spanButtons = spans;
             const QString min = localizedString(QStringLiteral("GLOB_MINUTES"), QStringLiteral("min"));
             for (int i = 0; i < 3; ++i) {
                 auto* radio = new QRadioButton(QStringLiteral("%1 %2").arg(QStringList{"5", "30", "60"}[i], min), d->signalControls);
@@ -840,10 +999,63 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
                     d->signalGraph->setIsAutoscroll(on);
             });
         }
-        graphLayout->addWidget(d->signalControls);
+        // The channel graphs' own control: networks not heard now drawn at their average.
+        d->inactivesGroup = new QWidget(d->graphPage);
+        d->inactivesGroup->setObjectName(QStringLiteral("viewGroupDiscoverChannelGraphInactives"));
+        {
+            auto* row = new QHBoxLayout(d->inactivesGroup);
+            row->setContentsMargins(0, 0, 0, 0);
+            d->inactives = new QCheckBox(localizedString(QStringLiteral("CHECKBOX_GRAPH_SHOW_AVERAGE"),
+                                                         QStringLiteral("Show average value for inactive networks")),
+                                         d->inactivesGroup);
+            d->inactives->setObjectName(QStringLiteral("checkBoxDiscoverGraphInactives"));
+            d->inactives->setChecked(true);
+            row->addWidget(d->inactives);
+            row->addStretch(1);
+            connect(d->inactives, &QCheckBox::toggled, this,
+                    [this](bool on) { d->channelGraph->setShowAvgValuesForInactive(on); });
+        }
+        // The legend: what the solid and the dashed lines stand for in the graph shown.
+        d->legendGroup = new QWidget(d->graphPage);
+        d->legendGroup->setObjectName(QStringLiteral("viewGroupDiscoverGraphLegend"));
+        {
+            auto* row = new QHBoxLayout(d->legendGroup);
+            row->setContentsMargins(0, 0, 0, 0);
+            auto sample = [this](bool dashed) {
+                const qreal ratio = devicePixelRatioF();
+                QPixmap picture(QSize(28, 10) * ratio);
+                picture.setDevicePixelRatio(ratio);
+                picture.fill(Qt::transparent);
+                QPainter painter(&picture);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QPen pen(palette().color(QPalette::WindowText), 2);
+                if (dashed)
+                    pen.setDashPattern({2, 2});
+                painter.setPen(pen);
+                painter.drawLine(QPointF(1, 5), QPointF(27, 5));
+                auto* label = new QLabel(d->legendGroup);
+                label->setPixmap(picture);
+                return label;
+            };
+            d->legendSolid = new QLabel(d->legendGroup);
+            d->legendSolid->setObjectName(QStringLiteral("labelDiscoverLegendSolid"));
+            d->legendDashed = new QLabel(d->legendGroup);
+            d->legendDashed->setObjectName(QStringLiteral("labelDiscoverLegendDashed"));
+            row->addStretch(1);
+            row->addWidget(sample(false));
+            row->addWidget(d->legendSolid);
+            row->addSpacing(14);
+            row->addWidget(sample(true));
+            row->addWidget(d->legendDashed);
+        }
+        auto* controlsRow = new QHBoxLayout;
+        controlsRow->addWidget(d->signalControls, 1);
+        controlsRow->addWidget(d->inactivesGroup, 1);
+        controlsRow->addWidget(d->legendGroup);
+        graphLayout->addLayout(controlsRow);
         d->graphStack = new QStackedWidget(d->graphPage);
-        d->signalGraph = new BriskenSignalGraphView(d->model, d->graphStack);
-        d->signalGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
+        d->signalGraph = new ORBriskenDiscoverGraphView(d->model, d->graphStack);
+        d->signalGraph->setDelegate(d.get());
         d->channelGraph = new BriskenChannelGraphView(d->graphStack);
         d->graphStack->addWidget(d->signalGraph);
         d->graphStack->addWidget(d->channelGraph);
@@ -868,8 +1080,48 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
             d->sidebar->setColumnHidden(c, id != QLatin1String("SSID") && id != QLatin1String("LEVEL"));
         }
         d->sidebar->setColumnWidth(d->columnIndex(QStringLiteral("SSID")), 200);
-        d->sidebar->setFixedWidth(300);
-        graphRow->addWidget(d->sidebar);
+        // Above the sidebar, its check box for every network heard (filtered ones too); in its
+        // place while nothing is listed, the empty state.
+        auto* sidebarColumn = new QWidget(d->graphPage);
+        sidebarColumn->setFixedWidth(300);
+        {
+            auto* column = new QVBoxLayout(sidebarColumn);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(4);
+            d->sidebarSelectAll = new QCheckBox(
+                localizedString(QStringLiteral("EXPORT_SELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Select all")), sidebarColumn);
+            d->sidebarSelectAll->setObjectName(QStringLiteral("checkBoxDiscoverGraphSidebarSelectAll"));
+            column->addWidget(d->sidebarSelectAll);
+            column->addWidget(d->sidebar, 1);
+            d->sidebarEmpty = new QWidget(sidebarColumn);
+            d->sidebarEmpty->setObjectName(QStringLiteral("viewDiscoverGraphSidebarEmpty"));
+            auto* empty = new QVBoxLayout(d->sidebarEmpty);
+            d->sidebarEmptyImage = new QLabel(d->sidebarEmpty);
+            d->sidebarEmptyImage->setObjectName(QStringLiteral("imageViewEmptyGraph"));
+            d->sidebarEmptyImage->setAlignment(Qt::AlignCenter);
+            d->sidebarEmptyTitle = new QLabel(d->sidebarEmpty);
+            d->sidebarEmptyTitle->setObjectName(QStringLiteral("labelDiscoverGraphNoNetworks"));
+            d->sidebarEmptyTitle->setTextFormat(Qt::PlainText);
+            d->sidebarEmptyTitle->setAlignment(Qt::AlignCenter);
+            d->sidebarEmptyTitle->setWordWrap(true);
+            QFont strong = d->sidebarEmptyTitle->font();
+            strong.setBold(true);
+            d->sidebarEmptyTitle->setFont(strong);
+            d->sidebarEmptyDescription = new QLabel(d->sidebarEmpty);
+            d->sidebarEmptyDescription->setObjectName(QStringLiteral("labelDiscoverGraphNoNetworksDesc"));
+            d->sidebarEmptyDescription->setTextFormat(Qt::PlainText);
+            d->sidebarEmptyDescription->setAlignment(Qt::AlignCenter);
+            d->sidebarEmptyDescription->setWordWrap(true);
+            empty->addStretch(1);
+            empty->addWidget(d->sidebarEmptyImage);
+            empty->addWidget(d->sidebarEmptyTitle);
+            empty->addWidget(d->sidebarEmptyDescription);
+            empty->addStretch(2);
+            column->addWidget(d->sidebarEmpty, 1);
+            d->sidebarEmpty->hide();
+            connect(d->sidebarSelectAll, &QCheckBox::clicked, this, [this] { onCheckboxDiscoverGraphSidebarSelectAll(); });
+        }
+        graphRow->addWidget(sidebarColumn);
         graphRow->addWidget(d->graphStack, 1);
         graphLayout->addLayout(graphRow, 1);
         connect(d->graphModeButtons, &QButtonGroup::idClicked, this, [this](int id) { setDiscoverGraphMode(unsigned(id)); });
@@ -882,6 +1134,10 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     {
         auto* emptyLayout = new QVBoxLayout(d->emptyPage);
         emptyLayout->addStretch(1);
+        d->emptyImage = new QLabel(d->emptyPage);
+        d->emptyImage->setObjectName(QStringLiteral("imageViewEmpty"));
+        d->emptyImage->setAlignment(Qt::AlignCenter);
+        emptyLayout->addWidget(d->emptyImage);
         d->emptyTitle = new QLabel(d->emptyPage);
         d->emptyTitle->setTextFormat(Qt::PlainText);
         d->emptyTitle->setAlignment(Qt::AlignCenter);
@@ -935,6 +1191,11 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         d->detailsTable->setModel(&d->detailsModel);
         d->detailsTable->verticalHeader()->hide();
         d->detailsTable->horizontalHeader()->setStretchLastSection(true);
+        // The start and stop rows name their marker beside the time: one line each.
+        d->detailsTable->setWordWrap(false);
+        d->detailsTable->setTextElideMode(Qt::ElideRight);
+        d->detailsTable->verticalHeader()->setDefaultSectionSize(22);
+        d->detailsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         d->detailsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
         d->detailsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
         detailsLayout->addWidget(d->detailsTable, 1);
@@ -955,11 +1216,22 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     QPalette muted = d->countsLabel->palette();
     muted.setColor(QPalette::WindowText, muted.color(QPalette::PlaceholderText));
     d->countsLabel->setPalette(muted);
+    // The context button: the row menu of the selected network, without Select all and
+    // Deselect all, which the button beside it offers.
+    d->contextButton = new QPushButton(QStringLiteral("\u2026"), bar);
+    d->contextButton->setObjectName(QStringLiteral("buttonDiscoverMainContext"));
+    d->contextButton->setFlat(true);
+    d->contextButton->setToolTip(localizedString(QStringLiteral("Discover_ToolTip_MoreActions"), QStringLiteral("More actions for the selected network")));
     barLayout->addWidget(d->selectAllButton);
+    barLayout->addWidget(d->contextButton);
     barLayout->addStretch(1);
     barLayout->addWidget(d->countsLabel);
     layout->addWidget(bar);
 
+    connect(d->contextButton, &QPushButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverMainContext);
+    d->band = new BriskenDiscoverHighlightBand(d->table->viewport());
+    d->pulseTimer.setInterval(1250);
+    connect(&d->pulseTimer, &QTimer::timeout, this, [this] { d->animateScanButton(); });
     d->pauseTimer.setInterval(5000);
     d->lastSeenTimer.setInterval(1000);
     connect(&d->pauseTimer, &QTimer::timeout, this, &BriskenDiscoverView::updateTableOnPause);
@@ -1064,7 +1336,12 @@ void BriskenDiscoverView::setSearchFieldToolbarFilter(QLineEdit* field)
 }
 
 QLineEdit* BriskenDiscoverView::searchFieldToolbarFilter() const { return d->searchField; }
-void BriskenDiscoverView::setSegmentedDiscoverModeControl(QWidget* control) { d->modeControl = control; }
+void BriskenDiscoverView::setSegmentedDiscoverModeControl(QWidget* control)
+{
+    d->modeControl = control;
+    if (auto* segments = qobject_cast<ORSegmentedControl*>(control))
+        connect(segments, &ORSegmentedControl::selectionChanged, this, &BriskenDiscoverView::onDiscoverViewMode, Qt::UniqueConnection);
+}
 QWidget* BriskenDiscoverView::segmentedDiscoverModeControl() const { return d->modeControl; }
 void BriskenDiscoverView::setButtonToolbarExport(QAbstractButton* button)
 {
@@ -1125,13 +1402,36 @@ void BriskenDiscoverView::initDiscover()
 
 unsigned BriskenDiscoverView::discoverMode() const { return d->mode; }
 
-void BriskenDiscoverView::setDiscoverMode(unsigned mode)
+void BriskenDiscoverView::setDiscoverMode(unsigned requested)
 {
-    d->mode = mode == 1 ? 1 : 0;
-    // Nothing listed and nothing awaited: the empty state says why.
-    const bool empty = d->model.scanResultArray().isEmpty() && !d->awaitingFirstScan();
-    QWidget* page = d->mode == 1 ? d->graphPage : d->detailsShown ? d->detailsPage : static_cast<QWidget*>(d->table);
-    d->stack->setCurrentWidget(empty && !(d->mode == 0 && d->detailsShown) ? d->emptyPage : page);
+    unsigned mode = requested == 1 ? 1 : 0;
+    // The graphs need a scan: while the first one is awaited the table keeps its placeholder
+    // rows and the toolbar control goes back to the table.
+    const bool placeholder = d->awaitingFirstScan();
+    if (mode == 1 && placeholder) {
+        mode = 0;
+        if (auto* segments = qobject_cast<ORSegmentedControl*>(d->modeControl.data()))
+            segments->setSelectedSegment(0);
+    }
+    const bool hasRecords = !d->model.scanResultArray().isEmpty();
+    QWidget* page = nullptr;
+    if (mode == 1) {
+        page = d->graphPage;
+        d->sidebarEmpty->setVisible(!hasRecords);
+        d->sidebar->setVisible(hasRecords);
+    } else if (placeholder || hasRecords || d->detailsShown) {
+        page = d->detailsShown ? d->detailsPage : static_cast<QWidget*>(d->table);
+    } else {
+        // Nothing listed and nothing awaited: the empty state says why.
+        page = d->emptyPage;
+    }
+    d->stack->setCurrentWidget(page);
+    if (mode == d->mode)
+        return;
+    d->mode = mode;
+    if (mode == 1 && d->analytics)
+        d->analytics(QStringLiteral("inspectorCharts"), {});
+    filterScanResultArray();
 }
 
 QString BriskenDiscoverView::emptyStateText() const
@@ -1168,6 +1468,11 @@ void BriskenDiscoverView::setDiscoverGraphMode(unsigned mode)
     if (QAbstractButton* radio = d->graphModeButtons->button(int(mode)))
         radio->setChecked(true);
     d->signalControls->setVisible(mode == 0);
+    d->inactivesGroup->setVisible(mode != 0);
+    d->legendSolid->setText(mode == 0 ? localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal"))
+                                      : localizedString(QStringLiteral("Discover_Label_ActivesLegendMark"), QStringLiteral("Active")));
+    d->legendDashed->setText(mode == 0 ? localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise"))
+                                       : localizedString(QStringLiteral("Discover_Label_InactivesLegendMark"), QStringLiteral("Inactive")));
     if (mode == 0) {
         d->graphStack->setCurrentWidget(d->signalGraph);
         d->graphTitle->setText(localizedString(QStringLiteral("SIGNAL_AND_NOISE_TITLE"), QStringLiteral("Signal and Noise")));
@@ -1187,7 +1492,7 @@ BriskenChannelGraphView* BriskenDiscoverView::channelGraphView() const
     return d->channelGraph;
 }
 
-BriskenSignalGraphView* BriskenDiscoverView::signalGraphView() const
+ORBriskenDiscoverGraphView* BriskenDiscoverView::signalGraphView() const
 {
     return d->signalGraph;
 }
@@ -1195,7 +1500,60 @@ BriskenSignalGraphView* BriskenDiscoverView::signalGraphView() const
 void BriskenDiscoverView::onDiscoverViewMode(int segment)
 {
     setDiscoverMode(segment < 1 ? 0 : unsigned(segment));
-    filterScanResultArray();
+}
+
+void BriskenDiscoverView::onCheckboxDiscoverGraphSidebarSelectAll()
+{
+    std::lock_guard guard(d->model.lock());
+    const bool on = d->sidebarSelectAll->checkState() != Qt::Unchecked;
+    // Every network heard, also those the filters hide; or none.
+    for (const auto& network : d->model.rawScanResultArray())
+        d->model.setChecked(network->bssid(), on);
+    refreshTable();
+    updateSelectedString();
+    d->updateGraph();
+}
+
+void BriskenDiscoverView::onButtonDiscoverMainContext()
+{
+    const QModelIndex current = d->table->currentIndex();
+    const int row = current.isValid() && d->table->selectionModel()->isRowSelected(current.row(), QModelIndex()) ? current.row() : -1;
+    QMenu* menu = menuForRow(row);
+    if (!menu)
+        return;
+    const QStringList dropped = {localizedString(QStringLiteral("EXPORT_SELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Select all")),
+                                 localizedString(QStringLiteral("EXPORT_DESELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Deselect all"))};
+    for (QAction* action : menu->actions()) {
+        if (dropped.contains(action->text()))
+            menu->removeAction(action);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(d->contextButton->mapToGlobal(QPoint(0, 0)));
+}
+
+QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphInactives() const { return d->inactives; }
+QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphSidebarSelectAll() const { return d->sidebarSelectAll; }
+QAbstractButton* BriskenDiscoverView::buttonDiscoverMainContext() const { return d->contextButton; }
+QButtonGroup* BriskenDiscoverView::graphModeButtons() const { return d->graphModeButtons; }
+QString BriskenDiscoverView::legendText() const { return d->legendSolid->text() + QLatin1Char('/') + d->legendDashed->text(); }
+QString BriskenDiscoverView::scanButtonImage() const { return d->scanButtonImage; }
+bool BriskenDiscoverView::isHighlightBandRunning() const { return d->band->isRunning(); }
+QString BriskenDiscoverView::emptyStateImage() const { return d->emptyImageName; }
+QTableView* BriskenDiscoverView::tableViewDiscoverTabularData() const { return d->detailsTable; }
+QTableView* BriskenDiscoverView::tableViewDiscoverGraphSidebar() const { return d->sidebar; }
+
+void BriskenDiscoverView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (d->shownOnce)
+        return;
+    d->shownOnce = true;
+    // Without a stored layout the columns start as wide as their titles (and rows) need.
+    if (d->fitColumnsPending) {
+        std::lock_guard guard(d->model.lock());
+        d->fitColumnsToTitlesAndContents();
+        d->fitColumnsPending = d->model.scanResultArray().isEmpty();
+    }
 }
 
 void BriskenDiscoverView::setInterfaceSource(InterfaceSource source)
@@ -1236,6 +1594,8 @@ void BriskenDiscoverView::startScan()
     run->loop->setRepeatTimeout(d->repeatTimeout);
     d->current = run;
     run->loop->start();
+    if (!d->model.isScanResults())
+        d->band->startShadowAnimation();
     d->updateScanButton(true);
     emit scanningChanged(true);
     filterScanResultArray();
@@ -1437,8 +1797,10 @@ void BriskenDiscoverView::saveTableSettings()
 void BriskenDiscoverView::loadTableSettings()
 {
     const BriskenDefaults& defaults = BriskenDefaults::standard();
-    if (defaults.contains(kBriskenDiscoverNewTableSettingsKey))
+    if (defaults.contains(kBriskenDiscoverNewTableSettingsKey)) {
         d->applyLayout(BriskenDiscoverColumns::layoutFromStored(defaults.value(kBriskenDiscoverNewTableSettingsKey)));
+        d->fitColumnsPending = false;
+    }
     if (defaults.contains(kBriskenDiscoverNewSortKey)) {
         const auto sort = BriskenDiscoverColumns::sortFromStored(defaults.value(kBriskenDiscoverNewSortKey));
         if (!sort)

@@ -12,6 +12,8 @@
 #include <optional>
 
 class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -24,7 +26,7 @@ class BriskenDiscoverScanLoop;
 class BriskenDiscoverTableModel;
 class BriskenDiscoverViewPrivate;
 class BriskenChannelGraphView;
-class BriskenSignalGraphView;
+class ORBriskenDiscoverGraphView;
 class CWInterfaceWraper;
 struct BriskenError;
 
@@ -63,7 +65,7 @@ public:
     // "setLabelString(QString)" slot, the filter label is shown through it.
     void setSearchFieldToolbarFilter(QLineEdit* field);
     QLineEdit* searchFieldToolbarFilter() const;
-    // The toolbar's mode control. The shell connects its selection to onDiscoverViewMode().
+    // The toolbar's mode control; a segmented control's selection goes to onDiscoverViewMode().
     void setSegmentedDiscoverModeControl(QWidget* control);
     QWidget* segmentedDiscoverModeControl() const;
     void setButtonToolbarExport(QAbstractButton* button);
@@ -147,10 +149,27 @@ public:
     // For tests: one second of the open scan-error alert's countdown; false when none is open.
     bool stepScanErrorCountdown();
 
+    // The controls of the graph view and under the table, and what they show.
+    QCheckBox* checkBoxDiscoverGraphInactives() const;
+    QCheckBox* checkBoxDiscoverGraphSidebarSelectAll() const;
+    QAbstractButton* buttonDiscoverMainContext() const;
+    // The four graph-mode radios (ids 0 signal, 1 to 3 the channel graphs).
+    QButtonGroup* graphModeButtons() const;
+    // The legend's captions, "solid/dashed".
+    QString legendText() const;
+    QTableView* tableViewDiscoverTabularData() const;
+    QTableView* tableViewDiscoverGraphSidebar() const;
+    // The scan button's image now ("actionBarSessionStart", "actionBarSessionStop" or
+    // "actionBarSessionStopSquare"), whether the highlight band sweeps the table, and the
+    // empty state's image.
+    QString scanButtonImage() const;
+    bool isHighlightBandRunning() const;
+    QString emptyStateImage() const;
+
     // The channel graph of the graph view (modes 1 to 3).
     BriskenChannelGraphView* channelGraphView() const;
     // The signal-over-time graph of the graph view (mode 0).
-    BriskenSignalGraphView* signalGraphView() const;
+    ORBriskenDiscoverGraphView* signalGraphView() const;
 
     // ---- row menu and details
     // The context menu of a row (-1: none); null while the first scan is awaited. The caller
@@ -186,9 +205,16 @@ public:
 
 public slots:
     void onDiscoverViewMode(int segment);
+    // The sidebar's check box: every network heard checked, or none.
+    void onCheckboxDiscoverGraphSidebarSelectAll();
+    // The button under the table: the selected row's menu.
+    void onButtonDiscoverMainContext();
     void onButtonDiscoverScan();
     void refreshTable();
     void updateTableOnPause();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 signals:
     void exportFinished(bool ok, const QString& folderOrError);

@@ -20,6 +20,8 @@
 inline const QString kBriskenWiFiErrorDomain = QStringLiteral("com.tarvo.Brisken.wifi.error");
 inline constexpr qint64 kBriskenWiFiErrorNotPermitted = -3930;
 inline constexpr qint64 kBriskenWiFiErrorNotSupported = -3903;
+// A recording configured for replay that cannot be played (missing, not JSON, no scans).
+inline constexpr qint64 kBriskenWiFiErrorReplayUnreadable = -3990;
 // Code of a pacing wait that ended because the thread was cancelled.
 inline constexpr qint64 kBriskenScanCancelledCode = 11;
 

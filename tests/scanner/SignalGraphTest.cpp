@@ -1,7 +1,7 @@
 #include "ScannerTestSupport.h"
 #include "scanner/BriskenScannerModel.h"
 #include "scanner/BriskenSignalGraphGeometry.h"
-#include "scanner/BriskenSignalGraphView.h"
+#include "scanner/ORBriskenDiscoverGraphView.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +81,16 @@ TEST(SignalGraphTest, ATinyDragStillSelects)
         model.setScanResult(QList<WSScanEntry>{entry(a, "A", -40)});
         t += 10;
     }
-    BriskenSignalGraphView view(model);
+    ORBriskenDiscoverGraphView view(model);
     view.resize(502, 383);  // plot 400 x 300
     view.setSelectedNetworkBSSIDs({a});
     view.historyChanged();
-    QString picked = QStringLiteral("none yet");
-    view.setSelectionChangedHandler([&](const QString& b) { picked = b; });
+    struct Picks : BriskenDiscoverGraphViewDelegate {
+        QString picked = QStringLiteral("none yet");
+        void selectionChangedToBSSID(const QString& b) override { picked = b; }
+    } delegate;
+    QString& picked = delegate.picked;
+    view.setDelegate(&delegate);
     view.grab();  // draws, building the lines
     // -40 dBm sits 180 points above the plot's bottom (y 43 from the widget's bottom).
     const QPointF below(300, 383 - (43 + 150));

@@ -10,20 +10,30 @@
 #include <algorithm>
 #include <cstdio>
 
-std::unique_ptr<BriskenReplayWiFiBackend> BriskenReplayWiFiBackend::fromFile(const QString& path)
+std::unique_ptr<BriskenReplayWiFiBackend> BriskenReplayWiFiBackend::fromFile(const QString& path, BriskenError* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "BriskenReplayWiFiBackend::fromFile: cannot open %s\n", qPrintable(path));
+    auto refuse = [&](const QString& fault) -> std::unique_ptr<BriskenReplayWiFiBackend> {
+        const QString message = QStringLiteral("The Wi-Fi recording \"%1\" cannot be played: %2.").arg(path, fault);
+        std::fprintf(stderr, "BriskenReplayWiFiBackend::fromFile: %s\n", qPrintable(message));
+        BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorReplayUnreadable, message);
         return nullptr;
-    }
+    };
+    QFile file(path);
+    if (!file.exists())
+        return refuse(QStringLiteral("there is no such file"));
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!doc.isObject() || !doc.object().value(QStringLiteral("scans")).isArray()) {
-        std::fprintf(stderr, "BriskenReplayWiFiBackend::fromFile: %s is not a scan recording (%s)\n", qPrintable(path),
-                     qPrintable(parseError.errorString()));
-        return nullptr;
-    }
+    if (parseError.error != QJsonParseError::NoError)
+        return refuse(QStringLiteral("it is not valid JSON (%1 at byte %2)").arg(parseError.errorString()).arg(parseError.offset));
+    if (!doc.isObject())
+        return refuse(QStringLiteral("it holds a list, not an object with a \"scans\" list"));
+    const QJsonValue scans = doc.object().value(QStringLiteral("scans"));
+    if (!scans.isArray())
+        return refuse(QStringLiteral("it has no \"scans\" list"));
+    if (scans.toArray().isEmpty())
+        return refuse(QStringLiteral("its \"scans\" list is empty"));
     return std::make_unique<BriskenReplayWiFiBackend>(doc.object());
 }
 

@@ -33,9 +33,9 @@
 // radio off for n seconds (that scan and every scan until then fail, and powerOn() says NO).
 class BriskenReplayWiFiBackend : public BriskenWiFiBackend {
 public:
-    // nullptr when the file cannot be read or is not such a recording (the reason goes to
-    // standard error).
-    static std::unique_ptr<BriskenReplayWiFiBackend> fromFile(const QString& path);
+    // nullptr when the file is missing, unreadable, not such a recording or without scans; the
+    // error (and standard error) then names the file and its fault.
+    static std::unique_ptr<BriskenReplayWiFiBackend> fromFile(const QString& path, BriskenError* error = nullptr);
     explicit BriskenReplayWiFiBackend(const QJsonObject& recording);
 
     QString interfaceName() const override;

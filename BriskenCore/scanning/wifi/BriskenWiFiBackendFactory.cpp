@@ -19,3 +19,14 @@ std::unique_ptr<BriskenWiFiBackend> makeDefaultWiFiBackend(const std::optional<Q
         return BriskenReplayWiFiBackend::fromFile(replay);
     return BriskenNl80211WiFiBackend::open(name);
 }
+
+std::optional<BriskenError> configuredWiFiReplayProblem()
+{
+    const QString replay = configuredWiFiReplayFile();
+    if (replay.isEmpty())
+        return std::nullopt;
+    BriskenError error;
+    if (BriskenReplayWiFiBackend::fromFile(replay, &error))
+        return std::nullopt;
+    return error;
+}

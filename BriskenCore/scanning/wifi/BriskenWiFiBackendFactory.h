@@ -12,3 +12,7 @@ std::unique_ptr<BriskenWiFiBackend> makeDefaultWiFiBackend(const std::optional<Q
 
 // The recording configured for replay, or an empty text.
 QString configuredWiFiReplayFile();
+
+// Why the configured recording cannot be played (a message naming the file and its fault), or
+// nothing when none is configured or it plays.
+std::optional<BriskenError> configuredWiFiReplayProblem();

@@ -1,4 +1,4 @@
-#include "BriskenSignalGraphView.h"
+#include "ORBriskenDiscoverGraphView.h"
 
 #include "BriskenGraphPainting.h"
 #include "BriskenLocalization.h"
@@ -14,7 +14,7 @@
 
 namespace geo = BriskenSignalGraphGeometry;
 
-BriskenSignalGraphView::BriskenSignalGraphView(BriskenScannerModel& model, QWidget* parent)
+ORBriskenDiscoverGraphView::ORBriskenDiscoverGraphView(BriskenScannerModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("discoverGraphDrawView"));
@@ -35,36 +35,41 @@ BriskenSignalGraphView::BriskenSignalGraphView(BriskenScannerModel& model, QWidg
     interval_.minTime = now - geo::timeScale(0).window();
 }
 
-void BriskenSignalGraphView::setSelectedNetworkBSSIDs(QStringList b) { selected_ = std::move(b); update(); }
-void BriskenSignalGraphView::setActiveNetworkBSSID(const QString& b) { active_ = b; update(); }
-void BriskenSignalGraphView::setColorsDict(QHash<QString, QColor> c) { colours_ = std::move(c); }
+void ORBriskenDiscoverGraphView::setSelectedNetworkBSSIDs(QStringList b) { selected_ = std::move(b); update(); }
+void ORBriskenDiscoverGraphView::setActiveNetworkBSSID(const QString& b) { active_ = b; update(); }
+void ORBriskenDiscoverGraphView::setColorsDict(QHash<QString, QColor> c) { colours_ = std::move(c); }
 
-void BriskenSignalGraphView::setTimeScale(int scale)
+void ORBriskenDiscoverGraphView::setTimeScale(int scale)
 {
     timeScale_ = std::clamp(scale, 0, 2);
     updateShownInterval();
+    if (delegate_)
+        delegate_->graphScaleChanged(timeScale_);
     update();
 }
 
-void BriskenSignalGraphView::setIsAutoscroll(bool on)
+void ORBriskenDiscoverGraphView::setIsAutoscroll(bool on)
 {
+    const bool changed = on != autoscroll_;
     autoscroll_ = on;
+    if (changed && delegate_)
+        delegate_->autoscrollChanged(on);
     updateShownInterval();
     update();
 }
 
-void BriskenSignalGraphView::historyChanged()
+void ORBriskenDiscoverGraphView::historyChanged()
 {
     updateShownInterval();
     update();
 }
 
-bool BriskenSignalGraphView::isSliderHidden() const
+bool ORBriskenDiscoverGraphView::isSliderHidden() const
 {
     return slider_->isHidden();
 }
 
-void BriskenSignalGraphView::updateShownInterval()
+void ORBriskenDiscoverGraphView::updateShownInterval()
 {
     std::lock_guard guard(model_.lock());
     const QStringList& dates = model_.historyDatesArray();
@@ -81,17 +86,17 @@ void BriskenSignalGraphView::updateShownInterval()
     settingSlider_ = false;
 }
 
-QRectF BriskenSignalGraphView::plotRect() const
+QRectF ORBriskenDiscoverGraphView::plotRect() const
 {
     return QRectF(20, 43, width() - 102, height() - 83);
 }
 
-void BriskenSignalGraphView::resizeEvent(QResizeEvent*)
+void ORBriskenDiscoverGraphView::resizeEvent(QResizeEvent*)
 {
     slider_->setGeometry(20, height() - 22, std::max(0, width() - 102), 18);
 }
 
-void BriskenSignalGraphView::paintEvent(QPaintEvent*)
+void ORBriskenDiscoverGraphView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -168,7 +173,7 @@ void BriskenSignalGraphView::paintEvent(QPaintEvent*)
     p.restore();
 }
 
-void BriskenSignalGraphView::panBySeconds(double seconds)
+void ORBriskenDiscoverGraphView::panBySeconds(double seconds)
 {
     if (std::fabs(seconds) < 0.001)
         return;
@@ -177,13 +182,13 @@ void BriskenSignalGraphView::panBySeconds(double seconds)
     setIsAutoscroll(false);
 }
 
-void BriskenSignalGraphView::pressAt(const QPointF& at)
+void ORBriskenDiscoverGraphView::pressAt(const QPointF& at)
 {
     pressed_ = at;
     dragged_ = false;
 }
 
-void BriskenSignalGraphView::dragTo(const QPointF& at)
+void ORBriskenDiscoverGraphView::dragTo(const QPointF& at)
 {
     if (!pressed_)
         return;
@@ -196,21 +201,21 @@ void BriskenSignalGraphView::dragTo(const QPointF& at)
         panBySeconds(dx / (g.width() / (interval_.maxTime - interval_.minTime)));
 }
 
-void BriskenSignalGraphView::releaseAt(const QPointF& at)
+void ORBriskenDiscoverGraphView::releaseAt(const QPointF& at)
 {
     if (pressed_ && !dragged_) {
         const QString picked = geo::pickLine(lines_.signal, selected_, toChart(at));
-        if (onSelection_)
-            onSelection_(picked);
+        if (delegate_)
+            delegate_->selectionChangedToBSSID(picked);
     }
     pressed_.reset();
 }
 
-void BriskenSignalGraphView::mousePressEvent(QMouseEvent* e) { pressAt(e->position()); }
-void BriskenSignalGraphView::mouseMoveEvent(QMouseEvent* e) { dragTo(e->position()); }
-void BriskenSignalGraphView::mouseReleaseEvent(QMouseEvent* e) { releaseAt(e->position()); }
+void ORBriskenDiscoverGraphView::mousePressEvent(QMouseEvent* e) { pressAt(e->position()); }
+void ORBriskenDiscoverGraphView::mouseMoveEvent(QMouseEvent* e) { dragTo(e->position()); }
+void ORBriskenDiscoverGraphView::mouseReleaseEvent(QMouseEvent* e) { releaseAt(e->position()); }
 
-void BriskenSignalGraphView::wheelEvent(QWheelEvent* e)
+void ORBriskenDiscoverGraphView::wheelEvent(QWheelEvent* e)
 {
     double delta = e->pixelDelta().x();
     if (std::fabs(delta) < 0.001) {

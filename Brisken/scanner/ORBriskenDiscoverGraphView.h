@@ -7,17 +7,27 @@
 #include <QHash>
 #include <QWidget>
 
-#include <functional>
-
 class QSlider;
+
+// What the signal graph tells its owner (the scanner view). Every method is optional.
+class BriskenDiscoverGraphViewDelegate {
+public:
+    virtual ~BriskenDiscoverGraphViewDelegate() = default;
+    // A click picked the line just above the pointer; an empty BSSID when none lies there.
+    virtual void selectionChangedToBSSID(const QString& bssid) { (void)bssid; }
+    // The time scale changed (0 5 min, 1 30 min, 2 60 min).
+    virtual void graphScaleChanged(int scale) { (void)scale; }
+    // Autoscroll was turned on or off (a pan turns it off).
+    virtual void autoscrollChanged(bool on) { (void)on; }
+};
 
 // Signal and noise of the checked networks over the last 5, 30 or 60 minutes of the history:
 // a solid signal line and a dashed noise line each, the highlighted network's band filled. A
 // slider under the chart browses back in time; dragging and the wheel pan; a click picks the
 // line just above the pointer.
-class BriskenSignalGraphView : public QWidget {
+class ORBriskenDiscoverGraphView : public QWidget {
 public:
-    explicit BriskenSignalGraphView(BriskenScannerModel& model, QWidget* parent = nullptr);
+    explicit ORBriskenDiscoverGraphView(BriskenScannerModel& model, QWidget* parent = nullptr);
 
     void setSelectedNetworkBSSIDs(QStringList bssids);
     void setActiveNetworkBSSID(const QString& bssid);
@@ -28,7 +38,8 @@ public:
     bool isAutoscroll() const { return autoscroll_; }
     // The history changed: the shown interval follows it.
     void historyChanged();
-    void setSelectionChangedHandler(std::function<void(const QString&)> handler) { onSelection_ = std::move(handler); }
+    void setDelegate(BriskenDiscoverGraphViewDelegate* delegate) { delegate_ = delegate; }
+    BriskenDiscoverGraphViewDelegate* delegate() const { return delegate_; }
 
     double minTime() const { return interval_.minTime; }
     double maxTime() const { return interval_.maxTime; }
@@ -67,5 +78,5 @@ private:
     BriskenSignalGraphGeometry::Lines lines_;
     std::optional<QPointF> pressed_;
     bool dragged_ = false;
-    std::function<void(const QString&)> onSelection_;
+    BriskenDiscoverGraphViewDelegate* delegate_ = nullptr;
 };
