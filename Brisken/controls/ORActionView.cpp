@@ -37,7 +37,7 @@ void ORActionView::setState(int state)
 }
 
 ORActionViewLook ORActionView::lookFor(const Colors& colors, int state, bool hovered, bool pressed,
-                                       const QColor& textColor)
+                                       const QColor& textColor, const QColor& windowColor)
 {
     ORActionViewLook look;
     look.fill = state == 1 ? colors.selection : colors.background;
@@ -45,7 +45,11 @@ ORActionViewLook ORActionView::lookFor(const Colors& colors, int state, bool hov
     if (pressed) {
         look.fill = colors.highlight ? *colors.highlight : ORBackgroundView::blend(colors.selection, 0.05, textColor);
     } else if (hovered) {
-        look.fill = colors.selection;
+        // The selection colour made opaque as it looks over the window: a translucent text
+        // colour raised to full opacity would hide the card's own text.
+        QColor opaque = colors.selection;
+        opaque.setAlphaF(1.0f);
+        look.fill = ORBackgroundView::blend(windowColor, colors.selection.alphaF(), opaque);
         look.fill.setAlphaF(1.0f);
     }
     return look;
@@ -53,7 +57,7 @@ ORActionViewLook ORActionView::lookFor(const Colors& colors, int state, bool hov
 
 ORActionViewLook ORActionView::currentLook() const
 {
-    return lookFor(colors_, state_, hovered_, pressed_, palette().color(QPalette::WindowText));
+    return lookFor(colors_, state_, hovered_, pressed_, palette().color(QPalette::WindowText), palette().color(QPalette::Window));
 }
 
 void ORActionView::paintEvent(QPaintEvent*)

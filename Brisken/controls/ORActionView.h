@@ -41,8 +41,10 @@ public:
 
     // The look for a state, hover and press: selected (state 1) takes the selection colours;
     // pressed fills with the highlight colour or the selection colour blended with 5 % of the
-    // text colour; hovered fills with the selection colour at full opacity.
-    static ORActionViewLook lookFor(const Colors& colors, int state, bool hovered, bool pressed, const QColor& textColor);
+    // text colour; hovered fills with the selection colour at full opacity, that is as it shows
+    // over the window colour, made opaque.
+    static ORActionViewLook lookFor(const Colors& colors, int state, bool hovered, bool pressed, const QColor& textColor,
+                                    const QColor& windowColor = QColor(Qt::white));
     ORActionViewLook currentLook() const;
 
 protected:

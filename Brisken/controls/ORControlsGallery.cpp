@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -106,8 +108,9 @@ ORControlsGallery::ORControlsGallery(QWidget* parent)
     auto* cards = new QWidget;
     auto* cardRow = new QHBoxLayout(cards);
     cardRow->setContentsMargins(0, 0, 0, 0);
-    const QString cardTexts[3] = {QStringLiteral("Normal card"), QStringLiteral("Selected card"), QStringLiteral("Pressed card")};
-    for (int i = 0; i < 3; ++i) {
+    const QString cardTexts[4] = {QStringLiteral("Normal card"), QStringLiteral("Selected card"), QStringLiteral("Hovered card"),
+                                  QStringLiteral("Pressed card")};
+    for (int i = 0; i < 4; ++i) {
         auto* card = new ORActionView;
         card->setMinimumSize(130, 52);
         auto* layout = new QVBoxLayout(card);
@@ -115,6 +118,11 @@ ORControlsGallery::ORControlsGallery(QWidget* parent)
         layout->addWidget(new ORNotClickableTextFiled(cardTexts[i]));
         card->setState(i == 1 ? 1 : 0);
         if (i == 2) {
+            // As under the pointer: the card gets the enter event the pointer would send.
+            QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+            QCoreApplication::sendEvent(card, &enter);
+        }
+        if (i == 3) {
             ORActionView::Colors colors = card->colors();
             colors.background = ORActionView::lookFor(colors, 0, false, true, card->palette().color(QPalette::WindowText)).fill;
             card->setColors(colors);

@@ -55,6 +55,38 @@ QList<QPair<int, double>> labelledChannels(const Axis& axis, const QRectF& g)
     return out;
 }
 
+QList<ChannelLabel> channelLabels(const Axis& axis, const QRectF& g, const std::function<QSizeF(const QString&)>& textSize)
+{
+    QList<ChannelLabel> out;
+    std::optional<QRectF> lastNumber;
+    std::optional<QRectF> lastOnRow[2];
+    int row = 0;
+    for (const auto& [channel, x] : labelledChannels(axis, g)) {
+        ChannelLabel label;
+        label.channel = channel;
+        label.x = x;
+        const QSizeF numberSize = textSize(QString::number(channel));
+        const QRectF number(x - numberSize.width() / 2, g.y() - 5 - numberSize.height() - 2, std::ceil(numberSize.width()),
+                            numberSize.height());
+        if (!lastNumber || !number.adjusted(-kLabelGap, 0, kLabelGap, 0).intersects(*lastNumber)) {
+            label.number = number;
+            lastNumber = number;
+        }
+        const QSizeF mhzSize = textSize(QString::number(qint64(axis.frequency(channel))));
+        const double rowY = g.top() + g.height() + 10 + row * (mhzSize.height() + 2);
+        const QRectF frequency(x - mhzSize.width() / 2, rowY, std::ceil(mhzSize.width()), mhzSize.height());
+        label.lineTop = g.y() + g.height();
+        if (!lastOnRow[row] || !frequency.intersects(*lastOnRow[row])) {
+            label.frequency = frequency;
+            lastOnRow[row] = frequency.translated(4, 0);
+            label.lineTop = rowY - 2;
+            row = 1 - row;
+        }
+        out << label;
+    }
+    return out;
+}
+
 bool isInactive(double rssi)
 {
     return rssi + 96 < 1;

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The geometry of the channel graph, without any widget. Coordinates are the chart's own: y
@@ -34,6 +35,20 @@ double yForValue(const QRectF& g, double dBm);
 // The channels that get a label and a grid line: each at least 16 points right of the last one
 // drawn; with their x.
 QList<QPair<int, double>> labelledChannels(const Axis& axis, const QRectF& g);
+
+// The labels of the channel axis: each labelled channel's number under the plot, drawn unless it
+// would touch the last number drawn (a gap of kLabelGap points at least), and its frequency above
+// the plot on one of two rows, alternating, left out when it would come within 4 points of the
+// last one on its row. Rectangles in chart coordinates; textSize measures a label.
+constexpr double kLabelGap = 3;
+struct ChannelLabel {
+    int channel = 0;
+    double x = 0;
+    std::optional<QRectF> number;
+    std::optional<QRectF> frequency;
+    double lineTop = 0;  // where the channel's grid line ends above the plot
+};
+QList<ChannelLabel> channelLabels(const Axis& axis, const QRectF& g, const std::function<QSizeF(const QString&)>& textSize);
 
 // A network's outline: base as wide as its channel, flat top at its signal, rounded shoulders.
 QPainterPath networkOutline(const Axis& axis, const QRectF& g, double centerFrequency, int widthMHz, double signal);

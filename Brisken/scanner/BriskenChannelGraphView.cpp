@@ -41,28 +41,21 @@ void BriskenChannelGraphView::paintEvent(QPaintEvent*)
 
     // Grid and value labels.
     BriskenGraphPainting::drawValueGrid(p, g, [this](const QPointF& c) { return toWidget(c); }, grid, ink, fm);
-    // Channel numbers below, frequencies above on two alternating rows.
-    QRectF lastRow[2];
-    int row = 0;
-    for (const auto& [channel, x] : geo::labelledChannels(axis, g)) {
+    // Channel numbers below, frequencies above on two alternating rows; a label that would run
+    // into its neighbour is left out.
+    channelLabels_ = geo::channelLabels(axis, g, [&fm](const QString& text) { return QSizeF(fm.horizontalAdvance(text), fm.height()); });
+    for (const geo::ChannelLabel& label : channelLabels_) {
         p.setPen(ink);
-        const QString number = QString::number(channel);
-        const QPointF bottom = toWidget({x, g.y() - 5});
-        p.drawText(QRectF(x - 20, bottom.y() + 2, 40, fm.height()), Qt::AlignHCenter | Qt::AlignTop, number);
-        const QString mhz = QString::number(qint64(axis.frequency(channel)));
-        const double w = fm.horizontalAdvance(mhz);
-        const double rowY = g.top() + g.height() + 10 + row * (fm.height() + 2);
-        QRectF label(x - w / 2, rowY, std::ceil(w), fm.height());
-        double lineEnd = g.y() + g.height();
-        if (!label.intersects(lastRow[row])) {
-            const QPointF at = toWidget({label.x(), rowY + fm.height()});
-            p.drawText(QRectF(at.x(), at.y(), label.width(), fm.height()), Qt::AlignHCenter, mhz);
-            lastRow[row] = label.translated(4, 0);
-            lineEnd = rowY - 2;
-            row = 1 - row;
+        if (label.number) {
+            const QPointF at = toWidget(label.number->topLeft() + QPointF(0, label.number->height()));
+            p.drawText(QRectF(at, label.number->size()), Qt::AlignHCenter | Qt::AlignTop, QString::number(label.channel));
+        }
+        if (label.frequency) {
+            const QPointF at = toWidget(label.frequency->topLeft() + QPointF(0, label.frequency->height()));
+            p.drawText(QRectF(at, label.frequency->size()), Qt::AlignHCenter, QString::number(qint64(axis.frequency(label.channel))));
         }
         p.setPen(QPen(grid, 1));
-        p.drawLine(toWidget({x, g.y() - 5}), toWidget({x, lineEnd}));
+        p.drawLine(toWidget({label.x, g.y() - 5}), toWidget({label.x, label.lineTop}));
     }
 
     // The shapes, clipped to the plot.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenChannelGraphGeometry.h"
 #include "BriskenScannerModel.h"
 
 #include <QColor>
@@ -25,11 +26,14 @@ public:
     const QString& activeNetworkBSSID() const { return active_; }
     void setColorsDict(QHash<QString, QColor> colours);
     void setShowAvgValuesForInactive(bool show);
+    bool showAvgValuesForInactive() const { return showAverage_; }
     // Told the picked BSSID (empty for none) after every click.
     void setSelectionChangedHandler(std::function<void(const QString&)> handler) { onSelection_ = std::move(handler); }
 
     // The outlines as last drawn, in chart coordinates (y up), by BSSID.
     const QHash<QString, QPainterPath>& pathDict() const { return pathDict_; }
+    // The channel axis's labels as last drawn.
+    const QList<BriskenChannelGraphGeometry::ChannelLabel>& channelLabels() const { return channelLabels_; }
     // A click at a point in widget coordinates, as the mouse would make it.
     void clickAt(const QPointF& widgetPoint);
 
@@ -49,5 +53,6 @@ private:
     QHash<QString, QColor> colours_;
     bool showAverage_ = true;
     QHash<QString, QPainterPath> pathDict_;
+    QList<BriskenChannelGraphGeometry::ChannelLabel> channelLabels_;
     std::function<void(const QString&)> onSelection_;
 };

@@ -6,6 +6,11 @@
 
 #include <QCheckBox>
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
 #include <QComboBox>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -21,6 +26,9 @@
 
 namespace {
 constexpr int kRowWidth = 350;
+// Room around the panel for its shadow, and the corner radius of its frame.
+constexpr int kShadow = 12;
+constexpr double kRadius = 8;
 
 QWidget* fixedRow(QWidget* parent, int height)
 {
@@ -36,11 +44,15 @@ QString text(const char* key, const char* fallback)
 }
 
 BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), controller_(std::make_unique<BriskenDiscoverFiltersController>())
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      controller_(std::make_unique<BriskenDiscoverFiltersController>())
 {
     setObjectName(QStringLiteral("BriskenFilterWindow"));
+    // The panel draws its own frame and shadow, so that it stands out from the table it covers.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(kShadow, kShadow - 4, kShadow, kShadow + 4);
     outer->setSpacing(0);
     rowsHost_ = new QWidget(this);
     rowsLayout_ = new QVBoxLayout(rowsHost_);
@@ -54,6 +66,8 @@ BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
         controller_->saveCurrentFilterWithStringFilterText(searchField_ ? searchField_->text() : QString());
     });
     controller_->setPanelRefresh([this] { updateViews(); });
+    // Focus moving anywhere may leave the panel unused; it is judged once the move is over.
+    connect(qApp, &QApplication::focusChanged, this, [this] { scheduleVisibilityCheck(); });
 }
 
 BriskenFilterWindow::~BriskenFilterWindow()
@@ -117,10 +131,74 @@ bool BriskenFilterWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == searchField_) {
         if (event->type() == QEvent::FocusIn)
             showFiltersMenu();
-        else if (event->type() == QEvent::FocusOut && !isAncestorOf(QApplication::focusWidget()))
-            hideFiltersMenu();
+        else if (event->type() == QEvent::FocusOut)
+            scheduleVisibilityCheck();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool BriskenFilterWindow::isInUse() const
+{
+    // A menu or list of the panel (a value menu, the type pop-up) is open.
+    if (QApplication::activePopupWidget())
+        return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == searchField_ || focus == this || isAncestorOf(focus)))
+        return true;
+    if (QApplication::activeWindow() == this)
+        return true;
+    return frameGeometry().contains(QCursor::pos());
+}
+
+void BriskenFilterWindow::scheduleVisibilityCheck()
+{
+    if (!isVisible() || checkPending_)
+        return;
+    checkPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        checkPending_ = false;
+        if (isVisible() && !isInUse())
+            hideFiltersMenu();
+    });
+}
+
+void BriskenFilterWindow::leaveEvent(QEvent* event)
+{
+    scheduleVisibilityCheck();
+    QWidget::leaveEvent(event);
+}
+
+void BriskenFilterWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hideFiltersMenu();
+        if (searchField_) {
+            searchField_->activateWindow();
+            searchField_->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BriskenFilterWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(kShadow, kShadow - 4, -kShadow, -kShadow - 4);
+    // A soft shadow, darker near the panel and a little lower than it.
+    for (int i = kShadow; i > 0; --i) {
+        QPainterPath ring;
+        ring.addRoundedRect(panel.adjusted(-i, -i + 3, i, i + 3), kRadius + i, kRadius + i);
+        painter.fillPath(ring, QColor(0, 0, 0, int(3 + (kShadow - i) * 1.6)));
+    }
+    QPainterPath frame;
+    frame.addRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.fillPath(frame, palette().color(QPalette::Window));
+    QColor border = palette().color(QPalette::WindowText);
+    border.setAlphaF(0.25f);
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(frame);
 }
 
 void BriskenFilterWindow::showFiltersMenu()
@@ -143,13 +221,18 @@ void BriskenFilterWindow::positionFilterPanel()
 {
     if (!searchField_)
         return;
-    // Right edge 2 points right of the field's lower-right corner, top 6 points below it.
+    // The panel's right edge 2 points right of the field's lower-right corner, its top 6 points
+    // below it (the shadow's room lies around it).
     const QPoint corner = searchField_->mapToGlobal(QPoint(searchField_->width(), searchField_->height()));
-    move(corner.x() - width() + 2, corner.y() + 6);
+    move(corner.x() - width() + 2 + kShadow, corner.y() + 6 - (kShadow - 4));
 }
 
 void BriskenFilterWindow::updateViews()
 {
+    // The row with the focus goes away: the panel keeps the focus, so that it stays in use.
+    const bool hadFocus = rowsHost_->isAncestorOf(QApplication::focusWidget());
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             // The row may hold the button being clicked: it goes once the click is over.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -11,7 +12,9 @@ class BriskenDiscoverFiltersController;
 
 // The scanner's filter panel: the filter rows, the search field it shares with the toolbar and
 // the saved searches. It owns the filter controller, whose delegate is the scanner view. It hangs
-// under the search field while the field has the keyboard focus.
+// under the search field from the moment the field takes the keyboard focus, and stays while the
+// focus or the pointer is in the field or the panel (or a menu of the panel is open); Escape
+// closes it.
 class BriskenFilterWindow : public QWidget {
     Q_OBJECT
 public:
@@ -37,11 +40,18 @@ public:
     void updateViews();
     QPushButton* saveButton() const { return saveButton_; }
 
+    // Whether the focus, an open menu or the pointer is in the panel or its search field.
+    bool isInUse() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void positionFilterPanel();
+    void scheduleVisibilityCheck();
 
     std::unique_ptr<BriskenDiscoverFiltersController> controller_;
     QLineEdit* searchField_ = nullptr;
@@ -50,4 +60,5 @@ private:
     QPushButton* saveButton_ = nullptr;
     bool sixGHz_ = true;
     bool initialised_ = false;
+    bool checkPending_ = false;
 };

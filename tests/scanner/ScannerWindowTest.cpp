@@ -1,0 +1,483 @@
+// The scanner as a user drives it: the toolbar controls the program hands over (the table/graph
+// control, the scan button, the search field), the buttons of the view and its filter panel,
+// each clicked through its own mouse handling.
+#include "ScannerTestSupport.h"
+#include "controls/ORSearchField.h"
+#include "controls/ORSegmentedControl.h"
+#include "scanner/BriskenChannelGraphView.h"
+#include "scanner/BriskenDiscoverColumns.h"
+#include "scanner/BriskenDiscoverFiltersController.h"
+#include "scanner/BriskenDiscoverTableModel.h"
+#include "scanner/BriskenDiscoverView.h"
+#include "scanner/BriskenFilterWindow.h"
+#include "scanner/BriskenScannerModel.h"
+#include "scanner/ORBriskenDiscoverGraphView.h"
+#include "wifi/BriskenReplayWiFiBackend.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace scanner_test;
+
+namespace {
+
+// A wait for what the test expects; the ceiling only stops a hung test.
+bool waitUntil(const std::function<bool()>& condition, int ms = 180000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void mouse(QWidget* w, QEvent::Type type, const QPoint& at)
+{
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// A press and a release in the middle of a widget (or at a point of it), as the mouse makes them.
+void click(QWidget* w, std::optional<QPoint> at = std::nullopt)
+{
+    ASSERT_NE(w, nullptr);
+    const QPoint point = at.value_or(w->rect().center());
+    mouse(w, QEvent::MouseButtonPress, point);
+    mouse(w, QEvent::MouseButtonRelease, point);
+    QCoreApplication::processEvents();
+}
+
+void doubleClick(QWidget* w, const QPoint& at)
+{
+    mouse(w, QEvent::MouseButtonPress, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+    mouse(w, QEvent::MouseButtonDblClick, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+    QCoreApplication::processEvents();
+}
+
+// The window as the program builds it: the toolbar's scan button, table/graph control and search
+// field above the scanner view, handed over in the program's start-up order.
+struct ScannerWindow {
+    QWidget window;
+    QToolButton* scanButton = nullptr;
+    ORSegmentedControl* modes = nullptr;
+    ORSearchField* search = nullptr;
+    BriskenDiscoverView* view = nullptr;
+    BriskenFilterWindow* filters = nullptr;
+    QStringList events;
+    std::vector<std::optional<BriskenError>> errors;
+
+    explicit ScannerWindow(BriskenDiscoverView::InterfaceSource source)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        auto* toolbar = new QHBoxLayout;
+        scanButton = new QToolButton(&window);
+        scanButton->setCheckable(true);
+        modes = new ORSegmentedControl(2, &window);
+        modes->setLabel(0, QStringLiteral("Table"));
+        modes->setLabel(1, QStringLiteral("Graph"));
+        modes->setSelectedSegment(0);
+        search = new ORSearchField(&window);
+        toolbar->addWidget(scanButton);
+        toolbar->addWidget(modes);
+        toolbar->addStretch(1);
+        toolbar->addWidget(search);
+        layout->addLayout(toolbar);
+        view = new BriskenDiscoverView(&window);
+        layout->addWidget(view, 1);
+        if (source)
+            view->setInterfaceSource(std::move(source));
+        view->setScanErrorHandler([this](const std::optional<BriskenError>& e) { errors.push_back(e); });
+        view->setAnalyticsService([this](const QString& event, const QVariantMap&) { events << event; });
+        view->setSearchFieldToolbarFilter(search);
+        view->setSegmentedDiscoverModeControl(modes);
+        view->setButtonToolbarDiscoverScan(scanButton);
+        view->initDiscover();
+        view->setRepeatTimeout(0.05);
+        filters = new BriskenFilterWindow;
+        filters->setSearchFieldToolbarFilter(search);
+        filters->initFilters();
+        view->setFilterController(filters->filterController());
+        window.resize(1400, 800);
+    }
+    ~ScannerWindow()
+    {
+        // The view lets go of the filter controller when it goes; the panel owns the controller.
+        delete view;
+        delete filters;
+    }
+
+    void show()
+    {
+        window.show();
+        window.activateWindow();
+        waitUntil([this] { return QApplication::activeWindow() == &window; }, 60000);
+    }
+
+    int scans() const
+    {
+        std::lock_guard guard(view->model().lock());
+        int n = 0;
+        for (const auto& v : view->model().historyDict())
+            n += v.isMarker() ? 0 : 1;
+        return n;
+    }
+
+    void scanUntil(int count)
+    {
+        click(scanButton);
+        ASSERT_TRUE(waitUntil([&] { return scans() >= count; }));
+    }
+
+    void stopScanning()
+    {
+        click(scanButton);
+        ASSERT_TRUE(waitUntil([&] { return !view->isDiscoverScanning() && scanButton->isEnabled(); }));
+    }
+};
+
+// Networks on both bands: 2.4 GHz channels 1 and 6, 5 GHz channels from 36 to 177.
+std::shared_ptr<ScriptedBackend> mixedBands()
+{
+    auto backend = std::make_shared<ScriptedBackend>();
+    ScriptedBackend::Answer answer;
+    answer.networks << entry(QStringLiteral("AA:00:00:00:00:01"), "Lobby", -48, 1)
+                    << entry(QStringLiteral("AA:00:00:00:00:02"), "Office", -61, 6);
+    const int fives[] = {36, 100, 132, 136, 140, 144, 149, 165, 173, 177};
+    int n = 3;
+    for (const int channel : fives) {
+        answer.networks << entry(QStringLiteral("AA:00:00:00:00:%1").arg(n, 2, 10, QLatin1Char('0')), "Five", -55 - n, channel,
+                                 WSScanEntry::Band::GHz5, {4}, {3, 4}, 20);
+        ++n;
+    }
+    backend->setFallback(answer);
+    return backend;
+}
+
+BriskenDiscoverView::InterfaceSource sourceOf(const std::shared_ptr<ScriptedBackend>& backend)
+{
+    // The wrapper owns its backend; the test keeps the script through a forwarding backend.
+    struct Forward : ScriptedBackend {
+        std::shared_ptr<ScriptedBackend> target;
+        std::optional<QList<WSScanEntry>> scan(const std::optional<QByteArray>& s, bool h, BriskenError* e) override
+        {
+            return target->scan(s, h, e);
+        }
+        QList<int> supportedChannelBands() const override { return {1, 2}; }
+    };
+    auto forward = std::make_unique<Forward>();
+    forward->target = backend;
+    std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(std::move(forward)));
+    return [iface] { return iface; };
+}
+
+QWidget* shownPage(BriskenDiscoverView* view)
+{
+    for (const char* name : {"tableViewMainDiscover", "discoverGraphView", "discoverEmptyView", "discoverTabularDataView"}) {
+        auto* page = view->findChild<QWidget*>(QLatin1String(name));
+        if (page && page->isVisible())
+            return page;
+    }
+    return nullptr;
+}
+
+class ScannerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetScannerDefaults();
+        disableScanPacing();
+    }
+};
+
+TEST_F(ScannerWindowTest, TheToolbarControlSwitchesBetweenTableAndGraphs)
+{
+    ScannerWindow w(sourceOf(mixedBands()));
+    w.show();
+    w.scanUntil(2);
+    ASSERT_EQ(shownPage(w.view)->objectName(), QStringLiteral("tableViewMainDiscover"));
+
+    click(w.modes->segmentButton(1));
+    EXPECT_EQ(w.view->discoverMode(), 1u);
+    EXPECT_EQ(shownPage(w.view)->objectName(), QStringLiteral("discoverGraphView"));
+    EXPECT_TRUE(w.view->signalGraphView()->isVisible());
+    EXPECT_EQ(w.view->legendText(), QStringLiteral("Signal/Noise"));
+    EXPECT_EQ(w.events.count(QStringLiteral("inspectorCharts")), 1);
+    // Asking again for the view shown logs nothing more.
+    click(w.modes->segmentButton(1));
+    EXPECT_EQ(w.events.count(QStringLiteral("inspectorCharts")), 1);
+
+    // The 5 GHz channel graph: its radio, title, legend and the inactives box.
+    click(w.view->graphModeButtons()->button(2));
+    EXPECT_EQ(w.view->discoverGraphMode(), 2u);
+    EXPECT_TRUE(w.view->channelGraphView()->isVisible());
+    EXPECT_EQ(w.view->legendText(), QStringLiteral("Active/Inactive"));
+    EXPECT_TRUE(w.view->checkBoxDiscoverGraphInactives()->isVisible());
+    EXPECT_TRUE(w.view->channelGraphView()->showAvgValuesForInactive());
+    click(w.view->checkBoxDiscoverGraphInactives(), QPoint(6, w.view->checkBoxDiscoverGraphInactives()->height() / 2));
+    EXPECT_FALSE(w.view->channelGraphView()->showAvgValuesForInactive());
+    for (const auto& network : w.view->model().scanResultArray())
+        EXPECT_EQ(network->wifiBand(), 1u) << network->channel();
+
+    // Every channel number drawn keeps clear of its neighbours, from 36 to 177.
+    w.view->channelGraphView()->grab();
+    const auto labels = w.view->channelGraphView()->channelLabels();
+    QList<int> numbered;
+    QRectF previous;
+    for (const auto& label : labels) {
+        if (!label.number)
+            continue;
+        numbered << label.channel;
+        if (!previous.isNull()) {
+            EXPECT_GE(label.number->left() - previous.right(), 3.0) << label.channel;
+        }
+        previous = *label.number;
+    }
+    EXPECT_TRUE(numbered.contains(36));
+    EXPECT_TRUE(numbered.contains(177) || numbered.contains(173));
+    EXPECT_GE(numbered.size(), 12);
+
+    // The sidebar's box checks every network heard, filtered ones too, then none.
+    QCheckBox* all = w.view->checkBoxDiscoverGraphSidebarSelectAll();
+    ASSERT_TRUE(all->isVisible());
+    const QPoint box(6, all->height() / 2);
+    click(all, box);
+    for (const auto& network : w.view->model().rawScanResultArray())
+        EXPECT_TRUE(w.view->model().isChecked(network->bssid()));
+    EXPECT_EQ(all->checkState(), Qt::Checked);
+    click(all, box);
+    EXPECT_TRUE(w.view->model().selectedNetBSSIDS().isEmpty());
+
+    // Back to the table through the toolbar.
+    click(w.modes->segmentButton(0));
+    EXPECT_EQ(shownPage(w.view)->objectName(), QStringLiteral("tableViewMainDiscover"));
+
+    // The button under the table opens the selected row's menu without Select/Deselect all.
+    w.view->tableViewMainDiscover()->selectRow(0);
+    QStringList titles;
+    QTimer::singleShot(0, [&titles] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                titles << action->text();
+            menu->close();
+        }
+    });
+    click(w.view->buttonDiscoverMainContext());
+    waitUntil([&] { return !titles.isEmpty(); });
+    EXPECT_FALSE(titles.contains(QStringLiteral("Select all")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Deselect all")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Invert selection")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Show details")));
+}
+
+TEST_F(ScannerWindowTest, TheGraphsWaitForTheFirstScan)
+{
+    // No scan ever comes back: the table keeps its placeholder rows and the control its segment.
+    auto backend = std::make_shared<ScriptedBackend>();
+    backend->power = true;
+    std::atomic<bool> release{false};
+    struct Slow : ScriptedBackend {
+        std::atomic<bool>* release = nullptr;
+        std::optional<QList<WSScanEntry>> scan(const std::optional<QByteArray>&, bool, BriskenError*) override
+        {
+            while (!release->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return QList<WSScanEntry>();
+        }
+    };
+    auto slow = std::make_unique<Slow>();
+    slow->release = &release;
+    std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(std::move(slow)));
+    ScannerWindow w([iface] { return iface; });
+    w.show();
+    click(w.scanButton);
+    ASSERT_TRUE(w.view->isDiscoverScanning());
+    EXPECT_TRUE(w.view->isHighlightBandRunning());
+    click(w.modes->segmentButton(1));
+    EXPECT_EQ(w.view->discoverMode(), 0u);
+    EXPECT_EQ(w.modes->selectedSegment(), 0);
+    EXPECT_EQ(shownPage(w.view)->objectName(), QStringLiteral("tableViewMainDiscover"));
+    EXPECT_TRUE(w.events.isEmpty());
+    release = true;
+    w.stopScanning();
+    EXPECT_FALSE(w.view->isHighlightBandRunning());
+}
+
+TEST_F(ScannerWindowTest, TheScanButtonShowsStopWhileScanningAndPulses)
+{
+    ScannerWindow w(sourceOf(mixedBands()));
+    w.show();
+    EXPECT_EQ(w.view->scanButtonImage(), QStringLiteral("actionBarSessionStart"));
+    EXPECT_FALSE(w.scanButton->icon().isNull());
+    click(w.scanButton);
+    EXPECT_EQ(w.view->scanButtonImage(), QStringLiteral("actionBarSessionStop"));
+    // The band that swept the table (see TheGraphsWaitForTheFirstScan) ends with the first scan.
+    ASSERT_TRUE(waitUntil([&] { return w.scans() >= 1; }));
+    EXPECT_FALSE(w.view->isHighlightBandRunning());
+    // The stop image pulses between its two forms.
+    ASSERT_TRUE(waitUntil([&] { return w.view->scanButtonImage() == QStringLiteral("actionBarSessionStopSquare"); }));
+    ASSERT_TRUE(waitUntil([&] { return w.view->scanButtonImage() == QStringLiteral("actionBarSessionStop"); }));
+    EXPECT_TRUE(w.scanButton->isChecked());
+    w.stopScanning();
+    EXPECT_EQ(w.view->scanButtonImage(), QStringLiteral("actionBarSessionStart"));
+    EXPECT_FALSE(w.scanButton->isChecked());
+    // A start with scans stored has no band.
+    click(w.scanButton);
+    EXPECT_FALSE(w.view->isHighlightBandRunning());
+    w.stopScanning();
+}
+
+TEST_F(ScannerWindowTest, EmptyScansShowTheEmptyStateWithItsImage)
+{
+    auto backend = std::make_shared<ScriptedBackend>();
+    ScannerWindow w(sourceOf(backend));
+    w.show();
+    w.scanUntil(2);
+    EXPECT_EQ(shownPage(w.view)->objectName(), QStringLiteral("discoverEmptyView"));
+    EXPECT_TRUE(w.view->emptyStateText().startsWith(QStringLiteral("No Networks found nearby.")));
+    EXPECT_EQ(w.view->emptyStateImage(), QStringLiteral("emptyStateImageNotFound"));
+    auto* image = w.view->findChild<QLabel*>(QStringLiteral("imageViewEmpty"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->pixmap().isNull());
+    // The graph side says the same beside the graphs.
+    click(w.modes->segmentButton(1));
+    EXPECT_EQ(shownPage(w.view)->objectName(), QStringLiteral("discoverGraphView"));
+    auto* sidebarEmpty = w.view->findChild<QWidget*>(QStringLiteral("viewDiscoverGraphSidebarEmpty"));
+    ASSERT_NE(sidebarEmpty, nullptr);
+    EXPECT_TRUE(sidebarEmpty->isVisible());
+    EXPECT_FALSE(w.view->tableViewDiscoverGraphSidebar()->isVisible());
+    w.stopScanning();
+}
+
+TEST_F(ScannerWindowTest, ABadRecordingNamesItsFileAndFault)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* file;
+        const char* content;  // nullptr: no such file
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"missing.json", nullptr, "there is no such file"},
+        {"broken.json", "{\"scans\": [", "it is not valid JSON"},
+        {"list.json", "[]", "it holds a list"},
+        {"noscans.json", "{\"interface\": \"x\"}", "it has no \"scans\" list"},
+        {"empty.json", "{\"scans\": []}", "its \"scans\" list is empty"},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QLatin1String(c.file));
+        if (c.content) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        qputenv("BRISKEN_WIFI_REPLAY", QFile::encodeName(path));
+        {
+            ScannerWindow w(nullptr);  // the program's own interface: the configured replay
+            w.show();
+            click(w.scanButton);
+            ASSERT_TRUE(waitUntil([&] { return !w.errors.empty() && !w.view->isDiscoverScanning(); })) << c.file;
+            ASSERT_TRUE(w.errors.front().has_value());
+            EXPECT_EQ(w.errors.front()->code, kBriskenWiFiErrorReplayUnreadable) << c.file;
+            const QString shown = w.view->emptyStateText();
+            EXPECT_TRUE(shown.contains(path)) << qPrintable(shown);
+            EXPECT_TRUE(shown.contains(QLatin1String(c.fault))) << qPrintable(shown);
+            EXPECT_FALSE(shown.contains(QStringLiteral("no Wi-Fi interface"))) << qPrintable(shown);
+        }
+        qunsetenv("BRISKEN_WIFI_REPLAY");
+    }
+}
+
+TEST_F(ScannerWindowTest, DetailsMarkerRowsStayOnOneLine)
+{
+    ScannerWindow w(sourceOf(mixedBands()));
+    w.show();
+    w.scanUntil(2);
+    w.stopScanning();
+    w.scanUntil(4);
+    w.stopScanning();
+    // A double click on a row opens its details.
+    QTableView* table = w.view->tableViewMainDiscover();
+    const QRect cell = table->visualRect(table->model()->index(0, BriskenDiscoverColumns::indexOf(QStringLiteral("SSID"))));
+    doubleClick(table->viewport(), cell.center());
+    ASSERT_TRUE(w.view->isDetailsViewShown());
+    QTableView* details = w.view->tableViewDiscoverTabularData();
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(details->font());
+    int markers = 0;
+    for (int row = 0; row < details->model()->rowCount(); ++row) {
+        const QString time = details->model()->index(row, 0).data().toString();
+        if (!time.contains(QStringLiteral("•")))
+            continue;
+        ++markers;
+        // The whole text fits the column, on one line of the row's height.
+        EXPECT_LE(metrics.horizontalAdvance(time), details->columnWidth(0)) << qPrintable(time);
+        EXPECT_LE(details->rowHeight(row), metrics.height() * 2 - 2) << qPrintable(time);
+    }
+    EXPECT_GE(markers, 3);
+    EXPECT_FALSE(details->wordWrap());
+}
+
+TEST_F(ScannerWindowTest, ColumnTitlesFitAtFirstShowUnlessALayoutIsStored)
+{
+    {
+        ScannerWindow w(sourceOf(mixedBands()));
+        w.show();
+        QHeaderView* header = w.view->tableViewMainDiscover()->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(i), metrics.horizontalAdvance(title) + margins) << qPrintable(title);
+        }
+        // The rows, once in, get their room too.
+        w.scanUntil(1);
+        const int ssid = BriskenDiscoverColumns::indexOf(QStringLiteral("SSID"));
+        EXPECT_GE(header->sectionSize(ssid), QFontMetrics(w.view->tableViewMainDiscover()->font()).horizontalAdvance(QStringLiteral("Office")));
+        w.stopScanning();
+    }
+    // A layout the user made wins over the fitting.
+    {
+        ScannerWindow w(sourceOf(mixedBands()));
+        QHeaderView* header = w.view->tableViewMainDiscover()->horizontalHeader();
+        const int channel = BriskenDiscoverColumns::indexOf(QStringLiteral("CHANNEL"));
+        header->resizeSection(channel, 31);
+        ASSERT_EQ(header->sectionSize(channel), 31);
+    }
+    {
+        ScannerWindow w(sourceOf(mixedBands()));
+        w.show();
+        QHeaderView* header = w.view->tableViewMainDiscover()->horizontalHeader();
+        EXPECT_EQ(header->sectionSize(BriskenDiscoverColumns::indexOf(QStringLiteral("CHANNEL"))), 31);
+    }
+}
+
+}
