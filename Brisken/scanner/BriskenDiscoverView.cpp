@@ -431,6 +431,10 @@ public:
         QList<qint64> channels;
         QStringList vendors;
         model.channelsAndVendors(&channels, &vendors);
+        // The panel rebuilds its rows for new values only, not under the user's pointer at
+        // every scan.
+        if (channels == filterController->channels() && vendors == filterController->vendors())
+            return;
         filterController->setChannels(channels);
         filterController->setVendors(vendors);
         filterController->updateChannelsAndVendors();

@@ -50,6 +50,8 @@ BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
     setObjectName(QStringLiteral("BriskenFilterWindow"));
     // The panel draws its own frame and shadow, so that it stands out from the table it covers.
     setAttribute(Qt::WA_TranslucentBackground);
+    // Typing goes on in the search field while the panel opens under it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kShadow, kShadow - 4, kShadow, kShadow + 4);
@@ -67,11 +69,13 @@ BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
     });
     controller_->setPanelRefresh([this] { updateViews(); });
     // Focus moving anywhere may leave the panel unused; it is judged once the move is over.
-    connect(qApp, &QApplication::focusChanged, this, [this] { scheduleVisibilityCheck(); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { scheduleVisibilityCheck(); });
 }
 
 BriskenFilterWindow::~BriskenFilterWindow()
 {
+    // Focus moves while the widget part goes; by then this is no panel any more.
+    disconnect(focusWatch_);
     if (searchField_)
         searchField_->removeEventFilter(this);
     controller_->setPanelRefresh({});
@@ -145,7 +149,9 @@ bool BriskenFilterWindow::isInUse() const
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == searchField_ || focus == this || isAncestorOf(focus)))
         return true;
-    if (QApplication::activeWindow() == this)
+    // With no window of the program active (another program in front, or a menu just gone) the
+    // user has not gone anywhere in this one yet.
+    if (QApplication::activeWindow() == this || !QApplication::activeWindow())
         return true;
     return frameGeometry().contains(QCursor::pos());
 }
@@ -229,6 +235,17 @@ void BriskenFilterWindow::positionFilterPanel()
 
 void BriskenFilterWindow::updateViews()
 {
+    // A menu of a row is open: the rows go once it has closed.
+    if (QApplication::activePopupWidget()) {
+        if (!rebuildPending_) {
+            rebuildPending_ = true;
+            QTimer::singleShot(100, this, [this] {
+                rebuildPending_ = false;
+                updateViews();
+            });
+        }
+        return;
+    }
     // The row with the focus goes away: the panel keeps the focus, so that it stays in use.
     const bool hadFocus = rowsHost_->isAncestorOf(QApplication::focusWidget());
     if (hadFocus)

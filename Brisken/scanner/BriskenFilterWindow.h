@@ -61,4 +61,6 @@ private:
     bool sixGHz_ = true;
     bool initialised_ = false;
     bool checkPending_ = false;
+    bool rebuildPending_ = false;
+    QMetaObject::Connection focusWatch_;
 };

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -313,4 +315,31 @@ TEST(PrefsPaneLayout, TitleLabelsWrapAtTheirWidth)
     BriskenPrefsPaneLayout::installContentView(content, &pane);
     EXPECT_GE(BriskenPrefsPaneLayout::fittingHeightForView(&pane, 300), 80);
     EXPECT_EQ(content->parentWidget(), &pane);
+}
+
+// The tips cards: under the pointer a card lightens; its text stays readable.
+TEST(ActionView, HoverUnderThePointerKeepsTheTextReadable)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* card = new ORActionView(&window);
+    card->setMinimumSize(200, 80);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->addWidget(new QLabel(QStringLiteral("Discover networks around you"), card));
+    layout->addWidget(card);
+    window.show();
+    QCoreApplication::processEvents();
+    // The pointer moves onto the card (the platform sends the enter event).
+    QCursor::setPos(card->mapToGlobal(QPoint(6, card->height() / 2)));
+    for (int i = 0; i < 50 && !card->isHovered(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(card->isHovered());
+    const QColor text = card->palette().color(QPalette::WindowText);
+    const QColor fill = card->currentLook().fill;
+    EXPECT_EQ(fill.alphaF(), 1.0f);
+    // Far from the text colour: the fill lies between window and text, nearer the window.
+    EXPECT_GT(std::abs(fill.lightness() - text.lightness()), 100) << qPrintable(fill.name());
+    const QImage picture = card->grab().toImage();
+    const QColor middle = picture.pixelColor(card->width() - 8, card->height() / 2);
+    EXPECT_GT(std::abs(middle.lightness() - text.lightness()), 100) << qPrintable(middle.name());
 }

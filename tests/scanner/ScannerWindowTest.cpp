@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,6 +32,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,29 +56,19 @@ bool waitUntil(const std::function<bool()>& condition, int ms = 180000)
     return true;
 }
 
-void mouse(QWidget* w, QEvent::Type type, const QPoint& at)
-{
-    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-// A press and a release in the middle of a widget (or at a point of it), as the mouse makes them.
+// A click in the middle of a widget (or at a point of it), through the window system as the mouse
+// makes it: focus, press and release.
 void click(QWidget* w, std::optional<QPoint> at = std::nullopt)
 {
     ASSERT_NE(w, nullptr);
-    const QPoint point = at.value_or(w->rect().center());
-    mouse(w, QEvent::MouseButtonPress, point);
-    mouse(w, QEvent::MouseButtonRelease, point);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.value_or(w->rect().center()));
     QCoreApplication::processEvents();
 }
 
 void doubleClick(QWidget* w, const QPoint& at)
 {
-    mouse(w, QEvent::MouseButtonPress, at);
-    mouse(w, QEvent::MouseButtonRelease, at);
-    mouse(w, QEvent::MouseButtonDblClick, at);
-    mouse(w, QEvent::MouseButtonRelease, at);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
 }
 
@@ -478,6 +470,98 @@ TEST_F(ScannerWindowTest, ColumnTitlesFitAtFirstShowUnlessALayoutIsStored)
         QHeaderView* header = w.view->tableViewMainDiscover()->horizontalHeader();
         EXPECT_EQ(header->sectionSize(BriskenDiscoverColumns::indexOf(QStringLiteral("CHANNEL"))), 31);
     }
+}
+
+}
+
+namespace {
+
+QPushButton* buttonTitled(QWidget* in, const QString& title)
+{
+    for (QPushButton* button : in->findChildren<QPushButton*>())
+        if (button->isVisible() && button->text() == title)
+            return button;
+    return nullptr;
+}
+
+// Activates a window as a window manager does when it is clicked.
+void activate(QWidget* window)
+{
+    window->activateWindow();
+    waitUntil([window] { return QApplication::activeWindow() == window; }, 60000);
+}
+
+TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
+{
+    ScannerWindow w(sourceOf(mixedBands()));
+    w.show();
+    w.scanUntil(1);
+    QCursor::setPos(QPoint(3000, 3000));  // the pointer rests outside the panel
+    BriskenFilterWindow* panel = w.filters;
+    click(w.search);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    // The panel opens without taking the focus from the field (the test platform activates every
+    // window it shows; a window manager leaves the field's window active).
+    activate(&w.window);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.search->hasFocus());
+    EXPECT_TRUE(panel->isVisible());
+
+    // A click on Band: the panel comes to the front, as a window manager brings it, and stays.
+    activate(panel);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return buttonTitled(panel, QStringLiteral("Band")); }));
+    click(buttonTitled(panel, QStringLiteral("Band")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->filterController()->filters().size(), 1);
+
+    // The value menu: a choice in it leaves the panel open with the value set.
+    QToolButton* value = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QToolButton* button : panel->findChildren<QToolButton*>())
+            if (button->isVisible() && button->menu() && button->text() != QStringLiteral("Add Filter") && button->text() != QStringLiteral("Other"))
+                value = button;
+        return value != nullptr;
+    }));
+    bool chose = false;
+    QTimer::singleShot(0, [&chose] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            // "All", then the first band; the menu closes, then acts.
+            QAction* first = menu->actions().value(1);
+            menu->close();
+            first->trigger();
+            chose = true;
+        }
+    });
+    click(value);
+    ASSERT_TRUE(waitUntil([&] { return chose; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->filterController()->filters().constFirst().values().isEmpty());
+    EXPECT_TRUE(w.view->hasFilter());
+
+    // Save keeps it open too.
+    QPushButton* save = panel->saveButton();
+    ASSERT_TRUE(save->isEnabled());
+    click(save);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->filterController()->savedFilters().size(), 1);
+
+    // A click in the table, back in the main window, closes it.
+    activate(&w.window);
+    QTableView* table = w.view->tableViewMainDiscover();
+    click(table->viewport(), QPoint(40, 10));
+    ASSERT_TRUE(waitUntil([&] { return !panel->isVisible(); }));
+
+    // Escape in the panel closes it as well.
+    click(w.search);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    activate(panel);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 }
