@@ -344,7 +344,8 @@ public:
         band->stopShadowAnimation();
         if (scanButton) {
             scanButton->setEnabled(true);
-            updateScanButton(false);
+            // The closing marker of a loop that was stopped may come after a new start.
+            updateScanButton(q->isDiscoverScanning());
         }
         applyAgeingSettings();
         model.setScanResult(std::nullopt);
@@ -1083,7 +1084,8 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
             const QString id = BriskenDiscoverColumns::columns().at(c).id();
             d->sidebar->setColumnHidden(c, id != QLatin1String("SSID") && id != QLatin1String("LEVEL"));
         }
-        d->sidebar->setColumnWidth(d->columnIndex(QStringLiteral("SSID")), 200);
+        d->sidebar->setColumnWidth(d->columnIndex(QStringLiteral("SSID")), 180);
+        d->sidebar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // Above the sidebar, its check box for every network heard (filtered ones too); in its
         // place while nothing is listed, the empty state.
         auto* sidebarColumn = new QWidget(d->graphPage);
@@ -1747,6 +1749,8 @@ void BriskenDiscoverView::updateSelectedString()
     // The button acts on the listed networks, so its title follows them too: with a filter
     // active it must not claim what it cannot do.
     const bool allChecked = d->model.allListedChecked();
+    // With nothing listed there is nothing to select or deselect.
+    d->selectAllButton->setEnabled(!d->model.scanResultArray().isEmpty());
     d->selectAllButton->setText(allChecked
                                     ? localizedString(QStringLiteral("EXPORT_DESELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Deselect all"))
                                     : localizedString(QStringLiteral("EXPORT_SELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Select all")));
