@@ -27,17 +27,14 @@ void BriskenChannelGraphView::setShowAvgValuesForInactive(bool s) { showAverage_
 void BriskenChannelGraphView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF g = geo::graphRect(size());
     if (g.width() <= 0 || g.height() <= 0)
         return;
     const geo::Axis axis = geo::axisForType(type_);
-    const QColor grid = palette().color(QPalette::Mid);
-    const QColor ink = palette().color(QPalette::PlaceholderText);
-    QFont small = font();
-    small.setPointSize(9);
-    p.setFont(small);
-    const QFontMetricsF fm(small);
+    const BriskenGraphPainting::Style style = BriskenGraphPainting::styleOf(*this);
+    const QColor& grid = style.grid;
+    const QColor& ink = style.ink;
+    const QFontMetricsF fm = BriskenGraphPainting::begin(p, style);
 
     // Grid and value labels.
     BriskenGraphPainting::drawValueGrid(p, g, [this](const QPointF& c) { return toWidget(c); }, grid, ink, fm);

@@ -2,9 +2,25 @@
 
 #include "BriskenLocalization.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 namespace BriskenGraphPainting {
+
+Style styleOf(const QWidget& widget)
+{
+    Style style{widget.palette().color(QPalette::Mid), widget.palette().color(QPalette::PlaceholderText), widget.font()};
+    style.font.setPointSize(9);
+    return style;
+}
+
+QFontMetricsF begin(QPainter& painter, const Style& style)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(style.font);
+    return QFontMetricsF(style.font);
+}
 
 QLinearGradient fadingGradient(const QColor& colour, double yTop, double yBottom, double alphaTop, double alphaBottom)
 {

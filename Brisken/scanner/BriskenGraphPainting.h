@@ -10,7 +10,19 @@
 
 // Painting shared by the scanner's two graphs, which both plot dBm from -100 to 0 in a chart
 // rectangle that grows upwards from the bottom of the widget.
+class QWidget;
+
 namespace BriskenGraphPainting {
+
+// The grid colour, the label colour and the small label font of a graph widget; begin() sets the
+// painter up for them (antialiased, the label font) and answers the font's metrics.
+struct Style {
+    QColor grid;
+    QColor ink;
+    QFont font;
+};
+Style styleOf(const QWidget& widget);
+QFontMetricsF begin(QPainter& painter, const Style& style);
 
 // A vertical gradient of one colour, from alphaTop at yTop to alphaBottom at yBottom.
 QLinearGradient fadingGradient(const QColor& colour, double yTop, double yBottom, double alphaTop, double alphaBottom);

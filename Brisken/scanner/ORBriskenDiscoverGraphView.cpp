@@ -99,16 +99,13 @@ void ORBriskenDiscoverGraphView::resizeEvent(QResizeEvent*)
 void ORBriskenDiscoverGraphView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF g = plotRect();
     if (g.width() <= 0 || g.height() <= 0 || interval_.maxTime <= interval_.minTime)
         return;
-    const QColor grid = palette().color(QPalette::Mid);
-    const QColor ink = palette().color(QPalette::PlaceholderText);
-    QFont small = font();
-    small.setPointSize(9);
-    p.setFont(small);
-    const QFontMetricsF fm(small);
+    const BriskenGraphPainting::Style style = BriskenGraphPainting::styleOf(*this);
+    const QColor& grid = style.grid;
+    const QColor& ink = style.ink;
+    const QFontMetricsF fm = BriskenGraphPainting::begin(p, style);
     const double sx = g.width() / (interval_.maxTime - interval_.minTime);
 
     // Time grid with clock labels, taller at midnight with the date.

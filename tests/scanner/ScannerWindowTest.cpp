@@ -2,6 +2,7 @@
 // control, the scan button, the search field), the buttons of the view and its filter panel,
 // each clicked through its own mouse handling.
 #include "ScannerTestSupport.h"
+#include "TestSupport.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
 #include "scanner/BriskenChannelGraphView.h"
@@ -43,18 +44,7 @@ using namespace scanner_test;
 
 namespace {
 
-// A wait for what the test expects; the ceiling only stops a hung test.
-bool waitUntil(const std::function<bool()>& condition, int ms = 180000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using brisken_test::waitUntil;
 
 // A click in the middle of a widget (or at a point of it), through the window system as the mouse
 // makes it: focus, press and release.
