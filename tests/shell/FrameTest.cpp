@@ -8,6 +8,7 @@
 #include "scanner/BriskenDiscoverTableModel.h"
 #include "scanner/BriskenDiscoverView.h"
 #include "scanner/BriskenScannerModel.h"
+#include "scanner/ORBriskenDiscoverGraphView.h"
 #include "shell/BriskenApplicationIcon.h"
 #include "shell/BriskenDiscoverScannerHost.h"
 #include "shell/BriskenMainWindow.h"
@@ -133,6 +134,30 @@ TEST_F(Frame, CtrlCInTheMainWindowCopiesTheSelectedScannerRow)
     // Select All takes every listed network into the checked selection.
     QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(scanner()->model().allListedChecked());
+}
+
+// ---- the scanner's toolbar controls in the program's window
+
+TEST_F(Frame, TheToolbarTableGraphControlAndScanButtonDriveTheScanner)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return !scanner()->model().scanResultArray().isEmpty(); }));
+    QToolButton* scan = window()->buttonToolbarDiscoverScan;
+    // The stop image, in either form of its pulse.
+    EXPECT_TRUE(scanner()->scanButtonImage().startsWith(QStringLiteral("actionBarSessionStop"))) << qPrintable(scanner()->scanButtonImage());
+    EXPECT_TRUE(scan->isChecked());
+
+    QTest::mouseClick(window()->segmentedDiscoverModeControl->segmentButton(1), Qt::LeftButton);
+    EXPECT_EQ(scanner()->discoverMode(), 1u);
+    EXPECT_TRUE(scanner()->signalGraphView()->isVisible());
+    QTest::mouseClick(window()->segmentedDiscoverModeControl->segmentButton(0), Qt::LeftButton);
+    EXPECT_EQ(scanner()->discoverMode(), 0u);
+    EXPECT_TRUE(scanner()->tableViewMainDiscover()->isVisible());
+
+    QTest::mouseClick(scan, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !scanner()->isDiscoverScanning() && scan->isEnabled(); }));
+    EXPECT_EQ(scanner()->scanButtonImage(), QStringLiteral("actionBarSessionStart"));
+    EXPECT_FALSE(scan->isChecked());
 }
 
 TEST_F(Frame, EditItemsFollowTheFocusedTextField)
