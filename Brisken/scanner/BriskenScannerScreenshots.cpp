@@ -174,25 +174,6 @@ void registerScannerScreenshots(BriskenScreenshotRegistry& registry)
             radio->click();
         clickSegment(shot.view, 0);
         context.settle(100);
-        signalGraphShot(context, shot.view);
-    });
-
-    registry.add(QStringLiteral("scanner-details"), [](BriskenScreenshotContext& context) {
-        const ScannerShot shot = scannerShot(context);
-        if (!shot.view || shot.view->model().scanResultArray().isEmpty())
-            return;
-        // A stop and a start leave their marker rows in the history.
-        QAbstractButton* button = shot.view->buttonToolbarDiscoverScan();
-        shot.view->stopScan();
-        settleUntil(context, [&] { return !shot.view->isDiscoverScanning() && (!button || button->isEnabled()); });
-        const int scans = scanCount(shot.view->model());
-        shot.view->startScan();
-        settleUntil(context, [&] { return scanCount(shot.view->model()) > scans; });
-        shot.view->showDetailsViewForNetwork(shot.view->model().scanResultArray().constFirst()->bssid());
-        context.settle(200);
-        context.grab(shot.window, QStringLiteral("scanner-details"));
-        shot.view->closeDetailsView();
-        context.settle(100);
     });
 
     registry.add(QStringLiteral("scanner-filter-panel"), [](BriskenScreenshotContext& context) {
@@ -230,6 +211,30 @@ void registerScannerScreenshots(BriskenScreenshotRegistry& registry)
         context.grab(shot.view, QStringLiteral("scanner-empty"));
         search->clear();
         context.settle(100);
+    });
+    registry.add(QStringLiteral("scanner-details"), [](BriskenScreenshotContext& context) {
+        const ScannerShot shot = scannerShot(context);
+        if (!shot.view || shot.view->model().scanResultArray().isEmpty())
+            return;
+        // A stop and a start leave their marker rows in the history.
+        QAbstractButton* button = shot.view->buttonToolbarDiscoverScan();
+        shot.view->stopScan();
+        settleUntil(context, [&] { return !shot.view->isDiscoverScanning() && (!button || button->isEnabled()); });
+        const int scans = scanCount(shot.view->model());
+        shot.view->startScan();
+        settleUntil(context, [&] { return scanCount(shot.view->model()) > scans; });
+        shot.view->showDetailsViewForNetwork(shot.view->model().scanResultArray().constFirst()->bssid());
+        context.settle(200);
+        context.grab(shot.window, QStringLiteral("scanner-details"));
+        shot.view->closeDetailsView();
+        context.settle(100);
+    });
+
+    // Stops and starts the program's scanner: after the pictures of its live table.
+    registry.add(QStringLiteral("scanner-graph-signal"), [](BriskenScreenshotContext& context) {
+        const ScannerShot shot = scannerShot(context);
+        if (shot.view)
+            signalGraphShot(context, shot.view);
     });
     registry.add(QStringLiteral("scanner-empty-no-interface"), [](BriskenScreenshotContext& context) {
         emptyStateShot(context, QStringLiteral("scanner-empty-no-interface"), QByteArray());
