@@ -128,6 +128,47 @@ TEST_F(ReplayTest, OfficeRecordingNetworksReadFromTheirBeacons)
     }
 }
 
+TEST_F(ReplayTest, AnUnplayableRecordingIsNamedWithItsFault)
+{
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("replay-faults"));
+    struct Case {
+        const char* file;
+        const char* content;  // nullptr: no such file
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"missing.json", nullptr, "there is no such file"},
+        {"broken.json", "{\"scans\": [[{\"ssid\": ", "it is not valid JSON"},
+        {"list.json", "[]", "it holds a list, not an object"},
+        {"number.json", "42", "it is not valid JSON"},
+        {"noscans.json", "{\"networks\": {}}", "it has no \"scans\" list"},
+        {"empty.json", "{\"scans\": []}", "its \"scans\" list is empty"},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.file);
+        if (c.content) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        BriskenError error;
+        EXPECT_EQ(BriskenReplayWiFiBackend::fromFile(path, &error), nullptr) << c.file;
+        EXPECT_EQ(error.code, kBriskenWiFiErrorReplayUnreadable) << c.file;
+        EXPECT_TRUE(error.message.contains(path)) << qPrintable(error.message);
+        EXPECT_TRUE(error.message.contains(QLatin1String(c.fault))) << qPrintable(error.message);
+        // The configured recording's fault, as the scanner asks for it.
+        qputenv("BRISKEN_WIFI_REPLAY", QFile::encodeName(path));
+        const std::optional<BriskenError> problem = configuredWiFiReplayProblem();
+        ASSERT_TRUE(problem.has_value()) << c.file;
+        EXPECT_EQ(problem->message, error.message);
+    }
+    // A recording that plays has no fault.
+    qputenv("BRISKEN_WIFI_REPLAY", QFile::encodeName(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/demo-scan.json"))));
+    EXPECT_FALSE(configuredWiFiReplayProblem().has_value());
+    qunsetenv("BRISKEN_WIFI_REPLAY");
+    EXPECT_FALSE(configuredWiFiReplayProblem().has_value());
+}
+
 TEST_F(ReplayTest, UnreadableRecordingsGiveNoInterface)
 {
     const QString folder = brisken_test::makeTempFolder(QStringLiteral("replay"));
