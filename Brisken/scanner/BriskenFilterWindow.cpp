@@ -26,9 +26,10 @@
 
 namespace {
 constexpr int kRowWidth = 350;
-// Room around the panel for its shadow, and the corner radius of its frame.
-constexpr int kShadow = 12;
-constexpr double kRadius = 8;
+// The frame's width and the depth of the shadow along its lower and right edges. The window stays
+// opaque: without a compositing window manager translucent corners would show black.
+constexpr int kFrame = 1;
+constexpr int kShadow = 5;
 
 QWidget* fixedRow(QWidget* parent, int height)
 {
@@ -44,17 +45,16 @@ QString text(const char* key, const char* fallback)
 }
 
 BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       controller_(std::make_unique<BriskenDiscoverFiltersController>())
 {
     setObjectName(QStringLiteral("BriskenFilterWindow"));
     // The panel draws its own frame and shadow, so that it stands out from the table it covers.
-    setAttribute(Qt::WA_TranslucentBackground);
     // Typing goes on in the search field while the panel opens under it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kShadow, kShadow - 4, kShadow, kShadow + 4);
+    outer->setContentsMargins(kFrame + 2, kFrame + 2, kFrame + kShadow, kFrame + kShadow);
     outer->setSpacing(0);
     rowsHost_ = new QWidget(this);
     rowsLayout_ = new QVBoxLayout(rowsHost_);
@@ -190,21 +190,18 @@ void BriskenFilterWindow::keyPressEvent(QKeyEvent* event)
 void BriskenFilterWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(kShadow, kShadow - 4, -kShadow, -kShadow - 4);
-    // A soft shadow, darker near the panel and a little lower than it.
-    for (int i = kShadow; i > 0; --i) {
-        QPainterPath ring;
-        ring.addRoundedRect(panel.adjusted(-i, -i + 3, i, i + 3), kRadius + i, kRadius + i);
-        painter.fillPath(ring, QColor(0, 0, 0, int(3 + (kShadow - i) * 1.6)));
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    // The shadow: darkening towards the lower and right edges, as if the panel stood above the
+    // window under it.
+    for (int i = 0; i < kShadow; ++i) {
+        const QColor shade(0, 0, 0, 10 + 9 * i);
+        painter.fillRect(QRect(width() - kFrame - kShadow + i, kFrame + kShadow, 1, height() - 2 * kFrame - kShadow), shade);
+        painter.fillRect(QRect(kFrame + kShadow, height() - kFrame - kShadow + i, width() - 2 * kFrame - kShadow - (kShadow - i), 1), shade);
     }
-    QPainterPath frame;
-    frame.addRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(frame, palette().color(QPalette::Window));
     QColor border = palette().color(QPalette::WindowText);
-    border.setAlphaF(0.25f);
-    painter.setPen(QPen(border, 1));
-    painter.drawPath(frame);
+    border.setAlphaF(0.45f);
+    painter.setPen(QPen(border, kFrame));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void BriskenFilterWindow::showFiltersMenu()
@@ -227,10 +224,10 @@ void BriskenFilterWindow::positionFilterPanel()
 {
     if (!searchField_)
         return;
-    // The panel's right edge 2 points right of the field's lower-right corner, its top 6 points
-    // below it (the shadow's room lies around it).
+    // The panel's right edge 2 points right of the field's lower-right corner (its shadow beyond
+    // that), its top 6 points below it.
     const QPoint corner = searchField_->mapToGlobal(QPoint(searchField_->width(), searchField_->height()));
-    move(corner.x() - width() + 2 + kShadow, corner.y() + 6 - (kShadow - 4));
+    move(corner.x() - width() + 2 + kShadow, corner.y() + 6);
 }
 
 void BriskenFilterWindow::updateViews()
