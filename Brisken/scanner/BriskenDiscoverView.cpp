@@ -1414,11 +1414,11 @@ void BriskenDiscoverView::setDiscoverMode(unsigned requested)
     // The graphs need a scan: while the first one is awaited the table keeps its placeholder
     // rows and the toolbar control goes back to the table.
     const bool placeholder = d->awaitingFirstScan();
-    if (mode == 1 && placeholder) {
+    if (mode == 1 && placeholder)
         mode = 0;
-        if (auto* segments = qobject_cast<ORSegmentedControl*>(d->modeControl.data()))
-            segments->setSelectedSegment(0);
-    }
+    // The control shows the view in force (the details open in the table view, for one).
+    if (auto* segments = qobject_cast<ORSegmentedControl*>(d->modeControl.data()); segments && segments->selectedSegment() != int(mode))
+        segments->setSelectedSegment(int(mode));
     const bool hasRecords = !d->model.scanResultArray().isEmpty();
     QWidget* page = nullptr;
     if (mode == 1) {

@@ -255,6 +255,29 @@ TEST_F(ScannerWindowTest, TheToolbarControlSwitchesBetweenTableAndGraphs)
     click(all, box);
     EXPECT_TRUE(w.view->model().selectedNetBSSIDS().isEmpty());
 
+    // Show details from the button under the graphs: the details open in the table view, and the
+    // toolbar control says so.
+    w.view->tableViewMainDiscover()->selectRow(0);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Show details")) {
+                    menu->close();
+                    action->trigger();
+                    shown = true;
+                    return;
+                }
+            }
+        }
+    });
+    click(w.view->buttonDiscoverMainContext());
+    ASSERT_TRUE(waitUntil([&] { return shown; }));
+    EXPECT_TRUE(w.view->isDetailsViewShown());
+    EXPECT_EQ(w.modes->selectedSegment(), 0);
+    click(w.view->findChild<QWidget*>(QStringLiteral("discoverTabularDataView"))->findChildren<QPushButton*>().constLast());
+    EXPECT_FALSE(w.view->isDetailsViewShown());
+
     // Back to the table through the toolbar.
     click(w.modes->segmentButton(0));
     EXPECT_EQ(shownPage(w.view)->objectName(), QStringLiteral("tableViewMainDiscover"));
