@@ -388,11 +388,10 @@ TEST_F(ScannerWindowTest, ABadRecordingNamesItsFileAndFault)
         const char* content;  // nullptr: no such file
         const char* fault;
     };
+    // Every fault of a recording is the replay backend's test; here the scanner shows two of them,
+    // one that used to read as missing hardware and one that used to pass in silence.
     const Case cases[] = {
         {"missing.json", nullptr, "there is no such file"},
-        {"broken.json", "{\"scans\": [", "it is not valid JSON"},
-        {"list.json", "[]", "it holds a list"},
-        {"noscans.json", "{\"interface\": \"x\"}", "it has no \"scans\" list"},
         {"empty.json", "{\"scans\": []}", "its \"scans\" list is empty"},
     };
     for (const Case& c : cases) {
