@@ -44,7 +44,7 @@ using namespace scanner_test;
 
 namespace {
 
-using brisken_test::waitUntil;
+using brisken_test::turnEventsUntil;
 
 // A click in the middle of a widget (or at a point of it), through the window system as the mouse
 // makes it: focus, press and release.
@@ -118,7 +118,7 @@ struct ScannerWindow {
     {
         window.show();
         window.activateWindow();
-        waitUntil([this] { return QApplication::activeWindow() == &window; }, 60000);
+        turnEventsUntil([this] { return QApplication::activeWindow() == &window; });
     }
 
     int scans() const
@@ -133,13 +133,13 @@ struct ScannerWindow {
     void scanUntil(int count)
     {
         click(scanButton);
-        ASSERT_TRUE(waitUntil([&] { return scans() >= count; }));
+        ASSERT_TRUE(turnEventsUntil([&] { return scans() >= count; }));
     }
 
     void stopScanning()
     {
         click(scanButton);
-        ASSERT_TRUE(waitUntil([&] { return !view->isDiscoverScanning() && scanButton->isEnabled(); }));
+        ASSERT_TRUE(turnEventsUntil([&] { return !view->isDiscoverScanning() && scanButton->isEnabled(); }));
     }
 };
 
@@ -272,7 +272,7 @@ TEST_F(ScannerWindowTest, TheToolbarControlSwitchesBetweenTableAndGraphs)
         }
     });
     click(w.view->buttonDiscoverMainContext());
-    ASSERT_TRUE(waitUntil([&] { return shown; }));
+    ASSERT_TRUE(turnEventsUntil([&] { return shown; }));
     EXPECT_TRUE(w.view->isDetailsViewShown());
     EXPECT_EQ(w.modes->selectedSegment(), 0);
     click(w.view->findChild<QWidget*>(QStringLiteral("discoverTabularDataView"))->findChildren<QPushButton*>().constLast());
@@ -293,7 +293,7 @@ TEST_F(ScannerWindowTest, TheToolbarControlSwitchesBetweenTableAndGraphs)
         }
     });
     click(w.view->buttonDiscoverMainContext());
-    waitUntil([&] { return !titles.isEmpty(); });
+    turnEventsUntil([&] { return !titles.isEmpty(); });
     EXPECT_FALSE(titles.contains(QStringLiteral("Select all")));
     EXPECT_FALSE(titles.contains(QStringLiteral("Deselect all")));
     EXPECT_TRUE(titles.contains(QStringLiteral("Invert selection")));
@@ -342,11 +342,11 @@ TEST_F(ScannerWindowTest, TheScanButtonShowsStopWhileScanningAndPulses)
     click(w.scanButton);
     EXPECT_EQ(w.view->scanButtonImage(), QStringLiteral("actionBarSessionStop"));
     // The band that swept the table (see TheGraphsWaitForTheFirstScan) ends with the first scan.
-    ASSERT_TRUE(waitUntil([&] { return w.scans() >= 1; }));
+    ASSERT_TRUE(turnEventsUntil([&] { return w.scans() >= 1; }));
     EXPECT_FALSE(w.view->isHighlightBandRunning());
     // The stop image pulses between its two forms.
-    ASSERT_TRUE(waitUntil([&] { return w.view->scanButtonImage() == QStringLiteral("actionBarSessionStopSquare"); }));
-    ASSERT_TRUE(waitUntil([&] { return w.view->scanButtonImage() == QStringLiteral("actionBarSessionStop"); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return w.view->scanButtonImage() == QStringLiteral("actionBarSessionStopSquare"); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return w.view->scanButtonImage() == QStringLiteral("actionBarSessionStop"); }));
     EXPECT_TRUE(w.scanButton->isChecked());
     w.stopScanning();
     EXPECT_EQ(w.view->scanButtonImage(), QStringLiteral("actionBarSessionStart"));
@@ -406,7 +406,7 @@ TEST_F(ScannerWindowTest, ABadRecordingNamesItsFileAndFault)
             ScannerWindow w(nullptr);  // the program's own interface: the configured replay
             w.show();
             click(w.scanButton);
-            ASSERT_TRUE(waitUntil([&] { return !w.errors.empty() && !w.view->isDiscoverScanning(); })) << c.file;
+            ASSERT_TRUE(turnEventsUntil([&] { return !w.errors.empty() && !w.view->isDiscoverScanning(); })) << c.file;
             ASSERT_TRUE(w.errors.front().has_value());
             EXPECT_EQ(w.errors.front()->code, kBriskenWiFiErrorReplayUnreadable) << c.file;
             const QString shown = w.view->emptyStateText();
@@ -500,7 +500,7 @@ QPushButton* buttonTitled(QWidget* in, const QString& title)
 void activate(QWidget* window)
 {
     window->activateWindow();
-    waitUntil([window] { return QApplication::activeWindow() == window; }, 60000);
+    turnEventsUntil([window] { return QApplication::activeWindow() == window; });
 }
 
 TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
@@ -511,7 +511,7 @@ TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
     QCursor::setPos(QPoint(3000, 3000));  // the pointer rests outside the panel
     BriskenFilterWindow* panel = w.filters;
     click(w.search);
-    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return panel->isVisible(); }));
     // The panel opens without taking the focus from the field (the test platform activates every
     // window it shows; a window manager leaves the field's window active).
     activate(&w.window);
@@ -523,7 +523,7 @@ TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
     activate(panel);
     QCoreApplication::processEvents();
     ASSERT_TRUE(panel->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return buttonTitled(panel, QStringLiteral("Band")); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return buttonTitled(panel, QStringLiteral("Band")); }));
     click(buttonTitled(panel, QStringLiteral("Band")));
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel->isVisible());
@@ -531,7 +531,7 @@ TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
 
     // The value menu: a choice in it leaves the panel open with the value set.
     QToolButton* value = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(turnEventsUntil([&] {
         for (QToolButton* button : panel->findChildren<QToolButton*>())
             if (button->isVisible() && button->menu() && button->text() != QStringLiteral("Add Filter") && button->text() != QStringLiteral("Other"))
                 value = button;
@@ -548,7 +548,7 @@ TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
         }
     });
     click(value);
-    ASSERT_TRUE(waitUntil([&] { return chose; }));
+    ASSERT_TRUE(turnEventsUntil([&] { return chose; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->filterController()->filters().constFirst().values().isEmpty());
@@ -566,11 +566,11 @@ TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
     activate(&w.window);
     QTableView* table = w.view->tableViewMainDiscover();
     click(table->viewport(), QPoint(40, 10));
-    ASSERT_TRUE(waitUntil([&] { return !panel->isVisible(); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return !panel->isVisible(); }));
 
     // Escape in the panel closes it as well.
     click(w.search);
-    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return panel->isVisible(); }));
     activate(panel);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());

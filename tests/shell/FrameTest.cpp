@@ -141,7 +141,7 @@ TEST_F(Frame, CtrlCInTheMainWindowCopiesTheSelectedScannerRow)
 TEST_F(Frame, TheToolbarTableGraphControlAndScanButtonDriveTheScanner)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return !scanner()->model().scanResultArray().isEmpty(); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return !scanner()->model().scanResultArray().isEmpty(); }));
     QToolButton* scan = window()->buttonToolbarDiscoverScan;
     // The stop image, in either form of its pulse.
     EXPECT_TRUE(scanner()->scanButtonImage().startsWith(QStringLiteral("actionBarSessionStop"))) << qPrintable(scanner()->scanButtonImage());
@@ -155,7 +155,7 @@ TEST_F(Frame, TheToolbarTableGraphControlAndScanButtonDriveTheScanner)
     EXPECT_TRUE(scanner()->tableViewMainDiscover()->isVisible());
 
     QTest::mouseClick(scan, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !scanner()->isDiscoverScanning() && scan->isEnabled(); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return !scanner()->isDiscoverScanning() && scan->isEnabled(); }));
     EXPECT_EQ(scanner()->scanButtonImage(), QStringLiteral("actionBarSessionStart"));
     EXPECT_FALSE(scan->isChecked());
 }
