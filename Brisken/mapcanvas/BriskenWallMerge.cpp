@@ -1,0 +1,335 @@
+#include "BriskenWallEditor.h"
+#include "BriskenWallEditorMath.h"
+
+#include "geometry/WSPoint.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace wall_editor_math;
+
+namespace {
+bool onSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const int code = classifyPointToPoints(p, a, b);
+    return code == WSPointClassificationBetween || code == WSPointClassificationAtStart || code == WSPointClassificationAtEnd;
+}
+// A copy of `source` running from `from` to `to`, rebuilt.
+BriskenWallPtr pieceOf(const BriskenWallPtr& source, const BriskenWallPointPtr& from, const BriskenWallPointPtr& to)
+{
+    auto piece = source->copy();
+    piece->setStart(from);
+    piece->setEnd(to);
+    piece->rebuild();
+    return piece;
+}
+} // namespace
+
+void BriskenWallEditor::addPiece(const BriskenWallPtr& source, const BriskenWallPointPtr& from, const BriskenWallPointPtr& to)
+{
+    zone_->addWall(pieceOf(source, from, to));
+}
+
+QSet<BriskenWall*> BriskenWallEditor::wallsToRemoveForWall(const BriskenWallPtr& W)
+{
+    QSet<BriskenWall*> swallowed;
+    if (!W || W->type() == BriskenWall::TypeRack || !zone_)
+        return swallowed;
+    QList<BriskenWallPointPtr> candidates;
+    const QPointF a = W->start()->location(), b = W->end()->location();
+    const bool wBent = std::abs(W->curveAngle()) > 0.5;
+    for (const auto& U : walls()) {
+        if (U == W)
+            continue;
+        if (U->start() == W->start() && U->end() == W->end() && std::abs(U->curveAngle() - W->curveAngle()) < 0.1) {
+            swallowed.insert(U.get());
+            continue;
+        }
+        if (U->end() == W->start() && U->start() == W->end() && std::abs(U->curveAngle() + W->curveAngle()) < 0.1) {
+            swallowed.insert(U.get());
+            continue;
+        }
+        if (wBent || U->type() == BriskenWall::TypeRack)
+            continue;
+        const bool startOn = onSegment(U->start()->location(), a, b);
+        const bool endOn = onSegment(U->end()->location(), a, b);
+        if (startOn && endOn && std::abs(U->curveAngle()) <= 0.5)
+            swallowed.insert(U.get());
+        for (const auto& end : {U->start(), U->end()}) {
+            const bool on = end == U->start() ? startOn : endOn;
+            if (on && distance(end->location(), a) >= minWallLength && distance(end->location(), b) >= minWallLength
+                && !candidates.contains(end))
+                candidates.append(end);
+        }
+    }
+    QList<BriskenWallPointPtr> joins;
+    QList<BriskenWallPointPtr> splitPoints = pointsToSplit;
+    for (const auto& P : candidates) {
+        QList<BriskenWallPtr> left;
+        for (const auto& w : wallsAt(P))
+            if (!swallowed.contains(w.get()) && !wallsToSplit.contains(w))
+                left.append(w);
+        if (!left.isEmpty() && !left.contains(W))
+            joins.append(P);
+        else
+            splitPoints.removeAll(P);
+    }
+    pointsToSplit = splitPoints;
+    std::stable_sort(joins.begin(), joins.end(), [&](const BriskenWallPointPtr& x, const BriskenWallPointPtr& y) {
+        return distance(x->location(), a) < distance(y->location(), a);
+    });
+    proposedJoinPoints = joins;
+    return swallowed;
+}
+
+void BriskenWallEditor::updateWallsForModifiedWall(const BriskenWallPtr& W)
+{
+    if (!zone_ || !W)
+        return;
+    const auto swallowed = wallsToRemoveForWall(W);
+    auto leave = [&](const BriskenWallPtr& wall) {
+        if (wall == currentEditedWall_)
+            setCurrentEditedWall(nullptr);
+        if (selected_.contains(W))
+            setSelectedWalls({});
+        zone_->removeWall(wall);
+    };
+    const auto joins = proposedJoinPoints;
+    for (const auto& R : walls())
+        if (swallowed.contains(R.get()))
+            leave(R);
+    if (!joins.isEmpty()) {
+        auto s = W->start();
+        for (const auto& J : joins) {
+            addPiece(W, s, J);
+            s = J;
+        }
+        addPiece(W, s, W->end());
+        leave(W);
+    }
+    wallsToSplit.clear();
+    pointsToSplit.clear();
+    wallSplitEnd.reset();
+    wallSplitStart.reset();
+    wallsToRemove.clear();
+    proposedJoinPoints.clear();
+    joinWallPoint.reset();
+    joinWallPointSecond.reset();
+    resetWallShapes();
+}
+
+void BriskenWallEditor::releaseMergeAndCut(bool realDrag)
+{
+    const auto W = currentEditedWall_;
+    if (!zone_ || !W)
+        return;
+    auto replacePoint = [&](const BriskenWallPointPtr& from, const BriskenWallPointPtr& to) {
+        if (!from || from == to)
+            return;
+        for (const auto& wall : walls()) {
+            if (wall->start() == from)
+                wall->setStart(to);
+            if (wall->end() == from)
+                wall->setEnd(to);
+        }
+    };
+    auto cut = [&](const BriskenWallPtr& X, const BriskenWallPointPtr& P, bool alsoOther) {
+        addPiece(X, X->start(), P);
+        if (!alsoOther)
+            addPiece(X, P, X->end());
+        zone_->removeWall(X);
+    };
+    if (joinWallPoint) {
+        BriskenWallPointPtr dragged = currentEditedWallPoint;
+        if (!dragged) {
+            if (joinWallPoint->isEqual(W->end().get()))
+                dragged = W->end();
+            else if (joinWallPoint->isEqual(W->start().get()))
+                dragged = W->start();
+        }
+        replacePoint(dragged, joinWallPoint);
+        if (joinWallPointSecond) {
+            BriskenWallPointPtr second = dragged;
+            if (joinWallPointSecond->isEqual(W->start().get()))
+                second = W->start();
+            else if (joinWallPointSecond->isEqual(W->end().get()))
+                second = W->end();
+            replacePoint(second, joinWallPointSecond);
+        } else {
+            BriskenWallPtr X = wallSplitStart;
+            BriskenWallPointPtr P = W->start();
+            if (joinWallPoint == W->start()) {
+                X = wallSplitEnd;
+                P = W->end();
+            }
+            const bool same = X && wallSplitStart == wallSplitEnd;
+            if (same) {
+                const QPointF xs = X->start()->location();
+                const auto other = P == W->start() ? W->end() : W->start();
+                if (distance(other->location(), xs) < distance(P->location(), xs))
+                    P = other;
+            }
+            if (X && P != X->start() && P != X->end() && zone_->walls().value_or(QList<BriskenWallPtr>()).contains(X))
+                cut(X, P, same);
+        }
+        currentEditedWallPoint.reset();
+        updateWallsForModifiedWall(W);
+        resetWallShapes();
+        return;
+    }
+    if (selected_.size() == 1 && realDrag) {
+        const auto Ss = wallSplitStart, Se = wallSplitEnd;
+        const bool same = Ss && Ss == Se;
+        BriskenWallPointPtr P, Q;
+        if (Ss) {
+            P = W->start();
+            if (same && distance(W->end()->location(), Ss->start()->location())
+                    < distance(W->start()->location(), Ss->start()->location()))
+                P = W->end();
+            if (P != Ss->start() && P != Ss->end()) {
+                addPiece(Ss, Ss->start(), P);
+                if (!same)
+                    addPiece(Ss, P, Ss->end());
+            }
+        }
+        if (Se) {
+            Q = W->end();
+            if (same && distance(W->start()->location(), Se->end()->location())
+                    < distance(W->end()->location(), Se->end()->location()))
+                Q = W->start();
+            if (Q != Se->start() && Q != Se->end()) {
+                if (!same)
+                    addPiece(Se, Se->start(), Q);
+                addPiece(Se, Q, Se->end());
+            }
+        }
+        if (same && P && Q)
+            addPiece(Ss, P, Q);
+        if (Ss && P != Ss->start() && P != Ss->end())
+            zone_->removeWall(Ss);
+        if (Se && !same && Q != Se->start() && Q != Se->end())
+            zone_->removeWall(Se);
+        currentEditedWallPoint.reset();
+        updateWallsForModifiedWall(W);
+    }
+}
+
+QList<BriskenWallPtr> BriskenWallEditor::previewWallsForProposedJoins(QList<BriskenWallPtr>* sources) const
+{
+    const auto zoneWalls = walls();
+    const auto W = currentEditedWall_;
+    if (!W || !zoneWalls.contains(W))
+        return {};
+    QList<BriskenWallPtr> splitWalls = wallsToSplit;
+    for (const auto& extra : {wallSplitStart, wallSplitEnd})
+        if (extra && !splitWalls.contains(extra))
+            splitWalls.append(extra);
+    QList<BriskenWallPointPtr> splitPoints = pointsToSplit;
+    auto addPoint = [&](const BriskenWallPointPtr& p) {
+        if (p && !splitPoints.contains(p))
+            splitPoints.append(p);
+    };
+    if (currentEditedWallPoint && (currentEditedWallPoint == W->start() || currentEditedWallPoint == W->end()))
+        addPoint(currentEditedWallPoint);
+    if (wallSplitStart)
+        addPoint(W->start());
+    if (wallSplitEnd)
+        addPoint(W->end());
+    const bool somethingToSplit = !splitWalls.isEmpty() && !splitPoints.isEmpty();
+    if (proposedJoinPoints.isEmpty() && !joinWallPoint && !joinWallPointSecond && !somethingToSplit && wallsToRemove.isEmpty())
+        return {};
+
+    QHash<BriskenWallPoint*, BriskenWallPointPtr> pointCopies;
+    auto copyOf = [&](const BriskenWallPointPtr& p) {
+        auto& slot = pointCopies[p.get()];
+        if (!slot)
+            slot = p->copy();
+        return slot;
+    };
+    QList<BriskenWallPtr> preview, from;
+    for (const auto& wall : zoneWalls) {
+        if (wall != W && wallsToRemove.contains(wall.get()))
+            continue;
+        auto c = wall->copy();
+        c->setStart(copyOf(wall->start()));
+        c->setEnd(copyOf(wall->end()));
+        preview.append(c);
+        from.append(wall);
+    }
+    const int joinCount = (joinWallPoint ? 1 : 0) + (joinWallPointSecond ? 1 : 0);
+    for (const auto& P : {joinWallPoint, joinWallPointSecond}) {
+        if (!P)
+            continue;
+        BriskenWallPointPtr E;
+        if (W->start()->location() == P->location())
+            E = W->start();
+        else if (W->end()->location() == P->location())
+            E = W->end();
+        else if (joinCount == 1)
+            E = currentEditedWallPoint;
+        if (!E || E == P)
+            continue;
+        const auto target = copyOf(P);
+        const auto old = copyOf(E);
+        for (const auto& c : preview) {
+            if (c->start() == old)
+                c->setStart(target);
+            if (c->end() == old)
+                c->setEnd(target);
+        }
+        pointCopies[E.get()] = target;
+    }
+    auto cutCopy = [&](qsizetype index, QList<BriskenWallPointPtr> points, bool sortByStart) {
+        const auto c = preview[index];
+        const QPointF a = c->start()->location();
+        if (sortByStart)
+            std::stable_sort(points.begin(), points.end(), [&](const BriskenWallPointPtr& x, const BriskenWallPointPtr& y) {
+                return distance(x->location(), a) < distance(y->location(), a);
+            });
+        QList<BriskenWallPtr> pieces;
+        auto s = c->start();
+        for (const auto& p : points) {
+            const auto pc = copyOf(p);
+            pieces.append(pieceOf(c, s, pc));
+            s = pc;
+        }
+        pieces.append(pieceOf(c, s, c->end()));
+        const auto source = from[index];
+        preview.removeAt(index);
+        from.removeAt(index);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            preview.insert(index + i, pieces[i]);
+            from.insert(index + i, source);
+        }
+    };
+    if (somethingToSplit) {
+        for (const auto& X : splitWalls) {
+            if (X == W)
+                continue;
+            const qsizetype index = from.indexOf(X);
+            if (index < 0)
+                continue;
+            const QPointF a = X->start()->location(), b = X->end()->location();
+            QList<BriskenWallPointPtr> on;
+            for (const auto& p : splitPoints) {
+                const QPointF l = p->location();
+                if (onSegment(l, a, b) && distance(l, a) >= minWallLength && distance(l, b) >= minWallLength)
+                    on.append(p);
+            }
+            if (!on.isEmpty())
+                cutCopy(index, on, true);
+        }
+    }
+    if (!proposedJoinPoints.isEmpty()) {
+        const qsizetype index = from.indexOf(W);
+        if (index >= 0)
+            cutCopy(index, proposedJoinPoints, false);
+    }
+    for (const auto& c : preview)
+        c->rebuild();
+    if (sources)
+        *sources = from;
+    return preview;
+}

@@ -1,0 +1,219 @@
+#include "BriskenWallEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Snapping of a point placed or moved under the pointer: clamp into the map, align with other
+// wall points, snap onto a point, project onto a wall (which that wall will be split at), and
+// snap the direction from the fixed end to 45 degrees or onto an adjoining wall's line.
+QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool selfAlign, bool alignOther, bool noSnap)
+{
+    wallsToSplit.clear();
+    pointsToSplit.clear();
+    wallsToRemove.clear();
+    alignPointAdd = QPointF(-1, -1);
+
+    const QRectF map = geometry.mapRect();
+    QPointF p = pointer;
+    p.setX(std::clamp(p.x(), map.left(), std::max(map.left(), map.right())));
+    p.setY(std::clamp(p.y(), map.top(), std::max(map.top(), map.bottom())));
+
+    if (noSnap || !zone_) {
+        vertcalAlign = horizontalAlign = false;
+        joinWallPoint.reset();
+        joinWallPointSecond.reset();
+        return geometry.planPointFromViewPoint(p);
+    }
+
+    const auto points = zone_->allWallPoints();
+    const auto wall = currentEditedWall_;
+    const double ppm = geometry.pixelsPerMeter;
+    auto viewOf = [&](const BriskenWallPointPtr& point) { return geometry.viewPointFromPlanPoint(point->location() * ppm); };
+    vertcalAlign = horizontalAlign = false;
+    QPointF q = p;
+
+    if (alignOther) {
+        QList<BriskenWallPointPtr> excluded;
+        if (instrument_ == InstrumentWallRectangle)
+            excluded = allPointsFromWalls(selected_);
+        excluded.append(currentEditedWallPoint);
+        if (!selfAlign && wall) {
+            excluded.append(wall->start());
+            excluded.append(wall->end());
+        }
+        double bestX = pointerTolerance, bestY = pointerTolerance;
+        for (const auto& point : points) {
+            if (excluded.contains(point))
+                continue;
+            const QPointF v = viewOf(point);
+            const double dx = std::abs(v.x() - p.x()), dy = std::abs(v.y() - p.y());
+            if (dx < bestX) {
+                bestX = dx;
+                vertcalAlign = true;
+                alignPoint.setX(v.x());
+                q.setX(v.x());
+            }
+            if (dy < bestY) {
+                bestY = dy;
+                horizontalAlign = true;
+                alignPoint.setY(v.y());
+                q.setY(v.y());
+            }
+        }
+
+        joinWallPoint.reset();
+        for (const auto& point : points) {
+            if (point == currentEditedWallPoint || (wall && (point == wall->start() || point == wall->end())))
+                continue;
+            const QPointF v = viewOf(point);
+            if (!(std::abs(v.x() - q.x()) < pointerTolerance && std::abs(v.y() - q.y()) < pointerTolerance))
+                continue;
+            BriskenWallPointPtr target = point;
+            const auto atPoint = zone_->wallsForWallPoint(point).value_or(QList<BriskenWallPtr>());
+            for (const auto& w : atPoint) {
+                if (w->type() == BriskenWall::TypeRack) {
+                    target.reset();
+                    break;
+                }
+                const auto far = w->start() == point ? w->end() : w->start();
+                bool closes = false;
+                if (currentEditedWallPoint) {
+                    for (const auto& w2 : zone_->wallsForWallPoint(far).value_or(QList<BriskenWallPtr>()))
+                        if (w2 != w && (w2->start() == currentEditedWallPoint || w2->end() == currentEditedWallPoint))
+                            closes = true;
+                }
+                if (closes)
+                    break;
+            }
+            joinWallPoint = target;
+            alignPoint = v;
+            q = v;
+        }
+    }
+
+    const QPointF d = geometry.planPointFromViewPoint(p) / ppm;
+    const bool rackEdited = wall && wall->type() == BriskenWall::TypeRack;
+    if (!joinWallPoint && selected_.size() <= 1 && instrument_ != InstrumentWallRectangle && instrument_ != InstrumentRack
+        && !rackEdited) {
+        const double band = 20.0 / ppm / geometry.zoomScale;
+        for (const auto& w : walls()) {
+            if (w == wall || (currentEditedWallPoint && (w->start() == currentEditedWallPoint || w->end() == currentEditedWallPoint)))
+                continue;
+            if (w->bent() || w->type() == BriskenWall::TypeRack)
+                continue;
+            bool hit = w->contourContainsPoint(d);
+            if (!hit) {
+                auto wide = w->copy();
+                wide->setStartWidth(band);
+                wide->setEndWidth(band);
+                wide->rebuild();
+                hit = wide->contourContainsPoint(d);
+            }
+            if (!hit)
+                continue;
+            const QPointF a = w->start()->location(), b = w->end()->location();
+            const QPointF e = geometry.planPointFromViewPoint(q) / ppm;
+            std::optional<QPointF> r;
+            if (horizontalAlign && std::abs(b.y() - a.y()) > 0.01 && std::abs(e.y() - a.y()) > 0.01
+                && std::abs(b.y() - e.y()) > 0.01) {
+                const double x = a.x() + (b.x() - a.x()) * (e.y() - a.y()) / (b.y() - a.y());
+                if (w->contourContainsPoint(QPointF(x, e.y()))) {
+                    r = QPointF(x, e.y());
+                    if (std::abs(e.x() - x) > 0.01)
+                        vertcalAlign = false;
+                    if (std::abs(a.x() - b.x()) < 0.01)
+                        vertcalAlign = true;
+                }
+            } else if (vertcalAlign && std::abs(b.x() - a.x()) > 0.01 && std::abs(e.x() - a.x()) > 0.01
+                       && std::abs(b.x() - e.x()) > 0.01) {
+                const double y = a.y() + (b.y() - a.y()) * (e.x() - a.x()) / (b.x() - a.x());
+                if (w->contourContainsPoint(QPointF(e.x(), y))) {
+                    r = QPointF(e.x(), y);
+                    if (std::abs(e.y() - y) > 0.01)
+                        horizontalAlign = false;
+                    if (std::abs(a.y() - b.y()) < 0.01)
+                        horizontalAlign = true;
+                }
+            }
+            // (A further rule compared a metre coordinate with a view coordinate and so never
+            // applied; it is left out.)
+            if (!r) {
+                const QPointF ab = b - a;
+                const float t = float(QPointF::dotProduct(d - a, ab)) / float(QPointF::dotProduct(ab, ab));
+                r = a + double(t) * ab;
+                vertcalAlign = horizontalAlign = false;
+            }
+            if (std::hypot(r->x() - a.x(), r->y() - a.y()) < minWallLength) {
+                if (wall && w->start() == wall->start())
+                    continue;
+                r = a;
+                joinWallPoint = w->start();
+                vertcalAlign = horizontalAlign = true;
+            }
+            if (std::hypot(r->x() - b.x(), r->y() - b.y()) < minWallLength) {
+                if (wall && w->end() == wall->start())
+                    continue;
+                r = b;
+                joinWallPoint = w->end();
+                vertcalAlign = horizontalAlign = true;
+            }
+            if (!joinWallPoint)
+                wallsToSplit = {w};
+            const QPointF result = geometry.planPointFromViewPoint(geometry.viewPointFromPlanPoint(*r * ppm));
+            if (vertcalAlign)
+                alignPoint.setX(result.x());
+            if (horizontalAlign)
+                alignPoint.setY(result.y());
+            return result;
+        }
+    }
+
+    if ((selected_.size() == 1 && rackEdited) || instrument_ == InstrumentRack || instrument_ == InstrumentWallRectangle) {
+        joinWallPoint.reset();
+        joinWallPointSecond.reset();
+        wallsToSplit.clear();
+        pointsToSplit.clear();
+    }
+
+    if (!joinWallPoint && wall && currentEditedWallPoint) {
+        const auto fixed = currentEditedWallPoint == wall->start() ? wall->end() : wall->start();
+        const QPointF ov = viewOf(fixed);
+        const double ex = q.x() - ov.x(), ey = q.y() - ov.y();
+        auto sign = [](double v) { return v > 0 ? 1.0 : -1.0; };
+        if (std::abs(std::abs(ex) - std::abs(ey)) < pointerTolerance) {
+            if (std::abs(ex) > pointerTolerance && std::abs(ey) > pointerTolerance) {
+                if (horizontalAlign)
+                    q.setX(ov.x() + std::abs(ey) * sign(ex));
+                else
+                    q.setY(ov.y() + std::abs(ex) * sign(ey));
+            }
+        } else if (!vertcalAlign && !horizontalAlign) {
+            const double theta0 = std::atan(ex / ey);
+            std::optional<double> bestK;
+            double best = 0.017453292519943295;
+            bool found = false;
+            for (const auto& w : zone_->wallsForWallPoint(fixed).value_or(QList<BriskenWallPtr>())) {
+                if (w == wall)
+                    continue;
+                const auto far = w->start() == fixed ? w->end() : w->start();
+                const QPointF fv = viewOf(far);
+                const double k = (fv.x() - ov.x()) / (fv.y() - ov.y());
+                const double diff = std::abs(std::atan(k) - theta0);
+                if ((!found && diff <= best) || (found && diff < best)) {
+                    best = diff;
+                    bestK = k;
+                    found = true;
+                }
+            }
+            if (bestK)
+                q.setY(*bestK != 0 ? ov.y() + ex / *bestK : p.y());
+        }
+    }
+
+    const QPointF result = geometry.planPointFromViewPoint(q);
+    if (vertcalAlign)
+        alignPoint.setX(result.x());
+    if (horizontalAlign)
+        alignPoint.setY(result.y());
+    return result;
+}
