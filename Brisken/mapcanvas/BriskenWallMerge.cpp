@@ -29,6 +29,11 @@ BriskenWallPtr pieceOf(const BriskenWallPtr& source, const BriskenWallPointPtr& 
 
 void BriskenWallEditor::addPiece(const BriskenWallPtr& source, const BriskenWallPointPtr& from, const BriskenWallPointPtr& to)
 {
+    // A wall already running between the two points covers the piece: the edited wall may have
+    // been dropped so that a wall attached to it now lies along the cut wall.
+    for (const auto& wall : walls())
+        if ((wall->start() == from && wall->end() == to) || (wall->start() == to && wall->end() == from))
+            return;
     zone_->addWall(pieceOf(source, from, to));
 }
 
@@ -133,6 +138,32 @@ void BriskenWallEditor::releaseMergeAndCut(bool realDrag)
                 wall->setStart(to);
             if (wall->end() == from)
                 wall->setEnd(to);
+        }
+        // Merging two points can fold a wall onto itself (it ran between them) or lay two walls
+        // on one pair of points (both points had a wall to the same third point): such walls go,
+        // the edited wall staying where it is one of a pair.
+        QList<BriskenWallPtr> kept;
+        for (const auto& wall : wallsAt(to)) {
+            const bool folded = wall->start() == wall->end();
+            BriskenWallPtr twin;
+            for (const auto& other : kept)
+                if ((other->start() == wall->start() && other->end() == wall->end())
+                    || (other->start() == wall->end() && other->end() == wall->start()))
+                    twin = other;
+            if (!folded && !twin) {
+                kept.append(wall);
+                continue;
+            }
+            BriskenWallPtr gone = wall;
+            if (twin && wall == W) {
+                gone = twin;
+                kept.replace(kept.indexOf(twin), wall);
+            }
+            if (gone == W)
+                continue;
+            if (selected_.contains(gone))
+                selected_.removeAll(gone);
+            zone_->removeWall(gone);
         }
     };
     auto cut = [&](const BriskenWallPtr& X, const BriskenWallPointPtr& P, bool alsoOther) {

@@ -32,17 +32,17 @@ TEST(WallSnapping, PointerRulesAsOneTable)
 {
     freshSettings();
     const SnapRow rows[] = {
-        {"no-snap modifier clamps only", {-50, 300}, 1, true, {0, 300}},
+        {"no-snap modifier clamps only", {-50, 300}, 1, true, {0, 300}, false, false, nullptr, nullptr},
         {"9/9 snaps onto the point", {609, 209}, 1, false, {600, 200}, true, true,
-         [](const SnapPlan& p) { return p.w1->end(); }},
-        {"9/11 aligns one axis only", {609, 211}, 1, false, {600, 211}, true, false},
-        {"rack end: position, never a join target", {805, 605}, 1, false, {800, 600}, true, true},
+         [](const SnapPlan& p) { return p.w1->end(); }, nullptr},
+        {"9/11 aligns one axis only", {609, 211}, 1, false, {600, 211}, true, false, nullptr, nullptr},
+        {"rack end: position, never a join target", {805, 605}, 1, false, {800, 600}, true, true, nullptr, nullptr},
         {"the middle of a wall: perpendicular foot, split", {400, 205}, 1, false, {400, 200}, false, false, nullptr,
          [](const SnapPlan& p) { return p.w1; }},
         {"within 0.05 m of an end: the end joins, no split", {5.96 * 400, 2.0 * 400 + 3}, 4, false, {600, 200}, true, true,
-         [](const SnapPlan& p) { return p.w1->end(); }},
-        {"bent walls are never projected onto (outer side)", {600, 441.4}, 1, false, {600, 441.4}, true},
-        {"bent walls are never projected onto (inner side)", {600, 358.6}, 1, false, {600, 358.6}, true},
+         [](const SnapPlan& p) { return p.w1->end(); }, nullptr},
+        {"bent walls are never projected onto (outer side)", {600, 441.4}, 1, false, {600, 441.4}, true, false, nullptr, nullptr},
+        {"bent walls are never projected onto (inner side)", {600, 358.6}, 1, false, {600, 358.6}, true, false, nullptr, nullptr},
     };
     for (const auto& row : rows) {
         SnapPlan plan;
