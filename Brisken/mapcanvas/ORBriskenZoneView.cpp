@@ -1,0 +1,397 @@
+#include "ORBriskenZoneView.h"
+
+#include "platform/BriskenDefaults.h"
+#include "utilities/BriskenFormatting.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+QPainterPath roundedPath(const QPainterPath& path)
+{
+    QPainterPath rounded = path;
+    for (int i = 0; i < rounded.elementCount(); ++i) {
+        const auto e = rounded.elementAt(i);
+        rounded.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
+    return rounded;
+}
+
+QPainterPath diamond(const QPointF& c, double size)
+{
+    QPainterPath path;
+    path.moveTo(c.x() - 5 * size, c.y());
+    path.lineTo(c.x(), c.y() + 5 * size);
+    path.lineTo(c.x() + 5 * size, c.y());
+    path.lineTo(c.x(), c.y() - 5 * size);
+    path.closeSubpath();
+    return path;
+}
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+} // namespace
+
+ORBriskenZoneView::ORBriskenZoneView(QWidget* parent)
+    : BriskenZoomMapView(parent)
+{
+    auto& defaults = BriskenDefaults::standard();
+    showMap_ = defaults.boolForKey(QStringLiteral("isDrawBgMap"), true);
+    showWalls_ = defaults.boolForKey(QStringLiteral("isDrawWalls"), true);
+    noSnapModifier_ = defaults.stringForKey(QStringLiteral("wallNoSnapModifier")) == QLatin1String("Meta") ? Qt::MetaModifier
+                                                                                                          : Qt::AltModifier;
+    editor_.onChanged = [this] { viewport()->update(); };
+}
+
+ORBriskenZoneView::~ORBriskenZoneView()
+{
+    editor_.onChanged = nullptr;
+}
+
+QColor ORBriskenZoneView::wallSelectColor()
+{
+    return QColor(0x1F, 0x7A, 0xE0);
+}
+
+void ORBriskenZoneView::setActiveZone(std::shared_ptr<BriskenSurveyZone> zone)
+{
+    editor_.setActiveZone(zone);
+    setMapImage(zone ? zone->mapImage() : nullptr);
+    setPixelsPerMeter(editor_.geometry.pixelsPerMeter);
+    syncGeometry();
+    editor_.resetWallShapes();
+    zoomShowAll();
+}
+
+void ORBriskenZoneView::setIsShowWalls(bool show)
+{
+    showWalls_ = show;
+    BriskenDefaults::standard().setValue(QStringLiteral("isDrawWalls"), show);
+    viewport()->update();
+}
+
+void ORBriskenZoneView::setIsShowMap(bool show)
+{
+    showMap_ = show;
+    BriskenDefaults::standard().setValue(QStringLiteral("isDrawBgMap"), show);
+    viewport()->update();
+}
+
+void ORBriskenZoneView::setNoSnapModifier(Qt::KeyboardModifier modifier)
+{
+    noSnapModifier_ = modifier == Qt::MetaModifier ? Qt::MetaModifier : Qt::AltModifier;
+    BriskenDefaults::standard().setValue(QStringLiteral("wallNoSnapModifier"),
+                                         noSnapModifier_ == Qt::MetaModifier ? QStringLiteral("Meta") : QStringLiteral("Alt"));
+}
+
+void ORBriskenZoneView::syncGeometry()
+{
+    const double ppm = editor_.geometry.pixelsPerMeter;
+    editor_.geometry = mapGeometry();
+    editor_.geometry.pixelsPerMeter = ppm;
+}
+
+void ORBriskenZoneView::mapLayoutChanged()
+{
+    syncGeometry();
+}
+
+QTransform ORBriskenZoneView::dataToView() const
+{
+    const QRectF map = mapRect();
+    const double scale = editor_.geometry.pixelsPerMeter * zoomScale();
+    return QTransform(scale, 0, 0, scale, map.x(), map.y());
+}
+
+void ORBriskenZoneView::rebuildOutlines()
+{
+    const QTransform transform = dataToView();
+    // The preview walls follow the pending joins, splits and removals as well as the walls.
+    size_t preview = qHashMulti(0, editor_.currentEditedWall().get(), editor_.currentEditedWallPoint.get(),
+                                editor_.joinWallPoint.get(), editor_.joinWallPointSecond.get(), editor_.wallSplitStart.get(),
+                                editor_.wallSplitEnd.get());
+    for (const auto& wall : editor_.wallsToSplit)
+        preview = qHashMulti(preview, wall.get());
+    for (const auto& point : editor_.pointsToSplit)
+        preview = qHashMulti(preview, point.get());
+    for (const auto& point : editor_.proposedJoinPoints)
+        preview = qHashMulti(preview, point.get());
+    for (const auto* wall : editor_.wallsToRemove)
+        preview ^= qHash(wall);
+    if (outlinesGeneration_ == editor_.wallsGeneration() && transform == outlinesTransform_ && preview == outlinesPreview_)
+        return;
+    outlinesGeneration_ = editor_.wallsGeneration();
+    outlinesTransform_ = transform;
+    outlinesPreview_ = preview;
+    ++outlineBuilds_;
+    drawn_.clear();
+    QList<BriskenWallPtr> sources;
+    QList<BriskenWallPtr> walls = editor_.previewWallsForProposedJoins(&sources);
+    if (walls.isEmpty()) {
+        walls = editor_.walls();
+        sources = walls;
+    }
+    // Joints of the points whose joints are not current.
+    QHash<BriskenWallPoint*, QList<BriskenWallPtr>> atPoint;
+    for (const auto& wall : walls) {
+        atPoint[wall->start().get()].append(wall);
+        atPoint[wall->end().get()].append(wall);
+    }
+    for (const auto& wall : walls) {
+        for (const auto& point : {wall->start(), wall->end()})
+            if (!point->joinCalculated())
+                BriskenWall::joinWallsAtPoint(atPoint.value(point.get()), point);
+    }
+    const double viewScale = editor_.geometry.pixelsPerMeter * zoomScale();
+    drawn_.reserve(size_t(walls.size()));
+    for (qsizetype i = 0; i < walls.size(); ++i) {
+        const auto& wall = walls[i];
+        DrawnWall d;
+        d.wall = wall;
+        d.source = sources.value(i, wall);
+        d.type = wall->type();
+        d.color = colorFromString(wall->color());
+        d.body = roundedPath(transform.map(wall->contourShape()));
+        if (d.type == BriskenWall::TypeWall)
+            d.stroke = roundedPath(transform.map(wall->strokeShape()));
+        if (d.type == BriskenWall::TypeRack) {
+            if (auto hatch = wall->strokeWithScale(viewScale))
+                d.hatch = transform.map(*hatch);
+        } else if (auto decoration = wall->decorationShape()) {
+            d.decoration = transform.map(*decoration);
+        }
+        d.centre = transform.map(wall->centerLine());
+        d.start = transform.map(wall->start()->location());
+        d.end = transform.map(wall->end()->location());
+        drawn_.push_back(std::move(d));
+    }
+}
+
+BriskenWallPtr ORBriskenZoneView::wallAtViewPoint(const QPointF& viewPoint) const
+{
+    const QPointF data = mapGeometry().planPointFromViewPoint(viewPoint) / editor_.geometry.pixelsPerMeter;
+    const auto walls = editor_.walls();
+    for (auto it = walls.rbegin(); it != walls.rend(); ++it)
+        if ((*it)->contourContainsPoint(data))
+            return *it;
+    return nullptr;
+}
+
+void ORBriskenZoneView::hoverAtViewportPoint(const QPointF& viewportPoint)
+{
+    syncGeometry();
+    const QPointF view = viewPointFromViewport(viewportPoint);
+    const auto wall = wallAtViewPoint(view);
+    BriskenWallPointPtr end;
+    if (wall) {
+        for (const auto& point : {wall->start(), wall->end()}) {
+            const QPointF v = editor_.geometry.viewPointFromDataPoint(point->location());
+            if (std::abs(v.x() - view.x()) <= 5 && std::abs(v.y() - view.y()) <= 5)
+                end = point;
+        }
+    }
+    if (wall != editor_.hoveredWall || end != editor_.hoveredWallPoint) {
+        editor_.hoveredWall = wall;
+        editor_.hoveredWallPoint = end;
+        viewport()->update();
+    }
+}
+
+void ORBriskenZoneView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (editor_.wallInstrument() == BriskenWallEditor::InstrumentSelect && !(event->buttons() & Qt::LeftButton))
+        hoverAtViewportPoint(event->position());
+    BriskenZoomMapView::mouseMoveEvent(event);
+}
+
+void ORBriskenZoneView::paintContent(QPainter& painter, const QRectF&)
+{
+    paintWalls(painter);
+}
+
+void ORBriskenZoneView::paintWalls(QPainter& painter)
+{
+    syncGeometry();
+    if (!showWalls_ || !activeZone() || !mapImage())
+        return;
+    rebuildOutlines();
+    const QColor select = wallSelectColor();
+    const QColor muted = withAlpha(Qt::gray, 0.5);
+    const QColor handleWhite = withAlpha(Qt::white, 0.8);
+    const QColor groupGreen(0, 128, 0);
+    const auto selected = editor_.selectedWalls();
+    const auto& framed = editor_.framedWalls;
+    QList<BriskenWallPtr> shiftChain;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(mapRect());
+
+    // 1. Bodies, 2. outline strokes of plain walls, 3. door swings, window marks, rack hatching.
+    for (const auto& d : drawn_) {
+        const bool faded = editor_.wallsToSplit.contains(d.source) || editor_.wallsToRemove.contains(d.source.get());
+        const QColor stroke = withAlpha(d.color, faded ? 0.5 : 0.75);
+        const QColor fill = withAlpha(d.color, faded ? 0.05 : 0.25);
+        QPen pen(stroke, 1, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+        switch (d.type) {
+        case BriskenWall::TypeDoor:
+        case BriskenWall::TypeWindow:
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            break;
+        case BriskenWall::TypeRack:
+            painter.setPen(pen);
+            painter.setBrush(fill);
+            break;
+        default:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+        }
+        painter.drawPath(d.body);
+        if (!d.stroke.isEmpty()) {
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(d.stroke);
+        }
+        if (!d.decoration.isEmpty()) {
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(d.decoration);
+        }
+        if (!d.hatch.isEmpty()) {
+            painter.save();
+            painter.setClipPath(d.body, Qt::IntersectClip);
+            painter.setPen(QPen(stroke, 0.3));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(d.hatch);
+            painter.restore();
+        }
+    }
+
+    // 4. Highlights and 5. handles.
+    const bool manySelected = selected.size() >= 2;
+    for (const auto& d : drawn_) {
+        const auto& s = d.source;
+        const bool isSelected = selected.contains(s) != framed.contains(s);
+        const bool hovered = s == editor_.hoveredWall;
+        const bool highlighted = s == editor_.currentEditedWall() || hovered || shiftChain.contains(s)
+            || editor_.wallsToSplit.contains(s) || isSelected;
+        if (!highlighted)
+            continue;
+        const QColor colour = isSelected ? select : muted;
+        painter.setBrush(Qt::NoBrush);
+        if (isSelected && (hovered || shiftChain.contains(s))) {
+            painter.setPen(QPen(muted, 2));
+            painter.drawPath(d.centre);
+        }
+        painter.setPen(QPen(colour, isSelected && manySelected ? 2 : 1));
+        painter.drawPath(d.centre);
+        const bool handles = (s == editor_.currentEditedWall() && selected.size() == 1) || hovered;
+        if (!handles)
+            continue;
+        const auto& wall = d.wall;
+        const QPair<QPointF, BriskenWallPointPtr> ends[] = {{d.start, wall->start()}, {d.end, wall->end()}};
+        for (const auto& [at, point] : ends) {
+            const bool underPointer = point == editor_.hoveredWallPoint && (selected.size() < 2 || !selected.contains(editor_.hoveredWall));
+            const bool solid = point->joined() || editor_.pointsToSplit.contains(point);
+            painter.setPen(QPen(colour, 1));
+            painter.setBrush(solid ? colour : handleWhite);
+            painter.drawPath(diamond(at, underPointer ? 1.5 : 1.0));
+        }
+        const QPointF mid = (d.start + d.end) / 2;
+        painter.setPen(QPen(colour, 1));
+        painter.drawLine(mid + QPointF(-2.5, -2.5), mid + QPointF(2.5, 2.5));
+        painter.drawLine(mid + QPointF(-2.5, 2.5), mid + QPointF(2.5, -2.5));
+    }
+
+    // 6. Join and split marks.
+    painter.setPen(QPen(select, 1));
+    painter.setBrush(select);
+    for (const auto& point : {editor_.joinWallPoint, editor_.joinWallPointSecond}) {
+        if (!point)
+            continue;
+        const auto walls = activeZone()->wallsForWallPoint(point).value_or(QList<BriskenWallPtr>());
+        const bool stays = std::any_of(walls.begin(), walls.end(), [&](const BriskenWallPtr& w) {
+            return !editor_.wallsToRemove.contains(w.get()) && !editor_.wallsToSplit.contains(w);
+        });
+        if (stays)
+            painter.drawPath(diamond(editor_.geometry.viewPointFromDataPoint(point->location()), 1));
+    }
+    for (const auto& point : editor_.proposedJoinPoints)
+        painter.drawPath(diamond(editor_.geometry.viewPointFromDataPoint(point->location()), 1));
+    if (!editor_.currentEditedWall() && !editor_.currentEditedWallPoint && editor_.moveWallPoint.x() >= 0
+        && editor_.moveWallPoint.y() >= 0 && !editor_.wallsToSplit.isEmpty())
+        painter.drawPath(diamond(viewPointFromPlanPoint(editor_.moveWallPoint), 1));
+
+    // 7. The group frame with its resize corners.
+    QList<BriskenWallPtr> selectedPlusFramed = selected;
+    for (const auto& wall : framed)
+        if (!selectedPlusFramed.contains(wall))
+            selectedPlusFramed.append(wall);
+    if (selectedPlusFramed.size() >= 2) {
+        const QRectF frame = editor_.rectForWalls(selectedPlusFramed).translated(mapRect().topLeft());
+        painter.setOpacity(0.5);
+        painter.setPen(QPen(groupGreen, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame);
+        painter.setOpacity(1);
+        painter.setBrush(Qt::white);
+        for (const QPointF corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
+            painter.drawRect(QRectF(corner - QPointF(4, 4), QSizeF(8, 8)));
+    }
+
+    // 9. The size label of the selection.
+    if (const auto label = editor_.sizeLabel(isMetrics())) {
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(label->text) + 10, metrics.height() + 2);
+        const QPointF centre = editor_.geometry.viewPointFromDataPoint(
+            editor_.labelCentre(label->anchor, label->angle, label->width / 2, size));
+        painter.save();
+        painter.translate(std::round(centre.x()), std::round(centre.y()));
+        painter.rotate(label->angle * 180.0 / M_PI);
+        const QRectF box(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Highlight));
+        painter.drawRoundedRect(box, 3, 3);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(box, Qt::AlignCenter, label->text);
+        painter.restore();
+    }
+    painter.restore();
+
+    // 10. Alignment guides across the whole view.
+    const QSizeF document = mapGeometry().documentSize();
+    QPainterPath guides;
+    const QPointF anchor = viewPointFromPlanPoint(editor_.alignPoint);
+    if (editor_.vertcalAlign) {
+        guides.moveTo(anchor.x(), 0);
+        guides.lineTo(anchor.x(), document.height());
+    }
+    if (editor_.horizontalAlign) {
+        guides.moveTo(0, anchor.y());
+        guides.lineTo(document.width(), anchor.y());
+    }
+    const QPointF extra = viewPointFromPlanPoint(editor_.alignPointAdd);
+    if (editor_.alignPointAdd.x() > 0) {
+        guides.moveTo(extra.x(), 0);
+        guides.lineTo(extra.x(), document.height());
+    }
+    if (editor_.alignPointAdd.y() > 0) {
+        guides.moveTo(0, extra.y());
+        guides.lineTo(document.width(), extra.y());
+    }
+    if (!guides.isEmpty()) {
+        painter.setPen(QPen(withAlpha(Qt::lightGray, 0.5), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(guides);
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "BriskenWallEditor.h"
+#include "BriskenZoomMapView.h"
+
+#include <QPainterPath>
+
+#include <optional>
+
+// The wall editor's canvas: the zone's map with its walls, doors, windows and racks, and the
+// marks of the edit in progress (selection, handles, joins, splits, group frame, size label,
+// alignment guides). The editing model is the BriskenWallEditor it owns; later canvases (the
+// heat map, the new-zone sheet's map, level alignment) derive from this view.
+class ORBriskenZoneView : public BriskenZoomMapView {
+    Q_OBJECT
+public:
+    explicit ORBriskenZoneView(QWidget* parent = nullptr);
+    ~ORBriskenZoneView() override;
+
+    static QColor wallSelectColor();
+
+    BriskenWallEditor& editor() { return editor_; }
+    const BriskenWallEditor& editor() const { return editor_; }
+    std::shared_ptr<BriskenSurveyZone> activeZone() const { return editor_.activeZone(); }
+    // Shows the zone's map and walls; pixels per metre follow the zone's scale.
+    void setActiveZone(std::shared_ptr<BriskenSurveyZone> zone);
+
+    bool isShowWalls() const { return showWalls_; }
+    void setIsShowWalls(bool show);
+    bool isShowMap() const { return showMap_; }
+    void setIsShowMap(bool show);
+    // The modifier that switches snapping off while held (Alt by default; window managers often
+    // take Alt-drags, so Meta can be chosen). Stored under "wallNoSnapModifier".
+    Qt::KeyboardModifier noSnapModifier() const { return noSnapModifier_; }
+    void setNoSnapModifier(Qt::KeyboardModifier modifier);
+
+    // The topmost wall whose outline holds the view point, and the end within 5 view points.
+    BriskenWallPtr wallAtViewPoint(const QPointF& viewPoint) const;
+    // What the pointer is over at a viewport point: updates the hovered wall and end.
+    void hoverAtViewportPoint(const QPointF& viewportPoint);
+
+    // Paints the walls and the edit marks (view coordinates), as a paint of the canvas does.
+    void paintWalls(QPainter& painter);
+    // Outlines are rebuilt only when the walls, their shapes or the zoom changed; for tests.
+    int outlineBuilds() const { return outlineBuilds_; }
+
+protected:
+    void paintContent(QPainter& painter, const QRectF& exposed) override;
+    void mapLayoutChanged() override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    struct DrawnWall {
+        BriskenWallPtr wall;
+        BriskenWallPtr source;
+        QPainterPath body;
+        QPainterPath stroke;
+        QPainterPath decoration;
+        QPainterPath hatch;
+        QPainterPath centre;
+        QPointF start, end;
+        QColor color;
+        quint64 type = 0;
+    };
+    void syncGeometry();
+    void rebuildOutlines();
+    QTransform dataToView() const;
+
+    BriskenWallEditor editor_;
+    bool showWalls_ = true;
+    bool showMap_ = true;
+    Qt::KeyboardModifier noSnapModifier_ = Qt::AltModifier;
+    std::vector<DrawnWall> drawn_;
+    std::optional<quint64> outlinesGeneration_;
+    QTransform outlinesTransform_;
+    size_t outlinesPreview_ = 0;
+    int outlineBuilds_ = 0;
+};
