@@ -3,12 +3,14 @@
 #include "platform/BriskenMapImage.h"
 #include "utilities/BriskenLocalization.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -62,7 +64,15 @@ QList<QPair<double, QString>> BriskenMapRuler::labels() const
             continue;
         const double value = i * step;
         const int decimals = step >= 1 ? 0 : step >= 0.1 ? 1 : 2;
-        result.append({position, locale.toString(value, 'f', decimals)});
+        QString text = locale.toString(std::abs(value) < step / 2 ? 0.0 : value, 'f', decimals);
+        const QString point = locale.decimalPoint();
+        if (text.contains(point)) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(point))
+                text.chop(point.size());
+        }
+        result.append({position, text});
     }
     return result;
 }
@@ -178,18 +188,38 @@ QPointF BriskenZoomMapView::centredPointInDocView() const
     return scrollOffset() + QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0);
 }
 
+QSizeF BriskenZoomMapView::fullArea() const
+{
+    const int t = mapImage_ ? BriskenMapRuler::thickness : 0;
+    const QRect area = contentsRect();
+    return QSizeF(std::max(0, area.width() - t), std::max(0, area.height() - t));
+}
+
 void BriskenZoomMapView::updateScrollBars()
 {
-    geometry_.viewportSize = viewport()->size();
-    const QSizeF document = geometry_.documentSize();
-    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(document.width() - viewport()->width()))));
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(document.height() - viewport()->height()))));
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    verticalScrollBar()->setPageStep(viewport()->height());
+    // Which scroll bars the zoomed map needs decides the viewport, so both are settled here
+    // rather than left to the scroll area's own later layout.
+    const QSizeF full = fullArea();
+    const double bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    geometry_.viewportSize = full;
+    QSizeF document = geometry_.documentSize();
+    bool needH = document.width() > full.width(), needV = document.height() > full.height();
+    if (needH && !needV)
+        needV = document.height() > full.height() - bar;
+    if (needV && !needH)
+        needH = document.width() > full.width() - bar;
+    const QSizeF visible(std::max(0.0, full.width() - (needV ? bar : 0)), std::max(0.0, full.height() - (needH ? bar : 0)));
+    geometry_.viewportSize = visible;
+    document = geometry_.documentSize();
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(document.width() - visible.width()))));
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(document.height() - visible.height()))));
+    horizontalScrollBar()->setPageStep(int(visible.width()));
+    verticalScrollBar()->setPageStep(int(visible.height()));
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
-    // The scroll bars may have appeared or gone and changed the viewport.
-    geometry_.viewportSize = viewport()->size();
+    // Let the scroll area show or hide its bars now, so the viewport is the one computed here.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &relayout);
 }
 
 void BriskenZoomMapView::layoutRulers()
@@ -199,9 +229,9 @@ void BriskenZoomMapView::layoutRulers()
     setViewportMargins(t, t, 0, 0);
     hRuler_->setVisible(shown);
     vRuler_->setVisible(shown);
-    const QRect area = viewport()->geometry();
-    hRuler_->setGeometry(area.left(), area.top() - t, area.width(), t);
-    vRuler_->setGeometry(area.left() - t, area.top(), t, area.height());
+    const QRect area = contentsRect();
+    hRuler_->setGeometry(area.left() + t, area.top(), std::max(0, area.width() - t), t);
+    vRuler_->setGeometry(area.left(), area.top() + t, t, std::max(0, area.height() - t));
     hRuler_->update();
     vRuler_->update();
 }
@@ -271,8 +301,7 @@ void BriskenZoomMapView::zoomShowAll()
     }
     // Fit the area without scroll bars, so a fitting map does not bring them in.
     BriskenMapGeometry fit = geometry_;
-    fit.viewportSize = QSizeF(viewport()->width() + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0),
-                              viewport()->height() + (horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0));
+    fit.viewportSize = fullArea();
     zoomToAbsoluteScale(fit.showAllScale(), std::nullopt);
 }
 

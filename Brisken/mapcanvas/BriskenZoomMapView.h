@@ -126,6 +126,8 @@ protected:
 
 private:
     void updateScrollBars();
+    // The area inside the rulers, scroll bars included.
+    QSizeF fullArea() const;
     void layoutRulers();
     void updateRulerMarks(const QPointF& viewportPoint);
     std::optional<QPointF> pointerInViewport() const;
