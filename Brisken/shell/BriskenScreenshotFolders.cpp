@@ -7,6 +7,7 @@
 void registerShellScreenshots(BriskenScreenshotRegistry& registry);
 void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
 void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
+void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -18,4 +19,5 @@ void registerAllScreenshots()
     registerShellScreenshots(registry);
     registerControlsScreenshots(registry);
     registerScannerScreenshots(registry);
+    registerMapCanvasScreenshots(registry);
 }
