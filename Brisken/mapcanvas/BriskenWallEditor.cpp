@@ -84,31 +84,35 @@ void BriskenWallTypeSettings::load()
     }
 }
 
-void BriskenWallTypeSettings::saveWidths() const
+namespace {
+template <typename T>
+void saveAll(const std::array<const char*, 4>& keys, const std::array<T, 4>& values)
 {
     for (int i = 0; i < 4; ++i)
-        BriskenDefaults::standard().setValue(QLatin1String(widthKeys[i]), width[i]);
+        BriskenDefaults::standard().setValue(QLatin1String(keys[i]), values[i]);
+}
+} // namespace
+
+void BriskenWallTypeSettings::saveWidths() const
+{
+    saveAll(widthKeys, width);
 }
 void BriskenWallTypeSettings::saveMaterials() const
 {
-    for (int i = 0; i < 4; ++i)
-        BriskenDefaults::standard().setValue(QLatin1String(materialKeys[i]), material[i]);
+    saveAll(materialKeys, material);
 }
 void BriskenWallTypeSettings::saveColors() const
 {
-    for (int i = 0; i < 4; ++i)
-        BriskenDefaults::standard().setValue(QLatin1String(colorKeys[i]), color[i]);
+    saveAll(colorKeys, color);
     BriskenDefaults::standard().synchronize();
 }
 void BriskenWallTypeSettings::saveAbsorption() const
 {
-    for (int i = 0; i < 4; ++i)
-        BriskenDefaults::standard().setValue(QLatin1String(absorptionKeys[i]), absorption[i]);
+    saveAll(absorptionKeys, absorption);
 }
 void BriskenWallTypeSettings::saveReflection() const
 {
-    for (int i = 0; i < 4; ++i)
-        BriskenDefaults::standard().setValue(QLatin1String(reflectionKeys[i]), reflection[i]);
+    saveAll(reflectionKeys, reflection);
 }
 
 // ---------------------------------------------------------------- binding and plain state
@@ -146,7 +150,58 @@ QList<BriskenWallPtr> BriskenWallEditor::walls() const
 void BriskenWallEditor::markWallsChanged()
 {
     ++generation_;
+    allWallsChanged_ = true;
+    changedWalls_.clear();
     changed();
+}
+
+void BriskenWallEditor::refreshWallsAt(const QList<BriskenWallPointPtr>& points)
+{
+    if (!zone_)
+        return;
+    QSet<const BriskenWallPoint*> moved;
+    for (const auto& point : points)
+        moved.insert(point.get());
+    const auto all = walls();
+    QList<BriskenWallPtr> affected;
+    QSet<const BriskenWallPoint*> ends;
+    for (const auto& wall : all) {
+        if (moved.contains(wall->start().get()) || moved.contains(wall->end().get())) {
+            affected.append(wall);
+            ends.insert(wall->start().get());
+            ends.insert(wall->end().get());
+        }
+    }
+    for (const auto& wall : affected)
+        wall->rebuild();
+    // A rebuilt wall's joints at both its ends are gone; every wall meeting there joins again.
+    QHash<const BriskenWallPoint*, QList<BriskenWallPtr>> atEnd;
+    QHash<const BriskenWallPoint*, BriskenWallPointPtr> endPoints;
+    for (const auto& wall : all) {
+        for (const auto& point : {wall->start(), wall->end()}) {
+            if (ends.contains(point.get())) {
+                atEnd[point.get()].append(wall);
+                endPoints.insert(point.get(), point);
+            }
+        }
+    }
+    for (auto it = atEnd.cbegin(); it != atEnd.cend(); ++it) {
+        BriskenWall::joinWallsAtPoint(it.value(), endPoints.value(it.key()));
+        for (const auto& wall : it.value())
+            changedWalls_.insert(wall.get());
+    }
+    ++generation_;
+    changed();
+}
+
+std::optional<QSet<BriskenWall*>> BriskenWallEditor::takeChangedWalls()
+{
+    std::optional<QSet<BriskenWall*>> result;
+    if (!allWallsChanged_)
+        result = changedWalls_;
+    allWallsChanged_ = false;
+    changedWalls_.clear();
+    return result;
 }
 
 void BriskenWallEditor::changed()
@@ -439,6 +494,11 @@ void BriskenWallEditor::moveWallsToCenter(const QList<BriskenWallPtr>& walls, co
     resetMoveAccumulator();
     const QPointF offset = target - centre;
     moveWalls(walls, QSizeF(offset.x(), offset.y()), false);
+    clearSnapState();
+}
+
+void BriskenWallEditor::clearSnapState()
+{
     vertcalAlign = horizontalAlign = false;
     alignPointAdd = QPointF(-1, -1);
     joinWallPoint.reset();
@@ -460,13 +520,7 @@ void BriskenWallEditor::setWallCenter(const QPointF& target)
         resetMoveAccumulator();
         const QSizeF applied = moveWalls(selected_, QSizeF(offset.x(), offset.y()), false);
         resetMoveAccumulator();
-        vertcalAlign = horizontalAlign = false;
-        alignPointAdd = QPointF(-1, -1);
-        joinWallPoint.reset();
-        joinWallPointSecond.reset();
-        pointsToSplit.clear();
-        wallsToSplit.clear();
-        wallsToRemove.clear();
+        clearSnapState();
         if (std::abs(applied.width()) > 0.0001 || std::abs(applied.height()) > 0.0001) {
             zone_->commitUndoAction();
             if (drawWallDelegate)
@@ -520,7 +574,7 @@ void BriskenWallEditor::setOpenDirection(quint64 direction)
     changed();
 }
 
-void BriskenWallEditor::flipDirectionHorizontaly()
+void BriskenWallEditor::flipSelectedDoors(quint64 mask)
 {
     bool saved = false;
     for (const auto& wall : selected_) {
@@ -530,26 +584,20 @@ void BriskenWallEditor::flipDirectionHorizontaly()
             zone_->addUndoState();
             saved = true;
         }
-        wall->setOpenDirection(wall->openDirection() ^ 1);
+        wall->setOpenDirection(wall->openDirection() ^ mask);
         openDirection_ = wall->openDirection();
     }
     resetWallShapes();
 }
 
+void BriskenWallEditor::flipDirectionHorizontaly()
+{
+    flipSelectedDoors(1);
+}
+
 void BriskenWallEditor::flipDirectionVerticaly()
 {
-    bool saved = false;
-    for (const auto& wall : selected_) {
-        if (wall->type() != BriskenWall::TypeDoor)
-            continue;
-        if (!saved && zone_) {
-            zone_->addUndoState();
-            saved = true;
-        }
-        wall->setOpenDirection(wall->openDirection() ^ 2);
-        openDirection_ = wall->openDirection();
-    }
-    resetWallShapes();
+    flipSelectedDoors(2);
 }
 
 // ---------------------------------------------------------------- queries
@@ -563,7 +611,9 @@ void BriskenWallEditor::resetWallShapes()
         for (const auto& point : zone_->allWallPoints())
             BriskenWall::joinWallsAtPoint(zone_->wallsForWallPoint(point).value_or(QList<BriskenWallPtr>()), point);
     }
-    generation_++;
+    allWallsChanged_ = true;
+    changedWalls_.clear();
+    ++generation_;
     if (drawWallDelegate)
         drawWallDelegate->selectedWallsChanged(selected_);
     changed();
@@ -574,7 +624,13 @@ bool BriskenWallEditor::isWallsInMapBounds(const QList<BriskenWallPtr>& list)
     if (zone_) {
         for (const auto& wall : walls())
             wall->rebuild();
+        markWallsChanged();
     }
+    return wallsInsideZone(list);
+}
+
+bool BriskenWallEditor::wallsInsideZone(const QList<BriskenWallPtr>& list) const
+{
     const QRectF box = BriskenWall::boundingRectForWalls(list);
     const QSizeF size = zoneSize();
     const double x = roundCentimetre(box.x()), y = roundCentimetre(box.y());

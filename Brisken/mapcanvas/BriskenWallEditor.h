@@ -203,9 +203,19 @@ public:
     // Bumped on every change of the walls or their shapes, so a canvas can cache outlines.
     quint64 wallsGeneration() const { return generation_; }
     void markWallsChanged();
+    // After the given points moved: rebuilds the walls that end there and the joints at their
+    // ends, and marks only those walls changed. A drag step costs what it touches, not the plan.
+    void refreshWallsAt(const QList<BriskenWallPointPtr>& points);
+    // The walls changed since the last call (none: all of them may have), then forgets them.
+    std::optional<QSet<BriskenWall*>> takeChangedWalls();
 
 private:
     void clearPreviewState();
+    // The bounds test of isWallsInMapBounds on shapes that are already current.
+    bool wallsInsideZone(const QList<BriskenWallPtr>& walls) const;
+    // No guides, joins, splits or removals pending.
+    void clearSnapState();
+    void flipSelectedDoors(quint64 mask);
     void storeForTypes(const std::function<void(int)>& store);
     void finishSettingUndo(bool changed);
     void changed();
@@ -226,6 +236,8 @@ private:
     double wallBend_ = 0;
     quint64 openDirection_ = 0;
     quint64 generation_ = 0;
+    QSet<BriskenWall*> changedWalls_;
+    bool allWallsChanged_ = true;
 
     // The part of the current drag's requested offset not applied yet, and what it belongs to.
     QSizeF addMoveSize_;

@@ -110,16 +110,24 @@ QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QS
     }
     for (const auto& point : moved)
         point->setLocation(point->location() + d);
-    if (!isWallsInMapBounds(walls())) {
+    // Only walls ending at a moved point can have left the map.
+    refreshWallsAt(moved);
+    QList<BriskenWallPtr> touched;
+    QSet<const BriskenWallPoint*> movedSet;
+    for (const auto& point : moved)
+        movedSet.insert(point.get());
+    for (const auto& wall : walls())
+        if (movedSet.contains(wall->start().get()) || movedSet.contains(wall->end().get()))
+            touched.append(wall);
+    if (!wallsInsideZone(touched)) {
         for (const auto& point : moved)
             point->setLocation(point->location() - d);
+        refreshWallsAt(moved);
         vertcalAlign = horizontalAlign = false;
         joinWallPoint.reset();
-        markWallsChanged();
         return QSizeF(0, 0);
     }
     addMoveSize_ -= asSize(d);
-    markWallsChanged();
     return asSize(d * ppm);
 }
 
@@ -316,14 +324,15 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
             touched.append(w);
     if (!touched.contains(wall))
         touched.append(wall);
-    if (!isWallsInMapBounds(touched)) {
+    refreshWallsAt({wall->start(), wall->end()});
+    if (!wallsInsideZone(touched)) {
         wallsToSplit.clear();
         pointsToSplit.clear();
         wallSplitStart.reset();
         wallSplitEnd.reset();
         wall->start()->setLocation(start0);
         wall->end()->setLocation(end0);
-        resetWallShapes();
+        refreshWallsAt({wall->start(), wall->end()});
         vertcalAlign = horizontalAlign = false;
         joinWallPoint.reset();
         return QSizeF(0, 0);
@@ -331,7 +340,6 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
     if (snap)
         wallsToRemove = wallsToRemoveForWall(wall);
     addMoveSize_ -= asSize(d);
-    markWallsChanged();
     return asSize(d * ppm);
 }
 
@@ -359,7 +367,14 @@ QSizeF BriskenWallEditor::resizeWallsToDataRect(const QList<BriskenWallPtr>& gro
         return QSizeF(0, 0);
     // The trial runs on copies of the zone's walls together with any walls of the group that are
     // not in the zone yet (a paste being fitted), matched by their place in that list.
-    QList<BriskenWallPtr> all = walls();
+    // Only the group and the walls sharing its points can change; the rest stay as they are.
+    QSet<const BriskenWallPoint*> groupPoints;
+    for (const auto& point : allPointsFromWalls(group))
+        groupPoints.insert(point.get());
+    QList<BriskenWallPtr> all;
+    for (const auto& wall : walls())
+        if (groupPoints.contains(wall->start().get()) || groupPoints.contains(wall->end().get()))
+            all.append(wall);
     for (const auto& wall : group)
         if (!all.contains(wall))
             all.append(wall);
@@ -384,11 +399,12 @@ QSizeF BriskenWallEditor::resizeWallsToDataRect(const QList<BriskenWallPtr>& gro
         vertcalAlign = horizontalAlign = false;
         return r0.size();
     }
-    for (const auto& point : allPointsFromWalls(group))
+    const auto points = allPointsFromWalls(group);
+    for (const auto& point : points)
         point->setLocation(mapped(point->location(), r1, target));
     for (const auto& wall : group)
         wall->rebuild();
-    markWallsChanged();
+    refreshWallsAt(points);
     return target.size();
 }
 
@@ -450,5 +466,6 @@ void BriskenWallEditor::resizeDragStep(const QPointF& pointer, quint64& side, bo
         else if (side & SideMaxY)
             side = (side & ~quint64(SideMaxY)) | SideMinY;
     }
-    resetWallShapes();
+    if (drawWallDelegate)
+        drawWallDelegate->selectedWallsChanged(selected_);
 }

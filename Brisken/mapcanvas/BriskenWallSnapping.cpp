@@ -103,11 +103,15 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
                 continue;
             bool hit = w->contourContainsPoint(d);
             if (!hit) {
-                auto wide = w->copy();
-                wide->setStartWidth(band);
-                wide->setEndWidth(band);
-                wide->rebuild();
-                hit = wide->contourContainsPoint(d);
+                // The outline of the wall on its own at the band's width: the rectangle within
+                // half the band of the centre line, between the ends.
+                const QPointF a = w->start()->location(), ab = w->end()->location() - a;
+                const double lengthSquared = QPointF::dotProduct(ab, ab);
+                if (lengthSquared > 0) {
+                    const double t = QPointF::dotProduct(d - a, ab) / lengthSquared;
+                    const double across = std::abs(ab.x() * (d.y() - a.y()) - ab.y() * (d.x() - a.x())) / std::sqrt(lengthSquared);
+                    hit = t >= 0 && t <= 1 && across <= band / 2;
+                }
             }
             if (!hit)
                 continue;

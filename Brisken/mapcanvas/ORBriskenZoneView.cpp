@@ -126,17 +126,28 @@ void ORBriskenZoneView::rebuildOutlines()
         preview ^= qHash(wall);
     if (outlinesGeneration_ == editor_.wallsGeneration() && transform == outlinesTransform_ && preview == outlinesPreview_)
         return;
+    const bool sameTransform = transform == outlinesTransform_;
     outlinesGeneration_ = editor_.wallsGeneration();
     outlinesTransform_ = transform;
     outlinesPreview_ = preview;
-    ++outlineBuilds_;
-    drawn_.clear();
+    const auto changed = editor_.takeChangedWalls();
     QList<BriskenWallPtr> sources;
     QList<BriskenWallPtr> walls = editor_.previewWallsForProposedJoins(&sources);
-    if (walls.isEmpty()) {
+    const bool previewed = !walls.isEmpty();
+    if (!previewed) {
         walls = editor_.walls();
         sources = walls;
     }
+    // A step that moved a few walls rebuilds the outlines of those walls alone.
+    if (!previewed && sameTransform && changed && walls == drawnFromWalls_ && size_t(walls.size()) == drawn_.size()) {
+        for (auto& d : drawn_)
+            if (changed->contains(d.wall.get()))
+                d = drawnWall(d.wall, d.source, transform);
+        return;
+    }
+    ++outlineBuilds_;
+    drawn_.clear();
+    drawnFromWalls_ = previewed ? QList<BriskenWallPtr>() : walls;
     // Joints of the points whose joints are not current.
     QHash<BriskenWallPoint*, QList<BriskenWallPtr>> atPoint;
     for (const auto& wall : walls) {
@@ -148,29 +159,43 @@ void ORBriskenZoneView::rebuildOutlines()
             if (!point->joinCalculated())
                 BriskenWall::joinWallsAtPoint(atPoint.value(point.get()), point);
     }
-    const double viewScale = editor_.geometry.pixelsPerMeter * zoomScale();
     drawn_.reserve(size_t(walls.size()));
-    for (qsizetype i = 0; i < walls.size(); ++i) {
-        const auto& wall = walls[i];
-        DrawnWall d;
-        d.wall = wall;
-        d.source = sources.value(i, wall);
-        d.type = wall->type();
-        d.color = colorFromString(wall->color());
-        d.body = roundedPath(transform.map(wall->contourShape()));
-        if (d.type == BriskenWall::TypeWall)
-            d.stroke = roundedPath(transform.map(wall->strokeShape()));
-        if (d.type == BriskenWall::TypeRack) {
-            if (auto hatch = wall->strokeWithScale(viewScale))
-                d.hatch = transform.map(*hatch);
-        } else if (auto decoration = wall->decorationShape()) {
-            d.decoration = transform.map(*decoration);
-        }
-        d.centre = transform.map(wall->centerLine());
-        d.start = transform.map(wall->start()->location());
-        d.end = transform.map(wall->end()->location());
-        drawn_.push_back(std::move(d));
+    for (qsizetype i = 0; i < walls.size(); ++i)
+        drawn_.push_back(drawnWall(walls[i], sources.value(i, walls[i]), transform));
+}
+
+ORBriskenZoneView::DrawnWall ORBriskenZoneView::drawnWall(const BriskenWallPtr& wall, const BriskenWallPtr& source,
+                                                         const QTransform& transform) const
+{
+    const double viewScale = editor_.geometry.pixelsPerMeter * zoomScale();
+    ++wallOutlinesMade_;
+    DrawnWall d;
+    d.wall = wall;
+    d.source = source;
+    d.type = wall->type();
+    d.color = colorFromString(wall->color());
+    d.body = roundedPath(transform.map(wall->contourShape()));
+    if (d.type == BriskenWall::TypeWall)
+        d.stroke = roundedPath(transform.map(wall->strokeShape()));
+    if (d.type == BriskenWall::TypeRack) {
+        if (auto hatch = wall->strokeWithScale(viewScale))
+            d.hatch = transform.map(*hatch);
+    } else if (auto decoration = wall->decorationShape()) {
+        d.decoration = transform.map(*decoration);
     }
+    d.centre = transform.map(wall->centerLine());
+    d.start = transform.map(wall->start()->location());
+    d.end = transform.map(wall->end()->location());
+    d.bounds = d.body.boundingRect().united(d.decoration.boundingRect()).adjusted(-2, -2, 2, 2);
+    return d;
+}
+
+QRectF ORBriskenZoneView::drawnBounds(const BriskenWallPtr& wall) const
+{
+    for (const auto& d : drawn_)
+        if (d.wall == wall)
+            return d.bounds;
+    return QRectF();
 }
 
 BriskenWallPtr ORBriskenZoneView::wallAtViewPoint(const QPointF& viewPoint) const
@@ -210,12 +235,17 @@ void ORBriskenZoneView::mouseMoveEvent(QMouseEvent* event)
     BriskenZoomMapView::mouseMoveEvent(event);
 }
 
-void ORBriskenZoneView::paintContent(QPainter& painter, const QRectF&)
+void ORBriskenZoneView::paintContent(QPainter& painter, const QRectF& exposed)
 {
-    paintWalls(painter);
+    paintWalls(painter, exposed);
 }
 
 void ORBriskenZoneView::paintWalls(QPainter& painter)
+{
+    paintWalls(painter, QRectF(QPointF(0, 0), mapGeometry().documentSize()));
+}
+
+void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
 {
     syncGeometry();
     if (!showWalls_ || !activeZone() || !mapImage())
@@ -234,6 +264,8 @@ void ORBriskenZoneView::paintWalls(QPainter& painter)
 
     // 1. Bodies, 2. outline strokes of plain walls, 3. door swings, window marks, rack hatching.
     for (const auto& d : drawn_) {
+        if (!d.bounds.intersects(exposed))
+            continue;
         const bool faded = editor_.wallsToSplit.contains(d.source) || editor_.wallsToRemove.contains(d.source.get());
         const QColor stroke = withAlpha(d.color, faded ? 0.5 : 0.75);
         const QColor fill = withAlpha(d.color, faded ? 0.05 : 0.25);

@@ -43,9 +43,13 @@ public:
     void paintWalls(QPainter& painter);
     // Outlines are rebuilt only when the walls, their shapes or the zoom changed; for tests.
     int outlineBuilds() const { return outlineBuilds_; }
+    // How many single-wall outlines were made, and where a wall's outline was last drawn.
+    int wallOutlinesMade() const { return wallOutlinesMade_; }
+    QRectF drawnBounds(const BriskenWallPtr& wall) const;
 
 protected:
     void paintContent(QPainter& painter, const QRectF& exposed) override;
+    void paintWalls(QPainter& painter, const QRectF& exposed);
     void mapLayoutChanged() override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -59,9 +63,11 @@ private:
         QPainterPath hatch;
         QPainterPath centre;
         QPointF start, end;
+        QRectF bounds;
         QColor color;
         quint64 type = 0;
     };
+    DrawnWall drawnWall(const BriskenWallPtr& wall, const BriskenWallPtr& source, const QTransform& transform) const;
     void syncGeometry();
     void rebuildOutlines();
     QTransform dataToView() const;
@@ -71,8 +77,11 @@ private:
     bool showMap_ = true;
     Qt::KeyboardModifier noSnapModifier_ = Qt::AltModifier;
     std::vector<DrawnWall> drawn_;
+    // The zone's walls the outlines were built from, when no preview was drawn.
+    QList<BriskenWallPtr> drawnFromWalls_;
     std::optional<quint64> outlinesGeneration_;
     QTransform outlinesTransform_;
     size_t outlinesPreview_ = 0;
     int outlineBuilds_ = 0;
+    mutable int wallOutlinesMade_ = 0;
 };

@@ -1,28 +1,14 @@
 // The main of every benchmark that links the core library: an offscreen GUI application with
 // private data and settings folders, so a run never touches the user's own files.
-#include <benchmark/benchmark.h>
+#include "BenchRun.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!brisken_bench::preparePrivateHome(home))
         return 2;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    QCoreApplication::setApplicationName(QStringLiteral("Brisken"));
     QGuiApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return brisken_bench::runBenchmarks(argc, argv);
 }

@@ -186,7 +186,7 @@ TEST(ZoneView, OutlinesAreRebuiltPerChangeNotPerPointerMove)
 {
     freshSettings();
     auto wall = makeWall(point(2, 2), point(6, 2), 0.3);
-    auto zone = makeZone(10, 8, {wall, makeWall(point(6, 2), point(6, 5), 0.3)});
+    auto zone = makeZone(10, 8, {wall, makeWall(wall->end(), point(6, 5), 0.3), makeWall(point(1, 7), point(4, 7), 0.3)});
     ORBriskenZoneView view;
     view.resize(822, 622);
     view.show();
@@ -194,6 +194,7 @@ TEST(ZoneView, OutlinesAreRebuiltPerChangeNotPerPointerMove)
     view.editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
     view.viewport()->grab();
     const int builds = view.outlineBuilds();
+    const int made = view.wallOutlinesMade();
     for (int x = 100; x < 400; x += 20) {
         const QPointF at(x, 150);
         QMouseEvent move(QEvent::MouseMove, at, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -201,10 +202,15 @@ TEST(ZoneView, OutlinesAreRebuiltPerChangeNotPerPointerMove)
         view.viewport()->grab();
     }
     EXPECT_EQ(view.outlineBuilds(), builds);
+    EXPECT_EQ(view.wallOutlinesMade(), made);
+    // Moving one wall remakes its outline and its neighbour's (they share a corner), nothing else.
+    const QRectF before = view.drawnBounds(wall);
     view.editor().setCurrentEditedWall(wall);
     view.editor().moveWall(wall, QSizeF(0, 0.5), false);
     view.viewport()->grab();
-    EXPECT_EQ(view.outlineBuilds(), builds + 1);
+    EXPECT_EQ(view.outlineBuilds(), builds);
+    EXPECT_EQ(view.wallOutlinesMade(), made + 2);
+    EXPECT_NEAR(view.drawnBounds(wall).center().y() - before.center().y(), 0.5 * 100 * view.zoomScale(), 1.0);
 }
 
 TEST(ZoneView, HoveringAWallMarksIt)
