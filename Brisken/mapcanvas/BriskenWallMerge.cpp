@@ -272,8 +272,25 @@ QList<BriskenWallPtr> BriskenWallEditor::previewWallsForProposedJoins(QList<Bris
     if (proposedJoinPoints.isEmpty() && !joinWallPoint && !joinWallPointSecond && !somethingToSplit && wallsToRemove.isEmpty())
         return {};
 
+    // Only walls meeting the edit's points are copied (with copies of those points); every other
+    // wall stands for itself, so a step of a drag on a large plan copies a handful of walls.
+    QSet<const BriskenWallPoint*> editPoints;
+    auto involve = [&](const BriskenWallPointPtr& p) {
+        if (p)
+            editPoints.insert(p.get());
+    };
+    for (const auto& p : {W->start(), W->end(), currentEditedWallPoint, joinWallPoint, joinWallPointSecond})
+        involve(p);
+    for (const auto& p : splitPoints + proposedJoinPoints)
+        involve(p);
+    for (const auto& X : splitWalls) {
+        involve(X->start());
+        involve(X->end());
+    }
     QHash<BriskenWallPoint*, BriskenWallPointPtr> pointCopies;
     auto copyOf = [&](const BriskenWallPointPtr& p) {
+        if (!editPoints.contains(p.get()))
+            return p;
         auto& slot = pointCopies[p.get()];
         if (!slot)
             slot = p->copy();
@@ -283,6 +300,11 @@ QList<BriskenWallPtr> BriskenWallEditor::previewWallsForProposedJoins(QList<Bris
     for (const auto& wall : zoneWalls) {
         if (wall != W && wallsToRemove.contains(wall.get()))
             continue;
+        if (wall != W && !editPoints.contains(wall->start().get()) && !editPoints.contains(wall->end().get())) {
+            preview.append(wall);
+            from.append(wall);
+            continue;
+        }
         auto c = wall->copy();
         c->setStart(copyOf(wall->start()));
         c->setEnd(copyOf(wall->end()));
@@ -358,8 +380,9 @@ QList<BriskenWallPtr> BriskenWallEditor::previewWallsForProposedJoins(QList<Bris
         if (index >= 0)
             cutCopy(index, proposedJoinPoints, false);
     }
-    for (const auto& c : preview)
-        c->rebuild();
+    for (qsizetype i = 0; i < preview.size(); ++i)
+        if (preview[i] != from[i])
+            preview[i]->rebuild();
     if (sources)
         *sources = from;
     return preview;

@@ -130,38 +130,69 @@ void ORBriskenZoneView::rebuildOutlines()
     outlinesGeneration_ = editor_.wallsGeneration();
     outlinesTransform_ = transform;
     outlinesPreview_ = preview;
+    // Outlines of zone walls are kept until the wall changes or the zoom does; preview copies
+    // are made each time (there are few of them).
     const auto changed = editor_.takeChangedWalls();
+    if (!sameTransform || !changed) {
+        outlineCache_.clear();
+        ++outlineBuilds_;
+    } else {
+        for (const auto* wall : *changed)
+            outlineCache_.remove(wall);
+    }
     QList<BriskenWallPtr> sources;
     QList<BriskenWallPtr> walls = editor_.previewWallsForProposedJoins(&sources);
-    const bool previewed = !walls.isEmpty();
-    if (!previewed) {
+    if (walls.isEmpty()) {
         walls = editor_.walls();
         sources = walls;
     }
-    // A step that moved a few walls rebuilds the outlines of those walls alone.
-    if (!previewed && sameTransform && changed && walls == drawnFromWalls_ && size_t(walls.size()) == drawn_.size()) {
-        for (auto& d : drawn_)
-            if (changed->contains(d.wall.get()))
-                d = drawnWall(d.wall, d.source, transform);
-        return;
-    }
-    ++outlineBuilds_;
-    drawn_.clear();
-    drawnFromWalls_ = previewed ? QList<BriskenWallPtr>() : walls;
     // Joints of the points whose joints are not current.
     QHash<BriskenWallPoint*, QList<BriskenWallPtr>> atPoint;
+    bool jointsMissing = false;
     for (const auto& wall : walls) {
-        atPoint[wall->start().get()].append(wall);
-        atPoint[wall->end().get()].append(wall);
+        if (!wall->start()->joinCalculated() || !wall->end()->joinCalculated()) {
+            jointsMissing = true;
+            break;
+        }
     }
-    for (const auto& wall : walls) {
-        for (const auto& point : {wall->start(), wall->end()})
-            if (!point->joinCalculated())
-                BriskenWall::joinWallsAtPoint(atPoint.value(point.get()), point);
+    if (jointsMissing) {
+        for (const auto& wall : walls) {
+            atPoint[wall->start().get()].append(wall);
+            atPoint[wall->end().get()].append(wall);
+        }
+        for (const auto& wall : walls) {
+            for (const auto& point : {wall->start(), wall->end()}) {
+                if (!point->joinCalculated()) {
+                    const auto& meeting = atPoint.value(point.get());
+                    BriskenWall::joinWallsAtPoint(meeting, point);
+                    for (const auto& w : meeting)
+                        outlineCache_.remove(w.get());
+                }
+            }
+        }
     }
+    drawn_.clear();
     drawn_.reserve(size_t(walls.size()));
-    for (qsizetype i = 0; i < walls.size(); ++i)
-        drawn_.push_back(drawnWall(walls[i], sources.value(i, walls[i]), transform));
+    for (qsizetype i = 0; i < walls.size(); ++i) {
+        const auto& wall = walls[i];
+        const auto& source = sources.value(i, wall);
+        if (wall != source) {
+            drawn_.push_back(drawnWall(wall, source, transform));
+            continue;
+        }
+        auto cached = outlineCache_.constFind(wall.get());
+        if (cached == outlineCache_.constEnd() || cached->wall != wall)
+            cached = outlineCache_.insert(wall.get(), drawnWall(wall, wall, transform));
+        drawn_.push_back(*cached);
+    }
+    // Outlines of walls that left the zone are let go.
+    if (outlineCache_.size() > 2 * walls.size() + 64) {
+        QHash<const BriskenWall*, DrawnWall> kept;
+        for (const auto& d : drawn_)
+            if (d.wall == d.source)
+                kept.insert(d.wall.get(), d);
+        outlineCache_.swap(kept);
+    }
 }
 
 ORBriskenZoneView::DrawnWall ORBriskenZoneView::drawnWall(const BriskenWallPtr& wall, const BriskenWallPtr& source,

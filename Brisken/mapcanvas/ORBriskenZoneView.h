@@ -3,6 +3,7 @@
 #include "BriskenWallEditor.h"
 #include "BriskenZoomMapView.h"
 
+#include <QHash>
 #include <QPainterPath>
 
 #include <optional>
@@ -77,8 +78,7 @@ private:
     bool showMap_ = true;
     Qt::KeyboardModifier noSnapModifier_ = Qt::AltModifier;
     std::vector<DrawnWall> drawn_;
-    // The zone's walls the outlines were built from, when no preview was drawn.
-    QList<BriskenWallPtr> drawnFromWalls_;
+    QHash<const BriskenWall*, DrawnWall> outlineCache_;
     std::optional<quint64> outlinesGeneration_;
     QTransform outlinesTransform_;
     size_t outlinesPreview_ = 0;
