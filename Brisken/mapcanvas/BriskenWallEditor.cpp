@@ -165,11 +165,15 @@ void BriskenWallEditor::refreshWallsAt(const QList<BriskenWallPointPtr>& points)
     const auto all = walls();
     QList<BriskenWallPtr> affected;
     QSet<const BriskenWallPoint*> ends;
+    std::vector<std::pair<BriskenWallPointPtr, BriskenWallPointPtr>> wallEnds;
+    wallEnds.reserve(size_t(all.size()));
     for (const auto& wall : all) {
-        if (moved.contains(wall->start().get()) || moved.contains(wall->end().get())) {
+        wallEnds.emplace_back(wall->start(), wall->end());
+        const auto& [start, end] = wallEnds.back();
+        if (moved.contains(start.get()) || moved.contains(end.get())) {
             affected.append(wall);
-            ends.insert(wall->start().get());
-            ends.insert(wall->end().get());
+            ends.insert(start.get());
+            ends.insert(end.get());
         }
     }
     for (const auto& wall : affected)
@@ -177,10 +181,10 @@ void BriskenWallEditor::refreshWallsAt(const QList<BriskenWallPointPtr>& points)
     // A rebuilt wall's joints at both its ends are gone; every wall meeting there joins again.
     QHash<const BriskenWallPoint*, QList<BriskenWallPtr>> atEnd;
     QHash<const BriskenWallPoint*, BriskenWallPointPtr> endPoints;
-    for (const auto& wall : all) {
-        for (const auto& point : {wall->start(), wall->end()}) {
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        for (const auto& point : {wallEnds[size_t(i)].first, wallEnds[size_t(i)].second}) {
             if (ends.contains(point.get())) {
-                atEnd[point.get()].append(wall);
+                atEnd[point.get()].append(all[i]);
                 endPoints.insert(point.get(), point);
             }
         }

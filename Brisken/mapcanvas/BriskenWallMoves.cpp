@@ -96,29 +96,31 @@ QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QS
     if (vertcalAlign)
         d.setX(snapX);
 
-    for (const auto& point : moved) {
-        for (const auto& wall : wallsAt(point)) {
-            if (wall == currentEditedWall_)
-                continue;
-            const auto far = wall->start() == point ? wall->end() : wall->start();
-            if (!moved.contains(far) && distance(far->location(), point->location() + d) < minWallLength) {
-                vertcalAlign = horizontalAlign = false;
-                joinWallPoint.reset();
-                return QSizeF(0, 0);
-            }
+    // One pass finds the walls at the moved points; the plan may be large.
+    QSet<const BriskenWallPoint*> movedSet;
+    for (const auto& point : moved)
+        movedSet.insert(point.get());
+    QList<BriskenWallPtr> touched;
+    for (const auto& wall : walls()) {
+        const auto start = wall->start(), end = wall->end();
+        const bool atStart = movedSet.contains(start.get()), atEnd = movedSet.contains(end.get());
+        if (!atStart && !atEnd)
+            continue;
+        touched.append(wall);
+        if (wall == currentEditedWall_ || (atStart && atEnd))
+            continue;
+        const auto& point = atStart ? start : end;
+        const auto& far = atStart ? end : start;
+        if (distance(far->location(), point->location() + d) < minWallLength) {
+            vertcalAlign = horizontalAlign = false;
+            joinWallPoint.reset();
+            return QSizeF(0, 0);
         }
     }
     for (const auto& point : moved)
         point->setLocation(point->location() + d);
     // Only walls ending at a moved point can have left the map.
     refreshWallsAt(moved);
-    QList<BriskenWallPtr> touched;
-    QSet<const BriskenWallPoint*> movedSet;
-    for (const auto& point : moved)
-        movedSet.insert(point.get());
-    for (const auto& wall : walls())
-        if (movedSet.contains(wall->start().get()) || movedSet.contains(wall->end().get()))
-            touched.append(wall);
     if (!wallsInsideZone(touched)) {
         for (const auto& point : moved)
             point->setLocation(point->location() - d);

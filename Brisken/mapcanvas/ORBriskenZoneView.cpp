@@ -290,7 +290,9 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
     const auto& framed = editor_.framedWalls;
     QList<BriskenWallPtr> shiftChain;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Bodies and outline strokes lie on whole view units: they are crisp, and fast, without
+    // antialiasing; the marks drawn after them are smoothed.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipRect(mapRect());
 
     // 1. Bodies, 2. outline strokes of plain walls, 3. door swings, window marks, rack hatching.
@@ -322,9 +324,11 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
             painter.drawPath(d.stroke);
         }
         if (!d.decoration.isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(d.decoration);
+            painter.setRenderHint(QPainter::Antialiasing, false);
         }
         if (!d.hatch.isEmpty()) {
             painter.save();
@@ -336,6 +340,7 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
         }
     }
 
+    painter.setRenderHint(QPainter::Antialiasing);
     // 4. Highlights and 5. handles.
     const bool manySelected = selected.size() >= 2;
     for (const auto& d : drawn_) {
