@@ -198,3 +198,41 @@ TEST(WallResizeSides, AStraightHorizontalGroupNeverReportsTopOrBottom)
     EXPECT_EQ(editor.resizeSidesForPoint(QPointF(200, 300)), 1u);
     EXPECT_EQ(editor.resizeSidesForPoint(QPointF(600, 290)), 2u);
 }
+
+TEST_F(WallSettings, ABendThatWouldLeaveTheMapIsReducedUntilItFits)
+{
+    auto top = makeWall(point(3, 0.3), point(7, 0.3), 0.2);
+    zone->addWall(top);
+    editor->resetWallShapes();
+    editor->setCurrentEditedWall(top);
+    for (double bend : {90.0, -90.0}) {
+        editor->setWallBend(bend);
+        EXPECT_TRUE(editor->isWallsInMapBounds({top})) << bend;
+        EXPECT_LE(std::abs(top->curveAngle()), 90.0);
+        EXPECT_DOUBLE_EQ(editor->wallBend(), top->curveAngle());
+    }
+    // One way bulges out of the map and is cut back; the other way fits whole.
+    editor->setWallBend(90);
+    const double first = top->curveAngle();
+    editor->setWallBend(-90);
+    const double second = top->curveAngle();
+    EXPECT_TRUE((std::abs(first) < 90 && std::abs(second) == 90) || (std::abs(first) == 90 && std::abs(second) < 90))
+        << first << " " << second;
+    // Doors keep their shape.
+    editor->setSelectedWalls({door});
+    editor->setWallBend(45);
+    EXPECT_DOUBLE_EQ(door->curveAngle(), 0);
+}
+
+TEST_F(WallSettings, SettingTheCentreMovesTheSelectionAsOneUndoStep)
+{
+    const qsizetype states = zone->undoStateCount();
+    editor->setWallCenter({5, 6});
+    EXPECT_TRUE(wall_test::near(wall->start()->location(), {3.5, 6}));
+    EXPECT_TRUE(wall_test::near(wall->end()->location(), {6.5, 6}));
+    EXPECT_EQ(zone->undoStateCount(), states + 1);
+    EXPECT_EQ(delegate.modified, 1);
+    // Already there: nothing moves and nothing is recorded.
+    editor->setWallCenter({5, 6.0004});
+    EXPECT_EQ(zone->undoStateCount(), states + 1);
+}

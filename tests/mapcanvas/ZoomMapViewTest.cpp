@@ -4,6 +4,8 @@
 #include "mapcanvas/ORBriskenZoneView.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -236,4 +238,28 @@ TEST(ZoneView, AWallEditorCanvasLeavesTheClipboardAlone)
     ORBriskenZoneView view;
     view.show();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST(ZoomMapView, ABitmapMapIsPaintedFromItsTiles)
+{
+    QImage image(3000, 2000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 0, 1500, 1000), Qt::black);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ShownView shown(BriskenMapImage::imageWithData(png));
+    shown.view.zoomShowAll();
+    const QImage picture = shown.view.viewport()->grab().toImage();
+    const auto colourAt = [&](QPointF plan) {
+        const QPointF at = shown.view.viewPointFromPlanPoint(plan) - shown.view.scrollOffset();
+        return picture.pixelColor((at * picture.devicePixelRatio()).toPoint());
+    };
+    EXPECT_LT(colourAt({700, 500}).lightness(), 40);
+    EXPECT_GT(colourAt({2200, 1500}).lightness(), 220);
+    EXPECT_GT(shown.view.tileCache().tileCount(), 0);
 }
