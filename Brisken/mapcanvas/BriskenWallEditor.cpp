@@ -769,6 +769,14 @@ QString BriskenWallEditor::sizeLabelText(double lengthMetres, double widthMetres
     return text;
 }
 
+QString BriskenWallEditor::distanceLabelText(double metres, bool metric, const QLocale& locale)
+{
+    const double factor = metric ? 100.0 : 39.3701;
+    QString text = QString::asprintf("%.1f", std::round(metres * factor * 10.0) / 10.0);
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
+}
+
 double BriskenWallEditor::readableAngle(double a)
 {
     if (a >= M_PI / 2 || std::abs(a - M_PI / 2) < 0.05)

@@ -179,6 +179,8 @@ public:
         double length = 0, width = 0;
     };
     static QString sizeLabelText(double lengthMetres, double widthMetres, bool metric, const QLocale& locale = QLocale());
+    // The ruler instrument's distance: "%.1f" in centimetres or inches.
+    static QString distanceLabelText(double metres, bool metric, const QLocale& locale = QLocale());
     static double readableAngle(double angle);
     std::optional<SizeLabel> sizeLabel(bool metric, const QLocale& locale = QLocale()) const;
     // Centre of a label of `labelSize` view points beside a segment: the first choice side, moved
@@ -199,6 +201,10 @@ public:
     bool vertcalAlign = false, horizontalAlign = false;
     QPointF alignPoint, alignPointAdd {-1, -1};
     QPointF moveWallPoint {-1, -1};
+    // The ruler instrument's points, metres.
+    std::optional<QPointF> rullerStartPoint, rullerEndPoint;
+    // A frame selection in progress, plan pixels.
+    std::optional<QRectF> selectionRect;
 
     // Bumped on every change of the walls or their shapes, so a canvas can cache outlines.
     quint64 wallsGeneration() const { return generation_; }

@@ -4,6 +4,7 @@
 #include "utilities/BriskenFormatting.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -259,8 +260,31 @@ void ORBriskenZoneView::hoverAtViewportPoint(const QPointF& viewportPoint)
     }
 }
 
+void ORBriskenZoneView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift && !chainHeld_) {
+        chainHeld_ = true;
+        viewport()->update();
+    }
+    BriskenZoomMapView::keyPressEvent(event);
+}
+
+void ORBriskenZoneView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift && chainHeld_) {
+        chainHeld_ = false;
+        viewport()->update();
+    }
+    BriskenZoomMapView::keyReleaseEvent(event);
+}
+
 void ORBriskenZoneView::mouseMoveEvent(QMouseEvent* event)
 {
+    const bool chain = event->modifiers() & Qt::ShiftModifier;
+    if (chain != chainHeld_) {
+        chainHeld_ = chain;
+        viewport()->update();
+    }
     if (editor_.wallInstrument() == BriskenWallEditor::InstrumentSelect && !(event->buttons() & Qt::LeftButton))
         hoverAtViewportPoint(event->position());
     BriskenZoomMapView::mouseMoveEvent(event);
@@ -288,7 +312,7 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
     const QColor groupGreen(0, 128, 0);
     const auto selected = editor_.selectedWalls();
     const auto& framed = editor_.framedWalls;
-    QList<BriskenWallPtr> shiftChain;
+    const QList<BriskenWallPtr> shiftChain = chainHeld_ ? editor_.wallsConectedToWall(editor_.hoveredWall) : QList<BriskenWallPtr>();
     painter.save();
     // Bodies and outline strokes lie on whole view units: they are crisp, and fast, without
     // antialiasing; the marks drawn after them are smoothed.
@@ -413,26 +437,35 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
             painter.drawRect(QRectF(corner - QPointF(4, 4), QSizeF(8, 8)));
     }
 
+    // 8. The frame selection in progress.
+    if (editor_.selectionRect) {
+        const QRectF frame = viewRectFromPlanRect(*editor_.selectionRect);
+        painter.setOpacity(0.5);
+        painter.setPen(QPen(Qt::gray, 1));
+        painter.setBrush(withAlpha(Qt::gray, 0.25));
+        painter.drawRect(frame);
+        painter.setOpacity(1);
+    }
+
     // 9. The size label of the selection.
-    if (const auto label = editor_.sizeLabel(isMetrics())) {
-        QFont font = painter.font();
-        font.setPixelSize(11);
-        font.setWeight(QFont::DemiBold);
-        const QFontMetricsF metrics(font);
-        const QSizeF size(metrics.horizontalAdvance(label->text) + 10, metrics.height() + 2);
-        const QPointF centre = editor_.geometry.viewPointFromDataPoint(
-            editor_.labelCentre(label->anchor, label->angle, label->width / 2, size));
-        painter.save();
-        painter.translate(std::round(centre.x()), std::round(centre.y()));
-        painter.rotate(label->angle * 180.0 / M_PI);
-        const QRectF box(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Highlight));
-        painter.drawRoundedRect(box, 3, 3);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter, label->text);
-        painter.restore();
+    if (const auto label = editor_.sizeLabel(isMetrics()))
+        paintLabel(painter, label->text, label->anchor, label->angle, label->width / 2);
+
+    // The ruler instrument: a line between its points, crosses at both ends and the distance.
+    if (editor_.wallInstrument() == BriskenWallEditor::InstrumentRuler && editor_.rullerStartPoint) {
+        const QPointF startM = *editor_.rullerStartPoint;
+        const QPointF endM = editor_.rullerEndPoint.value_or(startM);
+        const QPointF a = editor_.geometry.viewPointFromDataPoint(startM), b = editor_.geometry.viewPointFromDataPoint(endM);
+        painter.setPen(QPen(withAlpha(select, 0.85), 1));
+        painter.drawLine(a, b);
+        painter.setPen(QPen(select, 1));
+        for (const QPointF c : {a, b}) {
+            painter.drawLine(c + QPointF(-2.5, -2.5), c + QPointF(2.5, 2.5));
+            painter.drawLine(c + QPointF(-2.5, 2.5), c + QPointF(2.5, -2.5));
+        }
+        const QPointF d = endM - startM;
+        paintLabel(painter, BriskenWallEditor::distanceLabelText(std::hypot(d.x(), d.y()), isMetrics()), (startM + endM) / 2,
+                   BriskenWallEditor::readableAngle(std::atan2(d.y(), d.x())), 0);
     }
     painter.restore();
 
@@ -462,4 +495,32 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(guides);
     }
+    // Where a drawn point will land while a guide or a split is pending.
+    if (!editor_.currentEditedWall() && !editor_.currentEditedWallPoint && editor_.moveWallPoint.x() > 0
+        && editor_.moveWallPoint.y() > 0 && (editor_.vertcalAlign || editor_.horizontalAlign || !editor_.wallsToSplit.isEmpty())) {
+        painter.setPen(QPen(withAlpha(Qt::lightGray, 0.5), 1));
+        painter.drawPath(diamond(viewPointFromPlanPoint(editor_.moveWallPoint), 1));
+    }
+}
+
+void ORBriskenZoneView::paintLabel(QPainter& painter, const QString& text, const QPointF& anchorMetres, double angle,
+                                   double halfWidthMetres)
+{
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(text) + 10, metrics.height() + 2);
+    const QPointF centre = editor_.geometry.viewPointFromDataPoint(editor_.labelCentre(anchorMetres, angle, halfWidthMetres, size));
+    painter.save();
+    painter.translate(std::round(centre.x()), std::round(centre.y()));
+    painter.rotate(angle * 180.0 / M_PI);
+    const QRectF box(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Highlight));
+    painter.drawRoundedRect(box, 3, 3);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, text);
+    painter.restore();
 }

@@ -53,6 +53,8 @@ protected:
     void paintWalls(QPainter& painter, const QRectF& exposed);
     void mapLayoutChanged() override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     struct DrawnWall {
@@ -70,6 +72,8 @@ private:
     };
     DrawnWall drawnWall(const BriskenWallPtr& wall, const BriskenWallPtr& source, const QTransform& transform) const;
     void syncGeometry();
+    // A label in the style of the size label, centred at `centre` (view points), turned by `angle`.
+    void paintLabel(QPainter& painter, const QString& text, const QPointF& anchorMetres, double angle, double halfWidthMetres);
     void rebuildOutlines();
     QTransform dataToView() const;
 
@@ -77,6 +81,8 @@ private:
     bool showWalls_ = true;
     bool showMap_ = true;
     Qt::KeyboardModifier noSnapModifier_ = Qt::AltModifier;
+    // Shift held: the chain of walls connected to the hovered one is highlighted.
+    bool chainHeld_ = false;
     std::vector<DrawnWall> drawn_;
     QHash<const BriskenWall*, DrawnWall> outlineCache_;
     std::optional<quint64> outlinesGeneration_;

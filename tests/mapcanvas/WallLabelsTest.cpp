@@ -19,6 +19,13 @@ TEST(WallLabels, SizeTextInCentimetresOrInchesWithTheLocalesSeparator)
         EXPECT_EQ(BriskenWallEditor::sizeLabelText(row.length, row.width, row.metric, row.locale), QString::fromUtf8(row.text));
 }
 
+TEST(WallLabels, RulerDistanceText)
+{
+    EXPECT_EQ(BriskenWallEditor::distanceLabelText(2.25, true, QLocale::c()), QStringLiteral("225.0"));
+    EXPECT_EQ(BriskenWallEditor::distanceLabelText(2.25, true, QLocale(QLocale::French, QLocale::France)), QStringLiteral("225,0"));
+    EXPECT_EQ(BriskenWallEditor::distanceLabelText(1.0, false, QLocale::c()), QStringLiteral("39.4"));
+}
+
 TEST(WallLabels, AnglesTurnToReadUpright)
 {
     struct Row {
