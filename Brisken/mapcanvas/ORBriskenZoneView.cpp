@@ -1,5 +1,6 @@
 #include "ORBriskenZoneView.h"
 
+#include "geometry/BezierPathQuartzUtilities.h"
 #include "platform/BriskenDefaults.h"
 #include "utilities/BriskenFormatting.h"
 
@@ -11,16 +12,6 @@
 #include <cmath>
 
 namespace {
-QPainterPath roundedPath(const QPainterPath& path)
-{
-    QPainterPath rounded = path;
-    for (int i = 0; i < rounded.elementCount(); ++i) {
-        const auto e = rounded.elementAt(i);
-        rounded.setElementPositionAt(i, std::round(e.x), std::round(e.y));
-    }
-    return rounded;
-}
-
 QPainterPath diamond(const QPointF& c, double size)
 {
     QPainterPath path;
@@ -206,9 +197,9 @@ ORBriskenZoneView::DrawnWall ORBriskenZoneView::drawnWall(const BriskenWallPtr& 
     d.source = source;
     d.type = wall->type();
     d.color = colorFromString(wall->color());
-    d.body = roundedPath(transform.map(wall->contourShape()));
+    d.body = BezierPathQuartzUtilities::roundedPath(transform.map(wall->contourShape()));
     if (d.type == BriskenWall::TypeWall)
-        d.stroke = roundedPath(transform.map(wall->strokeShape()));
+        d.stroke = BezierPathQuartzUtilities::roundedPath(transform.map(wall->strokeShape()));
     if (d.type == BriskenWall::TypeRack) {
         if (auto hatch = wall->strokeWithScale(viewScale))
             d.hatch = transform.map(*hatch);

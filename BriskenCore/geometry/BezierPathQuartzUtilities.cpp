@@ -1,5 +1,7 @@
 #include "BezierPathQuartzUtilities.h"
 
+#include <cmath>
+
 #include "BriskenBezierPath.h"
 #include "WFGeometry.h"
 
@@ -98,4 +100,14 @@ std::optional<QPainterPath> BezierPathQuartzUtilities::interpolateCGPointsWithHe
     if (closed)
         path.closeSubpath();
     return path;
+}
+
+QPainterPath BezierPathQuartzUtilities::roundedPath(const QPainterPath& path)
+{
+    QPainterPath result = path;
+    for (int i = 0; i < result.elementCount(); ++i) {
+        const auto element = result.elementAt(i);
+        result.setElementPositionAt(i, std::round(element.x), std::round(element.y));
+    }
+    return result;
 }

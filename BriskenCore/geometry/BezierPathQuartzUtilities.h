@@ -23,6 +23,10 @@ public:
     // without elements.
     static std::optional<QPainterPath> allocQuartzPath(const QPainterPath& path);
 
+    // Every coordinate to the nearest whole unit, halves away from zero, so outlines land on the
+    // same pixels however often they are drawn.
+    static QPainterPath roundedPath(const QPainterPath& path);
+
     // A width x height RGB bitmap without alpha, or none for a size of 0 or less or when the
     // memory cannot be had.
     static std::optional<QImage> allocImageContextPixelsHeight(int width, int height);

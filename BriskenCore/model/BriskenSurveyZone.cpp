@@ -1,5 +1,7 @@
 #include "BriskenSurveyZone.h"
 
+#include "BezierPathQuartzUtilities.h"
+
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenLocalization.h"
@@ -692,17 +694,6 @@ bool sameWallLists(const BriskenSurveyZone::WallList& a, const BriskenSurveyZone
     return true;
 }
 
-// Every coordinate to the nearest whole pixel, halves away from zero, so outlines land on the
-// same pixels however often they are drawn.
-QPainterPath roundedPath(const QPainterPath& path)
-{
-    QPainterPath result = path;
-    for (int i = 0; i < result.elementCount(); ++i) {
-        const auto element = result.elementAt(i);
-        result.setElementPositionAt(i, std::round(element.x), std::round(element.y));
-    }
-    return result;
-}
 }
 
 BriskenSurveyZone::WallList wallsCopy(const BriskenSurveyZone::WallList& walls)
@@ -950,13 +941,13 @@ void BriskenSurveyZone::drawWallsWithScale(QPainter& painter, double scale, bool
         const bool filled = type == BriskenWall::TypeWall || type == BriskenWall::TypeRack;
         const QColor line = type == BriskenWall::TypeWall ? translucent : colour;
 
-        const QPainterPath contour = roundedPath(transform.map(wall->contourShape()));
+        const QPainterPath contour = BezierPathQuartzUtilities::roundedPath(transform.map(wall->contourShape()));
         if (filled)
             painter.fillPath(contour, translucent);
 
         QPen pen(colour, lineWidth);
         if (type == BriskenWall::TypeWall) {
-            painter.strokePath(roundedPath(transform.map(wall->strokeShape())), pen);
+            painter.strokePath(BezierPathQuartzUtilities::roundedPath(transform.map(wall->strokeShape())), pen);
         } else {
             pen.setColor(line);
             painter.strokePath(contour, pen);
