@@ -116,8 +116,12 @@ void ORBriskenZoneView::rebuildOutlines()
         preview = qHashMulti(preview, point.get());
     for (const auto* wall : editor_.wallsToRemove)
         preview ^= qHash(wall);
-    if (outlinesGeneration_ == editor_.wallsGeneration() && transform == outlinesTransform_ && preview == outlinesPreview_)
+    // The zone's list is compared too: an undo or a load replaces the walls wholesale.
+    const auto zoneWalls = editor_.walls();
+    if (outlinesGeneration_ == editor_.wallsGeneration() && transform == outlinesTransform_ && preview == outlinesPreview_
+        && zoneWalls == outlinesZoneWalls_)
         return;
+    outlinesZoneWalls_ = zoneWalls;
     const bool sameTransform = transform == outlinesTransform_;
     outlinesGeneration_ = editor_.wallsGeneration();
     outlinesTransform_ = transform;

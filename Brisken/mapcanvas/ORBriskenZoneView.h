@@ -85,6 +85,7 @@ private:
     bool chainHeld_ = false;
     std::vector<DrawnWall> drawn_;
     QHash<const BriskenWall*, DrawnWall> outlineCache_;
+    QList<BriskenWallPtr> outlinesZoneWalls_;
     std::optional<quint64> outlinesGeneration_;
     QTransform outlinesTransform_;
     size_t outlinesPreview_ = 0;

@@ -215,6 +215,27 @@ TEST(ZoneView, OutlinesAreRebuiltPerChangeNotPerPointerMove)
     EXPECT_NEAR(view.drawnBounds(wall).center().y() - before.center().y(), 0.5 * 100 * view.zoomScale(), 1.0);
 }
 
+TEST(ZoneView, AnUndoThatReplacesTheWallsIsDrawn)
+{
+    freshSettings();
+    auto wall = makeWall(point(2, 2), point(6, 2), 0.3);
+    auto zone = makeZone(10, 8, {wall});
+    ORBriskenZoneView view;
+    view.resize(822, 622);
+    view.show();
+    view.setActiveZone(zone);
+    zone->beginUndoAction();
+    view.editor().moveWall(wall, QSizeF(0, 3), false);
+    zone->commitUndoAction();
+    view.viewport()->grab();
+    const QRectF moved = view.drawnBounds(wall);
+    zone->undo();
+    view.viewport()->grab();
+    const auto restored = zone->walls()->first();
+    ASSERT_NE(restored, wall);
+    EXPECT_NEAR(view.drawnBounds(restored).center().y(), moved.center().y() - 300 * view.zoomScale(), 1.0);
+}
+
 TEST(ZoneView, HoveringAWallMarksIt)
 {
     freshSettings();
