@@ -235,6 +235,8 @@ BENCHMARK(BM_PaintAllPasses)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::k
 
 // ---------------------------------------------------------------- map
 
+// The bitmap is handed over as pixels: read from a PNG file it would exceed Qt's default
+// allocation limit for image readers (128 MB), which the map reader keeps to.
 std::shared_ptr<BriskenMapImage> bigBitmap()
 {
     QImage image(8000, 6000, QImage::Format_RGB32);
@@ -246,11 +248,7 @@ std::shared_ptr<BriskenMapImage> bigBitmap()
     for (int y = 0; y < 6000; y += 400)
         painter.drawLine(0, y, 8000, y);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return BriskenMapImage::imageWithData(png);
+    return BriskenMapImage::imageWithBitmap(image);
 }
 
 std::shared_ptr<BriskenMapImage> a0Pdf()
@@ -295,6 +293,10 @@ struct MapCanvas {
 // 20 zoom steps in and out: the first paint after each step, which renders and tiles.
 void mapZoomSteps(benchmark::State& state, const std::shared_ptr<BriskenMapImage>& map)
 {
+    if (!map) {
+        state.SkipWithError("no map");
+        return;
+    }
     MapCanvas canvas(map);
     int step = 0;
     for (auto _ : state) {
@@ -305,11 +307,16 @@ void mapZoomSteps(benchmark::State& state, const std::shared_ptr<BriskenMapImage
         canvas.paint();
     }
     state.counters["renders"] = canvas.view.tileCache().renderCount();
+    state.counters["tiles"] = canvas.view.tileCache().tileCount();
 }
 
 // 100 scroll steps at one zoom: every frame after a zoom step's first render.
 void mapScrollFrames(benchmark::State& state, const std::shared_ptr<BriskenMapImage>& map)
 {
+    if (!map) {
+        state.SkipWithError("no map");
+        return;
+    }
     MapCanvas canvas(map);
     canvas.view.zoomIn();
     canvas.view.zoomIn();
