@@ -41,6 +41,18 @@ TEST_F(WallMoves, WhenBothEndsCouldJoinTheCloserOneWins)
     EXPECT_EQ(editor.joinWallPoint, w1->end());
 }
 
+TEST_F(WallMoves, OnATieBetweenBothEndsTheStartJoins)
+{
+    auto w1 = makeWall(point(2, 2), point(6, 2), 0.2);
+    auto moved = makeWall(point(2, 5), point(6, 5), 0.2);
+    make({w1, moved});
+    editor.setCurrentEditedWall(moved);
+    editor.moveWall(moved, QSizeF(0.03, -2.96));
+    EXPECT_EQ(editor.joinWallPoint, w1->start());
+    EXPECT_EQ(editor.joinWallPointSecond, w1->end());
+    EXPECT_TRUE(wall_test::near(moved->start()->location(), {2, 2}, 1e-9));
+}
+
 TEST_F(WallMoves, AMoveSqueezingAConnectedWallIsRefusedAndTheNextStepTriesTheFullOffset)
 {
     auto corner = point(2, 2);

@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 using namespace mapcanvas_test;
@@ -116,6 +118,27 @@ TEST(ZoomMapView, ZoomKeysAreConsumedAndZoom)
     for (int i = 0; i < 12; ++i)
         shown.key(Qt::Key_Equal);
     EXPECT_DOUBLE_EQ(shown.view.zoomScale(), 10.0);
+}
+
+TEST(ZoomMapView, PinchZoomsAndATwoFingerDoubleTapTogglesBetweenOneAndShowAll)
+{
+    ShownView shown(plainMap(2000, 1500));
+    auto gesture = [&](Qt::NativeGestureType type, double value) {
+        const QPointF at(300, 200);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                  shown.view.viewport()->mapToGlobal(at), value, QPointF());
+        QApplication::sendEvent(shown.view.viewport(), &event);
+    };
+    gesture(Qt::ZoomNativeGesture, 0.5);
+    EXPECT_NEAR(shown.view.zoomScale(), 1.5, 1e-9);
+    // Away from 1: back to 1.
+    shown.view.zoomToAbsoluteScale(1.2);
+    gesture(Qt::SmartZoomNativeGesture, 1);
+    EXPECT_NEAR(shown.view.zoomScale(), 1.0, 1e-9);
+    // Near 1: the whole map.
+    shown.view.zoomToAbsoluteScale(1.05);
+    gesture(Qt::SmartZoomNativeGesture, 1);
+    EXPECT_LT(shown.view.zoomScale(), 0.5);
 }
 
 TEST(ZoomMapView, FeetRulersAndTheUnitsSignal)
