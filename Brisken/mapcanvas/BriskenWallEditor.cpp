@@ -612,8 +612,9 @@ void BriskenWallEditor::resetWallShapes()
         const auto all = walls();
         for (const auto& wall : all)
             wall->rebuild();
-        for (const auto& point : zone_->allWallPoints())
-            BriskenWall::joinWallsAtPoint(zone_->wallsForWallPoint(point).value_or(QList<BriskenWallPtr>()), point);
+        const PointIndexScope index(*this);
+        for (const auto& point : zonePoints())
+            BriskenWall::joinWallsAtPoint(wallsAt(point), point);
     }
     allWallsChanged_ = true;
     changedWalls_.clear();

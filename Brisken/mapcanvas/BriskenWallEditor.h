@@ -5,6 +5,7 @@
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenWall.h"
 
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QPointF>
@@ -231,7 +232,28 @@ private:
     BriskenWallPtr wallNamedInZone(const QString& name) const;
     QSizeF zoneSize() const;
     bool isPredictive() const;
+    // The walls at a point in zone order, and the zone's distinct points; from the index while one
+    // is held, else by scanning the zone.
     QList<BriskenWallPtr> wallsAt(const BriskenWallPointPtr& point) const;
+    QList<BriskenWallPointPtr> zonePoints() const;
+    // Holds an index of the walls at each point for its lifetime (nested holders share it). Only
+    // for spans in which walls keep their points; locations may change.
+    class PointIndexScope {
+    public:
+        explicit PointIndexScope(const BriskenWallEditor& editor);
+        ~PointIndexScope();
+        PointIndexScope(const PointIndexScope&) = delete;
+        PointIndexScope& operator=(const PointIndexScope&) = delete;
+
+    private:
+        const BriskenWallEditor& editor_;
+        bool owner_;
+    };
+    struct PointIndex {
+        QHash<const BriskenWallPoint*, QList<BriskenWallPtr>> walls;
+        QList<BriskenWallPointPtr> points;
+    };
+    mutable std::optional<PointIndex> pointIndex_;
     void addPiece(const BriskenWallPtr& source, const BriskenWallPointPtr& from, const BriskenWallPointPtr& to);
 
     std::shared_ptr<BriskenSurveyZone> zone_;

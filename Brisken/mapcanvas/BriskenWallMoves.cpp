@@ -24,9 +24,46 @@ void BriskenWallEditor::resetMoveAccumulator()
     lastMovedWalls_ = nullptr;
 }
 
+BriskenWallEditor::PointIndexScope::PointIndexScope(const BriskenWallEditor& editor)
+    : editor_(editor)
+    , owner_(!editor.pointIndex_)
+{
+    if (!owner_)
+        return;
+    PointIndex index;
+    QSet<const BriskenWallPoint*> seen;
+    for (const auto& wall : editor.walls()) {
+        for (const auto& point : {wall->start(), wall->end()}) {
+            auto& list = index.walls[point.get()];
+            if (list.isEmpty() || list.last() != wall)
+                list.append(wall);
+            if (!seen.contains(point.get())) {
+                seen.insert(point.get());
+                index.points.append(point);
+            }
+        }
+    }
+    editor.pointIndex_ = std::move(index);
+}
+
+BriskenWallEditor::PointIndexScope::~PointIndexScope()
+{
+    if (owner_)
+        editor_.pointIndex_.reset();
+}
+
 QList<BriskenWallPtr> BriskenWallEditor::wallsAt(const BriskenWallPointPtr& point) const
 {
+    if (pointIndex_)
+        return pointIndex_->walls.value(point.get());
     return zone_ ? zone_->wallsForWallPoint(point).value_or(QList<BriskenWallPtr>()) : QList<BriskenWallPtr>();
+}
+
+QList<BriskenWallPointPtr> BriskenWallEditor::zonePoints() const
+{
+    if (pointIndex_)
+        return pointIndex_->points;
+    return zone_ ? zonePoints() : QList<BriskenWallPointPtr>();
 }
 
 QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QSizeF& offset, bool snap)
@@ -37,6 +74,7 @@ QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QS
         joinWallPointSecond.reset();
         return moveWall(group.first(), offset, snap);
     }
+    const PointIndexScope index(*this);
     // A drag hands in the same list object every step; a new list starts a new accumulation.
     if (group.constData() != lastMovedWalls_)
         addMoveSize_ = QSizeF(0, 0);
@@ -53,7 +91,7 @@ QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QS
     if (snap) {
         double bestX = pointerTolerance / geometry.zoomScale, bestY = pointerTolerance / geometry.zoomScale;
         double coordX = 0, coordY = 0;
-        for (const auto& point : zone_->allWallPoints()) {
+        for (const auto& point : zonePoints()) {
             if (moved.contains(point))
                 continue;
             const QPointF o = point->location();
@@ -137,6 +175,7 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
 {
     if (!zone_ || !wall)
         return QSizeF(0, 0);
+    const PointIndexScope index(*this);
     if (wall.get() != lastMovedWall_)
         addMoveSize_ = QSizeF(0, 0);
     wallSplitEnd.reset();
@@ -414,6 +453,7 @@ void BriskenWallEditor::resizeDragStep(const QPointF& pointer, quint64& side, bo
 {
     if (!zone_ || side == 0)
         return;
+    const PointIndexScope index(*this);
     QRectF R = rectForWalls(selected_);
     const QRectF map = geometry.mapRect();
     QPointF q = pointer - map.topLeft();
@@ -423,7 +463,7 @@ void BriskenWallEditor::resizeDragStep(const QPointF& pointer, quint64& side, bo
     if (!noSnap) {
         const auto own = allPointsFromWalls(selected_);
         double bestX = pointerTolerance, bestY = pointerTolerance;
-        for (const auto& point : zone_->allWallPoints()) {
+        for (const auto& point : zonePoints()) {
             if (own.contains(point))
                 continue;
             const QPointF v = geometry.viewPointFromPlanPoint(point->location() * geometry.pixelsPerMeter) - map.topLeft();

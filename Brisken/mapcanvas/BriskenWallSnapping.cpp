@@ -25,7 +25,8 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
         return geometry.planPointFromViewPoint(p);
     }
 
-    const auto points = zone_->allWallPoints();
+    const PointIndexScope index(*this);
+    const auto points = zonePoints();
     const auto wall = currentEditedWall_;
     const double ppm = geometry.pixelsPerMeter;
     auto viewOf = [&](const BriskenWallPointPtr& point) { return geometry.viewPointFromPlanPoint(point->location() * ppm); };
@@ -69,7 +70,7 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
             if (!(std::abs(v.x() - q.x()) < pointerTolerance && std::abs(v.y() - q.y()) < pointerTolerance))
                 continue;
             BriskenWallPointPtr target = point;
-            const auto atPoint = zone_->wallsForWallPoint(point).value_or(QList<BriskenWallPtr>());
+            const auto atPoint = wallsAt(point);
             for (const auto& w : atPoint) {
                 if (w->type() == BriskenWall::TypeRack) {
                     target.reset();
@@ -78,7 +79,7 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
                 const auto far = w->start() == point ? w->end() : w->start();
                 bool closes = false;
                 if (currentEditedWallPoint) {
-                    for (const auto& w2 : zone_->wallsForWallPoint(far).value_or(QList<BriskenWallPtr>()))
+                    for (const auto& w2 : wallsAt(far))
                         if (w2 != w && (w2->start() == currentEditedWallPoint || w2->end() == currentEditedWallPoint))
                             closes = true;
                 }
@@ -196,7 +197,7 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
             std::optional<double> bestK;
             double best = 0.017453292519943295;
             bool found = false;
-            for (const auto& w : zone_->wallsForWallPoint(fixed).value_or(QList<BriskenWallPtr>())) {
+            for (const auto& w : wallsAt(fixed)) {
                 if (w == wall)
                     continue;
                 const auto far = w->start() == fixed ? w->end() : w->start();
