@@ -121,6 +121,7 @@ void ORBriskenZoneView::rebuildOutlines()
     if (outlinesGeneration_ == editor_.wallsGeneration() && transform == outlinesTransform_ && preview == outlinesPreview_
         && zoneWalls == outlinesZoneWalls_)
         return;
+    const bool sameWalls = zoneWalls == outlinesZoneWalls_;
     outlinesZoneWalls_ = zoneWalls;
     const bool sameTransform = transform == outlinesTransform_;
     outlinesGeneration_ = editor_.wallsGeneration();
@@ -138,10 +139,25 @@ void ORBriskenZoneView::rebuildOutlines()
     }
     QList<BriskenWallPtr> sources;
     QList<BriskenWallPtr> walls = editor_.previewWallsForProposedJoins(&sources);
-    if (walls.isEmpty()) {
-        walls = editor_.walls();
+    const bool previewed = !walls.isEmpty();
+    if (!previewed) {
+        walls = zoneWalls;
         sources = walls;
+        // The same walls as last time without a preview: only the changed entries are remade,
+        // in place (their joints were made with the change).
+        if (sameTransform && sameWalls && changed && drawnIsZone_ && size_t(walls.size()) == drawn_.size()) {
+            for (const auto* wall : *changed) {
+                const auto at = drawnIndex_.constFind(wall);
+                if (at == drawnIndex_.constEnd())
+                    continue;
+                auto& d = drawn_[*at];
+                d = drawnWall(d.wall, d.wall, transform);
+                outlineCache_.insert(wall, d);
+            }
+            return;
+        }
     }
+    drawnIsZone_ = !previewed;
     // Joints of the points whose joints are not current.
     QHash<BriskenWallPoint*, QList<BriskenWallPtr>> atPoint;
     bool jointsMissing = false;
@@ -180,6 +196,12 @@ void ORBriskenZoneView::rebuildOutlines()
         if (cached == outlineCache_.constEnd() || cached->wall != wall)
             cached = outlineCache_.insert(wall.get(), drawnWall(wall, wall, transform));
         drawn_.push_back(*cached);
+    }
+    drawnIndex_.clear();
+    if (drawnIsZone_) {
+        drawnIndex_.reserve(qsizetype(drawn_.size()));
+        for (size_t i = 0; i < drawn_.size(); ++i)
+            drawnIndex_.insert(drawn_[i].wall.get(), i);
     }
     // Outlines of walls that left the zone are let go.
     if (outlineCache_.size() > 2 * walls.size() + 64) {

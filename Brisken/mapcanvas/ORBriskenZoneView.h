@@ -86,6 +86,9 @@ private:
     std::vector<DrawnWall> drawn_;
     QHash<const BriskenWall*, DrawnWall> outlineCache_;
     QList<BriskenWallPtr> outlinesZoneWalls_;
+    // Whether drawn_ holds the zone's walls in order (no preview), and where each one is.
+    bool drawnIsZone_ = false;
+    QHash<const BriskenWall*, size_t> drawnIndex_;
     std::optional<quint64> outlinesGeneration_;
     QTransform outlinesTransform_;
     size_t outlinesPreview_ = 0;
