@@ -307,3 +307,18 @@ TEST(ZoomMapView, ABitmapMapIsPaintedFromItsTiles)
     EXPECT_GT(colourAt({2200, 1500}).lightness(), 220);
     EXPECT_GT(shown.view.tileCache().tileCount(), 0);
 }
+
+TEST(ZoneView, TheNoSnapModifierIsASetting)
+{
+    freshSettings();
+    {
+        ORBriskenZoneView view;
+        EXPECT_EQ(view.noSnapModifier(), Qt::AltModifier);
+        view.setNoSnapModifier(Qt::MetaModifier);
+    }
+    ORBriskenZoneView again;
+    EXPECT_EQ(again.noSnapModifier(), Qt::MetaModifier);
+    // Nothing but Alt or Meta is taken.
+    again.setNoSnapModifier(Qt::ShiftModifier);
+    EXPECT_EQ(again.noSnapModifier(), Qt::AltModifier);
+}
