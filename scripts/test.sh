@@ -21,9 +21,9 @@ tsan_name_filter='*Stress*:*Threaded*'
 
 # Line tables are all a sanitizer report needs to name files and lines; full debug information
 # costs a fifth of the core's compile time and is left to developers' own build folders. The core
-# and the application are compiled in batches of sources, as test programs always are, so a
-# file-local name must not stand twice within a batch.
-build_options=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DBRISKEN_UNITY_CORE=ON)
+# and the application are compiled in batches of 24 sources, as test programs always are, so a
+# file-local name must not stand twice within a batch (a third of the cost of batches of eight).
+build_options=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DBRISKEN_UNITY_CORE=ON -DBRISKEN_UNITY_CORE_BATCH=24)
 # Many tests wait on sockets, timers and child programs, so twice as many shards run as there are
 # cores.
 test_jobs=$((jobs * 2))

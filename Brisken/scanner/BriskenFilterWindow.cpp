@@ -38,10 +38,6 @@ QWidget* fixedRow(QWidget* parent, int height)
     return row;
 }
 
-QString text(const char* key, const char* fallback)
-{
-    return localizedString(QLatin1String(key), QString::fromUtf8(fallback));
-}
 }
 
 BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
@@ -61,7 +57,7 @@ BriskenFilterWindow::BriskenFilterWindow(QWidget* parent)
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(0);
     outer->addWidget(rowsHost_);
-    saveButton_ = new QPushButton(text("msg019", "Save"), this);
+    saveButton_ = new QPushButton(localized("msg019", "Save"), this);
     saveButton_->setObjectName(QStringLiteral("buttonDiscoverFiltersSave"));
     outer->addWidget(saveButton_, 0, Qt::AlignRight);
     connect(saveButton_, &QPushButton::clicked, this, [this] {
@@ -271,13 +267,13 @@ void BriskenFilterWindow::updateViews()
                 {"VP_COL_SECURITY", BriskenDiscoverFilterTypeSecurity}};
             const char* defaults[] = {"Band", "Signal", "Security"};
             for (int i = 0; i < 3; ++i) {
-                auto* button = new QPushButton(text(starts[i].first, defaults[i]), view);
+                auto* button = new QPushButton(localized(starts[i].first, defaults[i]), view);
                 const unsigned type = starts[i].second;
                 connect(button, &QPushButton::clicked, this, [c, type] { c->addFilter(BriskenDiscoverFilterItem(type, {})); });
                 quick->addWidget(button);
             }
             auto* other = new QToolButton(view);
-            other->setText(text("App_Button_OtherFilters", "Other"));
+            other->setText(localized("App_Button_OtherFilters", "Other"));
             other->setPopupMode(QToolButton::InstantPopup);
             auto* menu = new QMenu(other);
             for (unsigned type = BriskenDiscoverFilterTypePHYMode; type <= BriskenDiscoverFilterTypeVendor; ++type) {
@@ -291,8 +287,8 @@ void BriskenFilterWindow::updateViews()
             break;
         }
         case BriskenDiscoverFiltersController::Row::Reset: {
-            auto* label = new QLabel(text("DISCOVER_FILTER_RESET_FILTERS_LABEL", "Filters"), view);
-            auto* reset = new QPushButton(text("Predictive_Button_ResetEditingLayout", "Reset"), view);
+            auto* label = new QLabel(localized("DISCOVER_FILTER_RESET_FILTERS_LABEL", "Filters"), view);
+            auto* reset = new QPushButton(localized("Predictive_Button_ResetEditingLayout", "Reset"), view);
             connect(reset, &QPushButton::clicked, this, [c] { c->removeAllFilters(); });
             layout->addWidget(label);
             layout->addStretch(1);
@@ -303,7 +299,7 @@ void BriskenFilterWindow::updateViews()
             const qsizetype index = row.index;
             const BriskenDiscoverFilterItem& filter = filters[index];
             auto* type = new QComboBox(view);
-            type->addItem(text("App_Text_ChooseFilter", "Choose a filter"), 0);
+            type->addItem(localized("App_Text_ChooseFilter", "Choose a filter"), 0);
             for (unsigned t = 1; t <= 7; ++t) {
                 type->addItem(BriskenDiscoverFilterItem::typeName(t), t);
                 // Each type serves one filter at most.
@@ -323,7 +319,7 @@ void BriskenFilterWindow::updateViews()
             value->setText(title);
             value->setToolTip(title.toHtmlEscaped());
             auto* menu = new QMenu(value);
-            QAction* all = menu->addAction(text("FILTER_VALUE_ANY", "All"));
+            QAction* all = menu->addAction(localized("FILTER_VALUE_ANY", "All"));
             connect(all, &QAction::triggered, this, [this, c, index] { c->chooseValue(index, 0, sixGHz_); });
             const auto items = c->valueItems(filter, sixGHz_);
             for (qsizetype i = 0; i < items.size(); ++i) {
@@ -343,7 +339,7 @@ void BriskenFilterWindow::updateViews()
         }
         case BriskenDiscoverFiltersController::Row::AddFilter: {
             auto* add = new QToolButton(view);
-            add->setText(text("App_Button_AddFilter", "Add Filter"));
+            add->setText(localized("App_Button_AddFilter", "Add Filter"));
             add->setPopupMode(QToolButton::InstantPopup);
             auto* menu = new QMenu(add);
             for (unsigned t = 1; t <= 7; ++t) {
@@ -364,10 +360,10 @@ void BriskenFilterWindow::updateViews()
             break;
         }
         case BriskenDiscoverFiltersController::Row::SavedCaption: {
-            layout->addWidget(new QLabel(text("DISCOVER_FILTER_SAVED_SEARCHES_LABEL", "Saved searches"), view));
+            layout->addWidget(new QLabel(localized("DISCOVER_FILTER_SAVED_SEARCHES_LABEL", "Saved searches"), view));
             layout->addStretch(1);
-            auto* edit = new QPushButton(c->isSavedEdited() ? text("DRAW_MAP_DONE_BUTTON_TITLE", "Done")
-                                                            : text("DISCOVER_FILTER_BUTTON_EDIT_TITLE", "Edit"),
+            auto* edit = new QPushButton(c->isSavedEdited() ? localized("DRAW_MAP_DONE_BUTTON_TITLE", "Done")
+                                                            : localized("DISCOVER_FILTER_BUTTON_EDIT_TITLE", "Edit"),
                                          view);
             connect(edit, &QPushButton::clicked, this, [c] { c->editFiltersChanged(); });
             layout->addWidget(edit);
@@ -395,10 +391,10 @@ void BriskenFilterWindow::updateViews()
         }
         case BriskenDiscoverFiltersController::Row::Delete: {
             auto* count = new QLabel(
-                QString(text("FILTERS_ELECTED_TEMPLATE", "%ld Selected")).replace(QLatin1String("%ld"), QString::number(c->checkedSavedFilters().size())),
+                QString(localized("FILTERS_ELECTED_TEMPLATE", "%ld Selected")).replace(QLatin1String("%ld"), QString::number(c->checkedSavedFilters().size())),
                 view);
             count->setTextFormat(Qt::PlainText);
-            auto* remove = new QPushButton(text("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"), view);
+            auto* remove = new QPushButton(localized("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"), view);
             connect(remove, &QPushButton::clicked, this, [c] { c->deleteCheckedSavedFilters(); });
             layout->addWidget(count);
             layout->addStretch(1);
@@ -406,7 +402,7 @@ void BriskenFilterWindow::updateViews()
             break;
         }
         case BriskenDiscoverFiltersController::Row::NoSaved: {
-            auto* none = new QLabel(text("DISCOVER_FILTER_NO_SAVED_SEARCHES", "No saved searches"), view);
+            auto* none = new QLabel(localized("DISCOVER_FILTER_NO_SAVED_SEARCHES", "No saved searches"), view);
             none->setAlignment(Qt::AlignCenter);
             layout->addWidget(none);
             break;

@@ -35,7 +35,6 @@ const QString kAutoclearTitleKey = QStringLiteral("BriskenDiscoverAutoclearOldTi
 const QString kEraseSecondsKey = QStringLiteral("BriskenDiscoverEraseOldDataSeconds");
 const QString kEraseTitleKey = QStringLiteral("BriskenDiscoverEraseOldaData");
 const QString kBackupKey = QStringLiteral("BriskenBackupProjects");
-const QString kDisableAnalyticsKey = QStringLiteral("disableAnalytics");
 
 QWidget* makePane(const QString& name)
 {
@@ -493,7 +492,7 @@ void BriskenPreferencesWindow::onButtonShowBackupFolder()
 
 void BriskenPreferencesWindow::onCheckboxEnableAnalitics()
 {
-    BriskenDefaults::standard().setValue(kDisableAnalyticsKey, !checkboxPrefsEnableAnalitics->isChecked());
+    BriskenDefaults::standard().setValue(ORAnalyticsService::kDisableAnalyticsKey, !checkboxPrefsEnableAnalitics->isChecked());
     BriskenDefaults::standard().synchronize();
     if (analyticsService_)
         analyticsService_->initAnalytics();
@@ -557,5 +556,5 @@ void BriskenPreferencesWindow::initPreferences()
     labelPrefsEnebleAnaliticsDescription->setText(localizedString(
         QStringLiteral("PREFS_ENABLE_ANALITICS_DESCRIPTION"),
         QStringLiteral("Brisken sends no usage data: nothing leaves your computer, whichever way this box is set.")));
-    checkboxPrefsEnableAnalitics->setChecked(!BriskenDefaults::standard().boolForKey(kDisableAnalyticsKey, false));
+    checkboxPrefsEnableAnalitics->setChecked(!BriskenDefaults::standard().boolForKey(ORAnalyticsService::kDisableAnalyticsKey, false));
 }

@@ -9,7 +9,6 @@
 
 namespace {
 std::atomic<bool> gConfigured{false};
-const QString kDisableAnalyticsKey = QStringLiteral("disableAnalytics");
 }
 
 ORAnalyticsService::ORAnalyticsService(ORAnalyticsServiceContextProvider* provider,

@@ -41,6 +41,8 @@ public:
 // turns numbers into texts, and keeps quiet while the sample project is open.
 class ORAnalyticsService {
 public:
+    // The setting that turns collection off (the Privacy pane writes it).
+    static inline const QString kDisableAnalyticsKey = QStringLiteral("disableAnalytics");
     explicit ORAnalyticsService(ORAnalyticsServiceContextProvider* provider,
                                 std::shared_ptr<ORAnalyticsPackage> package = nullptr);
 

@@ -10,11 +10,11 @@
 
 namespace {
 const QString kIdKey = QStringLiteral("Id");
-const QString kNameKey = QStringLiteral("Name");
-const QString kPowerKey = QStringLiteral("Power");
+const QString kModelNameKey = QStringLiteral("Name");
+const QString kModelPowerKey = QStringLiteral("Power");
 const QString kSecurityKey = QStringLiteral("Security");
-const QString kBandKey = QStringLiteral("Band");
-const QString kChannelKey = QStringLiteral("Channel");
+const QString kModelBandKey = QStringLiteral("Band");
+const QString kModelChannelKey = QStringLiteral("Channel");
 const QString kModeKey = QStringLiteral("Mode");
 
 } // namespace
@@ -29,11 +29,11 @@ ORRouterModelPtr ORRouterModel::initWithDictionary(const QJsonValue& dictionary)
         return nullptr;
     auto model = std::make_shared<ORRouterModel>();
     model->modelId_ = *modelId;
-    model->name_ = ORCatalogueSupport::stringValue(object.value(kNameKey)).value_or(QString());
-    model->power_ = ORCatalogueSupport::doubleValue(object.value(kPowerKey)).value_or(kDefaultPower);
+    model->name_ = ORCatalogueSupport::stringValue(object.value(kModelNameKey)).value_or(QString());
+    model->power_ = ORCatalogueSupport::doubleValue(object.value(kModelPowerKey)).value_or(kDefaultPower);
     if (const auto security = ORCatalogueSupport::stringList(object.value(kSecurityKey)); security && !security->isEmpty())
         model->securityModes_ = securityModesFromStrings(*security);
-    const QJsonValue bands = object.value(kBandKey);
+    const QJsonValue bands = object.value(kModelBandKey);
     if (bands.isObject())
         model->bands_ = bands.toObject();
     return model;
@@ -65,7 +65,7 @@ std::optional<QList<int>> ORRouterModel::channelsForBand(quint64 band) const
     if (!hasBand(band))
         return std::nullopt;
     QList<int> channels;
-    if (const auto listed = ORCatalogueSupport::integerList(bandObject(band).value(kChannelKey))) {
+    if (const auto listed = ORCatalogueSupport::integerList(bandObject(band).value(kModelChannelKey))) {
         for (qint64 channel : *listed) {
             if (channel > 0 && channel <= 0xFFFF)
                 channels.append(int(channel));

@@ -16,7 +16,7 @@ namespace {
 
 const QString kSelectionsKey = QStringLiteral("BriskenHeatmapDataScaleSelections");
 const QString kCustomValuesKey = QStringLiteral("BriskenHeatmapCustomDataScaleValues");
-constexpr double kFloor = -96.0;
+constexpr double kCalculatorFloor = -96.0;
 
 constexpr ORHeatmapScaleMetadata kSignal { -96, -10, 1, -96, -10 };
 constexpr ORHeatmapScaleMetadata kRatio { 0, 86, 1, 0, 86 };
@@ -67,7 +67,7 @@ bool isSecondaryKind(quint64 kind)
 inline double signalAt(const ORHeatMapRasterSource& source, size_t pixel)
 {
     const float loss = reinterpret_cast<const float*>(source.loss.constData())[pixel];
-    return loss > 0 ? source.radiatedPower - double(loss) : kFloor;
+    return loss > 0 ? source.radiatedPower - double(loss) : kCalculatorFloor;
 }
 
 } // namespace
@@ -190,7 +190,7 @@ std::optional<QVariantMap> ORBriskenSignalValuesCalculator::surveyHeatmapSignalS
 std::optional<QVariantMap> ORBriskenSignalValuesCalculator::surveyHeatmapScaleValuesForSnapshot(
     BriskenSurveyZoneSnapshot& snapshot, const QStringList& bssids, WSValueSelector selector)
 {
-    const double floor = selector == WSValueSelector::rssi || selector == WSValueSelector::noise ? kFloor : 0.0;
+    const double floor = selector == WSValueSelector::rssi || selector == WSValueSelector::noise ? kCalculatorFloor : 0.0;
     double minimum = 0;
     double maximum = 0;
     bool found = false;
@@ -217,7 +217,7 @@ std::optional<QVariantMap> ORBriskenSignalValuesCalculator::secondarySurveyHeatm
     for (quint64 path = 0; path < snapshot.pathsCount(); ++path) {
         const auto minima = snapshot.minValuesForNetworksWithBSSIDs(bssids, WSValueSelector::rssi, path, false);
         const auto high = snapshot.maxValueForNetworksWithBSSIDs(bssids, WSValueSelector::rssi, path, false);
-        if (!minima || minima->isEmpty() || !high || !(*high > kFloor))
+        if (!minima || minima->isEmpty() || !high || !(*high > kCalculatorFloor))
             continue;
         for (double value : *minima) {
             minimum = found ? std::min(minimum, value) : value;
@@ -252,7 +252,7 @@ std::optional<double> ORBriskenSignalValuesCalculator::primaryHeatmapRSSIValueFo
     std::optional<double> best;
     for (const auto& source : list) {
         const double s = signalAt(source, pixel);
-        if (s > kFloor && (!best || s > *best))
+        if (s > kCalculatorFloor && (!best || s > *best))
             best = s;
     }
     return best;
@@ -261,12 +261,12 @@ std::optional<double> ORBriskenSignalValuesCalculator::primaryHeatmapRSSIValueFo
 std::optional<double> ORBriskenSignalValuesCalculator::secondaryHeatmapRSSIValueForRouterDataList(
     const std::vector<ORHeatMapRasterSource>& list, size_t pixel)
 {
-    double best = kFloor;
-    double second = kFloor;
+    double best = kCalculatorFloor;
+    double second = kCalculatorFloor;
     int reached = 0;
     for (const auto& source : list) {
         const double s = signalAt(source, pixel);
-        if (!(s > kFloor))
+        if (!(s > kCalculatorFloor))
             continue;
         ++reached;
         if (s > best) {
@@ -283,12 +283,12 @@ double ORBriskenSignalValuesCalculator::maxInterferenceRSSIForRouterData(size_t 
                                                                          const std::vector<ORHeatMapRasterSource>& list,
                                                                          size_t pixel)
 {
-    double strongest = kFloor;
+    double strongest = kCalculatorFloor;
     for (size_t j = 0; j < list.size(); ++j) {
         if (j == index || !ORHeatMapRaster::canInterfere(list[index], list[j]))
             continue;
         const double s = signalAt(list[j], pixel);
-        if (s > kFloor)
+        if (s > kCalculatorFloor)
             strongest = std::max(strongest, s);
     }
     return strongest;
@@ -312,7 +312,7 @@ std::optional<double> ORBriskenSignalValuesCalculator::planningHeatmapValueForRo
         std::optional<double> best;
         for (size_t i = 0; i < list.size(); ++i) {
             const double s = signalAt(list[i], pixel);
-            if (!(s > kFloor))
+            if (!(s > kCalculatorFloor))
                 continue;
             const double ratio = s - maxInterferenceRSSIForRouterData(i, list, pixel);
             if (!best || ratio > *best)
@@ -360,7 +360,7 @@ std::optional<QVariantMap> ORBriskenSignalValuesCalculator::planningSignalLevelV
     bool found = false;
     for (size_t pixel = 0; pixel < pixels; ++pixel) {
         const double s = signalAt(data, pixel);
-        if (!(s > kFloor))
+        if (!(s > kCalculatorFloor))
             continue;
         const double capped = std::min(s, -10.0);
         minimum = found ? std::min(minimum, capped) : capped;
@@ -377,7 +377,7 @@ std::optional<double> ORBriskenSignalValuesCalculator::maxSIRValueForRouterData(
     std::optional<double> best;
     for (size_t pixel = 0; pixel < pixels; ++pixel) {
         const double s = signalAt(list[index], pixel);
-        if (!(s > kFloor))
+        if (!(s > kCalculatorFloor))
             continue;
         const double ratio = s - maxInterferenceRSSIForRouterData(index, list, pixel);
         if (!best || ratio > *best)

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kFloor = -96.0;
+constexpr double kRasterFloor = -96.0;
 constexpr double kCap = -10.0;
 constexpr int kGradientEntries = 2048;
 
@@ -83,7 +83,7 @@ double ORHeatMapRaster::radiatedPower(const BriskenRouter& router, const ORRoute
         if (const auto model = models->modelForId(router.modelId()))
             power = model->power();
     }
-    if (router.power() > kFloor)
+    if (router.power() > kRasterFloor)
         power = router.power();
     if (const auto antenna = router.antenna())
         power += antenna->gain();
@@ -285,9 +285,9 @@ std::optional<std::vector<ORHeatMapPixel>> ORHeatMapRaster::fillPixels(int width
             // Capped signal of each source; invalid where there is no prediction or no signal.
             for (size_t i = 0; i < n; ++i) {
                 const float l = loss[i][index];
-                const double s = l > 0 ? std::min(power[i] - double(l), kCap) : kFloor;
+                const double s = l > 0 ? std::min(power[i] - double(l), kCap) : kRasterFloor;
                 signal[i] = s;
-                valid[i] = l > 0 && s > kFloor;
+                valid[i] = l > 0 && s > kRasterFloor;
             }
             switch (kind) {
             case 0:
@@ -318,9 +318,9 @@ std::optional<std::vector<ORHeatMapPixel>> ORHeatMapRaster::fillPixels(int width
                 std::optional<double> best;
                 for (size_t a = 0; a < m; ++a) {
                     const size_t i = order[a];
-                    if (best && signal[i] - kFloor <= *best)
+                    if (best && signal[i] - kRasterFloor <= *best)
                         break;
-                    double interference = kFloor;
+                    double interference = kRasterFloor;
                     for (size_t b = 0; b < m; ++b) {
                         const size_t j = order[b];
                         if (j != i && overlaps[i * n + j]) {

@@ -8,7 +8,7 @@ namespace {
 const QString kThicknessKey = QStringLiteral("thickness");
 const QString kAbsorbtionKey = QStringLiteral("absorbtion");
 const QString kReflectionKey = QStringLiteral("reflection");
-const QString kNameKey = QStringLiteral("name");
+const QString kSlabNameKey = QStringLiteral("name");
 const QString kCutoutsKey = QStringLiteral("cutouts");
 }
 
@@ -44,7 +44,7 @@ void BriskenFloorOverlap::encodeWithCoder(BriskenKeyedArchiver& coder) const
     coder.encodeDouble(kReflectionKey, reflection());
     const QString slabName = name();
     if (!slabName.isNull())
-        coder.encodeString(kNameKey, slabName);
+        coder.encodeString(kSlabNameKey, slabName);
     if (const auto paths = cutouts())
         coder.encodeArrayOfObjects(kCutoutsKey, *paths);
 }
@@ -55,7 +55,7 @@ std::shared_ptr<BriskenFloorOverlap> BriskenFloorOverlap::initWithCoder(BriskenK
     slab->setThickness(coder.decodeDouble(kThicknessKey));
     slab->setAbsorbtion(coder.decodeDouble(kAbsorbtionKey));
     slab->setReflection(coder.decodeDouble(kReflectionKey));
-    slab->setName(coder.decodeString(kNameKey));
+    slab->setName(coder.decodeString(kSlabNameKey));
     if (coder.containsKey(kCutoutsKey) && !coder.decodeValue(kCutoutsKey).isNull()) {
         const auto paths = coder.decodeArrayOfObjectsOfClass<WSPath>(kCutoutsKey);
         slab->setCutouts(PathList(paths.begin(), paths.end()));

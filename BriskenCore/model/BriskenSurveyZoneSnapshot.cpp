@@ -49,7 +49,7 @@ QStringList stringsFrom(const BriskenArchiveValue& value)
     return result;
 }
 
-const WSWlanScanResult* scanResultOf(const WSPointWithValuePtr& point)
+const WSWlanScanResult* pointScanResult(const WSPointWithValuePtr& point)
 {
     return point ? dynamic_cast<const WSWlanScanResult*>(point->value().get()) : nullptr;
 }
@@ -294,13 +294,13 @@ QDateTime BriskenSurveyZoneSnapshot::startDate() const
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (!paths_ || paths_->empty() || (*paths_)[0].empty())
         return date();
-    const WSWlanScanResult* first = scanResultOf((*paths_)[0].front());
+    const WSWlanScanResult* first = pointScanResult((*paths_)[0].front());
     if (!first)
         return date();
     QDateTime result = first->scanDate();
     for (const auto& path : *paths_) {
         for (const auto& point : path) {
-            const WSWlanScanResult* scan = scanResultOf(point);
+            const WSWlanScanResult* scan = pointScanResult(point);
             if (scan && scan->scanDate().isValid() && (!result.isValid() || scan->scanDate() < result))
                 result = scan->scanDate();
         }
@@ -313,13 +313,13 @@ QDateTime BriskenSurveyZoneSnapshot::finishDate() const
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (!paths_ || paths_->empty() || paths_->back().empty())
         return date();
-    const WSWlanScanResult* last = scanResultOf(paths_->back().back());
+    const WSWlanScanResult* last = pointScanResult(paths_->back().back());
     if (!last)
         return date();
     QDateTime result = last->scanDate();
     for (const auto& path : *paths_) {
         for (const auto& point : path) {
-            const WSWlanScanResult* scan = scanResultOf(point);
+            const WSWlanScanResult* scan = pointScanResult(point);
             if (scan && scan->scanDate().isValid() && (!result.isValid() || scan->scanDate() > result))
                 result = scan->scanDate();
         }
@@ -388,7 +388,7 @@ bool BriskenSurveyZoneSnapshot::addScanPointToPathWithNum(const WSPointWithValue
             addUndoState();
         (*paths_)[pathNum].push_back(point);
         if (!isPredictive()) {
-            if (const WSWlanScanResult* scan = scanResultOf(point)) {
+            if (const WSWlanScanResult* scan = pointScanResult(point)) {
                 const QDateTime scanned = scan->scanDate();
                 if (scanned.isValid() && (!date().isValid() || scanned < date()))
                     setDate(scanned);

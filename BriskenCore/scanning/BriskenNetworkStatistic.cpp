@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qint64 kFloor = -96;
+constexpr qint64 kStatisticFloor = -96;
 
 // The interface's channel-width code of a width in MHz (0 when unknown).
 int channelWidthCode(int widthMHz)
@@ -45,9 +45,9 @@ BriskenNetworkStatistic::BriskenNetworkStatistic(const WSScanEntry& network)
     if (rssi >= 161)
         rssi -= 256;
     else if (rssi >= 0)
-        rssi = kFloor;
+        rssi = kStatisticFloor;
     rssi_ = rssi;
-    noise_ = (!network.noise || *network.noise >= 0) ? kFloor : *network.noise;
+    noise_ = (!network.noise || *network.noise >= 0) ? kStatisticFloor : *network.noise;
     isIBSS_ = network.isIBSS();
     securityModes_ = WSNetwork::secModesOfNetwotk(network);
     maxRSSI_ = avgRSSI_ = minRSSI_ = rssi_;
@@ -141,7 +141,7 @@ void BriskenNetworkStatistic::addNetworkToStatistic(const BriskenNetworkStatisti
     rssi_ = other.rssi_;
     wifiBand_ = other.wifiBand_;
     ssid_ = other.ssid_;
-    noise_ = other.noise_ >= 0 ? kFloor : other.noise_;
+    noise_ = other.noise_ >= 0 ? kStatisticFloor : other.noise_;
 }
 
 void BriskenNetworkStatistic::addCWNetworkToStatistic(const WSScanEntry& network)
@@ -151,8 +151,8 @@ void BriskenNetworkStatistic::addCWNetworkToStatistic(const WSScanEntry& network
 
 void BriskenNetworkStatistic::addEmptyResult()
 {
-    rssi_ = kFloor;
-    noise_ = kFloor;
+    rssi_ = kStatisticFloor;
+    noise_ = kStatisticFloor;
 }
 
 int BriskenNetworkStatistic::signalPercentFromDB(std::optional<double> dBm)
@@ -187,9 +187,9 @@ QString BriskenNetworkStatistic::type() const
 
 std::optional<qint64> BriskenNetworkStatistic::snr() const
 {
-    if (rssi_ <= kFloor)
+    if (rssi_ <= kStatisticFloor)
         return std::nullopt;
-    return rssi_ - (noise_ == 0 ? kFloor : noise_);
+    return rssi_ - (noise_ == 0 ? kStatisticFloor : noise_);
 }
 
 QString BriskenNetworkStatistic::frequencyBandString() const

@@ -45,11 +45,6 @@ bool spacedEnough(qint64 stampMs)
     return (distance < 0 ? -distance : distance) >= kScanSpacing.count();
 }
 
-QString text(const char* key, const char* defaultText)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(defaultText));
-}
-
 } // namespace
 
 CWInterfaceWraper::CWInterfaceWraper(std::unique_ptr<BriskenWiFiBackend> backend)
@@ -152,19 +147,19 @@ std::optional<BriskenAlertRequest> CWInterfaceWraper::scanErrorAlertFromError(co
 std::optional<BriskenAlertRequest> CWInterfaceWraper::scanErrorAlertFromError(const BriskenError* error,
                                                                               const CWInterfaceWraper* iface)
 {
-    const QString failed = text("SCANING_ERROR_TITLE", "Scanning failed");
-    const QString whileScanning = text("ERROR_WHILE_SCANING", "An error occurred while scanning");
-    const QString off = text("AIRPORT_POWER_OFF_ERROR_STR", "AirPort is turned off.\nTurn it on and try again");
-    const QString sharing = text("AIRPORT_HOST_AP_MODE_ERROR_STR",
+    const QString failed = localized("SCANING_ERROR_TITLE", "Scanning failed");
+    const QString whileScanning = localized("ERROR_WHILE_SCANING", "An error occurred while scanning");
+    const QString off = localized("AIRPORT_POWER_OFF_ERROR_STR", "AirPort is turned off.\nTurn it on and try again");
+    const QString sharing = localized("AIRPORT_HOST_AP_MODE_ERROR_STR",
                                  "Internet Sharing is enabled from WiFi to other computers. Brisken cannot access "
                                  "your AirPort adapter in this case. Turn Internet Sharing off in System Preferences "
                                  "and try again.");
-    const QString unknown = text("UNKNOWN_ERROR_SAVING_PROJECT", "Unknown error");
+    const QString unknown = localized("UNKNOWN_ERROR_SAVING_PROJECT", "Unknown error");
     const QString nl = QStringLiteral("\n");
 
     BriskenAlertRequest alert;
     alert.style = BriskenAlertStyle::Warning;
-    alert.buttons = {text("msg002", "Try again"), text("Reporter_Button_Cancel", "Cancel")};
+    alert.buttons = {localized("msg002", "Try again"), localized("Reporter_Button_Cancel", "Cancel")};
     auto make = [&](const QString& message, const QString& informative) {
         alert.messageText = message;
         alert.informativeText = informative;

@@ -41,11 +41,6 @@ constexpr double kMegabit = 1048576.0;
 std::mutex gOpenerMutex;
 std::function<void(const QUrl&)> gURLOpener;
 
-QString text(const char* key, const char* defaultText)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(defaultText));
-}
-
 // Fills each "%@" of a format in turn. The search goes on after the text just put in, so a
 // network name that itself holds "%@" cannot take the place meant for the next argument.
 QString fill(QString format, const QStringList& args)
@@ -75,7 +70,7 @@ double finiteOrZero(double value)
 
 QString hostNotDefined()
 {
-    return text("IPERF_TEST_SETTINGS_ALERT_HOST_NOT_DEFINED", "iperf3 server host not defined");
+    return localized("IPERF_TEST_SETTINGS_ALERT_HOST_NOT_DEFINED", "iperf3 server host not defined");
 }
 
 struct IperfSettings {
@@ -374,9 +369,9 @@ void ORSpeedTest::clientTestResultRecieved(IPerfClient*, const std::optional<QVa
 
 bool ORSpeedTest::runIperf(const WSNetworkPtr& network, bool udp)
 {
-    const QString downName = udp ? text("IPERF_UDP_DOWN_NAME", "UDP download speed")
-                                 : text("IPERF_TCP_DOWN_NAME", "TCP download speed");
-    const QString upName = udp ? text("IPERF_UDP_UP_NAME", "UDP upload speed") : text("IPERF_TCP_UP_NAME", "TCP upload speed");
+    const QString downName = udp ? localized("IPERF_UDP_DOWN_NAME", "UDP download speed")
+                                 : localized("IPERF_TCP_DOWN_NAME", "TCP download speed");
+    const QString upName = udp ? localized("IPERF_UDP_UP_NAME", "UDP upload speed") : localized("IPERF_TCP_UP_NAME", "TCP upload speed");
     const std::optional<IperfSettings> settings = readIperfSettings();
     if (!settings) {
         setIperfError(downName, hostNotDefined());
@@ -467,14 +462,14 @@ std::optional<QString> ORSpeedTest::testIperfSettings()
 int ORSpeedTest::showErrorAlertForNetworkName(const QString& name)
 {
     BriskenAlertRequest alert;
-    alert.messageText = fill(text("REDIRECT_MESSAGE_STR", "No Internet connection: %@"), {name});
-    alert.informativeText = text(
+    alert.messageText = fill(localized("REDIRECT_MESSAGE_STR", "No Internet connection: %@"), {name});
+    alert.informativeText = localized(
         "REDIRECT_INFO_TEXT",
         "Brisken detected valid Wi-Fi connection but cannot proceed with active scanning due to issues accessing "
         "Internet. If your router requires authorization to go online, please, do so. You may skip speed test for "
         "currently connected wireless network in this sample or retry when you are online again.");
-    alert.buttons = {text("msg002", "Try again"), text("SKIP_BUTTON_STR", "Skip"),
-                     text("SKIP_ALL_TESTS_BUTTON_STR", "Skip all tests")};
+    alert.buttons = {localized("msg002", "Try again"), localized("SKIP_BUTTON_STR", "Skip"),
+                     localized("SKIP_ALL_TESTS_BUTTON_STR", "Skip all tests")};
     return runBriskenAlert(alert);
 }
 
@@ -482,10 +477,10 @@ int ORSpeedTest::showIperfErrorAlertWithNetworkName(const QString& name, const Q
                                                     const QString& testName)
 {
     BriskenAlertRequest alert;
-    alert.messageText = fill(text("IPERF_ERR_MESSAGE_STR", "iperf3 %@ test failed: %@"), {testName, name});
-    alert.informativeText = fill(text("IPERF_ERR_INFO_TEXT", "%@"), {errorString});
-    alert.buttons = {text("msg002", "Try again"), text("SKIP_BUTTON_STR", "Skip"),
-                     text("SKIP_ALL_TESTS_BUTTON_STR", "Skip all tests")};
+    alert.messageText = fill(localized("IPERF_ERR_MESSAGE_STR", "iperf3 %@ test failed: %@"), {testName, name});
+    alert.informativeText = fill(localized("IPERF_ERR_INFO_TEXT", "%@"), {errorString});
+    alert.buttons = {localized("msg002", "Try again"), localized("SKIP_BUTTON_STR", "Skip"),
+                     localized("SKIP_ALL_TESTS_BUTTON_STR", "Skip all tests")};
     return runBriskenAlert(alert);
 }
 
@@ -508,12 +503,12 @@ bool ORSpeedTest::joinNetwork(CWInterfaceWraper& iface, const WSScanEntry& netwo
         if (++attempts < 3)
             continue;
         BriskenAlertRequest alert;
-        alert.messageText = fill(text("ERROR_ASSOCIATE_ALERT_CAPTION_TEMPLATE", "Error associate to network %@(%@):"),
+        alert.messageText = fill(localized("ERROR_ASSOCIATE_ALERT_CAPTION_TEMPLATE", "Error associate to network %@(%@):"),
                                  {ssid, network.bssid});
-        alert.informativeText = text("DgBox_ActiveScanConnectError_Message",
+        alert.informativeText = localized("DgBox_ActiveScanConnectError_Message",
                                      "Active scan data cannot be retrieved due to connection failure.");
-        alert.buttons = {text("DgBox_ActiveScanConnectError_Confirm", "Reconnect"),
-                         text("EXCLUDE_NETWORK_BUTTON_STR", "Exclude this network"), text("SKIP_BUTTON_STR", "Skip")};
+        alert.buttons = {localized("DgBox_ActiveScanConnectError_Confirm", "Reconnect"),
+                         localized("EXCLUDE_NETWORK_BUTTON_STR", "Exclude this network"), localized("SKIP_BUTTON_STR", "Skip")};
         const int answer = runBriskenAlert(alert);
         if (answer == 0) {
             attempts = 0;

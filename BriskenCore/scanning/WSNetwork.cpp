@@ -29,11 +29,11 @@ std::mutex& cacheLockFor(const void* record)
 
 namespace {
 
-constexpr double kFloor = WSNetwork::kSignalFloor;
+constexpr double kNetworkFloor = WSNetwork::kSignalFloor;
 
 double orFloor(std::optional<double> value)
 {
-    return value.value_or(kFloor);
+    return value.value_or(kNetworkFloor);
 }
 
 double orZero(std::optional<double> value)
@@ -113,8 +113,8 @@ WSNetworkPtr WSNetwork::networkWithNetwork(const WSScanEntry& entry)
     network->securityModes_ = secModesOfNetwotk(entry);
     network->phyModes_ = phyModesForNetwork(entry);
     network->channel_ = entry.channel;
-    network->rssi_ = entry.rssi >= 0 ? kFloor : double(entry.rssi);
-    network->noise_ = (!entry.noise || *entry.noise >= 0) ? kFloor : double(*entry.noise);
+    network->rssi_ = entry.rssi >= 0 ? kNetworkFloor : double(entry.rssi);
+    network->noise_ = (!entry.noise || *entry.noise >= 0) ? kNetworkFloor : double(*entry.noise);
     if (!entry.informationElements.isNull())
         network->ieData_ = entry.informationElements;
     network->isIBSS_ = entry.isIBSS();
@@ -595,13 +595,13 @@ std::optional<double> WSNetwork::rssiToNoise() const
         return std::nullopt;
     double noise = noise_.value_or(0.0);
     if (noise == 0.0)
-        noise = kFloor;
-    return std::max(*rssi_, kFloor) - std::max(noise, kFloor);
+        noise = kNetworkFloor;
+    return std::max(*rssi_, kNetworkFloor) - std::max(noise, kNetworkFloor);
 }
 
 double WSNetwork::rssiToInterference() const
 {
-    return std::max(orFloor(rssi_), kFloor) - std::max(orFloor(maxInterferenceRSSI_), kFloor);
+    return std::max(orFloor(rssi_), kNetworkFloor) - std::max(orFloor(maxInterferenceRSSI_), kNetworkFloor);
 }
 
 std::optional<double> WSNetwork::maxSNR() const
@@ -816,7 +816,7 @@ WSVectorArray WSNetwork::segmentsForValue(double level, WSValueSelector selector
         const WSNetwork* record = asNetwork(vertices[i]->value());
         const auto value = record ? record->valueForSelector(selector) : std::nullopt;
         numbers[i] = WSPointWithValue::pointWithXYValue(vertices[i]->x(), vertices[i]->y(),
-                                                        WSMathNumber::numberWithDouble(value.value_or(kFloor)));
+                                                        WSMathNumber::numberWithDouble(value.value_or(kNetworkFloor)));
     }
     return WSMathNumber::segmentsForLevel(level, numbers[0], numbers[1], numbers[2]);
 }
