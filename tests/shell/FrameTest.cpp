@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -253,9 +254,13 @@ TEST_F(Frame, StartScreenNoticeWrapsWhole)
     window()->segmentedControlMainNavigation->segmentButton(1)->click();
     QWidget* view = placeholder->surveyMainView();
     ASSERT_TRUE(turnEventsUntil([&] { return view->isVisible(); }));
-    auto* button = view->findChild<QPushButton*>(QStringLiteral("buttonStartScreenNewProject"));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    // The first card creates a project; opening it tells what comes.
+    auto* cards = view->findChild<QListView*>(QStringLiteral("collectionViewStartScreen"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_TRUE(turnEventsUntil([&] { return cards->model()->rowCount() > 0; }));
+    const QPoint createCard = cards->visualRect(cards->model()->index(0, 0)).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, createCard);
+    QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, createCard);
     QCoreApplication::processEvents();
     for (const char* name : {"labelStartScreenNotice", "labelStartScreenDescription"}) {
         auto* label = view->findChild<QLabel*>(QLatin1String(name));

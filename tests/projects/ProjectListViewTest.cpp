@@ -1,0 +1,231 @@
+#include "ProjectsTestSupport.h"
+
+#include "BriskenAlert.h"
+#include "projects/ORBriskenProjectListView.h"
+#include "projects/ORStartItemsList.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace projects_test;
+namespace K = ORStartItem;
+using View = ORBriskenProjectListView;
+
+namespace {
+
+class RecordingListDelegate : public ORBriskenProjectListViewDelegate {
+public:
+    void openProjectAtPath(const QString& path) override { opened << path; }
+    void startNewProject() override { ++newProjects; }
+    QStringList opened;
+    int newProjects = 0;
+};
+
+class ProjectListViewTest : public ProjectsFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectsFixture::SetUp();
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
+        BriskenAlertPresenter::setShared(alerts);
+        view = std::make_unique<View>();
+        view->setDelegate(&recorder);
+        view->resize(1100, 760);
+        view->loadStartItemsList();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        BriskenAlertPresenter::setShared(nullptr);
+        ProjectsFixture::TearDown();
+    }
+
+    QStringList titles() const
+    {
+        QStringList result;
+        for (int row = 0; row < view->cardModel()->rowCount(); ++row)
+            result << view->cardModel()->index(row, 0).data().toString();
+        return result;
+    }
+    QModelIndex cardTitled(const QString& title) const
+    {
+        for (int row = 0; row < view->cardModel()->rowCount(); ++row)
+            if (view->cardModel()->index(row, 0).data().toString() == title)
+                return view->cardModel()->index(row, 0);
+        return {};
+    }
+    // Waits for the cards to show exactly these titles (after the create card).
+    bool cardsAre(const QStringList& expected)
+    {
+        return brisken_test::waitUntil([&] { return titles().mid(1) == expected; });
+    }
+    void clickCard(const QModelIndex& card, bool twice = false)
+    {
+        ORCollectionView* cards = view->collectionViewStartScreen();
+        const QPoint at = cards->visualRect(card).center();
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, at);
+    }
+    // The card's menu as a right click shows it; the action of that text is triggered.
+    void chooseFromMenu(const QModelIndex& card, const QString& text)
+    {
+        ORCollectionView* cards = view->collectionViewStartScreen();
+        QMenu* menu = cards->menuAt(cards->visualRect(card).center());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        FAIL() << "no menu item " << text.toStdString();
+    }
+
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
+    RecordingListDelegate recorder;
+    std::unique_ptr<View> view;
+};
+
+} // namespace
+
+TEST_F(ProjectListViewTest, CardsOfTheKindPinnedFirstAndTheSortPullDownOnlyForTwo)
+{
+    ORStartItemsList* list = view->startItems();
+    view->setSort(K::SortByTitle, true);
+    list->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {QStringLiteral("Hall")}));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    EXPECT_TRUE(view->popupButtonStartScreenSortBy()->isHidden());
+    list->addProjectFile(writeProject(file(QStringLiteral("b.brisku")), QStringLiteral("Beta"), {QStringLiteral("Z1"), QStringLiteral("Z2")}));
+    list->addProjectFile(writeProject(file(QStringLiteral("p.briskp")), QStringLiteral("Plan"), {}, 1));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_FALSE(view->popupButtonStartScreenSortBy()->isHidden());
+    EXPECT_EQ(view->cardModel()->index(2, 0).data(View::DescriptionRole).toString().left(8), QStringLiteral("2 zones,"));
+    EXPECT_EQ(view->cardModel()->index(1, 0).data(View::DescriptionRole).toString().left(7), QStringLiteral("1 zone,"));
+
+    // Pin Beta from its menu: first whatever the direction.
+    chooseFromMenu(cardTitled(QStringLiteral("Beta")), QStringLiteral("Pin to top"));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+    view->setSort(K::SortByTitle, false);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+
+    view->setShowSurveyProjects(false);
+    view->setShowPredictiveProjects(true);
+    view->updateStartScreenItems();
+    ASSERT_TRUE(cardsAre({QStringLiteral("Plan")}));
+    EXPECT_TRUE(view->popupButtonStartScreenSortBy()->isHidden());
+    EXPECT_EQ(view->surveyProjectsCount(), 2u);
+    EXPECT_EQ(view->planningProjectsCount(), 1u);
+}
+
+TEST_F(ProjectListViewTest, DoubleClickOpensReturnOnTheCreateCardStartsNew)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    view->startItems()->addProjectFile(a);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    clickCard(cardTitled(QStringLiteral("Alpha")), true);
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return !recorder.opened.isEmpty(); }));
+    EXPECT_EQ(recorder.opened, QStringList {a});
+
+    clickCard(view->cardModel()->index(0, 0));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Return);
+    EXPECT_EQ(recorder.newProjects, 1);
+}
+
+TEST_F(ProjectListViewTest, DeleteAsksThenRemovesTheProjectButNeverASample)
+{
+    const QString sample = writeProject(samples + QStringLiteral("/Tour.brisku"), QStringLiteral("Tour"), {});
+    view->startItems()->reload();
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    view->startItems()->addProjectFile(a);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Tour"), QStringLiteral("Alpha")}));
+
+    clickCard(cardTitled(QStringLiteral("Tour")));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("You cannot delete the sample project."));
+
+    // Cancel first, then confirm.
+    alerts->pushAnswer(1);
+    alerts->pushAnswer(0);
+    clickCard(cardTitled(QStringLiteral("Alpha")));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    EXPECT_TRUE(QFileInfo::exists(a));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Tour")}));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(sample));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Delete Project"));
+}
+
+TEST_F(ProjectListViewTest, ImportCopiesUnderAUniqueNameAndAListedPathOpensItsItem)
+{
+    const QString listed = writeProject(file(QStringLiteral("listed.brisku")), QStringLiteral("Office"), {});
+    view->startItems()->addProjectFile(listed);
+    const QString outside = writeProject(file(QStringLiteral("outside.brisku")), QStringLiteral("office"), {QStringLiteral("Lobby")});
+
+    view->importProjectFromPath(outside);
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::waitUntil([&] {
+        QStringList shown = titles().mid(1);
+        shown.sort();
+        return shown == QStringList {QStringLiteral("Office"), QStringLiteral("office (2)")};
+    }));
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return recorder.opened.size() == 1; }));
+    const QString copy = recorder.opened.first();
+    EXPECT_TRUE(K::isInsideFolder(copy, BriskenSurveyProjectData::surveyProjectsFolder()));
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(copy)->projectName(), QStringLiteral("office (2)"));
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(outside)->projectName(), QStringLiteral("office"));
+
+    // The listed project, and its backup copy, open the listed item without a new copy.
+    const QString backup = view->startItems()->itemForPath(listed)->value(K::kBackupPath).toString();
+    for (const QString& path : {listed, backup}) {
+        recorder.opened.clear();
+        view->importProjectFromPath(path);
+        view->waitUntilIdle();
+        ASSERT_TRUE(brisken_test::waitUntil([&] { return recorder.opened.size() == 1; }));
+        EXPECT_EQ(recorder.opened.first(), listed);
+    }
+    EXPECT_EQ(view->startItems()->items().size(), 2);
+
+    // A file that is not a project: an alert, and no copy left behind.
+    const QString junk = file(QStringLiteral("junk.brisku"));
+    QFile out(junk);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not a project");
+    out.close();
+    const qsizetype before = QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size();
+    view->importProjectFromPath(junk);
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return !alerts->shownAlerts().empty(); }));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("The project could not be imported"));
+    EXPECT_EQ(QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size(), before);
+}
+
+TEST_F(ProjectListViewTest, RenameInPlaceAndDuplicateFromTheMenu)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    view->startItems()->addProjectFile(a);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+
+    chooseFromMenu(cardTitled(QStringLiteral("Alpha")), QStringLiteral("Rename"));
+    auto* editor = view->findChild<QLineEdit*>(QStringLiteral("textFieldStartScreenCardName"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Gamma"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Gamma")}));
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(a)->projectName(), QStringLiteral("Gamma"));
+
+    chooseFromMenu(cardTitled(QStringLiteral("Gamma")), QStringLiteral("Duplicate"));
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return titles().contains(QStringLiteral("Gamma (copy)")); }));
+    const QString copy = view->cardModel()->index(titles().indexOf(QStringLiteral("Gamma (copy)")), 0).data(View::PathRole).toString();
+    EXPECT_NE(copy, a);
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(copy)->projectName(), QStringLiteral("Gamma (copy)"));
+}
