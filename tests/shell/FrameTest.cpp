@@ -2,6 +2,9 @@
 #include "TestSupport.h"
 
 #include "BriskenAlert.h"
+#include "BriskenMapImage.h"
+#include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
 #include "CWInterfaceWraper.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
@@ -14,6 +17,7 @@
 #include "shell/BriskenMainWindow.h"
 #include "shell/BriskenPreferencesWindow.h"
 #include "shell/BriskenSurveyPlaceholder.h"
+#include "projects/ORStartItemsList.h"
 #include "shell/ORBriskenAboutWindow.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
 
@@ -286,6 +290,45 @@ TEST_F(Frame, ImportInTheScannerModeShowsItsNotice)
     QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(alerts->shownAlerts().size(), 1u);
     EXPECT_TRUE(placeholder->noticeText().contains(chosenFile));
+}
+
+TEST_F(Frame, TypingInTheToolbarSearchFieldFiltersTheStartScreenCards)
+{
+    start();
+    // Two listed survey projects; only one has a zone whose name holds "lobb".
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("filter"));
+    for (const auto& [name, zone] : {std::pair {QStringLiteral("Filter North"), QStringLiteral("Lobby")},
+                                     std::pair {QStringLiteral("Filter South"), QStringLiteral("Roof")}}) {
+        auto project = BriskenSurveyProjectData::create();
+        project->setProjectName(name);
+        auto z = BriskenSurveyZone::create();
+        z->setName(zone);
+        QImage map(32, 24, QImage::Format_RGB32);
+        map.fill(Qt::gray);
+        z->setMapImage(BriskenMapImage::imageWithBitmap(map, QSizeF(32, 24)));
+        z->setScale(25.0);
+        project->addZone(z);
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".brisku");
+        ASSERT_TRUE(project->saveProjectToPath(path));
+        placeholder->projectListView()->startItems()->addProjectFile(path);
+    }
+    window()->segmentedControlMainNavigation->segmentButton(1)->click();
+    QAbstractItemModel* model = static_cast<QListView*>(placeholder->collectionViewStartScreen())->model();
+    ASSERT_NE(model, nullptr);
+    auto shown = [&] {
+        QStringList titles;
+        for (int row = 0; row < model->rowCount(); ++row)
+            titles << model->index(row, 0).data().toString();
+        return titles;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
+    ORSearchField* field = window()->searchFieldButtonSurveyStartScreen;
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("LOBB"));
+    ASSERT_TRUE(waitUntil([&] { return !shown().contains(QStringLiteral("Filter South")); }));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Filter North")));
+    field->clear();
+    EXPECT_TRUE(waitUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
 }
 
 // ---- the toolbar's mode control
