@@ -130,6 +130,11 @@ AppDelegate::~AppDelegate()
     delete windowPreferences_.data();
 }
 
+QWidget* AppDelegate::mainWindowView() const
+{
+    return window_;
+}
+
 quint64 AppDelegate::surveyMode() const
 {
     return projects_ ? projects_->surveyMode() : 0;
