@@ -10,8 +10,6 @@
 
 namespace ORStartItem {
 
-namespace {
-
 QString realPath(const QString& path)
 {
     if (path.isEmpty())
@@ -20,6 +18,8 @@ QString realPath(const QString& path)
     const QString canonical = info.exists() ? info.canonicalFilePath() : QString();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
+
+namespace {
 
 int compareDates(const QVariant& a, const QVariant& b)
 {

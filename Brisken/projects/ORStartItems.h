@@ -67,6 +67,8 @@ QString uniqueCopyProjectName(const QVariantList& items, const QString& name, in
 // Whether `path` names something inside `folder` (real paths, on a folder boundary); a path
 // equal to the folder itself is not inside.
 bool isInsideFolder(const QString& path, const QString& folder);
+// The real path of a file (links and ".." resolved when it exists, else cleaned).
+QString realPath(const QString& path);
 // The index of the item whose project or backup path equals `path` exactly (real paths), or -1.
 qsizetype indexOfPath(const QVariantList& items, const QString& path);
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cstdio>
 
@@ -137,6 +138,7 @@ void ORStartItemsList::reload()
     }
     bool changedOnDisk = false;
     QVariantList kept;
+    QSet<QString> keptPaths;
     const QVariantList previous = items_;
     for (const QVariant& v : read.value_or(QVariantList())) {
         const QVariantMap item = v.toMap();
@@ -151,10 +153,13 @@ void ORStartItemsList::reload()
             changedOnDisk = true;
             continue;
         }
-        if (indexOfPath(kept, p) >= 0) {
+        // One item a project: a second item of the same file is dropped.
+        const QString real = realPath(p);
+        if (keptPaths.contains(real)) {
             changedOnDisk = true;
             continue;
         }
+        keptPaths.insert(real);
         if (auto migrated = migratedBuildingNames(item)) {
             kept.append(*migrated);
             changedOnDisk = true;
