@@ -63,7 +63,7 @@ protected:
     // Waits for the cards to show exactly these titles (after the create card).
     bool cardsAre(const QStringList& expected)
     {
-        return brisken_test::waitUntil([&] { return titles().mid(1) == expected; });
+        return brisken_test::turnEventsUntil([&] { return titles().mid(1) == expected; });
     }
     void clickCard(const QModelIndex& card, bool twice = false)
     {
@@ -129,7 +129,7 @@ TEST_F(ProjectListViewTest, DoubleClickOpensReturnOnTheCreateCardStartsNew)
     view->startItems()->addProjectFile(a);
     ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
     clickCard(cardTitled(QStringLiteral("Alpha")), true);
-    ASSERT_TRUE(brisken_test::waitUntil([&] { return !recorder.opened.isEmpty(); }));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !recorder.opened.isEmpty(); }));
     EXPECT_EQ(recorder.opened, QStringList {a});
 
     clickCard(view->cardModel()->index(0, 0));
@@ -171,12 +171,12 @@ TEST_F(ProjectListViewTest, ImportCopiesUnderAUniqueNameAndAListedPathOpensItsIt
 
     view->importProjectFromPath(outside);
     view->waitUntilIdle();
-    ASSERT_TRUE(brisken_test::waitUntil([&] {
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
         QStringList shown = titles().mid(1);
         shown.sort();
         return shown == QStringList {QStringLiteral("Office"), QStringLiteral("office (2)")};
     }));
-    ASSERT_TRUE(brisken_test::waitUntil([&] { return recorder.opened.size() == 1; }));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return recorder.opened.size() == 1; }));
     const QString copy = recorder.opened.first();
     EXPECT_TRUE(K::isInsideFolder(copy, BriskenSurveyProjectData::surveyProjectsFolder()));
     EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(copy)->projectName(), QStringLiteral("office (2)"));
@@ -188,7 +188,7 @@ TEST_F(ProjectListViewTest, ImportCopiesUnderAUniqueNameAndAListedPathOpensItsIt
         recorder.opened.clear();
         view->importProjectFromPath(path);
         view->waitUntilIdle();
-        ASSERT_TRUE(brisken_test::waitUntil([&] { return recorder.opened.size() == 1; }));
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return recorder.opened.size() == 1; }));
         EXPECT_EQ(recorder.opened.first(), listed);
     }
     EXPECT_EQ(view->startItems()->items().size(), 2);
@@ -202,7 +202,7 @@ TEST_F(ProjectListViewTest, ImportCopiesUnderAUniqueNameAndAListedPathOpensItsIt
     const qsizetype before = QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size();
     view->importProjectFromPath(junk);
     view->waitUntilIdle();
-    ASSERT_TRUE(brisken_test::waitUntil([&] { return !alerts->shownAlerts().empty(); }));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
     EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("The project could not be imported"));
     EXPECT_EQ(QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size(), before);
 }
@@ -224,7 +224,7 @@ TEST_F(ProjectListViewTest, RenameInPlaceAndDuplicateFromTheMenu)
 
     chooseFromMenu(cardTitled(QStringLiteral("Gamma")), QStringLiteral("Duplicate"));
     view->waitUntilIdle();
-    ASSERT_TRUE(brisken_test::waitUntil([&] { return titles().contains(QStringLiteral("Gamma (copy)")); }));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return titles().contains(QStringLiteral("Gamma (copy)")); }));
     const QString copy = view->cardModel()->index(titles().indexOf(QStringLiteral("Gamma (copy)")), 0).data(View::PathRole).toString();
     EXPECT_NE(copy, a);
     EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(copy)->projectName(), QStringLiteral("Gamma (copy)"));

@@ -235,7 +235,7 @@ TEST_F(StartItemsListTest, WatcherReloadsOnceForAnotherWriterAndNeverForItsOwn)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(ORStartItemsFile::toXml(items));
         ASSERT_TRUE(out.commit());
-        ASSERT_TRUE(brisken_test::waitUntil([&] { return K::name(list.items().first().toMap()) == name; })) << round;
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return K::name(list.items().first().toMap()) == name; })) << round;
         EXPECT_EQ(list.externalReloadCount(), round);
         // Own writes after it cause nothing.
         list.setFavorite(list.items().first().toMap(), round % 2 == 0);

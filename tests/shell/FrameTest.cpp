@@ -321,14 +321,14 @@ TEST_F(Frame, TypingInTheToolbarSearchFieldFiltersTheStartScreenCards)
             titles << model->index(row, 0).data().toString();
         return titles;
     };
-    ASSERT_TRUE(waitUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
     ORSearchField* field = window()->searchFieldButtonSurveyStartScreen;
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClicks(field, QStringLiteral("LOBB"));
-    ASSERT_TRUE(waitUntil([&] { return !shown().contains(QStringLiteral("Filter South")); }));
+    ASSERT_TRUE(turnEventsUntil([&] { return !shown().contains(QStringLiteral("Filter South")); }));
     EXPECT_TRUE(shown().contains(QStringLiteral("Filter North")));
     field->clear();
-    EXPECT_TRUE(waitUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
+    EXPECT_TRUE(turnEventsUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
 }
 
 // ---- the toolbar's mode control
