@@ -438,36 +438,31 @@ QVariantMap ORStartItemsList::rename(const QVariantMap& item, const QString& typ
         emit changed();
         return item;
     }
-    BriskenError error;
-    QDateTime modified;
-    const bool ok = kind(item) == 1
-                        ? BriskenPredictiveProjectData::renameProjectOnPath(path(item), unique, &error, &modified)
-                        : BriskenSurveyProjectData::renameProjectOnPath(path(item), unique, &error, &modified);
-    QVariantMap stored = item;
-    if (ok) {
-        stored.insert(kProjectName, unique);
-        if (modified.isValid())
-            stored.insert(kProjectModifiedDate, modified);
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        stored = storeItem(stored, true);
-        save();
-    }
-    emit changed();
-    return stored;
+    return applyFileEdit(item, kProjectName, unique, [](const QString& file, int k, const QString& value, BriskenError* error, QDateTime* modified) {
+        return k == 1 ? BriskenPredictiveProjectData::renameProjectOnPath(file, value, error, modified)
+                      : BriskenSurveyProjectData::renameProjectOnPath(file, value, error, modified);
+    });
 }
 
 QVariantMap ORStartItemsList::changeDescription(const QVariantMap& item, const QString& description)
 {
     if (description == item.value(kProjectDescription).toString() || isSample(path(item)))
         return item;
+    return applyFileEdit(item, kProjectDescription, description,
+                         [](const QString& file, int k, const QString& value, BriskenError* error, QDateTime* modified) {
+                             return k == 1 ? BriskenPredictiveProjectData::changeDescriptionOfProjectOnPath(file, value, error, modified)
+                                           : BriskenSurveyProjectData::changeDescriptionOfProjectOnPath(file, value, error, modified);
+                         });
+}
+
+QVariantMap ORStartItemsList::applyFileEdit(const QVariantMap& item, const QString& key, const QString& value,
+                                            const FileEdit& edit)
+{
     BriskenError error;
     QDateTime modified;
-    const bool ok = kind(item) == 1
-                        ? BriskenPredictiveProjectData::changeDescriptionOfProjectOnPath(path(item), description, &error, &modified)
-                        : BriskenSurveyProjectData::changeDescriptionOfProjectOnPath(path(item), description, &error, &modified);
     QVariantMap stored = item;
-    if (ok) {
-        stored.insert(kProjectDescription, description);
+    if (edit(path(item), kind(item), value, &error, &modified)) {
+        stored.insert(key, value);
         if (modified.isValid())
             stored.insert(kProjectModifiedDate, modified);
         std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BriskenError.h"
 #include "ORStartItemsFile.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -75,6 +77,11 @@ signals:
 private:
     void startWatching();
     void fileNotice();
+    // Edits the project file in place; on success the item takes the value under `key` and the
+    // file's new modification date, is backed up and saved. The cards are rebuilt either way.
+    using FileEdit = std::function<bool(const QString& path, int kind, const QString& value, BriskenError* error,
+                                        QDateTime* modified)>;
+    QVariantMap applyFileEdit(const QVariantMap& item, const QString& key, const QString& value, const FileEdit& edit);
     // Replaces the item of the same path (or appends) and backs it up; under the lock.
     QVariantMap storeItem(const QVariantMap& item, bool backup);
 

@@ -275,5 +275,10 @@ TEST_F(StartItemsListTest, RenameChecksNamesOfTheKindAndWritesTheFile)
     // The backup followed the name.
     EXPECT_TRUE(item.value(K::kBackupPath).toString().endsWith(QStringLiteral("/SurveyProjects/OFFICE.brisku")));
     EXPECT_FALSE(QFileInfo::exists(ORProjectBackups::folderForKind(0) + QStringLiteral("/Office.brisku")));
+
+    item = list.changeDescription(item, QStringLiteral("North wing"));
+    EXPECT_EQ(item.value(K::kProjectDescription).toString(), QStringLiteral("North wing"));
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(a)->projectDescription(), QStringLiteral("North wing"));
+    EXPECT_EQ(brisken_test::readAll(item.value(K::kBackupPath).toString()), brisken_test::readAll(a));
 }
 
