@@ -8,6 +8,7 @@
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenWorkQueue.h"
+#include "ORBriskenMergeProjectsWindow.h"
 #include "ORStartItems.h"
 #include "ORStartItemsList.h"
 #include "ORStartScreenCardDelegate.h"
@@ -448,6 +449,19 @@ QMenu* ORBriskenProjectListView::collectionViewMenuForItems(ORCollectionView*, c
         QAction* duplicate = cardMenu_->addAction(uiText("SURVEY_MENU_DUPLICATE", "Duplicate"));
         connect(duplicate, &QAction::triggered, this, [this, path = K::path(item)] { duplicateProjectAtPath(path); });
     }
+    QStringList mergeable;
+    for (const QModelIndex& card : projects)
+        if (K::hasMergeableData(card.data(ItemDataRole).toMap()))
+            mergeable << card.data(PathRole).toString();
+    if (projects.size() >= 2) {
+        cardMenu_->addSeparator();
+        QAction* merge = cardMenu_->addAction(uiText("MERGE_PROJECT_MENU_ITEM", "Merge…"));
+        merge->setEnabled(!mergeable.isEmpty());
+        QStringList paths;
+        for (const QModelIndex& card : projects)
+            paths << card.data(PathRole).toString();
+        connect(merge, &QAction::triggered, this, [this, paths] { mergeProjectsAtPaths(paths); });
+    }
     bool removable = false;
     for (const QModelIndex& card : items)
         removable |= card.data(CardKindRole).toInt() == ImportCard
@@ -590,4 +604,80 @@ void ORBriskenProjectListView::duplicateProjectAtPath(const QString& path)
 void ORBriskenProjectListView::backupAllProjects()
 {
     runOnWorker([this] { list_->backupAll(); });
+}
+
+ORBriskenMergeProjectsWindow* ORBriskenProjectListView::mergeWindow() const
+{
+    return qobject_cast<ORBriskenMergeProjectsWindow*>(mergeWindow_.data());
+}
+
+void ORBriskenProjectListView::mergeProjectsAtPaths(const QStringList& paths)
+{
+    bool planning = false;
+    bool anyData = false;
+    for (const QString& path : paths)
+        if (const auto item = list_->itemForPath(path)) {
+            planning |= K::kind(*item) == 1;
+            anyData |= K::hasMergeableData(*item);
+        }
+    if (paths.isEmpty() || !anyData)
+        return;
+    runOnWorker([this, paths, planning] {
+        QList<BriskenSurveyProjectDataPtr> sources;
+        for (const QString& path : paths) {
+            BriskenSurveyProjectDataPtr document;
+            if (planning)
+                document = BriskenPredictiveProjectData::create();
+            else
+                document = BriskenSurveyProjectData::create();
+            // The sources are read only: nothing of the merge writes them.
+            if (!document->loadProjectFromFileOnPath(path)) {
+                showFailure(uiText("START_SCREEN_MERGE_FAILED", "The projects could not be merged"),
+                            document->lastErrStr().isEmpty() ? path : document->lastErrStr());
+                return;
+            }
+            sources << document;
+        }
+        QMetaObject::invokeMethod(this, [this, sources, planning] {
+            const QString name = K::uniqueDefaultMergedProjectName(list_->items(), planning ? 1 : 0);
+            auto validator = [this, planning](const QString& typed) {
+                const int kind = planning ? 1 : 0;
+                return typed.isEmpty() ? K::uniqueDefaultMergedProjectName(list_->items(), kind)
+                                       : K::uniqueProjectName(list_->items(), typed, QString(), kind);
+            };
+            auto* sheet = new ORBriskenMergeProjectsWindow(sources, name, validator, window());
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            mergeWindow_ = sheet;
+            connect(sheet, &QDialog::accepted, this, [this, sheet, sources] {
+                BriskenSurveyProjectDataPtr merged = sheet->mergedProject();
+                if (!merged)
+                    return;
+                // A planning result keeps the catalogues of the project it started from.
+                auto result = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(merged);
+                auto first = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(sources.first());
+                if (result && first) {
+                    result->setWallMaterials(first->wallMaterials());
+                    result->setRouterModels(first->routerModels());
+                }
+                runOnWorker([this, merged] {
+                    const QString path = uniquePathForKind(merged->isPredictiveProject() ? 1 : 0);
+                    if (path.isEmpty() || !merged->saveProjectToPath(path) || !list_->addProjectFile(path)) {
+                        if (!path.isEmpty())
+                            QFile::remove(path);
+                        showFailure(uiText("START_SCREEN_MERGE_FAILED", "The projects could not be merged"),
+                                    merged->lastErrStr());
+                        return;
+                    }
+                    QMetaObject::invokeMethod(this, [this, path] {
+                        rebuildCards();
+                        collection_->clearSelection();
+                        for (int row = 0; row < model_->rowCount(); ++row)
+                            if (model_->index(row, 0).data(PathRole).toString() == path)
+                                collection_->selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Select);
+                    }, Qt::QueuedConnection);
+                });
+            });
+            sheet->open();
+        }, Qt::QueuedConnection);
+    });
 }

@@ -13,7 +13,9 @@
 #include <memory>
 
 class BriskenWorkQueue;
+class ORBriskenMergeProjectsWindow;
 class ORStartItemsList;
+class QDialog;
 class QLabel;
 class QMenu;
 class QStandardItemModel;
@@ -84,6 +86,10 @@ public:
     // Copies a listed project under a copy name and lists the copy.
     void duplicateProjectAtPath(const QString& path);
     void backupAllProjects();
+    // Loads the projects of the paths and opens the merge sheet on them; the merged project is
+    // saved as a new listed project and its card selected.
+    void mergeProjectsAtPaths(const QStringList& paths);
+    ORBriskenMergeProjectsWindow* mergeWindow() const;
     bool isBusy() const { return busy_.load() > 0; }
     // Waits (running events) until no import, duplicate or backup is running; for tests and quit.
     void waitUntilIdle();
@@ -121,6 +127,7 @@ private:
     QToolButton* sortButton_ = nullptr;
     QMenu* sortMenu_ = nullptr;
     QPointer<QMenu> cardMenu_;
+    QPointer<QDialog> mergeWindow_;
     std::unique_ptr<BriskenWorkQueue> worker_;
     std::atomic<int> busy_ {0};
     QString filter_;

@@ -1,10 +1,13 @@
 #include "ProjectsTestSupport.h"
 
 #include "BriskenAlert.h"
+#include "projects/ORBriskenMergeProjectsWindow.h"
 #include "projects/ORBriskenProjectListView.h"
 #include "projects/ORStartItemsList.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -228,4 +231,36 @@ TEST_F(ProjectListViewTest, RenameInPlaceAndDuplicateFromTheMenu)
     const QString copy = view->cardModel()->index(titles().indexOf(QStringLiteral("Gamma (copy)")), 0).data(View::PathRole).toString();
     EXPECT_NE(copy, a);
     EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(copy)->projectName(), QStringLiteral("Gamma (copy)"));
+}
+
+TEST_F(ProjectListViewTest, MergeFromTheMenuListsTheMergedProjectAndLeavesTheSources)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("North"), {QStringLiteral("Lobby"), QStringLiteral("Roof")});
+    const QString b = writeProject(file(QStringLiteral("b.brisku")), QStringLiteral("South"), {QStringLiteral("Lobby")});
+    const QByteArray bytesA = brisken_test::readAll(a);
+    view->startItems()->addProjectFile(a);
+    view->startItems()->addProjectFile(b);
+    view->setSort(K::SortByTitle, true);
+    ASSERT_TRUE(cardsAre({QStringLiteral("North"), QStringLiteral("South")}));
+
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    clickCard(cardTitled(QStringLiteral("North")));
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::ControlModifier, cards->visualRect(cardTitled(QStringLiteral("South"))).center());
+    ASSERT_EQ(cards->selectedItems().size(), 2);
+    chooseFromMenu(cardTitled(QStringLiteral("South")), QStringLiteral("Merge…"));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return view->mergeWindow() && view->mergeWindow()->isVisible(); }));
+    ORBriskenMergeProjectsWindow* sheet = view->mergeWindow();
+    EXPECT_TRUE(sheet->checkBoxMergeSameZones()->isChecked());
+    EXPECT_EQ(sheet->textFieldProjectName()->text(), QStringLiteral("Merged project"));
+    QTest::mouseClick(sheet->buttonMerge(), Qt::LeftButton);
+
+    ASSERT_TRUE(cardsAre({QStringLiteral("Merged project"), QStringLiteral("North"), QStringLiteral("South")}));
+    const QString merged = cardTitled(QStringLiteral("Merged project")).data(View::PathRole).toString();
+    const auto info = BriskenSurveyProjectData::infoForProjectAtPath(merged);
+    ASSERT_TRUE(info);
+    QStringList zones;
+    for (const auto& zone : info->zonesInfo().value_or(BriskenSurveyProjectInfo::ZoneInfoList()))
+        zones << zone->name();
+    EXPECT_EQ(zones, (QStringList {"Lobby", "Roof"}));
+    EXPECT_EQ(brisken_test::readAll(a), bytesA);
 }
