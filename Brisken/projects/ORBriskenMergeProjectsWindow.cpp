@@ -114,10 +114,18 @@ void ORBriskenMergeProjectsWindow::fillTree()
     filling_ = true;
     tree_->clear();
     const auto& groups = merge_->buildingItems();
+    int shownGroups = 0;
+    for (const ORProjectMerge::BuildingItem& group : groups)
+        shownGroups += !(group.isFreeZones() && group.orderedKeys.isEmpty());
     for (int g = 0; g < groups.size(); ++g) {
         const ORProjectMerge::BuildingItem& group = groups[g];
         if (group.isFreeZones() && group.orderedKeys.isEmpty())
             continue;
+        // Only free zones: no group headers, the rows speak for themselves.
+        if (shownGroups < 2 && group.isFreeZones()) {
+            addZoneRows(g, group);
+            continue;
+        }
         auto* header = new QTreeWidgetItem(tree_);
         header->setFirstColumnSpanned(false);
         QFont bold = header->font(0);
@@ -134,38 +142,43 @@ void ORBriskenMergeProjectsWindow::fillTree()
             header->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             header->setCheckState(0, group.checked ? Qt::Checked : Qt::Unchecked);
         }
-        QStringList shownKeys;
-        for (const QString& key : group.orderedKeys) {
-            const auto& zones = group.zoneItems[key];
-            for (int i = 0; i < zones.size(); ++i) {
-                const ORProjectMerge::ZoneItem& zone = zones[i];
-                auto* row = new QTreeWidgetItem(tree_);
-                row->setText(0, QStringLiteral("%1 — %2").arg(zone.zone->name(), zone.projectName));
-                row->setIcon(0, QPixmap::fromImage(ORProjectMerge::previewImageForZone(zone.zone, QSize(55, 44))));
-                // Folded zones show their destination once, on the first checked row of the key.
-                bool showDestination = zone.checked;
-                if (group.isFreeZones() && merge_->foldIdenticalZones()) {
-                    showDestination = zone.checked && !shownKeys.contains(key);
-                    if (showDestination)
-                        shownKeys << key;
-                }
-                if (!group.isFreeZones() && !group.checked)
-                    showDestination = false;
-                row->setText(1, showDestination ? zone.fixedName : QString());
-                row->setData(0, kMergeGroupRole, g);
-                if (group.isFreeZones()) {
-                    row->setData(0, kMergeKeyRole, key);
-                    row->setData(0, kMergeIndexRole, i);
-                    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-                    row->setCheckState(0, zone.checked ? Qt::Checked : Qt::Unchecked);
-                } else {
-                    row->setFlags(Qt::ItemIsEnabled);
-                }
-            }
-        }
+        addZoneRows(g, group);
     }
     mergeButton_->setEnabled(merge_->canMerge());
     filling_ = false;
+}
+
+void ORBriskenMergeProjectsWindow::addZoneRows(int g, const ORProjectMerge::BuildingItem& group)
+{
+    QStringList shownKeys;
+    for (const QString& key : group.orderedKeys) {
+        const auto& zones = group.zoneItems[key];
+        for (int i = 0; i < zones.size(); ++i) {
+            const ORProjectMerge::ZoneItem& zone = zones[i];
+            auto* row = new QTreeWidgetItem(tree_);
+            row->setText(0, QStringLiteral("%1 — %2").arg(zone.zone->name(), zone.projectName));
+            row->setIcon(0, QPixmap::fromImage(ORProjectMerge::previewImageForZone(zone.zone, QSize(55, 44))));
+            // Folded zones show their destination once, on the first checked row of the key.
+            bool showDestination = zone.checked;
+            if (group.isFreeZones() && merge_->foldIdenticalZones()) {
+                showDestination = zone.checked && !shownKeys.contains(key);
+                if (showDestination)
+                    shownKeys << key;
+            }
+            if (!group.isFreeZones() && !group.checked)
+                showDestination = false;
+            row->setText(1, showDestination ? zone.fixedName : QString());
+            row->setData(0, kMergeGroupRole, g);
+            if (group.isFreeZones()) {
+                row->setData(0, kMergeKeyRole, key);
+                row->setData(0, kMergeIndexRole, i);
+                row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                row->setCheckState(0, zone.checked ? Qt::Checked : Qt::Unchecked);
+            } else {
+                row->setFlags(Qt::ItemIsEnabled);
+            }
+        }
+    }
 }
 
 void ORBriskenMergeProjectsWindow::onMerge()

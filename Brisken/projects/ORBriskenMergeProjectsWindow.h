@@ -38,6 +38,7 @@ public:
 
 private:
     void fillTree();
+    void addZoneRows(int groupIndex, const ORProjectMerge::BuildingItem& group);
     void onMerge();
 
     std::unique_ptr<ORProjectMerge> merge_;

@@ -2,6 +2,7 @@
 #include "BriskenMapImage.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
+#include "ORBriskenMergeProjectsWindow.h"
 #include "ORBriskenProjectListView.h"
 #include "ORStartItemsList.h"
 #include "support/BriskenProjectsHost.h"
@@ -42,7 +43,7 @@ QImage floorPlan(quint32 seed, QSize size = QSize(900, 600))
     return plan;
 }
 
-QString writeSampleProject(const QString& name, const QStringList& zones, quint32 seed)
+QString writeSampleProject(const QString& name, const QStringList& zones, quint32 seed, bool shared = false)
 {
     auto project = BriskenSurveyProjectData::create();
     project->setProjectName(name);
@@ -52,6 +53,9 @@ QString writeSampleProject(const QString& name, const QStringList& zones, quint3
         zone->setName(zones[i]);
         zone->setMapImage(BriskenMapImage::imageWithBitmap(floorPlan(seed + quint32(i))));
         zone->setScale(40.0);
+        // A shared plan: the same zone surveyed in two copies of a project.
+        if (shared)
+            zone->setMapGuid(QStringLiteral("PLAN-") + zones[i]);
         project->addZone(zone);
     }
     const QString path = BriskenSurveyProjectData::uniqueProjectPath();
@@ -93,5 +97,28 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
         app.setCurrentMode(1);
         context.settle(400);
         context.grab(main, QStringLiteral("projects-start-screen"));
+    });
+
+    registry.add(QStringLiteral("projects-merge-sheet"), [](BriskenScreenshotContext& context) {
+        BriskenScreenshotProgram& app = context.app();
+        BriskenProjectsHost* host = app.projectsHost();
+        auto* browser = host && host->surveyMainView() ? host->surveyMainView()->findChild<ORBriskenProjectListView*>() : nullptr;
+        if (!browser)
+            return;
+        // Two surveys of the same building on different days, and a lab of its own.
+        const QString monday = writeSampleProject(QStringLiteral("Clinic Monday"), {QStringLiteral("Reception"), QStringLiteral("Ward A")}, 21, true);
+        const QString tuesday = writeSampleProject(QStringLiteral("Clinic Tuesday"), {QStringLiteral("Reception"), QStringLiteral("Ward B")}, 21, true);
+        for (const QString& path : {monday, tuesday})
+            browser->startItems()->addProjectFile(path);
+        app.setCurrentMode(1);
+        context.settle(200);
+        browser->mergeProjectsAtPaths({monday, tuesday});
+        for (int i = 0; i < 100 && !(browser->mergeWindow() && browser->mergeWindow()->isVisible()); ++i)
+            context.settle(50);
+        if (ORBriskenMergeProjectsWindow* sheet = browser->mergeWindow()) {
+            context.settle(200);
+            context.grab(sheet, QStringLiteral("projects-merge-sheet"));
+            sheet->reject();
+        }
     });
 }
