@@ -12,7 +12,9 @@
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QStandardPaths>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace projects_test;
 namespace K = ORStartItem;
@@ -263,4 +265,64 @@ TEST_F(ProjectListViewTest, MergeFromTheMenuListsTheMergedProjectAndLeavesTheSou
         zones << zone->name();
     EXPECT_EQ(zones, (QStringList {"Lobby", "Roof"}));
     EXPECT_EQ(brisken_test::readAll(a), bytesA);
+}
+
+TEST_F(ProjectListViewTest, RecentDocumentsOfOurKindsAreOfferedUntilTheirCardIsRemoved)
+{
+    const QString ours = writeProject(file(QStringLiteral("Branch.brisku")), QStringLiteral("Branch"), {});
+    const QString pdf = file(QStringLiteral("Plan.pdf"));
+    QFile(pdf).open(QIODevice::WriteOnly);
+    const QString xbel = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("recently-used.xbel"));
+    QDir().mkpath(QFileInfo(xbel).absolutePath());
+    QFile out(xbel);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QStringLiteral("<?xml version=\"1.0\"?><xbel version=\"1.0\">"
+                             "<bookmark href=\"%1\"/><bookmark href=\"%2\"/><bookmark href=\"%3\"/></xbel>")
+                  .arg(QUrl::fromLocalFile(ours).toString(), QUrl::fromLocalFile(pdf).toString(),
+                       QUrl::fromLocalFile(file(QStringLiteral("gone.briskp"))).toString())
+                  .toUtf8());
+    out.close();
+
+    // The desktop's list is read once, on the first start after it exists.
+    BriskenDefaults::standard().remove(QStringLiteral("BriskenRecentProjectsToImport"));
+    view->updateStartScreenItems();
+    ASSERT_TRUE(cardsAre({QStringLiteral("Branch")}));
+    EXPECT_EQ(view->cardModel()->index(1, 0).data(View::CardKindRole).toInt(), int(View::ImportCard));
+    // The filter applies to the file name.
+    view->setFilterString(QStringLiteral("bran"));
+    view->updateStartScreenItems();
+    ASSERT_TRUE(cardsAre({QStringLiteral("Branch")}));
+    view->setFilterString(QStringLiteral("zzz"));
+    view->updateStartScreenItems();
+    ASSERT_TRUE(cardsAre({}));
+    view->setFilterString(QString());
+    view->updateStartScreenItems();
+
+    // Removing the suggestion deletes no file, and it does not come back.
+    alerts->pushAnswer(0);
+    clickCard(cardTitled(QStringLiteral("Branch")));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    ASSERT_TRUE(cardsAre({}));
+    EXPECT_TRUE(QFileInfo::exists(ours));
+    View again;
+    again.rebuildCards();
+    EXPECT_EQ(again.cardModel()->rowCount(), 1);
+}
+
+TEST_F(ProjectListViewTest, BackupAllWritesOnlyStaleBackups)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    const QString sample = writeProject(samples + QStringLiteral("/Tour.brisku"), QStringLiteral("Tour"), {});
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenBackupProjects"), false);
+    view->startItems()->reload();
+    view->startItems()->addProjectFile(a);
+    EXPECT_FALSE(view->startItems()->itemForPath(a)->contains(K::kBackupPath));
+    // Switched on in the preferences: every listed project gets its backup, the sample none.
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenBackupProjects"), true);
+    view->backupAllProjects();
+    view->waitUntilIdle();
+    const QString backup = view->startItems()->itemForPath(a)->value(K::kBackupPath).toString();
+    EXPECT_EQ(brisken_test::readAll(backup), brisken_test::readAll(a));
+    EXPECT_FALSE(view->startItems()->itemForPath(sample)->contains(K::kBackupPath));
+    EXPECT_EQ(view->startItems()->backupAll(), 0);
 }
