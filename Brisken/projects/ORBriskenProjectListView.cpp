@@ -128,6 +128,11 @@ ORBriskenProjectListView::ORBriskenProjectListView(QWidget* parent)
             return;
         list_->rename(item, name, [](const QString& suggestion) { return showNameIsTakenAlertChangeWithName(suggestion); });
     });
+    cards->setPinHandler([this](const QModelIndex& card) {
+        const QVariantMap item = card.data(ItemDataRole).toMap();
+        if (!item.isEmpty())
+            list_->setFavorite(item, !K::isFavorite(item));
+    });
     collection_->setItemDelegate(cards);
     auto* cardsRow = new QHBoxLayout;
     cardsRow->setContentsMargins(96 - ORStartScreenCardDelegate::kGap / 2, 0, 96 - ORStartScreenCardDelegate::kGap / 2, 20);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -106,7 +107,7 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
 
     // The pin: always on a pinned card, on hover for the others.
     if (kind == View::ProjectCard && (index.data(View::FavoriteRole).toBool() || hovered)) {
-        const QRectF pin(card.x() + 8, card.y() + 8, 26, 26);
+        const QRectF pin(pinRect(option.rect));
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(255, 255, 255, 220));
         painter->drawEllipse(pin);
@@ -146,4 +147,26 @@ void ORStartScreenCardDelegate::updateEditorGeometry(QWidget* editor, const QSty
 {
     const QRect card = cardRect(option);
     editor->setGeometry(card.x() + 6, card.y() + kPictureHeight + 6, kCardWidth - 12, 26);
+}
+
+QRect ORStartScreenCardDelegate::pinRect(const QRect& cell)
+{
+    QStyleOptionViewItem option;
+    option.rect = cell;
+    const QRect card = cardRect(option);
+    return QRect(card.x() + 8, card.y() + 8, 26, 26);
+}
+
+bool ORStartScreenCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index)
+{
+    if (event->type() == QEvent::MouseButtonRelease && pin_
+        && index.data(ORBriskenProjectListView::CardKindRole).toInt() == ORBriskenProjectListView::ProjectCard) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && pinRect(option.rect).contains(mouse->position().toPoint())) {
+            pin_(index);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

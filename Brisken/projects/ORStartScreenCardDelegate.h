@@ -20,6 +20,11 @@ public:
     using RenameHandler = std::function<void(const QModelIndex&, const QString&)>;
     explicit ORStartScreenCardDelegate(QObject* parent = nullptr);
     void setRenameHandler(RenameHandler handler) { rename_ = std::move(handler); }
+    // A click on a project card's pin (its top-left corner).
+    using PinHandler = std::function<void(const QModelIndex&)>;
+    void setPinHandler(PinHandler handler) { pin_ = std::move(handler); }
+    // Where the pin of the card in `cell` is drawn and clicked.
+    static QRect pinRect(const QRect& cell);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -27,6 +32,8 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
     // The card picture of a stored composite for a project of `zones` zones (cached).
     QImage cardPicture(const QString& thumbnailPath, int zones) const;
@@ -35,6 +42,7 @@ public:
 
 private:
     RenameHandler rename_;
+    PinHandler pin_;
     mutable QCache<QString, QImage> pictures_;
     mutable int decoded_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "BriskenAlert.h"
 #include "projects/ORBriskenMergeProjectsWindow.h"
 #include "projects/ORBriskenProjectListView.h"
+#include "projects/ORStartScreenCardDelegate.h"
 #include "projects/ORStartItemsList.h"
 
 #include <QAction>
@@ -325,4 +326,20 @@ TEST_F(ProjectListViewTest, BackupAllWritesOnlyStaleBackups)
     EXPECT_EQ(brisken_test::readAll(backup), brisken_test::readAll(a));
     EXPECT_FALSE(view->startItems()->itemForPath(sample)->contains(K::kBackupPath));
     EXPECT_EQ(view->startItems()->backupAll(), 0);
+}
+
+TEST_F(ProjectListViewTest, ClickingTheStarPinsAndUnpins)
+{
+    view->setSort(K::SortByTitle, true);
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {}));
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("b.brisku")), QStringLiteral("Beta"), {}));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    const QPoint star = ORStartScreenCardDelegate::pinRect(cards->visualRect(cardTitled(QStringLiteral("Beta")))).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, star);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+    EXPECT_TRUE(cardTitled(QStringLiteral("Beta")).data(View::FavoriteRole).toBool());
+    const QPoint again = ORStartScreenCardDelegate::pinRect(cards->visualRect(cardTitled(QStringLiteral("Beta")))).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, again);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 }
