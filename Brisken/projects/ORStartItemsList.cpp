@@ -401,21 +401,18 @@ int ORStartItemsList::removeItems(const QStringList& paths)
 
 QVariantMap ORStartItemsList::setFavorite(const QVariantMap& item, bool favorite)
 {
-    QVariantMap stored = item;
-    stored.insert(kProjectFavorites, favorite);
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        stored = storeItem(stored, false);
-        save();
-    }
-    emit changed();
-    return stored;
+    return setItemValue(item, kProjectFavorites, favorite);
 }
 
 QVariantMap ORStartItemsList::setSkipUpdateVersion(const QVariantMap& item, qint64 version)
 {
+    return setItemValue(item, kProjectSkipUpdateVersion, version);
+}
+
+QVariantMap ORStartItemsList::setItemValue(const QVariantMap& item, const QString& key, const QVariant& value)
+{
     QVariantMap stored = item;
-    stored.insert(kProjectSkipUpdateVersion, version);
+    stored.insert(key, value);
     {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         stored = storeItem(stored, false);

@@ -77,6 +77,8 @@ signals:
 private:
     void startWatching();
     void fileNotice();
+    // A key of the item only (no file edit, no backup), saved.
+    QVariantMap setItemValue(const QVariantMap& item, const QString& key, const QVariant& value);
     // Edits the project file in place; on success the item takes the value under `key` and the
     // file's new modification date, is backed up and saved. The cards are rebuilt either way.
     using FileEdit = std::function<bool(const QString& path, int kind, const QString& value, BriskenError* error,
