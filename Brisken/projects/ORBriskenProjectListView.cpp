@@ -23,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QThread>
@@ -138,6 +140,29 @@ ORBriskenProjectListView::ORBriskenProjectListView(QWidget* parent)
     cardsRow->setContentsMargins(96 - ORStartScreenCardDelegate::kGap / 2, 0, 96 - ORStartScreenCardDelegate::kGap / 2, 20);
     cardsRow->addWidget(collection_);
     layout->addLayout(cardsRow, 1);
+
+    // One sheet for every piece of work on the worker: what runs, a busy bar and Cancel.
+    progressSheet_ = new QFrame(this);
+    progressSheet_->setObjectName(QStringLiteral("progressSheet"));
+    static_cast<QFrame*>(progressSheet_)->setFrameShape(QFrame::StyledPanel);
+    auto* sheetRow = new QHBoxLayout(progressSheet_);
+    progressTitle_ = new QLabel(progressSheet_);
+    progressTitle_->setTextFormat(Qt::PlainText);
+    auto* bar = new QProgressBar(progressSheet_);
+    bar->setRange(0, 0);
+    bar->setMaximumWidth(200);
+    cancelButton_ = new QPushButton(uiText("Reporter_Button_Cancel", "Cancel"), progressSheet_);
+    cancelButton_->setObjectName(QStringLiteral("buttonCancelImportSheet"));
+    sheetRow->addWidget(progressTitle_, 1);
+    sheetRow->addWidget(bar);
+    sheetRow->addWidget(cancelButton_);
+    progressSheet_->hide();
+    layout->addWidget(progressSheet_);
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        cancelled_.store(true);
+        cancelButton_->setEnabled(false);
+    });
+    connect(this, &ORBriskenProjectListView::busyChanged, this, [this](bool busy) { progressSheet_->setVisible(busy); });
     connect(collection_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& card) { activate(card); });
     connect(list_, &ORStartItemsList::changed, this, [this] { updateStartScreenItems(); }, Qt::QueuedConnection);
 
@@ -489,10 +514,14 @@ QMenu* ORBriskenProjectListView::collectionViewMenuForItems(ORCollectionView*, c
 
 // ---- work on the worker
 
-void ORBriskenProjectListView::runOnWorker(std::function<void()> work)
+void ORBriskenProjectListView::runOnWorker(std::function<void()> work, const QString& title)
 {
-    if (busy_.fetch_add(1) == 0)
+    progressTitle_->setText(title);
+    if (busy_.fetch_add(1) == 0) {
+        cancelled_.store(false);
+        cancelButton_->setEnabled(true);
         emit busyChanged(true);
+    }
     worker_->addOperation([this, work = std::move(work)] {
         work();
         QMetaObject::invokeMethod(this, [this] {
@@ -564,25 +593,36 @@ void ORBriskenProjectListView::importProjectFromPath(const QString& path)
                 ok = renameInFile(copy, kind, unique, &message);
         }
         std::optional<QVariantMap> item;
-        if (ok)
-            item = list_->addProjectFile(copy);
-        if (!item) {
-            // Nothing half-done stays behind: the copy goes with the failure.
+        if (ok && !cancelled_.load())
+            item = ORStartItemsList::itemFromProjectFile(copy);
+        if (!item || cancelled_.load()) {
+            // Nothing half-done stays behind: the copy goes with a failure or a cancel, and only a
+            // failure is reported.
             if (!copy.isEmpty())
                 QFile::remove(copy);
-            showFailure(failed, message.isEmpty() ? path : QStringLiteral("%1: %2").arg(path, message));
+            if (item)
+                ORStartItemsList::discardItem(*item);
+            if (!cancelled_.load())
+                showFailure(failed, message.isEmpty() ? path : QStringLiteral("%1: %2").arg(path, message));
             return;
         }
-        QStringList recent = recentProjectsPaths();
-        if (recent.removeAll(path) > 0) {
-            BriskenDefaults::standard().setValue(kRecentKey, recent);
-            BriskenDefaults::standard().synchronize();
-        }
-        QMetaObject::invokeMethod(this, [this, copy] {
+        // Delivered on this view's thread, where a Cancel pressed meanwhile is still seen.
+        QMetaObject::invokeMethod(this, [this, path, copy, built = *item] {
+            if (cancelled_.load()) {
+                QFile::remove(copy);
+                ORStartItemsList::discardItem(built);
+                return;
+            }
+            list_->listItem(built);
+            QStringList recent = recentProjectsPaths();
+            if (recent.removeAll(path) > 0) {
+                BriskenDefaults::standard().setValue(kRecentKey, recent);
+                BriskenDefaults::standard().synchronize();
+            }
             if (delegate_)
                 delegate_->openProjectAtPath(copy);
         }, Qt::QueuedConnection);
-    });
+    }, uiText("START_SCREEN_IMPORTING", "Importing the project…"));
 }
 
 void ORBriskenProjectListView::duplicateProjectAtPath(const QString& path)
@@ -603,12 +643,12 @@ void ORBriskenProjectListView::duplicateProjectAtPath(const QString& path)
                 QFile::remove(copy);
             showFailure(failed, message.isEmpty() ? K::name(*item) : message);
         }
-    });
+    }, uiText("START_SCREEN_DUPLICATING", "Duplicating the project…"));
 }
 
 void ORBriskenProjectListView::backupAllProjects()
 {
-    runOnWorker([this] { list_->backupAll(); });
+    runOnWorker([this] { list_->backupAll(); }, uiText("START_SCREEN_BACKING_UP", "Backing up the projects…"));
 }
 
 ORBriskenMergeProjectsWindow* ORBriskenProjectListView::mergeWindow() const
@@ -635,8 +675,12 @@ void ORBriskenProjectListView::mergeProjectsAtPaths(const QStringList& paths)
                 document = BriskenPredictiveProjectData::create();
             else
                 document = BriskenSurveyProjectData::create();
-            // The sources are read only: nothing of the merge writes them.
+            // The sources are read only: nothing of the merge writes them. A cancel ends it quietly.
+            if (cancelled_.load())
+                return;
             if (!document->loadProjectFromFileOnPath(path)) {
+                if (cancelled_.load())
+                    return;
                 showFailure(uiText("START_SCREEN_MERGE_FAILED", "The projects could not be merged"),
                             document->lastErrStr().isEmpty() ? path : document->lastErrStr());
                 return;
@@ -644,6 +688,8 @@ void ORBriskenProjectListView::mergeProjectsAtPaths(const QStringList& paths)
             sources << document;
         }
         QMetaObject::invokeMethod(this, [this, sources, planning] {
+            if (cancelled_.load())
+                return;
             const QString name = K::uniqueDefaultMergedProjectName(list_->items(), planning ? 1 : 0);
             auto validator = [this, planning](const QString& typed) {
                 const int kind = planning ? 1 : 0;
@@ -680,9 +726,9 @@ void ORBriskenProjectListView::mergeProjectsAtPaths(const QStringList& paths)
                             if (model_->index(row, 0).data(PathRole).toString() == path)
                                 collection_->selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Select);
                     }, Qt::QueuedConnection);
-                });
+                }, uiText("START_SCREEN_SAVING_MERGED", "Saving the merged project…"));
             });
             sheet->open();
         }, Qt::QueuedConnection);
-    });
+    }, uiText("START_SCREEN_OPENING_PROJECTS", "Opening %1 projects…").arg(paths.size()));
 }

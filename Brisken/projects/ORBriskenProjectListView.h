@@ -18,6 +18,7 @@ class ORStartItemsList;
 class QDialog;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QStandardItemModel;
 class QToolButton;
 
@@ -91,6 +92,9 @@ public:
     void mergeProjectsAtPaths(const QStringList& paths);
     ORBriskenMergeProjectsWindow* mergeWindow() const;
     bool isBusy() const { return busy_.load() > 0; }
+    // The sheet shown while work runs; its Cancel drops what the work has not yet delivered.
+    QWidget* progressSheet() const { return progressSheet_; }
+    QPushButton* buttonCancelProgress() const { return cancelButton_; }
     // Waits (running events) until no import, duplicate or backup is running; for tests and quit.
     void waitUntilIdle();
 
@@ -113,7 +117,7 @@ signals:
 
 private:
     void activate(const QModelIndex& card);
-    void runOnWorker(std::function<void()> work);
+    void runOnWorker(std::function<void()> work, const QString& title);
     void fillSortMenu();
     void showFailure(const QString& title, const QString& detail);
     // The listed project opened by a path, when the path lists one.
@@ -130,6 +134,10 @@ private:
     QPointer<QDialog> mergeWindow_;
     std::unique_ptr<BriskenWorkQueue> worker_;
     std::atomic<int> busy_ {0};
+    std::atomic<bool> cancelled_ {false};
+    QWidget* progressSheet_ = nullptr;
+    QLabel* progressTitle_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     QString filter_;
     bool showSurvey_ = true;
     bool showPlanning_ = false;

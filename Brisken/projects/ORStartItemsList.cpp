@@ -349,25 +349,37 @@ QVariantMap ORStartItemsList::storeItem(const QVariantMap& item, bool backup)
 
 std::optional<QVariantMap> ORStartItemsList::addProjectFile(const QString& p)
 {
-    auto item = itemFromProjectFile(p);
+    const auto item = itemFromProjectFile(p);
     if (!item)
         return std::nullopt;
+    return listItem(*item);
+}
+
+QVariantMap ORStartItemsList::listItem(const QVariantMap& built)
+{
+    QVariantMap item = built;
     QVariantMap stored;
     {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
-        const qsizetype i = indexOfPath(items_, p);
+        const qsizetype i = indexOfPath(items_, path(item));
         if (i >= 0) {
             const QVariantMap old = items_.at(i).toMap();
-            item->insert(kProjectFavorites, isFavorite(old));
+            item.insert(kProjectFavorites, isFavorite(old));
             if (old.contains(kBackupPath))
-                item->insert(kBackupPath, old.value(kBackupPath));
-            removeThumbnailOf(old);
+                item.insert(kBackupPath, old.value(kBackupPath));
+            if (old.value(kProjectThumbnailPath) != item.value(kProjectThumbnailPath))
+                removeThumbnailOf(old);
         }
-        stored = storeItem(*item, true);
+        stored = storeItem(item, true);
         save();
     }
     emit changed();
     return stored;
+}
+
+void ORStartItemsList::discardItem(const QVariantMap& item)
+{
+    removeThumbnailOf(item);
 }
 
 int ORStartItemsList::removeItems(const QStringList& paths)

@@ -53,6 +53,12 @@ public:
     // and saves the list. The new item, or none.
     std::optional<QVariantMap> addProjectFile(const QString& path);
 
+    // Lists an item built by itemFromProjectFile (its pin kept when the path was listed), backs it
+    // up and saves; the stored item.
+    QVariantMap listItem(const QVariantMap& item);
+    // Forgets an item that was built but not listed: its thumbnail goes.
+    static void discardItem(const QVariantMap& item);
+
     static bool isSample(const QString& path);
     static QStringList samplePaths(int kind);
 

@@ -343,3 +343,21 @@ TEST_F(ProjectListViewTest, ClickingTheStarPinsAndUnpins)
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, again);
     ASSERT_TRUE(cardsAre({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 }
+
+TEST_F(ProjectListViewTest, CancellingAnImportLeavesNoCopyAndSaysNothing)
+{
+    const QString outside = writeProject(file(QStringLiteral("outside.brisku")), QStringLiteral("Outside"), {QStringLiteral("Hall")});
+    const QString folder = BriskenSurveyProjectData::surveyProjectsFolder();
+    const qsizetype before = QDir(folder).entryList(QDir::Files).size();
+    view->importProjectFromPath(outside);
+    // The sheet is up until the work has been delivered, which needs this thread's events.
+    ASSERT_TRUE(view->progressSheet()->isVisible());
+    view->buttonCancelProgress()->click();
+    view->waitUntilIdle();
+    EXPECT_FALSE(view->progressSheet()->isVisible());
+    EXPECT_TRUE(view->startItems()->items().isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), before);
+    EXPECT_TRUE(QDir(ORProjectThumbnails::thumbnailsFolder()).entryList(QDir::Files).isEmpty());
+}
