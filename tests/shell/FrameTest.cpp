@@ -331,6 +331,44 @@ TEST_F(Frame, TypingInTheToolbarSearchFieldFiltersTheStartScreenCards)
     EXPECT_TRUE(turnEventsUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
 }
 
+TEST_F(Frame, EditMenuSelectsAndDeletesStartScreenCards)
+{
+    start();
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("edit"));
+    QStringList paths;
+    for (const QString& name : {QStringLiteral("Edit East"), QStringLiteral("Edit West")}) {
+        auto project = BriskenSurveyProjectData::create();
+        project->setProjectName(name);
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".brisku");
+        ASSERT_TRUE(project->saveProjectToPath(path));
+        placeholder->projectListView()->startItems()->addProjectFile(path);
+        paths << path;
+    }
+    window()->segmentedControlMainNavigation->segmentButton(1)->click();
+    auto* cards = static_cast<QListView*>(placeholder->collectionViewStartScreen());
+    ASSERT_TRUE(turnEventsUntil([&] { return cards->isVisible() && cards->model()->rowCount() >= 3; }));
+    cards->setFocus();
+    QMenu* menu = window()->menuMainEdit;
+    auto choose = [&](QAction* item) {
+        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
+            return false;
+        const bool enabled = item->isEnabled();
+        if (enabled)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            menu->hide();
+        turnEventsUntil([&] { return !menu->isVisible(); });
+        return enabled;
+    };
+    EXPECT_FALSE(choose(window()->menuItemEditDelete)); // nothing selected yet
+    ASSERT_TRUE(choose(window()->menuItemEditSelectAll));
+    EXPECT_EQ(cards->selectionModel()->selectedIndexes().size(), cards->model()->rowCount());
+    ASSERT_TRUE(choose(window()->menuItemEditDelete));
+    ASSERT_TRUE(turnEventsUntil([&] { return !QFileInfo::exists(paths[0]) && !QFileInfo::exists(paths[1]); }));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Remove 2 Projects"));
+}
+
 // ---- the toolbar's mode control
 
 TEST_F(Frame, ModeControlStaysCentredInEveryMode)
