@@ -135,6 +135,11 @@ ORBriskenProjectListView::ORBriskenProjectListView(QWidget* parent)
         if (!item.isEmpty())
             list_->setFavorite(item, !K::isFavorite(item));
     });
+    cards->setActionHandler([this](const QModelIndex& card, const QPoint& at) {
+        collection_->selectionModel()->select(card, QItemSelectionModel::ClearAndSelect);
+        if (QMenu* menu = collectionViewMenuForItems(collection_, {card}))
+            menu->popup(collection_->viewport()->mapToGlobal(at));
+    });
     collection_->setItemDelegate(cards);
     auto* cardsRow = new QHBoxLayout;
     cardsRow->setContentsMargins(96 - ORStartScreenCardDelegate::kGap / 2, 0, 96 - ORStartScreenCardDelegate::kGap / 2, 20);
@@ -649,6 +654,11 @@ void ORBriskenProjectListView::duplicateProjectAtPath(const QString& path)
 void ORBriskenProjectListView::backupAllProjects()
 {
     runOnWorker([this] { list_->backupAll(); }, uiText("START_SCREEN_BACKING_UP", "Backing up the projects…"));
+}
+
+QMenu* ORBriskenProjectListView::cardMenu() const
+{
+    return cardMenu_.data();
 }
 
 ORBriskenMergeProjectsWindow* ORBriskenProjectListView::mergeWindow() const

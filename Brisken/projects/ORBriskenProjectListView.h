@@ -63,6 +63,8 @@ public:
     ORCollectionView* collectionViewStartScreen() const { return collection_; }
     QToolButton* popupButtonStartScreenSortBy() const { return sortButton_; }
     QStandardItemModel* cardModel() const { return model_; }
+    // The card menu last made (by a right click or the card's action button).
+    QMenu* cardMenu() const;
 
     void setShowSurveyProjects(bool show) { showSurvey_ = show; }
     void setShowPredictiveProjects(bool show) { showPlanning_ = show; }

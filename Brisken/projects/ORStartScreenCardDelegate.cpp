@@ -117,6 +117,18 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
         painter->setPen(index.data(View::FavoriteRole).toBool() ? QColor(0xE0, 0x9A, 0x00) : QColor(0x90, 0x90, 0x90));
         painter->drawText(pin, Qt::AlignCenter, index.data(View::FavoriteRole).toBool() ? QStringLiteral("★") : QStringLiteral("☆"));
     }
+    if (kind == View::ProjectCard && hovered) {
+        const QRectF action(actionRect(option.rect));
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(255, 255, 255, 220));
+        painter->drawEllipse(action);
+        painter->setPen(QColor(0x50, 0x50, 0x50));
+        QFont dots = option.font;
+        dots.setPixelSize(16);
+        dots.setBold(true);
+        painter->setFont(dots);
+        painter->drawText(action, Qt::AlignCenter, QStringLiteral("⋯"));
+    }
     painter->restore();
 }
 
@@ -160,13 +172,25 @@ QRect ORStartScreenCardDelegate::pinRect(const QRect& cell)
 bool ORStartScreenCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                             const QModelIndex& index)
 {
-    if (event->type() == QEvent::MouseButtonRelease && pin_
+    if (event->type() == QEvent::MouseButtonRelease && (pin_ || action_)
         && index.data(ORBriskenProjectListView::CardKindRole).toInt() == ORBriskenProjectListView::ProjectCard) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && pinRect(option.rect).contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton && pin_ && pinRect(option.rect).contains(mouse->position().toPoint())) {
             pin_(index);
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton && action_ && actionRect(option.rect).contains(mouse->position().toPoint())) {
+            action_(index, mouse->position().toPoint());
             return true;
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QRect ORStartScreenCardDelegate::actionRect(const QRect& cell)
+{
+    QStyleOptionViewItem option;
+    option.rect = cell;
+    const QRect card = cardRect(option);
+    return QRect(card.right() - 8 - 26, card.y() + 8, 26, 26);
 }

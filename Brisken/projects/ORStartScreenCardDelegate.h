@@ -25,6 +25,10 @@ public:
     void setPinHandler(PinHandler handler) { pin_ = std::move(handler); }
     // Where the pin of the card in `cell` is drawn and clicked.
     static QRect pinRect(const QRect& cell);
+    // The action button of a hovered card (its top-right corner): the card's menu.
+    using ActionHandler = std::function<void(const QModelIndex&, const QPoint& viewportPoint)>;
+    void setActionHandler(ActionHandler handler) { action_ = std::move(handler); }
+    static QRect actionRect(const QRect& cell);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -43,6 +47,7 @@ public:
 private:
     RenameHandler rename_;
     PinHandler pin_;
+    ActionHandler action_;
     mutable QCache<QString, QImage> pictures_;
     mutable int decoded_ = 0;
 };

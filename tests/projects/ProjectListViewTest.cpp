@@ -361,3 +361,19 @@ TEST_F(ProjectListViewTest, CancellingAnImportLeavesNoCopyAndSaysNothing)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), before);
     EXPECT_TRUE(QDir(ORProjectThumbnails::thumbnailsFolder()).entryList(QDir::Files).isEmpty());
 }
+
+TEST_F(ProjectListViewTest, TheCardsActionButtonOpensItsMenu)
+{
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {}));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    const QPoint button = ORStartScreenCardDelegate::actionRect(cards->visualRect(cardTitled(QStringLiteral("Alpha")))).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, button);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return view->cardMenu() && view->cardMenu()->isVisible(); }));
+    QStringList items;
+    for (QAction* action : view->cardMenu()->actions())
+        if (!action->isSeparator())
+            items << action->text();
+    EXPECT_EQ(items, (QStringList {"Open", "Pin to top", "Rename", "Duplicate", "Remove…"}));
+    view->cardMenu()->hide();
+}
