@@ -79,13 +79,31 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
     if (kind == View::ProjectCard) {
         painter->drawImage(picture.topLeft(),
                            cardPicture(index.data(View::ThumbnailRole).toString(), index.data(View::ZoneCountRole).toInt()));
-    } else {
+    } else if (kind == View::CreateCard) {
         painter->fillRect(picture, palette.color(QPalette::AlternateBase));
         QFont big = option.font;
-        big.setPixelSize(kind == View::CreateCard ? 96 : 56);
+        big.setPixelSize(96);
         painter->setFont(big);
         painter->setPen(palette.color(QPalette::Highlight));
-        painter->drawText(picture, Qt::AlignCenter, kind == View::CreateCard ? QStringLiteral("+") : QStringLiteral("⇪"));
+        painter->drawText(picture, Qt::AlignCenter, QStringLiteral("+"));
+    } else {
+        // A document with a folded corner and an arrow into it: a file to bring in.
+        painter->fillRect(picture, palette.color(QPalette::AlternateBase));
+        const QPointF c = QRectF(picture).center();
+        QPainterPath page;
+        page.moveTo(c + QPointF(-32, -42));
+        page.lineTo(c + QPointF(14, -42));
+        page.lineTo(c + QPointF(32, -24));
+        page.lineTo(c + QPointF(32, 42));
+        page.lineTo(c + QPointF(-32, 42));
+        page.closeSubpath();
+        painter->setPen(QPen(palette.color(QPalette::Highlight), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(palette.color(QPalette::Base));
+        painter->drawPath(page);
+        painter->drawPolyline(QPolygonF({c + QPointF(14, -42), c + QPointF(14, -24), c + QPointF(32, -24)}));
+        painter->drawLine(c + QPointF(0, -14), c + QPointF(0, 24));
+        painter->drawPolyline(QPolygonF({c + QPointF(-12, 12), c + QPointF(0, 24), c + QPointF(12, 12)}));
+        painter->setBrush(Qt::NoBrush);
     }
     painter->restore();
     painter->setPen(QPen(palette.color(QPalette::Mid), 1));
