@@ -99,6 +99,22 @@ protected:
     }
 
     BriskenMainWindow* window() const { return h.app->window(); }
+    // Opens the Edit menu from the menu bar and clicks the item, as a user does; false when the
+    // item is disabled.
+    bool chooseFromEditMenu(QAction* item)
+    {
+        QMenu* menu = window()->menuMainEdit;
+        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
+            return false;
+        const bool enabled = item->isEnabled();
+        if (enabled)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            menu->hide();
+        turnEventsUntil([&] { return !menu->isVisible(); });
+        return enabled;
+    }
     BriskenDiscoverView* scanner() const
     {
         return static_cast<BriskenDiscoverScannerHost*>(h.app->discoverMainView())->discoverView();
@@ -171,31 +187,16 @@ TEST_F(Frame, EditItemsFollowTheFocusedTextField)
     QLineEdit* search = window()->searchFieldToolbarFilter;
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("Lindqvist"));
-    // Opens the Edit menu from the menu bar and clicks the item, as a user does; false when the
-    // item is disabled.
-    QMenu* menu = window()->menuMainEdit;
-    auto choose = [&](QAction* item) {
-        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
-        if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
-            return false;
-        const bool enabled = item->isEnabled();
-        if (enabled)
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        else
-            menu->hide();
-        turnEventsUntil([&] { return !menu->isVisible(); });
-        return enabled;
-    };
-    EXPECT_FALSE(choose(window()->menuItemEditCopy));  // nothing selected
+    EXPECT_FALSE(chooseFromEditMenu(window()->menuItemEditCopy));  // nothing selected
     EXPECT_EQ(QApplication::focusWidget(), search);
-    ASSERT_TRUE(choose(window()->menuItemEditSelectAll));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditSelectAll));
     EXPECT_EQ(search->selectedText(), QStringLiteral("Lindqvist"));
-    ASSERT_TRUE(choose(window()->menuItemEditCut));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditCut));
     EXPECT_EQ(search->text(), QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lindqvist"));
-    ASSERT_TRUE(choose(window()->menuItemEditPaste));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditPaste));
     EXPECT_EQ(search->text(), QStringLiteral("Lindqvist"));
-    ASSERT_TRUE(choose(window()->menuItemEditUndo));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditUndo));
     EXPECT_EQ(search->text(), QString());
 }
 
@@ -348,23 +349,10 @@ TEST_F(Frame, EditMenuSelectsAndDeletesStartScreenCards)
     auto* cards = static_cast<QListView*>(placeholder->collectionViewStartScreen());
     ASSERT_TRUE(turnEventsUntil([&] { return cards->isVisible() && cards->model()->rowCount() >= 3; }));
     cards->setFocus();
-    QMenu* menu = window()->menuMainEdit;
-    auto choose = [&](QAction* item) {
-        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
-        if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
-            return false;
-        const bool enabled = item->isEnabled();
-        if (enabled)
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        else
-            menu->hide();
-        turnEventsUntil([&] { return !menu->isVisible(); });
-        return enabled;
-    };
-    EXPECT_FALSE(choose(window()->menuItemEditDelete)); // nothing selected yet
-    ASSERT_TRUE(choose(window()->menuItemEditSelectAll));
+    EXPECT_FALSE(chooseFromEditMenu(window()->menuItemEditDelete)); // nothing selected yet
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditSelectAll));
     EXPECT_EQ(cards->selectionModel()->selectedIndexes().size(), cards->model()->rowCount());
-    ASSERT_TRUE(choose(window()->menuItemEditDelete));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditDelete));
     ASSERT_TRUE(turnEventsUntil([&] { return !QFileInfo::exists(paths[0]) && !QFileInfo::exists(paths[1]); }));
     EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Remove 2 Projects"));
 }
