@@ -2,6 +2,7 @@
 #include "BriskenDiscoverFiltersController.h"
 #include "BriskenDiscoverView.h"
 #include "BriskenFilterWindow.h"
+#include "BriskenNetworkStatistic.h"
 #include "BriskenScannerModel.h"
 #include "CWInterfaceWraper.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <QDateTime>
 

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QThread>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -129,6 +130,11 @@ AppDelegate::~AppDelegate()
     delete windowPreferences_.data();
 }
 
+QWidget* AppDelegate::mainWindowView() const
+{
+    return window_;
+}
+
 quint64 AppDelegate::surveyMode() const
 {
     return projects_ ? projects_->surveyMode() : 0;
@@ -181,6 +187,13 @@ bool AppDelegate::awakeFromNib()
 
     projects_ = services_.makeProjects();
     workspace_ = services_.makeWorkspace(projects_);
+    // The start screen's search field filters its cards as the user types.
+    connect(w->searchFieldButtonSurveyStartScreen, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!projects_)
+            return;
+        projects_->setFilterString(text);
+        projects_->updateStartScreenItems();
+    });
     workspace_->initPreferences(windowPreferences_);
 
     BriskenScannerHost::Handover handover;

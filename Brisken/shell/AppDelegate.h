@@ -156,6 +156,8 @@ public:
     ORAnalyticsService* analyticsService() const { return analyticsService_.get(); }
     BriskenScannerHost* discoverMainView() const override { return scanner_.get(); }
     BriskenProjectsHost* projects() const { return projects_.get(); }
+    BriskenProjectsHost* projectsHost() const override { return projects_.get(); }
+    QWidget* mainWindowView() const override;
     BriskenSurveyWorkspaceHost* viewSurveyMainVisualization() const { return workspace_.get(); }
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const { return vendorsTranslator_; }
     quint64 surveyMode() const;

@@ -8,6 +8,7 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry);
 void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
 void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
 void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
+void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -20,4 +21,5 @@ void registerAllScreenshots()
     registerControlsScreenshots(registry);
     registerScannerScreenshots(registry);
     registerMapCanvasScreenshots(registry);
+    registerProjectsScreenshots(registry);
 }

@@ -8,10 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -21,8 +20,8 @@ BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
     view_->setObjectName(QStringLiteral("surveyMainView"));
     view_->setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(view_);
-    outer->setContentsMargins(48, 40, 48, 40);
-    outer->addStretch(1);
+    outer->setContentsMargins(0, 24, 0, 12);
+    outer->setSpacing(6);
 
     title_ = new QLabel(view_);
     title_->setTextFormat(Qt::PlainText);
@@ -40,32 +39,10 @@ BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
     description_->setAlignment(Qt::AlignHCenter);
     description_->setFixedWidth(560);
     outer->addWidget(description_, 0, Qt::AlignHCenter);
-    outer->addSpacing(24);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    newButton_ = new QPushButton(localizedString(QStringLiteral("START_SCREEN_NEW_PROJECT"), QStringLiteral("New project")), view_);
-    newButton_->setObjectName(QStringLiteral("buttonStartScreenNewProject"));
-    openButton_ = new QPushButton(localizedString(QStringLiteral("START_SCREEN_OPEN_PROJECT"), QStringLiteral("Open project…")), view_);
-    openButton_->setObjectName(QStringLiteral("buttonStartScreenOpenProject"));
-    for (QPushButton* b : {newButton_, openButton_}) {
-        b->setMinimumSize(160, 36);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
-    outer->addSpacing(16);
-
-    // The project list; until projects can be opened it only says that there are none.
-    auto* list = new QListWidget(view_);
-    list_ = list;
-    list->setObjectName(QStringLiteral("collectionViewStartScreen"));
-    list->setFrameShape(QFrame::NoFrame);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->viewport()->setAutoFillBackground(false);
-    list->setFixedSize(480, 40);
-    list_->setFocusPolicy(Qt::StrongFocus);
-    outer->addWidget(list_, 0, Qt::AlignHCenter);
+    projectList_ = new ORBriskenProjectListView(view_);
+    projectList_->setDelegate(this);
+    outer->addWidget(projectList_, 1);
 
     notice_ = new QLabel(view_);
     notice_->setObjectName(QStringLiteral("labelStartScreenNotice"));
@@ -74,10 +51,8 @@ BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
     notice_->setAlignment(Qt::AlignHCenter);
     notice_->setFixedWidth(560);
     outer->addWidget(notice_, 0, Qt::AlignHCenter);
-    outer->addStretch(2);
 
-    QObject::connect(newButton_, &QPushButton::clicked, view_, [this] { startNewProject(); });
-    QObject::connect(openButton_, &QPushButton::clicked, view_, [this] { openProjectAction(); });
+    projectList_->loadStartItemsList();
     updateStartScreenItems();
 }
 
@@ -94,7 +69,7 @@ QWidget* BriskenSurveyPlaceholder::surveyMainView()
 
 QWidget* BriskenSurveyPlaceholder::collectionViewStartScreen()
 {
-    return list_;
+    return projectList_->collectionViewStartScreen();
 }
 
 void BriskenSurveyPlaceholder::closeSurveyWithCompletionHandler(std::function<void(bool)> completion)
@@ -107,11 +82,33 @@ void BriskenSurveyPlaceholder::closeSurveyWithCompletionHandler(std::function<vo
 void BriskenSurveyPlaceholder::setShowSurveyProjects(bool show)
 {
     showSurvey_ = show;
+    projectList_->setShowSurveyProjects(show);
 }
 
 void BriskenSurveyPlaceholder::setShowPredictiveProjects(bool show)
 {
     showPlanning_ = show;
+    projectList_->setShowPredictiveProjects(show);
+}
+
+void BriskenSurveyPlaceholder::setFilterString(const QString& filter)
+{
+    projectList_->setFilterString(filter);
+}
+
+quint64 BriskenSurveyPlaceholder::surveyProjectsCount() const
+{
+    return projectList_->surveyProjectsCount();
+}
+
+quint64 BriskenSurveyPlaceholder::planningProjectsCount() const
+{
+    return projectList_->planningProjectsCount();
+}
+
+void BriskenSurveyPlaceholder::backupAllProjects()
+{
+    projectList_->backupAllProjects();
 }
 
 QString BriskenSurveyPlaceholder::titleText() const
@@ -138,16 +135,8 @@ void BriskenSurveyPlaceholder::updateStartScreenItems()
                                    QStringLiteral("In Survey mode you measure an existing network on its floor plan and "
                                                   "turn the measurements into heat maps.")));
     fitWrappedLabel(description_);
-    auto* list = static_cast<QListWidget*>(list_);
-    list->clear();
-    auto* empty = new QListWidgetItem(planning ? localizedString(QStringLiteral("START_SCREEN_NO_PLANNING_PROJECTS"),
-                                             QStringLiteral("No planning projects yet."))
-                           : localizedString(QStringLiteral("START_SCREEN_NO_SURVEY_PROJECTS"),
-                                             QStringLiteral("No survey projects yet.")));
-    empty->setTextAlignment(Qt::AlignCenter);
-    empty->setFlags(Qt::NoItemFlags);
-    list->addItem(empty);
-    notice_->clear();
+    showNotice(QString());
+    projectList_->updateStartScreenItems();
 }
 
 void BriskenSurveyPlaceholder::fitWrappedLabel(QLabel* label)
@@ -163,6 +152,18 @@ void BriskenSurveyPlaceholder::showNotice(const QString& text)
     fitWrappedLabel(notice_);
 }
 
+void BriskenSurveyPlaceholder::report(const QString& title, const QString& text)
+{
+    showNotice(text);
+    if (!view_ || !view_->isVisible()) {
+        BriskenAlertRequest request;
+        request.messageText = title;
+        request.informativeText = text;
+        request.style = BriskenAlertStyle::Informational;
+        runBriskenAlert(request);
+    }
+}
+
 void BriskenSurveyPlaceholder::startNewProject()
 {
     showNotice(localizedString(QStringLiteral("START_SCREEN_NEW_PROJECT_LATER"),
@@ -170,30 +171,22 @@ void BriskenSurveyPlaceholder::startNewProject()
                                               "wizard will take a floor plan, its scale and the measurement settings.")));
 }
 
-void BriskenSurveyPlaceholder::openProjectAction()
+void BriskenSurveyPlaceholder::openProjectAtPath(const QString& path)
 {
-    showNotice(localizedString(QStringLiteral("START_SCREEN_OPEN_PROJECT_LATER"),
-                               QStringLiteral("Opening projects (.brisku and .briskp files) comes in a later version of "
-                                              "Brisken.")));
+    report(localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER_TITLE"), QStringLiteral("The project cannot be opened yet")),
+           localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER"),
+                           QStringLiteral("“%1” cannot be opened yet: opening projects comes in a later version of Brisken."))
+               .arg(path));
 }
 
 void BriskenSurveyPlaceholder::importProjectFromPath(const QString& path)
 {
-    const QString text = localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER"),
-                                         QStringLiteral("“%1” cannot be opened yet: opening projects comes in a later "
-                                                        "version of Brisken."))
-                             .arg(path);
-    showNotice(text);
-    // Opened from another mode (the scanner's File menu, a drop) the start screen is not on show,
-    // so the notice comes as an alert.
-    if (!view_ || !view_->isVisible()) {
-        BriskenAlertRequest request;
-        request.messageText = localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER_TITLE"),
-                                              QStringLiteral("The project cannot be opened yet"));
-        request.informativeText = text;
-        request.style = BriskenAlertStyle::Informational;
-        runBriskenAlert(request);
+    // A file that is not there cannot be imported: say so at once, where the user is.
+    if (!QFileInfo(path).isFile()) {
+        openProjectAtPath(path);
+        return;
     }
+    projectList_->importProjectFromPath(path);
 }
 
 void BriskenSurveyPlaceholder::initPreferences(BriskenPreferencesWindow* window)

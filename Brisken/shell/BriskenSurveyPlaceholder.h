@@ -1,17 +1,20 @@
 #pragma once
 
+#include "projects/ORBriskenProjectListView.h"
 #include "support/BriskenProjectsHost.h"
 #include "support/BriskenSurveyWorkspaceHost.h"
 
 #include <QPointer>
 
 class QLabel;
-class QPushButton;
 
-// Stands in for the survey workspace and the project list until they land: the start screen of
-// the survey and planning modes shows the mode, what it is for, and "New project" and "Open
-// project" buttons that explain what comes. No project is ever open, so the survey step stays 0.
-class BriskenSurveyPlaceholder : public BriskenProjectsHost, public BriskenSurveyWorkspaceHost {
+// Stands in for the survey workspace and the project life cycle until they land. The start
+// screen of the survey and planning modes is the real project list (cards of the listed
+// projects, imports, pins, renames, duplicates, removals); creating and opening a project
+// explain what comes. No project is ever open, so the survey step stays 0.
+class BriskenSurveyPlaceholder : public BriskenProjectsHost,
+                                 public BriskenSurveyWorkspaceHost,
+                                 public ORBriskenProjectListViewDelegate {
 public:
     BriskenSurveyPlaceholder();
     ~BriskenSurveyPlaceholder() override;
@@ -36,10 +39,14 @@ public:
     void setShowSurveyProjects(bool show) override;
     void setShowPredictiveProjects(bool show) override;
     void updateStartScreenItems() override;
-    quint64 surveyProjectsCount() const override { return 0; }
-    quint64 planningProjectsCount() const override { return 0; }
+    void setFilterString(const QString& filter) override;
+    quint64 surveyProjectsCount() const override;
+    quint64 planningProjectsCount() const override;
     void importProjectFromPath(const QString& path) override;
-    void backupAllProjects() override {}
+    void backupAllProjects() override;
+
+    // ---- the project list's requests
+    void openProjectAtPath(const QString& path) override;
 
     // ---- workspace
     void initPreferences(BriskenPreferencesWindow* window) override;
@@ -55,19 +62,19 @@ public:
     QString titleText() const;
     QString noticeText() const;
     int refreshCount() const { return refreshCount_; }
-    void openProjectAction();
+    ORBriskenProjectListView* projectListView() const { return projectList_; }
 
 private:
     static void fitWrappedLabel(QLabel* label);
     void showNotice(const QString& text);
+    // On the start screen the notice shows there; from another mode it comes as an alert.
+    void report(const QString& title, const QString& text);
 
     QPointer<QWidget> view_;
     QLabel* title_ = nullptr;
     QLabel* description_ = nullptr;
     QLabel* notice_ = nullptr;
-    QPushButton* newButton_ = nullptr;
-    QPushButton* openButton_ = nullptr;
-    QWidget* list_ = nullptr;
+    ORBriskenProjectListView* projectList_ = nullptr;
     bool showSurvey_ = true;
     bool showPlanning_ = false;
     int refreshCount_ = 0;

@@ -39,6 +39,9 @@ public:
     virtual void setShowSurveyProjects(bool show) = 0;
     virtual void setShowPredictiveProjects(bool show) = 0;
     virtual void updateStartScreenItems() = 0;
+    // The start screen's search text (the toolbar's search field): cards whose project, zone or
+    // building names hold it, ignoring case.
+    virtual void setFilterString(const QString& filter) = 0;
     virtual quint64 surveyProjectsCount() const = 0;
     virtual quint64 planningProjectsCount() const = 0;
     virtual void importProjectFromPath(const QString& path) = 0;

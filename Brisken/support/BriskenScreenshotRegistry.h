@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class BriskenProjectsHost;
 class BriskenScannerHost;
 class QWidget;
 
@@ -22,6 +23,9 @@ public:
     virtual void setCurrentMode(quint64 mode) = 0;
     // The live scanner (none before the start-up).
     virtual BriskenScannerHost* discoverMainView() const = 0;
+    // The survey and planning side, and the main window as a whole (none where there is none).
+    virtual BriskenProjectsHost* projectsHost() const { return nullptr; }
+    virtual QWidget* mainWindowView() const { return nullptr; }
 };
 
 // What a screenshot step gets: the running program and a way to write pictures.

@@ -47,8 +47,7 @@ SQLCommand buildingTouched(const QString& date, const QString& zoneName)
 BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(const QString& path)
 {
     // The program's own sample projects are read as they are and never rewritten.
-    const QString bundle = applicationBundlePath();
-    const bool mayMigrate = bundle.isEmpty() || !path.contains(bundle);
+    const bool mayMigrate = !isSampleProjectPath(path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
     // A migration rewrites the file: no save or edit of the same file may run meanwhile.

@@ -134,9 +134,13 @@ public:
                                                 BriskenError* error, QDateTime* modifiedDate);
     static bool changeZoneOverlapInProjectOnPath(const QString& path, const QString& zoneName, double value,
                                                  BriskenError* error, QDateTime* modifiedDate);
-    // Folder of the application's own read-only files (the shipped sample projects): never migrated.
+    // Folder of the application's own read-only files (the shipped sample projects): never
+    // migrated, written, backed up or deleted. Unset, it is "share/Brisken/Samples" beside the
+    // program's folder.
     static void setApplicationBundlePath(const QString& path);
     static QString applicationBundlePath();
+    // Whether the file lies inside that folder (real paths, on a folder boundary).
+    static bool isSampleProjectPath(const QString& path);
 
     quint64 supportedVersion() const { return kSupportedVersion; }
     void cancelLoadProject() { isCancelLoadProject_.store(true); }

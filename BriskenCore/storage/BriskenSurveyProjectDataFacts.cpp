@@ -143,10 +143,35 @@ void BriskenSurveyProjectData::setApplicationBundlePath(const QString& path)
 
 QString BriskenSurveyProjectData::applicationBundlePath()
 {
-    std::lock_guard<std::mutex> guard(bundlePathMutex());
-    if (!bundlePathSlot().isEmpty())
-        return bundlePathSlot();
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    {
+        std::lock_guard<std::mutex> guard(bundlePathMutex());
+        if (!bundlePathSlot().isEmpty())
+            return bundlePathSlot();
+    }
+    // The installed samples sit beside the program's other shared files, not beside the program:
+    // a user's project kept next to the executable is an ordinary project.
+    if (!QCoreApplication::instance())
+        return QString();
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/Brisken/Samples"));
+}
+
+bool BriskenSurveyProjectData::isSampleProjectPath(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString bundle = applicationBundlePath();
+    if (bundle.isEmpty())
+        return false;
+    // Compared as real paths on a folder boundary: "/x/Samples2/a.brisku" is not inside
+    // "/x/Samples", and a link or ".." cannot make an outside file look like a sample.
+    const QFileInfo folderInfo(bundle);
+    const QString folder = folderInfo.exists() ? folderInfo.canonicalFilePath() : QDir::cleanPath(folderInfo.absoluteFilePath());
+    const QFileInfo fileInfo(path);
+    const QString file = fileInfo.exists() ? fileInfo.canonicalFilePath() : QDir::cleanPath(fileInfo.absoluteFilePath());
+    if (folder.isEmpty() || file.isEmpty())
+        return false;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return file.startsWith(prefix);
 }
 
 bool BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath(const QList<SQLCommand>& commands, const QString& path,
@@ -318,8 +343,7 @@ bool BriskenSurveyProjectData::changeZoneOverlapInProjectOnPath(const QString&, 
 BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const QString& path)
 {
     static const char* const kCaller = "BriskenSurveyProjectData::infoForProjectAtPath";
-    const QString bundle = applicationBundlePath();
-    const bool mayMigrate = bundle.isEmpty() || !path.contains(bundle);
+    const bool mayMigrate = !isSampleProjectPath(path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
 

@@ -2,6 +2,9 @@
 #include "TestSupport.h"
 
 #include "BriskenAlert.h"
+#include "BriskenMapImage.h"
+#include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
 #include "CWInterfaceWraper.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
@@ -14,6 +17,7 @@
 #include "shell/BriskenMainWindow.h"
 #include "shell/BriskenPreferencesWindow.h"
 #include "shell/BriskenSurveyPlaceholder.h"
+#include "projects/ORStartItemsList.h"
 #include "shell/ORBriskenAboutWindow.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
 
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -94,6 +99,22 @@ protected:
     }
 
     BriskenMainWindow* window() const { return h.app->window(); }
+    // Opens the Edit menu from the menu bar and clicks the item, as a user does; false when the
+    // item is disabled.
+    bool chooseFromEditMenu(QAction* item)
+    {
+        QMenu* menu = window()->menuMainEdit;
+        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
+            return false;
+        const bool enabled = item->isEnabled();
+        if (enabled)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            menu->hide();
+        turnEventsUntil([&] { return !menu->isVisible(); });
+        return enabled;
+    }
     BriskenDiscoverView* scanner() const
     {
         return static_cast<BriskenDiscoverScannerHost*>(h.app->discoverMainView())->discoverView();
@@ -166,31 +187,16 @@ TEST_F(Frame, EditItemsFollowTheFocusedTextField)
     QLineEdit* search = window()->searchFieldToolbarFilter;
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("Lindqvist"));
-    // Opens the Edit menu from the menu bar and clicks the item, as a user does; false when the
-    // item is disabled.
-    QMenu* menu = window()->menuMainEdit;
-    auto choose = [&](QAction* item) {
-        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
-        if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
-            return false;
-        const bool enabled = item->isEnabled();
-        if (enabled)
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        else
-            menu->hide();
-        turnEventsUntil([&] { return !menu->isVisible(); });
-        return enabled;
-    };
-    EXPECT_FALSE(choose(window()->menuItemEditCopy));  // nothing selected
+    EXPECT_FALSE(chooseFromEditMenu(window()->menuItemEditCopy));  // nothing selected
     EXPECT_EQ(QApplication::focusWidget(), search);
-    ASSERT_TRUE(choose(window()->menuItemEditSelectAll));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditSelectAll));
     EXPECT_EQ(search->selectedText(), QStringLiteral("Lindqvist"));
-    ASSERT_TRUE(choose(window()->menuItemEditCut));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditCut));
     EXPECT_EQ(search->text(), QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lindqvist"));
-    ASSERT_TRUE(choose(window()->menuItemEditPaste));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditPaste));
     EXPECT_EQ(search->text(), QStringLiteral("Lindqvist"));
-    ASSERT_TRUE(choose(window()->menuItemEditUndo));
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditUndo));
     EXPECT_EQ(search->text(), QString());
 }
 
@@ -253,9 +259,13 @@ TEST_F(Frame, StartScreenNoticeWrapsWhole)
     window()->segmentedControlMainNavigation->segmentButton(1)->click();
     QWidget* view = placeholder->surveyMainView();
     ASSERT_TRUE(turnEventsUntil([&] { return view->isVisible(); }));
-    auto* button = view->findChild<QPushButton*>(QStringLiteral("buttonStartScreenNewProject"));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    // The first card creates a project; opening it tells what comes.
+    auto* cards = view->findChild<QListView*>(QStringLiteral("collectionViewStartScreen"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_TRUE(turnEventsUntil([&] { return cards->model()->rowCount() > 0; }));
+    const QPoint createCard = cards->visualRect(cards->model()->index(0, 0)).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, createCard);
+    QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, createCard);
     QCoreApplication::processEvents();
     for (const char* name : {"labelStartScreenNotice", "labelStartScreenDescription"}) {
         auto* label = view->findChild<QLabel*>(QLatin1String(name));
@@ -281,6 +291,70 @@ TEST_F(Frame, ImportInTheScannerModeShowsItsNotice)
     QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(alerts->shownAlerts().size(), 1u);
     EXPECT_TRUE(placeholder->noticeText().contains(chosenFile));
+}
+
+TEST_F(Frame, TypingInTheToolbarSearchFieldFiltersTheStartScreenCards)
+{
+    start();
+    // Two listed survey projects; only one has a zone whose name holds "lobb".
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("filter"));
+    for (const auto& [name, zone] : {std::pair {QStringLiteral("Filter North"), QStringLiteral("Lobby")},
+                                     std::pair {QStringLiteral("Filter South"), QStringLiteral("Roof")}}) {
+        auto project = BriskenSurveyProjectData::create();
+        project->setProjectName(name);
+        auto z = BriskenSurveyZone::create();
+        z->setName(zone);
+        QImage map(32, 24, QImage::Format_RGB32);
+        map.fill(Qt::gray);
+        z->setMapImage(BriskenMapImage::imageWithBitmap(map, QSizeF(32, 24)));
+        z->setScale(25.0);
+        project->addZone(z);
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".brisku");
+        ASSERT_TRUE(project->saveProjectToPath(path));
+        placeholder->projectListView()->startItems()->addProjectFile(path);
+    }
+    window()->segmentedControlMainNavigation->segmentButton(1)->click();
+    QAbstractItemModel* model = static_cast<QListView*>(placeholder->collectionViewStartScreen())->model();
+    ASSERT_NE(model, nullptr);
+    auto shown = [&] {
+        QStringList titles;
+        for (int row = 0; row < model->rowCount(); ++row)
+            titles << model->index(row, 0).data().toString();
+        return titles;
+    };
+    ASSERT_TRUE(turnEventsUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
+    ORSearchField* field = window()->searchFieldButtonSurveyStartScreen;
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("LOBB"));
+    ASSERT_TRUE(turnEventsUntil([&] { return !shown().contains(QStringLiteral("Filter South")); }));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Filter North")));
+    field->clear();
+    EXPECT_TRUE(turnEventsUntil([&] { return shown().contains(QStringLiteral("Filter South")); }));
+}
+
+TEST_F(Frame, EditMenuSelectsAndDeletesStartScreenCards)
+{
+    start();
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("edit"));
+    QStringList paths;
+    for (const QString& name : {QStringLiteral("Edit East"), QStringLiteral("Edit West")}) {
+        auto project = BriskenSurveyProjectData::create();
+        project->setProjectName(name);
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".brisku");
+        ASSERT_TRUE(project->saveProjectToPath(path));
+        placeholder->projectListView()->startItems()->addProjectFile(path);
+        paths << path;
+    }
+    window()->segmentedControlMainNavigation->segmentButton(1)->click();
+    auto* cards = static_cast<QListView*>(placeholder->collectionViewStartScreen());
+    ASSERT_TRUE(turnEventsUntil([&] { return cards->isVisible() && cards->model()->rowCount() >= 3; }));
+    cards->setFocus();
+    EXPECT_FALSE(chooseFromEditMenu(window()->menuItemEditDelete)); // nothing selected yet
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditSelectAll));
+    EXPECT_EQ(cards->selectionModel()->selectedIndexes().size(), cards->model()->rowCount());
+    ASSERT_TRUE(chooseFromEditMenu(window()->menuItemEditDelete));
+    ASSERT_TRUE(turnEventsUntil([&] { return !QFileInfo::exists(paths[0]) && !QFileInfo::exists(paths[1]); }));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Remove 2 Projects"));
 }
 
 // ---- the toolbar's mode control

@@ -108,6 +108,7 @@ public:
     void setShowSurveyProjects(bool show) override { log_->calls << QStringLiteral("showSurvey %1").arg(show); }
     void setShowPredictiveProjects(bool show) override { log_->calls << QStringLiteral("showPlanning %1").arg(show); }
     void updateStartScreenItems() override { log_->calls << QStringLiteral("refreshList"); }
+    void setFilterString(const QString& filter) override { log_->calls << QStringLiteral("filter ") + filter; }
     quint64 surveyProjectsCount() const override { return surveyCount; }
     quint64 planningProjectsCount() const override { return planningCount; }
     void importProjectFromPath(const QString& path) override { log_->calls << QStringLiteral("import ") + path; }

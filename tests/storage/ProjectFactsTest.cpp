@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -138,6 +140,26 @@ TEST_F(FactsFixture, MigrationAddsDateColumnsCarriesTimeAndMarksTheVersion)
     const QByteArray migrated = readAll(path);
     ASSERT_TRUE(BriskenSurveyProjectData::infoForProjectAtPath(path));
     EXPECT_EQ(readAll(path), migrated);
+}
+
+TEST_F(FactsFixture, OnlyTheSampleFolderItselfIsSpared)
+{
+    // The program's folder holds a user's project and a folder whose name starts like the
+    // samples': both are ordinary projects and are brought up to date; only the samples are not.
+    const QString program = dir.path();
+    BriskenSurveyProjectData::setApplicationBundlePath(program + QStringLiteral("/Samples"));
+    QDir(program).mkpath(QStringLiteral("Samples"));
+    QDir(program).mkpath(QStringLiteral("Samples2"));
+    const QString beside = containerFromSql("beside", kVersionFive);
+    const QString lookalike = program + QStringLiteral("/Samples2/lookalike.brisku");
+    const QString sample = program + QStringLiteral("/Samples/sample.brisku");
+    ASSERT_TRUE(QFile::copy(beside, lookalike));
+    ASSERT_TRUE(QFile::copy(beside, sample));
+    for (const QString& path : {beside, lookalike, sample}) {
+        const QByteArray before = readAll(path);
+        ASSERT_TRUE(BriskenSurveyProjectData::infoForProjectAtPath(path)) << path.toStdString();
+        EXPECT_EQ(readAll(path) == before, path == sample) << path.toStdString();
+    }
 }
 
 TEST_F(FactsFixture, NoMigrationInsideTheApplicationOrWhenItFails)

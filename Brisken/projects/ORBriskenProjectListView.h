@@ -1,0 +1,149 @@
+#pragma once
+
+#include "controls/ORBackgroundView.h"
+#include "controls/ORTableViewWihContextMenu.h"
+#include "support/BriskenEditCommands.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class BriskenWorkQueue;
+class ORBriskenMergeProjectsWindow;
+class ORStartItemsList;
+class QDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStandardItemModel;
+class QToolButton;
+
+// What the program does with the start screen's requests: open a listed project, begin a new one.
+class ORBriskenProjectListViewDelegate {
+public:
+    virtual ~ORBriskenProjectListViewDelegate() = default;
+    virtual void openProjectAtPath(const QString& path) = 0;
+    virtual void startNewProject() = 0;
+};
+
+// The start screen of the survey and planning modes: a card that creates a project, cards that
+// offer recent documents for import, and a card per listed project of the mode's kind, sorted
+// (pinned first) and filtered by the toolbar's search text. Cards open on a double click or
+// Return, are removed with Delete, and have a menu (open, pin, rename, duplicate, remove).
+// Imports, duplicates and backups run on a worker; `busyChanged` tells when one ends.
+class ORBriskenProjectListView : public ORBackgroundView,
+                                 public ORCollectionViewMenuDelegate,
+                                 public BriskenEditTarget {
+    Q_OBJECT
+public:
+    // Data roles of the card model.
+    enum Role {
+        CardKindRole = Qt::UserRole + 1, // CardKind
+        PathRole,
+        DescriptionRole,
+        FavoriteRole,
+        ZoneCountRole,
+        ThumbnailRole,
+        ItemDataRole,
+    };
+    enum CardKind { CreateCard = 0, ImportCard = 1, ProjectCard = 2 };
+
+    explicit ORBriskenProjectListView(QWidget* parent = nullptr);
+    ~ORBriskenProjectListView() override;
+
+    void setDelegate(ORBriskenProjectListViewDelegate* delegate) { delegate_ = delegate; }
+    ORStartItemsList* startItems() const { return list_; }
+    // Reads the list (and starts watching its file).
+    void loadStartItemsList();
+
+    ORCollectionView* collectionViewStartScreen() const { return collection_; }
+    QToolButton* popupButtonStartScreenSortBy() const { return sortButton_; }
+    QStandardItemModel* cardModel() const { return model_; }
+    // The card menu last made (by a right click or the card's action button).
+    QMenu* cardMenu() const;
+
+    void setShowSurveyProjects(bool show) { showSurvey_ = show; }
+    void setShowPredictiveProjects(bool show) { showPlanning_ = show; }
+    bool showsPlanning() const { return showPlanning_ && !showSurvey_; }
+    void setFilterString(const QString& filter);
+    QString filterString() const { return filter_; }
+    void setSort(int mode, bool ascending);
+    int sortMode() const { return sortMode_; }
+    bool sortAscending() const { return sortAscending_; }
+
+    // Rebuilds the cards; from any thread (the rebuild runs on this view's thread).
+    void updateStartScreenItems();
+    // The rebuild itself, on this view's thread.
+    void rebuildCards();
+    quint64 surveyProjectsCount() const;
+    quint64 planningProjectsCount() const;
+
+    // Opens a project file: a listed one (or its backup) opens its item; another is copied into
+    // the program's projects folder under a name unique among its kind, listed and opened. Runs
+    // on the worker; failures are shown in an alert.
+    void importProjectFromPath(const QString& path);
+    // Copies a listed project under a copy name and lists the copy.
+    void duplicateProjectAtPath(const QString& path);
+    void backupAllProjects();
+    // Loads the projects of the paths and opens the merge sheet on them; the merged project is
+    // saved as a new listed project and its card selected.
+    void mergeProjectsAtPaths(const QStringList& paths);
+    ORBriskenMergeProjectsWindow* mergeWindow() const;
+    bool isBusy() const { return busy_.load() > 0; }
+    // The sheet shown while work runs; its Cancel drops what the work has not yet delivered.
+    QWidget* progressSheet() const { return progressSheet_; }
+    QPushButton* buttonCancelProgress() const { return cancelButton_; }
+    // Waits (running events) until no import, duplicate or backup is running; for tests and quit.
+    void waitUntilIdle();
+
+    // Removal of cards after the user's confirmation; samples are never removed.
+    void removeCards(const QModelIndexList& cards);
+    // The recent documents offered for import (our extensions only, existing files).
+    static QStringList recentProjectsPaths();
+
+    // ---- ORCollectionViewMenuDelegate
+    QMenu* collectionViewMenuForItems(ORCollectionView* view, const QModelIndexList& items) override;
+    void collectionViewActivateItems(ORCollectionView* view, const QModelIndexList& items) override;
+    void collectionViewDeleteItems(ORCollectionView* view, const QModelIndexList& items) override;
+    // ---- BriskenEditTarget: Select All and Delete act on the cards.
+    bool canPerformEditCommand(BriskenEditCommand command) const override;
+    void performEditCommand(BriskenEditCommand command) override;
+
+signals:
+    void cardsRebuilt();
+    void busyChanged(bool busy);
+
+private:
+    void activate(const QModelIndex& card);
+    void runOnWorker(std::function<void()> work, const QString& title);
+    void fillSortMenu();
+    void showFailure(const QString& title, const QString& detail);
+    // The listed project opened by a path, when the path lists one.
+    bool openListed(const QString& path);
+
+    ORStartItemsList* list_ = nullptr;
+    ORBriskenProjectListViewDelegate* delegate_ = nullptr;
+    ORCollectionView* collection_ = nullptr;
+    QStandardItemModel* model_ = nullptr;
+    QLabel* title_ = nullptr;
+    QToolButton* sortButton_ = nullptr;
+    QMenu* sortMenu_ = nullptr;
+    QPointer<QMenu> cardMenu_;
+    QPointer<QDialog> mergeWindow_;
+    std::unique_ptr<BriskenWorkQueue> worker_;
+    std::atomic<int> busy_ {0};
+    std::atomic<bool> cancelled_ {false};
+    QWidget* progressSheet_ = nullptr;
+    QLabel* progressTitle_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QString filter_;
+    bool showSurvey_ = true;
+    bool showPlanning_ = false;
+    int sortMode_ = 3;
+    bool sortAscending_ = false;
+    bool rebuildPosted_ = false;
+};

@@ -1,0 +1,379 @@
+#include "ProjectsTestSupport.h"
+
+#include "BriskenAlert.h"
+#include "projects/ORBriskenMergeProjectsWindow.h"
+#include "projects/ORBriskenProjectListView.h"
+#include "projects/ORStartScreenCardDelegate.h"
+#include "projects/ORStartItemsList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace projects_test;
+namespace K = ORStartItem;
+using View = ORBriskenProjectListView;
+
+namespace {
+
+class RecordingListDelegate : public ORBriskenProjectListViewDelegate {
+public:
+    void openProjectAtPath(const QString& path) override { opened << path; }
+    void startNewProject() override { ++newProjects; }
+    QStringList opened;
+    int newProjects = 0;
+};
+
+class ProjectListViewTest : public ProjectsFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectsFixture::SetUp();
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
+        BriskenAlertPresenter::setShared(alerts);
+        view = std::make_unique<View>();
+        view->setDelegate(&recorder);
+        view->resize(1100, 760);
+        view->loadStartItemsList();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        BriskenAlertPresenter::setShared(nullptr);
+        ProjectsFixture::TearDown();
+    }
+
+    QStringList titles() const
+    {
+        QStringList result;
+        for (int row = 0; row < view->cardModel()->rowCount(); ++row)
+            result << view->cardModel()->index(row, 0).data().toString();
+        return result;
+    }
+    QModelIndex cardTitled(const QString& title) const
+    {
+        for (int row = 0; row < view->cardModel()->rowCount(); ++row)
+            if (view->cardModel()->index(row, 0).data().toString() == title)
+                return view->cardModel()->index(row, 0);
+        return {};
+    }
+    // Waits for the cards to show exactly these titles (after the create card).
+    bool cardsAre(const QStringList& expected)
+    {
+        return brisken_test::turnEventsUntil([&] { return titles().mid(1) == expected; });
+    }
+    void clickCard(const QModelIndex& card, bool twice = false)
+    {
+        ORCollectionView* cards = view->collectionViewStartScreen();
+        const QPoint at = cards->visualRect(card).center();
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, at);
+    }
+    // The card's menu as a right click shows it; the action of that text is triggered.
+    void chooseFromMenu(const QModelIndex& card, const QString& text)
+    {
+        ORCollectionView* cards = view->collectionViewStartScreen();
+        QMenu* menu = cards->menuAt(cards->visualRect(card).center());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        FAIL() << "no menu item " << text.toStdString();
+    }
+
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
+    RecordingListDelegate recorder;
+    std::unique_ptr<View> view;
+};
+
+} // namespace
+
+TEST_F(ProjectListViewTest, CardsOfTheKindPinnedFirstAndTheSortPullDownOnlyForTwo)
+{
+    ORStartItemsList* list = view->startItems();
+    view->setSort(K::SortByTitle, true);
+    list->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {QStringLiteral("Hall")}));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    EXPECT_TRUE(view->popupButtonStartScreenSortBy()->isHidden());
+    list->addProjectFile(writeProject(file(QStringLiteral("b.brisku")), QStringLiteral("Beta"), {QStringLiteral("Z1"), QStringLiteral("Z2")}));
+    list->addProjectFile(writeProject(file(QStringLiteral("p.briskp")), QStringLiteral("Plan"), {}, 1));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_FALSE(view->popupButtonStartScreenSortBy()->isHidden());
+    EXPECT_EQ(view->cardModel()->index(2, 0).data(View::DescriptionRole).toString().left(8), QStringLiteral("2 zones,"));
+    EXPECT_EQ(view->cardModel()->index(1, 0).data(View::DescriptionRole).toString().left(7), QStringLiteral("1 zone,"));
+
+    // Pin Beta from its menu: first whatever the direction.
+    chooseFromMenu(cardTitled(QStringLiteral("Beta")), QStringLiteral("Pin to top"));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+    view->setSort(K::SortByTitle, false);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+
+    view->setShowSurveyProjects(false);
+    view->setShowPredictiveProjects(true);
+    view->updateStartScreenItems();
+    ASSERT_TRUE(cardsAre({QStringLiteral("Plan")}));
+    EXPECT_TRUE(view->popupButtonStartScreenSortBy()->isHidden());
+    EXPECT_EQ(view->surveyProjectsCount(), 2u);
+    EXPECT_EQ(view->planningProjectsCount(), 1u);
+}
+
+TEST_F(ProjectListViewTest, DoubleClickOpensReturnOnTheCreateCardStartsNew)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    view->startItems()->addProjectFile(a);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    clickCard(cardTitled(QStringLiteral("Alpha")), true);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !recorder.opened.isEmpty(); }));
+    EXPECT_EQ(recorder.opened, QStringList {a});
+
+    clickCard(view->cardModel()->index(0, 0));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Return);
+    EXPECT_EQ(recorder.newProjects, 1);
+}
+
+TEST_F(ProjectListViewTest, DeleteAsksThenRemovesTheProjectButNeverASample)
+{
+    const QString sample = writeProject(samples + QStringLiteral("/Tour.brisku"), QStringLiteral("Tour"), {});
+    view->startItems()->reload();
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    view->startItems()->addProjectFile(a);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Tour"), QStringLiteral("Alpha")}));
+
+    clickCard(cardTitled(QStringLiteral("Tour")));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("You cannot delete the sample project."));
+
+    // Cancel first, then confirm.
+    alerts->pushAnswer(1);
+    alerts->pushAnswer(0);
+    clickCard(cardTitled(QStringLiteral("Alpha")));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    EXPECT_TRUE(QFileInfo::exists(a));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Tour")}));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(sample));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Delete Project"));
+}
+
+TEST_F(ProjectListViewTest, ImportCopiesUnderAUniqueNameAndAListedPathOpensItsItem)
+{
+    const QString listed = writeProject(file(QStringLiteral("listed.brisku")), QStringLiteral("Office"), {});
+    view->startItems()->addProjectFile(listed);
+    const QString outside = writeProject(file(QStringLiteral("outside.brisku")), QStringLiteral("office"), {QStringLiteral("Lobby")});
+
+    view->importProjectFromPath(outside);
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
+        QStringList shown = titles().mid(1);
+        shown.sort();
+        return shown == QStringList {QStringLiteral("Office"), QStringLiteral("office (2)")};
+    }));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return recorder.opened.size() == 1; }));
+    const QString copy = recorder.opened.first();
+    EXPECT_TRUE(K::isInsideFolder(copy, BriskenSurveyProjectData::surveyProjectsFolder()));
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(copy)->projectName(), QStringLiteral("office (2)"));
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(outside)->projectName(), QStringLiteral("office"));
+
+    // The listed project, and its backup copy, open the listed item without a new copy.
+    const QString backup = view->startItems()->itemForPath(listed)->value(K::kBackupPath).toString();
+    for (const QString& path : {listed, backup}) {
+        recorder.opened.clear();
+        view->importProjectFromPath(path);
+        view->waitUntilIdle();
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return recorder.opened.size() == 1; }));
+        EXPECT_EQ(recorder.opened.first(), listed);
+    }
+    EXPECT_EQ(view->startItems()->items().size(), 2);
+
+    // A file that is not a project: an alert, and no copy left behind.
+    const QString junk = file(QStringLiteral("junk.brisku"));
+    QFile out(junk);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not a project");
+    out.close();
+    const qsizetype before = QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size();
+    view->importProjectFromPath(junk);
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("The project could not be imported"));
+    EXPECT_EQ(QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size(), before);
+}
+
+TEST_F(ProjectListViewTest, RenameInPlaceAndDuplicateFromTheMenu)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    view->startItems()->addProjectFile(a);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+
+    chooseFromMenu(cardTitled(QStringLiteral("Alpha")), QStringLiteral("Rename"));
+    auto* editor = view->findChild<QLineEdit*>(QStringLiteral("textFieldStartScreenCardName"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Gamma"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Gamma")}));
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(a)->projectName(), QStringLiteral("Gamma"));
+
+    chooseFromMenu(cardTitled(QStringLiteral("Gamma")), QStringLiteral("Duplicate"));
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return titles().contains(QStringLiteral("Gamma (copy)")); }));
+    const QString copy = view->cardModel()->index(titles().indexOf(QStringLiteral("Gamma (copy)")), 0).data(View::PathRole).toString();
+    EXPECT_NE(copy, a);
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(copy)->projectName(), QStringLiteral("Gamma (copy)"));
+}
+
+TEST_F(ProjectListViewTest, MergeFromTheMenuListsTheMergedProjectAndLeavesTheSources)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("North"), {QStringLiteral("Lobby"), QStringLiteral("Roof")});
+    const QString b = writeProject(file(QStringLiteral("b.brisku")), QStringLiteral("South"), {QStringLiteral("Lobby")});
+    const QByteArray bytesA = brisken_test::readAll(a);
+    view->startItems()->addProjectFile(a);
+    view->startItems()->addProjectFile(b);
+    view->setSort(K::SortByTitle, true);
+    ASSERT_TRUE(cardsAre({QStringLiteral("North"), QStringLiteral("South")}));
+
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    clickCard(cardTitled(QStringLiteral("North")));
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::ControlModifier, cards->visualRect(cardTitled(QStringLiteral("South"))).center());
+    ASSERT_EQ(cards->selectedItems().size(), 2);
+    chooseFromMenu(cardTitled(QStringLiteral("South")), QStringLiteral("Merge…"));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return view->mergeWindow() && view->mergeWindow()->isVisible(); }));
+    ORBriskenMergeProjectsWindow* sheet = view->mergeWindow();
+    EXPECT_TRUE(sheet->checkBoxMergeSameZones()->isChecked());
+    EXPECT_EQ(sheet->textFieldProjectName()->text(), QStringLiteral("Merged project"));
+    QTest::mouseClick(sheet->buttonMerge(), Qt::LeftButton);
+
+    ASSERT_TRUE(cardsAre({QStringLiteral("Merged project"), QStringLiteral("North"), QStringLiteral("South")}));
+    const QString merged = cardTitled(QStringLiteral("Merged project")).data(View::PathRole).toString();
+    const auto info = BriskenSurveyProjectData::infoForProjectAtPath(merged);
+    ASSERT_TRUE(info);
+    QStringList zones;
+    for (const auto& zone : info->zonesInfo().value_or(BriskenSurveyProjectInfo::ZoneInfoList()))
+        zones << zone->name();
+    EXPECT_EQ(zones, (QStringList {"Lobby", "Roof"}));
+    EXPECT_EQ(brisken_test::readAll(a), bytesA);
+}
+
+TEST_F(ProjectListViewTest, RecentDocumentsOfOurKindsAreOfferedUntilTheirCardIsRemoved)
+{
+    const QString ours = writeProject(file(QStringLiteral("Branch.brisku")), QStringLiteral("Branch"), {});
+    const QString pdf = file(QStringLiteral("Plan.pdf"));
+    QFile(pdf).open(QIODevice::WriteOnly);
+    const QString xbel = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("recently-used.xbel"));
+    QDir().mkpath(QFileInfo(xbel).absolutePath());
+    QFile out(xbel);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QStringLiteral("<?xml version=\"1.0\"?><xbel version=\"1.0\">"
+                             "<bookmark href=\"%1\"/><bookmark href=\"%2\"/><bookmark href=\"%3\"/></xbel>")
+                  .arg(QUrl::fromLocalFile(ours).toString(), QUrl::fromLocalFile(pdf).toString(),
+                       QUrl::fromLocalFile(file(QStringLiteral("gone.briskp"))).toString())
+                  .toUtf8());
+    out.close();
+
+    // The desktop's list is read once, on the first start after it exists.
+    BriskenDefaults::standard().remove(QStringLiteral("BriskenRecentProjectsToImport"));
+    view->updateStartScreenItems();
+    ASSERT_TRUE(cardsAre({QStringLiteral("Branch")}));
+    EXPECT_EQ(view->cardModel()->index(1, 0).data(View::CardKindRole).toInt(), int(View::ImportCard));
+    // The filter applies to the file name.
+    view->setFilterString(QStringLiteral("bran"));
+    view->updateStartScreenItems();
+    ASSERT_TRUE(cardsAre({QStringLiteral("Branch")}));
+    view->setFilterString(QStringLiteral("zzz"));
+    view->updateStartScreenItems();
+    ASSERT_TRUE(cardsAre({}));
+    view->setFilterString(QString());
+    view->updateStartScreenItems();
+
+    // Removing the suggestion deletes no file, and it does not come back.
+    alerts->pushAnswer(0);
+    clickCard(cardTitled(QStringLiteral("Branch")));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    ASSERT_TRUE(cardsAre({}));
+    EXPECT_TRUE(QFileInfo::exists(ours));
+    View again;
+    again.rebuildCards();
+    EXPECT_EQ(again.cardModel()->rowCount(), 1);
+}
+
+TEST_F(ProjectListViewTest, BackupAllWritesOnlyStaleBackups)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    const QString sample = writeProject(samples + QStringLiteral("/Tour.brisku"), QStringLiteral("Tour"), {});
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenBackupProjects"), false);
+    view->startItems()->reload();
+    view->startItems()->addProjectFile(a);
+    EXPECT_FALSE(view->startItems()->itemForPath(a)->contains(K::kBackupPath));
+    // Switched on in the preferences: every listed project gets its backup, the sample none.
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenBackupProjects"), true);
+    view->backupAllProjects();
+    view->waitUntilIdle();
+    const QString backup = view->startItems()->itemForPath(a)->value(K::kBackupPath).toString();
+    EXPECT_EQ(brisken_test::readAll(backup), brisken_test::readAll(a));
+    EXPECT_FALSE(view->startItems()->itemForPath(sample)->contains(K::kBackupPath));
+    EXPECT_EQ(view->startItems()->backupAll(), 0);
+}
+
+TEST_F(ProjectListViewTest, ClickingTheStarPinsAndUnpins)
+{
+    view->setSort(K::SortByTitle, true);
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {}));
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("b.brisku")), QStringLiteral("Beta"), {}));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    const QPoint star = ORStartScreenCardDelegate::pinRect(cards->visualRect(cardTitled(QStringLiteral("Beta")))).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, star);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+    EXPECT_TRUE(cardTitled(QStringLiteral("Beta")).data(View::FavoriteRole).toBool());
+    const QPoint again = ORStartScreenCardDelegate::pinRect(cards->visualRect(cardTitled(QStringLiteral("Beta")))).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, again);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+}
+
+TEST_F(ProjectListViewTest, CancellingAnImportLeavesNoCopyAndSaysNothing)
+{
+    const QString outside = writeProject(file(QStringLiteral("outside.brisku")), QStringLiteral("Outside"), {QStringLiteral("Hall")});
+    const QString folder = BriskenSurveyProjectData::surveyProjectsFolder();
+    const qsizetype before = QDir(folder).entryList(QDir::Files).size();
+    view->importProjectFromPath(outside);
+    // The sheet is up until the work has been delivered, which needs this thread's events.
+    ASSERT_TRUE(view->progressSheet()->isVisible());
+    view->buttonCancelProgress()->click();
+    view->waitUntilIdle();
+    EXPECT_FALSE(view->progressSheet()->isVisible());
+    EXPECT_TRUE(view->startItems()->items().isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), before);
+    EXPECT_TRUE(QDir(ORProjectThumbnails::thumbnailsFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ProjectListViewTest, TheCardsActionButtonOpensItsMenu)
+{
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {}));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    const QPoint button = ORStartScreenCardDelegate::actionRect(cards->visualRect(cardTitled(QStringLiteral("Alpha")))).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, button);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return view->cardMenu() && view->cardMenu()->isVisible(); }));
+    QStringList items;
+    for (QAction* action : view->cardMenu()->actions())
+        if (!action->isSeparator())
+            items << action->text();
+    EXPECT_EQ(items, (QStringList {"Open", "Pin to top", "Rename", "Duplicate", "Remove…"}));
+    view->cardMenu()->hide();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "../model/PlanningTestSupport.h"
+#include "BriskenDefaults.h"
+#include "BriskenLocalization.h"
+#include "BriskenMapImage.h"
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
+#include "TestSupport.h"
+#include "projects/ORProjectThumbnails.h"
+#include "projects/ORStartItems.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace projects_test {
+
+inline BriskenMapImage::Ptr solidMap(int w, int h, QColor color)
+{
+    QImage pixels(w, h, QImage::Format_RGB32);
+    pixels.fill(color);
+    return BriskenMapImage::imageWithBitmap(pixels, QSizeF(w, h));
+}
+
+// A real project file of the kind with the zones named, each map a plain colour.
+inline QString writeProject(const QString& path, const QString& name, const QStringList& zones, int kind = 0,
+                            const QList<QColor>& colours = {})
+{
+    std::shared_ptr<BriskenSurveyProjectData> project;
+    if (kind == 1)
+        project = planning_test::makeProject();
+    else
+        project = BriskenSurveyProjectData::create();
+    project->setProjectName(name);
+    project->setTimeCreated(QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC));
+    for (qsizetype i = 0; i < zones.size(); ++i) {
+        auto zone = BriskenSurveyZone::create();
+        zone->setName(zones[i]);
+        zone->setMapImage(solidMap(64, 48, i < colours.size() ? colours[i] : QColor(Qt::gray)));
+        zone->setScale(25.0);
+        zone->setMapGuid(QStringLiteral("MAP-") + zones[i]);
+        project->addZone(zone);
+    }
+    EXPECT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+    return path;
+}
+
+// Clean program folders for each test: no list, thumbnails, backups or sample state of another.
+class ProjectsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        brisken_test::testHome();
+        QDir(appSupportPath() + QStringLiteral("/Thumbnails")).removeRecursively();
+        QDir(projectsBackupPath()).removeRecursively();
+        QFile::remove(appSupportPath() + QStringLiteral("/startItems.plist"));
+        for (const char* key : {"BriskenLastOpenedSamples", "BriskenUnfavoritedSamples", "BriskenBackupProjects",
+                                "BriskenRecentProjectsToImport", "BriskenSurveyStartScreenSortMode",
+                                "BriskenSurveyStartScreenSortAscending"})
+            BriskenDefaults::standard().remove(QString::fromLatin1(key));
+        work = brisken_test::makeTempFolder(QStringLiteral("projects"));
+        samples = brisken_test::makeTempFolder(QStringLiteral("samples"));
+        BriskenSurveyProjectData::setApplicationBundlePath(samples);
+    }
+    void TearDown() override { BriskenSurveyProjectData::setApplicationBundlePath(QString()); }
+
+    QString file(const QString& name) const { return QDir(work).filePath(name); }
+
+    QString work;
+    QString samples;
+};
+
+} // namespace projects_test
