@@ -1,0 +1,141 @@
+#pragma once
+
+#include "BriskenWallEditor.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <Qt>
+
+#include <optional>
+
+class QMimeData;
+
+// One pointer event as the wall editor sees it: the widget turns its mouse events into these, and
+// tests script them. Points are view points (the canvas document at the current zoom).
+struct BriskenPointerGesture {
+    enum Kind { Press, Drag, Move, Release };
+    Kind kind = Move;
+    QPointF point;
+    Qt::KeyboardModifiers modifiers;
+    // 2 or more: a double click.
+    int clickCount = 1;
+};
+
+// One key event: a Qt::Key, the modifiers, and whether the platform repeats a held key.
+struct BriskenKeyGesture {
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat = false;
+};
+
+// The pointer and keyboard editing of walls over a BriskenWallEditor: selecting, frames, end and
+// group drags, drawing walls, openings, racks and rectangles, the ruler, keyboard moves, deletion,
+// duplication, the wall clipboard and undo. No widget: the canvas hands events in and repaints on
+// the editor's onChanged.
+class BriskenWallGestures {
+public:
+    static constexpr const char* wallPasteboardType = "BriskenWallPasteboardType";
+    // More walls than this in one clipboard payload is not something a person copied.
+    static constexpr qsizetype maxPastedWalls = 100000;
+
+    explicit BriskenWallGestures(BriskenWallEditor& editor);
+
+    BriskenWallEditor& editor() { return editor_; }
+    // The modifier that turns snapping off while held (a setting: Alt or Meta).
+    Qt::KeyboardModifier noSnapModifier = Qt::AltModifier;
+    // Whether the rulers show metres (keyboard steps are centimetres, else inches).
+    bool metric = true;
+
+    // --- events
+    void pointer(const BriskenPointerGesture& event);
+    // True when the key was used.
+    bool keyPress(const BriskenKeyGesture& event);
+    void keyRelease(const BriskenKeyGesture& event);
+    // The instrument a Ctrl+digit picks in wall mode (1 select, 2 wall, 3 rectangle, 4 window,
+    // 5 door, 6 rack, 7 ruler), or none.
+    static std::optional<quint64> instrumentForShortcutKey(int key);
+    bool isDragged() const { return isDragged_; }
+
+    // --- the segment being drawn
+    void cancelDrawWall();
+    // Type the current instrument draws; 0 for the instruments that draw nothing.
+    quint64 currentWallType() const;
+
+    // --- commands
+    void saveUndoState();
+    void applyUndoState();
+    void finishWallChanging();
+    void deleteWalls(const QList<BriskenWallPtr>& walls);
+    void deleteCurrentWall();
+    void duplicateWalls(const QList<BriskenWallPtr>& walls);
+    // Inserts copies of the walls centred on `target` (metres), shrunk into the zone when they
+    // would not fit; false when nothing was inserted.
+    bool addWallsCopy(const QList<BriskenWallPtr>& walls, const QPointF& target);
+    void selectAll();
+    bool hasJoinedWalls(const QList<BriskenWallPtr>& walls) const;
+    void unjoinWalls(const QList<BriskenWallPtr>& walls);
+    void unjoinWallsOnPoint(const BriskenWallPointPtr& point);
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+
+    // --- clipboard
+    static QMimeData* mimeDataForWalls(const QList<BriskenWallPtr>& walls);
+    // The walls of a clipboard payload: every wall must have two distinct finite points inside a
+    // sane range and finite settings, or the whole payload is refused.
+    static std::optional<QList<BriskenWallPtr>> wallsFromPayload(const QByteArray& data, qsizetype maxWalls = maxPastedWalls);
+    static std::optional<QList<BriskenWallPtr>> wallsFromMimeData(const QMimeData* data);
+    // Pasting needs a planning project's zone.
+    std::optional<QList<BriskenWallPtr>> wallsToPaste(const QMimeData* data) const;
+
+    // --- the ruler (metres); nothing is measured without a start
+    bool rulerEndEdited() const { return rulerEdited_ != RulerNone; }
+    void cancelRuller();
+
+    // The wall under a view point: near a wall point the walls there win, else the topmost.
+    BriskenWallPtr hitWallForPoint(const QPointF& viewPoint) const;
+
+private:
+    void press(const BriskenPointerGesture& event);
+    void drag(const BriskenPointerGesture& event);
+    void move(const BriskenPointerGesture& event);
+    void release(const BriskenPointerGesture& event);
+    void selectPress(const BriskenPointerGesture& event);
+    void selectDrag(const BriskenPointerGesture& event);
+    void selectRelease(const BriskenPointerGesture& event);
+    void hover(const QPointF& p);
+    void endDragStep(const QPointF& p, bool noSnap);
+    void drawMove(const QPointF& p, bool noSnap);
+    void drawRelease(const QPointF& p, bool noSnap);
+    void rectangleMove(const QPointF& p, bool noSnap);
+    void rectangleRelease(const QPointF& p, bool noSnap);
+    void rulerPress(const QPointF& p);
+    void rulerDrag(const QPointF& p, Qt::KeyboardModifiers modifiers);
+    void rulerRelease();
+    void rulerMove(const QPointF& p, Qt::KeyboardModifiers modifiers);
+    QPointF rulerPointForPointer(const QPointF& p, Qt::KeyboardModifiers modifiers, const std::optional<QPointF>& anchor) const;
+    bool isClickRelease(const QPointF& p) const;
+    bool near(const QPointF& viewPoint, const BriskenWallPointPtr& point) const;
+    QPointF dataPoint(const QPointF& viewPoint) const;
+    BriskenWallPtr newSegment(const BriskenWallPointPtr& from, const BriskenWallPointPtr& to) const;
+    void cutWallsAt(const QList<BriskenWallPtr>& walls, const BriskenWallPointPtr& point);
+    void updateFramedWalls();
+    QList<BriskenWallPtr> selectedPlusFramed() const;
+    void layout();
+    void stepHistory(bool back);
+
+    BriskenWallEditor& editor_;
+    bool isDragged_ = false;
+    quint64 resizeSide_ = 0;
+    QPointF downWallPoint_;        // plan units
+    QPointF downViewPoint_;
+    BriskenWallPointPtr lastWallPoint_;
+    bool selectionStarted_ = false;
+    bool keyMoveOpen_ = false;
+    enum RulerEdit { RulerNone, RulerStart, RulerEnd, RulerWhole };
+    RulerEdit rulerEdited_ = RulerNone;
+    QPointF rulerGrab_;            // metres, for a whole-ruler drag
+};
