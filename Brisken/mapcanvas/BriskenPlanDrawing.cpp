@@ -1,0 +1,418 @@
+#include "BriskenPlanDrawing.h"
+
+#include "model/BriskenMapImageValidation.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <cmath>
+#include <limits>
+
+double BriskenPlanDrawing::lineWidth(int type)
+{
+    switch (type) {
+    case 1:
+        return 3;
+    case 2:
+        return 5;
+    default:
+        return 1;
+    }
+}
+
+double BriskenPlanDrawing::fontSize(quint64 size)
+{
+    switch (size) {
+    case 0:
+        return 13;
+    case 2:
+        return 36;
+    default:
+        return 22;
+    }
+}
+
+void BriskenPlanDrawing::setTool(Tool tool)
+{
+    tool_ = tool;
+    cancel();
+}
+
+void BriskenPlanDrawing::cancel()
+{
+    selected_.reset();
+    startPoint.reset();
+    typedText.reset();
+}
+
+void BriskenPlanDrawing::record()
+{
+    if (history_.value(position_) == elements_)
+        return;
+    history_.resize(position_ + 1);
+    history_.append(elements_);
+    while (history_.size() > maxUndoStates + 1)
+        history_.removeFirst();
+    position_ = history_.size() - 1;
+}
+
+void BriskenPlanDrawing::addElement(const BriskenDrawElement& element)
+{
+    elements_.append(element);
+    record();
+}
+
+void BriskenPlanDrawing::removeElement(qsizetype index)
+{
+    if (index < 0 || index >= elements_.size())
+        return;
+    elements_.removeAt(index);
+    selected_.reset();
+    record();
+}
+
+void BriskenPlanDrawing::undo()
+{
+    if (!canUndo())
+        return;
+    elements_ = history_[--position_];
+    selected_.reset();
+}
+
+void BriskenPlanDrawing::redo()
+{
+    if (!canRedo())
+        return;
+    elements_ = history_[++position_];
+    selected_.reset();
+}
+
+QPointF BriskenPlanDrawing::normalizedPoint(const QPointF& plan) const
+{
+    if (!startPoint)
+        return plan;
+    const QPointF s = *startPoint;
+    const double dx = plan.x() - s.x(), dy = plan.y() - s.y();
+    const double a = std::abs(dx), b = std::abs(dy);
+    QPointF p = plan;
+    if (b > a) {
+        if (std::abs(a - b) > a)
+            p.setX(s.x());
+        else
+            p.setY(s.y() + std::copysign(a, dy));
+    } else {
+        if (std::abs(a - b) > b)
+            p.setY(s.y());
+        else
+            p.setX(s.x() + std::copysign(b, dx));
+    }
+    return p;
+}
+
+QPointF BriskenPlanDrawing::snappedPoint(const QPointF& view)
+{
+    QList<QPointF> edges;
+    for (qsizetype i = 0; i < elements_.size(); ++i) {
+        const auto& e = elements_[i];
+        if (e.shape == BriskenDrawElement::Line) {
+            edges << e.basePoint << e.secondPoint;
+        } else if (e.shape == BriskenDrawElement::Rectangle) {
+            const QRectF r(e.basePoint, e.size);
+            if (selected_ != i)
+                edges << r.topLeft() << r.topRight() << r.bottomLeft() << r.bottomRight();
+            edges << r.center();
+        }
+    }
+    double bestX = std::numeric_limits<double>::max(), bestY = bestX;
+    QPointF snapped = view;
+    for (const auto& plan : edges) {
+        const QPointF v = viewOf(plan);
+        if (std::abs(v.x() - view.x()) < bestX) {
+            bestX = std::abs(v.x() - view.x());
+            if (bestX <= snapDistance)
+                snapped.setX(v.x());
+        }
+        if (std::abs(v.y() - view.y()) < bestY) {
+            bestY = std::abs(v.y() - view.y());
+            if (bestY <= snapDistance)
+                snapped.setY(v.y());
+        }
+    }
+    verticalGuide = bestX <= snapDistance;
+    horizontalGuide = bestY <= snapDistance;
+    return snapped;
+}
+
+void BriskenPlanDrawing::move(const QPointF& view, Qt::KeyboardModifiers modifiers)
+{
+    QPointF p = view;
+    if (tool_ != Select) {
+        if ((modifiers & Qt::ShiftModifier) && startPoint)
+            p = viewOf(normalizedPoint(planOf(p)));
+        if (modifiers & Qt::AltModifier)
+            p = snappedPoint(p);
+        else
+            verticalGuide = horizontalGuide = false;
+    } else {
+        verticalGuide = horizontalGuide = false;
+    }
+    pointer = planOf(p);
+}
+
+void BriskenPlanDrawing::press(const QPointF& view)
+{
+    pressPoint_ = view;
+}
+
+void BriskenPlanDrawing::release(const QPointF& view)
+{
+    verticalGuide = horizontalGuide = false;
+    if (std::abs(view.x() - pressPoint_.x()) > 1 || std::abs(view.y() - pressPoint_.y()) > 1)
+        return;
+    const QPointF P = pointer;
+    switch (tool_) {
+    case Select:
+        selected_ = elementFromPoint(view);
+        break;
+    case LineTool:
+        if (startPoint) {
+            BriskenDrawElement line;
+            line.shape = BriskenDrawElement::Line;
+            line.basePoint = *startPoint;
+            line.secondPoint = P;
+            line.lineType = lineType;
+            addElement(line);
+        }
+        startPoint = P;
+        break;
+    case RectangleTool:
+        if (startPoint) {
+            BriskenDrawElement rect;
+            rect.shape = BriskenDrawElement::Rectangle;
+            rect.basePoint = QPointF(std::min(P.x(), startPoint->x()), std::min(P.y(), startPoint->y()));
+            rect.size = QSizeF(std::abs(P.x() - startPoint->x()), std::abs(P.y() - startPoint->y()));
+            rect.lineType = lineType;
+            addElement(rect);
+            startPoint.reset();
+        } else {
+            startPoint = P;
+        }
+        break;
+    case TextTool:
+        if (startPoint) {
+            if (typedText && !typedText->isEmpty()) {
+                BriskenDrawElement text;
+                text.shape = BriskenDrawElement::Text;
+                text.basePoint = *startPoint;
+                text.text = *typedText;
+                text.width = fontSize(drawFontSize);
+                addElement(text);
+            }
+            startPoint.reset();
+            typedText.reset();
+        } else {
+            startPoint = P;
+            typedText = QString();
+        }
+        break;
+    }
+}
+
+namespace {
+QString printable(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (!c.isNull() && (!c.isNonCharacter()) && (c.category() != QChar::Other_Control || c.isSpace()))
+            out.append(c);
+    return out;
+}
+} // namespace
+
+bool BriskenPlanDrawing::key(int key, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    if (tool_ == LineTool || tool_ == RectangleTool) {
+        startPoint.reset();
+        return true;
+    }
+    if (tool_ == Select) {
+        if (!selected_ || *selected_ >= elements_.size())
+            return false;
+        auto& element = elements_[*selected_];
+        if (element.shape == BriskenDrawElement::Text) {
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const qsizetype index = *selected_;
+                if (element.text.isEmpty())
+                    removeElement(index);
+                selected_.reset();
+                record();
+            } else if (key == Qt::Key_Delete) {
+                removeElement(*selected_);
+            } else if (key == Qt::Key_Backspace) {
+                element.text.chop(1);
+                record();
+            } else if (!printable(text).isEmpty()) {
+                element.text += printable(text);
+                record();
+            }
+            return true;
+        }
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            removeElement(*selected_);
+            return true;
+        }
+        return false;
+    }
+    // Text tool.
+    if (modifiers & Qt::ControlModifier)
+        return false;
+    if (key == Qt::Key_Escape) {
+        typedText.reset();
+    } else if (key == Qt::Key_Backspace) {
+        if (typedText)
+            typedText->chop(1);
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (startPoint && typedText && !typedText->isEmpty()) {
+            BriskenDrawElement element;
+            element.shape = BriskenDrawElement::Text;
+            element.basePoint = *startPoint;
+            element.text = *typedText;
+            element.width = fontSize(drawFontSize);
+            addElement(element);
+        }
+        typedText.reset();
+        startPoint.reset();
+    } else if (typedText) {
+        typedText->append(printable(text));
+    }
+    return true;
+}
+
+QRectF BriskenPlanDrawing::textBox(const BriskenDrawElement& element) const
+{
+    QFont font;
+    font.setPointSizeF(std::max(1.0, std::round(element.width * geometry.zoomScale)));
+    const QSizeF size = QFontMetricsF(font).size(0, element.text);
+    return QRectF(viewOf(element.basePoint), QSizeF(size.width() * 1.1, size.height()));
+}
+
+QPainterPath BriskenPlanDrawing::outline(const BriskenDrawElement& e, bool view) const
+{
+    QPainterPath path;
+    auto map = [&](const QPointF& p) { return view ? viewOf(p) : p; };
+    if (e.shape == BriskenDrawElement::Line) {
+        path.moveTo(map(e.basePoint));
+        path.lineTo(map(e.secondPoint));
+    } else if (e.shape == BriskenDrawElement::Rectangle) {
+        const QRectF r(e.basePoint, e.size);
+        path.moveTo(map(r.topLeft()));
+        path.lineTo(map(r.topRight()));
+        path.lineTo(map(r.bottomRight()));
+        path.lineTo(map(r.bottomLeft()));
+        path.closeSubpath();
+    }
+    return path;
+}
+
+std::optional<qsizetype> BriskenPlanDrawing::elementFromPoint(const QPointF& view) const
+{
+    std::optional<qsizetype> hit;
+    QPainterPathStroker stroker;
+    stroker.setWidth(10);
+    for (qsizetype i = 0; i < elements_.size(); ++i) {
+        BriskenDrawElement e = elements_[i];
+        if (e.shape == BriskenDrawElement::Text)
+            continue;
+        if (e.shape == BriskenDrawElement::Line && e.basePoint == e.secondPoint)
+            e.secondPoint += QPointF(1, 1) / geometry.zoomScale;
+        if (stroker.createStroke(outline(e, true)).contains(view))
+            hit = i;
+    }
+    if (hit)
+        return hit;
+    for (qsizetype i = 0; i < elements_.size(); ++i)
+        if (elements_[i].shape == BriskenDrawElement::Text && textBox(elements_[i]).contains(view))
+            return i;
+    return std::nullopt;
+}
+
+std::optional<QImage> BriskenPlanDrawing::drawnPlanImage(QString* error) const
+{
+    const double W = geometry.imageSize.width(), H = geometry.imageSize.height();
+    const int w = int(std::trunc(W)), h = int(std::trunc(H));
+    // The bitmap takes four bytes a pixel: a map beyond the budget every other map image keeps to
+    // is refused rather than allocated.
+    if (w <= 0 || h <= 0 || double(w) * double(h) > kBriskenMapPixelBudget) {
+        if (error)
+            *error = QStringLiteral("The drawn plan of %1 x %2 pixels is larger than a map may be.").arg(w).arg(h);
+        return std::nullopt;
+    }
+    QImage image(w, h, QImage::Format_RGBA8888);
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("There is not enough memory for the drawn plan.");
+        return std::nullopt;
+    }
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath byType[4];
+    for (const auto& e : elements_) {
+        if (e.shape == BriskenDrawElement::Text) {
+            QFont font;
+            font.setPixelSize(std::max(1, int(std::round(e.width))));
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(e.basePoint, QSizeF(W, H)), Qt::AlignLeft | Qt::AlignTop, e.text);
+        } else if (e.lineType >= 0 && e.lineType <= 3) {
+            byType[e.lineType].addPath(outline(e, false));
+        }
+    }
+    for (int type = 0; type < 4; ++type) {
+        QPen pen(Qt::black, lineWidth(type), Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        if (type == 3)
+            pen.setDashPattern({5.0, 2.0});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(byType[type]);
+    }
+    return image;
+}
+
+void BriskenPlanDrawing::paint(QPainter& painter) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double zoom = geometry.zoomScale;
+    for (qsizetype i = 0; i < elements_.size(); ++i) {
+        const auto& e = elements_[i];
+        const bool isSelected = selected_ == i;
+        if (e.shape == BriskenDrawElement::Text) {
+            QFont font;
+            font.setPixelSize(std::max(1, int(std::round(e.width * zoom))));
+            painter.setFont(font);
+            painter.setPen(isSelected ? Qt::red : Qt::black);
+            painter.drawText(viewOf(e.basePoint) + QPointF(0, QFontMetricsF(font).ascent()),
+                             isSelected ? e.text + QStringLiteral("|") : e.text);
+            continue;
+        }
+        if (e.lineType < 0 || e.lineType > 3)
+            continue;
+        QPen pen(isSelected ? Qt::red : Qt::black, lineWidth(e.lineType) * zoom, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        if (e.lineType == 3)
+            pen.setDashPattern({5.0 / lineWidth(3), 2.0 / lineWidth(3)});
+        painter.setPen(pen);
+        painter.drawPath(outline(e, true));
+    }
+    if (startPoint && (tool_ == LineTool || tool_ == RectangleTool)) {
+        QPen pen(Qt::black, lineWidth(lineType) * zoom);
+        painter.setPen(pen);
+        if (tool_ == LineTool)
+            painter.drawLine(viewOf(*startPoint), viewOf(pointer));
+        else
+            painter.drawRect(QRectF(viewOf(*startPoint), viewOf(pointer)));
+    }
+    painter.restore();
+}
