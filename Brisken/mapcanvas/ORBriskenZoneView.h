@@ -55,6 +55,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Copies the canvas's zoom and map rectangle into the editor.
+    void syncGeometry();
 
 private:
     struct DrawnWall {
@@ -71,7 +73,6 @@ private:
         quint64 type = 0;
     };
     DrawnWall drawnWall(const BriskenWallPtr& wall, const BriskenWallPtr& source, const QTransform& transform) const;
-    void syncGeometry();
     // A label in the style of the size label, centred at `centre` (view points), turned by `angle`.
     void paintLabel(QPainter& painter, const QString& text, const QPointF& anchorMetres, double angle, double halfWidthMetres);
     void rebuildOutlines();
