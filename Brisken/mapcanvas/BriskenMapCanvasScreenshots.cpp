@@ -1,3 +1,4 @@
+#include "ORBriskenMapView.h"
 #include "ORBriskenZoneView.h"
 
 #include "model/BriskenSurveyZone.h"
@@ -110,5 +111,95 @@ void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry)
         view.editor().resetWallShapes();
         context.settle(200);
         context.grab(&view, QStringLiteral("mapcanvas-editor"));
+    });
+
+    // The set-up canvas: the dashed calibration line with its length, the calibration rectangle
+    // with its grid and area, the measurement-point preview, and a plan drawn on a blank map.
+    registry.add(QStringLiteral("mapcanvas-calibration-line"), [](BriskenScreenshotContext& context) {
+        ORBriskenMapView view;
+        view.resize(1000, 560);
+        view.show();
+        view.setRulerUnits(true);
+        view.setActiveZone(pictureZone(QSize(2000, 900)));
+        view.zoomToAbsoluteScale(0.45);
+        view.setViewMode(ORBriskenMapView::ModeCalibration);
+        view.calibration().placePoint(QPointF(300, 450));
+        view.calibration().placePoint(QPointF(1534.1, 450));
+        context.settle(200);
+        context.grab(&view, QStringLiteral("mapcanvas-calibration-line"));
+    });
+    registry.add(QStringLiteral("mapcanvas-calibration-rectangle"), [](BriskenScreenshotContext& context) {
+        ORBriskenMapView view;
+        view.resize(1000, 640);
+        view.show();
+        view.setRulerUnits(true);
+        view.setActiveZone(pictureZone(QSize(1600, 1000)));
+        view.zoomToAbsoluteScale(0.55);
+        view.setViewMode(ORBriskenMapView::ModeCalibration);
+        view.setCalibrationType(BriskenMapCalibration::Rectangle);
+        view.calibration().placePoint(QPointF(250, 180));
+        view.calibration().placePoint(QPointF(1150, 760));
+        context.settle(200);
+        context.grab(&view, QStringLiteral("mapcanvas-calibration-rectangle"));
+    });
+    registry.add(QStringLiteral("mapcanvas-point-preview"), [](BriskenScreenshotContext& context) {
+        ORBriskenMapView view;
+        view.resize(1000, 640);
+        view.show();
+        view.setRulerUnits(true);
+        view.setActiveZone(pictureZone(QSize(1600, 1000)));
+        view.zoomToAbsoluteScale(0.6);
+        view.setViewMode(ORBriskenMapView::ModePointPreview);
+        view.setScanPointDiameter(3.0);
+        context.settle(200);
+        context.grab(&view, QStringLiteral("mapcanvas-point-preview"));
+    });
+    registry.add(QStringLiteral("mapcanvas-drawn-plan"), [](BriskenScreenshotContext& context) {
+        auto zone = BriskenSurveyZone::create();
+        zone->setScale(1.0);
+        zone->setMapImage(BriskenMapImage::createImageWithPixelDimensions(QSizeF(1200, 800)));
+        ORBriskenMapView view;
+        view.resize(1000, 700);
+        view.show();
+        view.setRulerUnits(true);
+        view.setActiveZone(zone);
+        view.zoomToAbsoluteScale(0.75);
+        view.setViewMode(ORBriskenMapView::ModeDraw);
+        auto& drawing = view.drawing();
+        auto line = [&](QPointF a, QPointF b, int type) {
+            BriskenDrawElement element;
+            element.basePoint = a;
+            element.secondPoint = b;
+            element.lineType = type;
+            drawing.addElement(element);
+        };
+        auto rect = [&](QRectF r, int type) {
+            BriskenDrawElement element;
+            element.shape = BriskenDrawElement::Rectangle;
+            element.basePoint = r.topLeft();
+            element.size = r.size();
+            element.lineType = type;
+            drawing.addElement(element);
+        };
+        rect(QRectF(60, 60, 1080, 680), 2);
+        line({60, 400}, {1140, 400}, 1);
+        line({420, 60}, {420, 400}, 1);
+        line({780, 60}, {780, 400}, 1);
+        line({600, 400}, {600, 740}, 1);
+        rect(QRectF(820, 470, 260, 200), 3);
+        line({470, 400}, {560, 400}, 0);
+        for (const auto& [at, text] : {std::pair {QPointF(150, 200), QStringLiteral("Office")},
+                                       std::pair {QPointF(530, 200), QStringLiteral("Meeting")},
+                                       std::pair {QPointF(250, 560), QStringLiteral("Hall")},
+                                       std::pair {QPointF(840, 560), QStringLiteral("Store")}}) {
+            BriskenDrawElement element;
+            element.shape = BriskenDrawElement::Text;
+            element.basePoint = at;
+            element.text = text;
+            element.width = 36;
+            drawing.addElement(element);
+        }
+        context.settle(200);
+        context.grab(&view, QStringLiteral("mapcanvas-drawn-plan"));
     });
 }
