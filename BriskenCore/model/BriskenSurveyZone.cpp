@@ -849,23 +849,38 @@ void BriskenSurveyZone::removeDuplicateWalls()
 
 QString BriskenSurveyZone::uniqueWallNameForType(quint64 type) const
 {
+    // "Base n" is taken by a wall named exactly that, or by one whose name continues it after a
+    // space in any case ("wall 3 east" takes 3). The numbers taken are gathered in one pass over
+    // the names, so naming the walls of a large paste one after the other stays linear per wall.
     const QString base = defaultWallBaseName(type);
-    QStringList names;
+    const QString prefix = base + QLatin1Char(' ');
+    QSet<qint64> taken;
     if (const auto list = walls()) {
         for (const auto& wall : *list) {
-            if (wall)
-                names.append(wall->name());
+            if (!wall)
+                continue;
+            const QString name = wall->name();
+            if (!name.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            qsizetype end = prefix.size();
+            while (end < name.size() && name.at(end).isDigit() && name.at(end).unicode() < 128)
+                ++end;
+            if (end == prefix.size() || name.at(prefix.size()) == QLatin1Char('0'))
+                continue;
+            const bool exact = end == name.size() && name.startsWith(prefix);
+            const bool continued = end < name.size() && name.at(end) == QLatin1Char(' ');
+            if (!exact && !continued)
+                continue;
+            bool ok = false;
+            const qint64 n = QStringView(name).mid(prefix.size(), end - prefix.size()).toLongLong(&ok);
+            if (ok)
+                taken.insert(n);
         }
     }
-    for (qint64 n = 1;; ++n) {
-        const QString candidate = QStringLiteral("%1 %2").arg(base).arg(n);
-        const QString continued = candidate + QLatin1Char(' ');
-        const bool taken = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
-            return name == candidate || name.startsWith(continued, Qt::CaseInsensitive);
-        });
-        if (!taken)
-            return candidate;
-    }
+    qint64 n = 1;
+    while (taken.contains(n))
+        ++n;
+    return QStringLiteral("%1 %2").arg(base).arg(n);
 }
 
 std::optional<BriskenSurveyZone::WallList> BriskenSurveyZone::wallsForWallPoint(const BriskenWallPointPtr& point) const

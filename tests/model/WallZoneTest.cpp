@@ -379,3 +379,26 @@ TEST(ZoneWallUndo, HistoryIsBoundedAtThousandAndOneStates)
 }
 
 } // namespace
+
+TEST(ZoneWalls, DefaultNamesCountOnlyExactOrContinuedNumbers)
+{
+    auto zone = emptyZone();
+    BriskenSurveyZone::WallList walls;
+    for (const char* name : {"Wall 1", "Wall 01", "wall 2", "Wall 3x", "WALL 4 north", "Wall 5", "Walls 6"}) {
+        auto wall = makeWall(point(0, 0), point(1, 0), 0.1);
+        wall->setName(QString::fromLatin1(name));
+        walls.append(wall);
+    }
+    zone->setWalls(walls);
+    // Taken: 1 (exact), 4 (continued, any case) and 5; not 2 (other case, not continued) nor 3.
+    EXPECT_EQ(zone->uniqueWallNameForType(BriskenWall::TypeWall), QStringLiteral("Wall 2"));
+    auto two = makeWall(point(0, 0), point(1, 0), 0.1);
+    zone->addWall(two);
+    EXPECT_EQ(two->name(), QStringLiteral("Wall 2"));
+    auto three = makeWall(point(0, 0), point(1, 0), 0.1);
+    zone->addWall(three);
+    EXPECT_EQ(three->name(), QStringLiteral("Wall 3"));
+    auto next = makeWall(point(0, 0), point(1, 0), 0.1);
+    zone->addWall(next);
+    EXPECT_EQ(next->name(), QStringLiteral("Wall 6"));
+}
