@@ -161,6 +161,20 @@ void BriskenPlanDrawing::move(const QPointF& view, Qt::KeyboardModifiers modifie
     pointer = planOf(p);
 }
 
+void BriskenPlanDrawing::finishTypedText()
+{
+    if (startPoint && typedText && !typedText->isEmpty()) {
+        BriskenDrawElement element;
+        element.shape = BriskenDrawElement::Text;
+        element.basePoint = *startPoint;
+        element.text = *typedText;
+        element.width = fontSize(drawFontSize);
+        addElement(element);
+    }
+    startPoint.reset();
+    typedText.reset();
+}
+
 void BriskenPlanDrawing::press(const QPointF& view)
 {
     pressPoint_ = view;
@@ -202,16 +216,7 @@ void BriskenPlanDrawing::release(const QPointF& view)
         break;
     case TextTool:
         if (startPoint) {
-            if (typedText && !typedText->isEmpty()) {
-                BriskenDrawElement text;
-                text.shape = BriskenDrawElement::Text;
-                text.basePoint = *startPoint;
-                text.text = *typedText;
-                text.width = fontSize(drawFontSize);
-                addElement(text);
-            }
-            startPoint.reset();
-            typedText.reset();
+            finishTypedText();
         } else {
             startPoint = P;
             typedText = QString();
@@ -274,16 +279,7 @@ bool BriskenPlanDrawing::key(int key, const QString& text, Qt::KeyboardModifiers
         if (typedText)
             typedText->chop(1);
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (startPoint && typedText && !typedText->isEmpty()) {
-            BriskenDrawElement element;
-            element.shape = BriskenDrawElement::Text;
-            element.basePoint = *startPoint;
-            element.text = *typedText;
-            element.width = fontSize(drawFontSize);
-            addElement(element);
-        }
-        typedText.reset();
-        startPoint.reset();
+        finishTypedText();
     } else if (typedText) {
         typedText->append(printable(text));
     }

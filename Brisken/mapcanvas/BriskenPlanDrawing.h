@@ -85,6 +85,8 @@ public:
 
 private:
     void record();
+    // Adds the typed text at its anchor (when there is any) and ends the typing.
+    void finishTypedText();
     QPainterPath outline(const BriskenDrawElement& element, bool view) const;
     QRectF textBox(const BriskenDrawElement& element) const;
     QPointF planOf(const QPointF& view) const { return geometry.planPointFromViewPoint(view); }

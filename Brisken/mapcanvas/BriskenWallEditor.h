@@ -134,6 +134,9 @@ public:
     // --- queries
     void resetWallShapes();
     bool isWallsInMapBounds(const QList<BriskenWallPtr>& walls);
+    // The bounds test of isWallsInMapBounds on shapes that are already current (a drag step that
+    // refreshed the walls it moved need not rebuild the plan).
+    bool wallsInsideZone(const QList<BriskenWallPtr>& walls) const;
     bool isWallsValid(const QList<BriskenWallPtr>& walls);
     static QList<BriskenWallPtr> wallsWithWallPoint(const BriskenWallPointPtr& point, const QList<BriskenWallPtr>& walls);
     static QList<BriskenWallPtr> wallsChainForPoint(const BriskenWallPointPtr& point, const QList<BriskenWallPtr>& walls);
@@ -218,8 +221,6 @@ public:
 
 private:
     void clearPreviewState();
-    // The bounds test of isWallsInMapBounds on shapes that are already current.
-    bool wallsInsideZone(const QList<BriskenWallPtr>& walls) const;
     // No guides, joins, splits or removals pending.
     void clearSnapState();
     void flipSelectedDoors(quint64 mask);

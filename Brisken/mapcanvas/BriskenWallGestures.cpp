@@ -466,7 +466,8 @@ void BriskenWallGestures::endDragStep(const QPointF& p, bool noSnap)
     if (editor_.wallSplitStart)
         editor_.wallsToSplit.append(editor_.wallSplitStart);
     editor_.refreshWallsAt({grabbed});
-    if (!editor_.isWallsInMapBounds(editor_.walls())) {
+    // Only the walls at the grabbed point moved; the rest were inside before.
+    if (!editor_.wallsInsideZone(BriskenWallEditor::wallsWithWallPoint(grabbed, editor_.walls()))) {
         grabbed->setLocation(old);
         editor_.refreshWallsAt({grabbed});
         editor_.joinWallPoint.reset();
@@ -600,7 +601,7 @@ void BriskenWallGestures::drawMove(const QPointF& p, bool noSnap)
     const QPointF old = end->location();
     end->setLocation(e);
     editor_.refreshWallsAt({end});
-    if (editor_.isWallsInMapBounds({W})) {
+    if (editor_.wallsInsideZone({W})) {
         if (!editor_.wallsToSplit.isEmpty())
             editor_.joinWallPoint = end;
         editor_.wallsToRemove = editor_.wallsToRemoveForWall(W);

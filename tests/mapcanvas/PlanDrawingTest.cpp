@@ -145,3 +145,21 @@ TEST(PlanDrawing, APlanBeyondTheMapPixelBudgetIsRefused)
     EXPECT_FALSE(drawing.drawnPlanImage(&error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(PlanDrawing, TheTextToolAddsTheTypedTextAtItsAnchor)
+{
+    auto drawing = drawingOn({1000, 800});
+    drawing.setTool(BriskenPlanDrawing::TextTool);
+    click(drawing, {200, 150});
+    drawing.key(Qt::Key_H, QStringLiteral("H"), {});
+    drawing.key(Qt::Key_I, QStringLiteral("i\x01"), {});
+    drawing.key(Qt::Key_Return, QStringLiteral("\r"), {});
+    ASSERT_EQ(drawing.elements().size(), 1);
+    EXPECT_EQ(drawing.elements()[0].text, QStringLiteral("Hi"));
+    EXPECT_EQ(drawing.elements()[0].basePoint, QPointF(200, 150));
+    EXPECT_EQ(drawing.elements()[0].width, 22);
+    // A second anchor with nothing typed adds nothing.
+    click(drawing, {300, 300});
+    click(drawing, {300, 300});
+    EXPECT_EQ(drawing.elements().size(), 1);
+}
