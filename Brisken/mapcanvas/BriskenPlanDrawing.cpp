@@ -353,7 +353,8 @@ std::optional<QImage> BriskenPlanDrawing::drawnPlanImage(QString* error) const
     }
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Lines of whole widths on whole pixels: drawn crisp, which also keeps a large plan fast.
+    painter.setRenderHint(QPainter::TextAntialiasing);
     QPainterPath byType[4];
     for (const auto& e : elements_) {
         if (e.shape == BriskenDrawElement::Text) {

@@ -53,7 +53,9 @@ bool BriskenWallGestures::isClickRelease(const QPointF& p) const
 
 void BriskenWallGestures::layout()
 {
-    editor_.markWallsChanged();
+    // A repaint: whatever changed walls or their shapes has marked them already.
+    if (editor_.onChanged)
+        editor_.onChanged();
 }
 
 quint64 BriskenWallGestures::currentWallType() const
@@ -120,7 +122,7 @@ void BriskenWallGestures::drag(const BriskenPointerGesture& event)
         break;
     default:
         editor_.moveWallPoint = editor_.proposedPointForPoint(event.point, true, true, noSnap);
-        editor_.markWallsChanged();
+        layout();
         break;
     }
 }
@@ -166,7 +168,7 @@ void BriskenWallGestures::release(const BriskenPointerGesture& event)
         if (!isClickRelease(event.point)) {
             if (rulerEdited_ != RulerNone) {
                 rulerEdited_ = RulerNone;
-                editor_.markWallsChanged();
+                layout();
             }
             break;
         }
@@ -389,7 +391,7 @@ void BriskenWallGestures::selectDrag(const BriskenPointerGesture& event)
         plan.setY(std::clamp(plan.y(), 0.0, editor_.geometry.imageSize.height()));
         editor_.selectionRect->setSize(QSizeF(plan.x() - editor_.selectionRect->x(), plan.y() - editor_.selectionRect->y()));
         updateFramedWalls();
-        editor_.markWallsChanged();
+        layout();
         return;
     }
     if (editor_.currentEditedWallPoint && editor_.currentEditedWall()) {
@@ -399,7 +401,7 @@ void BriskenWallGestures::selectDrag(const BriskenPointerGesture& event)
     const auto selected = editor_.selectedWalls();
     if (selected.isEmpty()) {
         editor_.moveWallPoint = editor_.proposedPointForPoint(p, true, true, noSnap);
-        editor_.markWallsChanged();
+        layout();
         return;
     }
     editor_.activeZone()->beginUndoAction();
@@ -574,7 +576,7 @@ void BriskenWallGestures::drawMove(const QPointF& p, bool noSnap)
     const auto W = editor_.currentEditedWall();
     if (!end || !W) {
         editor_.moveWallPoint = R;
-        editor_.markWallsChanged();
+        layout();
         return;
     }
     const double ppm = editor_.geometry.pixelsPerMeter;
@@ -708,7 +710,7 @@ void BriskenWallGestures::rectangleMove(const QPointF& p, bool noSnap)
         editor_.refreshWallsAt({c2, c3, c4});
     }
     editor_.moveWallPoint = R;
-    editor_.markWallsChanged();
+    layout();
 }
 
 void BriskenWallGestures::rectangleRelease(const QPointF& p, bool noSnap)

@@ -33,7 +33,7 @@ void BM_EndDragWithMergeOnRelease(benchmark::State& state)
     auto& gestures = canvas.view.gestures();
     const auto wall = canvas.middleWall();
     const QPointF home = wall->end()->location();
-    double worstStep = 0, totalSteps = 0;
+    double worstStep = 0, totalSteps = 0, firstStep = 0, releaseStep = 0;
     qint64 steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -50,6 +50,8 @@ void BM_EndDragWithMergeOnRelease(benchmark::State& state)
             canvas.paint();
             const double ms = timer.nsecsElapsed() / 1e6;
             worstStep = std::max(worstStep, ms);
+            if (i == 1)
+                firstStep = std::max(firstStep, ms);
             totalSteps += ms;
             ++steps;
         }
@@ -59,14 +61,19 @@ void BM_EndDragWithMergeOnRelease(benchmark::State& state)
         canvas.paint();
         const double ms = timer.nsecsElapsed() / 1e6;
         worstStep = std::max(worstStep, ms);
+        releaseStep = std::max(releaseStep, ms);
         totalSteps += ms;
         ++steps;
         state.PauseTiming();
         gestures.undo();
+        // The undo remade every outline: that paint belongs to the undo, not the next drag.
+        canvas.paint();
         state.ResumeTiming();
     }
     state.counters["mean_step_ms"] = steps > 0 ? totalSteps / double(steps) : 0;
     state.counters["worst_step_ms"] = worstStep;
+    state.counters["first_step_ms"] = firstStep;
+    state.counters["release_ms"] = releaseStep;
 }
 BENCHMARK(BM_EndDragWithMergeOnRelease)->Arg(2000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
