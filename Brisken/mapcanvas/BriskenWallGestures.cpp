@@ -1237,6 +1237,68 @@ void BriskenWallGestures::stepHistory(bool back)
         editor_.drawWallDelegate->wallsModified();
 }
 
+// ---------------------------------------------------------------- cursor
+
+BriskenWallGestures::Cursor BriskenWallGestures::cursorAt(const QPointF& p, Qt::KeyboardModifiers modifiers,
+                                                          bool buttonHeld) const
+{
+    if (!editor_.activeZone() || !editor_.geometry.mapRect().contains(p))
+        return Cursor::Default;
+    switch (editor_.wallInstrument()) {
+    case BriskenWallEditor::InstrumentSelect: {
+        if (!(modifiers & Qt::ControlModifier)) {
+            const quint64 sides = editor_.resizeSidesForPoint(p);
+            const bool minX = sides & BriskenWallEditor::SideMinX, maxX = sides & BriskenWallEditor::SideMaxX;
+            const bool minY = sides & BriskenWallEditor::SideMinY, maxY = sides & BriskenWallEditor::SideMaxY;
+            if ((minX && minY) || (maxX && maxY))
+                return Cursor::ResizeNorthWestSouthEast;
+            if ((minX && maxY) || (maxX && minY))
+                return Cursor::ResizeNorthEastSouthWest;
+            if (minX || maxX)
+                return Cursor::ResizeEastWest;
+            if (minY || maxY)
+                return Cursor::ResizeNorthSouth;
+            const auto selected = editor_.selectedWalls();
+            if (selected.size() >= 2) {
+                const double grow = BriskenWallEditor::pointerTolerance / editor_.geometry.pixelsPerMeter;
+                if (BriskenWall::boundingRectForWalls(selected).adjusted(-grow, -grow, grow, grow).contains(dataPoint(p)))
+                    return buttonHeld ? Cursor::ClosedHand : Cursor::OpenHand;
+            }
+        }
+        const QPointF d = dataPoint(p);
+        for (const auto& wall : editor_.walls())
+            if (wall->contourContainsPoint(d))
+                return Cursor::PointingHand;
+        return Cursor::Default;
+    }
+    case BriskenWallEditor::InstrumentRuler:
+        if (editor_.rullerStartPoint && editor_.rullerEndPoint && rulerEdited_ == RulerNone) {
+            const QPointF s = editor_.geometry.viewPointFromDataPoint(*editor_.rullerStartPoint);
+            const QPointF e = editor_.geometry.viewPointFromDataPoint(*editor_.rullerEndPoint);
+            QPainterPath line(s);
+            line.lineTo(e);
+            QPainterPathStroker stroker;
+            stroker.setWidth(20);
+            if (distance(p, s) < BriskenWallEditor::pointerTolerance || distance(p, e) < BriskenWallEditor::pointerTolerance
+                || stroker.createStroke(line).contains(p))
+                return Cursor::PointingHand;
+        }
+        return Cursor::Ruler;
+    case BriskenWallEditor::InstrumentWall:
+        return Cursor::Wall;
+    case BriskenWallEditor::InstrumentWallRectangle:
+        return Cursor::WallRectangle;
+    case BriskenWallEditor::InstrumentWindow:
+        return Cursor::Window;
+    case BriskenWallEditor::InstrumentDoor:
+        return Cursor::Door;
+    case BriskenWallEditor::InstrumentRack:
+        return Cursor::Rack;
+    default:
+        return Cursor::Default;
+    }
+}
+
 // ---------------------------------------------------------------- clipboard
 
 QMimeData* BriskenWallGestures::mimeDataForWalls(const QList<BriskenWallPtr>& walls)

@@ -95,6 +95,11 @@ public:
     bool rulerEndEdited() const { return rulerEdited_ != RulerNone; }
     void cancelRuller();
 
+    // The cursor over a view point, from the same hit zones the pointer acts on.
+    enum class Cursor { Default, ResizeNorthWestSouthEast, ResizeNorthEastSouthWest, ResizeEastWest, ResizeNorthSouth,
+                        OpenHand, ClosedHand, PointingHand, Ruler, Wall, WallRectangle, Window, Door, Rack };
+    Cursor cursorAt(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers, bool buttonHeld) const;
+
     // The wall under a view point: near a wall point the walls there win, else the topmost.
     BriskenWallPtr hitWallForPoint(const QPointF& viewPoint) const;
 

@@ -77,6 +77,7 @@ void ORBriskenMapView::setViewMode(quint64 mode)
         editor().setWallInstrument(BriskenWallEditor::InstrumentNone);
     if (mode != ModeDraw)
         drawing_.cancel();
+    viewport()->unsetCursor();
     viewport()->update();
 }
 
@@ -198,9 +199,12 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
             return;
         }
     } else {
+        // The canvas's own hover first; the wall gestures' hover (wider end zones) has the last word.
+        ORBriskenZoneView::mouseMoveEvent(event);
         switch (viewMode_) {
         case ModeWalls:
             pointerGesture(BriskenPointerGesture::Move, event, 1);
+            updateCursor(view, modifiersOf(event), false);
             break;
         case ModeDraw:
             drawing_.move(view, modifiersOf(event));
@@ -213,8 +217,50 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
         default:
             break;
         }
+        return;
     }
     ORBriskenZoneView::mouseMoveEvent(event);
+}
+
+void ORBriskenMapView::updateCursor(const QPointF& view, Qt::KeyboardModifiers modifiers, bool buttonHeld)
+{
+    using Cursor = BriskenWallGestures::Cursor;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (gestures_.cursorAt(view, modifiers, buttonHeld)) {
+    case Cursor::ResizeNorthWestSouthEast:
+        shape = Qt::SizeFDiagCursor;
+        break;
+    case Cursor::ResizeNorthEastSouthWest:
+        shape = Qt::SizeBDiagCursor;
+        break;
+    case Cursor::ResizeEastWest:
+        shape = Qt::SizeHorCursor;
+        break;
+    case Cursor::ResizeNorthSouth:
+        shape = Qt::SizeVerCursor;
+        break;
+    case Cursor::OpenHand:
+        shape = Qt::OpenHandCursor;
+        break;
+    case Cursor::ClosedHand:
+        shape = Qt::ClosedHandCursor;
+        break;
+    case Cursor::PointingHand:
+        shape = Qt::PointingHandCursor;
+        break;
+    case Cursor::Ruler:
+    case Cursor::Wall:
+    case Cursor::WallRectangle:
+    case Cursor::Window:
+    case Cursor::Door:
+    case Cursor::Rack:
+        shape = Qt::CrossCursor;
+        break;
+    case Cursor::Default:
+        break;
+    }
+    if (viewport()->cursor().shape() != shape)
+        viewport()->setCursor(shape);
 }
 
 void ORBriskenMapView::mouseReleaseEvent(QMouseEvent* event)

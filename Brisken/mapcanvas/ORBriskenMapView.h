@@ -76,6 +76,8 @@ protected:
 private:
     bool pointerGesture(BriskenPointerGesture::Kind kind, QMouseEvent* event, int clicks);
     void paintCalibration(QPainter& painter) const;
+    // The cursor of the wall gestures' hit zone under the pointer.
+    void updateCursor(const QPointF& view, Qt::KeyboardModifiers modifiers, bool buttonHeld);
     void syncHelpers();
 
     BriskenWallGestures gestures_;

@@ -459,3 +459,22 @@ TEST_F(WallGestures, ARulerDraggedWholeStopsAtTheEdgeKeepingLengthAndDirection)
     EXPECT_TRUE(wall_test::near(*editor.rullerStartPoint, {8, 2}, 1e-9));
     EXPECT_TRUE(wall_test::near(*editor.rullerEndPoint, {10, 3}, 1e-9));
 }
+
+TEST_F(WallSelection, TheCursorFollowsTheHitZones)
+{
+    using Cursor = BriskenWallGestures::Cursor;
+    EXPECT_EQ(gestures.cursorAt(view(4, 2), {}, false), Cursor::PointingHand);
+    EXPECT_EQ(gestures.cursorAt(view(4, 6), {}, false), Cursor::Default);
+    EXPECT_EQ(gestures.cursorAt(view(11, 6), {}, false), Cursor::Default) << "off the map";
+    editor.setSelectedWalls({a, b});
+    EXPECT_EQ(gestures.cursorAt(view(3, 3), {}, false), Cursor::OpenHand);
+    EXPECT_EQ(gestures.cursorAt(view(3, 3), {}, true), Cursor::ClosedHand);
+    EXPECT_EQ(gestures.cursorAt(view(3, 3), Qt::ControlModifier, false), Cursor::Default);
+    editor.setWallInstrument(BriskenWallEditor::InstrumentDoor);
+    EXPECT_EQ(gestures.cursorAt(view(3, 3), {}, false), Cursor::Door);
+    editor.setWallInstrument(BriskenWallEditor::InstrumentRuler);
+    EXPECT_EQ(gestures.cursorAt(view(3, 3), {}, false), Cursor::Ruler);
+    click(1, 1);
+    click(5, 1);
+    EXPECT_EQ(gestures.cursorAt(view(3, 1.05), {}, false), Cursor::PointingHand);
+}
