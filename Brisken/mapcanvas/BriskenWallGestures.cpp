@@ -783,6 +783,18 @@ void BriskenWallGestures::cancelRuller()
     layout();
 }
 
+bool BriskenWallGestures::onRulerLine(const QPointF& p) const
+{
+    if (!editor_.rullerStartPoint || !editor_.rullerEndPoint)
+        return false;
+    // The ruler's line drawn 20 view points wide.
+    QPainterPath line(editor_.geometry.viewPointFromDataPoint(*editor_.rullerStartPoint));
+    line.lineTo(editor_.geometry.viewPointFromDataPoint(*editor_.rullerEndPoint));
+    QPainterPathStroker stroker;
+    stroker.setWidth(20);
+    return stroker.createStroke(line).contains(p);
+}
+
 void BriskenWallGestures::rulerPress(const QPointF& p)
 {
     const QPointF s = editor_.geometry.viewPointFromDataPoint(editor_.rullerStartPoint.value_or(QPointF()));
@@ -794,16 +806,10 @@ void BriskenWallGestures::rulerPress(const QPointF& p)
     } else if (distance(p, e) < tolerance) {
         rulerEdited_ = RulerEnd;
         isDragged_ = true;
-    } else if (editor_.rullerStartPoint && editor_.rullerEndPoint) {
-        QPainterPath line(s);
-        line.lineTo(e);
-        QPainterPathStroker stroker;
-        stroker.setWidth(20);
-        if (stroker.createStroke(line).contains(p)) {
-            rulerEdited_ = RulerWhole;
-            rulerGrab_ = dataPoint(p);
-            isDragged_ = true;
-        }
+    } else if (onRulerLine(p)) {
+        rulerEdited_ = RulerWhole;
+        rulerGrab_ = dataPoint(p);
+        isDragged_ = true;
     }
 }
 
@@ -1275,12 +1281,8 @@ BriskenWallGestures::Cursor BriskenWallGestures::cursorAt(const QPointF& p, Qt::
         if (editor_.rullerStartPoint && editor_.rullerEndPoint && rulerEdited_ == RulerNone) {
             const QPointF s = editor_.geometry.viewPointFromDataPoint(*editor_.rullerStartPoint);
             const QPointF e = editor_.geometry.viewPointFromDataPoint(*editor_.rullerEndPoint);
-            QPainterPath line(s);
-            line.lineTo(e);
-            QPainterPathStroker stroker;
-            stroker.setWidth(20);
             if (distance(p, s) < BriskenWallEditor::pointerTolerance || distance(p, e) < BriskenWallEditor::pointerTolerance
-                || stroker.createStroke(line).contains(p))
+                || onRulerLine(p))
                 return Cursor::PointingHand;
         }
         return Cursor::Ruler;

@@ -118,6 +118,7 @@ private:
     void rectangleMove(const QPointF& p, bool noSnap);
     void rectangleRelease(const QPointF& p, bool noSnap);
     void rulerPress(const QPointF& p);
+    bool onRulerLine(const QPointF& viewPoint) const;
     void rulerDrag(const QPointF& p, Qt::KeyboardModifiers modifiers);
     void rulerRelease();
     void rulerMove(const QPointF& p, Qt::KeyboardModifiers modifiers);
