@@ -157,3 +157,22 @@ TEST(MapViewDrop, OnlyOneLocalImageFileIsTaken)
     remote.setUrls({QUrl(QStringLiteral("https://example.invalid/plan.png"))});
     EXPECT_FALSE(view.performDrop(&remote));
 }
+
+TEST_F(MapView, DraggingAWallEndOnTheCanvasMovesItAsOneUndoStep)
+{
+    auto wall = makeWall(point(2, 2), point(6, 2), 0.2);
+    zone->addWall(wall);
+    view->editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
+    view->editor().resetWallShapes();
+    clickAt({4, 2});
+    ASSERT_EQ(view->editor().currentEditedWall(), wall);
+    const QPoint from = viewportPointOf(*view, {6, 2});
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(view->viewport(), viewportPointOf(*view, {6, 2 + 0.2 * i}));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, viewportPointOf(*view, {6, 4}));
+    EXPECT_NEAR(wall->end()->location().y(), 4, 0.02);
+    EXPECT_NEAR(wall->start()->location().y(), 2, 1e-9) << "the other end stays";
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(zone->walls()->first()->end()->location().y(), 2, 1e-9);
+}
