@@ -5,7 +5,6 @@
 #include "BriskenNetworkStatistic.h"
 #include "BriskenScannerModel.h"
 #include "CWInterfaceWraper.h"
-#include "scanning/BriskenNetworkStatistic.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
 #include "wifi/BriskenWiFiBackendFactory.h"
 #include "controls/ORSegmentedControl.h"
