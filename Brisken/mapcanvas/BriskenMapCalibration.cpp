@@ -101,27 +101,32 @@ void BriskenMapCalibration::rebuildRect(double minX, double minY, double maxX, d
     rectPoints_ = {QPointF(minX, minY), QPointF(minX, maxY), QPointF(maxX, minY), QPointF(maxX, maxY)};
 }
 
-bool BriskenMapCalibration::pressAt(const QPointF& view, const QPointF& plan)
+QList<qsizetype> BriskenMapCalibration::handlesAt(const QPointF& view, HitKind* kind) const
 {
-    dragged_.clear();
+    QList<qsizetype> hit;
+    HitKind found = HitNone;
     if (type_ == Line) {
         for (qsizetype i = 0; i < linePoints_.size(); ++i)
             if (inHandle(viewFromPlan(linePoints_[i]), view)) {
-                dragged_ = {i};
+                hit = {i};
+                found = HitCorner;
                 break;
             }
     } else {
         for (qsizetype i = 0; i < rectPoints_.size(); ++i)
             if (inHandle(viewFromPlan(rectPoints_[i]), view))
-                dragged_.append(i);
-        if (dragged_.isEmpty() && rectPoints_.size() == 4) {
+                hit.append(i);
+        if (!hit.isEmpty())
+            found = HitCorner;
+        if (hit.isEmpty() && rectPoints_.size() == 4) {
             const QRectF box(viewFromPlan(rectBox().topLeft()), viewFromPlan(rectBox().bottomRight()));
             auto edge = [&](bool vertical, double coordinate) {
                 for (qsizetype i = 0; i < 4; ++i) {
                     const QPointF v = viewFromPlan(rectPoints_[i]);
                     if (std::abs((vertical ? v.x() : v.y()) - coordinate) <= 1)
-                        dragged_.append(i);
+                        hit.append(i);
                 }
+                found = vertical ? HitVerticalEdge : HitHorizontalEdge;
             };
             const bool betweenY = box.top() < view.y() && view.y() < box.bottom();
             const bool betweenX = box.left() < view.x() && view.x() < box.right();
@@ -133,10 +138,20 @@ bool BriskenMapCalibration::pressAt(const QPointF& view, const QPointF& plan)
                 edge(false, box.top());
             else if (std::abs(view.y() - box.bottom()) <= 5 && betweenX)
                 edge(false, box.bottom());
-            else if (betweenX && betweenY)
-                dragged_ = {0, 1, 2, 3};
+            else if (betweenX && betweenY) {
+                hit = {0, 1, 2, 3};
+                found = HitInside;
+            }
         }
     }
+    if (kind)
+        *kind = found;
+    return hit;
+}
+
+bool BriskenMapCalibration::pressAt(const QPointF& view, const QPointF& plan)
+{
+    dragged_ = handlesAt(view);
     if (!dragged_.isEmpty())
         pointer = plan;
     return !dragged_.isEmpty();

@@ -47,6 +47,10 @@ public:
 
     // --- dragging; `view` converts a plan point into view points for the handle tests
     std::function<QPointF(const QPointF&)> viewFromPlan = [](const QPointF& p) { return p; };
+    // What lies under a view point: a point's handle, an edge of the rectangle (within 5 view
+    // points) or its inside; the points a press there would drag.
+    enum HitKind { HitNone, HitCorner, HitVerticalEdge, HitHorizontalEdge, HitInside };
+    QList<qsizetype> handlesAt(const QPointF& viewPoint, HitKind* kind = nullptr) const;
     // Arms a drag at a view point; false when nothing there can be dragged.
     bool pressAt(const QPointF& viewPoint, const QPointF& planPoint);
     // One drag step to a plan point (the caller limits it to the map).

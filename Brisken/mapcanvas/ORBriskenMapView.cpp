@@ -210,10 +210,16 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
             drawing_.move(view, modifiersOf(event));
             viewport()->update();
             break;
-        case ModeCalibration:
+        case ModeCalibration: {
             calibration_.pointer = planPointFromViewPoint(view);
+            BriskenMapCalibration::HitKind kind = BriskenMapCalibration::HitNone;
+            calibration_.handlesAt(view, &kind);
+            static const Qt::CursorShape shapes[] = {Qt::ArrowCursor, Qt::CrossCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
+                                                     Qt::OpenHandCursor};
+            viewport()->setCursor(shapes[kind]);
             viewport()->update();
             break;
+        }
         default:
             break;
         }

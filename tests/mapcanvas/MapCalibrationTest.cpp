@@ -156,3 +156,27 @@ TEST(PointPreview, SizesFollowTheDiameterScaleAndZoom)
     EXPECT_DOUBLE_EQ(preview.dotPath().boundingRect().width(), 16);
     EXPECT_NE(BriskenPointPreview::discColor(true), BriskenPointPreview::discColor(false));
 }
+
+TEST(MapCalibration, HitZonesAreHandlesEdgesAndTheInside)
+{
+    BriskenMapCalibration calibration;
+    calibration.imageSize = {1000, 800};
+    calibration.setType(BriskenMapCalibration::Rectangle);
+    calibration.placePoint({100, 100});
+    calibration.placePoint({300, 400});
+    struct Row {
+        QPointF at;
+        BriskenMapCalibration::HitKind kind;
+        qsizetype points;
+    };
+    const std::vector<Row> rows {{{103, 98}, BriskenMapCalibration::HitCorner, 1},
+                                 {{104, 250}, BriskenMapCalibration::HitVerticalEdge, 2},
+                                 {{200, 396}, BriskenMapCalibration::HitHorizontalEdge, 2},
+                                 {{200, 250}, BriskenMapCalibration::HitInside, 4},
+                                 {{600, 250}, BriskenMapCalibration::HitNone, 0}};
+    for (const auto& row : rows) {
+        BriskenMapCalibration::HitKind kind;
+        EXPECT_EQ(calibration.handlesAt(row.at, &kind).size(), row.points);
+        EXPECT_EQ(kind, row.kind);
+    }
+}
