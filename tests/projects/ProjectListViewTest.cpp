@@ -43,7 +43,7 @@ protected:
         view->resize(1100, 760);
         view->loadStartItemsList();
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), brisken_test::eventCeilingMs()));
     }
     void TearDown() override
     {

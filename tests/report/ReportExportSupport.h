@@ -44,7 +44,7 @@ inline ORAdvancedExportResult exportReport(const ORAdvancedExportDocumentSetting
     BriskenError error;
     EXPECT_TRUE(builder.startExport(&error)) << error.message.toStdString();
     // A real planning map runs the propagation engine: minutes under the sanitizers on a busy machine.
-    EXPECT_TRUE(delegate->waitForFinish(std::chrono::minutes(10)));
+    EXPECT_TRUE(delegate->waitForFinish());
     builder.waitUntilFinished();
     return delegate->result;
 }

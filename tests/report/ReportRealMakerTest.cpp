@@ -404,8 +404,7 @@ std::shared_ptr<ORBriskenHeatMapMaker> predict(const PlannedQuay& p)
     maker->setSurveySnapshot(p.snapshot);
     maker->startBuildingHeatmap();
     EXPECT_TRUE(done->wait());
-    while (maker->isBuilding())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(brisken_test::waitUntil([&] { return !maker->isBuilding(); }));
     return maker;
 }
 

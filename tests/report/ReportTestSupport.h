@@ -12,7 +12,7 @@
 #include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
 
-#include "../common/TestWait.h"
+#include "../common/TestSupport.h"
 
 #include <QImage>
 #include <QProcess>
@@ -281,7 +281,7 @@ inline QString runTool(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(int(std::chrono::milliseconds(brisken_test::kEventCeiling).count())) || process.exitCode() != 0)
+    if (!process.waitForFinished(brisken_test::eventCeilingMs()) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -429,7 +429,7 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, cons
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     ProgramRun run;
-    if (!process.waitForFinished(300000))
+    if (!process.waitForFinished(brisken_test::eventCeilingMs()))
         return run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128 + 6;
     run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
@@ -468,7 +468,7 @@ TEST(ProgramInstall, CmakeInstallPutsEverythingUnderThePrefixAndTheProgramRuns)
     QProcess install;
     install.start(QStringLiteral(BRISKEN_CMAKE_COMMAND),
                   {QStringLiteral("--install"), QStringLiteral(BRISKEN_BUILD_DIR), QStringLiteral("--prefix"), prefix});
-    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_TRUE(install.waitForFinished(brisken_test::eventCeilingMs()));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
     // The library folder is the platform's (lib, lib64 or lib/<triplet>): found through the
