@@ -1,5 +1,7 @@
 #include "BriskenMapCalibration.h"
 
+#include "BriskenWallEditorMath.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -7,11 +9,6 @@
 
 namespace {
 constexpr double kFeetPerMetre = 3.2808399;
-
-double lineLength(const QPointF& a, const QPointF& b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
 
 bool inHandle(const QPointF& centre, const QPointF& p)
 {
@@ -64,7 +61,7 @@ bool BriskenMapCalibration::placePoint(const QPointF& plan)
             pointsCountChanged(1);
         return true;
     }
-    if (points.size() != 1 || lineLength(points.first(), plan) < minPointDistance)
+    if (points.size() != 1 || wall_editor_math::distance(points.first(), plan) < minPointDistance)
         return false;
     if (type_ == Line) {
         points.append(plan);
@@ -168,7 +165,7 @@ void BriskenMapCalibration::dragTo(const QPointF& plan)
             return;
         if (linePoints_.size() == 2) {
             const QPointF O = linePoints_[1 - index];
-            const double d = lineLength(Q, O);
+            const double d = wall_editor_math::distance(Q, O);
             if (d == 0)
                 return;
             if (d < minPointDistance) {
@@ -261,7 +258,7 @@ std::optional<double> BriskenMapCalibration::measurement() const
         if (linePoints_.isEmpty())
             return std::nullopt;
         const QPointF second = linePoints_.size() > 1 ? linePoints_[1] : pointer;
-        const double metres = lineLength(linePoints_[0], second) / pixelsPerMeter;
+        const double metres = wall_editor_math::distance(linePoints_[0], second) / pixelsPerMeter;
         return metric ? metres : metres * kFeetPerMetre;
     }
     if (rectPoints_.isEmpty())
@@ -319,7 +316,7 @@ bool BriskenMapCalibration::setNewBaseLineLength(double value)
             return false;
         }
         const double metres = metric ? value : value / kFeetPerMetre;
-        scale = lineLength(linePoints_[0], linePoints_[1]) / metres;
+        scale = wall_editor_math::distance(linePoints_[0], linePoints_[1]) / metres;
     } else {
         if (rectPoints_.size() < 4) {
             reportMeasurement();

@@ -2,6 +2,7 @@
 
 #include "BriskenLocalization.h"
 #include "BriskenNames.h"
+#include "BriskenSurveyProjectData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,11 +13,7 @@ namespace ORStartItem {
 
 QString realPath(const QString& path)
 {
-    if (path.isEmpty())
-        return QString();
-    const QFileInfo info(path);
-    const QString canonical = info.exists() ? info.canonicalFilePath() : QString();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    return BriskenSurveyProjectData::realPath(path);
 }
 
 namespace {
@@ -233,13 +230,7 @@ QString uniqueCopyProjectName(const QVariantList& items, const QString& projectN
 
 bool isInsideFolder(const QString& path, const QString& folder)
 {
-    if (path.isEmpty() || folder.isEmpty())
-        return false;
-    const QString file = realPath(path);
-    QString base = realPath(folder);
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    return file.startsWith(base) && file.size() > base.size();
+    return BriskenSurveyProjectData::isPathInsideFolder(path, folder);
 }
 
 qsizetype indexOfPath(const QVariantList& items, const QString& wanted)

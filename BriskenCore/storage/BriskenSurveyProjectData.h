@@ -141,6 +141,12 @@ public:
     static QString applicationBundlePath();
     // Whether the file lies inside that folder (real paths, on a folder boundary).
     static bool isSampleProjectPath(const QString& path);
+    // The real path of a file: links and ".." resolved when it exists, else cleaned.
+    static QString realPath(const QString& path);
+    // Whether `path` lies inside `folder`, compared as real paths on a folder boundary, so that
+    // "/x/Samples2/a" is not inside "/x/Samples" and a link or ".." cannot make an outside file look
+    // inside. The folder itself is not inside.
+    static bool isPathInsideFolder(const QString& path, const QString& folder);
 
     quint64 supportedVersion() const { return kSupportedVersion; }
     void cancelLoadProject() { isCancelLoadProject_.store(true); }

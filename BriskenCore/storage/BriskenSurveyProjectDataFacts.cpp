@@ -157,21 +157,27 @@ QString BriskenSurveyProjectData::applicationBundlePath()
 
 bool BriskenSurveyProjectData::isSampleProjectPath(const QString& path)
 {
+    return isPathInsideFolder(path, applicationBundlePath());
+}
+
+QString BriskenSurveyProjectData::realPath(const QString& path)
+{
     if (path.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    const QString canonical = info.exists() ? info.canonicalFilePath() : QString();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool BriskenSurveyProjectData::isPathInsideFolder(const QString& path, const QString& folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
         return false;
-    const QString bundle = applicationBundlePath();
-    if (bundle.isEmpty())
-        return false;
-    // Compared as real paths on a folder boundary: "/x/Samples2/a.brisku" is not inside
-    // "/x/Samples", and a link or ".." cannot make an outside file look like a sample.
-    const QFileInfo folderInfo(bundle);
-    const QString folder = folderInfo.exists() ? folderInfo.canonicalFilePath() : QDir::cleanPath(folderInfo.absoluteFilePath());
-    const QFileInfo fileInfo(path);
-    const QString file = fileInfo.exists() ? fileInfo.canonicalFilePath() : QDir::cleanPath(fileInfo.absoluteFilePath());
-    if (folder.isEmpty() || file.isEmpty())
-        return false;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return file.startsWith(prefix);
+    const QString file = realPath(path);
+    QString base = realPath(folder);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return file.startsWith(base) && file.size() > base.size();
 }
 
 bool BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath(const QList<SQLCommand>& commands, const QString& path,
