@@ -55,6 +55,12 @@ bool BriskenPreviewJobRunner::isIdle() const
     return !running_ && !waiting_;
 }
 
+quint64 BriskenPreviewJobRunner::runningGeneration() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return running_ ? runningGeneration_ : 0;
+}
+
 void BriskenPreviewJobRunner::workerLoop()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -64,6 +70,7 @@ void BriskenPreviewJobRunner::workerLoop()
             return;
         std::unique_ptr<Slot> slot = std::move(waiting_);
         running_ = true;
+        runningGeneration_ = slot->generation;
         runningCancelled_ = slot->cancelled;
         runningInterrupt_ = slot->job.interrupt;
         lock.unlock();

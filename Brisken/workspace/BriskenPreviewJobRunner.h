@@ -47,6 +47,8 @@ public:
     bool isCurrent(quint64 generation) const { return generation == generation_.load(); }
     // Nothing running and nothing waiting.
     bool isIdle() const;
+    // The generation of the job running now; 0 when none runs.
+    quint64 runningGeneration() const;
     // Jobs that ran to their end without a cancel, and jobs that saw their cancel.
     quint64 finishedCount() const { return finished_.load(); }
     quint64 cancelledCount() const { return cancelled_.load(); }
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<std::atomic<bool>> runningCancelled_;
     std::function<void()> runningInterrupt_;
     bool running_ = false;
+    quint64 runningGeneration_ = 0;
     bool stopping_ = false;
     std::atomic<quint64> generation_ { 0 };
     std::atomic<quint64> finished_ { 0 };

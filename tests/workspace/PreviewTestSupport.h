@@ -35,9 +35,15 @@ inline BriskenSurveyZonePtr officeLevel(const QString& name, double width, doubl
 // `radiosPerLevel` radios spread along the long side.
 struct Building {
     Building(int levels, int radiosPerLevel, int wallsPerLevel, double width = 30.0, double height = 20.0)
+        : Building(std::vector<int>(size_t(levels), radiosPerLevel), wallsPerLevel, width, height)
+    {
+    }
+    // Radio counts level by level.
+    Building(const std::vector<int>& radiosOnLevels, int wallsPerLevel, double width = 30.0, double height = 20.0)
     {
         building = BriskenSurveyBuilding::create();
-        for (int l = 0; l < levels; ++l) {
+        for (int l = 0; l < int(radiosOnLevels.size()); ++l) {
+            const int radiosPerLevel = radiosOnLevels[size_t(l)];
             auto zone = officeLevel(QStringLiteral("Level %1").arg(l + 1), width, height, std::max(0, wallsPerLevel - 4));
             building->addZone(zone);
             zone->setIsAligned(true);
