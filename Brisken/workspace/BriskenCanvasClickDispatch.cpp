@@ -2,6 +2,8 @@
 
 #include "model/BriskenSurveyZoneSnapshot.h"
 
+#include <QDateTime>
+
 BriskenCanvasClickDispatch::BriskenCanvasClickDispatch(Actions actions)
     : actions_(std::move(actions))
 {
@@ -68,4 +70,22 @@ void BriskenCanvasClickDispatch::apPositionChanged(const State& state, const QSt
         actions_.updatePreviewHeatmap();
     if (actions_.updateUndoRedoButtons)
         actions_.updateUndoRedoButtons();
+}
+
+void BriskenCanvasClickDispatch::routersChanged(const State& state)
+{
+    if (state.snapshot)
+        state.snapshot->setTimeModified(QDateTime::currentDateTime());
+    if (isPlanning(state)) {
+        if (state.canvasMode == 1) {
+            if (actions_.rebuildVisualization)
+                actions_.rebuildVisualization();
+            if (!state.snapshot->canCalculate() && actions_.setCanvasMode)
+                actions_.setCanvasMode(0);
+        } else if (state.canvasMode == 0 && actions_.updatePreviewHeatmap) {
+            actions_.updatePreviewHeatmap();
+        }
+    }
+    if (actions_.refreshAfterRoutersChanged)
+        actions_.refreshAfterRoutersChanged();
 }

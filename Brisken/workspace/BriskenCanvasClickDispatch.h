@@ -47,6 +47,13 @@ public:
         std::function<void()> cancelBuildingHeatmap;
         std::function<void()> updatePreviewHeatmap;
         std::function<void()> updateUndoRedoButtons;
+        // Planned radios changed in heat-map mode: the heat map is made again, and the canvas
+        // goes back to editing mode (0) when the plan can no longer be predicted.
+        std::function<void()> rebuildVisualization;
+        std::function<void(int mode)> setCanvasMode;
+        // After any change of planned radios: the zone items, the undo buttons, the network
+        // groups and the values under the cursor refreshed, then the canvas laid out.
+        std::function<void()> refreshAfterRoutersChanged;
     };
 
     explicit BriskenCanvasClickDispatch(Actions actions);
@@ -60,6 +67,10 @@ public:
     // A marker drag step (the canvas reports each one); `draggedBSSID` is empty when no marker
     // is being dragged.
     void apPositionChanged(const State& state, const QString& draggedBSSID);
+
+    // The planned radios of the active snapshot changed (a finished marker drag, an edit, undo
+    // or redo): the snapshot is stamped modified, then the heat map or the preview follows.
+    void routersChanged(const State& state);
 
     // Where the last measurement was asked for, in map-image pixels.
     QPointF scanPoint() const { return scanPoint_; }

@@ -31,6 +31,9 @@ struct DispatchLog {
         a.cancelBuildingHeatmap = note("cancel heat map");
         a.updatePreviewHeatmap = note("preview");
         a.updateUndoRedoButtons = note("undo buttons");
+        a.rebuildVisualization = note("rebuild heat map");
+        a.setCanvasMode = [this](int mode) { calls << QStringLiteral("mode %1").arg(mode); };
+        a.refreshAfterRoutersChanged = note("refresh");
         return a;
     }
     QStringList calls;
@@ -162,6 +165,38 @@ TEST(CanvasClickDispatchTest, AMarkerDragPreviewsOnlyOnAPlanInEditingModeWithThe
         state.heatmapMakerExists = c.maker;
         dispatch.apPositionChanged(state, c.dragged);
         EXPECT_EQ(log.calls, c.calls);
+    }
+}
+
+TEST(CanvasClickDispatchTest, ChangedRadiosRebuildTheHeatMapOrThePreviewAndStampTheSnapshot)
+{
+    previewtest::FreeZone office({{5.0, 5.0}});
+    previewtest::FreeZone empty({});
+    struct Case {
+        const char* name;
+        std::shared_ptr<BriskenPredictiveSnapshot> plan; // none: a survey snapshot
+        int mode;
+        QStringList calls;
+    };
+    const std::vector<Case> cases {
+        {"plan, editing", office.plan, 0, {"preview", "refresh"}},
+        {"plan, heat map", office.plan, 1, {"rebuild heat map", "refresh"}},
+        {"plan left without radios, heat map", empty.plan, 1, {"rebuild heat map", "mode 0", "refresh"}},
+        {"survey, editing", nullptr, 0, {"refresh"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatchLog log;
+        BriskenCanvasClickDispatch dispatch(log.actions());
+        BriskenCanvasClickDispatch::State state;
+        state.canvasMode = c.mode;
+        const auto survey = surveyWithPoint(50.0);
+        state.snapshot = c.plan ? std::shared_ptr<BriskenSurveyZoneSnapshot>(c.plan) : survey.snapshot;
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        state.snapshot->setTimeModified(QDateTime::fromSecsSinceEpoch(0));
+        dispatch.routersChanged(state);
+        EXPECT_EQ(log.calls, c.calls);
+        EXPECT_GT(state.snapshot->timeModified(), before);
     }
 }
 
