@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class BriskenSurveyZone;
 class BriskenSurveyZoneSnapshot;
 class ORRouterModels;
 class ORWallMaterials;
@@ -73,12 +74,15 @@ public:
     const BriskenPreviewJobRunner& runner() const { return runner_; }
 
 private:
-    void deliver(quint64 generation, QList<BriskenPreviewPlan::Radio> radios);
+    void deliver(quint64 generation, const std::weak_ptr<BriskenSurveyZone>& level,
+                 QList<BriskenPreviewPlan::Radio> radios);
 
     Handlers handlers_;
     // Posts to the GUI thread; what it still holds is dropped with it.
     QObject context_;
     std::shared_ptr<BriskenPreviewPlan> plan_;
+    // The level the live radios' outlines were calculated for, looking at it.
+    std::weak_ptr<BriskenSurveyZone> outlinesLevel_;
     int planCopies_ = 0;
     std::atomic<int> deliveries_ { 0 };
     // Last member: stopped and joined first, while everything a job reaches still exists.

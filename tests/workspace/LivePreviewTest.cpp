@@ -214,6 +214,27 @@ TEST(LivePreviewTest, ABuildingPredictsTheRadiosOfTheLevelsAroundTheActiveOne)
               BriskenLivePreview::Outcome::CannotCalculate);
 }
 
+TEST(LivePreviewTest, LookingAtAnotherLevelCalculatesEveryOutlineAgain)
+{
+    previewtest::Building building(3, 1, 20);
+    const auto ground = building.plans[0]->routers().first();
+    PreviewProbe probe;
+    ASSERT_EQ(probe.preview.updatePreviewHeatmap(probe.editing(building.plans[0])), BriskenLivePreview::Outcome::Started);
+    ASSERT_TRUE(probe.settle());
+    EXPECT_TRUE(previewtest::outlineEncloses(ground, kStrongestLevel, ground->position()));
+
+    // Two slabs up, the ground floor's radio no longer reaches -55 dBm anywhere near its place.
+    ASSERT_EQ(probe.preview.updatePreviewHeatmap(probe.editing(building.plans[2])), BriskenLivePreview::Outcome::Started);
+    ASSERT_TRUE(probe.settle());
+    EXPECT_EQ(probe.ready, 2);
+    ASSERT_TRUE(ground->isolines().has_value());
+    EXPECT_FALSE(previewtest::outlineEncloses(ground, kStrongestLevel, ground->position()));
+    // Back on the ground floor it is calculated for that floor again.
+    ASSERT_EQ(probe.preview.updatePreviewHeatmap(probe.editing(building.plans[0])), BriskenLivePreview::Outcome::Started);
+    ASSERT_TRUE(probe.settle());
+    EXPECT_TRUE(previewtest::outlineEncloses(ground, kStrongestLevel, ground->position()));
+}
+
 // A marker dragged in 60 steps on the middle level while walls of the level above are moved
 // between steps, on the GUI thread, with the event loop turning as the user's would.
 TEST(LivePreviewTest, ThreadedDragWhileWallsAreEdited)

@@ -47,6 +47,10 @@ struct Building {
             auto zone = officeLevel(QStringLiteral("Level %1").arg(l + 1), width, height, std::max(0, wallsPerLevel - 4));
             building->addZone(zone);
             zone->setIsAligned(true);
+            if (l > 0) {
+                zone->floor()->setThickness(0.25);
+                zone->floor()->setAbsorbtion(12.0);
+            }
             QList<BriskenRouterPtr> radios;
             for (int r = 0; r < radiosPerLevel; ++r) {
                 const double x = width * (r + 0.5) / radiosPerLevel;
