@@ -27,16 +27,9 @@ struct PreviewProbe {
           })
     {
     }
-    BriskenLivePreview::State editing(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot) const
+    BriskenLivePreview::State editing(const std::shared_ptr<BriskenPredictiveSnapshot>& plan) const
     {
-        BriskenLivePreview::State state;
-        state.canvasMode = 0;
-        state.showPreviewHeatmap = true;
-        state.snapshot = snapshot;
-        state.isPlanningProject = true;
-        state.wallMaterials = materials;
-        state.routerModels = models;
-        return state;
+        return previewtest::editingState(plan, materials, models);
     }
     bool settle() { return turnEventsUntil([this] { return preview.isIdle(); }); }
 

@@ -3,6 +3,7 @@
 // stacked building of office levels with walls, and planned radios on them.
 
 #include "../prediction/bridge/BridgeTestSupport.h"
+#include "workspace/BriskenLivePreview.h"
 
 #include <QPolygonF>
 
@@ -111,6 +112,20 @@ inline bool outlineEncloses(const BriskenRouterPtr& radio, size_t level, QPointF
             return true;
     }
     return false;
+}
+
+// The workspace in editing mode on a plan of a planning project, the preview switched on.
+inline BriskenLivePreview::State editingState(const std::shared_ptr<BriskenPredictiveSnapshot>& plan,
+                                              const ORWallMaterialsPtr& materials, const ORRouterModelsPtr& models)
+{
+    BriskenLivePreview::State state;
+    state.canvasMode = 0;
+    state.showPreviewHeatmap = true;
+    state.snapshot = plan;
+    state.isPlanningProject = true;
+    state.wallMaterials = materials;
+    state.routerModels = models;
+    return state;
 }
 
 }
