@@ -329,6 +329,34 @@ QRectF ORBriskenAPMarkerLayout::titleRectAvoidingIntersections(QRectF rect, cons
     return rect;
 }
 
+std::optional<ORBriskenAPMarkerItem> ORBriskenAPMarkerLayout::makeItem(const ORBriskenAPMarkerSource& source,
+                                                                       const ORBriskenAPMarkerSettings& settings,
+                                                                       const ORBriskenAPMarkerImages& images, double zoneHeight,
+                                                                       const QRectF& mapRect)
+{
+    if (source.bssid.isEmpty())
+        return std::nullopt;
+    const QPointF p = source.viewPoint;
+    if (source.otherFloor && !(p.x() >= mapRect.left() && p.x() <= mapRect.right() && p.y() >= mapRect.top() && p.y() <= mapRect.bottom()))
+        return std::nullopt;
+    ORBriskenAPMarkerItem item;
+    item.bssid = source.bssid;
+    item.ssid = source.ssid;
+    item.wifiBand = source.wifiBand;
+    item.snapshot = source.snapshot;
+    item.router = source.router;
+    item.viewPoint = p;
+    item.otherFloor = source.otherFloor;
+    item.highlighted = !settings.highlightedBSSID.isEmpty() && source.bssid == settings.highlightedBSSID;
+    item.dragged = settings.dragging && source.bssid == settings.draggedBSSID;
+    item.opacity = source.otherFloor ? kOtherFloorOpacity : 1.0;
+    item.icon = images.iconFor(source.wifiBand, item.highlighted);
+    item.needHeightNotification = !source.otherFloor && source.router && needsHeightNotification(source.router->height(), zoneHeight);
+    if (item.dragged)
+        item.opacity = 0.5;
+    return item;
+}
+
 // ---------------------------------------------------------------- layouts
 
 QFont ORBriskenAPMarkerLayout::ssidFont()

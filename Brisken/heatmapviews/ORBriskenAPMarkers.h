@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -80,6 +81,17 @@ struct ORBriskenAPMarkerImages {
     // The row of the marker-size table (0 small, 1 medium, 2 large; nothing for other sizes).
     static ORBriskenAPMarkerImages forMarkerType(int markerType);
     const QImage& iconFor(quint64 band, bool highlighted) const;
+};
+
+// What the canvas walked from a snapshot for one marker (a selected network with a position).
+struct ORBriskenAPMarkerSource {
+    QString bssid;
+    QString ssid;
+    quint64 wifiBand = 0;
+    const void* snapshot = nullptr;
+    BriskenRouterPtr router;
+    QPointF viewPoint;
+    bool otherFloor = false;
 };
 
 // A drawn marker, cluster or planned access point.
@@ -163,6 +175,14 @@ public:
     static qsizetype indexOfTopRect(const std::vector<QRectF>& rects, const std::vector<int>& priorities);
     // Moves the rectangle down below every placed rectangle it overlaps, pass after pass.
     static QRectF titleRectAvoidingIntersections(QRectF rect, const std::vector<QRectF>& placed);
+
+    // The marker for a walked network, or none: without a BSSID, or on another level outside the
+    // map rectangle (its border counts as inside). Highlight, drag, opacity, image and the height
+    // warning (current level only) come from the settings and the level's height.
+    static std::optional<ORBriskenAPMarkerItem> makeItem(const ORBriskenAPMarkerSource& source,
+                                                         const ORBriskenAPMarkerSettings& settings,
+                                                         const ORBriskenAPMarkerImages& images, double zoneHeight,
+                                                         const QRectF& mapRect);
 
     // Heat-map mode: every marker item, clustered; titles for singles (and for every member at
     // the largest zoom, where clusters draw without a badge).

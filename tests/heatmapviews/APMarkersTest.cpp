@@ -195,3 +195,41 @@ TEST(APMarkers, PlanningLayoutNudgesAHighlightedMarkerBesideAnother)
     EXPECT_EQ(layout.titles()[1].ssid, QStringLiteral("A net"));
     EXPECT_TRUE(layout.clusters().empty());
 }
+
+TEST(APMarkers, ItemsFromTheWalk)
+{
+    const QRectF map(10, 10, 100, 50);
+    const auto images = ORBriskenAPMarkerImages::forMarkerType(2);
+    ORBriskenAPMarkerSettings settings;
+    settings.highlightedBSSID = QStringLiteral("h");
+    auto high = BriskenRouter::create();
+    high->setHeight(2.5011);
+    struct Case {
+        const char* what;
+        ORBriskenAPMarkerSource source;
+        bool made;
+        double opacity;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"other level on the border", {"a", "", 0, nullptr, nullptr, {110, 60}, true}, true, 0.6, false},
+        {"other level a pixel outside", {"a", "", 0, nullptr, nullptr, {111, 60}, true}, false, 0, false},
+        {"current level outside the map", {"a", "", 0, nullptr, nullptr, {500, 500}, false}, true, 1.0, false},
+        {"no BSSID", {"", "", 0, nullptr, nullptr, {20, 20}, false}, false, 0, false},
+        {"too high on this level", {"b", "", 1, nullptr, high, {20, 20}, false}, true, 1.0, true},
+        {"too high on another level", {"b", "", 1, nullptr, high, {20, 20}, true}, true, 0.6, false},
+    };
+    for (const Case& c : cases) {
+        const auto item = ORBriskenAPMarkerLayout::makeItem(c.source, settings, images, 2.5, map);
+        ASSERT_EQ(item.has_value(), c.made) << c.what;
+        if (!item)
+            continue;
+        EXPECT_DOUBLE_EQ(item->opacity, c.opacity) << c.what;
+        EXPECT_EQ(item->needHeightNotification, c.warning) << c.what;
+    }
+    high->setHeight(2.501);
+    EXPECT_FALSE(ORBriskenAPMarkerLayout::makeItem(cases[4].source, settings, images, 2.5, map)->needHeightNotification);
+    const auto lit = ORBriskenAPMarkerLayout::makeItem({"h", "", 1, nullptr, nullptr, {20, 20}, false}, settings, images, 2.5, map);
+    EXPECT_TRUE(lit->highlighted);
+    EXPECT_EQ(lit->icon, images.icon5Sel);
+}
