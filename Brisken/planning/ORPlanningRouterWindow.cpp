@@ -200,6 +200,7 @@ QWidget* ORPlanningRouterWindow::buildModelsPane()
     presetTable_->setEditTriggers(QAbstractItemView::EditKeyPressed);
     notFoundPresets_ = new QLabel(custom);
     notFoundPresets_->setAlignment(Qt::AlignCenter);
+    notFoundPresets_->setTextFormat(Qt::PlainText);
     notFoundPresets_->hide();
     customLayout->addWidget(presetTable_);
     customLayout->addWidget(notFoundPresets_);
@@ -254,6 +255,8 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     auto* top = new QFormLayout;
     auto* modelRow = new QHBoxLayout;
     modelName_ = new QLabel(pane);
+    // Catalogue, model and access-point names are shown as typed, never as markup.
+    modelName_->setTextFormat(Qt::PlainText);
     QFont bold = modelName_->font();
     bold.setBold(true);
     modelName_->setFont(bold);
@@ -276,6 +279,7 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     heightWarning_->hide();
     heightHint_ = new QLabel(pane);
     heightHint_->setWordWrap(true);
+    heightHint_->setTextFormat(Qt::PlainText);
     QFont small = heightHint_->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     heightHint_->setFont(small);
@@ -346,6 +350,7 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     form->addRow(tr_("PREDICTIVE_ROUTER_TRANSMIT_POWER", "Transmit power, dBm"), powerRow);
     auto* antennaRow = new QHBoxLayout;
     antennaName_ = new QLabel(pane);
+    antennaName_->setTextFormat(Qt::PlainText);
     auto* changeAntenna = new QPushButton(tr_("ANTENNA_CHANGE_BUTTON", "Change..."), pane);
     antennaRow->addWidget(antennaName_, 1);
     antennaRow->addWidget(changeAntenna);

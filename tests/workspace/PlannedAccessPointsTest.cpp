@@ -1,12 +1,28 @@
+#include "BriskenMapImage.h"
+#include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyZone.h"
 #include "ORAntennaModel.h"
 #include "ORModelPreset.h"
 #include "ORRouterModels.h"
+#include "TestSupport.h"
+#include "planning/ORPlanningRouterWindow.h"
 #include "workspace/BriskenPlannedAccessPoints.h"
+#include "workspace/BriskenPlannedAccessPointsEditing.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -234,4 +250,117 @@ TEST(PlannedAccessPoints, SelectionAntennaTypeAndKeys)
     EXPECT_EQ(BPA::antennaTypeForRouters({b, c}), QStringLiteral("custom"));
 
     EXPECT_EQ(BPA::lastVisibleBandRouterKey("Level 1", "#1", "Hall"), QStringLiteral("Level 1\n#1\nHall"));
+}
+
+// ---------------------------------------------------------------- the workspace's editing
+
+namespace {
+
+struct PlannedEditingBench {
+    std::shared_ptr<BriskenPredictiveProjectData> project = BriskenPredictiveProjectData::create();
+    std::shared_ptr<BriskenSurveyZone> zone = BriskenSurveyZone::create();
+    std::shared_ptr<BriskenPredictiveSnapshot> snapshot = BriskenPredictiveSnapshot::create();
+    int undoStates = 0;
+    int changes = 0;
+    QStringList events;
+    QVariantMap lastParameters;
+    QString selected;
+    std::unique_ptr<BriskenPlannedAccessPointsEditing> editing;
+
+    PlannedEditingBench()
+    {
+        project->setRouterModels(plannedCatalogue());
+        zone->setName(QStringLiteral("Ground"));
+        QImage plan(1000, 800, QImage::Format_ARGB32);
+        plan.fill(Qt::white);
+        zone->setMapImage(BriskenMapImage::imageWithBitmap(plan));
+        zone->setScale(1.0); // 100 px per metre: 10 m x 8 m
+        project->addZone(zone);
+        snapshot->setName(QStringLiteral("Plan"));
+        zone->addSnapshot(snapshot);
+        BriskenPlannedAccessPointsEditing::Hooks hooks;
+        hooks.saveUndoState = [this] { ++undoStates; };
+        hooks.markProjectChanged = [this] { ++changes; };
+        hooks.selectAccessPoint = [this](const QString& bssid) { selected = bssid; };
+        hooks.logEvent = [this](const QString& event, const QVariantMap& parameters) {
+            events.append(event);
+            lastParameters = parameters;
+        };
+        editing = std::make_unique<BriskenPlannedAccessPointsEditing>(hooks);
+        editing->project = project;
+        editing->zone = zone;
+        editing->snapshot = snapshot;
+        editing->presetsPath = QDir(brisken_test::makeTempFolder("ws-presets")).filePath("RouterModelPresets.json");
+    }
+};
+
+} // namespace
+
+TEST(PlannedAccessPointsEditing, AddingThroughTheEditorNamesAndPlacesTheAccessPoint)
+{
+    PlannedEditingBench bench;
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    ORPlanningRouterWindow* window = bench.editing->editRouters(&parent, {}, QPointF(300, 200), 100, true);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(bench.events, QStringList {"clickToAddRouter"});
+    QTest::mouseClick(window->listButton(), Qt::LeftButton);
+    QTableWidget* models = window->modelTable();
+    ASSERT_GT(models->rowCount(), 0);
+    QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, models->visualItemRect(models->item(0, 0)).center());
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(window->nameField()->text(), QStringLiteral("Acme Dual"));
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !bench.snapshot->routers().isEmpty(); }));
+
+    const auto radios = bench.snapshot->routers();
+    ASSERT_EQ(radios.size(), 2);
+    EXPECT_EQ(radios[0]->name(), QStringLiteral("Acme Dual"));
+    EXPECT_EQ(radios[0]->position(), QPointF(3, 2));
+    EXPECT_EQ(bench.undoStates, 1);
+    EXPECT_GE(bench.changes, 1);
+    EXPECT_EQ(bench.selected, radios[0]->bssid());
+    EXPECT_EQ(bench.events.last(), QStringLiteral("addRouter"));
+    EXPECT_EQ(bench.lastParameters.value("routerModelId").toULongLong(), 2u);
+    EXPECT_EQ(bench.lastParameters.value("antennaType").toString(), QStringLiteral("omnidirectional"));
+    EXPECT_EQ(bench.editing->lastVisibleBandByRouterName.size(), 1);
+
+    // A second access point of the same model is numbered plainly.
+    EXPECT_EQ(bench.editing->routerNameForRouters({}, QString(), plannedCatalogue()->modelForId(2).get(), nullptr),
+              QStringLiteral("Acme Dual 2"));
+}
+
+TEST(PlannedAccessPointsEditing, CopyPasteDuplicateAndDeleteThroughTheClipboard)
+{
+    PlannedEditingBench bench;
+    auto radios = QList<BriskenRouterPtr> {plannedRadio("Hall", {2, 3}, 0), plannedRadio("Hall", {2, 3}, 1)};
+    bench.editing->addRouters(radios);
+    bench.editing->copyToClipboard(radios);
+    const auto pasted = bench.editing->routersFromClipboard();
+    ASSERT_EQ(pasted.size(), 2);
+    // Pasting outside the zone starts at its centre.
+    bench.editing->addRoutersCopy(pasted, QPointF(-5, 40));
+    ASSERT_EQ(bench.snapshot->routers().size(), 4);
+    const auto copy = bench.snapshot->routers().last();
+    EXPECT_EQ(copy->name(), QStringLiteral("Hall (copy)"));
+    EXPECT_EQ(copy->position(), QPointF(5, 4));
+    EXPECT_NE(copy->bssid(), radios[1]->bssid());
+    EXPECT_EQ(bench.undoStates, 1);
+
+    bench.editing->addRoutersCopy(radios, radios[0]->position());
+    EXPECT_NEAR(bench.snapshot->routers().last()->position().x(), 2.1, 1e-9);
+    EXPECT_EQ(bench.undoStates, 2);
+
+    bench.editing->removeRoutersWithUndo(BPA::selectedRouters(*bench.snapshot, radios[0]->bssid()));
+    EXPECT_EQ(bench.snapshot->routers().size(), 4);
+    EXPECT_EQ(bench.undoStates, 3);
+
+    // Anything else under our type is refused whole: nothing to paste.
+    auto* hostile = new QMimeData;
+    hostile->setData(BPA::kPasteboardType, QByteArray("bplist00\xd4\x01\x02garbage"));
+    QApplication::clipboard()->setMimeData(hostile);
+    EXPECT_TRUE(bench.editing->routersFromClipboard().isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("plain text"));
+    EXPECT_TRUE(bench.editing->routersFromClipboard().isEmpty());
 }
