@@ -345,6 +345,7 @@ std::optional<ORBriskenAPMarkerItem> ORBriskenAPMarkerLayout::makeItem(const ORB
     item.wifiBand = source.wifiBand;
     item.snapshot = source.snapshot;
     item.router = source.router;
+    item.accessPointRouters = source.accessPointRouters;
     item.viewPoint = p;
     item.otherFloor = source.otherFloor;
     item.highlighted = !settings.highlightedBSSID.isEmpty() && source.bssid == settings.highlightedBSSID;
@@ -421,7 +422,7 @@ void ORBriskenAPMarkerLayout::queueTitle(const ORBriskenAPMarkerItem& item, cons
         const QString name = item.router ? item.router->name() : QString();
         QString ssidTitle;
         if (settings.showTitles)
-            ssidTitle = item.ssid;
+            ssidTitle = item.accessPointRouters.isEmpty() ? item.ssid : ssidTitleForRouters(item.accessPointRouters);
         const QString key = QStringLiteral("%1|%2|%3")
                                 .arg(name.isEmpty() ? item.bssid : name)
                                 .arg(item.viewPoint.x(), 0, 'f', 3)

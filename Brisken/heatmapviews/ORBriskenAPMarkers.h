@@ -39,6 +39,9 @@ struct ORBriskenAPMarkerItem {
     const void* snapshot = nullptr;
     // The planned radio with this BSSID (planning snapshots only).
     BriskenRouterPtr router;
+    // Every radio of that planned access point (the snapshot's radios of its name): the title
+    // lists their SSIDs.
+    QList<BriskenRouterPtr> accessPointRouters;
     QPointF viewPoint;
     bool otherFloor = false;
     bool highlighted = false;
@@ -92,6 +95,8 @@ struct ORBriskenAPMarkerSource {
     BriskenRouterPtr router;
     QPointF viewPoint;
     bool otherFloor = false;
+    // Every radio of the planned access point, for its title.
+    QList<BriskenRouterPtr> accessPointRouters;
 };
 
 // A drawn marker, cluster or planned access point.

@@ -1,10 +1,13 @@
 #include "BriskenSurveyZone.h"
+#include "heatmapviews/ORBriskenAPMarkers.h"
 #include "ORPlanningRouterWindow.h"
 #include "support/BriskenScreenshotRegistry.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -24,6 +27,68 @@ std::unique_ptr<ORPlanningRouterWindow> makeEditor(const QTemporaryDir& folder)
     window->listButton()->click();
     window->refreshData();
     return window;
+}
+
+// A level plan with planned access points as the heat-map canvas draws their markers: two close
+// together merge into a "2 AP" cluster, one mounted above the 2.7 m ceiling carries the warning.
+QImage plannedMarkersPicture()
+{
+    QImage picture(900, 560, QImage::Format_RGB32);
+    picture.fill(QColor(0xFB, 0xFB, 0xF8));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 7));
+    painter.drawRect(QRect(40, 40, 820, 480));
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), 4));
+    painter.drawLine(330, 40, 330, 230);
+    painter.drawLine(330, 300, 330, 520);
+    painter.drawLine(600, 40, 600, 380);
+    painter.drawLine(40, 300, 280, 300);
+    painter.drawLine(600, 380, 860, 380);
+
+    const auto images = ORBriskenAPMarkerImages::forMarkerType(2);
+    ORBriskenAPMarkerSettings settings;
+    settings.currentZoomScale = 1;
+    settings.maxImageScale = 4;
+    const double zoneHeight = 2.7;
+    struct Planned {
+        const char* name;
+        QPointF at;
+        double height;
+    };
+    const Planned planned[] = {{"Lobby", {180, 170}, 2.5}, {"Reception", {205, 185}, 2.5}, {"Attic", {470, 150}, 3.1},
+                               {"Office", {740, 250}, 2.4}, {"Lab", {470, 420}, 2.4}};
+    std::vector<ORBriskenAPMarkerItem> items;
+    int bssid = 1;
+    for (const Planned& ap : planned) {
+        QList<BriskenRouterPtr> radios;
+        for (quint64 band : {0u, 1u}) {
+            auto router = BriskenRouter::create();
+            router->setName(QString::fromLatin1(ap.name));
+            router->setBand(band);
+            router->setHeight(ap.height);
+            router->setChecked(true);
+            router->setSsid(QStringLiteral("%1 %2 GHz").arg(QString::fromLatin1(ap.name), band == 0 ? QStringLiteral("2.4") : QStringLiteral("5")));
+            router->setBssid(QStringLiteral("02:42:00:00:00:%1").arg(bssid++, 2, 10, QLatin1Char('0')));
+            radios.append(router);
+        }
+        for (const BriskenRouterPtr& router : radios) {
+            ORBriskenAPMarkerSource source;
+            source.bssid = router->bssid();
+            source.ssid = router->ssid();
+            source.wifiBand = router->band();
+            source.snapshot = &picture;
+            source.router = router;
+            source.accessPointRouters = radios;
+            source.viewPoint = ap.at;
+            if (auto item = ORBriskenAPMarkerLayout::makeItem(source, settings, images, zoneHeight, QRectF(picture.rect())))
+                items.push_back(*item);
+        }
+    }
+    ORBriskenAPMarkerLayout layout;
+    layout.layoutClustered(items, settings, 0);
+    layout.paint(painter);
+    return picture;
 }
 
 } // namespace
@@ -61,5 +126,9 @@ void registerPlanningScreenshots(BriskenScreenshotRegistry& registry)
         emit window->heightField()->textEdited(QStringLiteral("3"));
         context.settle();
         context.grab(window.get(), QStringLiteral("planning-ap-editor-radio-settings"));
+    });
+    // Markers of planned access points on the canvas: a cluster badge and a height warning.
+    registry.add(QStringLiteral("planning-ap-markers"), [](BriskenScreenshotContext& context) {
+        context.save(plannedMarkersPicture(), QStringLiteral("planning-ap-markers"));
     });
 }

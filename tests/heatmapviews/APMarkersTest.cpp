@@ -212,12 +212,12 @@ TEST(APMarkers, ItemsFromTheWalk)
         bool warning;
     };
     const Case cases[] = {
-        {"other level on the border", {"a", "", 0, nullptr, nullptr, {110, 60}, true}, true, 0.6, false},
-        {"other level a pixel outside", {"a", "", 0, nullptr, nullptr, {111, 60}, true}, false, 0, false},
-        {"current level outside the map", {"a", "", 0, nullptr, nullptr, {500, 500}, false}, true, 1.0, false},
-        {"no BSSID", {"", "", 0, nullptr, nullptr, {20, 20}, false}, false, 0, false},
-        {"too high on this level", {"b", "", 1, nullptr, high, {20, 20}, false}, true, 1.0, true},
-        {"too high on another level", {"b", "", 1, nullptr, high, {20, 20}, true}, true, 0.6, false},
+        {"other level on the border", {"a", "", 0, nullptr, nullptr, {110, 60}, true, {}}, true, 0.6, false},
+        {"other level a pixel outside", {"a", "", 0, nullptr, nullptr, {111, 60}, true, {}}, false, 0, false},
+        {"current level outside the map", {"a", "", 0, nullptr, nullptr, {500, 500}, false, {}}, true, 1.0, false},
+        {"no BSSID", {"", "", 0, nullptr, nullptr, {20, 20}, false, {}}, false, 0, false},
+        {"too high on this level", {"b", "", 1, nullptr, high, {20, 20}, false, {}}, true, 1.0, true},
+        {"too high on another level", {"b", "", 1, nullptr, high, {20, 20}, true, {}}, true, 0.6, false},
     };
     for (const Case& c : cases) {
         const auto item = ORBriskenAPMarkerLayout::makeItem(c.source, settings, images, 2.5, map);
@@ -229,7 +229,33 @@ TEST(APMarkers, ItemsFromTheWalk)
     }
     high->setHeight(2.501);
     EXPECT_FALSE(ORBriskenAPMarkerLayout::makeItem(cases[4].source, settings, images, 2.5, map)->needHeightNotification);
-    const auto lit = ORBriskenAPMarkerLayout::makeItem({"h", "", 1, nullptr, nullptr, {20, 20}, false}, settings, images, 2.5, map);
+    const auto lit = ORBriskenAPMarkerLayout::makeItem({"h", "", 1, nullptr, nullptr, {20, 20}, false, {}}, settings, images, 2.5, map);
     EXPECT_TRUE(lit->highlighted);
     EXPECT_EQ(lit->icon, images.icon5Sel);
+}
+
+TEST(APMarkers, PlannedTitlesListTheEnabledRadiosOnce)
+{
+    int snapshot = 0;
+    QList<BriskenRouterPtr> radios;
+    for (const char* ssid : {"Hall 2.4", "Hall 5", "Hall 6"}) {
+        auto router = BriskenRouter::create();
+        router->setName(QStringLiteral("Hall"));
+        router->setSsid(QString::fromLatin1(ssid));
+        router->setChecked(QString::fromLatin1(ssid) != QStringLiteral("Hall 6"));
+        router->setBssid(QString::fromLatin1(ssid));
+        radios.append(router);
+    }
+    radios[1]->setSsid(QString());
+    std::vector<ORBriskenAPMarkerItem> items;
+    for (const auto& router : radios) {
+        ORBriskenAPMarkerSource source {router->bssid(), router->ssid(), 0, &snapshot, router, {40, 40}, false, radios};
+        items.push_back(*ORBriskenAPMarkerLayout::makeItem(source, {}, ORBriskenAPMarkerImages::forMarkerType(2), 3, QRectF()));
+    }
+    ORBriskenAPMarkerLayout layout;
+    layout.layoutClustered(items, ORBriskenAPMarkerSettings {}, 0);
+    ASSERT_EQ(layout.titles().size(), 1u);
+    EXPECT_EQ(layout.titles()[0].name, QStringLiteral("Hall"));
+    // A radio without SSID shows its BSSID; a disabled one shows nothing.
+    EXPECT_EQ(layout.titles()[0].ssid, QStringLiteral("Hall 2.4\nHall 5"));
 }
