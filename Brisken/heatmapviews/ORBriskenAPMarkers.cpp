@@ -140,33 +140,32 @@ const ORBriskenAPMarkerItem* ORBriskenAPMarkerCluster::representativeItem() cons
 
 ORBriskenAPMarkerImages ORBriskenAPMarkerImages::forMarkerType(int markerType)
 {
+    if (markerType < 0 || markerType > 2)
+        return {};
+    // Rendered once per size: the layout asks for them in every layout pass. Main thread only,
+    // like the layout.
+    static ORBriskenAPMarkerImages cache[3];
+    static bool made[3] = {false, false, false};
+    if (made[markerType])
+        return cache[markerType];
+    static const char* bases[3] = {"router_small", "router_middle", "router_large"};
+    const QString base = QString::fromLatin1(bases[markerType]);
     ORBriskenAPMarkerImages images;
-    QString base;
-    switch (markerType) {
-    case 0:
-        base = QStringLiteral("router_small");
-        break;
-    case 1:
-        base = QStringLiteral("router_middle");
-        break;
-    case 2:
-        base = QStringLiteral("router_large");
-        break;
-    default:
-        return images;
-    }
-    auto named = [](const QString& name, const QImage& fallback) {
-        const QImage image = ORHeatMapAssets::imageNamed(name);
-        return image.isNull() ? fallback : image;
-    };
     images.icon = ORHeatMapAssets::imageNamed(base);
-    images.iconSel = named(base + QStringLiteral("_sel"), framedCopy(images.icon));
-    images.icon5 = markerType == 2 ? named(base + QStringLiteral("_5G"), images.icon) : images.icon;
-    images.icon5Sel = named(base + QStringLiteral("_5G_sel"), framedCopy(images.icon5));
-    images.icon6 = markerType == 2 ? named(base + QStringLiteral("_6G"), images.icon) : images.icon;
-    images.icon6Sel = named(base + QStringLiteral("_6G_sel"), framedCopy(images.icon6));
+    // Only the large size has band images; selected looks are framed copies of the plain ones.
+    images.icon5 = markerType == 2 ? ORHeatMapAssets::imageNamed(base + QStringLiteral("_5G")) : images.icon;
+    images.icon6 = markerType == 2 ? ORHeatMapAssets::imageNamed(base + QStringLiteral("_6G")) : images.icon;
+    if (images.icon5.isNull())
+        images.icon5 = images.icon;
+    if (images.icon6.isNull())
+        images.icon6 = images.icon;
     images.group = ORHeatMapAssets::imageNamed(base + QStringLiteral("_group"));
-    images.groupSel = named(base + QStringLiteral("_group_sel"), framedCopy(images.group));
+    images.iconSel = framedCopy(images.icon);
+    images.icon5Sel = framedCopy(images.icon5);
+    images.icon6Sel = framedCopy(images.icon6);
+    images.groupSel = framedCopy(images.group);
+    cache[markerType] = images;
+    made[markerType] = true;
     return images;
 }
 
