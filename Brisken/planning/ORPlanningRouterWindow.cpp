@@ -77,6 +77,16 @@ QTableWidgetItem* pinItem(bool pinned)
     return cell;
 }
 
+QLabel* boldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
 void selectRow(QTableWidget* table, int row)
 {
     if (row >= 0 && row < table->rowCount())
@@ -139,11 +149,7 @@ QWidget* ORPlanningRouterWindow::buildModelsPane()
 {
     auto* pane = new QWidget(this);
     auto* layout = new QVBoxLayout(pane);
-    auto* title = new QLabel(tr_("PLANNING_EDIT_AP_WINDOW_TITLE", "Select the existing AP model from the list or create a custom AP"), pane);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    layout->addWidget(boldLabel(tr_("PLANNING_EDIT_AP_WINDOW_TITLE", "Select the existing AP model from the list or create a custom AP"), pane));
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(tr_("PLANNING_EDIT_AP_TYPE_TITLE", "Add Access Point:"), pane));
@@ -254,12 +260,8 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
 
     auto* top = new QFormLayout;
     auto* modelRow = new QHBoxLayout;
-    modelName_ = new QLabel(pane);
     // Catalogue, model and access-point names are shown as typed, never as markup.
-    modelName_->setTextFormat(Qt::PlainText);
-    QFont bold = modelName_->font();
-    bold.setBold(true);
-    modelName_->setFont(bold);
+    modelName_ = boldLabel(QString(), pane);
     auto* change = new QPushButton(tr_("PLANNING_EDIT_AP_BUTTON_CHANGE_MODEL", "Change Model"), pane);
     auto* reset = new QToolButton(pane);
     reset->setText(QString::fromUtf8("\xE2\x86\xBA"));
@@ -457,11 +459,7 @@ QWidget* ORPlanningRouterWindow::buildAntennaPane()
 {
     auto* pane = new QWidget(this);
     auto* layout = new QVBoxLayout(pane);
-    auto* title = new QLabel(tr_("ROUTER_SETTINGS_ANTENNA_CHOSE_TITLE", "Select the antenna model"), pane);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    layout->addWidget(boldLabel(tr_("ROUTER_SETTINGS_ANTENNA_CHOSE_TITLE", "Select the antenna model"), pane));
     antennaTable_ = makeTable({tr_("ANTENNA_MODEL_TITLE", "Antenna model:").remove(QLatin1Char(':')), tr_("ANTENNA_GAIN_TITLE", "Antenna gain:").remove(QLatin1Char(':'))}, pane);
     layout->addWidget(antennaTable_, 1);
     connect(antennaTable_, &QTableWidget::itemSelectionChanged, this,
