@@ -1,3 +1,8 @@
+#include "BriskenMapImage.h"
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyZone.h"
+#include "heatmapviews/ORBriskenAPMarkerWalk.h"
 #include "heatmapviews/ORBriskenAPMarkers.h"
 
 #include <QLocale>
@@ -258,4 +263,52 @@ TEST(APMarkers, PlannedTitlesListTheEnabledRadiosOnce)
     EXPECT_EQ(layout.titles()[0].name, QStringLiteral("Hall"));
     // A radio without SSID shows its BSSID; a disabled one shows nothing.
     EXPECT_EQ(layout.titles()[0].ssid, QStringLiteral("Hall 2.4\nHall 5"));
+}
+
+// ---------------------------------------------------------------- the walk over a planning level
+
+
+TEST(APMarkers, TheWalkGivesEveryPlannedRadioAtItsPlace)
+{
+    auto project = BriskenPredictiveProjectData::create();
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Ground"));
+    QImage plan(400, 300, QImage::Format_ARGB32);
+    plan.fill(Qt::white);
+    zone->setMapImage(BriskenMapImage::imageWithBitmap(plan));
+    zone->setScale(1.0);
+    project->addZone(zone);
+    auto snapshot = BriskenPredictiveSnapshot::create();
+    zone->addSnapshot(snapshot);
+    zone->setActiveSnapshot(snapshot);
+    QList<BriskenRouterPtr> radios;
+    for (quint64 band : {1u, 0u}) {
+        auto radio = BriskenRouter::create();
+        radio->setName(QStringLiteral("Hall"));
+        radio->setBand(band);
+        radio->setChannel(band == 0 ? 1 : 36);
+        radio->setChannelWidth(20);
+        radio->setChannelCenter(radio->channel());
+        radio->setPower(17);
+        radio->setChecked(true);
+        radio->setSsid(QStringLiteral("Hall %1").arg(band));
+        radio->setPosition(QPointF(1.5, 2));
+        snapshot->addRouter(radio);
+        radios.append(radio);
+    }
+    ORBriskenAPMarkerWalk walk;
+    walk.pixelsPerMeter = 100;
+    walk.zoomScale = 0.5;
+    walk.mapOrigin = QPointF(10, 20);
+    const auto sources = walk.sourcesForZone(zone);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].wifiBand, 0u) << "2.4 GHz first";
+    for (const auto& source : sources) {
+        EXPECT_EQ(source.viewPoint, QPointF(85, 120));
+        EXPECT_EQ(source.snapshot, snapshot.get());
+        ASSERT_TRUE(source.router);
+        EXPECT_EQ(source.accessPointRouters.size(), 2);
+    }
+    walk.showCurrentLevel = false;
+    EXPECT_TRUE(walk.sourcesForZone(zone).empty());
 }
