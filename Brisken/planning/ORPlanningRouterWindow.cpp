@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -406,8 +407,17 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
         updateApplyButton();
     });
     connect(addMenu, &QMenu::triggered, this, [this](QAction* action) {
-        if (editor_.addBand(action->data().toULongLong()))
-            updateRouterSettings();
+        const bool hint = editor_.needShowHintAddBand;
+        if (!editor_.addBand(action->data().toULongLong()))
+            return;
+        updateRouterSettings();
+        // The first added radio explains itself once; the project remembers that it did.
+        if (hint && !editor_.needShowHintAddBand) {
+            QToolTip::showText(addBand_->mapToGlobal(QPoint(0, addBand_->height())),
+                               tr_("PREDICTIVE_ROUTER_ADD_BAND_HINT",
+                                   "You have added an additional band for a custom router. Attention: a band is not an SSID"),
+                               addBand_, QRect(), 7000);
+        }
     });
     connect(deleteBand_, &QToolButton::clicked, this, [this] {
         if (editor_.deleteBand(radioTable_->currentRow()))

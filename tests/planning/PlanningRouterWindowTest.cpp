@@ -10,6 +10,8 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -193,4 +195,34 @@ TEST_F(EditorWindow, SavingACustomModelListsItUnderCustom)
     ASSERT_EQ(window->presetTable()->rowCount(), 2);
     EXPECT_EQ(window->presetTable()->item(1, 0)->text(), QStringLiteral("Custom model"));
     EXPECT_TRUE(alerts->shownAlerts().empty());
+}
+
+TEST_F(EditorWindow, AddingAndDeletingRadiosTurnsTheModelCustom)
+{
+    ScriptedAlerts alerts({0}); // "Continue"
+    auto window = open();
+    clickRow(window->modelTable(), 0); // Dual
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    ASSERT_EQ(window->radioTable()->rowCount(), 2);
+    EXPECT_TRUE(window->editor().needShowHintAddBand);
+
+    QMenu* bands = window->addBandButton()->menu();
+    ASSERT_TRUE(bands);
+    bands->actions().at(1)->trigger(); // " Band 5 GHz"
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("Change model to \"Custom\"?"));
+    ASSERT_EQ(window->radioTable()->rowCount(), 3);
+    EXPECT_EQ(window->radioTable()->currentRow(), 2) << "the new radio is selected";
+    EXPECT_EQ(window->ssidField()->text(), QStringLiteral("Custom, 5 GHz"));
+    EXPECT_FALSE(window->editor().needShowHintAddBand) << "the hint shows once";
+
+    // Deleting from a custom access point asks nothing more.
+    clickRow(window->radioTable(), 0);
+    QTest::mouseClick(window->deleteBandButton(), Qt::LeftButton);
+    EXPECT_EQ(window->radioTable()->rowCount(), 2);
+    clickRow(window->radioTable(), 0);
+    QTest::mouseClick(window->deleteBandButton(), Qt::LeftButton);
+    EXPECT_EQ(window->radioTable()->rowCount(), 1);
+    EXPECT_FALSE(window->deleteBandButton()->isEnabled()) << "one radio stays";
+    EXPECT_EQ(alerts->shownAlerts().size(), 1u);
 }
