@@ -70,11 +70,14 @@ QTableWidgetItem* item(const QString& text)
     return cell;
 }
 
-// A pin mark in the row: a filled pin when pinned, nothing otherwise.
+// The pin column: a pin when pinned, a faint one to click otherwise.
 QTableWidgetItem* pinItem(bool pinned)
 {
-    auto* cell = item(pinned ? QString::fromUtf8("\xF0\x9F\x93\x8C") : QString());
-    cell->setToolTip(pinned ? tr_("PLANNING_UNPIN", "Pinned: listed first") : QString());
+    auto* cell = item(QString::fromUtf8("\xF0\x9F\x93\x8C"));
+    cell->setTextAlignment(Qt::AlignCenter);
+    if (!pinned)
+        cell->setForeground(QColor(0, 0, 0, 40));
+    cell->setToolTip(pinned ? tr_("PLANNING_MENU_UNPIN", "Unpin") : tr_("PLANNING_MENU_PIN", "Pin"));
     return cell;
 }
 
@@ -228,6 +231,21 @@ QWidget* ORPlanningRouterWindow::buildModelsPane()
             return;
         editor_.setSelectedVendorRow(vendorTable_->currentRow());
         reloadModels();
+    });
+    // The pin column pins and unpins, as the row menu does.
+    connect(modelTable_, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        const auto& models = editor_.sortedModels();
+        if (column != 2 || row < 0 || row >= models.size())
+            return;
+        editor_.togglePin(models[row]);
+        reloadVendors();
+    });
+    connect(presetTable_, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        const auto& presets = editor_.sortedPresets();
+        if (column != 2 || row < 0 || row >= presets.size() || editor_.isDefaultPreset(presets[row]))
+            return;
+        editor_.togglePresetPin(presets[row]);
+        reloadPresets();
     });
     connect(modelTable_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (row == modelTable_->currentRow())

@@ -385,3 +385,49 @@ TEST_F(EditorFixture, ConfirmStoresTheDefaultHeightOnlyOnceTheHeightStands)
     editor->resetToDefaults();
     EXPECT_DOUBLE_EQ(editor->routers().first()->height(), 1.0);
 }
+
+TEST_F(EditorFixture, RenamingKeepsPinsAndRecentsAndAsksOnlyForAnotherModelsName)
+{
+    ScriptedAlerts alerts({1}); // "No, thanks" to the proposal
+    editor->askName = [](const QString& proposed) -> std::optional<QString> { return proposed; };
+    editor->createRoutersFromModel(editor->routerModels->modelForId(2));
+    ASSERT_TRUE(editor->saveAsCustomModel()); // "Custom model"
+    editor->applyPower(9);
+    ASSERT_TRUE(editor->saveAsCustomModel()); // "Custom model 2"
+    auto first = editor->presets()->presetForName("Custom model");
+    editor->togglePresetPin(first);
+    ASSERT_EQ(editor->recentPresets(), (QStringList {"Custom model 2", "Custom model"}));
+
+    struct Case {
+        const char* what;
+        QString typed;
+        bool renamed;
+        QString nameAfter;
+        size_t alertsAfter;
+    };
+    const Case cases[] = {
+        {"empty", "  ", false, "Custom model", 0},
+        {"another model's name in other case, declined", "custom MODEL 2", false, "Custom model", 1},
+        {"its own name in other case", "CUSTOM model", true, "CUSTOM model", 1},
+        {"a new name", "Lobby", true, "Lobby", 1},
+    };
+    for (const Case& c : cases) {
+        const bool renamed = editor->renamePreset(first, c.typed);
+        EXPECT_EQ(renamed, c.renamed) << c.what;
+        if (renamed)
+            first = editor->presets()->presetForName(c.nameAfter);
+        ASSERT_TRUE(first) << c.what;
+        EXPECT_EQ(first->name, c.nameAfter) << c.what;
+        EXPECT_EQ(alerts->shownAlerts().size(), c.alertsAfter) << c.what;
+    }
+    EXPECT_TRUE(editor->isPresetPinned(first));
+    EXPECT_EQ(editor->recentPresets(), (QStringList {"Custom model 2", "Lobby"}));
+    EXPECT_EQ(presetNames().mid(0, 2), (QStringList {"Custom", "Lobby"})) << "pinned first after the default entry";
+
+    // Removing asks, then forgets the pin and the recent place.
+    alerts->pushAnswer(0);
+    ASSERT_TRUE(editor->removePreset(first));
+    EXPECT_FALSE(editor->isPresetPinned(first));
+    EXPECT_EQ(editor->recentPresets(), QStringList {"Custom model 2"});
+    EXPECT_FALSE(editor->removePreset(editor->defaultPreset()));
+}

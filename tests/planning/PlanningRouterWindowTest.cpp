@@ -226,3 +226,17 @@ TEST_F(EditorWindow, AddingAndDeletingRadiosTurnsTheModelCustom)
     EXPECT_FALSE(window->deleteBandButton()->isEnabled()) << "one radio stays";
     EXPECT_EQ(alerts->shownAlerts().size(), 1u);
 }
+
+TEST_F(EditorWindow, ThePinColumnPutsAModelAndItsVendorFirst)
+{
+    auto window = open();
+    QTest::mouseClick(window->listButton(), Qt::LeftButton);
+    clickRow(window->vendorTable(), 1); // Zeta
+    ASSERT_EQ(window->modelTable()->item(1, 0)->text(), QStringLiteral("Beta"));
+    clickRow(window->modelTable(), 1, 2);
+    EXPECT_EQ(window->vendorTable()->item(0, 0)->text(), QStringLiteral("Zeta"));
+    EXPECT_EQ(window->modelTable()->item(0, 0)->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(window->modelTable()->item(0, 2)->toolTip(), QStringLiteral("Unpin"));
+    clickRow(window->modelTable(), 0, 2);
+    EXPECT_EQ(window->vendorTable()->item(0, 0)->text(), QStringLiteral("Acme"));
+}
