@@ -431,3 +431,19 @@ TEST_F(EditorFixture, RenamingKeepsPinsAndRecentsAndAsksOnlyForAnotherModelsName
     EXPECT_EQ(editor->recentPresets(), QStringList {"Custom model 2"});
     EXPECT_FALSE(editor->removePreset(editor->defaultPreset()));
 }
+
+TEST_F(EditorFixture, PinsRecentsAndTheListTypeReachTheNextEditor)
+{
+    editor->togglePin(editor->routerModels->modelForId(4));
+    editor->addModelToRecents(editor->routerModels->modelForId(6));
+    editor->setWindowModelsType(1);
+    editor->setSortReverse(true);
+
+    ORPlanningRouterEditorModel next(presetsFile());
+    next.routerModels = editor->routerModels;
+    next.refreshData();
+    EXPECT_TRUE(next.isModelPinned(next.routerModels->modelForId(4)));
+    EXPECT_EQ(next.recentModels(), QList<quint64> {6});
+    EXPECT_EQ(next.windowModelsType(), 1);
+    EXPECT_TRUE(ORPlanningRouterEditorModel::sortReverse()) << "the sort choice lasts for the run";
+}
