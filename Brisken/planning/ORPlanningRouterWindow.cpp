@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -70,14 +71,52 @@ QTableWidgetItem* item(const QString& text)
     return cell;
 }
 
-// The pin column: a pin when pinned, a faint one to click otherwise.
+// A push pin drawn at run time: solid when pinned, faint when it only offers pinning.
+QIcon pinIcon(bool pinned)
+{
+    static const QIcon icons[2] = {[] {
+                                       QPixmap pixmap(32, 32);
+                                       pixmap.fill(Qt::transparent);
+                                       QPainter painter(&pixmap);
+                                       painter.setRenderHint(QPainter::Antialiasing);
+                                       const QColor colour(0, 0, 0, 60);
+                                       painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
+                                       painter.drawLine(QPointF(16, 18), QPointF(16, 29));
+                                       painter.setPen(Qt::NoPen);
+                                       painter.setBrush(colour);
+                                       painter.drawEllipse(QPointF(16, 11), 8, 8);
+                                       return QIcon(pixmap);
+                                   }(),
+                                   [] {
+                                       QPixmap pixmap(32, 32);
+                                       pixmap.fill(Qt::transparent);
+                                       QPainter painter(&pixmap);
+                                       painter.setRenderHint(QPainter::Antialiasing);
+                                       painter.setPen(QPen(QColor(90, 90, 90), 3, Qt::SolidLine, Qt::RoundCap));
+                                       painter.drawLine(QPointF(16, 18), QPointF(16, 29));
+                                       painter.setPen(Qt::NoPen);
+                                       painter.setBrush(QColor(226, 60, 50));
+                                       painter.drawEllipse(QPointF(16, 11), 8, 8);
+                                       return QIcon(pixmap);
+                                   }()};
+    return icons[pinned ? 1 : 0];
+}
+
+// The pin column of a model or custom model: a pin to click.
 QTableWidgetItem* pinItem(bool pinned)
 {
-    auto* cell = item(QString::fromUtf8("\xF0\x9F\x93\x8C"));
-    cell->setTextAlignment(Qt::AlignCenter);
-    if (!pinned)
-        cell->setForeground(QColor(0, 0, 0, 40));
+    auto* cell = item(QString());
+    cell->setIcon(pinIcon(pinned));
     cell->setToolTip(pinned ? tr_("PLANNING_MENU_UNPIN", "Unpin") : tr_("PLANNING_MENU_PIN", "Pin"));
+    return cell;
+}
+
+// The vendor's mark: shown only while one of its listed models is pinned.
+QTableWidgetItem* vendorPinItem(bool pinned)
+{
+    auto* cell = item(QString());
+    if (pinned)
+        cell->setIcon(pinIcon(true));
     return cell;
 }
 
@@ -179,6 +218,7 @@ QWidget* ORPlanningRouterWindow::buildModelsPane()
     recents->setCheckable(true);
     recents->setChecked(ORPlanningRouterEditorModel::sortRecents());
     sort_->setMenu(sortMenu_);
+    sort_->setMinimumWidth(110);
     row->addWidget(sort_);
     layout->addLayout(row);
     connect(sortMenu_, &QMenu::triggered, this, &ORPlanningRouterWindow::onSortChosen);
@@ -579,7 +619,7 @@ void ORPlanningRouterWindow::reloadVendors()
     vendorTable_->setRowCount(int(vendors.size()));
     for (int row = 0; row < vendors.size(); ++row) {
         vendorTable_->setItem(row, 0, item(vendors[row]->name()));
-        vendorTable_->setItem(row, 1, pinItem(editor_.vendorHasPinnedModels(vendors[row])));
+        vendorTable_->setItem(row, 1, vendorPinItem(editor_.vendorHasPinnedModels(vendors[row])));
     }
     selectRow(vendorTable_, editor_.selectedVendorRow());
     loading_ = false;

@@ -96,14 +96,18 @@ QImage plannedMarkersPicture()
 
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry)
 {
-    // Pane 0: the catalogue with its second vendor chosen, as a user browsing the models sees it.
+    // Pane 0: the catalogue with a pinned model, as a user browsing the models sees it.
     registry.add(QStringLiteral("planning-ap-editor-models"), [](BriskenScreenshotContext& context) {
         QTemporaryDir folder;
         auto window = makeEditor(folder);
         window->show();
         if (window->vendorTable()->rowCount() > 1)
             window->vendorTable()->selectRow(1);
-        window->modelTable()->selectRow(0);
+        // The user's favourite, pinned through its pin: first in its vendor and its vendor first.
+        const int last = window->modelTable()->rowCount() - 1;
+        if (last > 0)
+            emit window->modelTable()->cellClicked(last, 2);
+        window->modelTable()->selectRow(1);
         context.settle();
         context.grab(window.get(), QStringLiteral("planning-ap-editor-models"));
     });
