@@ -179,6 +179,46 @@ void BriskenPlannedAccessPointsEditing::addRoutersCopy(const QList<BriskenRouter
     addRouters(copies);
 }
 
+void BriskenPlannedAccessPointsEditing::copySelection(const QString& highlightedBSSID) const
+{
+    if (snapshot)
+        copyToClipboard(BPA::selectedRouters(*snapshot, highlightedBSSID));
+}
+
+void BriskenPlannedAccessPointsEditing::cutSelection(const QString& highlightedBSSID)
+{
+    if (!snapshot)
+        return;
+    const QList<BriskenRouterPtr> selection = BPA::selectedRouters(*snapshot, highlightedBSSID);
+    if (selection.isEmpty())
+        return;
+    copyToClipboard(selection);
+    removeRoutersWithUndo(selection);
+}
+
+bool BriskenPlannedAccessPointsEditing::paste(const QPointF& position)
+{
+    const QList<BriskenRouterPtr> pasted = routersFromClipboard();
+    if (pasted.isEmpty() || !snapshot)
+        return false;
+    addRoutersCopy(pasted, position);
+    return true;
+}
+
+BPA::KeyAction BriskenPlannedAccessPointsEditing::handleKey(const BPA::KeyState& state, int key,
+                                                            Qt::KeyboardModifiers modifiers, const QString& highlightedBSSID)
+{
+    const BPA::KeyAction action = BPA::keyActionFor(state, key, modifiers);
+    if (!snapshot)
+        return action;
+    const QList<BriskenRouterPtr> selection = BPA::selectedRouters(*snapshot, highlightedBSSID);
+    if (action == BPA::KeyAction::DeleteSelected)
+        removeRoutersWithUndo(selection);
+    else if (action == BPA::KeyAction::DuplicateSelected && !selection.isEmpty())
+        addRoutersCopy(selection, selection.first()->position());
+    return action;
+}
+
 void BriskenPlannedAccessPointsEditing::copyToClipboard(const QList<BriskenRouterPtr>& routers) const
 {
     const QByteArray data = BPA::pasteboardDataForRouters(routers);

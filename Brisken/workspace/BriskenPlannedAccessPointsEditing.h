@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenPlannedAccessPoints.h"
 #include "BriskenRouter.h"
 #include "planning/ORPlanningRouterEditorModel.h"
 
@@ -65,6 +66,17 @@ public:
     void removeRoutersWithUndo(const QList<BriskenRouterPtr>& routers);
     // Paste and duplicate: copies at a vacant place near the position, one undo state.
     void addRoutersCopy(const QList<BriskenRouterPtr>& routers, const QPointF& position);
+
+    // The Edit commands on the selected access point (the one whose radio the canvas highlights).
+    void copySelection(const QString& highlightedBSSID) const;
+    void cutSelection(const QString& highlightedBSSID);
+    // Copies of the clipboard's access point near the position (metres); false when it holds none.
+    bool paste(const QPointF& position);
+    // A key press in the workspace: deletes or duplicates the selected access point itself and
+    // answers what it decided, so the view does undo, redo and shape duplication, refuses the
+    // key (Refuse) or hands it on (None).
+    BriskenPlannedAccessPoints::KeyAction handleKey(const BriskenPlannedAccessPoints::KeyState& state, int key,
+                                                    Qt::KeyboardModifiers modifiers, const QString& highlightedBSSID);
 
     void copyToClipboard(const QList<BriskenRouterPtr>& routers) const;
     // The radios on the clipboard; empty when it holds none of ours or they do not read whole.

@@ -364,3 +364,32 @@ TEST(PlannedAccessPointsEditing, CopyPasteDuplicateAndDeleteThroughTheClipboard)
     QApplication::clipboard()->setText(QStringLiteral("plain text"));
     EXPECT_TRUE(bench.editing->routersFromClipboard().isEmpty());
 }
+
+TEST(PlannedAccessPointsEditing, KeysAndEditCommandsActOnTheSelectedAccessPoint)
+{
+    PlannedEditingBench bench;
+    auto hall = QList<BriskenRouterPtr> {plannedRadio("Hall", {2, 3}, 0), plannedRadio("Hall", {2, 3}, 1)};
+    auto desk = QList<BriskenRouterPtr> {plannedRadio("Desk", {6, 6}, 0)};
+    bench.editing->addRouters(hall);
+    bench.editing->addRouters(desk);
+    const QString selected = hall[1]->bssid();
+    BPA::KeyState state;
+    state.planning = true;
+    state.accessPointSelected = true;
+
+    EXPECT_EQ(bench.editing->handleKey(state, Qt::Key_M, {}, selected), BPA::KeyAction::None);
+    EXPECT_EQ(bench.snapshot->routers().size(), 3);
+    EXPECT_EQ(bench.editing->handleKey(state, Qt::Key_D, Qt::ControlModifier, selected), BPA::KeyAction::DuplicateSelected);
+    EXPECT_EQ(bench.snapshot->routers().size(), 5);
+    EXPECT_EQ(bench.snapshot->routers().last()->name(), QStringLiteral("Hall (copy)"));
+
+    bench.editing->cutSelection(desk[0]->bssid());
+    EXPECT_EQ(bench.snapshot->routers().size(), 4);
+    EXPECT_TRUE(bench.editing->paste(QPointF(6, 6)));
+    EXPECT_EQ(bench.snapshot->routers().last()->name(), QStringLiteral("Desk")) << "the cut name is free again";
+    EXPECT_EQ(bench.snapshot->routers().last()->position(), QPointF(6, 6));
+
+    EXPECT_EQ(bench.editing->handleKey(state, Qt::Key_Delete, {}, selected), BPA::KeyAction::DeleteSelected);
+    EXPECT_EQ(bench.snapshot->routers().size(), 3);
+    EXPECT_EQ(bench.undoStates, 4) << "duplicate, cut, paste and delete each add one";
+}
