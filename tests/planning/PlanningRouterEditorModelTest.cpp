@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -151,8 +152,13 @@ TEST_F(EditorFixture, RecentsKeepTheLatestTenWithoutRepeats)
         editor->addModelToRecents(editor->routerModels->modelForId(id));
     editor->addModelToRecents(editor->routerModels->modelForId(1));
     EXPECT_EQ(editor->recentModels(), (QList<quint64> {2, 6, 5, 3, 4}));
+    // Eleven models confirmed one after another: the latest ten stay.
+    for (int id = 100; id < 111; ++id)
+        editor->addModelToRecents(ORRouterModel::initWithDictionary(QJsonObject {{"Id", id}, {"Name", "m"}}));
     const QVariantList stored = BriskenDefaults::standard().arrayForKey(ORPlanningRouterEditorModel::kRecentModelsKey);
-    EXPECT_EQ(stored.size(), 5);
+    ASSERT_EQ(stored.size(), 10);
+    EXPECT_EQ(stored.first().toULongLong(), 110u);
+    EXPECT_EQ(stored.last().toULongLong(), 101u);
 }
 
 TEST_F(EditorFixture, SavingCustomModelsNumbersTheProposalAndAsksOnDuplicates)
@@ -234,6 +240,12 @@ TEST_F(EditorFixture, ImportTakesNewModelsAsCustomAndSkipsEqualOnes)
     EXPECT_EQ(editor->presets()->presetForName("Home")->modelId, 1u);
     EXPECT_EQ(editor->importPresets(other), 0);
     EXPECT_EQ(editor->presets()->allPresetNames(), QStringList {"Home"});
+
+    // The same name with other settings comes in under a bracketed number.
+    home->radios->first()->power = 3;
+    ASSERT_TRUE(store->writeToFileAtPath(other, nullptr));
+    EXPECT_EQ(editor->importPresets(other), 1);
+    EXPECT_EQ(editor->presets()->allPresetNames(), (QStringList {"Home", "Home (2)"}));
     EXPECT_TRUE(alerts->shownAlerts().empty());
 
     // A file with no named model: one critical alert, nothing taken.
