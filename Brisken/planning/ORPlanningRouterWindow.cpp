@@ -431,9 +431,14 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     });
     connect(changeAntenna, &QPushButton::clicked, this, [this] { setWindowMode(2); });
     connect(name_, &QLineEdit::returnPressed, this, [this] {
+        fieldTookReturn_ = true;
         name_->setText(editor_.applyName(name_->text()));
         updateApplyButton();
         name_->clearFocus();
+    });
+    connect(ssid_, &QLineEdit::returnPressed, this, [this] {
+        fieldTookReturn_ = true;
+        ssid_->clearFocus();
     });
     connect(ssid_, &QLineEdit::editingFinished, this, [this] {
         ssid_->setText(editor_.applySsid(ssid_->text()));
@@ -441,6 +446,7 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     });
     connect(height_, &QLineEdit::textEdited, this, [this] { updateHeightWarning(); });
     connect(height_, &QLineEdit::returnPressed, this, [this] {
+        fieldTookReturn_ = true;
         height_->setText(editor_.applyHeightText(height_->text()));
         updateHeightWarning();
         updateApplyButton();
@@ -919,9 +925,16 @@ void ORPlanningRouterWindow::onSaveAsCustom()
 
 void ORPlanningRouterWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Return applies the focused field (its own handler) rather than pressing Next.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (focusWidget() == name_ || focusWidget() == height_))
+    // Return in a field applies that field (its own handler, which also moves the focus away)
+    // rather than pressing Next; the field hands the key on to the window afterwards.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (fieldTookReturn_ || focusWidget() == power_ || (focusWidget() && focusWidget()->parent() == power_))) {
+        fieldTookReturn_ = false;
+        if (focusWidget() && (focusWidget() == power_ || focusWidget()->parent() == power_))
+            power_->clearFocus();
+        event->accept();
         return;
+    }
     if (event->key() == Qt::Key_Escape) {
         onClose();
         return;

@@ -88,6 +88,8 @@ private:
 
     ORPlanningRouterEditorModel editor_;
     bool loading_ = false;
+    // A field took the Return key that the window is about to see.
+    bool fieldTookReturn_ = false;
 
     QStackedWidget* panes_ = nullptr;
     QPushButton* next_ = nullptr;

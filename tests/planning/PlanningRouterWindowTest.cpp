@@ -240,3 +240,21 @@ TEST_F(EditorWindow, ThePinColumnPutsAModelAndItsVendorFirst)
     clickRow(window->modelTable(), 0, 2);
     EXPECT_EQ(window->vendorTable()->item(0, 0)->text(), QStringLiteral("Acme"));
 }
+
+TEST_F(EditorWindow, ReturnInTheNameFieldAppliesTheNameAndKeepsTheSheetOpen)
+{
+    auto window = open();
+    clickRow(window->modelTable(), 0);
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    type(window->nameField(), QStringLiteral("Hall"));
+    QTest::keyClick(window->nameField(), Qt::Key_Return);
+    EXPECT_FALSE(window->nameField()->hasFocus());
+    EXPECT_EQ(window->editor().routerName(), QStringLiteral("Hall"));
+    EXPECT_TRUE(window->isVisible()) << "Return applies the field, it does not confirm the sheet";
+    EXPECT_EQ(window->result(), 0);
+
+    type(window->heightField(), QStringLiteral("1500"));
+    QTest::keyClick(window->heightField(), Qt::Key_Return);
+    EXPECT_EQ(window->heightField()->text(), window->editor().heightText(1000));
+    EXPECT_TRUE(window->isVisible());
+}
