@@ -23,8 +23,9 @@ class ORRouterModels;
 // selection and the redraw itself.
 namespace BriskenPlannedAccessPoints {
 
-// The clipboard type of copied access points.
-inline const QString kPasteboardType = QStringLiteral("BriskenRouterPasteboardType");
+// The clipboard type of copied access points (the model's name for it); what travels under it is
+// the payload below, not the model's archive.
+inline const QString& kPasteboardType = BriskenRouter::kPasteboardType;
 // Analytics: the events and their parameters.
 inline const QString kAddRouterEvent = QStringLiteral("addRouter");
 inline const QString kClickToAddRouterEvent = QStringLiteral("clickToAddRouter");
