@@ -702,11 +702,9 @@ void ORPlanningRouterWindow::showModelMenu(int row, const QPoint& global)
             editor_.addModelToRecents(model);
             addOnMapAndFinish();
         });
-    menu.addAction(editor_.isModelPinned(model) ? tr_("PLANNING_MENU_UNPIN", "Unpin") : tr_("PLANNING_MENU_PIN", "Pin"), this, [this, model] {
-        editor_.togglePin(model);
-        reloadVendors();
-    });
-    menu.exec(global);
+    // While an access point is edited the rows offer nothing; pins live in their own column.
+    if (!menu.isEmpty())
+        menu.exec(global);
 }
 
 void ORPlanningRouterWindow::showPresetMenu(int row, const QPoint& global)
@@ -733,13 +731,8 @@ void ORPlanningRouterWindow::showPresetMenu(int row, const QPoint& global)
             }
         });
     }
-    if (!editor_.isDefaultPreset(preset)) {
-        menu.addAction(editor_.isPresetPinned(preset) ? tr_("PLANNING_MENU_UNPIN", "Unpin") : tr_("PLANNING_MENU_PIN", "Pin"), this, [this, preset] {
-            editor_.togglePresetPin(preset);
-            reloadPresets();
-        });
-    }
-    menu.exec(global);
+    if (!menu.isEmpty())
+        menu.exec(global);
 }
 
 // "Add AP on map" from a row's menu: the radios are made and the sheet ends at once.
