@@ -621,6 +621,15 @@ const ORBriskenAPMarkerCluster* ORBriskenAPMarkerLayout::badgeClusterAtPoint(con
     return cluster && isPointInBadge(*cluster, point) ? cluster : nullptr;
 }
 
+std::optional<ORBriskenAPMarkerLayout::ClusterZoom> ORBriskenAPMarkerLayout::zoomToBreakClusterAtPoint(
+    const QPointF& point, double currentScale, double maxScale, const QSizeF& markerSize) const
+{
+    const ORBriskenAPMarkerCluster* cluster = badgeClusterAtPoint(point);
+    if (!cluster || !cluster->isClustered())
+        return std::nullopt;
+    return ClusterZoom {cluster, targetZoomScaleForBreakingCluster(*cluster, currentScale, maxScale, markerSize)};
+}
+
 bool ORBriskenAPMarkerLayout::isAPMarkerRepresentedAtPoint(const void* snapshot, const QString& bssid, const QPointF& point) const
 {
     if (!snapshot || bssid.isEmpty())

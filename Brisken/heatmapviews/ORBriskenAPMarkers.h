@@ -207,6 +207,15 @@ public:
     const ORBriskenAPMarkerLayer* markerAtPoint(const QPointF& point) const;
     bool isPointInBadge(const ORBriskenAPMarkerCluster& cluster, const QPointF& point) const;
     const ORBriskenAPMarkerCluster* badgeClusterAtPoint(const QPointF& point) const;
+    // A click on a cluster's badge: the cluster and the zoom scale that breaks it; none when the
+    // point is not on the badge of a real cluster. The canvas checks that the cluster's point lies
+    // on the map, zooms, centres that point and lays out again.
+    struct ClusterZoom {
+        const ORBriskenAPMarkerCluster* cluster = nullptr;
+        double scale = 1.0;
+    };
+    std::optional<ClusterZoom> zoomToBreakClusterAtPoint(const QPointF& point, double currentScale, double maxScale,
+                                                         const QSizeF& markerSize) const;
     // Whether the cluster at the point holds this snapshot's network of that BSSID.
     bool isAPMarkerRepresentedAtPoint(const void* snapshot, const QString& bssid, const QPointF& point) const;
     // The canvas answers QEvent::ToolTip with this: the height warning of the marker under the

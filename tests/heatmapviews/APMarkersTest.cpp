@@ -107,6 +107,11 @@ TEST(APMarkers, RadiosOfOneAccessPointCountOnce)
     const QPointF badge = layout.clusters()[0].badgeFrame.center();
     EXPECT_EQ(layout.badgeClusterAtPoint(badge), &layout.clusters()[0]);
     EXPECT_EQ(layout.badgeClusterAtPoint(QPointF(60, 50)), nullptr) << "the image is not the badge";
+    const auto zoom = layout.zoomToBreakClusterAtPoint(badge, 1, 4, QSizeF(28, 28));
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(zoom->cluster, &layout.clusters()[0]);
+    EXPECT_GT(zoom->scale, 1.75) << "20 points apart need more than 35 / 20";
+    EXPECT_FALSE(layout.zoomToBreakClusterAtPoint(QPointF(60, 50), 1, 4, QSizeF(28, 28)));
     EXPECT_TRUE(layout.isAPMarkerRepresentedAtPoint(&snapshot, "02:00:00:00:00:04", QPointF(60, 50)));
     EXPECT_FALSE(layout.isAPMarkerRepresentedAtPoint(&radios, "02:00:00:00:00:04", QPointF(60, 50)));
 
