@@ -89,3 +89,36 @@ std::vector<ORBriskenAPMarkerSource> ORBriskenAPMarkerWalk::sourcesForZone(const
         walkSnapshot(zone->activeSnapshot(), QPointF(), false);
     return sources;
 }
+
+std::vector<ORBriskenPlannedAPMarker> ORBriskenAPMarkerWalk::plannedMarkers(const BriskenPredictiveSnapshot& snapshot) const
+{
+    std::vector<ORBriskenPlannedAPMarker> markers;
+    const PlannedIndex planned(&snapshot);
+    for (const QString& name : snapshot.allRoutersNames()) {
+        const QList<BriskenRouterPtr> radios = planned.byName.value(name);
+        if (radios.isEmpty())
+            continue;
+        markers.push_back(ORBriskenPlannedAPMarker {radios, viewPointForPlanPoint(radios.first()->position())});
+    }
+    return markers;
+}
+
+void ORBriskenAPMarkerWalk::layout(ORBriskenAPMarkerLayout& layout, bool heatMapMode, const std::shared_ptr<BriskenSurveyZone>& zone,
+                                   const ORBriskenAPMarkerSettings& settings, const QRectF& mapRect, double baseZ) const
+{
+    layout.clear();
+    if (!zone)
+        return;
+    if (heatMapMode) {
+        const ORBriskenAPMarkerImages images = ORBriskenAPMarkerImages::forMarkerType(settings.markerType);
+        std::vector<ORBriskenAPMarkerItem> items;
+        for (const ORBriskenAPMarkerSource& source : sourcesForZone(zone)) {
+            if (auto item = ORBriskenAPMarkerLayout::makeItem(source, settings, images, zone->height(), mapRect))
+                items.push_back(std::move(*item));
+        }
+        layout.layoutClustered(items, settings, baseZ);
+        return;
+    }
+    if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(zone->activeSnapshot()))
+        layout.layoutPlanning(plannedMarkers(*planning), settings, baseZ);
+}

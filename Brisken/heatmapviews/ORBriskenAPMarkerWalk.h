@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class BriskenPredictiveSnapshot;
 class BriskenSurveyZone;
 
 // The walk over the shown snapshot (and the active snapshots of the levels nearby) that gives the
@@ -21,4 +22,12 @@ struct ORBriskenAPMarkerWalk {
 
     QPointF viewPointForPlanPoint(const QPointF& metres) const;
     std::vector<ORBriskenAPMarkerSource> sourcesForZone(const std::shared_ptr<BriskenSurveyZone>& zone) const;
+    // The planned access points of a planning snapshot, one per name, at their first radio.
+    std::vector<ORBriskenPlannedAPMarker> plannedMarkers(const BriskenPredictiveSnapshot& snapshot) const;
+
+    // The whole marker layout of one canvas layout pass: in heat-map mode every walked marker,
+    // clustered; in editing mode the planned access points of a planning snapshot; nothing for a
+    // survey snapshot in editing mode. `mapRect` bounds the markers of other levels.
+    void layout(ORBriskenAPMarkerLayout& layout, bool heatMapMode, const std::shared_ptr<BriskenSurveyZone>& zone,
+                const ORBriskenAPMarkerSettings& settings, const QRectF& mapRect, double baseZ) const;
 };

@@ -314,6 +314,20 @@ TEST(APMarkers, TheWalkGivesEveryPlannedRadioAtItsPlace)
         ASSERT_TRUE(source.router);
         EXPECT_EQ(source.accessPointRouters.size(), 2);
     }
+
+    // Editing mode draws one marker per planned access point; heat-map mode clusters its radios
+    // into one marker that stands for one access point.
+    ORBriskenAPMarkerLayout layout;
+    walk.layout(layout, false, zone, ORBriskenAPMarkerSettings {}, QRectF(10, 20, 200, 150), 0);
+    ASSERT_EQ(layout.markers().size(), 1u);
+    EXPECT_EQ(layout.markers()[0].frame.center(), QPointF(85, 120));
+    EXPECT_TRUE(layout.clusters().empty());
+    walk.layout(layout, true, zone, ORBriskenAPMarkerSettings {}, QRectF(10, 20, 200, 150), 0);
+    ASSERT_EQ(layout.clusters().size(), 1u);
+    EXPECT_FALSE(layout.clusters()[0].isClustered());
+    ASSERT_EQ(layout.titles().size(), 1u);
+    EXPECT_EQ(layout.titles()[0].ssid, QStringLiteral("Hall 1\nHall 0"));
+
     walk.showCurrentLevel = false;
     EXPECT_TRUE(walk.sourcesForZone(zone).empty());
 }
