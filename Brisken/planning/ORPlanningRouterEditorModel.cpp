@@ -759,6 +759,15 @@ void ORPlanningRouterEditorModel::createRoutersFromPreset(const ORModelPresetPtr
             if (!radio)
                 continue;
             radio->setModelId(preset->modelId);
+            const ORAntennaModelPtr antenna = radio->antenna();
+            // Radios refer to the project's entry of their antenna, which is added when missing.
+            if (antenna && importedAntennaModels && !antenna->isEqual(ORAntennaModel::defaultOmnidirectionalAntenna()) &&
+                !antenna->isEqual(ORAntennaModel::defaultDirectionalAntenna())) {
+                const bool known = importedAntennaModels->containsModel(antenna);
+                radio->setAntenna(importedAntennaModels->addModel(antenna));
+                if (!known && delegate)
+                    delegate->antennasChanged();
+            }
             radios.append(radio);
         }
     }

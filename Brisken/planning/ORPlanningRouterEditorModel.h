@@ -2,6 +2,7 @@
 
 #include "BriskenError.h"
 #include "BriskenRouter.h"
+#include "ORAntennaModels.h"
 #include "ORModelPresets.h"
 #include "ORPlanningChannelRules.h"
 #include "ORRouterModels.h"
@@ -61,6 +62,9 @@ public:
     ORPlanningRouterWindowDelegate* delegate = nullptr;
     bool needShowHintAddBand = true;
     std::shared_ptr<BriskenSurveyZone> zone;
+    // The project's own antennas, changed in place: a custom model's antenna that the project
+    // lacks is added when radios are made from it.
+    ORAntennaModelsPtr importedAntennaModels;
     // The name sheet: the proposed name in, the typed name out, none for Cancel.
     std::function<std::optional<QString>(const QString& proposed)> askName;
 

@@ -68,6 +68,7 @@ ORPlanningRouterWindow* BriskenPlannedAccessPointsEditing::editRouters(QWidget* 
     const double scale = pixelsPerMeter > 0 ? pixelsPerMeter : 1.0;
     editor.routerPosition = QPointF(mapPoint.x() / scale, mapPoint.y() / scale);
     editor.routerModels = project->routerModels();
+    editor.importedAntennaModels = project->projectAntennas();
     editor.sourceRouters = routers;
     editor.lastVisibleRouter = remembered;
     editor.delegate = this;

@@ -459,3 +459,38 @@ TEST_F(EditorFixture, PinsRecentsAndTheListTypeReachTheNextEditor)
     EXPECT_EQ(next.windowModelsType(), 1);
     EXPECT_TRUE(ORPlanningRouterEditorModel::sortReverse()) << "the sort choice lasts for the run";
 }
+
+TEST_F(EditorFixture, ACustomModelsOwnAntennaJoinsTheProjectsAntennas)
+{
+    struct CountingDelegate : ORPlanningRouterWindowDelegate {
+        int changes = 0;
+        QString routerNameForRouters(const QList<BriskenRouterPtr>&, const QString& proposed, const ORRouterModel*,
+                                     const ORModelPreset*) override
+        {
+            return proposed.isEmpty() ? QStringLiteral("AP") : proposed;
+        }
+        void antennasChanged() override { ++changes; }
+    } delegate;
+    editor->delegate = &delegate;
+    editor->importedAntennaModels = ORAntennaModels::initWithData(QByteArray("{\"JsonVersion\": 1, \"Vendor\": []}"));
+    ASSERT_TRUE(editor->importedAntennaModels);
+
+    auto panel = ORAntennaModel::create();
+    panel->setName(QStringLiteral("Panel 60"));
+    panel->setVendor(QStringLiteral("Acme"));
+    panel->setGain(9);
+    panel->setHorizontalDiagramValues(ORAntennaModel::Values(36, 0.0));
+    panel->setVerticalDiagramValues(ORAntennaModel::Values(36, 0.0));
+    auto preset = ORModelPreset::presetFromModel(editor->routerModels->modelForId(2).get());
+    preset->name = QStringLiteral("Panels");
+    for (auto& radio : *preset->radios)
+        radio->antenna = panel;
+
+    editor->createRoutersFromPreset(preset);
+    ASSERT_EQ(editor->routers().size(), 2);
+    EXPECT_TRUE(editor->importedAntennaModels->containsModel(panel));
+    EXPECT_EQ(editor->importedAntennaModels->allModels().size(), 1) << "added once for both radios";
+    EXPECT_EQ(editor->routers()[0]->antenna(), editor->routers()[1]->antenna());
+    EXPECT_EQ(delegate.changes, 1);
+    EXPECT_EQ(editor->routerName(), QStringLiteral("AP"));
+}
