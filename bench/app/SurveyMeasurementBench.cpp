@@ -41,8 +41,9 @@ struct Survey {
     BriskenSurveyZoneSnapshotPtr snapshot;
 };
 
-// 2,000 points on a 50 x 40 grid, 1 m apart, on a 60 x 50 m plan at scale 0.1 (10 pixels a metre).
-Survey makeSurvey()
+// Points on a grid 50 wide, 1 m apart (2,000 fill 40 rows), on a 60 x 50 m plan at scale 0.1
+// (10 pixels a metre).
+Survey makeSurvey(int points = kPoints)
 {
     Survey survey;
     survey.project = BriskenSurveyProjectData::create();
@@ -59,7 +60,7 @@ Survey makeSurvey()
     survey.snapshot->setParentZone(survey.zone);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> signal(-90, -35);
-    for (int i = 0; i < kPoints; ++i) {
+    for (int i = 0; i < points; ++i) {
         std::vector<WSScanEntry> entries;
         for (int n = 0; n < kNetworks; ++n) {
             WSScanEntry entry;
@@ -147,7 +148,7 @@ BENCHMARK(BM_ClickToStoredPoint)->UseManualTime()->Unit(benchmark::kMillisecond)
 // is made there; the write runs on the autosave writer.
 void BM_AutosavePause(benchmark::State& state)
 {
-    Survey survey = makeSurvey();
+    Survey survey = makeSurvey(int(state.range(0)));
     BriskenSurveyChangeTracker::Hooks hooks;
     std::shared_future<bool> last;
     hooks.writeAutosave = [&last](const BriskenSurveyProjectDataPtr& project) {
@@ -168,6 +169,7 @@ void BM_AutosavePause(benchmark::State& state)
     }
     BriskenSurveyProjectData::removeAutosaveFile();
 }
-BENCHMARK(BM_AutosavePause)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// The target size (2,000 points) and smaller ones, to show how the pause grows.
+BENCHMARK(BM_AutosavePause)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(100)->Arg(400)->Arg(kPoints);
 
 } // namespace
