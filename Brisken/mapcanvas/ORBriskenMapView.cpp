@@ -657,6 +657,15 @@ void ORBriskenMapView::paintCalibration(QPainter& painter) const
     painter.restore();
 }
 
+void ORBriskenMapView::paintBackground(QPainter& painter, const QRectF& exposed)
+{
+    // The drawing mode shows no walls: nor may the kept layer under it.
+    if (viewMode_ == ModeDraw)
+        BriskenZoomMapView::paintBackground(painter, exposed);
+    else
+        ORBriskenZoneView::paintBackground(painter, exposed);
+}
+
 void ORBriskenMapView::paintContent(QPainter& painter, const QRectF& exposed)
 {
     if (viewMode_ != ModeDraw)

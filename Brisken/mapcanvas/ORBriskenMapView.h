@@ -60,6 +60,7 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const QRectF& exposed) override;
+    void paintBackground(QPainter& painter, const QRectF& exposed) override;
     void mapLayoutChanged() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

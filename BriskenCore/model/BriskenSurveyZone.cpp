@@ -703,47 +703,27 @@ BriskenSurveyZone::WallList wallsCopy(const BriskenSurveyZone::WallList& walls)
 
 BriskenSurveyZone::WallList BriskenSurveyZone::wallsCopy(const WallList& walls)
 {
-    // Source point -> its copy, by identity; copies are made in order of first appearance.
+    // Source point -> its copy, by identity; copies are made in order of first appearance. Each
+    // wall's ends are read once: every undo step copies the whole plan.
     QHash<const BriskenWallPoint*, BriskenWallPointPtr> points;
     points.reserve(walls.size() * 2);
     const auto copyOf = [&](const BriskenWallPointPtr& point) -> BriskenWallPointPtr {
-        return points.value(point.get());
+        if (!point)
+            return nullptr;
+        auto& slot = points[point.get()];
+        if (!slot)
+            slot = point->copy();
+        return slot;
     };
-    for (const auto& wall : walls) {
-        if (!wall)
-            continue;
-        for (const auto& point : {wall->start(), wall->end()}) {
-            if (point && !points.contains(point.get()))
-                points.insert(point.get(), point->copy());
-        }
-    }
     WallList result;
     result.reserve(walls.size());
     for (const auto& wall : walls) {
         if (!wall)
             continue;
         // A wall not yet given its points is copied without them.
-        const auto start = wall->start() ? copyOf(wall->start()) : nullptr;
-        const auto end = wall->end() ? copyOf(wall->end()) : nullptr;
-        if ((wall->start() && !start) || (wall->end() && !end)) {
-            std::fprintf(stderr, "%s: a wall without both end points is left out\n", "wallsCopy");
-            continue;
-        }
-        auto copy = BriskenWall::create();
-        copy->setStart(start);
-        copy->setEnd(end);
-        copy->setMaterial(wall->material());
-        copy->setName(wall->name());
-        copy->setWallDescription(wall->wallDescription());
-        copy->setStartWidth(wall->startWidth());
-        copy->setEndWidth(wall->endWidth());
-        copy->setCurveAngle(wall->curveAngle());
-        copy->setType(wall->type());
-        copy->setOpenDirection(wall->openDirection());
-        copy->setAbsorption(wall->absorption());
-        copy->setReflection(wall->reflection());
-        copy->setColor(wall->color());
-        result.append(copy);
+        auto start = copyOf(wall->start());
+        auto end = copyOf(wall->end());
+        result.append(wall->copyBetween(std::move(start), std::move(end)));
     }
     return result;
 }
