@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,10 +43,15 @@ ORBriskenMapView::ORBriskenMapView(QWidget* parent)
     calibration_.viewFromPlan = [this](const QPointF& p) { return viewPointFromPlanPoint(p); };
     gestures_.noSnapModifier = noSnapModifier();
     connect(this, &BriskenZoomMapView::unitsChanged, this, [this] { syncHelpers(); });
+    drawing_.undoRedoStateChanged = [this] {
+        if (drawUndoRedoDelegate_)
+            drawUndoRedoDelegate_->mapViewDrawUndoRedoStateChanged(this);
+    };
 }
 
 ORBriskenMapView::~ORBriskenMapView()
 {
+    drawing_.undoRedoStateChanged = nullptr;
     calibration_.pointsCountChanged = nullptr;
     calibration_.measurementChanged = nullptr;
 }
@@ -161,7 +167,11 @@ void ORBriskenMapView::mousePressEvent(QMouseEvent* event)
             return;
         break;
     case ModeDraw:
-        drawing_.press(view);
+        // A handle of the selected element under the press: the drag moves it, not the map.
+        if (drawing_.press(view)) {
+            viewport()->update();
+            return;
+        }
         break;
     default:
         break;
@@ -189,6 +199,13 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
     if (buttonHeld && pressed_) {
         if (viewMode_ == ModeWalls && gestures_.isDragged()) {
             pointerGesture(BriskenPointerGesture::Drag, event, 1);
+            return;
+        }
+        if (viewMode_ == ModeDraw && drawing_.isDragging()) {
+            const QRectF map = mapRect();
+            const QPointF q(std::clamp(view.x(), map.left(), map.right()), std::clamp(view.y(), map.top(), map.bottom()));
+            drawing_.drag(q, modifiersOf(event));
+            viewport()->update();
             return;
         }
         if (viewMode_ == ModeCalibration && calibration_.isDragging()) {

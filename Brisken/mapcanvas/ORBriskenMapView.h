@@ -14,6 +14,15 @@
 
 class QMenu;
 class QMimeData;
+class ORBriskenMapView;
+
+// Told when undo or redo of the plan drawing may have become possible or impossible (the set-up
+// sheet refreshes its buttons).
+class BriskenMapViewDrawUndoRedoDelegate {
+public:
+    virtual ~BriskenMapViewDrawUndoRedoDelegate() = default;
+    virtual void mapViewDrawUndoRedoStateChanged(ORBriskenMapView* view) = 0;
+};
 
 // The canvas of the new-zone set-up: one view for every step of setting up a zone, switched by its
 // mode: the map alone, drawing a simple plan, calibrating the scale by a line or rectangle, editing
@@ -33,6 +42,9 @@ public:
     BriskenWallGestures& gestures() { return gestures_; }
     BriskenMapCalibration& calibration() { return calibration_; }
     BriskenPlanDrawing& drawing() { return drawing_; }
+    // Not owned; may be none.
+    BriskenMapViewDrawUndoRedoDelegate* drawUndoRedoDelegate() const { return drawUndoRedoDelegate_; }
+    void setDrawUndoRedoDelegate(BriskenMapViewDrawUndoRedoDelegate* delegate) { drawUndoRedoDelegate_ = delegate; }
     void setCalibrationType(BriskenMapCalibration::Type type);
     void resetCalibration();
     // Sets the scale from a typed length or area; see BriskenMapCalibration.
@@ -84,6 +96,7 @@ private:
     BriskenWallGestures gestures_;
     BriskenMapCalibration calibration_;
     BriskenPlanDrawing drawing_;
+    BriskenMapViewDrawUndoRedoDelegate* drawUndoRedoDelegate_ = nullptr;
     quint64 viewMode_ = ModeMap;
     double scanPointDiameter_ = 3.0;
     bool activeScan_ = false;

@@ -176,3 +176,44 @@ TEST_F(MapView, DraggingAWallEndOnTheCanvasMovesItAsOneUndoStep)
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(zone->walls()->first()->end()->location().y(), 2, 1e-9);
 }
+
+TEST_F(MapView, DraggingTheEndOfADrawnLineMovesItAndCtrlZInTheMainWindowPutsItBack)
+{
+    struct Counter : BriskenMapViewDrawUndoRedoDelegate {
+        int told = 0;
+        ORBriskenMapView* from = nullptr;
+        void mapViewDrawUndoRedoStateChanged(ORBriskenMapView* v) override
+        {
+            ++told;
+            from = v;
+        }
+    } delegate;
+    view->setDrawUndoRedoDelegate(&delegate);
+    view->setViewMode(ORBriskenMapView::ModeDraw);
+    auto& drawing = view->drawing();
+    drawing.setTool(BriskenPlanDrawing::LineTool);
+    // Plan points are map pixels, 100 a metre.
+    clickAt({2, 2});
+    clickAt({6, 2});
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_EQ(drawing.elements().size(), 1);
+    EXPECT_EQ(delegate.told, 1);
+    EXPECT_EQ(delegate.from, view);
+    drawing.setTool(BriskenPlanDrawing::Select);
+    clickAt({4, 2});
+    ASSERT_EQ(drawing.selected(), 0);
+
+    const QPoint from = viewportPointOf(*view, {6, 2});
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(view->viewport(), viewportPointOf(*view, {6, 2 + 0.2 * i}));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, viewportPointOf(*view, {6, 4}));
+    EXPECT_NEAR(drawing.elements()[0].secondPoint.y(), 400, 2);
+    EXPECT_NEAR(drawing.elements()[0].basePoint.y(), 200, 1e-9) << "the other end stays";
+    EXPECT_EQ(delegate.told, 2) << "the drag is one step";
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(drawing.elements()[0].secondPoint.y(), 200, 1);
+    EXPECT_EQ(delegate.told, 3);
+    view->setDrawUndoRedoDelegate(nullptr);
+}
