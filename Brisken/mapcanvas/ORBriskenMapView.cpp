@@ -84,6 +84,7 @@ void ORBriskenMapView::setViewMode(quint64 mode)
     if (mode != ModeDraw)
         drawing_.cancel();
     viewport()->unsetCursor();
+    cursorKind_.reset();
     viewport()->update();
 }
 
@@ -199,6 +200,7 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
     if (buttonHeld && pressed_) {
         if (viewMode_ == ModeWalls && gestures_.isDragged()) {
             pointerGesture(BriskenPointerGesture::Drag, event, 1);
+            updateCursor(view, modifiersOf(event), true);
             return;
         }
         if (viewMode_ == ModeDraw && drawing_.isDragging()) {
@@ -231,9 +233,7 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
             calibration_.pointer = planPointFromViewPoint(view);
             BriskenMapCalibration::HitKind kind = BriskenMapCalibration::HitNone;
             calibration_.handlesAt(view, &kind);
-            static const Qt::CursorShape shapes[] = {Qt::ArrowCursor, Qt::CrossCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
-                                                     Qt::OpenHandCursor};
-            viewport()->setCursor(shapes[kind]);
+            showCursor(cursorKind(kind));
             viewport()->update();
             break;
         }
@@ -245,45 +245,72 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
     ORBriskenZoneView::mouseMoveEvent(event);
 }
 
-void ORBriskenMapView::updateCursor(const QPointF& view, Qt::KeyboardModifiers modifiers, bool buttonHeld)
+BriskenCanvasCursors::Kind ORBriskenMapView::cursorKind(BriskenWallGestures::Cursor cursor)
 {
     using Cursor = BriskenWallGestures::Cursor;
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (gestures_.cursorAt(view, modifiers, buttonHeld)) {
+    using Kind = BriskenCanvasCursors::Kind;
+    switch (cursor) {
     case Cursor::ResizeNorthWestSouthEast:
-        shape = Qt::SizeFDiagCursor;
-        break;
+        return Kind::ResizeNorthWestSouthEast;
     case Cursor::ResizeNorthEastSouthWest:
-        shape = Qt::SizeBDiagCursor;
-        break;
+        return Kind::ResizeNorthEastSouthWest;
     case Cursor::ResizeEastWest:
-        shape = Qt::SizeHorCursor;
-        break;
+        return Kind::ResizeEastWest;
     case Cursor::ResizeNorthSouth:
-        shape = Qt::SizeVerCursor;
-        break;
+        return Kind::ResizeNorthSouth;
     case Cursor::OpenHand:
-        shape = Qt::OpenHandCursor;
-        break;
+        return Kind::OpenHand;
     case Cursor::ClosedHand:
-        shape = Qt::ClosedHandCursor;
-        break;
+        return Kind::ClosedHand;
     case Cursor::PointingHand:
-        shape = Qt::PointingHandCursor;
-        break;
+        return Kind::PointingHand;
     case Cursor::Ruler:
+        return Kind::Ruler;
     case Cursor::Wall:
+        return Kind::Wall;
     case Cursor::WallRectangle:
+        return Kind::WallRectangle;
     case Cursor::Window:
+        return Kind::Window;
     case Cursor::Door:
+        return Kind::Door;
     case Cursor::Rack:
-        shape = Qt::CrossCursor;
-        break;
+        return Kind::Rack;
     case Cursor::Default:
         break;
     }
-    if (viewport()->cursor().shape() != shape)
-        viewport()->setCursor(shape);
+    return Kind::Arrow;
+}
+
+BriskenCanvasCursors::Kind ORBriskenMapView::cursorKind(BriskenMapCalibration::HitKind hit)
+{
+    using Kind = BriskenCanvasCursors::Kind;
+    switch (hit) {
+    case BriskenMapCalibration::HitCorner:
+        return Kind::Handle;
+    case BriskenMapCalibration::HitVerticalEdge:
+        return Kind::ResizeEastWest;
+    case BriskenMapCalibration::HitHorizontalEdge:
+        return Kind::ResizeNorthSouth;
+    case BriskenMapCalibration::HitInside:
+        return Kind::OpenHand;
+    case BriskenMapCalibration::HitNone:
+        break;
+    }
+    return Kind::Arrow;
+}
+
+void ORBriskenMapView::showCursor(BriskenCanvasCursors::Kind kind)
+{
+    if (cursorKind_ == kind)
+        return;
+    cursorKind_ = kind;
+    viewport()->setCursor(BriskenCanvasCursors::cursor(kind));
+}
+
+void ORBriskenMapView::updateCursor(const QPointF& view, Qt::KeyboardModifiers modifiers, bool buttonHeld)
+{
+    showCursor(cursorKind(gestures_.cursorAt(view, modifiers, buttonHeld)));
 }
 
 void ORBriskenMapView::mouseReleaseEvent(QMouseEvent* event)

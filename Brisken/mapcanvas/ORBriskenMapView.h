@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenCanvasCursors.h"
 #include "BriskenMapCalibration.h"
 #include "BriskenPlanDrawing.h"
 #include "BriskenPointPreview.h"
@@ -63,6 +64,12 @@ public:
     // What a drop of `data` does: false when it offers no image file or nothing takes it.
     bool performDrop(const QMimeData* data);
 
+    // The pointer images of the hit zones: the wall gestures' and the calibration's.
+    static BriskenCanvasCursors::Kind cursorKind(BriskenWallGestures::Cursor cursor);
+    static BriskenCanvasCursors::Kind cursorKind(BriskenMapCalibration::HitKind hit);
+    // The image the canvas shows now; none before the pointer first moved in this mode.
+    std::optional<BriskenCanvasCursors::Kind> shownCursor() const { return cursorKind_; }
+
     // The context menu at a view point in wall mode (none elsewhere); the caller owns it.
     QMenu* menuForViewPoint(const QPointF& viewPoint);
 
@@ -91,12 +98,14 @@ private:
     void paintCalibration(QPainter& painter) const;
     // The cursor of the wall gestures' hit zone under the pointer.
     void updateCursor(const QPointF& view, Qt::KeyboardModifiers modifiers, bool buttonHeld);
+    void showCursor(BriskenCanvasCursors::Kind kind);
     void syncHelpers();
 
     BriskenWallGestures gestures_;
     BriskenMapCalibration calibration_;
     BriskenPlanDrawing drawing_;
     BriskenMapViewDrawUndoRedoDelegate* drawUndoRedoDelegate_ = nullptr;
+    std::optional<BriskenCanvasCursors::Kind> cursorKind_;
     quint64 viewMode_ = ModeMap;
     double scanPointDiameter_ = 3.0;
     bool activeScan_ = false;
