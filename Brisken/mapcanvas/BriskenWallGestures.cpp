@@ -1136,8 +1136,7 @@ bool BriskenWallGestures::addWallsCopy(const QList<BriskenWallPtr>& walls, const
     saveUndoState();
     for (const auto& point : BriskenWallEditor::allPointsFromWalls(copies))
         point->setLocation(point->location() + offset + shift);
-    for (const auto& wall : copies)
-        zone->addWall(wall);
+    zone->addWalls(copies);
     editor_.setCurrentEditedWall(nullptr);
     editor_.setSelectedWalls(copies);
     editor_.resetWallShapes();
