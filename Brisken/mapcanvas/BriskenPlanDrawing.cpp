@@ -91,28 +91,26 @@ bool BriskenPlanDrawing::canUndo() const
     return !undoStates_.isEmpty() || (pendingSnapshot_ && *pendingSnapshot_ != elements_);
 }
 
-void BriskenPlanDrawing::undo()
+void BriskenPlanDrawing::stepHistory(QList<QList<BriskenDrawElement>>& from, QList<QList<BriskenDrawElement>>& to)
 {
     commitUndoGroup();
-    if (undoStates_.isEmpty())
+    if (from.isEmpty())
         return;
-    redoStates_.append(elements_);
-    elements_ = undoStates_.takeLast();
+    to.append(elements_);
+    elements_ = from.takeLast();
     selected_.reset();
     draggedPoints_.clear();
     notifyUndoRedoState();
 }
 
+void BriskenPlanDrawing::undo()
+{
+    stepHistory(undoStates_, redoStates_);
+}
+
 void BriskenPlanDrawing::redo()
 {
-    commitUndoGroup();
-    if (redoStates_.isEmpty())
-        return;
-    undoStates_.append(elements_);
-    elements_ = redoStates_.takeLast();
-    selected_.reset();
-    draggedPoints_.clear();
-    notifyUndoRedoState();
+    stepHistory(redoStates_, undoStates_);
 }
 
 void BriskenPlanDrawing::resetUndoHistory()

@@ -107,6 +107,8 @@ public:
 
 private:
     void notifyUndoRedoState() const;
+    // Undo or redo: the current drawing goes onto `to`, the last state of `from` comes back.
+    void stepHistory(QList<QList<BriskenDrawElement>>& from, QList<QList<BriskenDrawElement>>& to);
     // Adds the typed text at its anchor (when there is any) and ends the typing.
     void finishTypedText();
     QPainterPath outline(const BriskenDrawElement& element, bool view) const;
