@@ -144,9 +144,15 @@ void ORBriskenZoneView::rebuildOutlines()
     if (!previewed) {
         walls = zoneWalls;
         sources = walls;
+        // Joints a preview made at points its copies share with zone walls were made with the
+        // copies (and without the walls it hid): they are made again with the zone's own walls.
+        const bool restore = !previewJoints_.isEmpty();
+        for (const auto& point : std::as_const(previewJoints_))
+            point->setJoinCalculated(false);
+        previewJoints_.clear();
         // The same walls as last time without a preview: only the changed entries are remade,
         // in place (their joints were made with the change).
-        if (sameTransform && sameWalls && changed && drawnIsZone_ && size_t(walls.size()) == drawn_.size()) {
+        if (!restore && sameTransform && sameWalls && changed && drawnIsZone_ && size_t(walls.size()) == drawn_.size()) {
             for (const auto* wall : *changed) {
                 const auto at = drawnIndex_.constFind(wall);
                 if (at == drawnIndex_.constEnd())
@@ -178,6 +184,8 @@ void ORBriskenZoneView::rebuildOutlines()
                 if (!point->joinCalculated()) {
                     const auto& meeting = atPoint.value(point.get());
                     BriskenWall::joinWallsAtPoint(meeting, point);
+                    if (previewed)
+                        previewJoints_.insert(point.get(), point);
                     for (const auto& w : meeting)
                         outlineCache_.remove(w.get());
                 }

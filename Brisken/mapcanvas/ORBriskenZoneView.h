@@ -106,6 +106,8 @@ private:
     // Whether drawn_ holds the zone's walls in order (no preview), and where each one is.
     bool drawnIsZone_ = false;
     QHash<const BriskenWall*, size_t> drawnIndex_;
+    // Points joined while a preview was drawn; joined again with the zone's walls after it.
+    QHash<const BriskenWallPoint*, BriskenWallPointPtr> previewJoints_;
     std::optional<quint64> outlinesGeneration_;
     QTransform outlinesTransform_;
     size_t outlinesPreview_ = 0;

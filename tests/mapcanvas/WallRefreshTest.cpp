@@ -153,8 +153,15 @@ TEST(WallCanvasLayer, AfterADragTheKeptPictureEqualsAFreshPaint)
     QTest::mouseMove(viewport, at(dragged, {5, 3}));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at(dragged, {5, 3}));
     QTest::mousePress(viewport, Qt::LeftButton, {}, at(dragged, {5, 4}));
-    for (int i = 1; i <= 8; ++i) {
-        QTest::mouseMove(viewport, at(dragged, {5 + 0.25 * i, 4 - 0.1 * i}));
+    // Over the door's body (its split is previewed) and on into the free room.
+    const QPointF path[] = {{5.4, 4}, {5.8, 4}, {6.2, 4}, {6.5, 4}, {6.7, 3.7}, {6.9, 3.4}, {7, 3.2}};
+    int i = 0;
+    for (const QPointF& to : path) {
+        ++i;
+        QTest::mouseMove(viewport, at(dragged, to));
+        if (to == QPointF(6.5, 4)) {
+            EXPECT_FALSE(dragged.editor().wallsToSplit.isEmpty()) << "the door would be cut here";
+        }
         viewport->grab();
         EXPECT_TRUE(dragged.keptPictureUsed()) << "step " << i;
     }
