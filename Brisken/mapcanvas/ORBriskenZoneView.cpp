@@ -449,7 +449,10 @@ bool ORBriskenZoneView::updateWallLayer(const QPainter& painter)
     wallLayerKey_ = key;
     if (dirty.isEmpty())
         return true;
-    // Many small changes (a group moved, a zoom of the outlines) are one whole redraw.
+    // Many small changes (a group moved, an undo of the whole plan) are one whole redraw.
+    constexpr qsizetype kMostDirtyRectangles = 64;
+    if (dirty.size() > kMostDirtyRectangles)
+        dirty = {visible};
     QRegion region;
     QRectF dirtyBounds;
     for (const auto& r : dirty) {
@@ -461,7 +464,7 @@ bool ORBriskenZoneView::updateWallLayer(const QPainter& painter)
     }
     if (region.isEmpty())
         return true;
-    if (region.rectCount() > 64) {
+    if (region.rectCount() > kMostDirtyRectangles) {
         region = layerRect;
         dirtyBounds = visible;
     }
