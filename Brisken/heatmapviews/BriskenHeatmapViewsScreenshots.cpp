@@ -8,6 +8,7 @@
 #include "support/BriskenScreenshotRegistry.h"
 #include "utilities/BriskenVisualization.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -19,6 +20,9 @@ bool showBuiltKind(ORBriskenVisualizationView& view, quint64 kind)
 {
     ORAdvancedExportVisualizationSettings visualization;
     ORAdvancedExportTroubleSettings trouble;
+    // The pictures show the ranges and thresholds of a fresh installation.
+    visualization.resetSettings();
+    trouble.resetSettings();
     view.setVisualizeType(kind);
     view.setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
     QEventLoop loop;
@@ -42,6 +46,7 @@ void setUpCanvas(ORBriskenVisualizationView& view, const BriskenHeatmapDemoSurve
 {
     view.resize(1100, 720);
     view.show();
+    QCoreApplication::processEvents();
     QColor c24, c5, c6;
     ORBriskenHeatMapMaker::setColorForFreqType(0, &c24, &c5, &c6);
     view.setColorCoverage(c24, c5, c6);
