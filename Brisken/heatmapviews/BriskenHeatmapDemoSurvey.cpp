@@ -1,14 +1,19 @@
 #include "BriskenHeatmapDemoSurvey.h"
 
+#include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenRouter.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "platform/BriskenMapImage.h"
 #include "scanning/WSNetwork.h"
 #include "scanning/WSWlanScanResult.h"
+#include "geometry/WSPoint.h"
+#include "values/WSPath.h"
 #include "values/WSPointWithValue.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -120,5 +125,62 @@ BriskenHeatmapDemoSurvey BriskenHeatmapDemoSurvey::make(bool extraPaths)
         demo.bssids.append(ap.bssid);
     demo.snapshot->setSelectedNetworksBSSIDs(demo.bssids);
     demo.snapshot->canCalculate();
+    return demo;
+}
+
+BriskenHeatmapDemoSurvey BriskenHeatmapDemoSurvey::makePlanning()
+{
+    BriskenHeatmapDemoSurvey demo;
+    demo.zone = BriskenSurveyZone::create();
+    demo.zone->setName(QStringLiteral("Ground floor"));
+    demo.zone->setMapImage(BriskenMapImage::imageWithBitmap(floorPlan(QSize(1000, 600))));
+    demo.zone->setScale(0.5);
+    auto planning = BriskenPredictiveSnapshot::create();
+    demo.zone->addSnapshot(planning);
+    planning->setParentZone(demo.zone);
+    // Each level's outline: along 72 rays, the distance at which the signal falls to the level
+    // (the same fall-off as the survey's access points, walls included), clipped to the floor.
+    const double levels[] = { -95, -89, -78, -67, -55 };
+    for (const auto& ap : accessPoints()) {
+        auto router = BriskenRouter::create();
+        router->setBssid(ap.bssid);
+        router->setName(ap.ssid);
+        router->setChecked(true);
+        router->setPosition(ap.position);
+        BriskenRouter::IsolineList isolines;
+        for (double level : levels) {
+            std::vector<WSPointPtr> points;
+            for (int ray = 0; ray < 72; ++ray) {
+                const double angle = ray * 5 * M_PI / 180;
+                const QPointF direction(std::cos(angle), std::sin(angle));
+                double reach = 0.2;
+                while (reach < 25) {
+                    const QPointF at = ap.position + direction * reach;
+                    if (at.x() < 1 || at.x() > 19 || at.y() < 1 || at.y() > 11)
+                        break;
+                    const auto scan = scanAt(at);
+                    double rssi = -120;
+                    for (const auto& n : scan->scanResultArray())
+                        if (n->bssid() == ap.bssid)
+                            rssi = n->rssi().value_or(-120);
+                    if (rssi < level)
+                        break;
+                    reach += 0.1;
+                }
+                const QPointF edge = ap.position + direction * reach;
+                points.push_back(WSPoint::pointWithXY(edge.x(), edge.y()));
+            }
+            auto outline = WSPath::pathWithPoints(points);
+            if (!outline->isClockwise()) {
+                std::reverse(points.begin(), points.end());
+                outline = WSPath::pathWithPoints(points);
+            }
+            isolines.push_back({ outline });
+        }
+        router->setIsolines(isolines);
+        planning->addRouter(router);
+        demo.bssids.append(ap.bssid);
+    }
+    demo.snapshot = planning;
     return demo;
 }

@@ -19,4 +19,7 @@ struct BriskenHeatmapDemoSurvey {
     // `extraPaths` adds a second, shorter walk as a path of its own.
     static BriskenHeatmapDemoSurvey make(bool extraPaths = false);
     static QImage floorPlan(QSize size);
+    // The same office as a planning snapshot: the three access points planned where they hang,
+    // each with its five preview outlines (weakest first), shaped by the walls they cross.
+    static BriskenHeatmapDemoSurvey makePlanning();
 };

@@ -77,6 +77,14 @@ void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry)
             qWarning("heatmapviews-band-coverage: no heat map");
         context.grab(&view, QStringLiteral("heatmapviews-band-coverage"));
     });
+    registry.add(QStringLiteral("heatmapviews-planning-preview"), [](BriskenScreenshotContext& context) {
+        const auto demo = BriskenHeatmapDemoSurvey::makePlanning();
+        ORBriskenVisualizationView view;
+        setUpCanvas(view, demo);
+        view.rebuildHeatmapLayers();
+        view.layout();
+        context.grab(&view, QStringLiteral("heatmapviews-planning-preview"));
+    });
     registry.add(QStringLiteral("heatmapviews-measuring"), [](BriskenScreenshotContext& context) {
         const auto demo = BriskenHeatmapDemoSurvey::make();
         ORBriskenVisualizationView view;
