@@ -2,7 +2,10 @@
 
 #include "BriskenHeatmapBuildTable.h"
 
+#include "geometry/ORCutoutContourMerger.h"
+#include "heatmap/ORCutoutHatchFillLayer.h"
 #include "heatmap/ORHeatMapRaster.h"
+#include "model/BriskenFloorOverlap.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
 #include "model/BriskenSurveyZone.h"
@@ -839,8 +842,53 @@ void ORBriskenVisualizationView::layoutCropPath()
 
 void ORBriskenVisualizationView::layoutFloorCutouts()
 {
-    // Slab cut-outs are shown by the shape editor; without it the canvas has none to show.
     layers_.removeWithPrefix(QStringLiteral("cutout"));
+    const auto zone = activeZone();
+    const auto slab = zone ? zone->floor() : nullptr;
+    if (!showFloorCutouts_ || !slab)
+        return;
+    double scale = pixelsPerMeter() * zoomScale();
+    if (zoomScale() <= 1e-4)
+        scale = pixelsPerMeter();
+    const QPointF origin = mapRect().topLeft();
+    std::vector<QPainterPath> outlines;
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    for (const auto& cutout : slab->cutouts().value_or(BriskenFloorOverlap::PathList())) {
+        if (!cutout || !cutout->points() || cutout->points()->size() < 3)
+            continue;
+        QPolygonF polygon;
+        for (const auto& point : *cutout->points())
+            if (point)
+                polygon << origin + QPointF(point->x(), point->y()) * scale;
+        // One turning direction for all, so that overlaps fill once.
+        if (signedArea(polygon) < 0)
+            std::reverse(polygon.begin(), polygon.end());
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        outlines.push_back(path);
+        fill.addPath(path);
+    }
+    if (outlines.empty())
+        return;
+    // Overlapping cut-outs show one rim round their union.
+    const QPainterPath rim = ORCutoutContourMerger::mergedOuterContoursForBezierPaths(outlines).value_or(fill);
+    BriskenCanvasLayer container(QStringLiteral("cutouts"), BriskenCanvasLayer::Kind::Group);
+    container.bounds = mapRect();
+    container.opacity = 0.5;
+    BriskenCanvasLayer under(QStringLiteral("cutout rim under"), BriskenCanvasLayer::Kind::Shape);
+    under.path = rim;
+    under.stroke = QPen(QColor::fromRgbF(0, 0, 0, 0.7), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    BriskenCanvasLayer over(QStringLiteral("cutout rim"), BriskenCanvasLayer::Kind::Shape);
+    over.path = rim;
+    over.stroke = QPen(QColor(255, 69, 58), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    BriskenCanvasLayer hatch(QStringLiteral("cutout hatch"), BriskenCanvasLayer::Kind::Shape);
+    hatch.path = fill;
+    hatch.fill = ORCutoutHatchFillLayer::floorCutoutPatternColor();
+    container.sublayers = { under, over, hatch };
+    layers_.add(std::move(container));
 }
 
 void ORBriskenVisualizationView::layoutPreviewModeTitle()

@@ -1,6 +1,9 @@
 #include "HeatmapCanvasTestSupport.h"
 
 #include "heatmapviews/BriskenHeatmapBuildTable.h"
+#include "geometry/WSPoint.h"
+#include "model/BriskenFloorOverlap.h"
+#include "values/WSPath.h"
 #include "platform/BriskenDefaults.h"
 #include "report/ORAdvancedExportDataScale.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
@@ -520,4 +523,27 @@ TEST(HeatmapCanvasPointer, AClickOnTheMapAsksTheWorkspaceWithItsMapPoint)
     ASSERT_EQ(delegate.clicks.size(), 1u);
     EXPECT_NEAR(delegate.clicks[0].x(), plan.x(), 2);
     EXPECT_NEAR(delegate.clicks[0].y(), plan.y(), 2);
+}
+
+TEST(HeatmapCanvasOverlays, OverlappingCutoutsShowOneRim)
+{
+    SmallSurvey survey;
+    auto slab = BriskenFloorOverlap::create();
+    auto rect = [](double x, double y, double w, double h) {
+        return WSPath::pathWithPoints({ WSPoint::pointWithXY(x, y), WSPoint::pointWithXY(x + w, y),
+                                        WSPoint::pointWithXY(x + w, y + h), WSPoint::pointWithXY(x, y + h) });
+    };
+    slab->setCutouts(BriskenFloorOverlap::PathList { rect(2, 2, 4, 3), rect(5, 3, 4, 3) });
+    survey.zone->setFloor(slab);
+    ORBriskenVisualizationView view;
+    bind(view, survey);
+    EXPECT_EQ(view.layers().find(QStringLiteral("cutouts")), nullptr);
+    view.setShowFloorCutouts(true);
+    const auto* rim = view.layers().find(QStringLiteral("cutout rim"));
+    ASSERT_NE(rim, nullptr);
+    EXPECT_EQ(rim->path.toSubpathPolygons().size(), 1);
+    const auto* hatch = view.layers().find(QStringLiteral("cutout hatch"));
+    ASSERT_NE(hatch, nullptr);
+    const QPointF inside = view.mapRect().topLeft() + QPointF(3, 3) * view.pixelsPerMeter() * view.zoomScale();
+    EXPECT_TRUE(hatch->path.contains(inside));
 }
