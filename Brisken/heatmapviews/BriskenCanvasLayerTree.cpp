@@ -31,12 +31,56 @@ std::vector<const BriskenCanvasLayer*> BriskenCanvasLayer::ordered() const
     return result;
 }
 
+std::optional<QRectF> BriskenCanvasLayer::extent() const
+{
+    switch (kind) {
+    case Kind::Shape:
+        if (!background.isValid() && sublayers.empty())
+            return path.controlPointRect().adjusted(-stroke.widthF() - 4, -stroke.widthF() - 4, stroke.widthF() + 4,
+                                                    stroke.widthF() + 4);
+        return std::nullopt;
+    case Kind::Text:
+        return bounds.adjusted(-2, -2, 2, 2);
+    case Kind::Image:
+    case Kind::Group:
+        if (bounds.isValid() && !bounds.isEmpty() && (rasterize || kind == Kind::Image))
+            return bounds;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void BriskenCanvasLayer::paint(QPainter& painter) const
 {
     if (hidden || opacity <= 0)
         return;
     painter.save();
     painter.setTransform(transform, true);
+    // Layers wholly outside what is being painted cost nothing.
+    if (const auto area = extent(); area && painter.hasClipping() &&
+        !painter.combinedTransform().mapRect(*area).intersects(painter.combinedTransform().mapRect(painter.clipBoundingRect()))) {
+        painter.restore();
+        return;
+    }
+    if (rasterize && bounds.isValid() && !bounds.isEmpty()) {
+        if (!cache) {
+            const QSize size = (bounds.size() * cacheScale).toSize().expandedTo(QSize(1, 1));
+            auto image = std::make_shared<QImage>(size, QImage::Format_ARGB32_Premultiplied);
+            image->fill(Qt::transparent);
+            QPainter inner(image.get());
+            inner.setRenderHints(painter.renderHints());
+            inner.scale(cacheScale, cacheScale);
+            inner.translate(-bounds.topLeft());
+            paintContent(inner);
+            inner.end();
+            cache = std::move(image);
+        }
+        painter.setOpacity(painter.opacity() * opacity);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(bounds, *cache);
+        painter.restore();
+        return;
+    }
     const bool offscreen = kind == Kind::Group && opacity < 1 && !sublayers.empty();
     if (!offscreen) {
         painter.setOpacity(painter.opacity() * opacity);
@@ -94,7 +138,17 @@ void BriskenCanvasLayer::paintContent(QPainter& painter) const
         }
         painter.setPen(stroke);
         painter.setBrush(fill);
-        painter.drawPath(path);
+        if (fill.style() == Qt::NoBrush && stroke.style() == Qt::SolidLine && stroke.color().alpha() == 255) {
+            // An opaque open line: drawn segment by segment (round caps make the joins), which the
+            // rasteriser does far faster than one long self-crossing path; a translucent walk is
+            // drawn opaque inside a group that carries its alpha.
+            // (One call per segment: a batch of lines is stroked as one path again.)
+            for (const QPolygonF& line : path.toSubpathPolygons())
+                for (qsizetype i = 1; i < line.size(); ++i)
+                    painter.drawLine(line[i - 1], line[i]);
+        } else {
+            painter.drawPath(path);
+        }
         break;
     case Kind::Image:
         if (!image.isNull() && !bounds.isEmpty()) {

@@ -47,6 +47,11 @@ struct BriskenCanvasLayer {
     std::shared_ptr<ORMidAlignedTextLayer> text;
     double cornerRadius = 0;
     std::vector<BriskenCanvasLayer> sublayers;
+    // Composed once into an image of its own space (`cacheScale` pixels per unit over `bounds`)
+    // and laid down scaled by every paint; whoever changes the content drops `cache`.
+    bool rasterize = false;
+    double cacheScale = 1;
+    mutable std::shared_ptr<const QImage> cache;
 
     BriskenCanvasLayer() = default;
     BriskenCanvasLayer(QString layerName, Kind layerKind, double zPosition = 0)
@@ -67,6 +72,8 @@ struct BriskenCanvasLayer {
 
 private:
     void paintContent(QPainter& painter) const;
+    // Where the layer can paint, in its own space (none when unknown).
+    std::optional<QRectF> extent() const;
 };
 
 // The canvas's retained layers: a root group in view coordinates.

@@ -159,9 +159,16 @@ ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
     container.sublayers.push_back(heatmap);
     layers_.add(container);
 
+    // The walk is stroked opaque in a group that carries the colour's alpha, so that crossings
+    // do not darken and the long line is cheap to draw.
+    BriskenCanvasLayer walk(QStringLiteral("scanPathGroup"), K::Group);
+    walk.opacity = scanPathLineColor().alphaF();
     BriskenCanvasLayer path(QStringLiteral("scanPath"), K::Shape);
-    path.stroke = QPen(scanPathLineColor(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    layers_.add(path);
+    QColor opaque = scanPathLineColor();
+    opaque.setAlpha(255);
+    path.stroke = QPen(opaque, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    walk.sublayers.push_back(path);
+    layers_.add(walk);
     BriskenCanvasLayer line(QStringLiteral("scanPointLinePath"), K::Shape);
     line.stroke = QPen(scanPathLineColor(), 2, Qt::CustomDashLine, Qt::RoundCap);
     line.stroke.setDashPattern({ 0.5, 2 });
@@ -501,6 +508,9 @@ void ORBriskenVisualizationView::layoutHeatmap()
 {
     auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
     auto* heat = container->find(QStringLiteral("heatmap"));
+    // What the composed heat map depends on, to keep it across layouts that change none of it.
+    const auto before = std::make_tuple(container->hidden, container->background, container->clip, heat->background,
+                                        container->bounds);
     const bool shown = (mode_ == ModeHeatmap || showPreviewHeatmap()) && showHeatmap_ && canCalculate();
     if (shown) {
         heat->background = QColor();
@@ -511,17 +521,26 @@ void ORBriskenVisualizationView::layoutHeatmap()
         if (maker && mode_ == ModeHeatmap && greyForMissingNetworks(*maker))
             heat->background = QColor(211, 211, 211);
         container->hidden = false;
-        container->bounds = mapRect();
         container->background = isGrayUnmesured_ && !activeSnapshot_->isPredictive() ? QColor(0, 0, 0, 143) : QColor(Qt::white);
         heat->hidden = false;
-        heat->bounds = QRectF(QPointF(0, 0), mapSize());
-        heat->transform = heatmapTransform();
     } else {
         for (const char* name : { "cropPath", "cropPathSecondary", "cropPathPoints" })
             layers_.find(QString::fromLatin1(name))->hidden = true;
         container->hidden = true;
         heat->hidden = true;
     }
+    // The container works in map pixels and is composed once per content at up to 12 million
+    // pixels; the zoom only scales it.
+    const QSizeF size = mapSize();
+    container->bounds = heat->bounds = QRectF(QPointF(0, 0), size);
+    container->transform = heatmapTransform();
+    heat->transform = QTransform();
+    container->rasterize = true;
+    const double area = size.width() * size.height();
+    container->cacheScale = area > 12e6 ? std::sqrt(12e6 / area) : 1.0;
+    if (before != std::make_tuple(container->hidden, container->background, container->clip, heat->background,
+                                  container->bounds))
+        container->cache.reset();
     layoutPreviewModeTitle();
 }
 
@@ -529,8 +548,8 @@ void ORBriskenVisualizationView::rebuildHeatmapLayers()
 {
     auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
     auto* heat = container->find(QStringLiteral("heatmap"));
+    container->cache.reset();
     heat->bounds = QRectF(QPointF(0, 0), mapSize());
-    heat->transform = heatmapTransform();
     heat->sublayers.clear();
     const QPainterPath surveyed = surveyedArea();
     heat->clip = surveyed;
@@ -685,6 +704,7 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
     const auto zone = activeZone();
     if (!activeSnapshot_ || !zone || activeSnapshot_->isPredictive()) {
         pathLayer->hidden = points->hidden = inner->hidden = line->hidden = true;
+        layers_.find(QStringLiteral("scanPathGroup"))->hidden = true;
         layers_.removeWithPrefix(QStringLiteral("valueLabel"));
         markerValueLabels_.clear();
         return 0;
@@ -741,6 +761,9 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
 
     pathLayer->hidden = !isShowPath_;
     pathLayer->path = walk;
+    auto* walkGroup = layers_.find(QStringLiteral("scanPathGroup"));
+    walkGroup->bounds = walk.controlPointRect().adjusted(-3, -3, 3, 3);
+    walkGroup->hidden = walk.isEmpty() || !isShowPath_;
     points->hidden = scanMarkerType_ != 1 && !isScanMarkerVisible_;
     points->path = discs;
     inner->hidden = scanMarkerType_ != 1;
@@ -774,6 +797,8 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
         layer.cornerRadius = size / 2;
         layer.shadowOpacity = 0.25;
         layer.shadowRadius = moving ? 5 : 3;
+        layer.rasterize = true;
+        layer.cacheScale = devicePixelRatioF();
         labelLayers.push_back(std::move(layer));
     }
     layers_.removeWithPrefix(QStringLiteral("valueLabel"));
@@ -833,7 +858,7 @@ void ORBriskenVisualizationView::layoutCropPath()
     }
     const QPainterPath view = heatmapTransform().map(outline);
     if (clips)
-        container->clip = view;
+        container->clip = outline;
     else
         container->clip.reset();
     crop->hidden = false;
@@ -917,6 +942,7 @@ void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& e
     ORBriskenZoneView::paintContent(painter, exposed);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(exposed, Qt::IntersectClip);
     layers_.paint(painter);
     painter.restore();
 }

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace {
@@ -277,3 +278,41 @@ void BM_ValuesUnderAMoveStream(benchmark::State& state)
 BENCHMARK(BM_ValuesUnderAMoveStream)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
+
+namespace {
+// Where a labelled survey paint goes: each root layer painted alone, in milliseconds.
+void BM_PaintLabelledSurveyByLayer(benchmark::State& state)
+{
+    Survey survey({ 300, 300, 300, 100 }, 4);
+    Canvas canvas;
+    canvas.view.setActiveZone(survey.zone);
+    canvas.view.setActiveSnapshot(survey.snapshot);
+    if (!canvas.buildAndWait(0)) {
+        state.SkipWithError("no heat map");
+        return;
+    }
+    canvas.view.setScanMarkerType(2);
+    canvas.view.zoomToAbsoluteScale(1);
+    canvas.paint();
+    std::map<QString, double> spent;
+    for (auto _ : state) {
+        for (const auto* layer : canvas.view.layers().root().ordered()) {
+            QPainter painter(&canvas.picture);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setClipRect(QRectF(canvas.view.scrollOffset(), QSizeF(1920, 1080)).translated(-canvas.view.scrollOffset()));
+            painter.translate(-canvas.view.scrollOffset());
+            painter.setClipRect(QRectF(canvas.view.scrollOffset(), QSizeF(1920, 1080)));
+            QElapsedTimer timer;
+            timer.start();
+            layer->paint(painter);
+            spent[layer->name.startsWith(QLatin1String("valueLabel")) ? QStringLiteral("labels") : layer->name] +=
+                double(timer.nsecsElapsed()) / 1e6;
+        }
+    }
+    for (const auto& [name, ms] : spent)
+        if (ms / double(state.iterations()) > 0.2)
+            state.counters[name.toStdString()] = ms / double(state.iterations());
+    canvas.view.setScanMarkerType(1);
+}
+BENCHMARK(BM_PaintLabelledSurveyByLayer)->Unit(benchmark::kMillisecond);
+}

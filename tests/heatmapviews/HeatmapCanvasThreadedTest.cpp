@@ -116,7 +116,7 @@ TEST(HeatmapCanvasThreaded, ANewBuildReplacesTheRunningOneAndEndsTheProgressLine
     QObject::connect(&view, &ORBriskenVisualizationView::heatMapDone, [&] { ++done; });
     ASSERT_TRUE(view.rebuildVisualization(vis, trouble));
     ASSERT_TRUE(view.rebuildVisualization(vis, trouble));
-    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return done >= 1 && !view.ownMaker()->isBuilding() && view.heatmapMaker(); }));
-    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return view.progressLayer().hidden; }));
+    // Every started build ends once, the replaced one too.
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return done == 2 && view.progressLayer().hidden; }));
     EXPECT_EQ(view.layers().find(QStringLiteral("heatmap"))->sublayers.size(), 3u);
 }
