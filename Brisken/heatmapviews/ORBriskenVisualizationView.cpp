@@ -186,6 +186,10 @@ ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
     marker.stroke = QPen(Qt::white, 2);
     marker.hidden = true;
     layers_.add(marker);
+    BriskenCanvasLayer ring(QStringLiteral("scanMarkerRing"), K::Shape, 1001);
+    ring.stroke = QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap);
+    ring.hidden = true;
+    layers_.add(ring);
     BriskenCanvasLayer crop(QStringLiteral("cropPath"), K::Shape);
     crop.stroke = QPen(QColor(255, 149, 0), 2);
     crop.hidden = true;
@@ -499,6 +503,18 @@ void ORBriskenVisualizationView::layout()
             pin.arcTo(QRectF(v.x() - 11, v.y() - 40, 22, 22), 215, -250);
             pin.closeSubpath();
             marker->path = pin;
+        }
+    }
+    if (auto* ring = layers_.find(QStringLiteral("scanMarkerRing"))) {
+        ring->hidden = !isScanMarkerVisible_ || scanProgress_ <= 0;
+        if (!ring->hidden) {
+            // From nine o'clock round, as far as the measurement has come.
+            const QPointF v = viewPointFromPlanPoint(scanPoint_);
+            const QRectF circle(v.x() - 6, v.y() - 35, 12, 12);
+            QPainterPath arc;
+            arc.arcMoveTo(circle, 180);
+            arc.arcTo(circle, 180, -3.6 * std::min(scanProgress_, 100.0));
+            ring->path = arc;
         }
     }
     viewport()->update();
@@ -1068,8 +1084,17 @@ void ORBriskenVisualizationView::refreshHeatmap()
     });
 }
 
+void ORBriskenVisualizationView::setScanProgress(double percent)
+{
+    if (!isScanMarkerVisible_)
+        return;
+    scanProgress_ = std::clamp(percent, 0.0, 100.0);
+    layout();
+}
+
 void ORBriskenVisualizationView::setIsScanning(bool scanning, const QPointF& mapPoint)
 {
+    scanProgress_ = 0;
     if (scanning)
         scanPoint_ = mapPoint;
     else if (auto* menu = findChild<QMenu*>(QStringLiteral("heatmapCanvasMenu")))

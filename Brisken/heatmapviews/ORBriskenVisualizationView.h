@@ -127,6 +127,9 @@ public:
     // The measurement pin: shown from a start to an end.
     void setIsScanning(bool scanning, const QPointF& mapPoint = QPointF());
     bool isScanMarkerVisible() const { return isScanMarkerVisible_; }
+    // The measurement's progress (0 to 100) as a ring in the pin's head; ignored without a pin.
+    void setScanProgress(double percent);
+    double scanProgress() const { return scanProgress_; }
 
     // ---- zoom memory (map rectangles with their origin at the map's bottom-left)
     void zoomFitRect(const QRectF& rect);
@@ -239,6 +242,7 @@ private:
     std::atomic<double> workProgress_ { -1 };
     std::atomic<bool> progressQueued_ { false };
     bool isScanMarkerVisible_ = false;
+    double scanProgress_ = 0;
     QPointF scanPoint_;
     qint64 relocatedScanPointId_ = -1;
     QPointF relocatedPontNewLocation_;

@@ -547,3 +547,24 @@ TEST(HeatmapCanvasOverlays, OverlappingCutoutsShowOneRim)
     const QPointF inside = view.mapRect().topLeft() + QPointF(3, 3) * view.pixelsPerMeter() * view.zoomScale();
     EXPECT_TRUE(hatch->path.contains(inside));
 }
+
+TEST(HeatmapCanvasOverlays, TheScanPinShowsItsProgressAndLeadsTheDashedLine)
+{
+    SmallSurvey survey;
+    ORBriskenVisualizationView view;
+    bind(view, survey);
+    view.setScanProgress(40);
+    EXPECT_EQ(view.scanProgress(), 0);
+    view.setIsScanning(true, QPointF(1500, 800));
+    EXPECT_FALSE(view.layers().find(QStringLiteral("scanMarker"))->hidden);
+    EXPECT_FALSE(view.layers().find(QStringLiteral("scanPointLinePath"))->hidden);
+    EXPECT_TRUE(view.layers().find(QStringLiteral("scanMarkerRing"))->hidden);
+    view.setScanProgress(50);
+    const auto* ring = view.layers().find(QStringLiteral("scanMarkerRing"));
+    EXPECT_FALSE(ring->hidden);
+    // Half a ring of radius 6: about 19 view units long.
+    EXPECT_NEAR(ring->path.length(), M_PI * 6, 0.5);
+    view.setIsScanning(false);
+    EXPECT_TRUE(view.layers().find(QStringLiteral("scanMarker"))->hidden);
+    EXPECT_TRUE(view.layers().find(QStringLiteral("scanPointLinePath"))->hidden);
+}
