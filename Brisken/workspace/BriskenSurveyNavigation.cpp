@@ -55,7 +55,7 @@ BriskenSurveyNavigation::ZoneSelection BriskenSurveyNavigation::selectZoneWithNa
 
     const auto current = activeZone();
     const bool sameZone = zone == current;
-    if (!sameZone && hooks_.canCloseCurrentZone && !hooks_.canCloseCurrentZone())
+    if (current && !sameZone && hooks_.canCloseCurrentZone && !hooks_.canCloseCurrentZone())
         return ZoneSelection::Refused;
 
     zone_ = zone;

@@ -36,10 +36,12 @@ BriskenVisualizationList::State BriskenVisualizationList::stateForSnapshot(const
     // Beyond every kind: with no data anywhere nothing is chosen.
     int smallestWithData = kORVisualizationTypeCount;
     bool currentHasData = false;
+    // A snapshot without points has no data, whatever the floor of a kind would let through.
+    const bool measured = snapshot->pointsCount() > 0;
     for (int kind : kinds) {
         Item item;
         item.kind = kind;
-        item.enabled = snapshot->hasDataForVisualization(kind);
+        item.enabled = measured && snapshot->hasDataForVisualization(kind);
         if (!item.enabled)
             item.toolTip = noData;
         else
