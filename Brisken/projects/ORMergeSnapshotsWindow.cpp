@@ -42,6 +42,10 @@ ORMergeSnapshotsWindow::ORMergeSnapshotsWindow(QWidget* parent)
     buttonMerge->setObjectName(QStringLiteral("buttonMerge"));
     buttonMerge->setAutoDefault(false);
     buttonCancel->setAutoDefault(false);
+    // The buttons leave the keyboard focus where it is: a click on Merge must not end the name's
+    // editing, so that a name the check replaced is seen before the sheet ends.
+    buttonMerge->setFocusPolicy(Qt::NoFocus);
+    buttonCancel->setFocusPolicy(Qt::NoFocus);
     buttons->addWidget(buttonCancel);
     buttons->addWidget(buttonMerge);
     column->addLayout(buttons);
