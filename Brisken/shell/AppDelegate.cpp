@@ -455,6 +455,13 @@ void AppDelegate::setCurrentMode(quint64 requested)
     analyticsService_->updateDefaultAnalyticsParams();
 }
 
+void AppDelegate::showProjectMode(bool planning)
+{
+    const quint64 mode = planning ? 2 : 1;
+    if (currentMode_ != mode)
+        setCurrentMode(mode);
+}
+
 void AppDelegate::setMainViewTo(QWidget* view)
 {
     if (window_)

@@ -100,6 +100,7 @@ public:
     void resetToolbarItemsToCurrentMode() override;
     void setToolbarProjectActionsHidden(bool hidden) override;
     void updateFileMenu() override;
+    void showProjectMode(bool planning) override;
     std::shared_ptr<ORWallMaterials> shellWallMaterials() const override;
     std::shared_ptr<ORRouterModels> shellRouterModels() const override;
     void activateModesMenu(bool active);

@@ -110,6 +110,7 @@ bool BriskenSurveyPlaceholder::openProjectInWorkspace(const QString& path)
     stack_->setCurrentWidget(workspaceView_);
     step_ = 4;
     if (shell_) {
+        shell_->showProjectMode(bool(std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project)));
         shell_->resetToolbarItemsToCurrentMode();
         shell_->updateFileMenu();
     }
@@ -261,8 +262,8 @@ void BriskenSurveyPlaceholder::importProjectFromPath(const QString& path)
         openProjectAtPath(path);
         return;
     }
+    // The list copies the file into the projects folder and then asks to open its copy.
     projectList_->importProjectFromPath(path);
-    openProjectInWorkspace(path);
 }
 
 void BriskenSurveyPlaceholder::initPreferences(BriskenPreferencesWindow* window)

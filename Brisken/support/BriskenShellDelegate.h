@@ -15,6 +15,8 @@ public:
     virtual void resetToolbarItemsToCurrentMode() = 0;
     virtual void updateFileMenu() = 0;
     virtual void setToolbarProjectActionsHidden(bool hidden) = 0;
+    // Brings the survey (or planning) mode to the front, for a project opened from elsewhere.
+    virtual void showProjectMode(bool /*planning*/) {}
     // None before the catalogues are installed, or in a run without them.
     virtual std::shared_ptr<ORWallMaterials> shellWallMaterials() const { return nullptr; }
     virtual std::shared_ptr<ORRouterModels> shellRouterModels() const { return nullptr; }

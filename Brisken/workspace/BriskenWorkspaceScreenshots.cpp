@@ -35,7 +35,10 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
         app.setCurrentMode(1);
         context.settle(200);
         host->importProjectFromPath(path);
-        context.settle(400);
+        // The import copies the file into the projects folder on a worker, then opens the copy.
+        for (int i = 0; i < 600 && host->surveyMode() != 4; ++i)
+            context.settle(50);
+        context.settle(300);
         if (host->surveyMode() == 4)
             context.grab(main, QStringLiteral("workspace-demo-survey"));
         // Later pictures start from the project list again.
