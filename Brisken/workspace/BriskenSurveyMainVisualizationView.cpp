@@ -1,6 +1,8 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
+#include "BriskenCanvasClickDispatch.h"
 #include "BriskenDefaults.h"
+#include "BriskenLivePreview.h"
 #include "BriskenLocalization.h"
 #include "BriskenNames.h"
 #include "BriskenPredictiveProjectData.h"
@@ -50,6 +52,7 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     : ORBackgroundView(parent)
 {
     setObjectName(QStringLiteral("surveyMainVisualizationView"));
+    makeClickDispatch();
     buildViews();
     BriskenSurveyNavigation::Hooks hooks;
     hooks.canCloseCurrentZone = [this] { return canCloseCurrentZone(); };
@@ -170,8 +173,11 @@ void BriskenSurveyMainVisualizationView::buildViews()
         updateUndoRedoButtons();
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::pointClicked, this, [this](const QPointF& plan) {
-        if (clickHandler_)
-            clickHandler_(plan);
+        BriskenCanvasClickDispatch::State state;
+        state.canvasMode = 0;
+        state.snapshot = activeSnapshot();
+        state.isScanning = isScanning_;
+        dispatch_->pointClicked(state, plan, false);
     });
 
     // The visualization list: the kinds in order, the active-scanning ones under their header.
@@ -190,6 +196,51 @@ void BriskenSurveyMainVisualizationView::buildViews()
         });
     }
     setProjectData(nullptr);
+}
+
+void BriskenSurveyMainVisualizationView::makeClickDispatch()
+{
+    BriskenCanvasClickDispatch::Actions actions;
+    actions.makeFirstResponder = [this] {
+        if (visualizationView)
+            visualizationView->setFocus(Qt::MouseFocusReason);
+    };
+    actions.measureAtPoint = [this](QPointF plan) {
+        if (clickHandler_)
+            clickHandler_(plan);
+    };
+    actions.markChanged = [this] { setIsSurveyHasChanges(true); };
+    actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
+    actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };
+    actions.refreshAfterRoutersChanged = [this] {
+        updateUndoRedoButtons();
+        if (visualizationView)
+            visualizationView->viewport()->update();
+    };
+    dispatch_ = std::make_unique<BriskenCanvasClickDispatch>(std::move(actions));
+
+    BriskenLivePreview::Handlers handlers;
+    // The heat-map canvas draws the outlines; this canvas repaints its plan.
+    handlers.redrawCanvas = [this] {
+        if (visualizationView)
+            visualizationView->viewport()->update();
+    };
+    handlers.previewReady = handlers.redrawCanvas;
+    preview_ = std::make_unique<BriskenLivePreview>(std::move(handlers));
+}
+
+void BriskenSurveyMainVisualizationView::updatePreviewHeatmap()
+{
+    BriskenLivePreview::State state;
+    state.canvasMode = 0;
+    state.showPreviewHeatmap = BriskenDefaults::standard().boolForKey(QStringLiteral("showPreviewHeatmap"), true);
+    state.snapshot = activeSnapshot();
+    state.isPlanningProject = isPlanningProject();
+    if (auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(projectData())) {
+        state.wallMaterials = planning->wallMaterials();
+        state.routerModels = planning->routerModels();
+    }
+    preview_->updatePreviewHeatmap(state);
 }
 
 // ---- host
@@ -362,6 +413,7 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
     updateZonesPopup();
     refreshVisualizationsPoup();
     updateUndoRedoButtons();
+    updatePreviewHeatmap();
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Cleared)
         updateProjectEmptyState();
 }
@@ -374,6 +426,7 @@ void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& n
     updateSnaphotsPopup();
     refreshVisualizationsPoup();
     updateUndoRedoButtons();
+    updatePreviewHeatmap();
 }
 
 void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBuildingPtr& building)

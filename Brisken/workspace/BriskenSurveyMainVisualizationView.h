@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class BriskenCanvasClickDispatch;
+class BriskenLivePreview;
 class BriskenWorkspaceCanvas;
 class ORCustomDrawnSplitView;
 class QAction;
@@ -113,9 +115,14 @@ public:
     unsigned scanSamplesCount() const { return scanSamplesCount_; }
     bool playSoundOnScan() const { return playSoundOnScan_; }
 
-    // Seams for the parts that plug in: what a click on the plan does (map-image point), what
-    // a change of the unsaved-changes flag starts, and how a running measurement is stopped.
+    // Seams for the parts that plug in: where a click on the plan that the click rules turn into
+    // a measurement goes (map-image point), what a change of the unsaved-changes flag starts,
+    // and how a running measurement is stopped.
     void setPointClickHandler(std::function<void(const QPointF&)> handler) { clickHandler_ = std::move(handler); }
+    BriskenCanvasClickDispatch& clickDispatch() { return *dispatch_; }
+    BriskenLivePreview& livePreview() { return *preview_; }
+    // The live coverage preview of a planning snapshot follows the current state.
+    void updatePreviewHeatmap();
     void setChangesObserver(std::function<void(bool)> observer) { changesObserver_ = std::move(observer); }
     void setCancelScanningHandler(std::function<void()> handler) { cancelScanning_ = std::move(handler); }
     void cancelScanning();
@@ -160,8 +167,11 @@ private:
     void updateProjectEmptyState();
     void onZoomChosen(int index);
     void onSidebarSwitch();
+    void makeClickDispatch();
 
     BriskenSurveyNavigation navigation_;
+    std::unique_ptr<BriskenCanvasClickDispatch> dispatch_;
+    std::unique_ptr<BriskenLivePreview> preview_;
     BriskenSurveyMainVisualizationViewDelegate* delegate_ = nullptr;
     BriskenShellDelegate* shell_ = nullptr;
     ORAnalyticsService* analyticsService_ = nullptr;

@@ -161,6 +161,12 @@ TEST_F(WorkspaceView, AClickOnThePlanReachesTheClickHandlerAtItsMapPointAndAPanD
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_LT(QLineF(clicks[0], planTarget).length(), 2.0 / canvas->zoomScale() + 1.0);
 
+    // A click on a measured point belongs to that point: no second point is stacked on it.
+    const QPointF measured = canvas->planPointFromDataPoint(workspace->activeSnapshot()->dataPointAtIndexForPathNum(0, 0)->point());
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {},
+                      (canvas->viewPointFromPlanPoint(measured) - canvas->scrollOffset()).toPoint());
+    EXPECT_EQ(clicks.size(), 1u);
+
     // Beside the map nothing is measured.
     const QPoint beside = (canvas->viewPointFromPlanPoint(QPointF(-15, 300)) - canvas->scrollOffset()).toPoint();
     ASSERT_GE(beside.x(), 0);
