@@ -462,6 +462,12 @@ void AppDelegate::showProjectMode(bool planning)
         setCurrentMode(mode);
 }
 
+void AppDelegate::setToolbarTitle(const QString& title)
+{
+    if (window_)
+        window_->labelToolbarTitle->setText(title);
+}
+
 void AppDelegate::setMainViewTo(QWidget* view)
 {
     if (window_)

@@ -101,6 +101,7 @@ public:
     void setToolbarProjectActionsHidden(bool hidden) override;
     void updateFileMenu() override;
     void showProjectMode(bool planning) override;
+    void setToolbarTitle(const QString& title) override;
     std::shared_ptr<ORWallMaterials> shellWallMaterials() const override;
     std::shared_ptr<ORRouterModels> shellRouterModels() const override;
     void activateModesMenu(bool active);

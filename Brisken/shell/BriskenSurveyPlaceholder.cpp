@@ -111,6 +111,7 @@ bool BriskenSurveyPlaceholder::openProjectInWorkspace(const QString& path)
     step_ = 4;
     if (shell_) {
         shell_->showProjectMode(bool(std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project)));
+        shell_->setToolbarTitle(project->projectName());
         shell_->resetToolbarItemsToCurrentMode();
         shell_->updateFileMenu();
     }
@@ -145,6 +146,7 @@ void BriskenSurveyPlaceholder::closeSurveyWithCompletionHandler(std::function<vo
         openPath_.clear();
         projectList_->updateStartScreenItems();
         if (shell_) {
+            shell_->setToolbarTitle(QString());
             shell_->resetToolbarItemsToCurrentMode();
             shell_->updateFileMenu();
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class ORWallMaterials;
@@ -17,6 +19,8 @@ public:
     virtual void setToolbarProjectActionsHidden(bool hidden) = 0;
     // Brings the survey (or planning) mode to the front, for a project opened from elsewhere.
     virtual void showProjectMode(bool /*planning*/) {}
+    // The toolbar's title (the open project's name; empty without one).
+    virtual void setToolbarTitle(const QString& /*title*/) {}
     // None before the catalogues are installed, or in a run without them.
     virtual std::shared_ptr<ORWallMaterials> shellWallMaterials() const { return nullptr; }
     virtual std::shared_ptr<ORRouterModels> shellRouterModels() const { return nullptr; }
