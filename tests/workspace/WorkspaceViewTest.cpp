@@ -1,7 +1,7 @@
 #include "BriskenAlert.h"
 #include "BriskenVisualization.h"
 #include "TestSupport.h"
-#include "WorkspaceTestSupport.h"
+#include "NavigationTestSupport.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 
@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-using workspace_test::addWalk;
-using workspace_test::mappedZone;
+using navigation_test::addWalk;
+using navigation_test::mappedZone;
 
 namespace {
 
