@@ -146,6 +146,8 @@ TEST_F(WorkspaceView, MergeSnapshotsFromTheHeaderAddsTheMergedSnapshotAndMarksTh
     EXPECT_EQ(workspace->activeZone()->snapshots().size(), 4);
     EXPECT_EQ(workspace->popupHeaderSnapshots->text(), QStringLiteral("Whole day"));
     EXPECT_TRUE(workspace->isSurveyHasChanges());
+    // The window's edited mark follows on the event loop.
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes, std::vector<bool>({true}));
 }
 
