@@ -688,7 +688,8 @@ bool BriskenSurveyMainVisualizationView::isSurveyHasChanges() const
 
 void BriskenSurveyMainVisualizationView::showDocumentEdited(bool edited)
 {
-    if (window())
+    // The window shows the mark where its title has the place for it.
+    if (window() && window()->windowTitle().contains(QLatin1String("[*]")))
         window()->setWindowModified(edited);
     if (changesObserver_)
         changesObserver_(edited);
