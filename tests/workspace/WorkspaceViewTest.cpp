@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "NavigationTestSupport.h"
 #include "WorkspaceTestSupport.h"
+#include "CWInterfaceWraper.h"
 #include "workspace/BriskenSurveyMeasurement.h"
 
 #include <QFile>
@@ -222,4 +223,41 @@ TEST_F(WorkspaceView, AClickOnTheDemonstrationPlanMeasuresAPointFromTheWalkRecor
     // Undo takes the point back, from the footer.
     QTest::mouseClick(workspace->buttonScanUndo, Qt::LeftButton);
     EXPECT_EQ(snapshot->pointsCount(), 0u);
+}
+
+TEST_F(WorkspaceView, ChoosingAnotherSnapshotOrSampleCountStopsTheMeasurement)
+{
+    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
+    // The pacing clock stands still just after a scan: a measurement waits for its first sample.
+    const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1'900'000'000));
+    CWInterfaceWraper::setClockForTesting([now] { return now; });
+    CWInterfaceWraper::setLastSuccessfulScanTimeForTesting(now);
+    workspace->setProjectData(officeProjectFromFile());
+    auto* canvas = workspace->visualizationView;
+    const QPoint free = (canvas->viewPointFromPlanPoint(QPointF(500, 300)) - canvas->scrollOffset()).toPoint();
+
+    struct Case {
+        const char* what;
+        std::function<void()> interrupt;
+    };
+    const Case cases[] = {
+        {"another snapshot", [&] { ASSERT_TRUE(chooseFromPopup(workspace->popupHeaderSnapshots, QStringLiteral("Noon"))); }},
+        {"another sample count", [&] { workspace->setScanSamplesCount(2); }},
+    };
+    for (const Case& c : cases) {
+        const auto measured = workspace->activeSnapshot();
+        const quint64 before = measured->pointsCount();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, free);
+        ASSERT_TRUE(workspace->isScanning()) << c.what;
+        // While it runs the footer's undo button stops it, and redo is off.
+        EXPECT_TRUE(workspace->buttonScanUndo->isEnabled()) << c.what;
+        EXPECT_FALSE(workspace->buttonScanRedo->isEnabled()) << c.what;
+        c.interrupt();
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && !canvas->isScanMarkerShown(); }))
+            << c.what;
+        EXPECT_EQ(measured->pointsCount(), before) << c.what;
+    }
+    EXPECT_EQ(workspace->measurement().scanSamplesCount(), 2u);
 }
