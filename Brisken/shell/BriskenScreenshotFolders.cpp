@@ -10,6 +10,7 @@ void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
 void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
 void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry);
+void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -24,4 +25,5 @@ void registerAllScreenshots()
     registerMapCanvasScreenshots(registry);
     registerProjectsScreenshots(registry);
     registerHeatmapViewsScreenshots(registry);
+    registerWorkspaceScreenshots(registry);
 }
