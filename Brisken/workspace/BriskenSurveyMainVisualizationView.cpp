@@ -180,13 +180,14 @@ void BriskenSurveyMainVisualizationView::buildViews()
         }
         updateUndoRedoButtons();
     });
-    connect(visualizationView, &BriskenWorkspaceCanvas::pointClicked, this, [this](const QPointF& plan) {
+    // A click the workspace does not take (a measured point under it) opens the point's menu.
+    visualizationView->clickHandler = [this](const QPointF& plan) {
         BriskenCanvasClickDispatch::State state;
-        state.canvasMode = 0;
+        state.canvasMode = int(visualizationView->visualizationViewMode());
         state.snapshot = activeSnapshot();
         state.isScanning = isScanning_ || measurement_->isScanning();
-        dispatch_->pointClicked(state, plan, false);
-    });
+        return dispatch_->pointClicked(state, plan, false);
+    };
 
     // The visualization list: the kinds in order, the active-scanning ones under their header.
     for (int kind : BriskenVisualizationList::defaultKinds()) {
