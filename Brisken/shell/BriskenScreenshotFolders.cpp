@@ -11,6 +11,7 @@ void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
 void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
+void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -26,4 +27,5 @@ void registerAllScreenshots()
     registerProjectsScreenshots(registry);
     registerHeatmapViewsScreenshots(registry);
     registerWorkspaceScreenshots(registry);
+    registerPlanningScreenshots(registry);
 }
