@@ -9,6 +9,9 @@ void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
 void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
 void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
+void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry);
+void registerHeatmapSettingsScreenshots(BriskenScreenshotRegistry& registry);
+void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 
@@ -24,6 +27,9 @@ void registerAllScreenshots()
     registerScannerScreenshots(registry);
     registerMapCanvasScreenshots(registry);
     registerProjectsScreenshots(registry);
+    registerHeatmapViewsScreenshots(registry);
+    registerHeatmapSettingsScreenshots(registry);
+    registerWorkspaceScreenshots(registry);
     registerPlanningScreenshots(registry);
     registerWorkspaceScreenshots(registry);
 }

@@ -1,0 +1,350 @@
+#include "BriskenHeatmapLegend.h"
+
+#include "utilities/BriskenVisualization.h"
+#include "report/ORAdvancedExportScale.h"
+#include "report/ORAdvancedExportTroubleSettings.h"
+#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORBriskenHeatMapMaker.h"
+#include "heatmap/ORHeatMapRaster.h"
+#include "scanning/WSNetwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QFont legendFont()
+{
+    QFont font;
+    font.setPixelSize(11);
+    return font;
+}
+
+// White text with a soft dark halo, readable over any colour.
+void drawLegendText(QPainter& painter, const QRectF& rect, const QString& text)
+{
+    painter.save();
+    painter.setFont(legendFont());
+    painter.setPen(QColor(0, 0, 0, 204));
+    for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+        painter.drawText(rect.translated(offset), Qt::AlignCenter, text);
+    painter.setPen(Qt::white);
+    painter.drawText(rect, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+// A thumb drawn as a mask, then tinted by painting the colour over it in source-atop mode, so
+// only the thumb's own pixels take the colour.
+void drawThumb(QPainter& painter, const QRectF& rect, const QColor& colour, bool up)
+{
+    if (rect.width() < 1 || rect.height() < 1)
+        return;
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    QImage mask((rect.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(dpr);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal w = rect.width(), h = rect.height();
+        QPainterPath hand;
+        // Palm and raised thumb, drawn pointing up, flipped for the down thumb.
+        hand.addRoundedRect(QRectF(0.0, h * 0.42, w * 0.22, h * 0.58), 1, 1);
+        hand.addRoundedRect(QRectF(w * 0.28, h * 0.42, w * 0.72, h * 0.58), 2, 2);
+        hand.addRoundedRect(QRectF(w * 0.36, 0.0, w * 0.26, h * 0.55), w * 0.13, w * 0.13);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        if (!up) {
+            p.translate(0, h);
+            p.scale(1, -1);
+        }
+        p.drawPath(hand.simplified());
+        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        p.fillRect(QRectF(0, 0, w, h), colour);
+    }
+    painter.drawImage(rect.topLeft() + QPointF(0, 1), [&] {
+        QImage shadow = mask;
+        QPainter s(&shadow);
+        s.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        s.fillRect(shadow.rect(), QColor(0, 0, 0, 71));
+        return shadow;
+    }());
+    painter.drawImage(rect.topLeft(), mask);
+}
+
+QImage emptyImage(const QSize& size)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+struct Cell {
+    QColor colour;
+    QString label;
+    bool plain = false; // white, outlined faintly
+};
+
+// Rows of rounded cells: filled white, tinted, outlined a shade darker; a ring on highlighted ones.
+QImage cellsImage(const QSize& size, int margin, const QList<Cell>& cells, const QList<bool>& highlighted)
+{
+    QImage image = emptyImage(size);
+    const int n = int(cells.size());
+    const double cw = std::floor(double(size.width() - margin) / n);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < n; ++i) {
+        const QRectF rect(2 + i * (cw + 6), 2, cw, size.height() - 4);
+        QPainterPath path;
+        path.addRoundedRect(rect, 5, 5);
+        painter.fillPath(path, Qt::white);
+        if (!cells[i].plain) {
+            QColor fill = cells[i].colour;
+            fill.setAlphaF(0.9f);
+            painter.fillPath(path, fill);
+        }
+        const QColor outline = cells[i].plain ? QColor(0, 0, 0, 51)
+                                              : QColor::fromRgbF(cells[i].colour.redF() * 0.8f, cells[i].colour.greenF() * 0.8f,
+                                                                 cells[i].colour.blueF() * 0.8f);
+        painter.setPen(QPen(outline, 1));
+        painter.drawPath(path);
+        if (!cells[i].label.isEmpty())
+            drawLegendText(painter, rect, cells[i].label);
+        if (i < highlighted.size() && highlighted[i]) {
+            painter.setPen(QPen(BriskenLegendHighlightColour, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(rect.adjusted(-1, -1, 1, 1), 6, 6);
+        }
+    }
+    return image;
+}
+
+bool isSpeedKind(quint64 kind)
+{
+    return kind == 8 || kind == 9 || (kind >= 11 && kind <= 14);
+}
+
+} // namespace
+
+BriskenLegendKind BriskenLegendKindForVisualizationType(quint64 kind)
+{
+    BriskenLegendKind legend;
+    if (kind == 4)
+        legend.shape = BriskenLegendKind::APCount;
+    else if (kind == 6)
+        legend.shape = BriskenLegendKind::Bands;
+    else if (kind == 7)
+        legend.shape = BriskenLegendKind::PHYModes;
+    else if (kind >= 16 && kind <= 22)
+        legend.shape = BriskenLegendKind::Troubleshooting;
+    else if (kind <= 15)
+        legend.shape = BriskenLegendKind::ColourBar;
+    if (legend.shape != BriskenLegendKind::ColourBar)
+        return legend;
+    if (kind == 0 || kind == 3 || kind == 5)
+        legend.unit = QStringLiteral("dBm");
+    else if (kind == 1 || kind == 2)
+        legend.unit = QStringLiteral("dB");
+    else if (kind == 15)
+        legend.unit = QStringLiteral("ms");
+    else
+        legend.unit = QStringLiteral("Mbps");
+    if (isSpeedKind(kind))
+        legend.factor = 1e-6;
+    else if (kind == 15)
+        legend.factor = 1000;
+    legend.reversed = kind == 5 || kind == 15;
+    return legend;
+}
+
+int BriskenTroubleshootingClass(quint64 kind, double v, double c, double g)
+{
+    if (std::isnan(v) || kind < 16 || kind > 22)
+        return -1;
+    if (kind == 18) {
+        if (v >= c)
+            return 0;
+        if (g <= v && v < c)
+            return 1;
+        return v < g ? 2 : -1;
+    }
+    if (v < c)
+        return 0;
+    if (kind == 19) {
+        if (c <= v && v <= g)
+            return 1;
+        return v > g ? 2 : -1;
+    }
+    if (c <= v && v < g)
+        return 1;
+    return v >= g ? 2 : -1;
+}
+
+int BriskenTroubleshootingClassForValue(quint64 kind, std::optional<double> value, const ORAdvancedExportTroubleSettings& trouble)
+{
+    double critical = 0, good = 0;
+    if (!trouble.thresholdsForVisualizationType(int(kind), &critical, &good))
+        return -1;
+    const bool speed = kind == 21 || kind == 22;
+    double v = value.value_or(speed ? 0.0 : -96.0);
+    if (speed)
+        v *= 1e6;
+    return BriskenTroubleshootingClass(kind, v, critical, good);
+}
+
+std::optional<double> BriskenLegendMarkerX(double minimum, double maximum, double value, double barX, double barWidth)
+{
+    const double range = maximum - minimum;
+    const double t = std::clamp(value, std::min(minimum, maximum), std::max(minimum, maximum));
+    if (!std::isfinite(t) || !std::isfinite(range) || range <= 0)
+        return std::nullopt;
+    return (t - minimum) * barWidth / range + barX - 1;
+}
+
+double BriskenLegendColourLocation(double minimum, double maximum, double value, bool reversed)
+{
+    const double range = maximum - minimum;
+    double p = (std::isfinite(range) && range > 0) ? std::clamp((value - minimum) / range, 0.0, 1.0) : 1.0;
+    if (std::isnan(p))
+        p = 1.0;
+    return reversed ? 1.0 - p : p;
+}
+
+int BriskenAPCountCell(int count)
+{
+    return count < 0 ? -1 : std::min(count, 5);
+}
+
+QString BriskenLegendValueText(quint64 kind, double value)
+{
+    const QString unit = BriskenLegendKindForVisualizationType(kind).unit;
+    if (kind == 15)
+        return QString::asprintf("%.2f ", value) + unit;
+    return QString::number(ORAdvancedExportScale::roundHalfAwayFromZero(value)) + QLatin1Char(' ') + unit;
+}
+
+QImage BriskenColourBarLegendImage(int legendType, const QSize& size, double minimum, double maximum,
+                                   std::optional<double> current, const QString& unit, bool reversed,
+                                   const QColor& thumbColour, bool showValues)
+{
+    QImage image = emptyImage(size);
+    const double w = size.width(), h = size.height();
+    const double s = std::floor(std::min(14.0, std::max(0.0, h - 6)));
+    const double y0 = std::floor(h / 2 - s / 2);
+    const QRectF bar(s + 5, 0, w - 2 * s - 10, h);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient gradient(reversed ? bar.topRight() : bar.topLeft(), reversed ? bar.topLeft() : bar.topRight());
+    gradient.setStops(legendGradientForType(legendType, 1.0).value_or(QGradientStops{{0, Qt::gray}, {1, Qt::gray}}));
+    QPainterPath barPath;
+    barPath.addRoundedRect(bar, 6, 6);
+    painter.fillPath(barPath, gradient);
+    painter.setPen(QPen(QColor(0, 0, 0, 64), 1));
+    painter.drawPath(barPath);
+
+    if (current) {
+        if (const auto x = BriskenLegendMarkerX(minimum, maximum, *current, bar.x(), bar.width())) {
+            painter.setPen(QPen(QColor(255, 255, 255, 153), 1));
+            painter.setBrush(QColor(255, 255, 255, 102));
+            painter.drawRoundedRect(QRectF(*x, 0, 3, h), 1, 1);
+        }
+    }
+    drawThumb(painter, QRectF(1, y0, s, s), thumbColour, reversed);
+    drawThumb(painter, QRectF(w - 1 - s, y0, s, s), thumbColour, !reversed);
+
+    if (showValues) {
+        const QFontMetricsF metrics(legendFont());
+        const QString minText = QString::number(ORAdvancedExportScale::roundHalfAwayFromZero(minimum)) + QLatin1Char(' ') + unit;
+        const QString maxText = QString::number(ORAdvancedExportScale::roundHalfAwayFromZero(maximum)) + QLatin1Char(' ') + unit;
+        const double th = metrics.height();
+        const double minW = metrics.horizontalAdvance(minText) + 2, maxW = metrics.horizontalAdvance(maxText) + 2;
+        drawLegendText(painter, QRectF(bar.x() + 8, h / 2 - th / 2, minW, th), minText);
+        drawLegendText(painter, QRectF(bar.right() - maxW - 8, h / 2 - th / 2, maxW, th), maxText);
+    }
+    return image;
+}
+
+QImage BriskenAPCountLegendImage(const QSize& size, int count)
+{
+    const QList<Cell> cells{{QColor(), QStringLiteral("0"), true},
+                            {QColor(2, 202, 202), {}},
+                            {QColor(21, 216, 28), {}},
+                            {QColor(255, 204, 0), {}},
+                            {QColor(255, 149, 0), {}},
+                            {QColor(255, 59, 48), QStringLiteral("5")}};
+    QList<bool> highlighted(6, false);
+    if (const int cell = BriskenAPCountCell(count); cell >= 0)
+        highlighted[cell] = true;
+    return cellsImage(size, 34, cells, highlighted);
+}
+
+QImage BriskenTroubleshootingLegendImage(const QSize& size, int highlightedClass)
+{
+    const QList<Cell> cells{{QColor(255, 59, 48), QStringLiteral("!!!")},
+                            {QColor(255, 204, 0), QStringLiteral("!")},
+                            {QColor(99, 218, 56), QStringLiteral("\u2713")}};
+    QList<bool> highlighted(3, false);
+    if (highlightedClass >= 0 && highlightedClass < 3)
+        highlighted[highlightedClass] = true;
+    return cellsImage(size, 16, cells, highlighted);
+}
+
+QImage BriskenBandLegendImage(const QSize& size, const QStringList& highlightedBands)
+{
+    QColor c24, c5, c6;
+    ORBriskenHeatMapMaker::setColorForFreqType(0, &c24, &c5, &c6);
+    const QStringList bands{QStringLiteral("2.4"), QStringLiteral("5"), QStringLiteral("6")};
+    const QList<QColor> colours{c24, c5, c6};
+    QList<Cell> cells;
+    QList<bool> highlighted;
+    for (int i = 0; i < 3; ++i) {
+        cells.append({colours[i], bands[i] + QStringLiteral(" GHz")});
+        highlighted.append(highlightedBands.contains(bands[i]));
+    }
+    return cellsImage(size, 16, cells, highlighted);
+}
+
+QImage BriskenPHYModeLegendImage(const QSize& size, const QList<int>& highlightedModes)
+{
+    const QList<QColor> colours{QColor(255, 59, 48), QColor(255, 149, 0), QColor(255, 204, 0), QColor(21, 216, 28),
+                                QColor(2, 202, 202), QColor(21, 151, 252), QColor(160, 1, 232)};
+    QList<Cell> cells;
+    QList<bool> highlighted;
+    for (int mode = 1; mode <= 7; ++mode) {
+        cells.append({colours[mode - 1], WSNetwork::shortStringForPHYMode(mode)});
+        highlighted.append(highlightedModes.contains(mode));
+    }
+    return cellsImage(size, 40, cells, highlighted);
+}
+
+QImage BriskenLegendImageForVisualizationType(quint64 kind, const ORAdvancedExportVisualizationSettings& visualization,
+                                              const ORAdvancedExportTroubleSettings& trouble, const QSize& size,
+                                              std::optional<double> current, bool showValues)
+{
+    const BriskenLegendKind legend = BriskenLegendKindForVisualizationType(kind);
+    switch (legend.shape) {
+    case BriskenLegendKind::ColourBar: {
+        double minimum = 0, maximum = 0;
+        visualization.minMaxForVisualizationType(int(kind), &minimum, &maximum);
+        return BriskenColourBarLegendImage(int(visualization.legendGradientType()), size, minimum * legend.factor,
+                                           maximum * legend.factor, current, legend.unit, legend.reversed,
+                                           BriskenLegendThumbColour, showValues);
+    }
+    case BriskenLegendKind::APCount:
+        return BriskenAPCountLegendImage(size, current ? int(*current) : -1);
+    case BriskenLegendKind::Bands:
+        return BriskenBandLegendImage(size, {});
+    case BriskenLegendKind::PHYModes:
+        return BriskenPHYModeLegendImage(size, {});
+    case BriskenLegendKind::Troubleshooting:
+        return BriskenTroubleshootingLegendImage(size, current ? BriskenTroubleshootingClassForValue(kind, current, trouble) : -1);
+    case BriskenLegendKind::None:
+        break;
+    }
+    return {};
+}
