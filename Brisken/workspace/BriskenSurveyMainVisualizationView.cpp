@@ -14,6 +14,8 @@
 #include "BriskenVisualization.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "heatmap/ORBriskenHeatMapMaker.h"
+#include "heatmapviews/BriskenHeatmapDataScale.h"
+#include "heatmapviews/BriskenHeatmapLegend.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -139,6 +141,20 @@ void BriskenSurveyMainVisualizationView::buildViews()
     content->setObjectName(QStringLiteral("mainVisualizationContentView"));
     visualizationView = new BriskenWorkspaceCanvas(content);
     content->addWidget(visualizationView);
+    // The legend and the value under the pointer float at the canvas's lower left.
+    imageViewHeatmapLegend = new QLabel(visualizationView);
+    imageViewHeatmapLegend->setObjectName(QStringLiteral("imageViewHeatmapLegend"));
+    imageViewHeatmapLegend->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imageViewHeatmapLegend->hide();
+    labelHetamapLegendValue = new QLabel(visualizationView);
+    labelHetamapLegendValue->setObjectName(QStringLiteral("labelHetamapLegendValue"));
+    labelHetamapLegendValue->setAttribute(Qt::WA_TransparentForMouseEvents);
+    labelHetamapLegendValue->hide();
+    connect(&visualizationView->cursorValues(), &BriskenCursorValueTracker::valuesChanged, this,
+            [this](const QVariantMap& values, bool) {
+                legendValues_ = values;
+                updateLegendImageHighlighting(true);
+            });
     labelEmptyProject = new QLabel(content);
     labelEmptyProject->setObjectName(QStringLiteral("labelEmptyProject"));
     labelEmptyProject->setAlignment(Qt::AlignCenter);
@@ -338,14 +354,62 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
     visualizationView->setColorCoverage(c24, c5, c6);
     visualizationView->setLegendGradient(
         legendGradientForType(int(visualization.legendGradientType()), 1).value_or(QGradientStops()));
-    visualizationView->setVisualizeType(quint64(std::max(0, visualizeType_)));
+    const quint64 kind = quint64(std::max(0, visualizeType_));
+    // A Smart range follows the snapshot's values, so it is taken again for every build; Default
+    // and Custom ranges were written into the records when they were chosen.
+    if (!dataScaleCache_)
+        dataScaleCache_ = std::make_shared<BriskenActualSignalScaleValuesCache>();
+    BriskenHeatmapDataScaleController dataScale(visualization, trouble);
+    dataScale.setCache(dataScaleCache_);
+    dataScale.setActiveSnapshot(activeSnapshot(), projectData());
+    if (dataScale.refreshActualSignalScaleSettingsForVisualizationType(kind))
+        visualization.saveSettings();
+    visualizationView->setVisualizeType(kind);
     visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
     visualizationView->rebuildVisualization(visualization, trouble, projectData());
+    updateLegendImageHighlighting(false);
+}
+
+void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool highlight)
+{
+    if (!imageViewHeatmapLegend || !visualizationView)
+        return;
+    if (visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap) {
+        imageViewHeatmapLegend->hide();
+        labelHetamapLegendValue->hide();
+        return;
+    }
+    ORAdvancedExportVisualizationSettings visualization;
+    visualization.resetSettings();
+    visualization.applySettings();
+    ORAdvancedExportTroubleSettings trouble;
+    trouble.resetSettings();
+    trouble.applySettings();
+    const quint64 kind = quint64(std::max(0, visualizeType_));
+    std::optional<double> current;
+    const QString valueKey = kind == 4 ? QStringLiteral("netCount") : QStringLiteral("maxValue");
+    if (highlight && legendValues_.contains(valueKey))
+        current = legendValues_.value(valueKey).toDouble();
+    const auto snapshot = activeSnapshot();
+    const bool anySelected = snapshot && snapshot->selectedNetworksBSSIDs() && !snapshot->selectedNetworksBSSIDs()->isEmpty();
+    const QImage legend = BriskenLegendImageForVisualizationType(kind, visualization, trouble, QSize(230, 22), current, anySelected);
+    imageViewHeatmapLegend->setPixmap(QPixmap::fromImage(legend));
+    imageViewHeatmapLegend->resize(230, 22);
+    imageViewHeatmapLegend->move(12, visualizationView->height() - 22 - 12);
+    imageViewHeatmapLegend->setVisible(!legend.isNull());
+    QString text;
+    if (current && BriskenLegendKindForVisualizationType(kind).shape == BriskenLegendKind::ColourBar)
+        text = BriskenLegendValueText(kind, *current);
+    labelHetamapLegendValue->setText(text);
+    labelHetamapLegendValue->adjustSize();
+    labelHetamapLegendValue->move(12 + 230 + 8, visualizationView->height() - 22 - 12);
+    labelHetamapLegendValue->setVisible(!text.isEmpty() && anySelected);
 }
 
 void BriskenSurveyMainVisualizationView::editSnapshot()
 {
     visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeEdit);
+    updateLegendImageHighlighting(false);
     visualizationView->rebuildHeatmapLayers();
     visualizationView->layout();
 }

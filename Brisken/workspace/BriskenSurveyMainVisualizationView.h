@@ -6,9 +6,13 @@
 #include "support/BriskenSurveyWorkspaceHost.h"
 
 #include <QPointer>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
+
+class BriskenActualSignalScaleValuesCache;
+class QLabel;
 
 class BriskenActiveScanPopup;
 class BriskenCanvasClickDispatch;
@@ -188,6 +192,14 @@ private:
     void showDocumentEdited(bool edited);
 
     BriskenSurveyNavigation navigation_;
+    // Redraws the legend under the canvas for the kind shown, marking the value under the pointer
+    // when `highlight` is set.
+    void updateLegendImageHighlighting(bool highlight);
+
+    std::shared_ptr<BriskenActualSignalScaleValuesCache> dataScaleCache_;
+    QVariantMap legendValues_;
+    QPointer<QLabel> imageViewHeatmapLegend;
+    QPointer<QLabel> labelHetamapLegendValue;
     std::unique_ptr<BriskenCanvasClickDispatch> dispatch_;
     std::unique_ptr<BriskenLivePreview> preview_;
     std::unique_ptr<BriskenSurveyChangeTracker> changes_;

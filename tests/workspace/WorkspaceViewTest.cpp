@@ -10,6 +10,10 @@
 #include <QJsonDocument>
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
+#include "heatmapviews/BriskenHeatmapDataScale.h"
+#include "platform/BriskenDefaults.h"
+#include "report/ORAdvancedExportVisualizationSettings.h"
+#include <QLabel>
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
@@ -304,4 +308,68 @@ TEST_F(WorkspaceView, TheBuildHeatmapButtonShowsTheBuiltHeatMapAndEditSnapshotRe
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_EQ(canvas->visualizationViewMode(), ORBriskenVisualizationView::ModeEdit);
     EXPECT_TRUE(canvas->layers().find(QStringLiteral("heatmapUnmeasured"))->hidden);
+}
+
+TEST_F(WorkspaceView, WithSmartChosenTheBuildScalesToTheSnapshotAndTheLegendShowsUnderTheCanvas)
+{
+    auto& defaults = BriskenDefaults::standard();
+    const QStringList keys{QStringLiteral("BriskenHeatmapDataScaleSelections"), QStringLiteral("minSignalValue"),
+                           QStringLiteral("maxSignalValue")};
+    struct Restore {
+        QStringList keys;
+        ~Restore()
+        {
+            for (const QString& key : keys)
+                BriskenDefaults::standard().remove(key);
+        }
+    } restore{keys};
+    for (const QString& key : keys)
+        defaults.remove(key);
+    ASSERT_TRUE(BriskenHeatmapDataScaleSettingsStore::setSelection(HeatmapDataScaleSelectionSmart, 0));
+
+    auto* build = new QToolButton(workspace.get());
+    auto* edit = new QToolButton(workspace.get());
+    auto* buildItem = new QWidgetAction(workspace.get());
+    auto* editItem = new QWidgetAction(workspace.get());
+    buildItem->setDefaultWidget(build);
+    editItem->setDefaultWidget(edit);
+    BriskenSurveyWorkspaceHost::Handover handover;
+    handover.toolbarItemButtonBuildHeatmap = buildItem;
+    handover.toolbarItemButtonEditSnapshot = editItem;
+    workspace->initSurveyView(handover);
+    workspace->setProjectData(officeProjectFromFile());
+    const auto snapshot = workspace->activeSnapshot();
+    ASSERT_TRUE(snapshot && snapshot->pointsCount() > 0);
+    const auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(snapshot->dataPointAtIndexForPathNum(0, 0)->value());
+    ASSERT_TRUE(scan);
+    QStringList heard;
+    for (const auto& network : scan->scanResultArray())
+        heard << network->bssid();
+    snapshot->setSelectedNetworksBSSIDs(heard);
+
+    BriskenActualSignalScaleValuesCache reference;
+    const auto smart = reference.actualSignalScaleValuesForSnapshot(snapshot, 0, nullptr);
+    ASSERT_TRUE(smart);
+    const auto expected = BriskenDataScaleRangeValues(*smart);
+
+    auto* canvas = workspace->visualizationView;
+    bool prepared = false;
+    QObject::connect(canvas, &ORBriskenVisualizationView::heatmapPrepared, [&] { prepared = true; });
+    build->show();
+    edit->show();
+    QTest::mouseClick(build, Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return prepared; }));
+
+    ORAdvancedExportVisualizationSettings stored;
+    stored.resetSettings();
+    stored.applySettings();
+    EXPECT_EQ(stored.minSignalValue(), expected->first);
+    EXPECT_EQ(stored.maxSignalValue(), expected->second);
+
+    auto* legend = workspace->findChild<QLabel*>(QStringLiteral("imageViewHeatmapLegend"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->isVisibleTo(workspace.get()));
+    EXPECT_EQ(legend->pixmap().size(), QSize(230, 22));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_FALSE(legend->isVisibleTo(workspace.get()));
 }
