@@ -224,6 +224,7 @@ bool AppDelegate::awakeFromNib()
     surveyHandover.analyticsService = analyticsService_.get();
     surveyHandover.vendorsTranslator = vendorsTranslator_;
     surveyHandover.mapViewPane = windowPreferences_->mapViewPane();
+    surveyHandover.heatmapRowsSlot = windowPreferences_->heatmapRowsSlot;
     workspace_->initSurveyView(surveyHandover);
     workspace_->initPreferences(windowPreferences_);
 

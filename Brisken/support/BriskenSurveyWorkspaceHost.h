@@ -50,6 +50,8 @@ public:
         QToolButton* toolbarButtonSidebarSwitch = nullptr;
         QWidget* windowPreferences = nullptr;
         MapViewPane mapViewPane;
+        // The Preferences heat-map pane's place for the rows the workspace owns.
+        QWidget* heatmapRowsSlot = nullptr;
         ORAnalyticsService* analyticsService = nullptr;
         std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator;
     };

@@ -16,6 +16,7 @@
 #include "heatmap/ORBriskenHeatMapMaker.h"
 #include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "heatmapviews/BriskenHeatmapLegend.h"
+#include "heatmapviews/BriskenPrefsHeatmapRows.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -370,6 +371,70 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
     updateLegendImageHighlighting(false);
 }
 
+namespace {
+
+class DataScaleSubscriber : public BriskenHeatmapDataScaleSelectionSubscriber {
+public:
+    explicit DataScaleSubscriber(std::function<void(quint64, int)> told)
+        : told_(std::move(told))
+    {
+    }
+    void heatmapDataScaleSelectionDidChangeForVisualizationType(quint64 kind, int selection) override
+    {
+        told_(kind, selection);
+    }
+
+private:
+    std::function<void(quint64, int)> told_;
+};
+
+} // namespace
+
+void BriskenSurveyMainVisualizationView::initPrefsHeatmapRows(QWidget* slot)
+{
+    if (!slot || prefsHeatmapRows)
+        return;
+    if (auto* note = slot->findChild<QWidget*>(QStringLiteral("heatmapPaneNote")))
+        note->hide();
+    dataScaleSubscriber_ = std::make_unique<DataScaleSubscriber>(
+        [this](quint64 kind, int selection) { heatmapDataScaleSelectionDidChange(kind, selection); });
+    prefsHeatmapRows = new BriskenPrefsHeatmapRows(slot);
+    prefsHeatmapRows->setDataScaleSelectionSubscriber(dataScaleSubscriber_.get());
+    prefsHeatmapRows->setVisualizationType(quint64(std::max(0, visualizeType_)));
+    prefsHeatmapRows->hideAreasChanged = [this](bool) {
+        if (visualizationView && visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+            buildHeatmap();
+    };
+    if (slot->layout())
+        slot->layout()->addWidget(prefsHeatmapRows);
+}
+
+void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quint64 kind, int selection)
+{
+    ORAdvancedExportVisualizationSettings visualization;
+    visualization.resetSettings();
+    visualization.applySettings();
+    ORAdvancedExportTroubleSettings trouble;
+    trouble.resetSettings();
+    trouble.applySettings();
+    if (!dataScaleCache_)
+        dataScaleCache_ = std::make_shared<BriskenActualSignalScaleValuesCache>();
+    BriskenHeatmapDataScaleController dataScale(visualization, trouble);
+    dataScale.setCache(dataScaleCache_);
+    dataScale.setActiveSnapshot(activeSnapshot(), projectData());
+    const auto before = dataScale.currentDataScaleValuesForVisualizationType(kind);
+    dataScale.applyDataScaleSelection(selection, kind);
+    const auto after = dataScale.currentDataScaleValuesForVisualizationType(kind);
+    const bool onScreen = visualizationView && kind == quint64(std::max(0, visualizeType_))
+                          && visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
+    if (!onScreen || !before || !after)
+        return;
+    if (*before != *after)
+        buildHeatmap();
+    else
+        updateLegendImageHighlighting(false);
+}
+
 void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool highlight)
 {
     if (!imageViewHeatmapLegend || !visualizationView)
@@ -427,6 +492,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     toolbarButtonSidebarSwitch = handover.toolbarButtonSidebarSwitch;
     windowPreferences = handover.windowPreferences;
     mapViewPane = handover.mapViewPane;
+    initPrefsHeatmapRows(handover.heatmapRowsSlot);
     analyticsService_ = handover.analyticsService;
     vendorsTranslator_ = handover.vendorsTranslator;
     // The toolbar's heat-map and edit buttons, each connected once.

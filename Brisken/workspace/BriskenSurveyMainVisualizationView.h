@@ -12,6 +12,8 @@
 #include <memory>
 
 class BriskenActualSignalScaleValuesCache;
+class BriskenHeatmapDataScaleSelectionSubscriber;
+class BriskenPrefsHeatmapRows;
 class QLabel;
 
 class BriskenActiveScanPopup;
@@ -196,7 +198,15 @@ private:
     // when `highlight` is set.
     void updateLegendImageHighlighting(bool highlight);
 
+    // Fills the Preferences heat-map pane's slot with the rows this workspace answers.
+    void initPrefsHeatmapRows(QWidget* slot);
+    // A data-scale choice stored by a settings view: applied to the records, and the heat map on
+    // screen rebuilt when the kind is shown and its range moved.
+    void heatmapDataScaleSelectionDidChange(quint64 kind, int selection);
+
     std::shared_ptr<BriskenActualSignalScaleValuesCache> dataScaleCache_;
+    std::unique_ptr<BriskenHeatmapDataScaleSelectionSubscriber> dataScaleSubscriber_;
+    QPointer<BriskenPrefsHeatmapRows> prefsHeatmapRows;
     QVariantMap legendValues_;
     QPointer<QLabel> imageViewHeatmapLegend;
     QPointer<QLabel> labelHetamapLegendValue;

@@ -10,9 +10,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "PopupTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+using popup_test::chooseInPopup;
 
 struct DataScaleControlTest : ::testing::Test {
     void SetUp() override { clear(); }
@@ -38,16 +42,6 @@ struct RecordingSubscriber : BriskenHeatmapDataScaleSelectionSubscriber {
     }
 };
 
-// Chooses an item the way a user does: opens the pop-up, then clicks the row.
-void chooseInPopup(QComboBox* popup, int row)
-{
-    popup->showPopup();
-    QAbstractItemView* list = popup->view();
-    const QRect rect = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    if (popup->view()->isVisible())
-        popup->hidePopup();
-}
 
 TEST_F(DataScaleControlTest, ChoosingSmartShowsItsTextsAndTellsTheHost)
 {
