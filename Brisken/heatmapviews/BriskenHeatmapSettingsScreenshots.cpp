@@ -1,6 +1,9 @@
 #include "BriskenHeatmapDataScaleControlView.h"
 #include "BriskenHeatmapLegend.h"
+#include "BriskenVisualizationSettingsPanel.h"
 #include "ORPreviewPaletteColorSelectionView.h"
+#include "heatmap/ORBriskenSignalValuesCalculator.h"
+#include "platform/BriskenDefaults.h"
 
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
@@ -77,5 +80,33 @@ void registerHeatmapSettingsScreenshots(BriskenScreenshotRegistry& registry)
         ORPreviewPaletteColorSelectionView chooser;
         chooser.resize(220, ORPreviewPaletteColorSelectionView::preferredHeight());
         context.grab(&chooser, QStringLiteral("heatmapviews-palette-chooser"));
+    });
+    // The settings panel of the signal kind with Default and with Smart chosen, and of the SNR
+    // troubleshooting kind; the pictures leave the user's stored choices as they were.
+    registry.add(QStringLiteral("heatmapviews-settings-panel"), [](BriskenScreenshotContext& context) {
+        const QString key = QStringLiteral("BriskenHeatmapDataScaleSelections");
+        const QVariant stored = BriskenDefaults::standard().value(key);
+        QWidget host;
+        host.setObjectName(QStringLiteral("settingsPanelHost"));
+        auto* line = new QHBoxLayout(&host);
+        line->setContentsMargins(8, 8, 8, 8);
+        BriskenDefaults::standard().setValue(key, QVariantMap{{QStringLiteral("0"), 0}, {QStringLiteral("16"), 2}});
+        auto* plain = new BriskenVisualizationSettingsPanel(&host);
+        plain->setVisualizationType(0);
+        auto* trouble = new BriskenVisualizationSettingsPanel(&host);
+        trouble->setVisualizationType(16);
+        BriskenDefaults::standard().setValue(key, QVariantMap{{QStringLiteral("0"), 1}});
+        auto* smart = new BriskenVisualizationSettingsPanel(&host);
+        smart->setVisualizationType(0);
+        for (auto* panel : {plain, smart, trouble}) {
+            panel->setFixedHeight(400);
+            line->addWidget(panel);
+        }
+        host.resize(host.sizeHint());
+        context.grab(&host, QStringLiteral("heatmapviews-settings-panel"));
+        if (stored.isValid())
+            BriskenDefaults::standard().setValue(key, stored);
+        else
+            BriskenDefaults::standard().remove(key);
     });
 }

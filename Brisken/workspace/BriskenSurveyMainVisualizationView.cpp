@@ -17,6 +17,7 @@
 #include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "heatmapviews/BriskenHeatmapLegend.h"
 #include "heatmapviews/BriskenPrefsHeatmapRows.h"
+#include "heatmapviews/BriskenVisualizationSettingsPanel.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -143,10 +145,14 @@ void BriskenSurveyMainVisualizationView::buildViews()
     visualizationView = new BriskenWorkspaceCanvas(content);
     content->addWidget(visualizationView);
     // The legend and the value under the pointer float at the canvas's lower left.
-    imageViewHeatmapLegend = new QLabel(visualizationView);
+    // A click on the legend opens the settings of the kind it explains.
+    imageViewHeatmapLegend = new QToolButton(visualizationView);
     imageViewHeatmapLegend->setObjectName(QStringLiteral("imageViewHeatmapLegend"));
-    imageViewHeatmapLegend->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imageViewHeatmapLegend->setAutoRaise(true);
+    imageViewHeatmapLegend->setIconSize(QSize(230, 22));
+    imageViewHeatmapLegend->setCursor(Qt::PointingHandCursor);
     imageViewHeatmapLegend->hide();
+    connect(imageViewHeatmapLegend, &QToolButton::clicked, this, [this] { toggleVisualizationSettingsPanel(); });
     labelHetamapLegendValue = new QLabel(visualizationView);
     labelHetamapLegendValue->setObjectName(QStringLiteral("labelHetamapLegendValue"));
     labelHetamapLegendValue->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -396,8 +402,9 @@ void BriskenSurveyMainVisualizationView::initPrefsHeatmapRows(QWidget* slot)
         return;
     if (auto* note = slot->findChild<QWidget*>(QStringLiteral("heatmapPaneNote")))
         note->hide();
-    dataScaleSubscriber_ = std::make_unique<DataScaleSubscriber>(
-        [this](quint64 kind, int selection) { heatmapDataScaleSelectionDidChange(kind, selection); });
+    if (!dataScaleSubscriber_)
+        dataScaleSubscriber_ = std::make_unique<DataScaleSubscriber>(
+            [this](quint64 kind, int selection) { heatmapDataScaleSelectionDidChange(kind, selection); });
     prefsHeatmapRows = new BriskenPrefsHeatmapRows(slot);
     prefsHeatmapRows->setDataScaleSelectionSubscriber(dataScaleSubscriber_.get());
     prefsHeatmapRows->setVisualizationType(quint64(std::max(0, visualizeType_)));
@@ -435,6 +442,29 @@ void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quin
         updateLegendImageHighlighting(false);
 }
 
+void BriskenSurveyMainVisualizationView::toggleVisualizationSettingsPanel()
+{
+    if (!visualizationView)
+        return;
+    if (!visualizationSettingsPanel) {
+        if (!dataScaleSubscriber_)
+            dataScaleSubscriber_ = std::make_unique<DataScaleSubscriber>(
+                [this](quint64 kind, int selection) { heatmapDataScaleSelectionDidChange(kind, selection); });
+        visualizationSettingsPanel = new BriskenVisualizationSettingsPanel(visualizationView);
+        visualizationSettingsPanel->setDataScaleSelectionSubscriber(dataScaleSubscriber_.get());
+        visualizationSettingsPanel->rangeChangedByHand = [this](quint64) { buildHeatmap(); };
+        visualizationSettingsPanel->hideAreasChanged = [this](bool) { buildHeatmap(); };
+    }
+    if (visualizationSettingsPanel->isVisible()) {
+        visualizationSettingsPanel->hide();
+        return;
+    }
+    visualizationSettingsPanel->setVisualizationType(quint64(std::max(0, visualizeType_)));
+    visualizationSettingsPanel->setGeometry(visualizationView->width() - 350, 0, 350, visualizationView->height());
+    visualizationSettingsPanel->show();
+    visualizationSettingsPanel->raise();
+}
+
 void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool highlight)
 {
     if (!imageViewHeatmapLegend || !visualizationView)
@@ -442,6 +472,8 @@ void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool high
     if (visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap) {
         imageViewHeatmapLegend->hide();
         labelHetamapLegendValue->hide();
+        if (visualizationSettingsPanel)
+            visualizationSettingsPanel->hide();
         return;
     }
     ORAdvancedExportVisualizationSettings visualization;
@@ -458,9 +490,9 @@ void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool high
     const auto snapshot = activeSnapshot();
     const bool anySelected = snapshot && snapshot->selectedNetworksBSSIDs() && !snapshot->selectedNetworksBSSIDs()->isEmpty();
     const QImage legend = BriskenLegendImageForVisualizationType(kind, visualization, trouble, QSize(230, 22), current, anySelected);
-    imageViewHeatmapLegend->setPixmap(QPixmap::fromImage(legend));
-    imageViewHeatmapLegend->resize(230, 22);
-    imageViewHeatmapLegend->move(12, visualizationView->height() - 22 - 12);
+    imageViewHeatmapLegend->setIcon(QIcon(QPixmap::fromImage(legend)));
+    imageViewHeatmapLegend->resize(236, 28);
+    imageViewHeatmapLegend->move(9, visualizationView->height() - 28 - 9);
     imageViewHeatmapLegend->setVisible(!legend.isNull());
     QString text;
     if (current && BriskenLegendKindForVisualizationType(kind).shape == BriskenLegendKind::ColourBar)

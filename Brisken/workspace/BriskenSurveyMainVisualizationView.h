@@ -14,6 +14,8 @@
 class BriskenActualSignalScaleValuesCache;
 class BriskenHeatmapDataScaleSelectionSubscriber;
 class BriskenPrefsHeatmapRows;
+class BriskenVisualizationSettingsPanel;
+class QToolButton;
 class QLabel;
 
 class BriskenActiveScanPopup;
@@ -208,7 +210,10 @@ private:
     std::unique_ptr<BriskenHeatmapDataScaleSelectionSubscriber> dataScaleSubscriber_;
     QPointer<BriskenPrefsHeatmapRows> prefsHeatmapRows;
     QVariantMap legendValues_;
-    QPointer<QLabel> imageViewHeatmapLegend;
+    QPointer<QToolButton> imageViewHeatmapLegend;
+    QPointer<BriskenVisualizationSettingsPanel> visualizationSettingsPanel;
+    // Opens or closes the settings panel of the kind on screen beside the canvas's right edge.
+    void toggleVisualizationSettingsPanel();
     QPointer<QLabel> labelHetamapLegendValue;
     std::unique_ptr<BriskenCanvasClickDispatch> dispatch_;
     std::unique_ptr<BriskenLivePreview> preview_;

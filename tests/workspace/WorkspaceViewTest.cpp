@@ -310,7 +310,7 @@ TEST_F(WorkspaceView, TheBuildHeatmapButtonShowsTheBuiltHeatMapAndEditSnapshotRe
     EXPECT_TRUE(canvas->layers().find(QStringLiteral("heatmapUnmeasured"))->hidden);
 }
 
-TEST_F(WorkspaceView, WithSmartChosenTheBuildScalesToTheSnapshotAndTheLegendShowsUnderTheCanvas)
+TEST_F(WorkspaceView, WithSmartChosenTheBuildScalesToTheSnapshotAndTheLegendOpensTheSettingsPanel)
 {
     auto& defaults = BriskenDefaults::standard();
     const QStringList keys{QStringLiteral("BriskenHeatmapDataScaleSelections"), QStringLiteral("minSignalValue"),
@@ -366,10 +366,21 @@ TEST_F(WorkspaceView, WithSmartChosenTheBuildScalesToTheSnapshotAndTheLegendShow
     EXPECT_EQ(stored.minSignalValue(), expected->first);
     EXPECT_EQ(stored.maxSignalValue(), expected->second);
 
-    auto* legend = workspace->findChild<QLabel*>(QStringLiteral("imageViewHeatmapLegend"));
+    auto* legend = workspace->findChild<QToolButton*>(QStringLiteral("imageViewHeatmapLegend"));
     ASSERT_NE(legend, nullptr);
     EXPECT_TRUE(legend->isVisibleTo(workspace.get()));
-    EXPECT_EQ(legend->pixmap().size(), QSize(230, 22));
+    EXPECT_FALSE(legend->icon().isNull());
+
+    // The legend opens the settings panel of the kind on screen; a range typed there rebuilds.
+    QTest::mouseClick(legend, Qt::LeftButton);
+    auto* panel = workspace->findChild<QWidget*>(QStringLiteral("visualizationSettingsPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisibleTo(workspace.get()));
+    auto* smartRows = panel->findChild<QWidget*>(QStringLiteral("firstValueRow"));
+    ASSERT_NE(smartRows, nullptr);
+    EXPECT_FALSE(smartRows->isVisibleTo(panel)) << "Smart shows no value rows";
+
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_FALSE(legend->isVisibleTo(workspace.get()));
+    EXPECT_FALSE(panel->isVisibleTo(workspace.get()));
 }
