@@ -75,11 +75,6 @@ int compareNames(const QString& a, const QString& b)
     return (a.size() - i > 0) - (b.size() - j > 0);
 }
 
-QString localized(const char* key, const char* fallback)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 } // namespace
 
 QString path(const QVariantMap& item)
