@@ -1,5 +1,7 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
+#include "BriskenWorkspaceSidebarController.h"
+
 #include "BriskenCanvasClickDispatch.h"
 #include "BriskenActiveScanPopup.h"
 #include "BriskenAlert.h"
@@ -178,6 +180,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
             snapshot->undo();
             visualizationView->scanPointsChanged();
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                sidebars->pointsChanged();
             setIsSurveyHasChanges(true);
         }
         updateUndoRedoButtons();
@@ -186,6 +190,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canRedo() && !isScanning_) {
             snapshot->redo();
             visualizationView->scanPointsChanged();
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                sidebars->pointsChanged();
             setIsSurveyHasChanges(true);
         }
         updateUndoRedoButtons();
@@ -268,6 +274,8 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
     hooks.measurementEnded = [this](const BriskenSurveyMeasurement::Outcome& outcome) {
         setIsScanning(false);
         visualizationView->scanPointsChanged();
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->pointsChanged();
         updateSnaphotsPopup();
         refreshVisualizationsPoup();
         updateUndoRedoButtons();
@@ -347,6 +355,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         connect(toolbarButtonSidebarSwitch, &QToolButton::clicked, this, &BriskenSurveyMainVisualizationView::onSidebarSwitch);
     }
     setIsScanning(false);
+    BriskenWorkspaceSidebarController::install(*this);
 }
 
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
@@ -460,6 +469,8 @@ void BriskenSurveyMainVisualizationView::updateProjectData()
         visualizationView->setActiveZone(activeZone());
     selectZoneWithName(activeZone() ? activeZone()->name() : QString());
     updateProjectEmptyState();
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->projectChanged();
 }
 
 void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
@@ -499,6 +510,8 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
     updatePreviewHeatmap();
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Cleared)
         updateProjectEmptyState();
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->activeZoneChanged();
 }
 
 void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)
