@@ -9,6 +9,7 @@ void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
 void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
 void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
+void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry);
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 
@@ -24,6 +25,7 @@ void registerAllScreenshots()
     registerScannerScreenshots(registry);
     registerMapCanvasScreenshots(registry);
     registerProjectsScreenshots(registry);
+    registerHeatmapViewsScreenshots(registry);
     registerPlanningScreenshots(registry);
     registerWorkspaceScreenshots(registry);
 }

@@ -15,9 +15,13 @@
 #include "BriskenSurveyMeasurement.h"
 #include "BriskenVisualization.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "heatmap/ORBriskenHeatMapMaker.h"
+#include "report/ORAdvancedExportTroubleSettings.h"
+#include "report/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
 #include "support/BriskenShellDelegate.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QSlider>
@@ -196,13 +200,14 @@ void BriskenSurveyMainVisualizationView::buildViews()
         }
         updateUndoRedoButtons();
     });
-    connect(visualizationView, &BriskenWorkspaceCanvas::pointClicked, this, [this](const QPointF& plan) {
+    // A click the workspace does not take (a measured point under it) opens the point's menu.
+    visualizationView->clickHandler = [this](const QPointF& plan) {
         BriskenCanvasClickDispatch::State state;
-        state.canvasMode = 0;
+        state.canvasMode = int(visualizationView->visualizationViewMode());
         state.snapshot = activeSnapshot();
         state.isScanning = isScanning_ || measurement_->isScanning();
-        dispatch_->pointClicked(state, plan, false);
-    });
+        return dispatch_->pointClicked(state, plan, false);
+    };
 
     // The visualization list: the kinds in order, the active-scanning ones under their header.
     for (int kind : BriskenVisualizationList::defaultKinds()) {
@@ -217,6 +222,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
         connect(item, &QAction::triggered, this, [this, kind] {
             visualizeType_ = kind;
             refreshVisualizationsPoup();
+            if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+                buildHeatmap();
         });
     }
     setProjectData(nullptr);
@@ -235,6 +242,7 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
     };
     actions.markChanged = [this] { setIsSurveyHasChanges(true); };
     actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
+    actions.rebuildVisualization = [this] { buildHeatmap(); };
     actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };
     actions.refreshAfterRoutersChanged = [this] {
         updateUndoRedoButtons();
@@ -322,6 +330,34 @@ void BriskenSurveyMainVisualizationView::updatePreviewHeatmap()
     preview_->updatePreviewHeatmap(state);
 }
 
+void BriskenSurveyMainVisualizationView::buildHeatmap()
+{
+    if (isScanning_)
+        return;
+    // The records as stored, over the values of a fresh installation.
+    ORAdvancedExportVisualizationSettings visualization;
+    visualization.resetSettings();
+    visualization.applySettings();
+    ORAdvancedExportTroubleSettings trouble;
+    trouble.resetSettings();
+    trouble.applySettings();
+    QColor c24, c5, c6;
+    ORBriskenHeatMapMaker::setColorForFreqType(0, &c24, &c5, &c6);
+    visualizationView->setColorCoverage(c24, c5, c6);
+    visualizationView->setLegendGradient(
+        legendGradientForType(int(visualization.legendGradientType()), 1).value_or(QGradientStops()));
+    visualizationView->setVisualizeType(quint64(std::max(0, visualizeType_)));
+    visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
+    visualizationView->rebuildVisualization(visualization, trouble, projectData());
+}
+
+void BriskenSurveyMainVisualizationView::editSnapshot()
+{
+    visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeEdit);
+    visualizationView->rebuildHeatmapLayers();
+    visualizationView->layout();
+}
+
 // ---- host
 
 void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover)
@@ -337,6 +373,16 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     mapViewPane = handover.mapViewPane;
     analyticsService_ = handover.analyticsService;
     vendorsTranslator_ = handover.vendorsTranslator;
+    // The toolbar's heat-map and edit buttons, each connected once.
+    auto connectButton = [this](QWidgetAction* item, QPointer<QAbstractButton>& connected, void (BriskenSurveyMainVisualizationView::*action)()) {
+        auto* button = item ? qobject_cast<QAbstractButton*>(item->defaultWidget()) : nullptr;
+        if (!button || button == connected)
+            return;
+        connected = button;
+        connect(button, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });
+    };
+    connectButton(toolbarItemButtonBuildHeatmap, connectedBuildButton_, &BriskenSurveyMainVisualizationView::buildHeatmap);
+    connectButton(toolbarItemButtonEditSnapshot, connectedEditButton_, &BriskenSurveyMainVisualizationView::editSnapshot);
     if (initialised_)
         return;
     initialised_ = true;
