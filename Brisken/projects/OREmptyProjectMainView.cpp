@@ -234,9 +234,24 @@ void OREmptyProjectMainView::applyVariant()
         card->setMinimumHeight(height);
     }
     // The survey text reads as wide as its one card; planning's spans both.
-    description_->setFixedWidth(planning_ ? 2 * kPlanningCardWidth + 24 : kSurveyCardWidth);
+    const int textWidth = planning_ ? 2 * kPlanningCardWidth + 24 : kSurveyCardWidth;
+    description_->setFixedWidth(textWidth);
+    fitDescription();
     updateFooter();
     update();
+}
+
+void OREmptyProjectMainView::fitDescription()
+{
+    // A wrapped label in a centred row gets one line unless its height is given.
+    description_->ensurePolished();
+    description_->setFixedHeight(description_->heightForWidth(description_->width()));
+}
+
+void OREmptyProjectMainView::resizeEvent(QResizeEvent* event)
+{
+    fitDescription();
+    QWidget::resizeEvent(event);
 }
 
 void OREmptyProjectMainView::updateFooter()
@@ -314,7 +329,7 @@ void OREmptyProjectMainView::paintShadow(QPainter& painter, const QRectF& card)
     constexpr int steps = 12;
     for (int i = steps; i >= 1; --i) {
         const double grow = i;
-        const double alpha = 0.25 * (1.0 - double(i) / (steps + 1)) / steps * 2.2;
+        const double alpha = 0.25 * (1.0 - double(i) / (steps + 1)) / steps * 1.4;
         painter.setBrush(QColor::fromRgbF(0, 0, 0, float(alpha)));
         painter.drawRoundedRect(shadow.adjusted(-grow, -grow, grow, grow), kCardRadius + grow, kCardRadius + grow);
     }
@@ -334,7 +349,6 @@ void OREmptyProjectMainView::paintEvent(QPaintEvent*)
         const QPointF centres[] = {{0.26, 0.36}, {0.47, 0.53}, {0.72, 0.47}, {0.66, 0.75}};
         const double radii[] = {0.46, 0.44, 0.43, 0.38};
         p.save();
-        p.setClipRect(glow);
         for (int i = 0; i < 4; ++i) {
             const QPointF c(glow.left() + centres[i].x() * glow.width(), glow.top() + centres[i].y() * glow.height());
             const double r = radii[i] * glow.width();
@@ -350,26 +364,26 @@ void OREmptyProjectMainView::paintEvent(QPaintEvent*)
         p.restore();
     }
 
-    // The grid: fine lines fading towards the edges.
+    // The grid: fine lines that fade out towards its edges.
     const QRectF grid = gridRect();
-    const bool dark = isDark();
-    QColor line = dark ? QColor(255, 255, 255, 22) : QColor(0, 0, 0, 18);
+    const QColor line = isDark() ? QColor(255, 255, 255, 34) : QColor(0, 0, 0, 26);
+    // An elliptical fade: a round gradient stretched to the grid's proportions.
+    QRadialGradient fade(QPointF(0, 0), grid.height() / 2);
+    QColor clearLine = line;
+    clearLine.setAlpha(0);
+    fade.setColorAt(0.0, line);
+    fade.setColorAt(0.6, line);
+    fade.setColorAt(1.0, clearLine);
     p.save();
     p.setClipRect(grid);
-    p.setPen(QPen(line, 1));
+    QBrush fadeBrush(fade);
+    fadeBrush.setTransform(QTransform::fromTranslate(grid.center().x(), grid.center().y()).scale(grid.width() / grid.height(), 1.0));
+    p.setPen(QPen(fadeBrush, 1));
     constexpr double cell = 24;
     for (double x = grid.left() + std::fmod(grid.width() / 2, cell); x < grid.right(); x += cell)
         p.drawLine(QPointF(x, grid.top()), QPointF(x, grid.bottom()));
     for (double y = grid.top() + std::fmod(grid.height() / 2, cell); y < grid.bottom(); y += cell)
         p.drawLine(QPointF(grid.left(), y), QPointF(grid.right(), y));
-    // Fade the grid's edges into the background.
-    QRadialGradient fade(grid.center(), std::max(grid.width(), grid.height()) / 2);
-    QColor bg = palette().color(QPalette::Window);
-    QColor bgClear = bg;
-    bgClear.setAlpha(0);
-    fade.setColorAt(0.55, bgClear);
-    fade.setColorAt(1.0, bg);
-    p.fillRect(grid, fade);
     p.restore();
 
     for (OREmptyProjectActionCardView* card : {building_, zone_})

@@ -76,10 +76,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyVariant();
     void updateFooter();
+    void fitDescription();
 
     bool planning_ = false;
     QLabel* title_ = nullptr;

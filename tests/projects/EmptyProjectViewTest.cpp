@@ -86,3 +86,14 @@ TEST(EmptyProjectViewTest, DarkPaletteWeakensTheGlowAndDarkensTheCards)
     EXPECT_EQ(canvas.pixelColor(100, 90), QColor(Qt::white));
     EXPECT_LT(canvas.pixelColor(100, 134).lightness(), 255);
 }
+
+TEST(EmptyProjectViewTest, DescriptionShowsAllItsLines)
+{
+    OREmptyProjectMainView view;
+    view.resize(1100, 700);
+    view.show();
+    QTest::qWait(0);
+    QLabel* description = view.descriptionLabel();
+    EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+    EXPECT_GT(description->height(), description->fontMetrics().height() * 3 / 2);
+}
