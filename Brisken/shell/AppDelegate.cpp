@@ -19,6 +19,8 @@
 #include "controls/ORActionView.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
+#include "projects/ORMergeSnapshotsWindow.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "support/BriskenProjectsHost.h"
 #include "support/BriskenScannerHost.h"
 #include "support/BriskenSurveyWorkspaceHost.h"
@@ -70,8 +72,12 @@ AppDelegateServices AppDelegateServices::programDefaults()
     };
     services.makeWorkspace =
         [](const std::shared_ptr<BriskenProjectsHost>& projects) -> std::shared_ptr<BriskenSurveyWorkspaceHost> {
-        // The placeholder answers both sides.
-        return std::dynamic_pointer_cast<BriskenSurveyPlaceholder>(projects);
+        auto workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
+        workspace->setMergeSheetRunner(&ORMergeSnapshotsWindow::runMergeSheet);
+        // Opened projects show in the workspace inside the survey screens.
+        if (auto placeholder = std::dynamic_pointer_cast<BriskenSurveyPlaceholder>(projects))
+            placeholder->setWorkspace(workspace.get());
+        return workspace;
     };
     services.runWelcomeWindow = [] {
         std::unique_ptr<ORWelcomeWindow> welcome(ORWelcomeWindow::welcomeWindow());
@@ -128,6 +134,16 @@ AppDelegate::~AppDelegate()
     workspace_.reset();
     projects_.reset();
     delete windowPreferences_.data();
+}
+
+std::shared_ptr<ORWallMaterials> AppDelegate::shellWallMaterials() const
+{
+    return catalogues_ ? catalogues_->wallMaterials() : nullptr;
+}
+
+std::shared_ptr<ORRouterModels> AppDelegate::shellRouterModels() const
+{
+    return catalogues_ ? catalogues_->routerModels() : nullptr;
 }
 
 QWidget* AppDelegate::mainWindowView() const
@@ -194,6 +210,21 @@ bool AppDelegate::awakeFromNib()
         projects_->setFilterString(text);
         projects_->updateStartScreenItems();
     });
+    projects_->setShellDelegate(this);
+    workspace_->setShellDelegate(this);
+    BriskenSurveyWorkspaceHost::Handover surveyHandover;
+    surveyHandover.menuItemExportReport = w->menuItemExportReport;
+    surveyHandover.toolbarItemButtonBuildHeatmap = w->toolbarItemButtonBuildHeatmap;
+    surveyHandover.toolbarItemButtonEditSnapshot = w->toolbarItemButtonEditSnapshot;
+    surveyHandover.toolbarItemButtonEditZone = w->toolbarItemButtonEditZone;
+    surveyHandover.toolbarItemButtonExport = w->toolbarItemButtonSurveyExport;
+    surveyHandover.popupButtonToolbarSurveyAdd = w->popupButtonToolbarSurveyAdd;
+    surveyHandover.toolbarButtonSidebarSwitch = w->toolbarButtonSidebarSwitch;
+    surveyHandover.windowPreferences = windowPreferences_;
+    surveyHandover.analyticsService = analyticsService_.get();
+    surveyHandover.vendorsTranslator = vendorsTranslator_;
+    surveyHandover.mapViewPane = windowPreferences_->mapViewPane();
+    workspace_->initSurveyView(surveyHandover);
     workspace_->initPreferences(windowPreferences_);
 
     BriskenScannerHost::Handover handover;
@@ -422,6 +453,19 @@ void AppDelegate::setCurrentMode(quint64 requested)
     if (focus && focus->window() == w)
         focus->setFocus(Qt::OtherFocusReason);
     analyticsService_->updateDefaultAnalyticsParams();
+}
+
+void AppDelegate::showProjectMode(bool planning)
+{
+    const quint64 mode = planning ? 2 : 1;
+    if (currentMode_ != mode)
+        setCurrentMode(mode);
+}
+
+void AppDelegate::setToolbarTitle(const QString& title)
+{
+    if (window_)
+        window_->labelToolbarTitle->setText(title);
 }
 
 void AppDelegate::setMainViewTo(QWidget* view)

@@ -4,6 +4,7 @@
 #include "BriskenPreferencesWindow.h"
 #include "ORAnalyticsService.h"
 #include "support/BriskenScreenshotRegistry.h"
+#include "support/BriskenShellDelegate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -60,7 +61,8 @@ class AppDelegate : public QObject,
                     public ORAnalyticsServiceContextProvider,
                     public BriskenPreferencesWindowDelegate,
                     public ORBriskenMainWindowDragNDropDelegate,
-                    public BriskenScreenshotProgram {
+                    public BriskenScreenshotProgram,
+                    public BriskenShellDelegate {
     Q_OBJECT
 public:
     explicit AppDelegate(AppDelegateServices services = AppDelegateServices::programDefaults(), QObject* parent = nullptr);
@@ -95,9 +97,13 @@ public:
     bool showDetails() const { return showDetails_; }
 
     // ---- toolbar and menus
-    void resetToolbarItemsToCurrentMode();
-    void setToolbarProjectActionsHidden(bool hidden);
-    void updateFileMenu();
+    void resetToolbarItemsToCurrentMode() override;
+    void setToolbarProjectActionsHidden(bool hidden) override;
+    void updateFileMenu() override;
+    void showProjectMode(bool planning) override;
+    void setToolbarTitle(const QString& title) override;
+    std::shared_ptr<ORWallMaterials> shellWallMaterials() const override;
+    std::shared_ptr<ORRouterModels> shellRouterModels() const override;
     void activateModesMenu(bool active);
     void initStrings();
     void initHelpMenu();

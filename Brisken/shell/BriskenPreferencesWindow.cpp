@@ -558,3 +558,23 @@ void BriskenPreferencesWindow::initPreferences()
         QStringLiteral("Brisken sends no usage data: nothing leaves your computer, whichever way this box is set.")));
     checkboxPrefsEnableAnalitics->setChecked(!BriskenDefaults::standard().boolForKey(ORAnalyticsService::kDisableAnalyticsKey, false));
 }
+
+BriskenSurveyWorkspaceHost::MapViewPane BriskenPreferencesWindow::mapViewPane() const
+{
+    BriskenSurveyWorkspaceHost::MapViewPane pane;
+    pane.sliderPrefsNumOfMeasurements = sliderPrefsNumOfMeasurements;
+    pane.labelPrefsNumOfMesurements = labelPrefsNumOfMesurements;
+    pane.popupButtonPrefsSamplePointsIndicator = popupButtonPrefsSamplePointsIndicator;
+    pane.labelPrefsSamplePoinysIndicator = labelPrefsSamplePoinysIndicator;
+    pane.popupButtonPrefsSurveyApMarkersSize = popupButtonPrefsSurveyApMarkersSize;
+    pane.labelPrefsSurveyApMarkerSize = labelPrefsSurveyApMarkerSize;
+    pane.checkBoxPrefsSound = checkBoxPrefsSound;
+    pane.checkBoxPrefsSurveyUnderlyingMap = checkBoxPrefsSurveyUnderlyingMap;
+    pane.checkBoxPrefsSurveyShowPath = checkBoxPrefsSurveyShowPath;
+    pane.checkBoxPrefsSurveyGreyUnmeasured = checkBoxPrefsSurveyGreyUnmeasured;
+    pane.checkBoxPrefsSurveyShowDataBetweenSamples = checkBoxPrefsSurveyShowDataBetweenSamples;
+    pane.checkBoxPrefsSurveyShowApTitles = checkBoxPrefsSurveyShowApTitles;
+    pane.checkBoxPrefsSurveyMultyFloorApPlacement = checkBoxPrefsSurveyMultyFloorApPlacement;
+    pane.checkBoxPrefsDisplayAPName = checkBoxPrefsDisplayAPName;
+    return pane;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/BriskenSurveyWorkspaceHost.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -51,6 +53,8 @@ public:
     // analytics boxes, the Inspector pane shown.
     void initPreferences();
     void initStrings();
+    // The Map View pane's controls, as the survey workspace fills and reads them.
+    BriskenSurveyWorkspaceHost::MapViewPane mapViewPane() const;
 
     double autoclearOldNetsInterval() const { return autoclearOldNetsInterval_; }
     double eraseOldDataTimeout() const { return eraseOldDataTimeout_; }

@@ -9,6 +9,7 @@ void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
 void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
 void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
+void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -22,4 +23,5 @@ void registerAllScreenshots()
     registerScannerScreenshots(registry);
     registerMapCanvasScreenshots(registry);
     registerProjectsScreenshots(registry);
+    registerWorkspaceScreenshots(registry);
 }

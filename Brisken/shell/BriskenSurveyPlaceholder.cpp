@@ -3,7 +3,10 @@
 #include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
+#include "BriskenPredictiveProjectData.h"
 #include "BriskenPreferencesWindow.h"
+#include "support/BriskenShellDelegate.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,13 +15,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
 {
-    view_ = new QWidget;
-    view_->setObjectName(QStringLiteral("surveyMainView"));
+    stack_ = new QStackedWidget;
+    stack_->setObjectName(QStringLiteral("surveyMainView"));
+    view_ = new QWidget(stack_);
+    view_->setObjectName(QStringLiteral("surveyStartScreen"));
     view_->setAutoFillBackground(true);
+    stack_->addWidget(view_);
     auto* outer = new QVBoxLayout(view_);
     outer->setContentsMargins(0, 24, 0, 12);
     outer->setSpacing(6);
@@ -58,13 +65,68 @@ BriskenSurveyPlaceholder::BriskenSurveyPlaceholder()
 
 BriskenSurveyPlaceholder::~BriskenSurveyPlaceholder()
 {
-    if (view_ && !view_->parent())
-        delete view_.data();
+    // The workspace belongs to its own owner: take it out before the screens go.
+    if (workspaceView_)
+        workspaceView_->setParent(nullptr);
+    if (stack_ && !stack_->parent())
+        delete stack_.data();
 }
 
 QWidget* BriskenSurveyPlaceholder::surveyMainView()
 {
-    return view_;
+    return stack_;
+}
+
+void BriskenSurveyPlaceholder::setWorkspace(BriskenSurveyMainVisualizationView* workspace)
+{
+    workspaceView_ = workspace;
+    if (!workspace)
+        return;
+    stack_->addWidget(workspace);
+    workspace->setVisualizationDelegate(this);
+}
+
+bool BriskenSurveyPlaceholder::openProjectInWorkspace(const QString& path)
+{
+    if (!workspaceView_)
+        return false;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    std::shared_ptr<BriskenSurveyProjectData> project;
+    if (suffix == QLatin1String("briskp"))
+        project = BriskenPredictiveProjectData::create();
+    else
+        project = BriskenSurveyProjectData::create();
+    if (!project || !project->loadProjectFromFileOnPath(path)) {
+        report(localizedString(QStringLiteral("START_SCREEN_OPEN_FAILED_TITLE"), QStringLiteral("The project cannot be opened")),
+               localizedString(QStringLiteral("START_SCREEN_OPEN_FAILED"), QStringLiteral("“%1” could not be read as a project."))
+                   .arg(path));
+        return true;
+    }
+    if (project->projectPath().isEmpty())
+        project->setProjectPath(path);
+    openPath_ = path;
+    workspaceView_->setProjectData(project);
+    workspaceView_->selectZoneWithName(project->activeZone() ? project->activeZone()->name() : QString());
+    stack_->setCurrentWidget(workspaceView_);
+    step_ = 4;
+    if (shell_) {
+        shell_->showProjectMode(bool(std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project)));
+        shell_->setToolbarTitle(project->projectName());
+        shell_->resetToolbarItemsToCurrentMode();
+        shell_->updateFileMenu();
+    }
+    return true;
+}
+
+void BriskenSurveyPlaceholder::projectEmptyStateChanged(bool empty)
+{
+    if (shell_ && step_ != 0)
+        shell_->setToolbarProjectActionsHidden(empty);
+}
+
+bool BriskenSurveyPlaceholder::isSampleSurvey(const QString& path)
+{
+    return !path.isEmpty() && BriskenSurveyProjectData::isSampleProjectPath(path);
 }
 
 QWidget* BriskenSurveyPlaceholder::collectionViewStartScreen()
@@ -74,7 +136,21 @@ QWidget* BriskenSurveyPlaceholder::collectionViewStartScreen()
 
 void BriskenSurveyPlaceholder::closeSurveyWithCompletionHandler(std::function<void(bool)> completion)
 {
-    // No project is ever open here: closing always succeeds.
+    // Nothing is saved here yet: closing drops the open project and goes back to the list.
+    if (step_ != 0 && workspaceView_) {
+        workspaceView_->cancelScanning();
+        workspaceView_->setProjectData(nullptr);
+        workspaceView_->setIsSurveyHasChanges(false);
+        stack_->setCurrentWidget(view_);
+        step_ = 0;
+        openPath_.clear();
+        projectList_->updateStartScreenItems();
+        if (shell_) {
+            shell_->setToolbarTitle(QString());
+            shell_->resetToolbarItemsToCurrentMode();
+            shell_->updateFileMenu();
+        }
+    }
     if (completion)
         completion(true);
 }
@@ -173,6 +249,8 @@ void BriskenSurveyPlaceholder::startNewProject()
 
 void BriskenSurveyPlaceholder::openProjectAtPath(const QString& path)
 {
+    if (QFileInfo(path).isFile() && openProjectInWorkspace(path))
+        return;
     report(localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER_TITLE"), QStringLiteral("The project cannot be opened yet")),
            localizedString(QStringLiteral("START_SCREEN_IMPORT_LATER"),
                            QStringLiteral("“%1” cannot be opened yet: opening projects comes in a later version of Brisken."))
@@ -186,38 +264,14 @@ void BriskenSurveyPlaceholder::importProjectFromPath(const QString& path)
         openProjectAtPath(path);
         return;
     }
+    // The list copies the file into the projects folder and then asks to open its copy.
     projectList_->importProjectFromPath(path);
 }
 
 void BriskenSurveyPlaceholder::initPreferences(BriskenPreferencesWindow* window)
 {
-    if (!window)
-        return;
-    // The Map View pane as the workspace fills it: popups, slider range and texts.
-    window->popupButtonPrefsSamplePointsIndicator->clear();
-    window->popupButtonPrefsSamplePointsIndicator->addItem(localizedString(QStringLiteral("PREFS_DATA_POINTS_SIMPLE"), QStringLiteral("Simple")), 1);
-    window->popupButtonPrefsSamplePointsIndicator->addItem(localizedString(QStringLiteral("PREFS_DATA_POINTS_DETAILED"), QStringLiteral("Detailed")), 2);
-    window->popupButtonPrefsSamplePointsIndicator->addItem(localizedString(QStringLiteral("PREFS_DATA_POINTS_NONE"), QStringLiteral("None")), 0);
-    window->popupButtonPrefsSurveyApMarkersSize->clear();
-    window->popupButtonPrefsSurveyApMarkersSize->addItem(localizedString(QStringLiteral("PREFS_AP_MARKER_LARGE"), QStringLiteral("Large")), 2);
-    window->popupButtonPrefsSurveyApMarkersSize->addItem(localizedString(QStringLiteral("PREFS_AP_MARKER_MEDIUM"), QStringLiteral("Medium")), 1);
-    window->popupButtonPrefsSurveyApMarkersSize->addItem(localizedString(QStringLiteral("PREFS_AP_MARKER_SMALL"), QStringLiteral("Small")), 0);
-    window->sliderPrefsNumOfMeasurements->setRange(1, 5);
-    window->sliderPrefsNumOfMeasurements->setValue(int(BriskenDefaults::standard().integerForKey(QStringLiteral("scanSamplesCount"), 3)));
-    window->labelPrefsNumOfMesurements->setText(localizedString(QStringLiteral("PREFS_NUM_OF_MEASUREMENTS"), QStringLiteral("Number of measurements per data point:")));
-    window->labelPrefsSamplePoinysIndicator->setText(localizedString(QStringLiteral("PREFS_DATA_POINTS_INDICATOR"), QStringLiteral("Data points indicator:")));
-    window->labelPrefsSurveyApMarkerSize->setText(localizedString(QStringLiteral("PREFS_AP_MARKER_SIZE"), QStringLiteral("Access point marker size:")));
-    window->checkBoxPrefsSound->setText(localizedString(QStringLiteral("PREFS_SOUND_AFTER_POINT"), QStringLiteral("Sound after placing data point")));
-    window->checkBoxPrefsSurveyUnderlyingMap->setText(localizedString(QStringLiteral("PREFS_SHOW_MAP"), QStringLiteral("Show underlying map")));
-    window->checkBoxPrefsSurveyShowPath->setText(localizedString(QStringLiteral("PREFS_SHOW_PATH"), QStringLiteral("Show path between data points")));
-    window->checkBoxPrefsSurveyGreyUnmeasured->setText(localizedString(QStringLiteral("PREFS_GREY_UNMEASURED"), QStringLiteral("Grey out unmeasured areas")));
-    window->checkBoxPrefsSurveyShowDataBetweenSamples->setText(localizedString(QStringLiteral("PREFS_DATA_BETWEEN_POINTS"), QStringLiteral("Show data between data points")));
-    window->checkBoxPrefsSurveyShowApTitles->setText(localizedString(QStringLiteral("PREFS_SHOW_AP_TITLES"), QStringLiteral("Show access point titles")));
-    window->checkBoxPrefsSurveyMultyFloorApPlacement->setText(localizedString(QStringLiteral("PREFS_MULTI_FLOOR_AP"), QStringLiteral("Show access points of neighbouring levels")));
-    window->checkBoxPrefsDisplayAPName->setText(localizedString(QStringLiteral("PREFS_DISPLAY_AP_NAME"), QStringLiteral("Display access point name")));
-    for (QCheckBox* box : {window->checkBoxPrefsSound, window->checkBoxPrefsSurveyUnderlyingMap,
-                           window->checkBoxPrefsSurveyShowPath, window->checkBoxPrefsSurveyShowApTitles})
-        box->setChecked(true);
+    if (window)
+        BriskenSurveyMainVisualizationView::fillMapViewPane(window->mapViewPane());
 }
 
 void BriskenSurveyPlaceholder::setScanSamplesCount(unsigned count)

@@ -3,24 +3,41 @@
 #include "projects/ORBriskenProjectListView.h"
 #include "support/BriskenProjectsHost.h"
 #include "support/BriskenSurveyWorkspaceHost.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
 
 #include <QPointer>
 
 class QLabel;
+class QStackedWidget;
 
-// Stands in for the survey workspace and the project life cycle until they land. The start
-// screen of the survey and planning modes is the real project list (cards of the listed
-// projects, imports, pins, renames, duplicates, removals); creating and opening a project
-// explain what comes. No project is ever open, so the survey step stays 0.
+// Stands in for the project life cycle until it lands. The start screen of the survey and
+// planning modes is the real project list (cards of the listed projects, imports, pins, renames,
+// duplicates, removals); creating a project explains what comes. With a workspace attached, an
+// imported or opened project file opens in it (survey step 4) and closing goes back to the list;
+// without one it stands in for the workspace too and no project is ever open.
 class BriskenSurveyPlaceholder : public BriskenProjectsHost,
                                  public BriskenSurveyWorkspaceHost,
-                                 public ORBriskenProjectListViewDelegate {
+                                 public ORBriskenProjectListViewDelegate,
+                                 public BriskenSurveyMainVisualizationViewDelegate {
 public:
     BriskenSurveyPlaceholder();
     ~BriskenSurveyPlaceholder() override;
 
     // ---- projects
-    quint64 surveyMode() const override { return 0; }
+    void setShellDelegate(BriskenShellDelegate* delegate) override { shell_ = delegate; }
+    // The workspace that opened projects show in (it stays its owner's).
+    void setWorkspace(BriskenSurveyMainVisualizationView* workspace);
+    BriskenSurveyMainVisualizationView* workspace() const { return workspaceView_; }
+    // Reads the file and shows it in the workspace; false without a workspace. A file that
+    // cannot be read is reported and answers true (it was dealt with).
+    bool openProjectInWorkspace(const QString& path);
+    QString openProjectPath() const { return openPath_; }
+
+    // ---- the workspace's requests
+    void projectEmptyStateChanged(bool empty) override;
+    bool isSampleSurvey(const QString& path) override;
+
+    quint64 surveyMode() const override { return step_; }
     void setSurveyMode(quint64) override {}
     void initSurvey() override {}
     void restoreAutosaveIfNeeded() override {}
@@ -33,7 +50,7 @@ public:
     void saveProjectWithPanel() override {}
     void startNewProject() override;
     void exportCurrentZoneMap() override {}
-    bool isCurrentProjectSampleSurvey() const override { return false; }
+    bool isCurrentProjectSampleSurvey() const override { return step_ != 0 && BriskenSurveyProjectData::isSampleProjectPath(openPath_); }
     QWidget* surveyMainView() override;
     QWidget* collectionViewStartScreen() override;
     void setShowSurveyProjects(bool show) override;
@@ -70,7 +87,12 @@ private:
     // On the start screen the notice shows there; from another mode it comes as an alert.
     void report(const QString& title, const QString& text);
 
+    QPointer<QStackedWidget> stack_;
     QPointer<QWidget> view_;
+    QPointer<BriskenSurveyMainVisualizationView> workspaceView_;
+    BriskenShellDelegate* shell_ = nullptr;
+    quint64 step_ = 0;
+    QString openPath_;
     QLabel* title_ = nullptr;
     QLabel* description_ = nullptr;
     QLabel* notice_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class BriskenShellDelegate;
 class QWidget;
 
 // What the shell needs of the survey and planning side (the project list and the project life
@@ -12,6 +13,9 @@ class QWidget;
 class BriskenProjectsHost {
 public:
     virtual ~BriskenProjectsHost() = default;
+
+    // The way back to the application delegate (kept for the run; may be none).
+    virtual void setShellDelegate(BriskenShellDelegate*) {}
 
     // The survey step: 0 project list, 1 to 3 the wizards, 4 the open project, 5 its heat maps.
     virtual quint64 surveyMode() const = 0;

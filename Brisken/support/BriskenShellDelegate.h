@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class ORWallMaterials;
+class ORRouterModels;
+
+// The way back from a mode host to the application delegate: what a host asks of the toolbar and
+// the menus after its own state changed, and the catalogues, which the delegate makes after the
+// hosts and which a host therefore takes only when it needs them (a project opens).
+class BriskenShellDelegate {
+public:
+    virtual ~BriskenShellDelegate() = default;
+
+    virtual void resetToolbarItemsToCurrentMode() = 0;
+    virtual void updateFileMenu() = 0;
+    virtual void setToolbarProjectActionsHidden(bool hidden) = 0;
+    // Brings the survey (or planning) mode to the front, for a project opened from elsewhere.
+    virtual void showProjectMode(bool /*planning*/) {}
+    // The toolbar's title (the open project's name; empty without one).
+    virtual void setToolbarTitle(const QString& /*title*/) {}
+    // None before the catalogues are installed, or in a run without them.
+    virtual std::shared_ptr<ORWallMaterials> shellWallMaterials() const { return nullptr; }
+    virtual std::shared_ptr<ORRouterModels> shellRouterModels() const { return nullptr; }
+};

@@ -1,0 +1,91 @@
+#include "BriskenCanvasClickDispatch.h"
+
+#include "model/BriskenSurveyZoneSnapshot.h"
+
+#include <QDateTime>
+
+BriskenCanvasClickDispatch::BriskenCanvasClickDispatch(Actions actions)
+    : actions_(std::move(actions))
+{
+}
+
+bool BriskenCanvasClickDispatch::isPlanning(const State& state)
+{
+    return state.snapshot && state.snapshot->isPredictive();
+}
+
+bool BriskenCanvasClickDispatch::pointClicked(const State& state, QPointF point, bool hitInMarker)
+{
+    if (actions_.makeFirstResponder)
+        actions_.makeFirstResponder();
+    if (state.canvasMode == 1) {
+        // A click beside an open popover only closes it; the next click asks again.
+        if (state.isInfoPopoverShown) {
+            if (actions_.closeInfoPopover)
+                actions_.closeInfoPopover();
+        } else if (hitInMarker) {
+            if (actions_.showAPsInfoOnPoint)
+                actions_.showAPsInfoOnPoint(point);
+        } else if (actions_.showNetworksInfoForPoint) {
+            actions_.showNetworksInfoForPoint(point);
+        }
+        return true;
+    }
+    if (state.canvasMode != 0)
+        return true;
+    // Planning: the canvas's own menu adds, edits, copies and pastes access points.
+    if (!state.snapshot || isPlanning(state))
+        return false;
+    return scanOnPoint(state, point);
+}
+
+bool BriskenCanvasClickDispatch::scanOnPoint(const State& state, QPointF point)
+{
+    // A second click while measuring, or while a point is carried, must not start a second
+    // measurement; it is swallowed.
+    if (state.isScanning || state.isRelocatingPoint)
+        return true;
+    if (!state.snapshot)
+        return false;
+    scanPoint_ = point;
+    // On an existing point the click belongs to that point's menu; no second point is stacked.
+    if (state.snapshot->pointIndexForPointForPathNumHitRadius(point, 0, kPointHitRadius) >= 0)
+        return false;
+    if (actions_.measureAtPoint)
+        actions_.measureAtPoint(point);
+    return true;
+}
+
+void BriskenCanvasClickDispatch::apPositionChanged(const State& state, const QString& draggedBSSID)
+{
+    if (actions_.markChanged)
+        actions_.markChanged();
+    if (!draggedBSSID.isEmpty()) {
+        if (actions_.selectAccessPoint)
+            actions_.selectAccessPoint(draggedBSSID);
+        if (state.heatmapMakerExists && isPlanning(state) && actions_.cancelBuildingHeatmap)
+            actions_.cancelBuildingHeatmap();
+    }
+    if (isPlanning(state) && state.canvasMode == 0 && state.showPreviewHeatmap && actions_.updatePreviewHeatmap)
+        actions_.updatePreviewHeatmap();
+    if (actions_.updateUndoRedoButtons)
+        actions_.updateUndoRedoButtons();
+}
+
+void BriskenCanvasClickDispatch::routersChanged(const State& state)
+{
+    if (state.snapshot)
+        state.snapshot->setTimeModified(QDateTime::currentDateTime());
+    if (isPlanning(state)) {
+        if (state.canvasMode == 1) {
+            if (actions_.rebuildVisualization)
+                actions_.rebuildVisualization();
+            if (!state.snapshot->canCalculate() && actions_.setCanvasMode)
+                actions_.setCanvasMode(0);
+        } else if (state.canvasMode == 0 && actions_.updatePreviewHeatmap) {
+            actions_.updatePreviewHeatmap();
+        }
+    }
+    if (actions_.refreshAfterRoutersChanged)
+        actions_.refreshAfterRoutersChanged();
+}

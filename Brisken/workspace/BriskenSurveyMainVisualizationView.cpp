@@ -1,0 +1,647 @@
+#include "BriskenSurveyMainVisualizationView.h"
+
+#include "BriskenCanvasClickDispatch.h"
+#include "BriskenDefaults.h"
+#include "BriskenLivePreview.h"
+#include "BriskenLocalization.h"
+#include "BriskenNames.h"
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenSnapshotMerge.h"
+#include "BriskenVisualization.h"
+#include "BriskenWorkspaceCanvas.h"
+#include "controls/ORSplitViewDelegate.h"
+#include "support/BriskenShellDelegate.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QSlider>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+QString ui(const char* key, const char* text)
+{
+    return localized(key, text);
+}
+
+QToolButton* headerPopup(QWidget* parent, const char* name, QMenu** menu)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    *menu = new QMenu(button);
+    button->setMenu(*menu);
+    return button;
+}
+
+// Zoom steps of the footer pop-up; 0 fits the map in the view.
+const QList<double> kZoomSteps {0, 0.25, 0.5, 1.0, 1.5, 2.0, 4.0};
+
+}
+
+BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* parent)
+    : ORBackgroundView(parent)
+{
+    setObjectName(QStringLiteral("surveyMainVisualizationView"));
+    makeClickDispatch();
+    buildViews();
+    BriskenSurveyNavigation::Hooks hooks;
+    hooks.canCloseCurrentZone = [this] { return canCloseCurrentZone(); };
+    hooks.snapshotWillChange = [this] { cancelScanning(); };
+    navigation_.setHooks(std::move(hooks));
+}
+
+BriskenSurveyMainVisualizationView::~BriskenSurveyMainVisualizationView() = default;
+
+std::shared_ptr<BriskenSurveyMainVisualizationView> BriskenSurveyMainVisualizationView::surveyMainVisualizationView()
+{
+    // The view may sit in a parent's widget tree: a parent that went first has deleted it.
+    auto* view = new BriskenSurveyMainVisualizationView;
+    QPointer<BriskenSurveyMainVisualizationView> guard(view);
+    return std::shared_ptr<BriskenSurveyMainVisualizationView>(view, [guard](BriskenSurveyMainVisualizationView* v) {
+        if (guard)
+            delete v;
+    });
+}
+
+void BriskenSurveyMainVisualizationView::buildViews()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    mainHeaderView = new QWidget(this);
+    mainHeaderView->setObjectName(QStringLiteral("mainHeaderView"));
+    auto* header = new QHBoxLayout(mainHeaderView);
+    header->setContentsMargins(8, 4, 8, 4);
+    header->setSpacing(4);
+    viewHeaderBuildings = new QWidget(mainHeaderView);
+    viewHeaderBuildings->setObjectName(QStringLiteral("viewHeaderBuildings"));
+    auto* buildings = new QHBoxLayout(viewHeaderBuildings);
+    buildings->setContentsMargins(12, 0, 0, 0);
+    popupHeaderBuildings = headerPopup(viewHeaderBuildings, "popupHeaderBuildings", &menuBuildings_);
+    buildings->addWidget(popupHeaderBuildings);
+    auto* chevron = new QLabel(QStringLiteral("›"), viewHeaderBuildings);
+    buildings->addWidget(chevron);
+    header->addWidget(viewHeaderBuildings);
+    popupHeaderZoneNames = headerPopup(mainHeaderView, "popupHeaderZoneNames", &menuZones_);
+    popupHeaderZoneNames->setToolTip(ui("App_ToolTip_CurrentZone", "Current zone. Click to change"));
+    header->addWidget(popupHeaderZoneNames);
+    header->addWidget(new QLabel(QStringLiteral("›"), mainHeaderView));
+    popupHeaderSnapshots = headerPopup(mainHeaderView, "popupHeaderSnapshots", &menuSnapshots_);
+    popupHeaderSnapshots->setToolTip(ui("App_ToolTip_CurrentSnapshot", "Current snapshot. Click to change"));
+    header->addWidget(popupHeaderSnapshots);
+    header->addStretch(1);
+    popupHeaderVisualizations = headerPopup(mainHeaderView, "popupHeaderVisualizations", &menuVisualizations_);
+    popupHeaderVisualizations->setToolTip(ui("App_ToolTip_CurrentVisualization", "Current visualization. Click to change"));
+    header->addWidget(popupHeaderVisualizations);
+    outer->addWidget(mainHeaderView);
+
+    splitView = new ORCustomDrawnSplitView(this);
+    splitView->setObjectName(QStringLiteral("splitViewWorkspace"));
+    // The sidebars (project outline and networks) are placed into this pane.
+    sidebarBackgroundView = new QWidget(splitView);
+    sidebarBackgroundView->setObjectName(QStringLiteral("sidebarBackgroundView"));
+    sidebarBackgroundView->setMinimumWidth(0);
+    new QVBoxLayout(sidebarBackgroundView);
+    auto* content = new QStackedWidget(splitView);
+    content->setObjectName(QStringLiteral("mainVisualizationContentView"));
+    visualizationView = new BriskenWorkspaceCanvas(content);
+    content->addWidget(visualizationView);
+    labelEmptyProject = new QLabel(content);
+    labelEmptyProject->setObjectName(QStringLiteral("labelEmptyProject"));
+    labelEmptyProject->setAlignment(Qt::AlignCenter);
+    labelEmptyProject->setWordWrap(true);
+    labelEmptyProject->setText(ui("EMPTY_PROJECT_NO_ZONES", "This project has no zones yet."));
+    content->addWidget(labelEmptyProject);
+    splitView->addWidget(sidebarBackgroundView);
+    splitView->addWidget(content);
+    splitView->setStretchFactor(1, 1);
+    splitView->setSizes({0, 1});
+    outer->addWidget(splitView, 1);
+
+    mainFooterView = new QWidget(this);
+    mainFooterView->setObjectName(QStringLiteral("mainFooterView"));
+    auto* footer = new QHBoxLayout(mainFooterView);
+    footer->setContentsMargins(8, 2, 8, 2);
+    popupButtonZoom = new QComboBox(mainFooterView);
+    popupButtonZoom->setObjectName(QStringLiteral("popupButtonZoom"));
+    for (double step : kZoomSteps)
+        popupButtonZoom->addItem(step == 0 ? ui("MENU_ITEM_ZOOM_FIT", "Fit") : QStringLiteral("%1 %").arg(step * 100));
+    connect(popupButtonZoom, &QComboBox::activated, this, &BriskenSurveyMainVisualizationView::onZoomChosen);
+    footer->addWidget(popupButtonZoom);
+    footer->addStretch(1);
+    buttonScanUndo = new QToolButton(mainFooterView);
+    buttonScanUndo->setObjectName(QStringLiteral("buttonScanUndo"));
+    buttonScanRedo = new QToolButton(mainFooterView);
+    buttonScanRedo->setObjectName(QStringLiteral("buttonScanRedo"));
+    buttonScanUndo->setText(QStringLiteral("↶"));
+    buttonScanRedo->setText(QStringLiteral("↷"));
+    buttonScanRedo->setEnabled(false);
+    footer->addWidget(buttonScanUndo);
+    footer->addWidget(buttonScanRedo);
+    outer->addWidget(mainFooterView);
+
+    connect(buttonScanUndo, &QToolButton::clicked, this, [this] {
+        // While a measurement runs the undo button stops it.
+        if (isScanning_) {
+            cancelScanning();
+            return;
+        }
+        if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
+            snapshot->undo();
+            visualizationView->scanPointsChanged();
+            setIsSurveyHasChanges(true);
+        }
+        updateUndoRedoButtons();
+    });
+    connect(buttonScanRedo, &QToolButton::clicked, this, [this] {
+        if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canRedo() && !isScanning_) {
+            snapshot->redo();
+            visualizationView->scanPointsChanged();
+            setIsSurveyHasChanges(true);
+        }
+        updateUndoRedoButtons();
+    });
+    connect(visualizationView, &BriskenWorkspaceCanvas::pointClicked, this, [this](const QPointF& plan) {
+        BriskenCanvasClickDispatch::State state;
+        state.canvasMode = 0;
+        state.snapshot = activeSnapshot();
+        state.isScanning = isScanning_;
+        dispatch_->pointClicked(state, plan, false);
+    });
+
+    // The visualization list: the kinds in order, the active-scanning ones under their header.
+    for (int kind : BriskenVisualizationList::defaultKinds()) {
+        if (kind == ORVisualizationTypeDownloadSpeed) {
+            QAction* headerItem = menuVisualizations_->addSection(ui("POPUP_ACTIVE_STR", "Active scanning"));
+            headerItem->setData(-1);
+            headerItem->setObjectName(QStringLiteral("activeScanningHeader"));
+        }
+        QAction* item = menuVisualizations_->addAction(visualizationNameByIndex(quint64(kind)).value_or(QString()));
+        item->setData(kind);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, kind] {
+            visualizeType_ = kind;
+            refreshVisualizationsPoup();
+        });
+    }
+    setProjectData(nullptr);
+}
+
+void BriskenSurveyMainVisualizationView::makeClickDispatch()
+{
+    BriskenCanvasClickDispatch::Actions actions;
+    actions.makeFirstResponder = [this] {
+        if (visualizationView)
+            visualizationView->setFocus(Qt::MouseFocusReason);
+    };
+    actions.measureAtPoint = [this](QPointF plan) {
+        if (clickHandler_)
+            clickHandler_(plan);
+    };
+    actions.markChanged = [this] { setIsSurveyHasChanges(true); };
+    actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
+    actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };
+    actions.refreshAfterRoutersChanged = [this] {
+        updateUndoRedoButtons();
+        if (visualizationView)
+            visualizationView->viewport()->update();
+    };
+    dispatch_ = std::make_unique<BriskenCanvasClickDispatch>(std::move(actions));
+
+    BriskenLivePreview::Handlers handlers;
+    // The heat-map canvas draws the outlines; this canvas repaints its plan.
+    handlers.redrawCanvas = [this] {
+        if (visualizationView)
+            visualizationView->viewport()->update();
+    };
+    handlers.previewReady = handlers.redrawCanvas;
+    preview_ = std::make_unique<BriskenLivePreview>(std::move(handlers));
+}
+
+void BriskenSurveyMainVisualizationView::updatePreviewHeatmap()
+{
+    BriskenLivePreview::State state;
+    state.canvasMode = 0;
+    state.showPreviewHeatmap = BriskenDefaults::standard().boolForKey(QStringLiteral("showPreviewHeatmap"), true);
+    state.snapshot = activeSnapshot();
+    state.isPlanningProject = isPlanningProject();
+    if (auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(projectData())) {
+        state.wallMaterials = planning->wallMaterials();
+        state.routerModels = planning->routerModels();
+    }
+    preview_->updatePreviewHeatmap(state);
+}
+
+// ---- host
+
+void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover)
+{
+    menuItemExportReport = handover.menuItemExportReport;
+    toolbarItemButtonBuildHeatmap = handover.toolbarItemButtonBuildHeatmap;
+    toolbarItemButtonEditSnapshot = handover.toolbarItemButtonEditSnapshot;
+    toolbarItemButtonEditZone = handover.toolbarItemButtonEditZone;
+    toolbarItemButtonExport = handover.toolbarItemButtonExport;
+    popupButtonToolbarSurveyAdd = handover.popupButtonToolbarSurveyAdd;
+    toolbarButtonSidebarSwitch = handover.toolbarButtonSidebarSwitch;
+    windowPreferences = handover.windowPreferences;
+    mapViewPane = handover.mapViewPane;
+    analyticsService_ = handover.analyticsService;
+    vendorsTranslator_ = handover.vendorsTranslator;
+    if (initialised_)
+        return;
+    initialised_ = true;
+    playSoundOnScan_ = true;
+    scanSamplesCount_ = 3;
+    BriskenDefaults& defaults = BriskenDefaults::standard();
+    if (defaults.contains(QStringLiteral("scanSamplesCount")))
+        scanSamplesCount_ = unsigned(std::clamp<qint64>(defaults.integerForKey(QStringLiteral("scanSamplesCount"), 3), 1, 5));
+    if (defaults.contains(QStringLiteral("playSoundOnScan")))
+        playSoundOnScan_ = defaults.boolForKey(QStringLiteral("playSoundOnScan"), true);
+    if (toolbarButtonSidebarSwitch) {
+        toolbarButtonSidebarSwitch->setToolTip(ui("App_ToolTip_SidePanel", "Show/hide side panel"));
+        connect(toolbarButtonSidebarSwitch, &QToolButton::clicked, this, &BriskenSurveyMainVisualizationView::onSidebarSwitch);
+    }
+    setIsScanning(false);
+}
+
+void BriskenSurveyMainVisualizationView::onSidebarSwitch()
+{
+    QList<int> sizes = splitView->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    const int sidebar = sizes[0] > 0 ? 0 : std::min(260, total / 3);
+    splitView->setSizes({sidebar, total - sidebar});
+}
+
+void BriskenSurveyMainVisualizationView::initPreferences(BriskenPreferencesWindow*)
+{
+    if (windowPreferences)
+        fillMapViewPane(mapViewPane);
+}
+
+void BriskenSurveyMainVisualizationView::fillMapViewPane(const MapViewPane& pane)
+{
+    if (!pane.sliderPrefsNumOfMeasurements)
+        return;
+    pane.popupButtonPrefsSamplePointsIndicator->clear();
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("PREFS_DATA_POINTS_SIMPLE", "Simple"), 1);
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("PREFS_DATA_POINTS_DETAILED", "Detailed"), 2);
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("PREFS_DATA_POINTS_NONE", "None"), 0);
+    pane.popupButtonPrefsSurveyApMarkersSize->clear();
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("PREFS_AP_MARKER_LARGE", "Large"), 2);
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("PREFS_AP_MARKER_MEDIUM", "Medium"), 1);
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("PREFS_AP_MARKER_SMALL", "Small"), 0);
+    pane.sliderPrefsNumOfMeasurements->setRange(1, 5);
+    pane.sliderPrefsNumOfMeasurements->setValue(int(BriskenDefaults::standard().integerForKey(QStringLiteral("scanSamplesCount"), 3)));
+    pane.labelPrefsNumOfMesurements->setText(ui("PREFS_NUM_OF_MEASUREMENTS", "Number of measurements per data point:"));
+    pane.labelPrefsSamplePoinysIndicator->setText(ui("PREFS_DATA_POINTS_INDICATOR", "Data points indicator:"));
+    pane.labelPrefsSurveyApMarkerSize->setText(ui("PREFS_AP_MARKER_SIZE", "Access point marker size:"));
+    pane.checkBoxPrefsSound->setText(ui("PREFS_SOUND_AFTER_POINT", "Sound after placing data point"));
+    pane.checkBoxPrefsSurveyUnderlyingMap->setText(ui("PREFS_SHOW_MAP", "Show underlying map"));
+    pane.checkBoxPrefsSurveyShowPath->setText(ui("PREFS_SHOW_PATH", "Show path between data points"));
+    pane.checkBoxPrefsSurveyGreyUnmeasured->setText(ui("PREFS_GREY_UNMEASURED", "Grey out unmeasured areas"));
+    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setText(ui("PREFS_DATA_BETWEEN_POINTS", "Show data between data points"));
+    pane.checkBoxPrefsSurveyShowApTitles->setText(ui("PREFS_SHOW_AP_TITLES", "Show access point titles"));
+    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setText(ui("PREFS_MULTI_FLOOR_AP", "Show access points of neighbouring levels"));
+    pane.checkBoxPrefsDisplayAPName->setText(ui("PREFS_DISPLAY_AP_NAME", "Display access point name"));
+    for (QCheckBox* box : {pane.checkBoxPrefsSound, pane.checkBoxPrefsSurveyUnderlyingMap, pane.checkBoxPrefsSurveyShowPath,
+                           pane.checkBoxPrefsSurveyShowApTitles})
+        box->setChecked(true);
+}
+
+bool BriskenSurveyMainVisualizationView::isProjectEmpty() const
+{
+    const auto project = projectData();
+    return !project || project->allZones().isEmpty();
+}
+
+void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
+{
+    const auto snapshot = activeSnapshot();
+    if (isScanning_) {
+        buttonScanUndo->setText(QStringLiteral("⊘"));
+        buttonScanUndo->setToolTip(ui("Survey_ToolTip_CancelScan", "Stop scanning"));
+        buttonScanUndo->setEnabled(true);
+        buttonScanRedo->setEnabled(false);
+    } else {
+        buttonScanUndo->setText(QStringLiteral("↶"));
+        buttonScanUndo->setToolTip(ui("Predictive_ToolTip_Undo", "Undo"));
+        buttonScanRedo->setToolTip(ui("Predictive_ToolTip_Redo", "Redo"));
+        buttonScanUndo->setEnabled(snapshot && snapshot->canUndo());
+        buttonScanRedo->setEnabled(snapshot && snapshot->canRedo());
+    }
+    if (toolbarItemButtonBuildHeatmap && toolbarItemButtonBuildHeatmap->defaultWidget())
+        toolbarItemButtonBuildHeatmap->defaultWidget()->setEnabled(!isScanning_ && snapshot && snapshot->canCalculate());
+}
+
+void BriskenSurveyMainVisualizationView::setScanSamplesCount(unsigned count)
+{
+    if (isScanning_)
+        cancelScanning();
+    scanSamplesCount_ = std::clamp(count, 1u, 5u);
+    if (windowPreferences && mapViewPane.sliderPrefsNumOfMeasurements)
+        mapViewPane.sliderPrefsNumOfMeasurements->setValue(int(scanSamplesCount_));
+    BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), scanSamplesCount_);
+    BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), playSoundOnScan_);
+}
+
+// ---- binding and navigation
+
+void BriskenSurveyMainVisualizationView::setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project)
+{
+    if (project && project != projectData()) {
+        // A planning project without catalogues of its own takes the program's.
+        if (auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project); planning && shell_) {
+            if (!planning->wallMaterials())
+                planning->setWallMaterials(shell_->shellWallMaterials());
+            if (!planning->routerModels())
+                planning->setRouterModels(shell_->shellRouterModels());
+        }
+    }
+    navigation_.setProjectData(project);
+    visualizationView->setActiveSnapshot(nullptr);
+    visualizationView->setActiveZone(nullptr);
+    updateProjectData();
+}
+
+void BriskenSurveyMainVisualizationView::updateProjectData()
+{
+    if (visualizationView->activeZone() != activeZone())
+        visualizationView->setActiveZone(activeZone());
+    selectZoneWithName(activeZone() ? activeZone()->name() : QString());
+    updateProjectEmptyState();
+}
+
+void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
+{
+    const bool empty = isProjectEmpty();
+    auto* content = static_cast<QStackedWidget*>(visualizationView->parentWidget());
+    content->setCurrentWidget(empty && projectData() ? static_cast<QWidget*>(labelEmptyProject) : visualizationView);
+    mainHeaderView->setVisible(!empty);
+    mainFooterView->setVisible(!empty);
+    if (delegate_)
+        delegate_->projectEmptyStateChanged(empty);
+}
+
+void BriskenSurveyMainVisualizationView::showActiveZoneOnCanvas()
+{
+    const auto zone = activeZone();
+    if (visualizationView->activeZone() != zone)
+        visualizationView->setActiveZone(zone);
+    visualizationView->setActiveSnapshot(activeSnapshot());
+}
+
+void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
+{
+    const auto outcome = navigation_.selectZoneWithName(name);
+    if (outcome == BriskenSurveyNavigation::ZoneSelection::Refused || outcome == BriskenSurveyNavigation::ZoneSelection::Unknown)
+        return;
+    showActiveZoneOnCanvas();
+    updateSnaphotsPopup();
+    updateZonesPopup();
+    refreshVisualizationsPoup();
+    updateUndoRedoButtons();
+    updatePreviewHeatmap();
+    if (outcome == BriskenSurveyNavigation::ZoneSelection::Cleared)
+        updateProjectEmptyState();
+}
+
+void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)
+{
+    if (!navigation_.selectSnapshotWithName(name))
+        return;
+    showActiveZoneOnCanvas();
+    updateSnaphotsPopup();
+    refreshVisualizationsPoup();
+    updateUndoRedoButtons();
+    updatePreviewHeatmap();
+}
+
+void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBuildingPtr& building)
+{
+    if (!building)
+        return;
+    const auto zones = building->zones().value_or(BriskenSurveyNavigation::ZoneList());
+    if (zones.isEmpty() || navigation_.activeBuilding() == building)
+        return;
+    selectZoneWithName(zones.first()->name());
+}
+
+bool BriskenSurveyMainVisualizationView::canCloseCurrentZone()
+{
+    // No level alignment or shape editor is open in this view; several selected free zones
+    // are a sidebar state that a zone switch ends.
+    return true;
+}
+
+void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
+{
+    menuBuildings_->clear();
+    const auto active = navigation_.activeBuilding();
+    for (const auto& building : navigation_.realBuildings()) {
+        QAction* item = menuBuildings_->addAction(building->name());
+        item->setCheckable(true);
+        item->setChecked(building == active);
+        connect(item, &QAction::triggered, this, [this, weak = std::weak_ptr(building)] {
+            activateBuilding(weak.lock());
+        });
+    }
+    if (navigation_.hasFreeZones()) {
+        const auto freeZones = projectData()->buildings().first();
+        QAction* item = menuBuildings_->addAction(ui("UNGROUPED_BUILDING_NAME", "Other zones"));
+        item->setData(0);
+        item->setCheckable(true);
+        item->setChecked(freeZones == active);
+        connect(item, &QAction::triggered, this, [this, weak = std::weak_ptr(freeZones)] {
+            activateBuilding(weak.lock());
+        });
+    }
+    menuBuildings_->addSeparator();
+    // Not yet offered here: an item without an action is shown disabled.
+    menuBuildings_->addAction(ui("MenuItem_AddBuilding", "Add New Building"))->setEnabled(false);
+    menuBuildings_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"))->setEnabled(false);
+    popupHeaderBuildings->setText(navigation_.buildingTitle());
+    viewHeaderBuildings->setVisible(navigation_.hasRealBuilding());
+}
+
+void BriskenSurveyMainVisualizationView::updateZonesPopup()
+{
+    menuZones_->clear();
+    const auto active = activeZone();
+    for (const auto& zone : navigation_.zonesOfActiveBuilding()) {
+        QAction* item = menuZones_->addAction(BriskenSurveyNavigation::zoneTitle(zone));
+        item->setCheckable(true);
+        item->setChecked(zone == active);
+        connect(item, &QAction::triggered, this, [this, name = zone->name()] { selectZoneWithName(name); });
+    }
+    menuZones_->addSeparator();
+    QAction* add = menuZones_->addAction(ui("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone"));
+    connect(add, &QAction::triggered, this, [this] {
+        if (delegate_) {
+            const auto building = navigation_.activeBuilding();
+            delegate_->addNewZoneToBuilding(building && !building->isFreeZones() ? building : nullptr);
+        }
+    });
+    add->setEnabled(delegate_ != nullptr);
+    menuZones_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"))->setEnabled(false);
+    popupHeaderZoneNames->setText(BriskenSurveyNavigation::zoneTitle(active));
+    updateBuildingsPopup();
+}
+
+void BriskenSurveyMainVisualizationView::updateSnaphotsPopup()
+{
+    menuSnapshots_->clear();
+    const auto zone = activeZone();
+    const auto active = activeSnapshot();
+    if (zone) {
+        for (const auto& snapshot : zone->snapshots()) {
+            QAction* item = menuSnapshots_->addAction(snapshot->name());
+            item->setCheckable(true);
+            item->setChecked(snapshot == active);
+            connect(item, &QAction::triggered, this, [this, name = snapshot->name()] { selectSnapshotWithName(name); });
+        }
+    }
+    menuSnapshots_->addSeparator();
+    menuSnapshots_->addAction(ui("MENU_ITEM_ADD_SNAPHOT_TITLE", "Add New Snapshot"))->setEnabled(false);
+    menuItemMergeSnapshots = nullptr;
+    if (!isPlanningProject()) {
+        menuItemMergeSnapshots = menuSnapshots_->addAction(ui("MENU_ITEM_MERGE_SNAPHOTS_TITLE", "Merge Snapshots"));
+        menuItemMergeSnapshots->setObjectName(QStringLiteral("menuItemMergeSnapshots"));
+        menuItemMergeSnapshots->setEnabled(zone && zone->snapshots().size() > 1);
+        connect(menuItemMergeSnapshots, &QAction::triggered, this, &BriskenSurveyMainVisualizationView::onMenuMergeSnaphots);
+    }
+    menuSnapshots_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"))->setEnabled(false);
+    popupHeaderSnapshots->setText(active ? active->name() : QString());
+    popupHeaderSnapshots->setProperty("iconName", BriskenSurveyNavigation::iconNameForSnapshot(active));
+}
+
+void BriskenSurveyMainVisualizationView::refreshVisualizationsPoup()
+{
+    const auto snapshot = activeSnapshot();
+    if (!snapshot)
+        return;
+    QList<int> kinds;
+    for (QAction* item : menuVisualizations_->actions()) {
+        if (!item->isSeparator())
+            kinds.append(item->data().toInt());
+    }
+    const auto state = BriskenVisualizationList::stateForSnapshot(snapshot, BriskenVisualizationList::defaultKinds(), visualizeType_);
+    if (state.kindToSelect)
+        visualizeType_ = *state.kindToSelect;
+    QString title;
+    for (QAction* item : menuVisualizations_->actions()) {
+        if (item->isSeparator()) {
+            if (item->objectName() == QLatin1String("activeScanningHeader"))
+                item->setVisible(!state.activeScanningHeaderHidden);
+            continue;
+        }
+        const int kind = item->data().toInt();
+        item->setToolTip(QString());
+        for (const auto& entry : state.items) {
+            if (entry.kind != kind)
+                continue;
+            item->setEnabled(entry.enabled);
+            item->setVisible(!entry.hidden);
+            item->setToolTip(entry.toolTip);
+        }
+        // A survey snapshot without any data selects nothing.
+        const bool chosen = kind == visualizeType_ && item->isEnabled();
+        item->setChecked(chosen);
+        if (chosen)
+            title = item->text();
+    }
+    popupHeaderVisualizations->setText(title);
+}
+
+// ---- merging
+
+QString BriskenSurveyMainVisualizationView::defaultMergeSnapshotName() const
+{
+    return BriskenSnapshotMerge::defaultMergeSnapshotName(activeZone());
+}
+
+QString BriskenSurveyMainVisualizationView::mergeSnapshotsWindowValidNameForName(const QString& typed)
+{
+    return BriskenSnapshotMerge::validNameForName(activeZone(), typed, [](const QString& proposal) {
+        return showNameIsTakenAlertChangeWithName(proposal);
+    });
+}
+
+void BriskenSurveyMainVisualizationView::onMenuMergeSnaphots()
+{
+    const auto zone = activeZone();
+    if (!zone || isPlanningProject() || !canCloseCurrentZone() || !mergeSheetRunner_)
+        return;
+    const auto choice = mergeSheetRunner_(this, zone->snapshots(), defaultMergeSnapshotName(), this);
+    if (choice)
+        addMergedSnaphotFromSnapshots(choice->snapshots, choice->name);
+}
+
+void BriskenSurveyMainVisualizationView::addMergedSnaphotFromSnapshots(const QList<BriskenSurveyZoneSnapshotPtr>& snapshots,
+                                                                       const QString& name)
+{
+    const auto zone = activeZone();
+    const auto active = activeSnapshot();
+    if (!zone || !active || active->parentZone() != zone || !canCloseCurrentZone())
+        return;
+    const QString validName = mergeSnapshotsWindowValidNameForName(name);
+    const auto merged = BriskenSnapshotMerge::mergedSnapshot(snapshots, validName);
+    if (!merged) {
+        qWarning("%s nil mergedSnapshot", Q_FUNC_INFO);
+        return;
+    }
+    zone->addSnapshot(merged);
+    updateSnaphotsPopup();
+    selectSnapshotWithName(merged->name());
+    setIsSurveyHasChanges(true);
+}
+
+// ---- changes and scanning
+
+void BriskenSurveyMainVisualizationView::setIsSurveyHasChanges(bool changed)
+{
+    isSurveyHasChanges_ = changed;
+    if (window())
+        window()->setWindowModified(changed);
+    if (changesObserver_)
+        changesObserver_(changed);
+    if (shell_)
+        shell_->updateFileMenu();
+}
+
+void BriskenSurveyMainVisualizationView::setIsScanning(bool scanning)
+{
+    isScanning_ = scanning;
+    if (!scanning)
+        visualizationView->setIsScanning(false, QPointF());
+    updateUndoRedoButtons();
+    if (shell_)
+        shell_->updateFileMenu();
+}
+
+void BriskenSurveyMainVisualizationView::cancelScanning()
+{
+    if (cancelScanning_)
+        cancelScanning_();
+}
+
+void BriskenSurveyMainVisualizationView::onZoomChosen(int index)
+{
+    const double step = kZoomSteps.value(index, 0);
+    if (step == 0)
+        visualizationView->zoomShowAll();
+    else
+        visualizationView->zoomToAbsoluteScale(step);
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "BriskenSurveyNavigation.h"
+#include "BriskenVisualizationList.h"
+#include "controls/ORBackgroundView.h"
+#include "support/BriskenSurveyWorkspaceHost.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class BriskenCanvasClickDispatch;
+class BriskenLivePreview;
+class BriskenWorkspaceCanvas;
+class ORCustomDrawnSplitView;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// What the workspace asks of the survey side of the application that opened the project.
+class BriskenSurveyMainVisualizationViewDelegate {
+public:
+    virtual ~BriskenSurveyMainVisualizationViewDelegate() = default;
+    virtual void viewModeChanged(quint64) {}
+    virtual void editZone(const BriskenSurveyZonePtr&) {}
+    virtual void addNewZoneToBuilding(const BriskenSurveyBuildingPtr&) {}
+    virtual bool isSampleSurvey(const QString&) { return false; }
+    virtual QString uniqeProjectNameForName(const QString& name, const QString&) { return name; }
+    virtual void projectNameChanged(const QString&) {}
+    virtual void projectEmptyStateChanged(bool) {}
+};
+
+// The merge sheet's side of the workspace: it checks the name the user types.
+class ORBriskenMergeSnapshotsWindowDelagate {
+public:
+    virtual ~ORBriskenMergeSnapshotsWindowDelagate() = default;
+    virtual QString mergeSnapshotsWindowValidNameForName(const QString& typed) = 0;
+};
+
+// The one document view of survey and planning projects: the header pop-ups (building, zone,
+// snapshot, visualization), the canvas beside the sidebar, and the footer with zoom, undo and
+// redo. The application creates it once and keeps it for the run; projects are bound to it with
+// setProjectData.
+class BriskenSurveyMainVisualizationView : public ORBackgroundView,
+                                           public BriskenSurveyWorkspaceHost,
+                                           public ORBriskenMergeSnapshotsWindowDelagate {
+    Q_OBJECT
+public:
+    // The merge sheet, shown modally: it gets the zone's snapshots, the proposed name and the
+    // name checker, and answers the ticked snapshots (in the zone's order) and the final name,
+    // or nothing when the user cancelled.
+    struct MergeChoice {
+        QList<BriskenSurveyZoneSnapshotPtr> snapshots;
+        QString name;
+    };
+    using MergeSheetRunner = std::function<std::optional<MergeChoice>(
+        QWidget* parent, const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QString& defaultName,
+        ORBriskenMergeSnapshotsWindowDelagate* delegate)>;
+
+    explicit BriskenSurveyMainVisualizationView(QWidget* parent = nullptr);
+    ~BriskenSurveyMainVisualizationView() override;
+    static std::shared_ptr<BriskenSurveyMainVisualizationView> surveyMainVisualizationView();
+
+    // ---- host
+    void initSurveyView(const Handover& handover) override;
+    void setShellDelegate(BriskenShellDelegate* delegate) override { shell_ = delegate; }
+    // Fills the Map View pane handed over with initSurveyView.
+    void initPreferences(BriskenPreferencesWindow* window) override;
+    // The pane's choices, texts and stored values (the placeholder fills its own pane the same way).
+    static void fillMapViewPane(const MapViewPane& pane);
+    void setScanSamplesCount(unsigned count) override;
+    bool isProjectEmpty() const override;
+    bool isSurveyHasChanges() const override { return isSurveyHasChanges_; }
+    bool isScanning() const override { return isScanning_; }
+    bool hasActiveZone() const override { return bool(activeZone()); }
+    void updateUndoRedoButtons() override;
+    void showProjectInfoWindowSelectObject() override {}
+
+    BriskenShellDelegate* shellDelegate() const { return shell_; }
+    BriskenSurveyMainVisualizationViewDelegate* visualizationDelegate() const { return delegate_; }
+    void setVisualizationDelegate(BriskenSurveyMainVisualizationViewDelegate* delegate) { delegate_ = delegate; }
+    void setMergeSheetRunner(MergeSheetRunner runner) { mergeSheetRunner_ = std::move(runner); }
+
+    // ---- binding and navigation
+    BriskenSurveyNavigation& navigation() { return navigation_; }
+    std::shared_ptr<BriskenSurveyProjectData> projectData() const { return navigation_.projectData(); }
+    void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project);
+    void updateProjectData();
+    bool isPlanningProject() const { return navigation_.isPlanningProject(); }
+    BriskenSurveyZonePtr activeZone() const { return navigation_.activeZone(); }
+    BriskenSurveyZoneSnapshotPtr activeSnapshot() const { return navigation_.activeSnapshot(); }
+    void selectZoneWithName(const QString& name);
+    void selectSnapshotWithName(const QString& name);
+    void activateBuilding(const BriskenSurveyBuildingPtr& building);
+    // Leaving a zone: open editors are asked first (none of them exists in this view yet).
+    bool canCloseCurrentZone();
+    void updateZonesPopup();
+    void updateBuildingsPopup();
+    void updateSnaphotsPopup();
+    void refreshVisualizationsPoup();
+    int visualizeType() const { return visualizeType_; }
+
+    // ---- merging snapshots
+    void onMenuMergeSnaphots();
+    QString defaultMergeSnapshotName() const;
+    QString mergeSnapshotsWindowValidNameForName(const QString& typed) override;
+    void addMergedSnaphotFromSnapshots(const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QString& name);
+
+    // ---- changes and scanning state
+    void setIsSurveyHasChanges(bool changed);
+    void setIsScanning(bool scanning);
+    unsigned scanSamplesCount() const { return scanSamplesCount_; }
+    bool playSoundOnScan() const { return playSoundOnScan_; }
+
+    // Seams for the parts that plug in: where a click on the plan that the click rules turn into
+    // a measurement goes (map-image point), what a change of the unsaved-changes flag starts,
+    // and how a running measurement is stopped.
+    void setPointClickHandler(std::function<void(const QPointF&)> handler) { clickHandler_ = std::move(handler); }
+    BriskenCanvasClickDispatch& clickDispatch() { return *dispatch_; }
+    BriskenLivePreview& livePreview() { return *preview_; }
+    // The live coverage preview of a planning snapshot follows the current state.
+    void updatePreviewHeatmap();
+    void setChangesObserver(std::function<void(bool)> observer) { changesObserver_ = std::move(observer); }
+    void setCancelScanningHandler(std::function<void()> handler) { cancelScanning_ = std::move(handler); }
+    void cancelScanning();
+
+    // ---- views (public like outlets, for the parts that plug in and for tests)
+    BriskenWorkspaceCanvas* visualizationView = nullptr;
+    ORCustomDrawnSplitView* splitView = nullptr;
+    // The sidebars go here.
+    QWidget* sidebarBackgroundView = nullptr;
+    QWidget* mainHeaderView = nullptr;
+    QWidget* viewHeaderBuildings = nullptr;
+    QToolButton* popupHeaderBuildings = nullptr;
+    QToolButton* popupHeaderZoneNames = nullptr;
+    QToolButton* popupHeaderSnapshots = nullptr;
+    QToolButton* popupHeaderVisualizations = nullptr;
+    QLabel* iconHeaderBuildings = nullptr;
+    QLabel* iconHeaderZones = nullptr;
+    QLabel* iconHeaderSnapshots = nullptr;
+    QLabel* labelEmptyProject = nullptr;
+    QWidget* mainFooterView = nullptr;
+    QComboBox* popupButtonZoom = nullptr;
+    QToolButton* buttonScanUndo = nullptr;
+    QToolButton* buttonScanRedo = nullptr;
+    QAction* menuItemMergeSnapshots = nullptr;
+
+    // The handed-over controls of the main window (they belong to it).
+    QPointer<QAction> menuItemExportReport;
+    QPointer<QWidgetAction> toolbarItemButtonBuildHeatmap;
+    QPointer<QWidgetAction> toolbarItemButtonEditSnapshot;
+    QPointer<QWidgetAction> toolbarItemButtonEditZone;
+    QPointer<QWidgetAction> toolbarItemButtonExport;
+    QPointer<QToolButton> popupButtonToolbarSurveyAdd;
+    QPointer<QToolButton> toolbarButtonSidebarSwitch;
+    QPointer<QWidget> windowPreferences;
+    MapViewPane mapViewPane;
+    ORAnalyticsService* analyticsService() const { return analyticsService_; }
+    std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const { return vendorsTranslator_; }
+
+private:
+    void buildViews();
+    void showActiveZoneOnCanvas();
+    void updateProjectEmptyState();
+    void onZoomChosen(int index);
+    void onSidebarSwitch();
+    void makeClickDispatch();
+
+    BriskenSurveyNavigation navigation_;
+    std::unique_ptr<BriskenCanvasClickDispatch> dispatch_;
+    std::unique_ptr<BriskenLivePreview> preview_;
+    BriskenSurveyMainVisualizationViewDelegate* delegate_ = nullptr;
+    BriskenShellDelegate* shell_ = nullptr;
+    ORAnalyticsService* analyticsService_ = nullptr;
+    std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator_;
+    MergeSheetRunner mergeSheetRunner_;
+    std::function<void(const QPointF&)> clickHandler_;
+    std::function<void(bool)> changesObserver_;
+    std::function<void()> cancelScanning_;
+    QMenu* menuBuildings_ = nullptr;
+    QMenu* menuZones_ = nullptr;
+    QMenu* menuSnapshots_ = nullptr;
+    QMenu* menuVisualizations_ = nullptr;
+    bool isSurveyHasChanges_ = false;
+    bool isScanning_ = false;
+    bool playSoundOnScan_ = true;
+    unsigned scanSamplesCount_ = 3;
+    int visualizeType_ = 0;
+    bool initialised_ = false;
+};

@@ -1,0 +1,203 @@
+// What a click on the plan and a dragged marker do, by canvas mode, snapshot kind and the
+// workspace's state.
+#include "PreviewTestSupport.h"
+#include "workspace/BriskenCanvasClickDispatch.h"
+
+#include "model/BriskenSurveyZoneSnapshot.h"
+#include "values/WSPointWithValue.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+// Every action the dispatch takes, in order, as text.
+struct DispatchLog {
+    BriskenCanvasClickDispatch::Actions actions()
+    {
+        auto note = [this](QString text) { return [this, text] { calls << text; }; };
+        auto at = [this](QString text) {
+            return [this, text](QPointF p) { calls << QStringLiteral("%1 %2,%3").arg(text).arg(p.x()).arg(p.y()); };
+        };
+        BriskenCanvasClickDispatch::Actions a;
+        a.makeFirstResponder = note("first responder");
+        a.closeInfoPopover = note("close popover");
+        a.showAPsInfoOnPoint = at("APs info");
+        a.showNetworksInfoForPoint = at("networks info");
+        a.measureAtPoint = at("measure");
+        a.markChanged = note("changed");
+        a.selectAccessPoint = [this](const QString& bssid) { calls << "select " + bssid; };
+        a.cancelBuildingHeatmap = note("cancel heat map");
+        a.updatePreviewHeatmap = note("preview");
+        a.updateUndoRedoButtons = note("undo buttons");
+        a.rebuildVisualization = note("rebuild heat map");
+        a.setCanvasMode = [this](int mode) { calls << QStringLiteral("mode %1").arg(mode); };
+        a.refreshAfterRoutersChanged = note("refresh");
+        return a;
+    }
+    QStringList calls;
+};
+
+// A survey snapshot of a zone of `pixelsPerMetre`, with one measured point at map pixel (100, 100).
+struct SurveyZone {
+    BriskenSurveyZonePtr zone;
+    std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot;
+};
+
+SurveyZone surveyWithPoint(double pixelsPerMetre)
+{
+    auto zone = bridgetest::makeZone(QStringLiteral("Hall"), 20.0, 20.0);
+    zone->setScale(pixelsPerMetre / 100.0);
+    auto survey = BriskenSurveyZoneSnapshot::create();
+    zone->addSnapshot(survey);
+    zone->setActiveSnapshot(survey);
+    const double metres = 100.0 / pixelsPerMetre;
+    survey->addScanPointToPathWithNum(WSPointWithValue::pointWithXY(metres, metres), 0, false);
+    return {zone, survey};
+}
+
+TEST(CanvasClickDispatchTest, AClickInEditingModeMeasuresUnlessItHitsAPointOrAMeasurementRuns)
+{
+    struct Case {
+        const char* name;
+        double pixelsPerMetre;
+        QPointF click;
+        bool isScanning;
+        bool isRelocating;
+        bool handled;
+        QStringList calls;
+    };
+    const std::vector<Case> cases {
+        {"3 px from a point", 50.0, {103, 100}, false, false, false, {"first responder"}},
+        {"6 px from a point", 50.0, {106, 100}, false, false, true, {"first responder", "measure 106,100"}},
+        {"on the point", 50.0, {100, 100}, false, false, false, {"first responder"}},
+        {"6 px, which is 1 cm", 600.0, {106, 100}, false, false, false, {"first responder"}},
+        {"7 px, over 1 cm", 600.0, {107, 100}, false, false, true, {"first responder", "measure 107,100"}},
+        {"while measuring", 50.0, {160, 100}, true, false, true, {"first responder"}},
+        {"while moving a point", 50.0, {160, 100}, false, true, true, {"first responder"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatchLog log;
+        BriskenCanvasClickDispatch dispatch(log.actions());
+        BriskenCanvasClickDispatch::State state;
+        const auto survey = surveyWithPoint(c.pixelsPerMetre);
+        state.snapshot = survey.snapshot;
+        state.isScanning = c.isScanning;
+        state.isRelocatingPoint = c.isRelocating;
+        EXPECT_EQ(dispatch.pointClicked(state, c.click, false), c.handled);
+        EXPECT_EQ(log.calls, c.calls);
+        if (c.calls.size() > 1) {
+            EXPECT_EQ(dispatch.scanPoint(), c.click);
+        }
+    }
+}
+
+TEST(CanvasClickDispatchTest, AClickOutsideSurveyEditingNeverMeasures)
+{
+    previewtest::FreeZone office({{5.0, 5.0}});
+    struct Case {
+        const char* name;
+        int mode;
+        bool planning;
+        bool popover;
+        bool marker;
+        bool handled;
+        QStringList calls;
+    };
+    const std::vector<Case> cases {
+        {"heat map, popover open", 1, false, true, true, true, {"first responder", "close popover"}},
+        {"heat map, on a marker", 1, true, false, true, true, {"first responder", "APs info 40,30"}},
+        {"heat map, on the plan", 1, false, false, false, true, {"first responder", "networks info 40,30"}},
+        {"another mode", 2, false, false, false, true, {"first responder"}},
+        {"editing a plan", 0, true, false, false, false, {"first responder"}},
+        {"editing a plan, on a marker", 0, true, false, true, false, {"first responder"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatchLog log;
+        BriskenCanvasClickDispatch dispatch(log.actions());
+        BriskenCanvasClickDispatch::State state;
+        state.canvasMode = c.mode;
+        const auto survey = surveyWithPoint(50.0);
+        state.snapshot = c.planning ? std::shared_ptr<BriskenSurveyZoneSnapshot>(office.plan) : survey.snapshot;
+        state.isInfoPopoverShown = c.popover;
+        EXPECT_EQ(dispatch.pointClicked(state, {40, 30}, c.marker), c.handled);
+        EXPECT_EQ(log.calls, c.calls);
+    }
+}
+
+TEST(CanvasClickDispatchTest, AMarkerDragPreviewsOnlyOnAPlanInEditingModeWithThePreviewOn)
+{
+    previewtest::FreeZone office({{5.0, 5.0}});
+    struct Case {
+        const char* name;
+        bool planning;
+        int mode;
+        bool preview;
+        bool maker;
+        QString dragged;
+        QStringList calls;
+    };
+    const std::vector<Case> cases {
+        {"plan, preview on", true, 0, true, false, "0A:BB:CC:00:00:01",
+         {"changed", "select 0A:BB:CC:00:00:01", "preview", "undo buttons"}},
+        {"plan with a heat map", true, 0, true, true, "0A:BB:CC:00:00:01",
+         {"changed", "select 0A:BB:CC:00:00:01", "cancel heat map", "preview", "undo buttons"}},
+        {"plan, preview off", true, 0, false, false, "0A:BB:CC:00:00:01",
+         {"changed", "select 0A:BB:CC:00:00:01", "undo buttons"}},
+        {"plan, heat-map mode", true, 1, true, true, "0A:BB:CC:00:00:01",
+         {"changed", "select 0A:BB:CC:00:00:01", "cancel heat map", "undo buttons"}},
+        {"survey", false, 0, true, true, "0A:BB:CC:00:00:01",
+         {"changed", "select 0A:BB:CC:00:00:01", "undo buttons"}},
+        {"nothing dragged", true, 0, true, true, "", {"changed", "preview", "undo buttons"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatchLog log;
+        BriskenCanvasClickDispatch dispatch(log.actions());
+        BriskenCanvasClickDispatch::State state;
+        state.canvasMode = c.mode;
+        const auto survey = surveyWithPoint(50.0);
+        state.snapshot = c.planning ? std::shared_ptr<BriskenSurveyZoneSnapshot>(office.plan) : survey.snapshot;
+        state.showPreviewHeatmap = c.preview;
+        state.heatmapMakerExists = c.maker;
+        dispatch.apPositionChanged(state, c.dragged);
+        EXPECT_EQ(log.calls, c.calls);
+    }
+}
+
+TEST(CanvasClickDispatchTest, ChangedRadiosRebuildTheHeatMapOrThePreviewAndStampTheSnapshot)
+{
+    previewtest::FreeZone office({{5.0, 5.0}});
+    previewtest::FreeZone empty({});
+    struct Case {
+        const char* name;
+        std::shared_ptr<BriskenPredictiveSnapshot> plan; // none: a survey snapshot
+        int mode;
+        QStringList calls;
+    };
+    const std::vector<Case> cases {
+        {"plan, editing", office.plan, 0, {"preview", "refresh"}},
+        {"plan, heat map", office.plan, 1, {"rebuild heat map", "refresh"}},
+        {"plan left without radios, heat map", empty.plan, 1, {"rebuild heat map", "mode 0", "refresh"}},
+        {"survey, editing", nullptr, 0, {"refresh"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatchLog log;
+        BriskenCanvasClickDispatch dispatch(log.actions());
+        BriskenCanvasClickDispatch::State state;
+        state.canvasMode = c.mode;
+        const auto survey = surveyWithPoint(50.0);
+        state.snapshot = c.plan ? std::shared_ptr<BriskenSurveyZoneSnapshot>(c.plan) : survey.snapshot;
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        state.snapshot->setTimeModified(QDateTime::fromSecsSinceEpoch(0));
+        dispatch.routersChanged(state);
+        EXPECT_EQ(log.calls, c.calls);
+        EXPECT_GT(state.snapshot->timeModified(), before);
+    }
+}
+
+}

@@ -1,0 +1,181 @@
+#include "BriskenAlert.h"
+#include "BriskenVisualization.h"
+#include "TestSupport.h"
+#include "WorkspaceTestSupport.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using workspace_test::addWalk;
+using workspace_test::mappedZone;
+
+namespace {
+
+// Opens a header pop-up by clicking it and clicks the item titled `title` in its menu, as a
+// user does; false when the menu has no such enabled item.
+bool chooseFromPopup(QToolButton* button, const QString& title)
+{
+    QMenu* menu = button->menu();
+    bool chosen = false;
+    std::function<void()> pick = [&] {
+        if (!menu->isVisible()) {
+            QTimer::singleShot(1, menu, pick);
+            return;
+        }
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title && action->isEnabled() && action->isVisible())
+                item = action;
+        }
+        if (item) {
+            chosen = true;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        } else {
+            menu->hide();
+        }
+    };
+    QTimer::singleShot(0, menu, pick);
+    QTest::mouseClick(button, Qt::LeftButton);
+    brisken_test::turnEventsUntil([&] { return !menu->isVisible(); });
+    return chosen;
+}
+
+// A project saved to a real file and read back: two free zones, the first with three walks.
+std::shared_ptr<BriskenSurveyProjectData> officeProjectFromFile()
+{
+    auto project = BriskenSurveyProjectData::create();
+    project->setProjectName(QStringLiteral("Office"));
+    auto floor = mappedZone(QStringLiteral("Floor"));
+    project->addZone(floor);
+    addWalk(floor, QStringLiteral("Morning"), 5, 2.0);
+    addWalk(floor, QStringLiteral("Noon"), 6, 8.0);
+    addWalk(floor, QStringLiteral("Evening"), 4, 14.0);
+    auto annex = mappedZone(QStringLiteral("Annex"));
+    project->addZone(annex);
+    addWalk(annex, QStringLiteral("Annex walk"), 4, 3.0);
+    const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("workspace"))).filePath(QStringLiteral("office.brisku"));
+    EXPECT_TRUE(project->saveProjectToPath(path));
+    auto read = BriskenSurveyProjectData::create();
+    EXPECT_TRUE(read->loadProjectFromFileOnPath(path));
+    return read;
+}
+
+class WorkspaceView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        brisken_test::testHome();
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
+        BriskenAlertPresenter::setShared(alerts);
+        workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
+        workspace->resize(1000, 700);
+        workspace->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get(), brisken_test::eventCeilingMs()));
+    }
+    void TearDown() override { BriskenAlertPresenter::setShared(nullptr); }
+
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
+    std::shared_ptr<BriskenSurveyMainVisualizationView> workspace;
+};
+
+} // namespace
+
+TEST_F(WorkspaceView, ABoundProjectShowsItsPlaceInTheHeaderAndTheHeaderMovesThroughIt)
+{
+    workspace->setProjectData(officeProjectFromFile());
+    ASSERT_NE(workspace->activeZone(), nullptr);
+    EXPECT_EQ(workspace->popupHeaderZoneNames->text(), QStringLiteral("Floor"));
+    EXPECT_EQ(workspace->popupHeaderSnapshots->text(), QStringLiteral("Morning"));
+    EXPECT_FALSE(workspace->viewHeaderBuildings->isVisible());
+    EXPECT_EQ(workspace->visualizationView->activeZone(), workspace->activeZone());
+    EXPECT_TRUE(workspace->visualizationView->mapImage() != nullptr);
+
+    ASSERT_TRUE(chooseFromPopup(workspace->popupHeaderSnapshots, QStringLiteral("Evening")));
+    EXPECT_EQ(workspace->activeSnapshot()->name(), QStringLiteral("Evening"));
+    EXPECT_EQ(workspace->popupHeaderSnapshots->text(), QStringLiteral("Evening"));
+    EXPECT_EQ(workspace->visualizationView->activeSnapshot(), workspace->activeSnapshot());
+
+    ASSERT_TRUE(chooseFromPopup(workspace->popupHeaderZoneNames, QStringLiteral("Annex")));
+    EXPECT_EQ(workspace->activeZone()->name(), QStringLiteral("Annex"));
+    EXPECT_EQ(workspace->popupHeaderSnapshots->text(), QStringLiteral("Annex walk"));
+    ASSERT_TRUE(chooseFromPopup(workspace->popupHeaderZoneNames, QStringLiteral("Floor")));
+    EXPECT_EQ(workspace->popupHeaderSnapshots->text(), QStringLiteral("Evening"));
+
+    // A measured survey snapshot shows its signal map; the speed kinds have no data.
+    EXPECT_EQ(workspace->popupHeaderVisualizations->text(), visualizationNameByIndex(0).value());
+    EXPECT_FALSE(chooseFromPopup(workspace->popupHeaderVisualizations, visualizationNameByIndex(8).value()));
+
+    workspace->setProjectData(nullptr);
+    EXPECT_EQ(workspace->activeZone(), nullptr);
+    EXPECT_TRUE(workspace->isProjectEmpty());
+}
+
+TEST_F(WorkspaceView, MergeSnapshotsFromTheHeaderAddsTheMergedSnapshotAndMarksTheChange)
+{
+    workspace->setProjectData(officeProjectFromFile());
+    QList<QString> offered;
+    QString proposed;
+    workspace->setMergeSheetRunner([&](QWidget*, const QList<BriskenSurveyZoneSnapshotPtr>& snapshots,
+                                       const QString& defaultName, ORBriskenMergeSnapshotsWindowDelagate* delegate) {
+        for (const auto& snapshot : snapshots)
+            offered.append(snapshot->name());
+        proposed = defaultName;
+        EXPECT_EQ(delegate, workspace.get());
+        return std::optional(BriskenSurveyMainVisualizationView::MergeChoice {{snapshots.at(0), snapshots.at(2)},
+                                                                              QStringLiteral("  Whole day  ")});
+    });
+    std::vector<bool> changes;
+    workspace->setChangesObserver([&](bool changed) { changes.push_back(changed); });
+
+    ASSERT_TRUE(chooseFromPopup(workspace->popupHeaderSnapshots, QStringLiteral("Merge Snapshots")));
+    EXPECT_EQ(offered, QList<QString>({QStringLiteral("Morning"), QStringLiteral("Noon"), QStringLiteral("Evening")}));
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("#4 ")) && proposed.endsWith(QStringLiteral(" (merged)"))) << qPrintable(proposed);
+    const auto merged = workspace->activeSnapshot();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->name(), QStringLiteral("Whole day"));
+    EXPECT_EQ(merged->pathsCount(), 2u);
+    EXPECT_EQ(merged->pointsCount(), 9u);
+    EXPECT_EQ(workspace->activeZone()->snapshots().size(), 4);
+    EXPECT_EQ(workspace->popupHeaderSnapshots->text(), QStringLiteral("Whole day"));
+    EXPECT_TRUE(workspace->isSurveyHasChanges());
+    EXPECT_EQ(changes, std::vector<bool>({true}));
+}
+
+TEST_F(WorkspaceView, AClickOnThePlanReachesTheClickHandlerAtItsMapPointAndAPanDoesNot)
+{
+    workspace->setProjectData(officeProjectFromFile());
+    std::vector<QPointF> clicks;
+    workspace->setPointClickHandler([&](const QPointF& plan) { clicks.push_back(plan); });
+    auto* canvas = workspace->visualizationView;
+    const QPointF planTarget(500, 300);
+    const QPoint at = (canvas->viewPointFromPlanPoint(planTarget) - canvas->scrollOffset()).toPoint();
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_LT(QLineF(clicks[0], planTarget).length(), 2.0 / canvas->zoomScale() + 1.0);
+
+    // A click on a measured point belongs to that point: no second point is stacked on it.
+    const QPointF measured = canvas->planPointFromDataPoint(workspace->activeSnapshot()->dataPointAtIndexForPathNum(0, 0)->point());
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {},
+                      (canvas->viewPointFromPlanPoint(measured) - canvas->scrollOffset()).toPoint());
+    EXPECT_EQ(clicks.size(), 1u);
+
+    // Beside the map nothing is measured.
+    const QPoint beside = (canvas->viewPointFromPlanPoint(QPointF(-15, 300)) - canvas->scrollOffset()).toPoint();
+    ASSERT_GE(beside.x(), 0);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, beside);
+    EXPECT_EQ(clicks.size(), 1u);
+    // A press dragged across the plan pans it and is no click.
+    QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(canvas->viewport(), at + QPoint(step * 10, step * 6));
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, at + QPoint(60, 36));
+    EXPECT_EQ(clicks.size(), 1u);
+}
