@@ -20,6 +20,8 @@
 #include "BriskenWorkQueue.h"
 
 #include "controls/ORScrollableTextField.h"
+#include "support/BriskenShellDelegate.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
 #include "mapcanvas/ORBriskenMapView.h"
 #include "mapcanvas/ORBriskenZoneView.h"
 
@@ -127,7 +129,11 @@ void BriskenProjectLifeCycle::buildViews()
     // The open project: the empty-project screen, or its active zone.
     projectPage_ = new QStackedWidget(stack_);
     empty_ = new OREmptyProjectMainView(projectPage_);
-    empty_->setOnAddZoneBlock([this] { addNewZoneToBuilding(); });
+    empty_->setOnAddZoneBlock([this] {
+        if (workspace_)
+            workspace_->cancelScanning();
+        addNewZone();
+    });
     empty_->setOnAddBuildingBlock([this] {
         if (!project_)
             return;
@@ -147,6 +153,70 @@ void BriskenProjectLifeCycle::buildViews()
     projectPage_->addWidget(zoneView_);
     stack_->addWidget(projectPage_);
     stack_->setCurrentIndex(StartPage);
+}
+
+void BriskenProjectLifeCycle::setShellDelegate(BriskenShellDelegate* delegate)
+{
+    shellDelegate_ = delegate;
+    if (!delegate)
+        return;
+    if (!shell_.resetToolbarItemsToCurrentMode)
+        shell_.resetToolbarItemsToCurrentMode = [delegate] { delegate->resetToolbarItemsToCurrentMode(); };
+    if (!shell_.updateFileMenu)
+        shell_.updateFileMenu = [delegate] { delegate->updateFileMenu(); };
+    if (!shell_.setToolbarTitle)
+        shell_.setToolbarTitle = [delegate](const QString& title) { delegate->setToolbarTitle(title); };
+    if (!shell_.switchToMode)
+        shell_.switchToMode = [delegate](quint64 mode) { delegate->showProjectMode(mode == 2); };
+    if (!shell_.setZoneWallsEdited)
+        shell_.setZoneWallsEdited = [delegate](bool edited) { delegate->setZoneWallsEdited(edited); };
+    if (!shell_.setDocumentEdited)
+        shell_.setDocumentEdited = [this](bool edited) {
+            if (QWidget* window = parentWindow())
+                window->setWindowModified(edited);
+        };
+}
+
+void BriskenProjectLifeCycle::setWorkspace(BriskenSurveyMainVisualizationView* workspace)
+{
+    workspace_ = workspace;
+    if (!workspace)
+        return;
+    projectPage_->addWidget(workspace);
+    workspace->setVisualizationDelegate(this);
+    workspace->setChangesObserver([this](bool changed) {
+        if (changed_ != changed)
+            applyChanges(changed);
+    });
+}
+
+void BriskenProjectLifeCycle::viewModeChanged(quint64 mode)
+{
+    if (!project_)
+        return;
+    if (mode == 0)
+        setSurveyMode(ModeWorkspace);
+    else if (mode == 1)
+        setSurveyMode(ModeHeatMaps);
+}
+
+bool BriskenProjectLifeCycle::isSampleSurvey(const QString& path)
+{
+    return BriskenSurveyProjectData::isSampleProjectPath(path);
+}
+
+void BriskenProjectLifeCycle::projectNameChanged(const QString& name)
+{
+    if (shell_.setToolbarTitle)
+        shell_.setToolbarTitle(name);
+}
+
+void BriskenProjectLifeCycle::projectEmptyStateChanged(bool empty)
+{
+    if (shellDelegate_)
+        shellDelegate_->setToolbarProjectActionsHidden(empty);
+    if (surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps)
+        showProjectContent();
 }
 
 QWidget* BriskenProjectLifeCycle::parentWindow() const
@@ -243,7 +313,9 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
     case ModeHeatMaps: {
         // Heat maps only when the active snapshot can make one.
         BriskenSurveyZoneSnapshotPtr snapshot;
-        if (project_)
+        if (workspace_ && project_ && workspace_->projectData() == project_)
+            snapshot = workspace_->activeSnapshot();
+        else if (project_)
             if (auto zone = project_->activeZone())
                 snapshot = zone->activeSnapshot();
         if (!snapshot || !snapshot->canCalculate())
@@ -274,6 +346,10 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
 
 void BriskenProjectLifeCycle::showProjectContent()
 {
+    if (workspace_ && project_ && workspace_->projectData() != project_) {
+        workspace_->setProjectData(project_);
+        workspace_->selectZoneWithName(project_->activeZone() ? project_->activeZone()->name() : QString());
+    }
     if (!project_ || project_->allZones().isEmpty()) {
         empty_->setIsPlanning(kindOf(project_) == 1);
         projectPage_->setCurrentWidget(empty_);
@@ -286,6 +362,12 @@ void BriskenProjectLifeCycle::showProjectContent()
     if (!zone)
         zone = project_->allZones().first();
     project_->setActiveZone(zone);
+    if (workspace_) {
+        workspace_->updateProjectData();
+        workspace_->selectZoneWithName(zone->name());
+        projectPage_->setCurrentWidget(workspace_);
+        return;
+    }
     zoneView_->setRulerUnits(metric_);
     zoneView_->setActiveZone(zone);
     projectPage_->setCurrentWidget(zoneView_);
@@ -302,10 +384,22 @@ void BriskenProjectLifeCycle::setMetric(bool metric)
 
 void BriskenProjectLifeCycle::setIsSurveyHasChanges(bool changed)
 {
-    if (changed && (!project_ || isCurrentProjectSampleSurvey())) {
-        changed_ = false;
+    if (changed && (!project_ || isCurrentProjectSampleSurvey()))
+        changed = false;
+    // The workspace keeps the flag when there is one; its observer brings the change back here.
+    if (workspace_ && workspace_->projectData() == project_ && project_) {
+        workspace_->setIsSurveyHasChanges(changed);
+        if (changed_ != changed)
+            applyChanges(changed);
         return;
     }
+    applyChanges(changed);
+}
+
+void BriskenProjectLifeCycle::applyChanges(bool changed)
+{
+    if (changed && (!project_ || isCurrentProjectSampleSurvey()))
+        changed = false;
     changed_ = changed;
     if (changed) {
         project_->setTimeModified(QDateTime::currentDateTimeUtc());
@@ -472,8 +566,16 @@ void BriskenProjectLifeCycle::closeSurveyWithCompletionHandler(std::function<voi
             completion(true);
         return;
     }
+    if (workspace_) {
+        workspace_->cancelScanning();
+        if (!workspace_->canCloseCurrentZone()) {
+            if (completion)
+                completion(false);
+            return;
+        }
+    }
     waiters_.push_back(std::move(completion));
-    if (!changed_) {
+    if (!isSurveyHasChanges()) {
         if (!closeWizard()) {
             completeWaiters(false);
             return;
@@ -522,6 +624,10 @@ void BriskenProjectLifeCycle::finishClose()
     wizard_->setProject(nullptr);
     zoneView_->setActiveZone(nullptr);
     project_.reset();
+    if (workspace_) {
+        workspace_->setProjectData(nullptr);
+        workspace_->setIsSurveyHasChanges(false);
+    }
     changed_ = false;
     autosave_.stop();
     QMetaObject::invokeMethod(this, [this] {
@@ -540,6 +646,8 @@ void BriskenProjectLifeCycle::updateLastOpenedSurveyProject()
 {
     if (!project_)
         return;
+    if (workspace_ && workspace_->projectData() == project_ && workspace_->activeZone())
+        project_->setActiveZone(workspace_->activeZone());
     project_->setLastOpenedDate(QDateTime::currentDateTime());
     const QString path = project_->projectPath();
     if (!path.isEmpty() && !isCurrentProjectSampleSurvey() && QFileInfo::exists(path))
@@ -569,9 +677,16 @@ void BriskenProjectLifeCycle::cancelEditZone()
     wizard_->dropZone();
 }
 
-void BriskenProjectLifeCycle::addNewZoneToBuilding(const QString& buildingName)
+void BriskenProjectLifeCycle::addNewZoneToBuilding(const BriskenSurveyBuildingPtr& building)
+{
+    addNewZone(building);
+}
+
+void BriskenProjectLifeCycle::addNewZone(const BriskenSurveyBuildingPtr& building)
 {
     if (!project_)
+        return;
+    if (workspace_ && !workspace_->canCloseCurrentZone())
         return;
     const QStringList names = project_->zonesNames();
     const QString defaultName = uniqueNameForNameWithNamesArray(localized("DEFAULT_ZONE_NAME", "Zone"), names, true, false);
@@ -584,7 +699,7 @@ void BriskenProjectLifeCycle::addNewZoneToBuilding(const QString& buildingName)
     auto* sheet = ORBriskenAreaCreationWindow::areaCreationSheetWindow(isNameUsed(defaultName, names, true) ? validator(defaultName) : defaultName,
                                                                       metric_, planning, validator, parentWindow());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto accepted = [this, sheet, buildingName] {
+    auto accepted = [this, sheet, building] {
         BriskenNewZoneRequest request;
         request.name = sheet->areaName();
         request.description = sheet->areaDescription();
@@ -603,10 +718,9 @@ void BriskenProjectLifeCycle::addNewZoneToBuilding(const QString& buildingName)
             }
             setSurveyMode(ModeNewZone);
         }
-        if (!buildingName.isEmpty())
-            if (auto building = project_->buildingWithName(buildingName))
-                if (auto zone = wizard_->zone())
-                    building->addZone(zone);
+        if (building)
+            if (auto zone = wizard_->zone())
+                building->addZone(zone);
     };
     if (runZoneSheet) {
         if (runZoneSheet(sheet))
@@ -621,7 +735,7 @@ void BriskenProjectLifeCycle::addNewZoneToBuilding(const QString& buildingName)
     sheet->open();
 }
 
-void BriskenProjectLifeCycle::editZone(const std::shared_ptr<BriskenSurveyZone>& zone)
+void BriskenProjectLifeCycle::editZone(const BriskenSurveyZonePtr& zone)
 {
     if (!zone)
         return;
@@ -639,6 +753,7 @@ bool BriskenProjectLifeCycle::canSaveSurvey() const
         return false;
     switch (surveyMode_) {
     case ModeWorkspace:
+        return !(workspace_ && workspace_->isScanning());
     case ModeHeatMaps:
         return true;
     case ModeNewZone:
@@ -699,6 +814,8 @@ void BriskenProjectLifeCycle::saveProject(std::function<void(bool)> done)
 void BriskenProjectLifeCycle::saveCurrentProject()
 {
     if (!project_ || saving_)
+        return;
+    if (workspace_ && !workspace_->canCloseCurrentZone())
         return;
     if (surveyMode_ == ModeEditZone)
         if (auto zone = wizard_->zone())
@@ -813,7 +930,8 @@ bool BriskenProjectLifeCycle::exportZoneMap(const std::shared_ptr<BriskenSurveyZ
 void BriskenProjectLifeCycle::exportCurrentZoneMap()
 {
     if (surveyMode_ == ModeStart || surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps) {
-        exportZoneMap(project_ ? project_->activeZone() : nullptr, true);
+        auto zone = workspace_ && workspace_->activeZone() ? workspace_->activeZone() : (project_ ? project_->activeZone() : nullptr);
+        exportZoneMap(zone, true);
         return;
     }
     if (wizard_->step() == BriskenNewZoneWizard::StepDraw && wizard_->mapType() == 1) {

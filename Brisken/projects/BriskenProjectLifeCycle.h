@@ -3,6 +3,7 @@
 #include "ORBriskenProjectListView.h"
 
 #include "support/BriskenProjectsHost.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +19,7 @@ class BriskenSurveyZone;
 class BriskenWorkQueue;
 class ORBriskenZoneView;
 class OREmptyProjectMainView;
-class ORNameDescriptionWindow;
+#include "ORNameSheets.h"
 class QLabel;
 class QStackedWidget;
 
@@ -27,7 +28,8 @@ class QStackedWidget;
 // (start screen, new zone, zone editing, the project, its heat maps) as pages of one stack.
 class BriskenProjectLifeCycle : public QObject,
                                 public BriskenProjectsHost,
-                                public ORBriskenProjectListViewDelegate {
+                                public ORBriskenProjectListViewDelegate,
+                                public BriskenSurveyMainVisualizationViewDelegate {
     Q_OBJECT
 public:
     enum Mode : quint64 { ModeStart = 0, ModeNewZone = 2, ModeEditZone = 3, ModeWorkspace = 4, ModeHeatMaps = 5 };
@@ -51,6 +53,11 @@ public:
     BriskenProjectLifeCycle();
     ~BriskenProjectLifeCycle() override;
     void setShell(Shell shell) { shell_ = std::move(shell); }
+    // The application delegate's way back: fills what setShell left empty.
+    void setShellDelegate(BriskenShellDelegate* delegate) override;
+    // The workspace that open projects show in (it stays its owner's).
+    void setWorkspace(BriskenSurveyMainVisualizationView* workspace);
+    BriskenSurveyMainVisualizationView* workspace() const { return workspace_; }
 
     // ---- BriskenProjectsHost
     quint64 surveyMode() const override { return surveyMode_; }
@@ -81,6 +88,15 @@ public:
     // ---- the start screen's requests
     void openProjectAtPath(const QString& path) override;
 
+    // ---- the workspace's requests
+    void viewModeChanged(quint64 mode) override;
+    void editZone(const BriskenSurveyZonePtr& zone) override;
+    void addNewZoneToBuilding(const BriskenSurveyBuildingPtr& building) override;
+    bool isSampleSurvey(const QString& path) override;
+    QString uniqeProjectNameForName(const QString& name, const QString& savedName) override;
+    void projectNameChanged(const QString& name) override;
+    void projectEmptyStateChanged(bool empty) override;
+
     // ---- the open project
     std::shared_ptr<BriskenSurveyProjectData> currentProject() const { return project_; }
     // Closes what is open, then shows an already loaded project; the completion says whether it
@@ -88,12 +104,8 @@ public:
     void openProject(std::shared_ptr<BriskenSurveyProjectData> project, std::function<void(bool)> done = {});
     bool isSurveyHasChanges() const { return changed_; }
     void setIsSurveyHasChanges(bool changed);
-    // A rename of the open project: the unique form of the name is offered and stored only when
-    // the user takes it; the name kept is answered (none without a project).
-    QString uniqeProjectNameForName(const QString& name, const QString& savedName);
-    // Opens the zone sheet and, once accepted, the wizard.
-    void addNewZoneToBuilding(const QString& buildingName = QString());
-    void editZone(const std::shared_ptr<BriskenSurveyZone>& zone);
+    // Opens the zone sheet and, once accepted, the wizard (the zone then joins the building).
+    void addNewZone(const BriskenSurveyBuildingPtr& building = nullptr);
     bool isMetric() const { return metric_; }
     void setMetric(bool metric);
 
@@ -127,10 +139,14 @@ private:
     QWidget* parentWindow() const;
     bool planningMode() const;
     void armAutosave();
+    // What a change of the flag sets off: the modified date, the window's mark, the autosave.
+    void applyChanges(bool changed);
     bool exportZoneMap(const std::shared_ptr<BriskenSurveyZone>& zone, bool withWalls);
 
     Shell shell_;
     std::shared_ptr<BriskenSurveyProjectData> project_;
+    QPointer<BriskenSurveyMainVisualizationView> workspace_;
+    BriskenShellDelegate* shellDelegate_ = nullptr;
     quint64 surveyMode_ = ModeStart;
     bool changed_ = false;
     bool metric_ = true;

@@ -235,7 +235,7 @@ TEST_F(LifeCycleTest, ModesFallBackAndTheWizardZoneFollowsTheMode)
         sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
         return true;
     };
-    life->addNewZoneToBuilding();
+    life->addNewZone();
     EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeNewZone));
     ASSERT_TRUE(life->wizard()->zone());
     const int resets = toolbarResets;
@@ -253,7 +253,7 @@ TEST_F(LifeCycleTest, AbandoningTheWizardAsksAndRemovesTheZone)
         sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
         return true;
     };
-    life->addNewZoneToBuilding();
+    life->addNewZone();
     life->wizard()->onButtonNewZoneMapContinue();
     ASSERT_EQ(project->allZones().size(), 2);
     alerts->pushAnswer(1); // Cancel
@@ -333,7 +333,7 @@ TEST_F(LifeCycleTest, SaveIsAllowedByMode)
         sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
         return true;
     };
-    life->addNewZoneToBuilding();
+    life->addNewZone();
     EXPECT_FALSE(life->canSaveSurvey()); // the drawing step
     // A sample project is never saved.
     life->setSurveyMode(BriskenProjectLifeCycle::ModeWorkspace);
