@@ -1,5 +1,6 @@
 #include "BriskenProjectLifeCycle.h"
 
+#include "BriskenCatalogueReconciliation.h"
 #include "BriskenNewZoneWizard.h"
 #include "BriskenZoneSizing.h"
 #include "ORBriskenAreaCreationWindow.h"
@@ -531,8 +532,12 @@ void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectDa
             return;
         }
         bool markChanged = false;
-        if (auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project))
-            markChanged = plan->validatePredictiveRouters();
+        if (auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project)) {
+            markChanged = BriskenCatalogueReconciliation::reconcile(
+                *plan, shellDelegate_ ? shellDelegate_->shellWallMaterials() : nullptr,
+                shellDelegate_ ? shellDelegate_->shellRouterModels() : nullptr,
+                &BriskenCatalogueReconciliation::askUpdateWallMaterials);
+        }
         if (shell_.switchToMode)
             shell_.switchToMode(project->isPredictiveProject() ? 2 : 1);
         project->setLastOpenedDate(QDateTime::currentDateTime());
