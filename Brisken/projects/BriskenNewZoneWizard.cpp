@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,10 +77,16 @@ QFrame* rule(QWidget* parent)
     return line;
 }
 
+constexpr int kDecodeLimitMb = 1024;
+
 // The map of a file, off the GUI thread: a PDF's first page, else the picture, brought within
 // the pixel budget and decoded here so the first paint does not decode it.
 std::shared_ptr<BriskenMapImage> mapImageFromFilePath(const QString& path)
 {
+    // Scanned plans are often far above Qt's default 128 MB decoding limit (8000 x 6000 pixels
+    // already are); they are brought within the pixel budget after decoding, so allow up to 1 GB.
+    if (QImageReader::allocationLimit() < kDecodeLimitMb)
+        QImageReader::setAllocationLimit(kDecodeLimitMb);
     BriskenMapImage::Ptr image;
     if (QFileInfo(path).suffix().toLower() == QStringLiteral("pdf"))
         image = imageFromPdfWithPageNumber(path, 0);

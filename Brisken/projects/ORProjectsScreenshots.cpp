@@ -2,6 +2,7 @@
 #include "BriskenNewZoneWizard.h"
 #include "ORBriskenAreaCreationWindow.h"
 #include "OREmptyProjectMainView.h"
+#include "controls/ORScrollableTextField.h"
 #include "mapcanvas/ORBriskenMapView.h"
 #include "BriskenMapImage.h"
 #include "BriskenSurveyProjectData.h"

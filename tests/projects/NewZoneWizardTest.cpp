@@ -1,6 +1,7 @@
 #include "ProjectsTestSupport.h"
 
 #include "BriskenAlert.h"
+#include "BriskenMapImageValidation.h"
 #include "BriskenWall.h"
 #include "BriskenWallPoint.h"
 #include "controls/ORSegmentedControl.h"
@@ -114,6 +115,17 @@ TEST_F(NewZoneWizardTest, MapFileIsCalibratedThenMeasuredAndAdded)
     EXPECT_EQ(survey->allZones().size(), 1);
     EXPECT_EQ(wizard->zone()->snapshots().size(), 1);
     EXPECT_FALSE(wizard->zone()->mapGuid().isEmpty());
+}
+
+TEST_F(NewZoneWizardTest, ALargeScanIsDecodedAndBroughtWithinTheBudget)
+{
+    // 6000 x 6000 pixels pass the image library's default decoding limit.
+    wizard->setProject(survey);
+    ASSERT_TRUE(startFromFile(picture(6000, 6000, QStringLiteral("scan.png"))));
+    const QSize pixels = wizard->zone()->mapImage()->pixelSize();
+    EXPECT_LE(double(pixels.width()) * pixels.height(), kBriskenMapPixelBudget);
+    EXPECT_NEAR(pixels.width(), 3464, 2);
+    EXPECT_DOUBLE_EQ(wizard->mapView()->pixelsPerMeter(), 100.0);
 }
 
 TEST_F(NewZoneWizardTest, AnImpossibleCalibrationStaysOnTheStep)
