@@ -1,6 +1,9 @@
 #include "ProjectsTestSupport.h"
 
 #include "BriskenAlert.h"
+#include "BriskenWall.h"
+#include "BriskenWallPoint.h"
+#include "mapcanvas/ORBriskenMapView.h"
 #include "projects/BriskenNewZoneWizard.h"
 #include "projects/BriskenProjectLifeCycle.h"
 #include "projects/ORBriskenAreaCreationWindow.h"
@@ -346,6 +349,57 @@ TEST_F(LifeCycleTest, SaveIsAllowedByMode)
     EXPECT_FALSE(life->canSaveSurvey());
     life->setIsSurveyHasChanges(true);
     EXPECT_FALSE(life->isSurveyHasChanges());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LifeCycleTest, ANonMetricLocaleStartsInFeet)
+{
+    struct Case {
+        QLocale locale;
+        bool metric;
+    };
+    const QLocale before;
+    const Case cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), false}, {QLocale(QLocale::German, QLocale::Germany), true}};
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        BriskenProjectLifeCycle fresh;
+        EXPECT_EQ(fresh.isMetric(), c.metric) << c.locale.name().toStdString();
+        EXPECT_EQ(fresh.wizard()->isMetric(), c.metric);
+        EXPECT_EQ(fresh.wizard()->mapView()->isMetrics(), c.metric);
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(LifeCycleTest, ZoneEditingCancelRestoresTheWalls)
+{
+    auto planning = planning_test::makeProject();
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Level 1"));
+    zone->setMapImage(solidMap(400, 300, Qt::white));
+    zone->setScale(0.5);
+    auto wall = BriskenWall::create();
+    wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(1, 1)));
+    wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(4, 1)));
+    zone->setWalls(BriskenSurveyZone::WallList {wall});
+    planning->addZone(zone);
+    life->openProject(planning);
+    life->editZone(zone);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeEditZone));
+    EXPECT_EQ(life->wizard()->step(), BriskenNewZoneWizard::StepWalls);
+    EXPECT_FALSE(life->wizard()->buttonWallsPrevious()->isVisible());
+    EXPECT_TRUE(life->canSaveSurvey());
+    zone->setWalls(BriskenSurveyZone::WallList {});
+    life->cancelEditZone();
+    ASSERT_TRUE(zone->walls());
+    EXPECT_EQ(zone->walls()->size(), 1);
+    EXPECT_FALSE(life->wizard()->zone());
+    // Leaving editing by any route drops the wizard's zone.
+    life->editZone(zone);
+    life->setSurveyMode(BriskenProjectLifeCycle::ModeWorkspace);
+    EXPECT_FALSE(life->wizard()->zone());
 }
 
 } // namespace
