@@ -69,6 +69,17 @@ QLabel* textLabel(const QString& text, QWidget* parent, bool secondary = false)
     return l;
 }
 
+// A sidebar page: its title and explanation over a column with room around it.
+QVBoxLayout* stepPage(QWidget* page, const QString& title, const QString& explanation)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    column->addWidget(titleLabel(title, page));
+    column->addWidget(textLabel(explanation, page, true));
+    return column;
+}
+
 QFrame* rule(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -253,18 +264,13 @@ void BriskenNewZoneWizard::buildSidebar()
 QWidget* BriskenNewZoneWizard::buildDrawPage()
 {
     auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
-    column->addWidget(titleLabel(localized("NEW_ZONE_WIZARD_DRAW_TITLE", "Draw map"), page));
-    column->addWidget(textLabel(
-        localized("NEW_ZONE_WIZARD_DRAW_DESCRIPTION",
+    QVBoxLayout* column = stepPage(page, localized("NEW_ZONE_WIZARD_DRAW_TITLE", "Draw map"),
+                                   localized("NEW_ZONE_WIZARD_DRAW_DESCRIPTION",
                   "The drawing tools are right beneath your canvas. Use them to sketch a map of your surveyed space. Brisken "
                   "allows you to have your surveyed site divided into zones (useful for larger projects).\n\nZones can be "
                   "floors or different sections of your surveyed area. Zones may contain one or more \"survey snapshots\". "
                   "The latter are useful when you want to survey the same zone more than once, relocating or reconfiguring "
-                  "your WiFi equipment, comparing your signal levels with or without staff present."),
-        page, true));
+                  "your WiFi equipment, comparing your signal levels with or without staff present."));
     column->addStretch(1);
     drawContinue_ = new QPushButton(localized("NEW_ZONE_WIZARD_CONTINUE_BUTTON_TITLE", "Continue"), page);
     drawContinue_->setDefault(true);
@@ -276,15 +282,11 @@ QWidget* BriskenNewZoneWizard::buildDrawPage()
 QWidget* BriskenNewZoneWizard::buildCalibrationPage()
 {
     auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
-    column->addWidget(titleLabel(localized("NEW_ZONE_WIZARD_CALIBRATION_TITLE", "Calibration"), page));
-    column->addWidget(textLabel(localized("NEW_ZONE_WIZARD_CALIBRATION_HOWTO",
+    QVBoxLayout* column = stepPage(page, localized("NEW_ZONE_WIZARD_CALIBRATION_TITLE", "Calibration"),
+                                   localized("NEW_ZONE_WIZARD_CALIBRATION_HOWTO",
                                           "Mark a length you know on the map (a wall, a door, a corridor) or a rectangle "
                                           "whose area you know, then type its size. Everything measured on this zone "
-                                          "takes its scale from it."),
-                                page, true));
+                                          "takes its scale from it."));
     column->addWidget(rule(page));
     column->addWidget(textLabel(localized("Survey_Text_CalibrationTools", "Measure"), page));
     auto* radios = new QHBoxLayout;
@@ -359,14 +361,10 @@ QWidget* BriskenNewZoneWizard::buildWallsPage()
 QWidget* BriskenNewZoneWizard::buildPointsPage()
 {
     auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
-    column->addWidget(titleLabel(localized("NEW_ZONE_WIZARD_DATAPOINT_TITLE", "Datapoint"), page));
-    column->addWidget(textLabel(localized("NEW_ZONE_WIZARD_DATAPOINT_HOWTO",
+    QVBoxLayout* column = stepPage(page, localized("NEW_ZONE_WIZARD_DATAPOINT_TITLE", "Datapoint"),
+                                   localized("NEW_ZONE_WIZARD_DATAPOINT_HOWTO",
                                           "Each measurement stands for the area around it. Choose the size that suits the "
-                                          "space: small for rooms behind walls, large for open and outdoor areas."),
-                                page, true));
+                                          "space: small for rooms behind walls, large for open and outdoor areas."));
     column->addWidget(rule(page));
     column->addWidget(textLabel(localized("NEW_ZONE_WIZARD_DATAPOINT_POINT_RADIUS_TITLE", "Point radius (depth)"), page));
     slider_ = new QSlider(Qt::Horizontal, page);

@@ -22,114 +22,99 @@ QLabel* plainLabel(QWidget* parent, Qt::Alignment alignment)
     return l;
 }
 
-// Title above, the form in the middle, Cancel and the affirmative button at the bottom right.
-QGridLayout* sheetFrame(QDialog* sheet, QLabel*& title, QPushButton*& apply, QPushButton*& cancel)
+} // namespace
+
+ORNameSheet::ORNameSheet(QWidget* parent)
+    : QDialog(parent)
 {
-    sheet->setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    sheet->setWindowModality(Qt::WindowModal);
-    auto* column = new QVBoxLayout(sheet);
+    setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowModality(Qt::WindowModal);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 14);
     column->setSpacing(14);
-    title = plainLabel(sheet, Qt::AlignCenter);
-    QFont f = title->font();
+    title_ = plainLabel(this, Qt::AlignCenter);
+    QFont f = title_->font();
     f.setBold(true);
-    title->setFont(f);
-    column->addWidget(title);
-    auto* form = new QGridLayout;
-    form->setHorizontalSpacing(8);
-    form->setVerticalSpacing(10);
-    column->addLayout(form);
+    title_->setFont(f);
+    column->addWidget(title_);
+    form_ = new QGridLayout;
+    form_->setHorizontalSpacing(8);
+    form_->setVerticalSpacing(10);
+    nameLabel_ = plainLabel(this, Qt::AlignRight | Qt::AlignVCenter);
+    name_ = new QLineEdit(this);
+    name_->setMinimumWidth(240);
+    form_->addWidget(nameLabel_, 0, 0);
+    form_->addWidget(name_, 0, 1);
+    column->addLayout(form_);
     column->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel = new ORButton(localized("Reporter_Button_Cancel", "Cancel"), sheet);
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    cancel->setAutoDefault(false);
-    apply = new ORButton(QString(), sheet);
-    apply->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(apply);
+    cancel_ = new ORButton(localized("Reporter_Button_Cancel", "Cancel"), this);
+    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancel_->setAutoDefault(false);
+    apply_ = new ORButton(QString(), this);
+    apply_->setDefault(true);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(apply_);
     column->addLayout(buttons);
-    return form;
+    connect(apply_, &QPushButton::clicked, this, [this] { onButtonApply(); });
+    connect(cancel_, &QPushButton::clicked, this, &ORNameSheet::onButtonCancel);
 }
 
-} // namespace
+void ORNameSheet::onButtonCancel()
+{
+    if (isVisible())
+        done(0);
+}
 
 ORNameDescriptionWindow::ORNameDescriptionWindow(QWidget* parent)
-    : QDialog(parent)
+    : ORNameSheet(parent)
 {
     setObjectName(QStringLiteral("ORNameDescriptionWindow"));
-    QGridLayout* form = sheetFrame(this, title_, apply_, cancel_);
-    nameLabel_ = plainLabel(this, Qt::AlignRight | Qt::AlignVCenter);
-    name_ = new QLineEdit(this);
-    name_->setMinimumWidth(260);
     descriptionLabel_ = plainLabel(this, Qt::AlignRight | Qt::AlignTop);
     description_ = new ORScrollableTextField(this);
     description_->setFixedHeight(72);
-    form->addWidget(nameLabel_, 0, 0);
-    form->addWidget(name_, 0, 1);
-    form->addWidget(descriptionLabel_, 1, 0);
-    form->addWidget(description_, 1, 1);
-    apply_->setText(localized("Button_Create", "Create"));
-    connect(apply_, &QPushButton::clicked, this, &ORNameDescriptionWindow::onButtonApply);
-    connect(cancel_, &QPushButton::clicked, this, &ORNameDescriptionWindow::onButtonCancel);
+    form()->addWidget(descriptionLabel_, 1, 0);
+    form()->addWidget(description_, 1, 1);
+    buttonApply()->setText(localized("Button_Create", "Create"));
     setMinimumWidth(420);
 }
 
 void ORNameDescriptionWindow::onButtonApply()
 {
-    const QString name = name_->text().trimmed();
+    const QString name = textFieldName()->text().trimmed();
     if (name.isEmpty()) {
         if (!defaultName_.isEmpty())
-            name_->setText(defaultName_);
+            textFieldName()->setText(defaultName_);
         return;
     }
     if (isVisible())
         done(1);
 }
 
-void ORNameDescriptionWindow::onButtonCancel()
-{
-    if (isVisible())
-        done(0);
-}
-
 OREnterNameWindow::OREnterNameWindow(QWidget* parent)
-    : QDialog(parent)
+    : ORNameSheet(parent)
 {
     setObjectName(QStringLiteral("OREnterNameWindow"));
-    QGridLayout* form = sheetFrame(this, title_, apply_, cancel_);
-    nameLabel_ = plainLabel(this, Qt::AlignRight | Qt::AlignVCenter);
-    name_ = new QLineEdit(this);
-    name_->setMinimumWidth(240);
-    form->addWidget(nameLabel_, 0, 0);
-    form->addWidget(name_, 0, 1);
-    title_->setText(localized("NEW_PRESET_CREATE_TITLE", "Enter new custom model name"));
-    nameLabel_->setText(localized("SurveyDetails_Text_ProjectName", "Name:"));
-    apply_->setText(localized("NEW_PRESET_CREATE_BUTTON_TITLE", "Save"));
+    labelTitle()->setText(localized("NEW_PRESET_CREATE_TITLE", "Enter new custom model name"));
+    labelName()->setText(localized("SurveyDetails_Text_ProjectName", "Name:"));
+    buttonApply()->setText(localized("NEW_PRESET_CREATE_BUTTON_TITLE", "Save"));
     auto formatter = std::make_shared<ORStringFormatter>();
     formatter->setLengthLimit(32);
-    ORTextFormatter::attach(formatter, name_);
-    apply_->setEnabled(false);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { apply_->setEnabled(!text.trimmed().isEmpty()); });
-    connect(apply_, &QPushButton::clicked, this, &OREnterNameWindow::onButtonApply);
-    connect(cancel_, &QPushButton::clicked, this, &OREnterNameWindow::onButtonCancel);
+    ORTextFormatter::attach(formatter, textFieldName());
+    buttonApply()->setEnabled(false);
+    connect(textFieldName(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { buttonApply()->setEnabled(!text.trimmed().isEmpty()); });
 }
 
 void OREnterNameWindow::setName(const QString& name)
 {
-    name_->setText(name);
-    apply_->setEnabled(!name.isEmpty());
+    textFieldName()->setText(name);
+    buttonApply()->setEnabled(!name.isEmpty());
 }
 
 void OREnterNameWindow::onButtonApply()
 {
-    if (!name_->text().isEmpty() && isVisible())
+    if (!textFieldName()->text().isEmpty() && isVisible())
         done(1);
-}
-
-void OREnterNameWindow::onButtonCancel()
-{
-    if (isVisible())
-        done(0);
 }
