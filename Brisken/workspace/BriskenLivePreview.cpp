@@ -82,6 +82,8 @@ BriskenLivePreview::Outcome BriskenLivePreview::updatePreviewHeatmap(const State
     // The copies are made here, on the thread that owns the live plan; the job sees only them.
     auto signature = BriskenPreviewPlan::signatureOf(planning, state.wallMaterials);
     if (!plan_ || !(plan_->signature() == signature)) {
+        // The old copy's engine context can be large; it is freed on the worker, not here.
+        runner_.retire(std::move(plan_));
         plan_ = BriskenPreviewPlan::copyOf(planning, std::move(signature));
         ++planCopies_;
     }

@@ -33,12 +33,29 @@ quint64 BriskenPreviewJobRunner::submit(Job job)
         slot->generation = generation;
         slot->cancelled = std::make_shared<std::atomic<bool>>(false);
         waiting_ = std::move(slot);
-        // The thread starts with the first job, so a workspace that never previews has none.
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { workerLoop(); });
+        startThreadLocked();
     }
     wake_.notify_one();
     return generation;
+}
+
+void BriskenPreviewJobRunner::startThreadLocked()
+{
+    // The thread starts with the first job, so a workspace that never previews has none.
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { workerLoop(); });
+}
+
+void BriskenPreviewJobRunner::retire(std::shared_ptr<const void> object)
+{
+    if (!object)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        retired_.push_back(std::move(object));
+        startThreadLocked();
+    }
+    wake_.notify_one();
 }
 
 void BriskenPreviewJobRunner::cancelAll()
@@ -65,9 +82,17 @@ void BriskenPreviewJobRunner::workerLoop()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || waiting_; });
+        wake_.wait(lock, [this] { return stopping_ || waiting_ || !retired_.empty(); });
         if (stopping_)
             return;
+        if (!retired_.empty()) {
+            std::vector<std::shared_ptr<const void>> releasing;
+            releasing.swap(retired_);
+            lock.unlock();
+            releasing.clear();
+            lock.lock();
+            continue;
+        }
         std::unique_ptr<Slot> slot = std::move(waiting_);
         running_ = true;
         runningGeneration_ = slot->generation;

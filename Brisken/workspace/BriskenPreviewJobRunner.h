@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Runs background jobs one at a time on its own thread, keeping at most one job waiting: a new
 // job cancels the running one and takes the place of the one waiting, which is dropped unrun.
@@ -42,6 +43,9 @@ public:
     quint64 submit(Job job);
     // Cancels the running job and drops the waiting one; their results are stale from now on.
     void cancelAll();
+    // Lets go of the object on the runner's thread, after the job running now, so that a large
+    // release (an engine context of a whole building) never stalls the caller.
+    void retire(std::shared_ptr<const void> object);
 
     quint64 currentGeneration() const { return generation_.load(); }
     bool isCurrent(quint64 generation) const { return generation == generation_.load(); }
@@ -61,10 +65,12 @@ private:
     };
     void workerLoop();
     void cancelRunningLocked();
+    void startThreadLocked();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::unique_ptr<Slot> waiting_;
+    std::vector<std::shared_ptr<const void>> retired_;
     std::shared_ptr<std::atomic<bool>> runningCancelled_;
     std::function<void()> runningInterrupt_;
     bool running_ = false;

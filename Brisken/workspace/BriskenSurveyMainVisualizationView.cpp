@@ -1,12 +1,15 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
 #include "BriskenCanvasClickDispatch.h"
+#include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenLivePreview.h"
 #include "BriskenLocalization.h"
 #include "BriskenNames.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSnapshotMerge.h"
+#include "BriskenSurveyChangeTracker.h"
+#include "BriskenSurveyMeasurement.h"
 #include "BriskenVisualization.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -54,13 +57,18 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     setObjectName(QStringLiteral("surveyMainVisualizationView"));
     makeClickDispatch();
     buildViews();
+    makeMeasurement();
     BriskenSurveyNavigation::Hooks hooks;
     hooks.canCloseCurrentZone = [this] { return canCloseCurrentZone(); };
     hooks.snapshotWillChange = [this] { cancelScanning(); };
     navigation_.setHooks(std::move(hooks));
 }
 
-BriskenSurveyMainVisualizationView::~BriskenSurveyMainVisualizationView() = default;
+BriskenSurveyMainVisualizationView::~BriskenSurveyMainVisualizationView()
+{
+    // The measurement's thread reports to the canvas: it stops before the views go.
+    measurement_.reset();
+}
 
 std::shared_ptr<BriskenSurveyMainVisualizationView> BriskenSurveyMainVisualizationView::surveyMainVisualizationView()
 {
@@ -176,7 +184,7 @@ void BriskenSurveyMainVisualizationView::buildViews()
         BriskenCanvasClickDispatch::State state;
         state.canvasMode = 0;
         state.snapshot = activeSnapshot();
-        state.isScanning = isScanning_;
+        state.isScanning = isScanning_ || measurement_->isScanning();
         dispatch_->pointClicked(state, plan, false);
     });
 
@@ -229,6 +237,58 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
     preview_ = std::make_unique<BriskenLivePreview>(std::move(handlers));
 }
 
+void BriskenSurveyMainVisualizationView::makeMeasurement()
+{
+    BriskenSurveyChangeTracker::Hooks tracking;
+    tracking.isSampleSurvey = [this](const QString& path) {
+        return delegate_ ? delegate_->isSampleSurvey(path) : BriskenSurveyProjectData::isSampleProjectPath(path);
+    };
+    tracking.setDocumentEdited = [this](bool edited) { showDocumentEdited(edited); };
+    changes_ = std::make_unique<BriskenSurveyChangeTracker>(std::move(tracking));
+
+    BriskenSurveyMeasurement::Hooks hooks;
+    hooks.setScanMarker = [this](bool scanning, const QPointF& mapPoint) {
+        visualizationView->setIsScanning(scanning, mapPoint);
+        setIsScanning(scanning);
+    };
+    hooks.setScanProgress = [this](double percent) { visualizationView->setScanProgress(percent); };
+    // From the measurement's thread: the tracker takes it from any thread.
+    hooks.markChanged = [tracker = changes_.get()] { tracker->setIsSurveyHasChanges(true); };
+    hooks.measurementEnded = [this](const BriskenSurveyMeasurement::Outcome& outcome) {
+        setIsScanning(false);
+        visualizationView->scanPointsChanged();
+        updateSnaphotsPopup();
+        refreshVisualizationsPoup();
+        updateUndoRedoButtons();
+        if (outcome.ending == BriskenSurveyMeasurement::Ending::NotStored && !outcome.message.isEmpty()) {
+            BriskenAlertRequest notice;
+            notice.messageText = outcome.message;
+            notice.style = BriskenAlertStyle::Informational;
+            runBriskenAlert(notice);
+        }
+    };
+    measurement_ = std::make_unique<BriskenSurveyMeasurement>(std::move(hooks));
+    measurement_->setScanSamplesCount(scanSamplesCount_);
+    measurement_->setPlaySoundOnScan(playSoundOnScan_);
+    clickHandler_ = [this](const QPointF& mapPoint) { scanOnPoint(mapPoint); };
+    cancelScanning_ = [this] { measurement_->cancelScanning(); };
+}
+
+void BriskenSurveyMainVisualizationView::scanOnPoint(const QPointF& mapPoint)
+{
+    const auto zone = activeZone();
+    const auto snapshot = activeSnapshot();
+    if (!zone || !snapshot || snapshot->isPredictive())
+        return;
+    BriskenSurveyMeasurement::Target target;
+    target.project = projectData();
+    target.snapshot = snapshot;
+    target.scale = zone->scale();
+    target.mapPoint = mapPoint;
+    if (measurement_->scan(target) == BriskenSurveyMeasurement::Refusal::None)
+        setIsScanning(true);
+}
+
 void BriskenSurveyMainVisualizationView::updatePreviewHeatmap()
 {
     BriskenLivePreview::State state;
@@ -268,6 +328,9 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         scanSamplesCount_ = unsigned(std::clamp<qint64>(defaults.integerForKey(QStringLiteral("scanSamplesCount"), 3), 1, 5));
     if (defaults.contains(QStringLiteral("playSoundOnScan")))
         playSoundOnScan_ = defaults.boolForKey(QStringLiteral("playSoundOnScan"), true);
+    measurement_->setScanSamplesCount(scanSamplesCount_);
+    measurement_->setPlaySoundOnScan(playSoundOnScan_);
+    changes_->startAutosaveTimer();
     if (toolbarButtonSidebarSwitch) {
         toolbarButtonSidebarSwitch->setToolTip(ui("App_ToolTip_SidePanel", "Show/hide side panel"));
         connect(toolbarButtonSidebarSwitch, &QToolButton::clicked, this, &BriskenSurveyMainVisualizationView::onSidebarSwitch);
@@ -351,6 +414,7 @@ void BriskenSurveyMainVisualizationView::setScanSamplesCount(unsigned count)
     if (isScanning_)
         cancelScanning();
     scanSamplesCount_ = std::clamp(count, 1u, 5u);
+    measurement_->setScanSamplesCount(scanSamplesCount_);
     if (windowPreferences && mapViewPane.sliderPrefsNumOfMeasurements)
         mapViewPane.sliderPrefsNumOfMeasurements->setValue(int(scanSamplesCount_));
     BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), scanSamplesCount_);
@@ -370,6 +434,8 @@ void BriskenSurveyMainVisualizationView::setProjectData(const std::shared_ptr<Br
                 planning->setRouterModels(shell_->shellRouterModels());
         }
     }
+    if (project != projectData())
+        changes_->setProject(project);
     navigation_.setProjectData(project);
     visualizationView->setActiveSnapshot(nullptr);
     visualizationView->setActiveZone(nullptr);
@@ -612,11 +678,20 @@ void BriskenSurveyMainVisualizationView::addMergedSnaphotFromSnapshots(const QLi
 
 void BriskenSurveyMainVisualizationView::setIsSurveyHasChanges(bool changed)
 {
-    isSurveyHasChanges_ = changed;
+    changes_->setIsSurveyHasChanges(changed);
+}
+
+bool BriskenSurveyMainVisualizationView::isSurveyHasChanges() const
+{
+    return changes_ && changes_->isSurveyHasChanges();
+}
+
+void BriskenSurveyMainVisualizationView::showDocumentEdited(bool edited)
+{
     if (window())
-        window()->setWindowModified(changed);
+        window()->setWindowModified(edited);
     if (changesObserver_)
-        changesObserver_(changed);
+        changesObserver_(edited);
     if (shell_)
         shell_->updateFileMenu();
 }

@@ -12,6 +12,8 @@
 
 class BriskenCanvasClickDispatch;
 class BriskenLivePreview;
+class BriskenSurveyChangeTracker;
+class BriskenSurveyMeasurement;
 class BriskenWorkspaceCanvas;
 class ORCustomDrawnSplitView;
 class QAction;
@@ -73,7 +75,7 @@ public:
     static void fillMapViewPane(const MapViewPane& pane);
     void setScanSamplesCount(unsigned count) override;
     bool isProjectEmpty() const override;
-    bool isSurveyHasChanges() const override { return isSurveyHasChanges_; }
+    bool isSurveyHasChanges() const override;
     bool isScanning() const override { return isScanning_; }
     bool hasActiveZone() const override { return bool(activeZone()); }
     void updateUndoRedoButtons() override;
@@ -120,6 +122,10 @@ public:
     // and how a running measurement is stopped.
     void setPointClickHandler(std::function<void(const QPointF&)> handler) { clickHandler_ = std::move(handler); }
     BriskenCanvasClickDispatch& clickDispatch() { return *dispatch_; }
+    BriskenSurveyMeasurement& measurement() { return *measurement_; }
+    BriskenSurveyChangeTracker& changeTracker() { return *changes_; }
+    // Measures at a map-image point of the active snapshot (what a click on the plan starts).
+    void scanOnPoint(const QPointF& mapPoint);
     BriskenLivePreview& livePreview() { return *preview_; }
     // The live coverage preview of a planning snapshot follows the current state.
     void updatePreviewHeatmap();
@@ -168,10 +174,14 @@ private:
     void onZoomChosen(int index);
     void onSidebarSwitch();
     void makeClickDispatch();
+    void makeMeasurement();
+    void showDocumentEdited(bool edited);
 
     BriskenSurveyNavigation navigation_;
     std::unique_ptr<BriskenCanvasClickDispatch> dispatch_;
     std::unique_ptr<BriskenLivePreview> preview_;
+    std::unique_ptr<BriskenSurveyChangeTracker> changes_;
+    std::unique_ptr<BriskenSurveyMeasurement> measurement_;
     BriskenSurveyMainVisualizationViewDelegate* delegate_ = nullptr;
     BriskenShellDelegate* shell_ = nullptr;
     ORAnalyticsService* analyticsService_ = nullptr;
@@ -184,7 +194,6 @@ private:
     QMenu* menuZones_ = nullptr;
     QMenu* menuSnapshots_ = nullptr;
     QMenu* menuVisualizations_ = nullptr;
-    bool isSurveyHasChanges_ = false;
     bool isScanning_ = false;
     bool playSoundOnScan_ = true;
     unsigned scanSamplesCount_ = 3;

@@ -199,8 +199,12 @@ void BriskenPredictiveSnapshot::addRouter(const BriskenRouterPtr& router)
 {
     if (!router)
         return;
-    std::lock_guard<std::recursive_mutex> lock(snapshotLock());
-    addRouterLocked(router);
+    {
+        std::lock_guard<std::recursive_mutex> lock(snapshotLock());
+        addRouterLocked(router);
+    }
+    // Outside the lock: in a building this takes the lock of every level's snapshot, and a level
+    // held while taking another's would deadlock against an edit of that other level.
     clearPointsCache();
 }
 
@@ -254,25 +258,27 @@ void BriskenPredictiveSnapshot::removeRouter(const BriskenRouterPtr& router)
 {
     if (!router)
         return;
-    std::lock_guard<std::recursive_mutex> lock(snapshotLock());
-    const QString bssid = router->bssid();
-    if (!bssid.isEmpty()) {
-        if (const auto project = predictiveProject()) {
-            std::lock_guard<std::recursive_mutex> mapLock(project->routerMapLock());
-            // Only this radio's own entry: a BSSID another radio holds stays filed.
-            if (project->routerForBSSID(bssid) == router)
-                project->removeRouterForBSSID(bssid);
+    {
+        std::lock_guard<std::recursive_mutex> lock(snapshotLock());
+        const QString bssid = router->bssid();
+        if (!bssid.isEmpty()) {
+            if (const auto project = predictiveProject()) {
+                std::lock_guard<std::recursive_mutex> mapLock(project->routerMapLock());
+                // Only this radio's own entry: a BSSID another radio holds stays filed.
+                if (project->routerForBSSID(bssid) == router)
+                    project->removeRouterForBSSID(bssid);
+            }
+            if (auto selection = selectedNetworksBSSIDs()) {
+                selection->removeAll(bssid);
+                BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(selection);
+            }
+            if (auto manual = apManualPositionDictionary()) {
+                manual->remove(bssid);
+                setApManualPositionDictionary(manual);
+            }
         }
-        if (auto selection = selectedNetworksBSSIDs()) {
-            selection->removeAll(bssid);
-            BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(selection);
-        }
-        if (auto manual = apManualPositionDictionary()) {
-            manual->remove(bssid);
-            setApManualPositionDictionary(manual);
-        }
+        routers_.removeAll(router);
     }
-    routers_.removeAll(router);
     clearPointsCache();
 }
 
@@ -563,8 +569,8 @@ BriskenNetworkList BriskenPredictiveSnapshot::allNetsList()
 
 void BriskenPredictiveSnapshot::setSelectedNetworksBSSIDs(std::optional<QStringList> value)
 {
-    std::lock_guard<std::recursive_mutex> lock(snapshotLock());
     clearPointsCache();
+    std::lock_guard<std::recursive_mutex> lock(snapshotLock());
     BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(value);
     for (const auto& router : routers_)
         router->setChecked(value && value->contains(bssidForRouter(router)));
@@ -636,7 +642,8 @@ void BriskenPredictiveSnapshot::undo()
             undoHisoryStates_.push_back(copiesOf(routers_));
         --undoPosition_;
         dropRoutersFromProjectMapLocked();
-        setSelectedNetworksBSSIDs(std::nullopt);
+        // No radio is left to uncheck; the points are cleared below, outside the lock.
+        BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(std::nullopt);
         // The live radios are copies, so later edits never rewrite the history.
         for (const auto& router : copiesOf(undoHisoryStates_[size_t(undoPosition_)]))
             addRouterLocked(router);

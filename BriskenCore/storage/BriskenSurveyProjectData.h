@@ -20,6 +20,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -86,13 +88,22 @@ public:
     std::shared_ptr<BriskenMapImage> mapImageForZoneWithName(const QString& zoneName) const;
 
     // Autosave: the keyed archive of a one-element list holding this document. The archive is
-    // encoded on the calling thread (that is the consistent copy) and written atomically.
+    // encoded on the calling thread (that is the consistent copy); one writer thread for the whole
+    // program then writes it atomically. Writes and removals run in the order they were asked
+    // for, so a removal is never undone by an earlier write that was still waiting.
+    // Waits for the write; true when it reached the disk.
     bool saveCurrentState();
-    // Encodes on the calling thread, writes on a background thread; the returned thread is
-    // detached unless the caller wants to wait (tests).
-    void saveCurrentStateInBackground(bool wait = false);
+    // Encodes here and answers at once (or after the write, with wait); the answer turns true
+    // when the file was written, false when it was not (no folder, encoding or disk failure).
+    std::shared_future<bool> saveCurrentStateInBackground(bool wait = false);
     static std::shared_ptr<BriskenSurveyProjectData> restoreTempProject();
+    // Queued behind the writes asked for before; the answer is true when no file remains.
+    static std::shared_future<bool> removeAutosaveFileInBackground();
+    // The same, waiting for it.
     static void removeAutosaveFile();
+    // For tests: runs on the writer thread before each queued write or removal (so a test can
+    // hold the writer); empty removes it.
+    static void setAutosaveWriterHookForTesting(std::function<void()> hook);
 
     // --- database (BriskenSurveyProjectDataDatabase.cpp)
     virtual bool createDBAtPath(const QString& dbPath);
@@ -260,6 +271,8 @@ protected:
     void resetCancelLoadProject() { isCancelLoadProject_.store(false); }
 
 private:
+    // The autosave archive of the document as it is now; empty when it cannot be encoded.
+    QByteArray autosaveArchive() const;
     QString dataString(const QString& key) const;
     QDateTime dataDate(const QString& key) const;
     void setDataValue(const QString& key, const QVariant& value);

@@ -19,9 +19,14 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -41,14 +46,6 @@ QString ensuredAppSupportPath()
     return base;
 }
 
-// Autosave writes are serialized: a slow background write must not be overtaken by an older
-// snapshot of the project.
-std::mutex& autosaveMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* errorText)
 {
     QSaveFile file(path);
@@ -59,6 +56,97 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     }
     return true;
+}
+
+// The one thread that writes and removes the autosave file. Requests run in the order they were
+// made, one at a time, so an older state of the project never lands over a newer one and a
+// removal is never overtaken by a write that was asked for before it.
+class AutosaveWriter {
+public:
+    ~AutosaveWriter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+    void post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            if (!worker_.joinable())
+                worker_ = std::thread([this] { run(); });
+        }
+        wake_.notify_all();
+    }
+
+    void setHook(std::function<void()> hook)
+    {
+        std::lock_guard lock(mutex_);
+        hook_ = std::move(hook);
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            std::function<void()> hook;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                // Requests made before the end still run: the last state asked for reaches the disk.
+                if (jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+                hook = hook_;
+            }
+            if (hook)
+                hook();
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::function<void()> hook_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+AutosaveWriter& autosaveWriter()
+{
+    static AutosaveWriter writer;
+    return writer;
+}
+
+std::shared_future<bool> readyAutosaveAnswer(bool value)
+{
+    std::promise<bool> promise;
+    promise.set_value(value);
+    return promise.get_future().share();
+}
+
+// Queues the finished bytes for the writer; the answer says whether they reached the disk.
+std::shared_future<bool> postAutosaveWrite(const QString& path, QByteArray data, const char* caller)
+{
+    auto promise = std::make_shared<std::promise<bool>>();
+    std::shared_future<bool> answer = promise->get_future().share();
+    autosaveWriter().post([path, data = std::move(data), promise, caller] {
+        QString errorText;
+        const bool written = writeFileAtomically(path, data, &errorText);
+        if (!written)
+            std::fprintf(stderr, "%s: %s\n", caller, qPrintable(errorText));
+        promise->set_value(written);
+    });
+    return answer;
 }
 
 QString systemErrorText(int code)
@@ -265,53 +353,41 @@ std::shared_ptr<BriskenMapImage> BriskenSurveyProjectData::mapImageForZoneWithNa
 
 // ---- autosave
 
-bool BriskenSurveyProjectData::saveCurrentState()
+QByteArray BriskenSurveyProjectData::autosaveArchive() const
 {
-    const QString path = autosaveProjectPath();
-    if (path.isEmpty())
-        return false;
-    const auto self = weak_from_this().lock();
+    const auto self = std::const_pointer_cast<BriskenSurveyProjectData>(weak_from_this().lock());
     if (!self)
-        return false;
+        return QByteArray();
     BriskenArchiveValue::Array root;
     root.emplace_back(BriskenCodingPtr(self));
-    const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(std::move(root)));
-    if (data.isEmpty())
-        return false;
-    std::lock_guard<std::mutex> guard(autosaveMutex());
-    QString errorText;
-    if (!writeFileAtomically(path, data, &errorText)) {
-        std::fprintf(stderr, "BriskenSurveyProjectData::saveCurrentState: %s\n", qPrintable(errorText));
-        return false;
-    }
-    return true;
+    return BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(std::move(root)));
 }
 
-void BriskenSurveyProjectData::saveCurrentStateInBackground(bool wait)
+bool BriskenSurveyProjectData::saveCurrentState()
+{
+    return saveCurrentStateInBackground(true).get();
+}
+
+std::shared_future<bool> BriskenSurveyProjectData::saveCurrentStateInBackground(bool wait)
 {
     const QString path = autosaveProjectPath();
     if (path.isEmpty())
-        return;
+        return readyAutosaveAnswer(false);
     // The archive is the copy: it is taken here, on the thread that edits the project, and
     // only the finished bytes travel to the writing thread.
-    const auto self = weak_from_this().lock();
-    if (!self)
-        return;
-    BriskenArchiveValue::Array root;
-    root.emplace_back(BriskenCodingPtr(self));
-    QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(std::move(root)));
+    QByteArray data = autosaveArchive();
     if (data.isEmpty())
-        return;
-    std::thread writer([path, data = std::move(data)] {
-        std::lock_guard<std::mutex> guard(autosaveMutex());
-        QString errorText;
-        if (!writeFileAtomically(path, data, &errorText))
-            std::fprintf(stderr, "BriskenSurveyProjectData::saveCurrentStateInBackground: %s\n", qPrintable(errorText));
-    });
+        return readyAutosaveAnswer(false);
+    std::shared_future<bool> answer =
+        postAutosaveWrite(path, std::move(data), "BriskenSurveyProjectData::saveCurrentStateInBackground");
     if (wait)
-        writer.join();
-    else
-        writer.detach();
+        answer.wait();
+    return answer;
+}
+
+void BriskenSurveyProjectData::setAutosaveWriterHookForTesting(std::function<void()> hook)
+{
+    autosaveWriter().setHook(std::move(hook));
 }
 
 std::shared_ptr<BriskenSurveyProjectData> BriskenSurveyProjectData::restoreTempProject()
@@ -341,13 +417,25 @@ std::shared_ptr<BriskenSurveyProjectData> BriskenSurveyProjectData::restoreTempP
     }
 }
 
-void BriskenSurveyProjectData::removeAutosaveFile()
+std::shared_future<bool> BriskenSurveyProjectData::removeAutosaveFileInBackground()
 {
     const QString path = autosaveProjectPath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    std::lock_guard<std::mutex> guard(autosaveMutex());
-    QFile file(path);
-    if (!file.remove())
-        std::fprintf(stderr, "BriskenSurveyProjectData::removeAutosaveFile: %s\n", qPrintable(file.errorString()));
+    if (path.isEmpty())
+        return readyAutosaveAnswer(true);
+    auto promise = std::make_shared<std::promise<bool>>();
+    std::shared_future<bool> answer = promise->get_future().share();
+    // Behind every write asked for before: none of them can bring the file back afterwards.
+    autosaveWriter().post([path, promise] {
+        QFile file(path);
+        bool gone = !file.exists() || file.remove();
+        if (!gone)
+            std::fprintf(stderr, "BriskenSurveyProjectData::removeAutosaveFile: %s\n", qPrintable(file.errorString()));
+        promise->set_value(gone);
+    });
+    return answer;
+}
+
+void BriskenSurveyProjectData::removeAutosaveFile()
+{
+    removeAutosaveFileInBackground().wait();
 }

@@ -8,6 +8,8 @@
 //   told to redraw, target 200 ms;
 // - request_ms: the GUI thread's own time per request (the plan signature and the radio copies),
 //   worst over the drag.
+// Then a wall edit: the plan is copied again and the engine's context built anew before the
+// outlines of every access point in reach are calculated; copy_ms is the GUI thread's share.
 #include "../../tests/workspace/PreviewTestSupport.h"
 #include "workspace/BriskenLivePreview.h"
 
@@ -99,5 +101,38 @@ void BM_PreviewDrag(benchmark::State& state)
 }
 // Walls per level: about 1,000 on the plan, then 1,000 on every level.
 BENCHMARK(BM_PreviewDrag)->Arg(334)->Arg(1000)->ArgName("walls_per_level")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PreviewAfterWallEdit(benchmark::State& state)
+{
+    const int wallsPerLevel = int(state.range(0));
+    previewtest::Building office({4, 3, 3}, wallsPerLevel, 60.0, 40.0);
+    int ready = 0;
+    BriskenLivePreview preview({{}, {}, [&] { ++ready; }});
+    BriskenLivePreview::State editing;
+    editing.showPreviewHeatmap = true;
+    editing.snapshot = office.plans[1];
+    editing.isPlanningProject = true;
+    editing.wallMaterials = bridgetest::materials();
+    editing.routerModels = bridgetest::models();
+    const auto wall = office.zones[1]->walls()->at(10);
+    double copyWorst = 0.0;
+    int step = 0;
+    for (auto _ : state) {
+        wall->end()->setLocation(wall->end()->location() + QPointF(step++ % 2 ? -0.1 : 0.1, 0.0));
+        // A new plan gives every radio's outlines anew, as the canvas's rebuild after a wall edit does.
+        for (const auto& plan : office.plans)
+            plan->resetCalculatedData();
+        const int readyBefore = ready;
+        QElapsedTimer clock;
+        clock.start();
+        preview.updatePreviewHeatmap(editing);
+        copyWorst = std::max(copyWorst, msSince(clock));
+        while (!preview.isIdle() || ready == readyBefore)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    state.counters["copy_worst_ms"] = copyWorst;
+    state.counters["plan_copies"] = preview.planCopiesMade();
+}
+BENCHMARK(BM_PreviewAfterWallEdit)->Arg(334)->Arg(1000)->ArgName("walls_per_level")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }

@@ -5,9 +5,14 @@
 #include "BriskenLocalization.h"
 #include "BriskenStorageSupport.h"
 
+#include "TestWait.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <atomic>
+#include <future>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -309,6 +314,60 @@ TEST(ProjectAutosave, RestoresWhatWasSavedAndNothingElse)
     BriskenSurveyProjectData::removeAutosaveFile();
     EXPECT_FALSE(QFileInfo::exists(BriskenSurveyProjectData::autosaveProjectPath()));
     EXPECT_EQ(BriskenSurveyProjectData::restoreTempProject(), nullptr);
+}
+
+// Writes and removals queue behind each other on one writer: while the writer is held, two
+// writes and a removal wait; released, the removal comes last and no file is left, and of two
+// later writes the later state is the one on disk.
+TEST(ProjectAutosave, WritesAndRemovalsLandInTheOrderAsked)
+{
+    BriskenSurveyProjectData::removeAutosaveFile();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<int> held { 0 };
+    BriskenSurveyProjectData::setAutosaveWriterHookForTesting([opened, &held] {
+        held++;
+        opened.wait();
+    });
+
+    auto project = trickyProject();
+    project->setProjectName("First");
+    const std::shared_future<bool> first = project->saveCurrentStateInBackground();
+    project->setProjectName("Second");
+    const std::shared_future<bool> second = project->saveCurrentStateInBackground();
+    const std::shared_future<bool> removal = BriskenSurveyProjectData::removeAutosaveFileInBackground();
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return held.load() == 1; }));
+    EXPECT_NE(removal.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    gate.set_value();
+
+    EXPECT_TRUE(first.get());
+    EXPECT_TRUE(second.get());
+    EXPECT_TRUE(removal.get());
+    EXPECT_FALSE(QFileInfo::exists(BriskenSurveyProjectData::autosaveProjectPath()));
+    BriskenSurveyProjectData::setAutosaveWriterHookForTesting({});
+
+    project->setProjectName("Third");
+    project->saveCurrentStateInBackground();
+    project->setProjectName("Fourth");
+    ASSERT_TRUE(project->saveCurrentStateInBackground().get());
+    EXPECT_EQ(BriskenSurveyProjectData::restoreTempProject()->projectName(), "Fourth");
+    BriskenSurveyProjectData::removeAutosaveFile();
+}
+
+// A write that cannot reach the disk says so, and the next one does not carry the failure.
+TEST(ProjectAutosave, AFailedWriteAnswersFalse)
+{
+    BriskenSurveyProjectData::removeAutosaveFile();
+    const QString path = BriskenSurveyProjectData::autosaveProjectPath();
+    // A folder where the file should be: the rename over it fails.
+    ASSERT_TRUE(QDir().mkpath(path + "/in-the-way"));
+    auto project = trickyProject();
+    EXPECT_FALSE(project->saveCurrentStateInBackground().get());
+    EXPECT_FALSE(project->saveCurrentState());
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_TRUE(project->saveCurrentStateInBackground().get());
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    BriskenSurveyProjectData::removeAutosaveFile();
 }
 
 TEST(ProjectAutosave, ArchiveWhoseRootIsNotAListIsIgnored)

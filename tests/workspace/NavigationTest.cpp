@@ -1,10 +1,10 @@
-#include "WorkspaceTestSupport.h"
+#include "NavigationTestSupport.h"
 #include "workspace/BriskenSurveyNavigation.h"
 
 #include <gtest/gtest.h>
 
-using workspace_test::mappedZone;
-using workspace_test::addWalk;
+using navigation_test::mappedZone;
+using navigation_test::addWalk;
 
 namespace {
 

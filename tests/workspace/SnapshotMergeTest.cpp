@@ -1,6 +1,6 @@
 #include "BriskenNames.h"
 #include "BriskenVisualization.h"
-#include "WorkspaceTestSupport.h"
+#include "NavigationTestSupport.h"
 #include "workspace/BriskenSnapshotMerge.h"
 #include "workspace/BriskenVisualizationList.h"
 
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-using workspace_test::addWalk;
-using workspace_test::mappedZone;
+using navigation_test::addWalk;
+using navigation_test::mappedZone;
 
 namespace {
 

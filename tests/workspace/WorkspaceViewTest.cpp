@@ -1,7 +1,7 @@
 #include "BriskenAlert.h"
 #include "BriskenVisualization.h"
 #include "TestSupport.h"
-#include "WorkspaceTestSupport.h"
+#include "NavigationTestSupport.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 
@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-using workspace_test::addWalk;
-using workspace_test::mappedZone;
+using navigation_test::addWalk;
+using navigation_test::mappedZone;
 
 namespace {
 
@@ -146,6 +146,8 @@ TEST_F(WorkspaceView, MergeSnapshotsFromTheHeaderAddsTheMergedSnapshotAndMarksTh
     EXPECT_EQ(workspace->activeZone()->snapshots().size(), 4);
     EXPECT_EQ(workspace->popupHeaderSnapshots->text(), QStringLiteral("Whole day"));
     EXPECT_TRUE(workspace->isSurveyHasChanges());
+    // The window's edited mark follows on the event loop.
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes, std::vector<bool>({true}));
 }
 

@@ -1,0 +1,168 @@
+#include "BriskenSurveyChangeTracker.h"
+
+#include "BriskenLocalization.h"
+
+#include <QDateTime>
+
+namespace {
+
+// How often the tracker looks at its clock and at a write under way. The autosave itself comes
+// once a minute; a finished write is noticed within this step.
+constexpr int kClockStepMs = 1000;
+constexpr int kWriteStepMs = 20;
+
+} // namespace
+
+BriskenSurveyChangeTracker::BriskenSurveyChangeTracker(Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , hooks_(std::move(hooks))
+{
+    if (!hooks_.isSampleSurvey)
+        hooks_.isSampleSurvey = [](const QString& path) { return BriskenSurveyProjectData::isSampleProjectPath(path); };
+    if (!hooks_.showNotice)
+        hooks_.showNotice = [](const BriskenAlertRequest& notice) { runBriskenAlert(notice); };
+    if (!hooks_.writeAutosave)
+        hooks_.writeAutosave = [](const BriskenSurveyProjectDataPtr& project) {
+            return project->saveCurrentStateInBackground();
+        };
+    if (!hooks_.removeAutosave)
+        hooks_.removeAutosave = [] { BriskenSurveyProjectData::removeAutosaveFileInBackground(); };
+    if (!hooks_.clock)
+        hooks_.clock = [] { return std::chrono::steady_clock::now(); };
+    clockTimer_.setInterval(kClockStepMs);
+    connect(&clockTimer_, &QTimer::timeout, this, &BriskenSurveyChangeTracker::checkClock);
+}
+
+BriskenSurveyChangeTracker::~BriskenSurveyChangeTracker() = default;
+
+void BriskenSurveyChangeTracker::setProject(const BriskenSurveyProjectDataPtr& project)
+{
+    project_.set(project);
+    resetNotice();
+}
+
+void BriskenSurveyChangeTracker::resetNotice()
+{
+    sampleAlertShown_.store(false);
+    sampleAlertNeedShow_.store(false);
+}
+
+bool BriskenSurveyChangeTracker::isSampleProject(const BriskenSurveyProjectDataPtr& project) const
+{
+    if (!project)
+        return false;
+    const QString path = project->projectPath();
+    return !path.isEmpty() && hooks_.isSampleSurvey(path);
+}
+
+void BriskenSurveyChangeTracker::setIsSurveyHasChanges(bool changed)
+{
+    const BriskenSurveyProjectDataPtr project = project_.get();
+    if (!project)
+        changed = false;
+    if (!changed)
+        resetNotice();
+
+    bool state = changed;
+    if (isSampleProject(project)) {
+        state = false;
+        if (changed)
+            showSampleChangesAlert();
+    } else if (changed) {
+        project->setTimeModified(QDateTime::currentDateTimeUtc());
+    }
+    changed_.store(state);
+
+    QMetaObject::invokeMethod(
+        this, [this, state] { if (hooks_.setDocumentEdited) hooks_.setDocumentEdited(state); }, Qt::QueuedConnection);
+
+    if (state) {
+        needAutosave_.store(true);
+    } else {
+        needAutosave_.store(false);
+        generation_.fetch_add(1);
+        hooks_.removeAutosave();
+    }
+}
+
+void BriskenSurveyChangeTracker::startAutosaveTimer()
+{
+    if (timerStarted_)
+        return;
+    timerStarted_ = true;
+    clockTimer_.start();
+    autosaveByTimer();
+}
+
+void BriskenSurveyChangeTracker::checkClock()
+{
+    checkWriteInFlight();
+    if (hooks_.clock() >= nextTick_)
+        autosaveByTimer();
+}
+
+void BriskenSurveyChangeTracker::autosaveByTimer()
+{
+    nextTick_ = hooks_.clock() + kAutosaveInterval;
+    checkWriteInFlight();
+    if (writeInFlight_ || !changed_.load() || !needAutosave_.load())
+        return;
+    const BriskenSurveyProjectDataPtr project = project_.get();
+    // Asked again here: the project may have been bound since the change was recorded.
+    if (!project || isSampleProject(project)) {
+        needAutosave_.store(false);
+        return;
+    }
+    writeGeneration_ = generation_.load();
+    needAutosave_.store(false);
+    writeInFlight_ = hooks_.writeAutosave(project);
+    clockTimer_.setInterval(kWriteStepMs);
+    checkWriteInFlight();
+}
+
+void BriskenSurveyChangeTracker::checkWriteInFlight()
+{
+    if (!writeInFlight_ || writeInFlight_->wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const bool written = writeInFlight_->get();
+    writeInFlight_.reset();
+    clockTimer_.setInterval(kClockStepMs);
+    // A failed write keeps the changes pending, unless they were cleared meanwhile.
+    if (!written && writeGeneration_ == generation_.load() && changed_.load())
+        needAutosave_.store(true);
+    emit autosaveFinished(written);
+}
+
+void BriskenSurveyChangeTracker::showSampleChangesAlert()
+{
+    if (sampleAlertShown_.load())
+        return;
+    if (infoPopoverShown_.load()) {
+        sampleAlertNeedShow_.store(true);
+        return;
+    }
+    sampleAlertNeedShow_.store(false);
+    if (sampleAlertShown_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { hooks_.showNotice(sampleChangesNotice()); }, Qt::QueuedConnection);
+}
+
+void BriskenSurveyChangeTracker::setInfoPopoverShown(bool shown)
+{
+    infoPopoverShown_.store(shown);
+    if (!shown && sampleAlertNeedShow_.exchange(false))
+        showSampleChangesAlert();
+}
+
+BriskenAlertRequest BriskenSurveyChangeTracker::sampleChangesNotice()
+{
+    BriskenAlertRequest notice;
+    notice.style = BriskenAlertStyle::Informational;
+    notice.messageText = localized("SAMPLE_CHANGE_ALERT_TITLE", "An important detail");
+    notice.informativeText = localized(
+        "SAMPLE_CHANGE_ALERT_DESCRIPTION",
+        "You are about to open and maybe edit the sample project, and we wanted to bring it to your attention that any "
+        "changes that you make in it are for demo purposes only and therefore won't be saved upon leaving the project.");
+    return notice;
+}
