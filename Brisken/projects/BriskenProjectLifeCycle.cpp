@@ -185,10 +185,7 @@ void BriskenProjectLifeCycle::setWorkspace(BriskenSurveyMainVisualizationView* w
         return;
     projectPage_->addWidget(workspace);
     workspace->setVisualizationDelegate(this);
-    workspace->setChangesObserver([this](bool changed) {
-        if (changed_ != changed)
-            applyChanges(changed);
-    });
+    workspace->setChangesObserver([this](bool changed) { changed_ = changed; });
 }
 
 void BriskenProjectLifeCycle::viewModeChanged(quint64 mode)
@@ -383,15 +380,24 @@ void BriskenProjectLifeCycle::setMetric(bool metric)
 
 // ---------------------------------------------------------------- changes and autosave
 
+bool BriskenProjectLifeCycle::workspaceShowsProject() const
+{
+    return workspace_ && project_ && workspace_->projectData() == project_;
+}
+
+bool BriskenProjectLifeCycle::isSurveyHasChanges() const
+{
+    return workspaceShowsProject() ? workspace_->isSurveyHasChanges() : changed_;
+}
+
 void BriskenProjectLifeCycle::setIsSurveyHasChanges(bool changed)
 {
     if (changed && (!project_ || isCurrentProjectSampleSurvey()))
         changed = false;
-    // The workspace keeps the flag when there is one; its observer brings the change back here.
-    if (workspace_ && workspace_->projectData() == project_ && project_) {
+    if (workspaceShowsProject()) {
+        // Its change tracker stamps the project, marks the window and writes the autosave.
         workspace_->setIsSurveyHasChanges(changed);
-        if (changed_ != changed)
-            applyChanges(changed);
+        changed_ = workspace_->isSurveyHasChanges();
         return;
     }
     applyChanges(changed);
@@ -483,8 +489,8 @@ void BriskenProjectLifeCycle::startNewProject()
             document->setIsNew(true);
             document->setLastOpenedDate(QDateTime::currentDateTime());
             setProjectNow(document);
-            setIsSurveyHasChanges(true);
             setSurveyMode(ModeWorkspace);
+            setIsSurveyHasChanges(true);
             Q_EMIT projectOpened();
         });
     });

@@ -102,7 +102,8 @@ public:
     // Closes what is open, then shows an already loaded project; the completion says whether it
     // is shown.
     void openProject(std::shared_ptr<BriskenSurveyProjectData> project, std::function<void(bool)> done = {});
-    bool isSurveyHasChanges() const { return changed_; }
+    // The workspace keeps the flag (and its autosave) while it shows the project.
+    bool isSurveyHasChanges() const;
     void setIsSurveyHasChanges(bool changed);
     // Opens the zone sheet and, once accepted, the wizard (the zone then joins the building).
     void addNewZone(const BriskenSurveyBuildingPtr& building = nullptr);
@@ -138,6 +139,7 @@ private:
     void setProjectNow(std::shared_ptr<BriskenSurveyProjectData> project);
     QWidget* parentWindow() const;
     bool planningMode() const;
+    bool workspaceShowsProject() const;
     void armAutosave();
     // What a change of the flag sets off: the modified date, the window's mark, the autosave.
     void applyChanges(bool changed);

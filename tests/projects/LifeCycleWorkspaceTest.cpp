@@ -1,7 +1,5 @@
 #include "ProjectsTestSupport.h"
 
-#include "../workspace/WorkspaceTestSupport.h"
-
 #include "BriskenAlert.h"
 #include "projects/BriskenProjectLifeCycle.h"
 #include "projects/OREmptyProjectMainView.h"
@@ -46,8 +44,10 @@ TEST_F(LifeCycleWorkspaceTest, OpenedProjectsShowInTheWorkspaceAndCloseOutOfIt)
 {
     auto project = BriskenSurveyProjectData::create();
     project->setProjectName(QStringLiteral("Measured"));
-    auto zone = workspace_test::mappedZone(QStringLiteral("Hall"));
-    workspace_test::addWalk(zone, QStringLiteral("Monday"), 6);
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Hall"));
+    zone->setMapImage(solidMap(800, 600, Qt::white));
+    zone->setScale(0.2);
     project->addZone(zone);
     const QString path = file(QStringLiteral("measured.brisku"));
     ASSERT_TRUE(project->saveProjectToPath(path));
