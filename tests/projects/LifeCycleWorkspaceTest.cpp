@@ -1,10 +1,16 @@
 #include "ProjectsTestSupport.h"
 
 #include "BriskenAlert.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "projects/BriskenNewZoneWizard.h"
 #include "projects/BriskenProjectLifeCycle.h"
+#include "projects/ORBriskenAreaCreationWindow.h"
 #include "projects/OREmptyProjectMainView.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -92,6 +98,67 @@ TEST_F(LifeCycleWorkspaceTest, AnEmptyProjectShowsWhereToStart)
     EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
     life->viewModeChanged(7);
     EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+}
+
+} // namespace
+
+namespace {
+
+// The walk a person takes: a survey project, a zone from the demonstration plan, calibrated by a
+// known length, a data-point size, saved, closed and opened again from its file.
+TEST_F(LifeCycleWorkspaceTest, DemonstrationPlanBecomesACalibratedZoneThatReopens)
+{
+    const QString plan = brisken_test::sourceTreeFile(QStringLiteral("resources/demo/office-plan.svg"));
+    ASSERT_FALSE(plan.isEmpty());
+    auto project = BriskenSurveyProjectData::create();
+    project->setProjectName(QStringLiteral("Harbour Works"));
+    life->openProject(project);
+    ASSERT_TRUE(life->emptyProjectView()->isVisible());
+
+    life->runZoneSheet = [plan](ORBriskenAreaCreationWindow* sheet) {
+        sheet->textFieldName()->setText(QStringLiteral("Office"));
+        sheet->chooseFile = [plan] { return plan; };
+        sheet->show();
+        QTest::mouseClick(sheet->buttonCreate(), Qt::LeftButton);
+        return sheet->result() == 1;
+    };
+    bool ready = false;
+    QObject::connect(life->wizard(), &BriskenNewZoneWizard::mapReady, [&ready] { ready = true; });
+    QTest::mouseClick(life->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return ready; }));
+    ASSERT_EQ(life->wizard()->step(), BriskenNewZoneWizard::StepCalibration);
+
+    // The plan is 30 m wide: the default line measures its share of that.
+    ORBriskenMapView* map = life->wizard()->mapView();
+    const auto line = map->calibration().linePoints();
+    ASSERT_EQ(line.size(), 2);
+    const double metresPerPixel = 30.0 / map->mapImage()->size().width();
+    const double length = QLineF(line[0], line[1]).length() * metresPerPixel;
+    QLineEdit* value = life->wizard()->textFieldCalibrationValue();
+    value->setText(QString::number(length, 'f', 4));
+    QTest::keyClick(value, Qt::Key_Return);
+    QTest::mouseClick(life->wizard()->buttonCalibrationContinue(), Qt::LeftButton);
+    ASSERT_EQ(life->wizard()->step(), BriskenNewZoneWizard::StepPoints);
+    life->wizard()->sliderScanPointSetup()->setValue(1);
+    QTest::mouseClick(life->wizard()->buttonStartScan(), Qt::LeftButton);
+    ASSERT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+    EXPECT_EQ(workspace->activeZone()->name(), QStringLiteral("Office"));
+    EXPECT_NEAR(workspace->activeZone()->size().width(), 30.0, 0.05);
+
+    life->saveCurrentProject();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !life->isSaving() && !life->isSurveyHasChanges(); }));
+    const QString path = project->projectPath();
+    bool closed = false;
+    life->closeSurveyWithCompletionHandler([&](bool ok) { closed = ok; });
+    ASSERT_TRUE(closed);
+
+    life->openProjectAtPath(path);
+    ASSERT_TRUE(life->currentProject());
+    auto zone = life->currentProject()->zoneWithName(QStringLiteral("Office"));
+    ASSERT_TRUE(zone);
+    EXPECT_NEAR(zone->size().width(), 30.0, 0.05);
+    EXPECT_DOUBLE_EQ(zone->scanDiameterCm(), 500.0);
+    EXPECT_EQ(workspace->projectData(), life->currentProject());
 }
 
 } // namespace
