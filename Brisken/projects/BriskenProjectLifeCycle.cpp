@@ -677,6 +677,10 @@ bool BriskenProjectLifeCycle::closeWizard()
     if (runBriskenAlert(request) != 0)
         return false;
     wizard_->removeZoneFromProject();
+    if (workspace_)
+        workspace_->updateProjectData();
+    // Back to the project the zone was meant for, rather than an empty wizard.
+    setSurveyMode(ModeWorkspace);
     return true;
 }
 
@@ -686,6 +690,8 @@ void BriskenProjectLifeCycle::cancelEditZone()
     if (zone && wizard_->isEditingExistingZone())
         zone->restoreBackup();
     wizard_->dropZone();
+    if (project_ && surveyMode_ == ModeEditZone)
+        setSurveyMode(ModeWorkspace);
 }
 
 void BriskenProjectLifeCycle::addNewZoneToBuilding(const BriskenSurveyBuildingPtr& building)
