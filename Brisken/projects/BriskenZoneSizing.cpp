@@ -1,5 +1,6 @@
 #include "BriskenZoneSizing.h"
 
+#include "BriskenAlert.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenWall.h"
@@ -230,6 +231,23 @@ std::optional<QSizeF> mapFileSides(const QString& path)
     if (image.isNull())
         return std::nullopt;
     return QSizeF(image.size());
+}
+
+std::optional<ImageRefusal> refusalForMapFile(const QString& path)
+{
+    const auto sides = mapFileSides(path);
+    if (!sides)
+        return noImageRefusal(path);
+    return refusalForImageSides(*sides);
+}
+
+void showRefusal(const ImageRefusal& refusal)
+{
+    BriskenAlertRequest request;
+    request.messageText = refusal.title;
+    request.informativeText = refusal.text;
+    request.style = BriskenAlertStyle::Warning;
+    runBriskenAlert(request);
 }
 
 } // namespace BriskenZoneSizing

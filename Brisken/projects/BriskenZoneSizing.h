@@ -101,4 +101,8 @@ namespace BriskenZoneSizing {
 // The sides of the picture a map file holds, read from its header where it can be (pixels of a
 // bitmap, points of a PDF's first page); none when the file gives no picture.
 std::optional<QSizeF> mapFileSides(const QString& path);
+// Why a chosen map file cannot become a map (no picture, too small, too long), or none.
+std::optional<ImageRefusal> refusalForMapFile(const QString& path);
+// Shows a refusal as a warning with one OK button.
+void showRefusal(const ImageRefusal& refusal);
 }

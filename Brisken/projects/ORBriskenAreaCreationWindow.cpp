@@ -147,15 +147,6 @@ QString feetTitle()
     return localized("FEETS_UNIT_NAME", "Feet");
 }
 
-void showRefusal(const BriskenZoneSizing::ImageRefusal& refusal)
-{
-    BriskenAlertRequest request;
-    request.messageText = refusal.title;
-    request.informativeText = refusal.text;
-    request.style = BriskenAlertStyle::Warning;
-    runBriskenAlert(request);
-}
-
 } // namespace
 
 ORBriskenAreaCreationWindow* ORBriskenAreaCreationWindow::areaCreationSheetWindow(const QString& defaultName, bool isMetrics,
@@ -442,14 +433,9 @@ QString ORBriskenAreaCreationWindow::requestMapFilePath()
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty())
         return QString();
-    const auto sides = S::mapFileSides(path);
-    if (!sides) {
-        // A file that gives no picture would leave a zone without a map: say so here.
-        showRefusal(S::noImageRefusal(path));
-        return QString();
-    }
-    if (const auto refusal = S::refusalForImageSides(*sides)) {
-        showRefusal(*refusal);
+    // A file that gives no picture would leave a zone without a map: it is refused here too.
+    if (const auto refusal = S::refusalForMapFile(path)) {
+        S::showRefusal(*refusal);
         return QString();
     }
     return path;
@@ -483,7 +469,7 @@ void ORBriskenAreaCreationWindow::onButtonCreate()
         const double longer = std::max(sides.widthMetres, sides.lengthMetres);
         const double shorter = std::min(sides.widthMetres, sides.lengthMetres);
         if (const auto refusal = S::refusalForAspect(longer, shorter)) {
-            showRefusal(*refusal);
+            S::showRefusal(*refusal);
             return;
         }
     } else {
