@@ -37,7 +37,6 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include <thread>
 
 namespace {
 
@@ -50,10 +49,11 @@ int kindOf(const std::shared_ptr<BriskenSurveyProjectData>& project)
     return project && project->isPredictiveProject() ? 1 : 0;
 }
 
-// The autosave file goes on a thread of its own: removing it never waits on the disk.
+// The autosave file goes through the program's one autosave writer, behind the writes asked
+// for before, so a late write never brings it back; the GUI never waits for the disk.
 void removeAutosaveInBackground()
 {
-    std::thread([] { BriskenSurveyProjectData::removeAutosaveFile(); }).detach();
+    (void)BriskenSurveyProjectData::removeAutosaveFileInBackground();
 }
 
 } // namespace
