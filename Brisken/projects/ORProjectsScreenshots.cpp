@@ -1,6 +1,7 @@
 #include "BriskenDefaults.h"
 #include "BriskenNewZoneWizard.h"
 #include "ORBriskenAreaCreationWindow.h"
+#include "ORBriskenNewProjectWindow.h"
 #include "OREmptyProjectMainView.h"
 #include "controls/ORScrollableTextField.h"
 #include "mapcanvas/ORBriskenMapView.h"
@@ -140,6 +141,13 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
         context.grab(planning, QStringLiteral("projects-zone-sheet-planning"));
         delete sheet;
         delete planning;
+    });
+
+    registry.add(QStringLiteral("projects-new-project-sheet"), [](BriskenScreenshotContext& context) {
+        ORBriskenNewProjectWindow sheet;
+        sheet.textFieldProjectName()->setText(QStringLiteral("Harbour Works"));
+        sheet.selectTile(ORBriskenNewProjectWindow::DrawTile);
+        context.grab(&sheet, QStringLiteral("projects-new-project-sheet"));
     });
 
     registry.add(QStringLiteral("projects-wizard"), [](BriskenScreenshotContext& context) {
