@@ -44,7 +44,8 @@ BriskenMainWindow::BriskenMainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("BriskenMainWindow"));
-    setWindowTitle(QStringLiteral("Brisken"));
+    // The placeholder shows the edited mark of an open project with unsaved changes.
+    setWindowTitle(QStringLiteral("Brisken[*]"));
     setWindowIcon(BriskenApplicationIcon::icon());
     setAcceptDrops(true);
     resize(1180, 760);

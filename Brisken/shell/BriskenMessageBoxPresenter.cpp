@@ -1,6 +1,7 @@
 #include "BriskenMessageBoxPresenter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -30,6 +31,10 @@ int BriskenMessageBoxPresenter::runOnThisThread(const BriskenAlertRequest& reque
     box.setWindowTitle(QCoreApplication::applicationName());
     box.setText(request.messageText);
     box.setInformativeText(request.informativeText);
+    // Alert texts carry names the user typed or a file brought (custom models, access points):
+    // they are shown as written, never read as markup.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     switch (request.style) {
     case BriskenAlertStyle::Warning:
         box.setIcon(QMessageBox::Warning);

@@ -9,6 +9,7 @@ void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
 void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
 void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
+void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
@@ -23,5 +24,6 @@ void registerAllScreenshots()
     registerScannerScreenshots(registry);
     registerMapCanvasScreenshots(registry);
     registerProjectsScreenshots(registry);
+    registerPlanningScreenshots(registry);
     registerWorkspaceScreenshots(registry);
 }

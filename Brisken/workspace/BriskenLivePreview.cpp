@@ -4,6 +4,7 @@
 #include "catalogues/ORWallMaterials.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
+#include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "utilities/BriskenVisualization.h"
 
@@ -92,7 +93,10 @@ BriskenLivePreview::Outcome BriskenLivePreview::updatePreviewHeatmap(const State
         return Outcome::CannotCalculate;
     }
     auto plan = plan_;
-    auto radios = plan->radiosOf(planning);
+    const std::shared_ptr<BriskenSurveyZone> zone = planning->parentZone();
+    const auto outlinesLevel = outlinesLevel_.lock();
+    auto radios = plan->radiosOf(planning, !outlinesLevel || outlinesLevel != zone);
+    const std::weak_ptr<BriskenSurveyZone> looked = zone;
     // The catalogues never change once made: holding them keeps the job's view of them even when
     // the project swaps in another.
     auto materials = state.wallMaterials;
@@ -100,13 +104,16 @@ BriskenLivePreview::Outcome BriskenLivePreview::updatePreviewHeatmap(const State
     const QList<double> weights = previewIsolineValues();
 
     BriskenPreviewJobRunner::Job job;
-    job.run = [this, plan, radios, level, materials, models, weights](quint64 generation,
-                                                                      const std::atomic<bool>& cancelled) mutable {
+    job.run = [this, plan, radios, level, looked, materials, models, weights](quint64 generation,
+                                                                              const std::atomic<bool>& cancelled) mutable {
         if (!plan->calculate(radios, level, materials, models, weights, cancelled))
             return;
         ++deliveries_;
         QMetaObject::invokeMethod(
-            &context_, [this, generation, radios = std::move(radios)]() mutable { deliver(generation, std::move(radios)); },
+            &context_,
+            [this, generation, looked, radios = std::move(radios)]() mutable {
+                deliver(generation, looked, std::move(radios));
+            },
             Qt::QueuedConnection);
     };
     job.interrupt = [plan] { plan->interrupt(); };
@@ -114,12 +121,14 @@ BriskenLivePreview::Outcome BriskenLivePreview::updatePreviewHeatmap(const State
     return Outcome::Started;
 }
 
-void BriskenLivePreview::deliver(quint64 generation, QList<BriskenPreviewPlan::Radio> radios)
+void BriskenLivePreview::deliver(quint64 generation, const std::weak_ptr<BriskenSurveyZone>& level,
+                                 QList<BriskenPreviewPlan::Radio> radios)
 {
     --deliveries_;
     // A later request or a cancel came after this one was asked for: its outlines are stale.
     if (!runner_.isCurrent(generation))
         return;
+    outlinesLevel_ = level;
     for (const auto& radio : radios) {
         if (!radio.calculated)
             continue;

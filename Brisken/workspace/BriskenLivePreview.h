@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class BriskenSurveyZone;
 class BriskenSurveyZoneSnapshot;
 class ORRouterModels;
 class ORWallMaterials;
@@ -18,11 +19,12 @@ class ORWallMaterials;
 // predicted in the background and drawn over the plan.
 //
 // Call updatePreviewHeatmap() (GUI thread) after every change that can move the outlines: a
-// marker drag step, a change of the radios, a mode or snapshot switch, the preview switch, the
-// palette. Each call cancels the calculation before it, so a drag keeps one calculation running
-// and one waiting. The calculation works on copies of the plan, the radios and the catalogues;
-// the live radios get their new outlines on the GUI thread, and only from the newest request,
-// just before `previewReady`.
+// marker drag step, a change of the radios or walls, a mode, level or snapshot switch, the
+// preview switch, the palette. Each call cancels the calculation before it, so a drag keeps one
+// calculation running and one waiting. The calculation works on copies of the plan and the
+// radios, and on its own hold of the catalogues (which never change once made); the live radios
+// get their new outlines on the GUI thread, and only from the newest request, just before
+// `previewReady`.
 //
 // The canvas reads the outlines from the radios (`isolines`) when it rebuilds its layers.
 class BriskenLivePreview {
@@ -73,12 +75,15 @@ public:
     const BriskenPreviewJobRunner& runner() const { return runner_; }
 
 private:
-    void deliver(quint64 generation, QList<BriskenPreviewPlan::Radio> radios);
+    void deliver(quint64 generation, const std::weak_ptr<BriskenSurveyZone>& level,
+                 QList<BriskenPreviewPlan::Radio> radios);
 
     Handlers handlers_;
     // Posts to the GUI thread; what it still holds is dropped with it.
     QObject context_;
     std::shared_ptr<BriskenPreviewPlan> plan_;
+    // The level the live radios' outlines were calculated for, looking at it.
+    std::weak_ptr<BriskenSurveyZone> outlinesLevel_;
     int planCopies_ = 0;
     std::atomic<int> deliveries_ { 0 };
     // Last member: stopped and joined first, while everything a job reaches still exists.

@@ -226,7 +226,8 @@ std::shared_ptr<BriskenPreviewPlan> BriskenPreviewPlan::copyOf(const std::shared
     return plan;
 }
 
-QList<BriskenPreviewPlan::Radio> BriskenPreviewPlan::radiosOf(const std::shared_ptr<BriskenPredictiveSnapshot>& snapshot) const
+QList<BriskenPreviewPlan::Radio> BriskenPreviewPlan::radiosOf(const std::shared_ptr<BriskenPredictiveSnapshot>& snapshot,
+                                                              bool otherLevelsOutlines) const
 {
     QList<Radio> radios;
     if (!snapshot)
@@ -237,10 +238,10 @@ QList<BriskenPreviewPlan::Radio> BriskenPreviewPlan::radiosOf(const std::shared_
                 continue;
             Radio radio;
             radio.copy = live->copy();
-            const auto outlines = live->isolines();
+            const auto outlines = otherLevelsOutlines ? std::nullopt : live->isolines();
             radio.copy->setIsolines(outlines);
-            radio.copy->setNeedRebuildData(live->needRebuildData());
-            radio.stale = !outlines || outlines->empty() || live->needRebuildData();
+            radio.copy->setNeedRebuildData(otherLevelsOutlines || live->needRebuildData());
+            radio.stale = !outlines || outlines->empty() || radio.copy->needRebuildData();
             radio.live = live;
             radio.level = level;
             radios.append(std::move(radio));

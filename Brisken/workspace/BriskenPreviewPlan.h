@@ -54,8 +54,10 @@ public:
     static std::shared_ptr<BriskenPreviewPlan> copyOf(const std::shared_ptr<BriskenPredictiveSnapshot>& snapshot,
                                                       Signature signature);
     // Copies of the radios the calculation reads: those of the active planning snapshot of every
-    // level (the snapshot's own in a free zone).
-    QList<Radio> radiosOf(const std::shared_ptr<BriskenPredictiveSnapshot>& snapshot) const;
+    // level (the snapshot's own in a free zone). An outline is the coverage on the level looked
+    // at, so with `otherLevelsOutlines` (the live outlines were made looking at another level)
+    // every copy is calculated afresh.
+    QList<Radio> radiosOf(const std::shared_ptr<BriskenPredictiveSnapshot>& snapshot, bool otherLevelsOutlines) const;
     const Signature& signature() const { return signature_; }
     // The level of the plan that holds the snapshot's zone (0 in a free zone); -1 when none does.
     static int levelOf(const std::shared_ptr<BriskenPredictiveSnapshot>& snapshot);

@@ -1,5 +1,7 @@
 #include "BriskenScanProgress.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 namespace {
@@ -38,7 +40,7 @@ void BriskenScanProgress::setScanProgress(double fast, double slow)
         }
         stopRequested_ = false;
     }
-    QMetaObject::invokeMethod(this, &BriskenScanProgress::wake, Qt::QueuedConnection);
+    wakeOnOwnThread();
 }
 
 void BriskenScanProgress::stopProgress()
@@ -47,7 +49,15 @@ void BriskenScanProgress::stopProgress()
         std::lock_guard lock(mutex_);
         stopRequested_ = true;
     }
-    QMetaObject::invokeMethod(this, &BriskenScanProgress::wake, Qt::QueuedConnection);
+    wakeOnOwnThread();
+}
+
+void BriskenScanProgress::wakeOnOwnThread()
+{
+    // From another thread the running animation picks the targets up at its next frame: it was
+    // started on the main thread with the measurement and is stopped only there.
+    if (QThread::currentThread() == thread())
+        wake();
 }
 
 void BriskenScanProgress::wake()

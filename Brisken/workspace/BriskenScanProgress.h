@@ -12,8 +12,9 @@
 // The measurement sets two targets from its own thread: the share of samples already taken, which
 // the bar runs up to quickly (1 percent per 5 ms), and the share after the next sample, which it
 // then creeps toward (0.75 / samples percent per 125 ms), so the bar keeps moving through the
-// long scans. Equal targets make the bar jump there. The animation stops when asked to and is
-// started again by the next target; nothing runs between measurements.
+// long scans. Equal targets make the bar jump there. The animation is started and stopped on the
+// main thread (the measurement begins and ends there); targets set from other threads are picked
+// up by the running animation, so nothing runs between measurements.
 class BriskenScanProgress : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
 
 private:
     void wake();
+    void wakeOnOwnThread();
     void step();
 
     std::function<void(double)> show_;

@@ -3,12 +3,13 @@
 #include "BriskenLocalization.h"
 
 #include <QDateTime>
+#include <QThread>
 
 namespace {
 
-// How often the tracker looks at its clock and at a write under way. The autosave itself comes
-// once a minute; a finished write is noticed within this step.
-constexpr int kClockStepMs = 1000;
+// How often the tracker looks at its clock, at a write under way and at what other threads left
+// for the main thread (the edited mark, the notice). The autosave itself comes once a minute.
+constexpr int kClockStepMs = 100;
 constexpr int kWriteStepMs = 20;
 
 } // namespace
@@ -73,8 +74,12 @@ void BriskenSurveyChangeTracker::setIsSurveyHasChanges(bool changed)
     }
     changed_.store(state);
 
-    QMetaObject::invokeMethod(
-        this, [this, state] { if (hooks_.setDocumentEdited) hooks_.setDocumentEdited(state); }, Qt::QueuedConnection);
+    if (QThread::currentThread() == thread()) {
+        if (hooks_.setDocumentEdited)
+            hooks_.setDocumentEdited(state);
+    } else {
+        editedPending_.store(state ? 1 : 0);
+    }
 
     if (state) {
         needAutosave_.store(true);
@@ -96,6 +101,7 @@ void BriskenSurveyChangeTracker::startAutosaveTimer()
 
 void BriskenSurveyChangeTracker::checkClock()
 {
+    deliverPending();
     checkWriteInFlight();
     if (hooks_.clock() >= nextTick_)
         autosaveByTimer();
@@ -144,8 +150,19 @@ void BriskenSurveyChangeTracker::showSampleChangesAlert()
     sampleAlertNeedShow_.store(false);
     if (sampleAlertShown_.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this, [this] { hooks_.showNotice(sampleChangesNotice()); }, Qt::QueuedConnection);
+    // Shown after the caller has returned, on the main thread.
+    noticePending_.store(true);
+    if (QThread::currentThread() == thread())
+        QTimer::singleShot(0, this, &BriskenSurveyChangeTracker::deliverPending);
+}
+
+void BriskenSurveyChangeTracker::deliverPending()
+{
+    const int edited = editedPending_.exchange(-1);
+    if (edited >= 0 && hooks_.setDocumentEdited)
+        hooks_.setDocumentEdited(edited == 1);
+    if (noticePending_.exchange(false))
+        hooks_.showNotice(sampleChangesNotice());
 }
 
 void BriskenSurveyChangeTracker::setInfoPopoverShown(bool shown)

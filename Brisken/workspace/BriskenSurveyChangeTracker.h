@@ -20,7 +20,8 @@
 // It lives on the main thread. setIsSurveyHasChanges and showSampleChangesAlert may be called from
 // any thread (the measurement reports its point from its own); everything they change is atomic,
 // so the main thread never waits for another thread here. The window's mark and the notice are
-// always shown from the main thread.
+// always shown from the main thread: at once for a change made there, within a tenth of a second
+// (the running autosave timer) for one made elsewhere.
 //
 // The autosave archive is encoded on the main thread (the consistent copy of the project) and
 // written by the program's one autosave writer, which also queues every removal behind the writes
@@ -92,6 +93,8 @@ private:
     void checkWriteInFlight();
     bool isSampleProject(const BriskenSurveyProjectDataPtr& project) const;
     void resetNotice();
+    // Shows on the main thread what other threads left for it.
+    void deliverPending();
 
     Hooks hooks_;
     BriskenAtomicProperty<BriskenSurveyProjectDataPtr> project_;
@@ -103,6 +106,9 @@ private:
     std::atomic<bool> sampleAlertShown_ { false };
     std::atomic<bool> sampleAlertNeedShow_ { false };
     std::atomic<bool> infoPopoverShown_ { false };
+    // Left by other threads for the main thread: the edited mark (-1 none, 0, 1) and the notice.
+    std::atomic<int> editedPending_ { -1 };
+    std::atomic<bool> noticePending_ { false };
 
     // Main thread only.
     QTimer clockTimer_;

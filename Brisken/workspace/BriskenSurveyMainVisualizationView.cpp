@@ -1,6 +1,7 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
 #include "BriskenCanvasClickDispatch.h"
+#include "BriskenActiveScanPopup.h"
 #include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenLivePreview.h"
@@ -109,6 +110,15 @@ void BriskenSurveyMainVisualizationView::buildViews()
     popupHeaderSnapshots->setToolTip(ui("App_ToolTip_CurrentSnapshot", "Current snapshot. Click to change"));
     header->addWidget(popupHeaderSnapshots);
     header->addStretch(1);
+    BriskenActiveScanPopup::Hooks activeScan;
+    activeScan.snapshot = [this]() -> BriskenSurveyZoneSnapshotPtr {
+        const auto snapshot = activeSnapshot();
+        return snapshot && !snapshot->isPredictive() ? snapshot : nullptr;
+    };
+    activeScan.markChanged = [this] { setIsSurveyHasChanges(true); };
+    popupButtonSurveyActiveScanSetup = new BriskenActiveScanPopup(std::move(activeScan), mainHeaderView);
+    popupButtonSurveyActiveScanSetup->setObjectName(QStringLiteral("popupButtonSurveyActiveScanSetup"));
+    header->addWidget(popupButtonSurveyActiveScanSetup);
     popupHeaderVisualizations = headerPopup(mainHeaderView, "popupHeaderVisualizations", &menuVisualizations_);
     popupHeaderVisualizations->setToolTip(ui("App_ToolTip_CurrentVisualization", "Current visualization. Click to change"));
     header->addWidget(popupHeaderVisualizations);
@@ -254,6 +264,7 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
     hooks.setScanProgress = [this](double percent) { visualizationView->setScanProgress(percent); };
     // From the measurement's thread: the tracker takes it from any thread.
     hooks.markChanged = [tracker = changes_.get()] { tracker->setIsSurveyHasChanges(true); };
+    hooks.updateActiveScanSettings = [this] { popupButtonSurveyActiveScanSetup->updateActiveScanSettings(); };
     hooks.measurementEnded = [this](const BriskenSurveyMeasurement::Outcome& outcome) {
         setIsScanning(false);
         visualizationView->scanPointsChanged();
@@ -393,6 +404,7 @@ bool BriskenSurveyMainVisualizationView::isProjectEmpty() const
 void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
 {
     const auto snapshot = activeSnapshot();
+    popupButtonSurveyActiveScanSetup->setEnabled(!isScanning_ && snapshot && !snapshot->isPredictive());
     if (isScanning_) {
         buttonScanUndo->setText(QStringLiteral("⊘"));
         buttonScanUndo->setToolTip(ui("Survey_ToolTip_CancelScan", "Stop scanning"));
@@ -464,9 +476,14 @@ void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
 void BriskenSurveyMainVisualizationView::showActiveZoneOnCanvas()
 {
     const auto zone = activeZone();
-    if (visualizationView->activeZone() != zone)
+    if (visualizationView->activeZone() != zone) {
         visualizationView->setActiveZone(zone);
+        visualizationView->showWholeMap();
+    }
     visualizationView->setActiveSnapshot(activeSnapshot());
+    // Speed tests belong to survey measurements.
+    popupButtonSurveyActiveScanSetup->setVisible(!isPlanningProject());
+    popupButtonSurveyActiveScanSetup->updateActiveScanSettings();
 }
 
 void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
@@ -688,7 +705,8 @@ bool BriskenSurveyMainVisualizationView::isSurveyHasChanges() const
 
 void BriskenSurveyMainVisualizationView::showDocumentEdited(bool edited)
 {
-    if (window())
+    // The window shows the mark where its title has the place for it.
+    if (window() && window()->windowTitle().contains(QLatin1String("[*]")))
         window()->setWindowModified(edited);
     if (changesObserver_)
         changesObserver_(edited);
@@ -716,7 +734,7 @@ void BriskenSurveyMainVisualizationView::onZoomChosen(int index)
 {
     const double step = kZoomSteps.value(index, 0);
     if (step == 0)
-        visualizationView->zoomShowAll();
+        visualizationView->showWholeMap();
     else
         visualizationView->zoomToAbsoluteScale(step);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class BriskenActiveScanPopup;
 class BriskenCanvasClickDispatch;
 class BriskenLivePreview;
 class BriskenSurveyChangeTracker;
@@ -144,6 +145,8 @@ public:
     QToolButton* popupHeaderZoneNames = nullptr;
     QToolButton* popupHeaderSnapshots = nullptr;
     QToolButton* popupHeaderVisualizations = nullptr;
+    // The speed-test choice of a survey snapshot.
+    BriskenActiveScanPopup* popupButtonSurveyActiveScanSetup = nullptr;
     QLabel* iconHeaderBuildings = nullptr;
     QLabel* iconHeaderZones = nullptr;
     QLabel* iconHeaderSnapshots = nullptr;

@@ -13,7 +13,6 @@
 #include "WSNetwork.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -26,7 +25,18 @@ struct BriskenSurveyMeasurement::Run {
     Target target;
     unsigned samples = kDefaultSamplesCount;
     std::atomic<bool> cancelled { false };
-    QPointer<QThread> thread;
+    // The Qt face of the measurement's thread, whose interruption flag the Wi-Fi waits and the
+    // speed tests poll; set while the thread runs. The mutex is only ever held for a moment.
+    std::mutex threadMutex;
+    QThread* qtThread = nullptr;
+
+    void cancel()
+    {
+        cancelled.store(true);
+        std::lock_guard<std::mutex> lock(threadMutex);
+        if (qtThread)
+            qtThread->requestInterruption();
+    }
 };
 
 struct BriskenSurveyMeasurement::Failure {
@@ -38,6 +48,7 @@ struct BriskenSurveyMeasurement::Failure {
 namespace {
 
 constexpr std::chrono::milliseconds kPollStep { 10 };
+constexpr int kPumpStepMs = 10;
 
 BriskenAlertRequest noInterfaceAlert()
 {
@@ -112,17 +123,18 @@ BriskenSurveyMeasurement::BriskenSurveyMeasurement(Hooks hooks, QObject* parent)
         if (hooks_.setScanProgress)
             hooks_.setScanProgress(value);
     });
+    // What the measurement's thread hands to the main thread waits in a locked queue that this
+    // timer empties; it runs only while a measurement thread is alive or work is left.
+    pump_.setInterval(kPumpStepMs);
+    connect(&pump_, &QTimer::timeout, this, &BriskenSurveyMeasurement::drainMainQueue);
 }
 
 BriskenSurveyMeasurement::~BriskenSurveyMeasurement()
 {
     if (running_)
-        running_->cancelled.store(true);
-    for (QThread* thread : std::as_const(threads_)) {
-        thread->requestInterruption();
-        thread->wait();
-        delete thread;
-    }
+        running_->cancel();
+    for (auto& [id, thread] : threads_)
+        thread.join();
 }
 
 void BriskenSurveyMeasurement::setScanSamplesCount(unsigned count)
@@ -169,11 +181,8 @@ BriskenSurveyMeasurement::Refusal BriskenSurveyMeasurement::scan(const Target& t
     progress_->setScanProgress(0, 0);
     progress_->setScanProgress(0, 100.0 / samples);
 
-    if (running_) {
-        running_->cancelled.store(true);
-        if (running_->thread)
-            running_->thread->requestInterruption();
-    }
+    if (running_)
+        running_->cancel();
 
     auto run = std::make_shared<Run>();
     run->id = ++runsStarted_;
@@ -183,24 +192,36 @@ BriskenSurveyMeasurement::Refusal BriskenSurveyMeasurement::scan(const Target& t
     isScanning_.store(true);
     running_ = run;
 
-    QThread* thread = QThread::create([this, run] { runMeasurement(run); });
-    run->thread = thread;
-    threads_.append(thread);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        threads_.removeOne(thread);
-        thread->deleteLater();
-    });
-    thread->start();
+    pump_.start();
+    threads_.emplace(run->id, std::thread([this, run] {
+        {
+            std::lock_guard<std::mutex> lock(run->threadMutex);
+            run->qtThread = QThread::currentThread();
+            if (run->cancelled.load())
+                run->qtThread->requestInterruption();
+        }
+        runMeasurement(run);
+        {
+            std::lock_guard<std::mutex> lock(run->threadMutex);
+            run->qtThread = nullptr;
+        }
+        // The thread's last act: the main thread joins it, which takes a moment at most.
+        const quint64 id = run->id;
+        onMain([this, id] {
+            auto found = threads_.find(id);
+            if (found != threads_.end()) {
+                found->second.join();
+                threads_.erase(found);
+            }
+        });
+    }));
     return Refusal::None;
 }
 
 void BriskenSurveyMeasurement::cancelScanning()
 {
-    if (running_) {
-        running_->cancelled.store(true);
-        if (running_->thread)
-            running_->thread->requestInterruption();
-    }
+    if (running_)
+        running_->cancel();
     isScanning_.store(false);
 }
 
@@ -230,7 +251,22 @@ void BriskenSurveyMeasurement::setProgressOf(const Run& run, double fast, double
 
 void BriskenSurveyMeasurement::onMain(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    std::lock_guard<std::mutex> lock(mainQueueMutex_);
+    mainQueue_.push_back(std::move(work));
+}
+
+void BriskenSurveyMeasurement::drainMainQueue()
+{
+    std::deque<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(mainQueueMutex_);
+        work.swap(mainQueue_);
+    }
+    for (const auto& step : work)
+        step();
+    std::lock_guard<std::mutex> lock(mainQueueMutex_);
+    if (threads_.empty() && mainQueue_.empty())
+        pump_.stop();
 }
 
 void BriskenSurveyMeasurement::playSound(bool hasErrors)

@@ -8,20 +8,23 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <deque>
+#include <map>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 class BriskenScanProgress;
 class CWInterfaceWraper;
-class QThread;
 
 // One measurement at a clicked point of the survey workspace: a few paced Wi-Fi scans at the
 // place, merged into one scan result, optional speed tests on the networks the snapshot names,
@@ -152,7 +155,9 @@ private:
     bool isCancelled(const Run& run) const;
     bool pause(const Run& run, std::chrono::milliseconds duration);
     void setProgressOf(const Run& run, double fast, double slow);
+    // Queues work for the main thread (from any thread); drainMainQueue runs it there.
     void onMain(std::function<void()> work);
+    void drainMainQueue();
     void playSound(bool hasErrors);
     void finishRun(const std::shared_ptr<Run>& run, const Outcome& outcome);
 
@@ -167,7 +172,11 @@ private:
     // main thread never takes it.
     std::mutex serial_;
 
+    std::mutex mainQueueMutex_;
+    std::deque<std::function<void()>> mainQueue_;
+
     // Main thread only.
+    QTimer pump_;
     std::shared_ptr<Run> running_;
-    QList<QThread*> threads_;
+    std::map<quint64, std::thread> threads_;
 };

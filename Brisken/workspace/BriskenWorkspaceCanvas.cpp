@@ -110,8 +110,41 @@ void BriskenWorkspaceCanvas::paintScanMarker(QPainter& painter)
     painter.restore();
 }
 
+void BriskenWorkspaceCanvas::showWholeMap()
+{
+    keepFitting_ = true;
+    zoomShowAll();
+}
+
+void BriskenWorkspaceCanvas::wheelEvent(QWheelEvent* event)
+{
+    keepFitting_ = false;
+    ORBriskenMapView::wheelEvent(event);
+}
+
+void BriskenWorkspaceCanvas::keyPressEvent(QKeyEvent* event)
+{
+    keepFitting_ = false;
+    ORBriskenMapView::keyPressEvent(event);
+}
+
+void BriskenWorkspaceCanvas::resizeEvent(QResizeEvent* event)
+{
+    ORBriskenMapView::resizeEvent(event);
+    if (keepFitting_)
+        zoomShowAll();
+}
+
+void BriskenWorkspaceCanvas::showEvent(QShowEvent* event)
+{
+    ORBriskenMapView::showEvent(event);
+    if (keepFitting_)
+        zoomShowAll();
+}
+
 void BriskenWorkspaceCanvas::mousePressEvent(QMouseEvent* event)
 {
+    keepFitting_ = false;
     if (event->button() == Qt::LeftButton)
         pressAt_ = event->position();
     ORBriskenMapView::mousePressEvent(event);

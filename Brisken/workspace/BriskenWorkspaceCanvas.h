@@ -27,6 +27,10 @@ public:
     // The measured points changed (a point was added, removed or undone).
     void scanPointsChanged();
 
+    // Fits the whole map in the view, and keeps fitting it as the view is shown or resized
+    // until the user zooms, pans or clicks.
+    void showWholeMap();
+
     // Map-image point of a data point in metres.
     QPointF planPointFromDataPoint(const QPointF& metres) const { return metres * pixelsPerMeter(); }
 
@@ -38,6 +42,10 @@ protected:
     void paintContent(QPainter& painter, const QRectF& exposed) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void paintScanPoints(QPainter& painter);
@@ -47,4 +55,5 @@ private:
     std::optional<QPointF> scanMarker_;
     std::optional<QPointF> pressAt_;
     double progress_ = 0;
+    bool keepFitting_ = false;
 };

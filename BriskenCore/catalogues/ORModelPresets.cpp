@@ -8,7 +8,7 @@
 
 ORModelPresetsPtr ORModelPresets::initWithData(const QByteArray& data)
 {
-    const auto entries = ORPresetFile::presetEntries(data);
+    const auto entries = ORPresetFile::presetEntries(data, kAppVersionRequired);
     if (!entries)
         return nullptr;
     auto presets = create();

@@ -10,7 +10,25 @@
 
 namespace ORPresetFile {
 
-std::optional<QJsonArray> presetEntries(const QByteArray& data)
+namespace {
+
+// Whether version `a` is at most `b`, compared part by part.
+bool versionAtMost(const QString& a, const QString& b)
+{
+    qint64 left[3] = {0, 0, 0};
+    qint64 right[3] = {0, 0, 0};
+    splitVersionFromString(a, &left[0], &left[1], &left[2]);
+    splitVersionFromString(b, &right[0], &right[1], &right[2]);
+    for (int i = 0; i < 3; ++i) {
+        if (left[i] != right[i])
+            return left[i] < right[i];
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QJsonArray> presetEntries(const QByteArray& data, const QString& ownRequirement)
 {
     if (data.isNull())
         return std::nullopt;
@@ -20,7 +38,9 @@ std::optional<QJsonArray> presetEntries(const QByteArray& data)
     const QJsonObject root = document.object();
     const QString required =
         ORCatalogueSupport::stringValue(root.value(QStringLiteral("AppVersionRequired"))).value_or(QString());
-    if (!isRequiredVersion(required))
+    // What this program writes itself it can always read back, whatever its own version number.
+    const bool ours = !ownRequirement.isEmpty() && versionAtMost(required, ownRequirement);
+    if (!ours && !isRequiredVersion(required))
         return QJsonArray();
     return root.value(QStringLiteral("Presets")).toArray();
 }

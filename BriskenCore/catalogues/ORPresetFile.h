@@ -12,8 +12,9 @@
 namespace ORPresetFile {
 
 // The entries of "Presets"; none for null or unparsable data or a root that is not an object, and
-// no entries when the file needs a newer program than this one.
-std::optional<QJsonArray> presetEntries(const QByteArray& data);
+// no entries when the file needs a newer program than this one. A file that asks for no more than
+// `ownRequirement` (what this program writes into its own files) is always read.
+std::optional<QJsonArray> presetEntries(const QByteArray& data, const QString& ownRequirement = QString());
 
 // Writes the presets pretty-printed and atomically; false (logged under `caller`, error filled)
 // when that fails.

@@ -399,12 +399,8 @@ std::shared_ptr<WSDelauney> BriskenSnapshotTriangulation::build(const BriskenSca
     }
     if (made)
         *made = std::move(completions);
-
-    for (const auto& corner : corners) {
-        const bool isScanPoint = std::find(path.begin(), path.end(), corner) != path.end();
-        if (!isScanPoint)
-            corner->setValue(nullptr);
-    }
+    // The corners' values are not cleared here: readers of an older triangulation may share these
+    // corner objects, so the caller clears them under the lock those readers take.
     return triangulation;
 }
 

@@ -48,9 +48,10 @@ public:
     // Working copies of the path's points (values shared), then the corners, triangulated. The
     // copies' values are completed on a work queue: with `networks` for a survey, in place
     // interference for a planning path (`networks` none). Nothing is built (nullptr) when the
-    // calling thread is cancelled at any step. The corners lose their values, except a scan point
-    // standing as a corner. For a survey, completed values of `previous` are taken over where they
-    // fit, and `made` (when given) receives this build's completions.
+    // calling thread is cancelled at any step. The corners are left as they are: the caller clears
+    // the values of those that are not scan points, under the lock its readers take. For a survey,
+    // completed values of `previous` are taken over where they fit, and `made` (when given)
+    // receives this build's completions.
     static std::shared_ptr<WSDelauney> build(const BriskenScanPath& path,
                                              const std::vector<WSPointWithValuePtr>& corners,
                                              const std::optional<BriskenNetworkList>& networks,

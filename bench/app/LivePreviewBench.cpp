@@ -44,12 +44,7 @@ void BM_PreviewDrag(benchmark::State& state)
     const auto models = bridgetest::models();
     int ready = 0;
     BriskenLivePreview preview({{}, {}, [&] { ++ready; }});
-    BriskenLivePreview::State editing;
-    editing.showPreviewHeatmap = true;
-    editing.snapshot = plan;
-    editing.isPlanningProject = true;
-    editing.wallMaterials = materials;
-    editing.routerModels = models;
+    const auto editing = previewtest::editingState(plan, materials, models);
 
     // The first preview builds the engine's context of the plan; a drag starts from there.
     preview.updatePreviewHeatmap(editing);
@@ -108,12 +103,7 @@ void BM_PreviewAfterWallEdit(benchmark::State& state)
     previewtest::Building office({4, 3, 3}, wallsPerLevel, 60.0, 40.0);
     int ready = 0;
     BriskenLivePreview preview({{}, {}, [&] { ++ready; }});
-    BriskenLivePreview::State editing;
-    editing.showPreviewHeatmap = true;
-    editing.snapshot = office.plans[1];
-    editing.isPlanningProject = true;
-    editing.wallMaterials = bridgetest::materials();
-    editing.routerModels = bridgetest::models();
+    const auto editing = previewtest::editingState(office.plans[1], bridgetest::materials(), bridgetest::models());
     const auto wall = office.zones[1]->walls()->at(10);
     double copyWorst = 0.0;
     int step = 0;

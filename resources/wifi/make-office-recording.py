@@ -9,6 +9,8 @@ import json
 import os
 import random
 
+from recordingfile import write_recording
+
 rng = random.Random(20261216)
 
 VENDORS = {
@@ -167,25 +169,5 @@ recording = {
     "scans": scans,
 }
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "office-scan.json")
-# One line per network template and per scan keeps the file small and readable.
-def one(value):
-    return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
-
-
-lines = ["{"]
-for key in ("interface", "power", "mode", "bands", "remembered", "connected", "address"):
-    lines.append(" %s: %s," % (one(key), one(recording[key])))
-lines.append(' "networks": {')
-items = list(networks.items())
-for i, (key, value) in enumerate(items):
-    lines.append("  %s: %s%s" % (one(key), one(value), "," if i + 1 < len(items) else ""))
-lines.append(" },")
-lines.append(' "scans": [')
-for i, scan in enumerate(scans):
-    lines.append("  %s%s" % (one(scan), "," if i + 1 < len(scans) else ""))
-lines.append(" ]")
-lines.append("}")
-with open(out, "w", encoding="utf-8") as f:
-    f.write("\n".join(lines) + "\n")
-json.load(open(out, encoding="utf-8"))
+write_recording(out, recording)
 print("wrote", out, len(networks), "networks,", SCANS, "scans")

@@ -8,10 +8,11 @@ so the access points rise and fall as the walker passes them. Every name and add
 invented. Run it again after changing it:
     python3 resources/wifi/make-office-walk.py
 """
-import json
 import math
 import os
 import random
+
+from recordingfile import write_recording
 
 rng = random.Random(20261218)
 
@@ -92,25 +93,10 @@ for at in walk_points():
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "office-walk.json")
 
 
-def one(value):
-    return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
-
-
-lines = ["{",
-         ' "interface": "replay0",', ' "power": true,', ' "mode": 1,', ' "bands": [1, 2],',
-         ' "remembered": ["Harbour Works"],',
-         ' "connected": %s,' % one({"ssid": "Harbour Works", "bssid": networks["ap0-5"]["bssid"], "txRate": 866.0}),
-         ' "address": "10.42.0.23",', ' "networks": {']
-items = list(networks.items())
-for i, (key, value) in enumerate(items):
-    lines.append("  %s: %s%s" % (one(key), one(value), "," if i + 1 < len(items) else ""))
-lines.append(" },")
-lines.append(' "scans": [')
-for i, scan in enumerate(scans):
-    lines.append("  %s%s" % (one(scan), "," if i + 1 < len(scans) else ""))
-lines.append(" ]")
-lines.append("}")
-with open(out, "w", encoding="utf-8") as f:
-    f.write("\n".join(lines) + "\n")
-json.load(open(out, encoding="utf-8"))
+recording = {
+    "interface": "replay0", "power": True, "mode": 1, "bands": [1, 2], "remembered": ["Harbour Works"],
+    "connected": {"ssid": "Harbour Works", "bssid": networks["ap0-5"]["bssid"], "txRate": 866.0},
+    "address": "10.42.0.23", "networks": networks, "scans": scans,
+}
+write_recording(out, recording)
 print("wrote", out, len(networks), "radios,", len(scans), "scans")

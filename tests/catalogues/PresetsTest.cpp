@@ -214,3 +214,23 @@ TEST_F(Presets, RouterPresetEqualityPairsEachRadioOnce)
     for (const Case& c : cases)
         EXPECT_EQ(preset(c.left).isEqual(preset(c.right)), c.equal) << c.left.size() << " " << c.right.size();
 }
+
+// A program whose own version number is below what its preset files ask for still reads the
+// files it writes; a file for a newer program stays unread.
+TEST_F(Presets, ProgramsOfAnyVersionReadTheirOwnPresetFiles)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    auto models = ORModelPresets::create();
+    auto preset = ORModelPreset::presetFromRouters({radioRouter(0, 17)});
+    preset->name = QStringLiteral("Lobby");
+    models->addPreset(preset);
+    ASSERT_TRUE(models->writeToFileAtPath(path("models.json"), nullptr));
+    const auto readModels = ORModelPresets::initWithContestOfFile(path("models.json"));
+    ASSERT_TRUE(readModels);
+    EXPECT_EQ(readModels->allPresetNames(), QStringList {QStringLiteral("Lobby")});
+
+    QJsonObject newer {{"AppVersionRequired", "5.1"}, {"Presets", QJsonArray {preset->presetInfo()}}};
+    const auto refused = ORModelPresets::initWithData(QJsonDocument(newer).toJson());
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->allPresetNames().isEmpty());
+}

@@ -57,6 +57,23 @@ SurveyZone surveyWithPoint(double pixelsPerMetre)
     return {zone, survey};
 }
 
+// One event's world: the log, a dispatch writing to it, and the state on the plan given, or on
+// a survey snapshot with its one point.
+struct Scene {
+    explicit Scene(int mode, const std::shared_ptr<BriskenPredictiveSnapshot>& plan = nullptr,
+                   double pixelsPerMetre = 50.0)
+        : dispatch(log.actions())
+        , survey(surveyWithPoint(pixelsPerMetre))
+    {
+        state.canvasMode = mode;
+        state.snapshot = plan ? std::shared_ptr<BriskenSurveyZoneSnapshot>(plan) : survey.snapshot;
+    }
+    DispatchLog log;
+    BriskenCanvasClickDispatch dispatch;
+    SurveyZone survey;
+    BriskenCanvasClickDispatch::State state;
+};
+
 TEST(CanvasClickDispatchTest, AClickInEditingModeMeasuresUnlessItHitsAPointOrAMeasurementRuns)
 {
     struct Case {
@@ -79,17 +96,13 @@ TEST(CanvasClickDispatchTest, AClickInEditingModeMeasuresUnlessItHitsAPointOrAMe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DispatchLog log;
-        BriskenCanvasClickDispatch dispatch(log.actions());
-        BriskenCanvasClickDispatch::State state;
-        const auto survey = surveyWithPoint(c.pixelsPerMetre);
-        state.snapshot = survey.snapshot;
-        state.isScanning = c.isScanning;
-        state.isRelocatingPoint = c.isRelocating;
-        EXPECT_EQ(dispatch.pointClicked(state, c.click, false), c.handled);
-        EXPECT_EQ(log.calls, c.calls);
+        Scene scene(0, nullptr, c.pixelsPerMetre);
+        scene.state.isScanning = c.isScanning;
+        scene.state.isRelocatingPoint = c.isRelocating;
+        EXPECT_EQ(scene.dispatch.pointClicked(scene.state, c.click, false), c.handled);
+        EXPECT_EQ(scene.log.calls, c.calls);
         if (c.calls.size() > 1) {
-            EXPECT_EQ(dispatch.scanPoint(), c.click);
+            EXPECT_EQ(scene.dispatch.scanPoint(), c.click);
         }
     }
 }
@@ -116,15 +129,10 @@ TEST(CanvasClickDispatchTest, AClickOutsideSurveyEditingNeverMeasures)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DispatchLog log;
-        BriskenCanvasClickDispatch dispatch(log.actions());
-        BriskenCanvasClickDispatch::State state;
-        state.canvasMode = c.mode;
-        const auto survey = surveyWithPoint(50.0);
-        state.snapshot = c.planning ? std::shared_ptr<BriskenSurveyZoneSnapshot>(office.plan) : survey.snapshot;
-        state.isInfoPopoverShown = c.popover;
-        EXPECT_EQ(dispatch.pointClicked(state, {40, 30}, c.marker), c.handled);
-        EXPECT_EQ(log.calls, c.calls);
+        Scene scene(c.mode, c.planning ? office.plan : nullptr);
+        scene.state.isInfoPopoverShown = c.popover;
+        EXPECT_EQ(scene.dispatch.pointClicked(scene.state, {40, 30}, c.marker), c.handled);
+        EXPECT_EQ(scene.log.calls, c.calls);
     }
 }
 
@@ -155,16 +163,11 @@ TEST(CanvasClickDispatchTest, AMarkerDragPreviewsOnlyOnAPlanInEditingModeWithThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DispatchLog log;
-        BriskenCanvasClickDispatch dispatch(log.actions());
-        BriskenCanvasClickDispatch::State state;
-        state.canvasMode = c.mode;
-        const auto survey = surveyWithPoint(50.0);
-        state.snapshot = c.planning ? std::shared_ptr<BriskenSurveyZoneSnapshot>(office.plan) : survey.snapshot;
-        state.showPreviewHeatmap = c.preview;
-        state.heatmapMakerExists = c.maker;
-        dispatch.apPositionChanged(state, c.dragged);
-        EXPECT_EQ(log.calls, c.calls);
+        Scene scene(c.mode, c.planning ? office.plan : nullptr);
+        scene.state.showPreviewHeatmap = c.preview;
+        scene.state.heatmapMakerExists = c.maker;
+        scene.dispatch.apPositionChanged(scene.state, c.dragged);
+        EXPECT_EQ(scene.log.calls, c.calls);
     }
 }
 
@@ -186,17 +189,12 @@ TEST(CanvasClickDispatchTest, ChangedRadiosRebuildTheHeatMapOrThePreviewAndStamp
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DispatchLog log;
-        BriskenCanvasClickDispatch dispatch(log.actions());
-        BriskenCanvasClickDispatch::State state;
-        state.canvasMode = c.mode;
-        const auto survey = surveyWithPoint(50.0);
-        state.snapshot = c.plan ? std::shared_ptr<BriskenSurveyZoneSnapshot>(c.plan) : survey.snapshot;
+        Scene scene(c.mode, c.plan);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        state.snapshot->setTimeModified(QDateTime::fromSecsSinceEpoch(0));
-        dispatch.routersChanged(state);
-        EXPECT_EQ(log.calls, c.calls);
-        EXPECT_GT(state.snapshot->timeModified(), before);
+        scene.state.snapshot->setTimeModified(QDateTime::fromSecsSinceEpoch(0));
+        scene.dispatch.routersChanged(scene.state);
+        EXPECT_EQ(scene.log.calls, c.calls);
+        EXPECT_GT(scene.state.snapshot->timeModified(), before);
     }
 }
 

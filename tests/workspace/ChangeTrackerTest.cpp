@@ -118,8 +118,7 @@ TEST_F(TrackerFixture, TheSampleProjectIsNeverChangedAndNotifiesOncePerReset)
     tracker->setIsSurveyHasChanges(true);
     tracker->setIsSurveyHasChanges(true);
     EXPECT_FALSE(tracker->isSurveyHasChanges());
-    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return edited.size() == 2; }));
-    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return notices.size() == 1; }));
     EXPECT_EQ(notices.front().messageText, "An important detail");
     EXPECT_EQ(edited, (std::vector<bool>{false, false}));
     EXPECT_EQ(removals, 2);

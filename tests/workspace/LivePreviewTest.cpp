@@ -27,16 +27,9 @@ struct PreviewProbe {
           })
     {
     }
-    BriskenLivePreview::State editing(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot) const
+    BriskenLivePreview::State editing(const std::shared_ptr<BriskenPredictiveSnapshot>& plan) const
     {
-        BriskenLivePreview::State state;
-        state.canvasMode = 0;
-        state.showPreviewHeatmap = true;
-        state.snapshot = snapshot;
-        state.isPlanningProject = true;
-        state.wallMaterials = materials;
-        state.routerModels = models;
-        return state;
+        return previewtest::editingState(plan, materials, models);
     }
     bool settle() { return turnEventsUntil([this] { return preview.isIdle(); }); }
 
@@ -212,6 +205,27 @@ TEST(LivePreviewTest, ABuildingPredictsTheRadiosOfTheLevelsAroundTheActiveOne)
     building.zones[2]->setIsAligned(false);
     EXPECT_EQ(probe.preview.updatePreviewHeatmap(probe.editing(building.plans[1])),
               BriskenLivePreview::Outcome::CannotCalculate);
+}
+
+TEST(LivePreviewTest, LookingAtAnotherLevelCalculatesEveryOutlineAgain)
+{
+    previewtest::Building building(3, 1, 20);
+    const auto ground = building.plans[0]->routers().first();
+    PreviewProbe probe;
+    ASSERT_EQ(probe.preview.updatePreviewHeatmap(probe.editing(building.plans[0])), BriskenLivePreview::Outcome::Started);
+    ASSERT_TRUE(probe.settle());
+    EXPECT_TRUE(previewtest::outlineEncloses(ground, kStrongestLevel, ground->position()));
+
+    // Two slabs up, the ground floor's radio no longer reaches -55 dBm anywhere near its place.
+    ASSERT_EQ(probe.preview.updatePreviewHeatmap(probe.editing(building.plans[2])), BriskenLivePreview::Outcome::Started);
+    ASSERT_TRUE(probe.settle());
+    EXPECT_EQ(probe.ready, 2);
+    ASSERT_TRUE(ground->isolines().has_value());
+    EXPECT_FALSE(previewtest::outlineEncloses(ground, kStrongestLevel, ground->position()));
+    // Back on the ground floor it is calculated for that floor again.
+    ASSERT_EQ(probe.preview.updatePreviewHeatmap(probe.editing(building.plans[0])), BriskenLivePreview::Outcome::Started);
+    ASSERT_TRUE(probe.settle());
+    EXPECT_TRUE(previewtest::outlineEncloses(ground, kStrongestLevel, ground->position()));
 }
 
 // A marker dragged in 60 steps on the middle level while walls of the level above are moved

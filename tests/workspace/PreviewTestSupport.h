@@ -3,6 +3,7 @@
 // stacked building of office levels with walls, and planned radios on them.
 
 #include "../prediction/bridge/BridgeTestSupport.h"
+#include "workspace/BriskenLivePreview.h"
 
 #include <QPolygonF>
 
@@ -47,6 +48,10 @@ struct Building {
             auto zone = officeLevel(QStringLiteral("Level %1").arg(l + 1), width, height, std::max(0, wallsPerLevel - 4));
             building->addZone(zone);
             zone->setIsAligned(true);
+            if (l > 0) {
+                zone->floor()->setThickness(0.25);
+                zone->floor()->setAbsorbtion(12.0);
+            }
             QList<BriskenRouterPtr> radios;
             for (int r = 0; r < radiosPerLevel; ++r) {
                 const double x = width * (r + 0.5) / radiosPerLevel;
@@ -107,6 +112,20 @@ inline bool outlineEncloses(const BriskenRouterPtr& radio, size_t level, QPointF
             return true;
     }
     return false;
+}
+
+// The workspace in editing mode on a plan of a planning project, the preview switched on.
+inline BriskenLivePreview::State editingState(const std::shared_ptr<BriskenPredictiveSnapshot>& plan,
+                                              const ORWallMaterialsPtr& materials, const ORRouterModelsPtr& models)
+{
+    BriskenLivePreview::State state;
+    state.canvasMode = 0;
+    state.showPreviewHeatmap = true;
+    state.snapshot = plan;
+    state.isPlanningProject = true;
+    state.wallMaterials = materials;
+    state.routerModels = models;
+    return state;
 }
 
 }

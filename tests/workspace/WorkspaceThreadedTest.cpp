@@ -72,13 +72,15 @@ TEST(WorkspaceThreaded, MeasurementsAutosaveTicksAndEditsTogether)
     EXPECT_EQ(stored, points);
     EXPECT_EQ(survey.snapshot->pointsCount(), quint64(points));
 
-    // One more minute writes the last state; the file holds every point.
-    const qsizetype before = written.count();
+    // Minutes pass until a write of the last state has started (one write runs at a time, so the
+    // next answer is that write's), then that write is waited for.
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
         seconds += 60;
         tracker.autosaveByTimer();
-        return written.count() > before && !tracker.needsAutosave();
+        return !tracker.needsAutosave();
     }));
+    const qsizetype before = written.count();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return written.count() > before; }));
     EXPECT_TRUE(written.back().front().toBool());
     const auto restored = BriskenSurveyProjectData::restoreTempProject();
     ASSERT_TRUE(restored);

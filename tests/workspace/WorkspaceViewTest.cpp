@@ -2,6 +2,12 @@
 #include "BriskenVisualization.h"
 #include "TestSupport.h"
 #include "NavigationTestSupport.h"
+#include "WorkspaceTestSupport.h"
+#include "CWInterfaceWraper.h"
+#include "workspace/BriskenSurveyMeasurement.h"
+
+#include <QFile>
+#include <QJsonDocument>
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 
@@ -180,4 +186,78 @@ TEST_F(WorkspaceView, AClickOnThePlanReachesTheClickHandlerAtItsMapPointAndAPanD
         QTest::mouseMove(canvas->viewport(), at + QPoint(step * 10, step * 6));
     QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, at + QPoint(60, 36));
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(WorkspaceView, AClickOnTheDemonstrationPlanMeasuresAPointFromTheWalkRecording)
+{
+    // The build writes the demonstration survey beside the tests; the walk is the shipped recording.
+    const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
+    ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
+    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
+    auto project = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
+    workspace->setProjectData(project);
+    workspace->setScanSamplesCount(1);
+    const auto snapshot = workspace->activeSnapshot();
+    ASSERT_NE(snapshot, nullptr);
+    ASSERT_EQ(snapshot->pointsCount(), 0u);
+
+    auto* canvas = workspace->visualizationView;
+    // The corridor, 10 m from the west wall and 8.5 m from the north one: 40 map pixels a metre.
+    const QPointF corridor(400, 340);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {},
+                      (canvas->viewPointFromPlanPoint(corridor) - canvas->scrollOffset()).toPoint());
+    EXPECT_TRUE(workspace->isScanning());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == 1; }));
+    EXPECT_FALSE(canvas->isScanMarkerShown());
+    const auto point = snapshot->dataPointAtIndexForPathNum(0, 0);
+    ASSERT_NE(point, nullptr);
+    EXPECT_NEAR(point->x(), 10.0, 0.05);
+    EXPECT_NEAR(point->y(), 8.5, 0.05);
+    EXPECT_FALSE(snapshot->allNetsList().empty());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return workspace->isSurveyHasChanges(); }));
+    EXPECT_TRUE(workspace->buttonScanUndo->isEnabled());
+
+    // Undo takes the point back, from the footer.
+    QTest::mouseClick(workspace->buttonScanUndo, Qt::LeftButton);
+    EXPECT_EQ(snapshot->pointsCount(), 0u);
+}
+
+TEST_F(WorkspaceView, ChoosingAnotherSnapshotOrSampleCountStopsTheMeasurement)
+{
+    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
+    // The pacing clock stands still just after a scan: a measurement waits for its first sample.
+    const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1'900'000'000));
+    CWInterfaceWraper::setClockForTesting([now] { return now; });
+    CWInterfaceWraper::setLastSuccessfulScanTimeForTesting(now);
+    workspace->setProjectData(officeProjectFromFile());
+    auto* canvas = workspace->visualizationView;
+    const QPoint free = (canvas->viewPointFromPlanPoint(QPointF(500, 300)) - canvas->scrollOffset()).toPoint();
+
+    struct Case {
+        const char* what;
+        std::function<void()> interrupt;
+    };
+    const Case cases[] = {
+        {"another snapshot", [&] { ASSERT_TRUE(chooseFromPopup(workspace->popupHeaderSnapshots, QStringLiteral("Noon"))); }},
+        {"another sample count", [&] { workspace->setScanSamplesCount(2); }},
+    };
+    for (const Case& c : cases) {
+        const auto measured = workspace->activeSnapshot();
+        const quint64 before = measured->pointsCount();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, free);
+        ASSERT_TRUE(workspace->isScanning()) << c.what;
+        // While it runs the footer's undo button stops it, and redo is off.
+        EXPECT_TRUE(workspace->buttonScanUndo->isEnabled()) << c.what;
+        EXPECT_FALSE(workspace->buttonScanRedo->isEnabled()) << c.what;
+        c.interrupt();
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && !canvas->isScanMarkerShown(); }))
+            << c.what;
+        EXPECT_EQ(measured->pointsCount(), before) << c.what;
+    }
+    EXPECT_EQ(workspace->measurement().scanSamplesCount(), 2u);
 }
