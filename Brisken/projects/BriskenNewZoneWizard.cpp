@@ -18,6 +18,7 @@
 
 #include "controls/ORSegmentedControl.h"
 #include "mapcanvas/ORBriskenMapView.h"
+#include "workspace/ORActiveScanSetupWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -224,6 +225,16 @@ BriskenNewZoneWizard::BriskenNewZoneWizard(QWidget* parent)
     map_->drawing().drawFontSize = 1;
     selectDrawInstrument(BriskenPlanDrawing::LineTool);
     drawTools_->hide();
+    chooseNetworks = [this](const QStringList& chosen) -> std::optional<QStringList> {
+        std::unique_ptr<ORActiveScanSetupWindow> sheet(ORActiveScanSetupWindow::activeScanWindow(window()));
+        if (!sheet)
+            return std::nullopt;
+        sheet->setUserSelectedSSIDs(chosen);
+        sheet->setSelectedNetworksSSIDs(chosen);
+        if (sheet->exec() != 1)
+            return std::nullopt;
+        return sheet->selectedNetworksSSIDs();
+    };
     setStep(StepNone);
 }
 

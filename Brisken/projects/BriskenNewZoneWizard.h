@@ -93,8 +93,8 @@ public:
     static bool activeScanOnlyConnected();
     static QStringList activeScanSelectedNetworks();
     static void resetActiveScanSettings();
-    // Picks the speed-test networks for "Enable for Selected"; the default asks nothing and
-    // keeps the list (the network sheet comes with the workspace).
+    // Picks the speed-test networks for "Enable for Selected" (the network sheet; tests answer
+    // it themselves); none when cancelled.
     std::function<std::optional<QStringList>(const QStringList&)> chooseNetworks;
 
     // ---- controls, for tests and pictures
