@@ -441,25 +441,32 @@ QString ORBriskenAreaCreationWindow::requestMapFilePath()
     return path;
 }
 
+bool ORBriskenAreaCreationWindow::acceptTypedName(QLineEdit* field, const NameValidator& validator)
+{
+    const QString trimmed = field->text().trimmed();
+    if (validator) {
+        const QString accepted = validator(trimmed);
+        if (accepted != trimmed) {
+            if (trimmed.isEmpty() || showNameIsTakenAlertChangeWithName(accepted))
+                field->setText(accepted);
+            field->setFocus();
+            return false;
+        }
+    }
+    if (trimmed.isEmpty()) {
+        field->setFocus();
+        return false;
+    }
+    field->setText(trimmed);
+    return true;
+}
+
 void ORBriskenAreaCreationWindow::onButtonCreate()
 {
     if (!isVisible())
         return;
-    const QString trimmed = name_->text().trimmed();
-    if (validator_) {
-        const QString accepted = validator_(trimmed);
-        if (accepted != trimmed) {
-            if (trimmed.isEmpty() || showNameIsTakenAlertChangeWithName(accepted))
-                name_->setText(accepted);
-            name_->setFocus();
-            return;
-        }
-    }
-    if (trimmed.isEmpty()) {
-        name_->setFocus();
+    if (!acceptTypedName(name_, validator_))
         return;
-    }
-    name_->setText(trimmed);
     if (!validateHeight())
         return;
     if (selectedMapType() == MapBlankCanvas) {

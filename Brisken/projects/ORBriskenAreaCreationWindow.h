@@ -44,6 +44,11 @@ public:
     // Answers the name to use for a typed one (unique among the zones; the default for empty).
     using NameValidator = std::function<QString(const QString&)>;
 
+    // The name check of the sheets: the typed name trimmed; when the validator answers another
+    // name, an empty field takes it at once and a typed one only if the user accepts it, and the
+    // field keeps the focus. True when the trimmed name stands (it is then written back).
+    static bool acceptTypedName(QLineEdit* field, const NameValidator& validator);
+
     static ORBriskenAreaCreationWindow* areaCreationSheetWindow(const QString& defaultName, bool isMetrics,
                                                                 bool isPredictive, NameValidator validator,
                                                                 QWidget* parent = nullptr);

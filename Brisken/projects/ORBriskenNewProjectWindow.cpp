@@ -192,20 +192,8 @@ void ORBriskenNewProjectWindow::onButtonSelect()
 {
     if (!isVisible())
         return;
-    const QString trimmed = name_->text().trimmed();
-    if (validator_) {
-        const QString accepted = validator_(trimmed);
-        if (accepted != trimmed) {
-            if (trimmed.isEmpty() || showNameIsTakenAlertChangeWithName(accepted))
-                name_->setText(accepted);
-            name_->setFocus();
-            return;
-        }
-    } else if (trimmed.isEmpty()) {
-        name_->setFocus();
+    if (!ORBriskenAreaCreationWindow::acceptTypedName(name_, validator_))
         return;
-    }
-    name_->setText(trimmed);
     if (selectedTile() == DrawTile) {
         if (!validateMapSize())
             return;

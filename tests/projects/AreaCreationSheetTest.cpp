@@ -15,19 +15,8 @@ using namespace projects_test;
 
 namespace {
 
-class AreaSheetTest : public ProjectsFixture {
+class AreaSheetTest : public ProjectsAlertsFixture {
 protected:
-    void SetUp() override
-    {
-        ProjectsFixture::SetUp();
-        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
-        BriskenAlertPresenter::setShared(alerts);
-    }
-    void TearDown() override
-    {
-        BriskenAlertPresenter::setShared(nullptr);
-        ProjectsFixture::TearDown();
-    }
 
     // The sheet as the new-zone flow makes it, its names checked against "Zone" and "Hall".
     std::unique_ptr<ORBriskenAreaCreationWindow> makeSheet(bool metric = true, bool planning = false)
@@ -67,7 +56,6 @@ protected:
         return path;
     }
 
-    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
     QString chosen;
     int panels = 0;
 };

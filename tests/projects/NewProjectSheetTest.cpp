@@ -13,21 +13,7 @@ using namespace projects_test;
 
 namespace {
 
-class NewProjectSheetTest : public ProjectsFixture {
-protected:
-    void SetUp() override
-    {
-        ProjectsFixture::SetUp();
-        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
-        BriskenAlertPresenter::setShared(alerts);
-    }
-    void TearDown() override
-    {
-        BriskenAlertPresenter::setShared(nullptr);
-        ProjectsFixture::TearDown();
-    }
-    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
-};
+using NewProjectSheetTest = ProjectsAlertsFixture;
 
 TEST_F(NewProjectSheetTest, CanvasSizesAreCorrectedBeforeSelectEnds)
 {
