@@ -227,7 +227,9 @@ TEST_F(LifeCycleTest, AutosaveOfANewerSchemaIsRefused)
 
 TEST_F(LifeCycleTest, ModesFallBackAndTheWizardZoneFollowsTheMode)
 {
-    // Without a project the wizard zone and modes stay put on the start screen.
+    // Without a project the workspace's mode requests change nothing.
+    life->viewModeChanged(1);
+    life->viewModeChanged(0);
     EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeStart));
     openSurvey(file(QStringLiteral("modes.brisku")));
     // Nothing measured: heat maps fall back to the project.
