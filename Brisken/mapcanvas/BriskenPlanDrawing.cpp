@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,51 +43,108 @@ void BriskenPlanDrawing::setTool(Tool tool)
 
 void BriskenPlanDrawing::cancel()
 {
+    commitUndoGroup();
     selected_.reset();
+    draggedPoints_.clear();
     startPoint.reset();
     typedText.reset();
 }
 
-void BriskenPlanDrawing::record()
+void BriskenPlanDrawing::setSelected(std::optional<qsizetype> index)
 {
-    if (history_.value(position_) == elements_)
+    selected_ = index && *index >= 0 && *index < elements_.size() ? index : std::nullopt;
+    draggedPoints_.clear();
+}
+
+// ---------------------------------------------------------------- undo
+
+void BriskenPlanDrawing::notifyUndoRedoState() const
+{
+    if (undoRedoStateChanged)
+        undoRedoStateChanged();
+}
+
+void BriskenPlanDrawing::beginUndoGroupIfNeeded()
+{
+    if (!pendingSnapshot_)
+        pendingSnapshot_ = elements_;
+}
+
+void BriskenPlanDrawing::commitUndoGroup()
+{
+    if (!pendingSnapshot_)
         return;
-    history_.resize(position_ + 1);
-    history_.append(elements_);
-    while (history_.size() > maxUndoStates + 1)
-        history_.removeFirst();
-    position_ = history_.size() - 1;
+    auto before = std::move(*pendingSnapshot_);
+    pendingSnapshot_.reset();
+    if (before == elements_)
+        return;
+    undoStates_.append(std::move(before));
+    while (undoStates_.size() > maxUndoStates)
+        undoStates_.removeFirst();
+    redoStates_.clear();
+    notifyUndoRedoState();
+}
+
+bool BriskenPlanDrawing::canUndo() const
+{
+    // A change still open is undone as well (undo closes it first).
+    return !undoStates_.isEmpty() || (pendingSnapshot_ && *pendingSnapshot_ != elements_);
+}
+
+void BriskenPlanDrawing::stepHistory(QList<QList<BriskenDrawElement>>& from, QList<QList<BriskenDrawElement>>& to)
+{
+    commitUndoGroup();
+    if (from.isEmpty())
+        return;
+    to.append(elements_);
+    elements_ = from.takeLast();
+    selected_.reset();
+    draggedPoints_.clear();
+    notifyUndoRedoState();
+}
+
+void BriskenPlanDrawing::undo()
+{
+    stepHistory(undoStates_, redoStates_);
+}
+
+void BriskenPlanDrawing::redo()
+{
+    stepHistory(redoStates_, undoStates_);
+}
+
+void BriskenPlanDrawing::resetUndoHistory()
+{
+    pendingSnapshot_.reset();
+    undoStates_.clear();
+    redoStates_.clear();
+    notifyUndoRedoState();
 }
 
 void BriskenPlanDrawing::addElement(const BriskenDrawElement& element)
 {
+    beginUndoGroupIfNeeded();
     elements_.append(element);
-    record();
+    commitUndoGroup();
 }
 
 void BriskenPlanDrawing::removeElement(qsizetype index)
 {
     if (index < 0 || index >= elements_.size())
         return;
+    beginUndoGroupIfNeeded();
     elements_.removeAt(index);
     selected_.reset();
-    record();
+    draggedPoints_.clear();
+    commitUndoGroup();
 }
 
-void BriskenPlanDrawing::undo()
+void BriskenPlanDrawing::resetDraw()
 {
-    if (!canUndo())
-        return;
-    elements_ = history_[--position_];
-    selected_.reset();
-}
-
-void BriskenPlanDrawing::redo()
-{
-    if (!canRedo())
-        return;
-    elements_ = history_[++position_];
-    selected_.reset();
+    beginUndoGroupIfNeeded();
+    elements_.clear();
+    commitUndoGroup();
+    cancel();
 }
 
 QPointF BriskenPlanDrawing::normalizedPoint(const QPointF& plan) const
@@ -117,7 +175,10 @@ QPointF BriskenPlanDrawing::snappedPoint(const QPointF& view)
     for (qsizetype i = 0; i < elements_.size(); ++i) {
         const auto& e = elements_[i];
         if (e.shape == BriskenDrawElement::Line) {
-            edges << e.basePoint << e.secondPoint;
+            // The end being dragged does not snap to itself.
+            for (const QPointF& end : {e.basePoint, e.secondPoint})
+                if (!(isDragging() && selected_ == i && end == draggedPoints_.first()))
+                    edges << end;
         } else if (e.shape == BriskenDrawElement::Rectangle) {
             const QRectF r(e.basePoint, e.size);
             if (selected_ != i)
@@ -175,13 +236,137 @@ void BriskenPlanDrawing::finishTypedText()
     typedText.reset();
 }
 
-void BriskenPlanDrawing::press(const QPointF& view)
+bool BriskenPlanDrawing::press(const QPointF& view)
 {
+    commitUndoGroup();
     pressPoint_ = view;
+    draggedPoints_.clear();
+    if (tool_ != Select || !selected_ || *selected_ >= elements_.size())
+        return false;
+    draggedPoints_ = draggedPointsOfElement(*selected_, view);
+    if (draggedPoints_.isEmpty())
+        return false;
+    const auto& e = elements_[*selected_];
+    draggingLineStart_ = e.shape == BriskenDrawElement::Line && draggedPoints_.first() == e.basePoint;
+    // The corner keeps its role through the drag (its place may cross the others).
+    draggedCorner_ = -1;
+    if (e.shape == BriskenDrawElement::Rectangle) {
+        const QPointF o = e.basePoint;
+        const double w = e.size.width(), h = e.size.height();
+        const QPointF corners[] = {o, o + QPointF(w, 0), o + QPointF(0, h), o + QPointF(w, h)};
+        for (int i = 0; i < 4 && draggedCorner_ < 0; ++i)
+            if (corners[i] == draggedPoints_.first())
+                draggedCorner_ = i;
+    }
+    pointer = planOf(view);
+    // The whole drag is one step.
+    beginUndoGroupIfNeeded();
+    return true;
+}
+
+QList<QPointF> BriskenPlanDrawing::draggedPointsOfElement(qsizetype index, const QPointF& view) const
+{
+    if (index < 0 || index >= elements_.size())
+        return {};
+    const auto& e = elements_[index];
+    const auto holds = [&](const QPointF& plan) {
+        return QRectF(viewOf(plan) - QPointF(5, 5), QSizeF(10, 10)).contains(view);
+    };
+    QList<QPointF> points;
+    switch (e.shape) {
+    case BriskenDrawElement::Text:
+        if (textBox(e).contains(view))
+            points.append(e.basePoint);
+        break;
+    case BriskenDrawElement::Rectangle: {
+        const QPointF o = e.basePoint;
+        const double w = e.size.width(), h = e.size.height();
+        for (const QPointF& corner : {o, o + QPointF(0, h), o + QPointF(w, 0), o + QPointF(w, h)})
+            if (holds(corner))
+                points.append(corner);
+        break;
+    }
+    case BriskenDrawElement::Line:
+        for (const QPointF& end : {e.basePoint, e.secondPoint})
+            if (holds(end))
+                points.append(end);
+        break;
+    default:
+        break;
+    }
+    return points;
+}
+
+void BriskenPlanDrawing::drag(const QPointF& view, Qt::KeyboardModifiers modifiers)
+{
+    if (tool_ != Select || !selected_ || *selected_ >= elements_.size() || draggedPoints_.isEmpty())
+        return;
+    auto& e = elements_[*selected_];
+    QPointF p = view;
+    if (e.shape != BriskenDrawElement::Text) {
+        if (modifiers & Qt::AltModifier)
+            p = snappedPoint(p);
+        else
+            verticalGuide = horizontalGuide = false;
+    }
+    const QPointF q = planOf(p);
+    switch (e.shape) {
+    case BriskenDrawElement::Line:
+        (draggingLineStart_ ? e.basePoint : e.secondPoint) = q;
+        draggedPoints_ = {q};
+        break;
+    case BriskenDrawElement::Rectangle: {
+        // The dragged corner moves to the pointer and takes the shared coordinate of its two
+        // neighbours along; the size may turn negative when it crosses the opposite corner. Only
+        // that corner moves, even where others lie on it (a rectangle without width).
+        QPointF a = e.basePoint, b = a + QPointF(e.size.width(), 0), c = a + QPointF(0, e.size.height()),
+                d = a + QPointF(e.size.width(), e.size.height());
+        switch (draggedCorner_) {
+        case 0:
+            a = q;
+            b.setY(q.y());
+            c.setX(q.x());
+            break;
+        case 1:
+            b = q;
+            a.setY(q.y());
+            d.setX(q.x());
+            break;
+        case 2:
+            c = q;
+            d.setY(q.y());
+            a.setX(q.x());
+            break;
+        case 3:
+            d = q;
+            b.setX(q.x());
+            c.setY(q.y());
+            break;
+        default:
+            break;
+        }
+        e.basePoint = a;
+        e.size = QSizeF(d.x() - a.x(), d.y() - b.y());
+        draggedPoints_ = {q};
+        break;
+    }
+    case BriskenDrawElement::Text:
+        if (draggedPoints_.first() == e.basePoint) {
+            // By the pointer's movement since the last step, wherever in its box it was taken.
+            e.basePoint += q - pointer;
+            draggedPoints_ = {e.basePoint};
+        }
+        break;
+    default:
+        break;
+    }
+    pointer = q;
 }
 
 void BriskenPlanDrawing::release(const QPointF& view)
 {
+    commitUndoGroup();
+    draggedPoints_.clear();
     verticalGuide = horizontalGuide = false;
     if (std::abs(view.x() - pressPoint_.x()) > 1 || std::abs(view.y() - pressPoint_.y()) > 1)
         return;
@@ -245,22 +430,24 @@ bool BriskenPlanDrawing::key(int key, const QString& text, Qt::KeyboardModifiers
     if (tool_ == Select) {
         if (!selected_ || *selected_ >= elements_.size())
             return false;
-        auto& element = elements_[*selected_];
-        if (element.shape == BriskenDrawElement::Text) {
+        if (elements_[*selected_].shape == BriskenDrawElement::Text) {
+            // The typing is one step, closed by the next press, release, tool change or Return.
+            // The snapshot is taken before the element is reached for writing: the list's data
+            // is shared with the snapshot until then.
+            beginUndoGroupIfNeeded();
+            auto& element = elements_[*selected_];
             if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
                 const qsizetype index = *selected_;
                 if (element.text.isEmpty())
                     removeElement(index);
                 selected_.reset();
-                record();
+                commitUndoGroup();
             } else if (key == Qt::Key_Delete) {
                 removeElement(*selected_);
             } else if (key == Qt::Key_Backspace) {
                 element.text.chop(1);
-                record();
             } else if (!printable(text).isEmpty()) {
                 element.text += printable(text);
-                record();
             }
             return true;
         }
@@ -403,6 +590,29 @@ void BriskenPlanDrawing::paint(QPainter& painter) const
         painter.setPen(pen);
         painter.drawPath(outline(e, true));
     }
+    // Handles of the selected line or rectangle, and the snapping guides through the pointer.
+    const QColor guide(211, 211, 211, 128);
+    painter.setPen(QPen(guide, 1));
+    painter.setBrush(Qt::NoBrush);
+    if (selected_ && *selected_ < elements_.size()) {
+        const auto& e = elements_[*selected_];
+        QList<QPointF> handles;
+        if (e.shape == BriskenDrawElement::Line)
+            handles = {e.basePoint, e.secondPoint};
+        else if (e.shape == BriskenDrawElement::Rectangle)
+            handles = {e.basePoint, e.basePoint + QPointF(0, e.size.height()), e.basePoint + QPointF(e.size.width(), 0),
+                       e.basePoint + QPointF(e.size.width(), e.size.height())};
+        for (const QPointF& handle : handles)
+            painter.drawEllipse(viewOf(handle), 5.0, 5.0);
+    }
+    const QSizeF document = geometry.documentSize();
+    const QPointF at = viewOf(pointer);
+    if (verticalGuide)
+        painter.drawLine(QPointF(at.x(), 0), QPointF(at.x(), document.height()));
+    if (horizontalGuide)
+        painter.drawLine(QPointF(0, at.y()), QPointF(document.width(), at.y()));
+    if (verticalGuide || horizontalGuide)
+        painter.drawEllipse(at, 3.0, 3.0);
     if (startPoint && (tool_ == LineTool || tool_ == RectangleTool)) {
         QPen pen(Qt::black, lineWidth(lineType) * zoom);
         painter.setPen(pen);

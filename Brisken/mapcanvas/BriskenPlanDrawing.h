@@ -10,6 +10,7 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -46,15 +47,24 @@ public:
     Tool tool() const { return tool_; }
     void setTool(Tool tool);
     const QList<BriskenDrawElement>& elements() const { return elements_; }
+    // Each a change of its own, after any change still open.
     void addElement(const BriskenDrawElement& element);
     void removeElement(qsizetype index);
+    // Removes every element in one change, then cancels.
+    void resetDraw();
     std::optional<qsizetype> selected() const { return selected_; }
+    void setSelected(std::optional<qsizetype> index);
+    // Closes the change in progress and drops the selection, the start point and the typed text.
     void cancel();
     bool hasDrawnElements() const { return !elements_.isEmpty(); }
 
     // --- events (view points)
     void move(const QPointF& view, Qt::KeyboardModifiers modifiers);
-    void press(const QPointF& view);
+    // True when the press took a handle of the selected element: a drag follows.
+    bool press(const QPointF& view);
+    // One step of a handle drag, the pointer already kept inside the map.
+    void drag(const QPointF& view, Qt::KeyboardModifiers modifiers);
+    bool isDragging() const { return !draggedPoints_.isEmpty(); }
     void release(const QPointF& view);
     // Key with its text; true when used.
     bool key(int key, const QString& text, Qt::KeyboardModifiers modifiers);
@@ -71,11 +81,23 @@ public:
     std::optional<QPointF> startPoint; // line start, rectangle corner or text anchor (plan)
     std::optional<QString> typedText;
 
-    // --- undo
-    bool canUndo() const { return position_ > 0; }
-    bool canRedo() const { return position_ < history_.size() - 1; }
+    // The handles of an element under a view point (10 x 10 squares): a text's origin when its
+    // box holds the point, a rectangle's corners (origin, lower left, upper right, lower right),
+    // a line's ends; empty when none is there.
+    QList<QPointF> draggedPointsOfElement(qsizetype index, const QPointF& view) const;
+
+    // --- undo: every change of the elements runs in a group that becomes one step when it is
+    // committed (a drag from press to release, the typing into a selected text)
+    bool canUndo() const;
+    bool canRedo() const { return !redoStates_.isEmpty(); }
     void undo();
     void redo();
+    void beginUndoGroupIfNeeded();
+    void commitUndoGroup();
+    // Forgets every step (a new drawing starts).
+    void resetUndoHistory();
+    // Told whenever undo or redo may have become possible or impossible.
+    std::function<void()> undoRedoStateChanged;
 
     // The drawing as a transparent RGBA bitmap of the map's size; none, with a message, when the
     // map is beyond the map pixel budget or empty.
@@ -84,7 +106,9 @@ public:
     void paint(QPainter& painter) const;
 
 private:
-    void record();
+    void notifyUndoRedoState() const;
+    // Undo or redo: the current drawing goes onto `to`, the last state of `from` comes back.
+    void stepHistory(QList<QList<BriskenDrawElement>>& from, QList<QList<BriskenDrawElement>>& to);
     // Adds the typed text at its anchor (when there is any) and ends the typing.
     void finishTypedText();
     QPainterPath outline(const BriskenDrawElement& element, bool view) const;
@@ -96,6 +120,12 @@ private:
     QList<BriskenDrawElement> elements_;
     std::optional<qsizetype> selected_;
     QPointF pressPoint_; // view
-    QList<QList<BriskenDrawElement>> history_ {QList<BriskenDrawElement>()};
-    qsizetype position_ = 0;
+    // The selected element's handles under the press (plan); the first is the one a drag moves.
+    QList<QPointF> draggedPoints_;
+    // For a line, which end is dragged.
+    bool draggingLineStart_ = false;
+    // For a rectangle, which corner: 0 origin, 1 upper right, 2 lower left, 3 lower right.
+    int draggedCorner_ = -1;
+    std::optional<QList<BriskenDrawElement>> pendingSnapshot_;
+    QList<QList<BriskenDrawElement>> undoStates_, redoStates_;
 };

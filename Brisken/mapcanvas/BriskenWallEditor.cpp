@@ -161,14 +161,17 @@ void BriskenWallEditor::refreshWallsAt(const QList<BriskenWallPointPtr>& points)
         return;
     QSet<const BriskenWallPoint*> moved;
     for (const auto& point : points)
-        moved.insert(point.get());
+        if (point)
+            moved.insert(point.get());
+    if (moved.isEmpty())
+        return;
     const auto all = walls();
     QList<BriskenWallPtr> affected;
     QSet<const BriskenWallPoint*> ends;
     std::vector<std::pair<BriskenWallPointPtr, BriskenWallPointPtr>> wallEnds;
     wallEnds.reserve(size_t(all.size()));
     for (const auto& wall : all) {
-        wallEnds.emplace_back(wall->start(), wall->end());
+        wallEnds.push_back(wall->ends());
         const auto& [start, end] = wallEnds.back();
         if (moved.contains(start.get()) || moved.contains(end.get())) {
             affected.append(wall);
@@ -178,24 +181,67 @@ void BriskenWallEditor::refreshWallsAt(const QList<BriskenWallPointPtr>& points)
     }
     for (const auto& wall : affected)
         wall->rebuild();
-    // A rebuilt wall's joints at both its ends are gone; every wall meeting there joins again.
+    // A rebuilt wall's joints at both its ends are gone; every wall meeting there joins again,
+    // listed in zone order as the full rebuild lists them.
     QHash<const BriskenWallPoint*, QList<BriskenWallPtr>> atEnd;
-    QHash<const BriskenWallPoint*, BriskenWallPointPtr> endPoints;
+    QList<BriskenWallPointPtr> endPoints;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        for (const auto& point : {wallEnds[size_t(i)].first, wallEnds[size_t(i)].second}) {
-            if (ends.contains(point.get())) {
-                atEnd[point.get()].append(all[i]);
-                endPoints.insert(point.get(), point);
-            }
+        const auto& [start, end] = wallEnds[size_t(i)];
+        for (const auto& point : {start, end}) {
+            if (!ends.contains(point.get()))
+                continue;
+            auto& list = atEnd[point.get()];
+            if (list.isEmpty())
+                endPoints.append(point);
+            if (list.isEmpty() || list.last() != all[i])
+                list.append(all[i]);
         }
     }
-    for (auto it = atEnd.cbegin(); it != atEnd.cend(); ++it) {
-        BriskenWall::joinWallsAtPoint(it.value(), endPoints.value(it.key()));
-        for (const auto& wall : it.value())
+    for (const auto& point : endPoints) {
+        const auto& meeting = atEnd[point.get()];
+        BriskenWall::joinWallsAtPoint(meeting, point);
+        for (const auto& wall : meeting)
             changedWalls_.insert(wall.get());
     }
     ++generation_;
     changed();
+}
+
+BriskenWallEditor::WallSetSnapshot BriskenWallEditor::wallSetSnapshot() const
+{
+    WallSetSnapshot snapshot;
+    snapshot.walls = walls();
+    snapshot.ends.reserve(snapshot.walls.size());
+    for (const auto& wall : snapshot.walls)
+        snapshot.ends.insert(wall.get(), wall->ends());
+    return snapshot;
+}
+
+void BriskenWallEditor::refreshWallsChangedSince(const WallSetSnapshot& before)
+{
+    if (!zone_)
+        return;
+    QList<BriskenWallPointPtr> touched;
+    QSet<const BriskenWall*> present;
+    for (const auto& wall : walls()) {
+        present.insert(wall.get());
+        const auto [start, end] = wall->ends();
+        const auto was = before.ends.constFind(wall.get());
+        if (was != before.ends.constEnd() && was->first == start && was->second == end)
+            continue;
+        touched << start << end;
+        if (was != before.ends.constEnd())
+            touched << was->first << was->second;
+    }
+    for (const auto& wall : before.walls) {
+        if (!present.contains(wall.get())) {
+            const auto& was = before.ends[wall.get()];
+            touched << was.first << was.second;
+        }
+    }
+    refreshWallsAt(touched);
+    if (drawWallDelegate)
+        drawWallDelegate->selectedWallsChanged(selected_);
 }
 
 std::optional<QSet<BriskenWall*>> BriskenWallEditor::takeChangedWalls()
@@ -658,7 +704,7 @@ QList<BriskenWallPtr> BriskenWallEditor::wallsWithWallPoint(const BriskenWallPoi
 {
     QList<BriskenWallPtr> result;
     for (const auto& wall : list)
-        if (wall->start() == point || wall->end() == point)
+        if (wall->hasEnd(point.get()))
             result.append(wall);
     return result;
 }

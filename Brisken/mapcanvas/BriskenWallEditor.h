@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // What the walls inspector hears from the wall editor.
 class BriskenZoneViewDrawWallDelegate {
@@ -216,6 +217,16 @@ public:
     // After the given points moved: rebuilds the walls that end there and the joints at their
     // ends, and marks only those walls changed. A drag step costs what it touches, not the plan.
     void refreshWallsAt(const QList<BriskenWallPointPtr>& points);
+    // The zone's walls and their end points at one moment, so that after an edit that adds,
+    // removes or re-links walls only the walls it touched get new shapes.
+    struct WallSetSnapshot {
+        QList<BriskenWallPtr> walls;
+        QHash<const BriskenWall*, std::pair<BriskenWallPointPtr, BriskenWallPointPtr>> ends;
+    };
+    WallSetSnapshot wallSetSnapshot() const;
+    // Refreshes the walls at every end point of a wall that came, went or changed an end since
+    // `before`: the same shapes and joints as resetWallShapes, for what the edit touched.
+    void refreshWallsChangedSince(const WallSetSnapshot& before);
     // The walls changed since the last call (none: all of them may have), then forgets them.
     std::optional<QSet<BriskenWall*>> takeChangedWalls();
 
@@ -237,6 +248,8 @@ private:
     // is held, else by scanning the zone.
     QList<BriskenWallPtr> wallsAt(const BriskenWallPointPtr& point) const;
     QList<BriskenWallPointPtr> zonePoints() const;
+
+public:
     // Holds an index of the walls at each point for its lifetime (nested holders share it). Only
     // for spans in which walls keep their points; locations may change.
     class PointIndexScope {
@@ -250,12 +263,16 @@ private:
         const BriskenWallEditor& editor_;
         bool owner_;
     };
+
+private:
     struct PointIndex {
         QHash<const BriskenWallPoint*, QList<BriskenWallPtr>> walls;
         QList<BriskenWallPointPtr> points;
     };
     mutable std::optional<PointIndex> pointIndex_;
     void addPiece(const BriskenWallPtr& source, const BriskenWallPointPtr& from, const BriskenWallPointPtr& to);
+    // updateWallsForModifiedWall without refreshing any shape.
+    void mergeModifiedWall(const BriskenWallPtr& wall);
 
     std::shared_ptr<BriskenSurveyZone> zone_;
     quint64 instrument_ = InstrumentNone;

@@ -419,6 +419,8 @@ void BriskenWallGestures::endDragStep(const QPointF& p, bool noSnap)
     const auto W = editor_.currentEditedWall();
     const auto grabbed = editor_.currentEditedWallPoint;
     zone->beginUndoAction();
+    // A step moves one point and links no wall anew: every snap below shares one index.
+    const BriskenWallEditor::PointIndexScope index(editor_);
     const QPointF R = editor_.proposedPointForPoint(p, true, true, noSnap);
     const bool savedVertical = editor_.vertcalAlign, savedHorizontal = editor_.horizontalAlign;
     const QPointF savedAlign = editor_.alignPoint;
@@ -1134,8 +1136,7 @@ bool BriskenWallGestures::addWallsCopy(const QList<BriskenWallPtr>& walls, const
     saveUndoState();
     for (const auto& point : BriskenWallEditor::allPointsFromWalls(copies))
         point->setLocation(point->location() + offset + shift);
-    for (const auto& wall : copies)
-        zone->addWall(wall);
+    zone->addWalls(copies);
     editor_.setCurrentEditedWall(nullptr);
     editor_.setSelectedWalls(copies);
     editor_.resetWallShapes();

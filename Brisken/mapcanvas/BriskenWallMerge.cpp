@@ -43,27 +43,31 @@ QSet<BriskenWall*> BriskenWallEditor::wallsToRemoveForWall(const BriskenWallPtr&
     if (!W || W->type() == BriskenWall::TypeRack || !zone_)
         return swallowed;
     QList<BriskenWallPointPtr> candidates;
-    const QPointF a = W->start()->location(), b = W->end()->location();
-    const bool wBent = std::abs(W->curveAngle()) > 0.5;
+    // Every wall's ends are read once: this runs on each step of a drag over the whole plan.
+    const auto [ws, we] = W->ends();
+    const QPointF a = ws->location(), b = we->location();
+    const double wCurve = W->curveAngle();
+    const bool wBent = std::abs(wCurve) > 0.5;
     for (const auto& U : walls()) {
         if (U == W)
             continue;
-        if (U->start() == W->start() && U->end() == W->end() && std::abs(U->curveAngle() - W->curveAngle()) < 0.1) {
+        const auto [us, ue] = U->ends();
+        if (us == ws && ue == we && std::abs(U->curveAngle() - wCurve) < 0.1) {
             swallowed.insert(U.get());
             continue;
         }
-        if (U->end() == W->start() && U->start() == W->end() && std::abs(U->curveAngle() + W->curveAngle()) < 0.1) {
+        if (ue == ws && us == we && std::abs(U->curveAngle() + wCurve) < 0.1) {
             swallowed.insert(U.get());
             continue;
         }
         if (wBent || U->type() == BriskenWall::TypeRack)
             continue;
-        const bool startOn = onSegment(U->start()->location(), a, b);
-        const bool endOn = onSegment(U->end()->location(), a, b);
+        const bool startOn = onSegment(us->location(), a, b);
+        const bool endOn = onSegment(ue->location(), a, b);
         if (startOn && endOn && std::abs(U->curveAngle()) <= 0.5)
             swallowed.insert(U.get());
-        for (const auto& end : {U->start(), U->end()}) {
-            const bool on = end == U->start() ? startOn : endOn;
+        for (const auto& end : {us, ue}) {
+            const bool on = end == us ? startOn : endOn;
             if (on && distance(end->location(), a) >= minWallLength && distance(end->location(), b) >= minWallLength
                 && !candidates.contains(end))
                 candidates.append(end);
@@ -93,6 +97,13 @@ void BriskenWallEditor::updateWallsForModifiedWall(const BriskenWallPtr& W)
 {
     if (!zone_ || !W)
         return;
+    const auto before = wallSetSnapshot();
+    mergeModifiedWall(W);
+    refreshWallsChangedSince(before);
+}
+
+void BriskenWallEditor::mergeModifiedWall(const BriskenWallPtr& W)
+{
     const auto swallowed = wallsToRemoveForWall(W);
     auto leave = [&](const BriskenWallPtr& wall) {
         if (wall == currentEditedWall_)
@@ -122,7 +133,6 @@ void BriskenWallEditor::updateWallsForModifiedWall(const BriskenWallPtr& W)
     proposedJoinPoints.clear();
     joinWallPoint.reset();
     joinWallPointSecond.reset();
-    resetWallShapes();
 }
 
 void BriskenWallEditor::releaseMergeAndCut(bool realDrag)
@@ -130,6 +140,9 @@ void BriskenWallEditor::releaseMergeAndCut(bool realDrag)
     const auto W = currentEditedWall_;
     if (!zone_ || !W)
         return;
+    // Only the walls the merge touches get new shapes: a release on a large plan costs what it
+    // changed.
+    const auto before = wallSetSnapshot();
     auto replacePoint = [&](const BriskenWallPointPtr& from, const BriskenWallPointPtr& to) {
         if (!from || from == to)
             return;
@@ -206,8 +219,8 @@ void BriskenWallEditor::releaseMergeAndCut(bool realDrag)
                 cut(X, P, same);
         }
         currentEditedWallPoint.reset();
-        updateWallsForModifiedWall(W);
-        resetWallShapes();
+        mergeModifiedWall(W);
+        refreshWallsChangedSince(before);
         return;
     }
     if (selected_.size() == 1 && realDrag) {
@@ -243,7 +256,8 @@ void BriskenWallEditor::releaseMergeAndCut(bool realDrag)
         if (Se && !same && Q != Se->start() && Q != Se->end())
             zone_->removeWall(Se);
         currentEditedWallPoint.reset();
-        updateWallsForModifiedWall(W);
+        mergeModifiedWall(W);
+        refreshWallsChangedSince(before);
     }
 }
 

@@ -31,16 +31,18 @@ BriskenWallEditor::PointIndexScope::PointIndexScope(const BriskenWallEditor& edi
     if (!owner_)
         return;
     PointIndex index;
-    QSet<const BriskenWallPoint*> seen;
-    for (const auto& wall : editor.walls()) {
-        for (const auto& point : {wall->start(), wall->end()}) {
+    const auto all = editor.walls();
+    index.walls.reserve(all.size() + 1);
+    index.points.reserve(all.size() + 1);
+    for (const auto& wall : all) {
+        const auto [start, end] = wall->ends();
+        for (const auto& point : {start, end}) {
             auto& list = index.walls[point.get()];
+            // A point's list starts empty exactly once: then it is new in zone order.
+            if (list.isEmpty())
+                index.points.append(point);
             if (list.isEmpty() || list.last() != wall)
                 list.append(wall);
-            if (!seen.contains(point.get())) {
-                seen.insert(point.get());
-                index.points.append(point);
-            }
         }
     }
     editor.pointIndex_ = std::move(index);
@@ -63,7 +65,8 @@ QList<BriskenWallPointPtr> BriskenWallEditor::zonePoints() const
 {
     if (pointIndex_)
         return pointIndex_->points;
-    return zone_ ? zonePoints() : QList<BriskenWallPointPtr>();
+    // Without an index the zone lists its points (asking this function again would never end).
+    return zone_ ? zone_->allWallPoints() : QList<BriskenWallPointPtr>();
 }
 
 QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QSizeF& offset, bool snap)

@@ -98,15 +98,16 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
         && !rackEdited) {
         const double band = 20.0 / ppm / geometry.zoomScale;
         for (const auto& w : walls()) {
-            if (w == wall || (currentEditedWallPoint && (w->start() == currentEditedWallPoint || w->end() == currentEditedWallPoint)))
+            if (w == wall || w->hasEnd(currentEditedWallPoint.get()))
                 continue;
             if (w->bent() || w->type() == BriskenWall::TypeRack)
                 continue;
+            const auto [ws, we] = w->ends();
             bool hit = w->contourContainsPoint(d);
             if (!hit) {
                 // The outline of the wall on its own at the band's width: the rectangle within
                 // half the band of the centre line, between the ends.
-                const QPointF a = w->start()->location(), ab = w->end()->location() - a;
+                const QPointF a = ws->location(), ab = we->location() - a;
                 const double lengthSquared = QPointF::dotProduct(ab, ab);
                 if (lengthSquared > 0) {
                     const double t = QPointF::dotProduct(d - a, ab) / lengthSquared;
@@ -116,7 +117,7 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
             }
             if (!hit)
                 continue;
-            const QPointF a = w->start()->location(), b = w->end()->location();
+            const QPointF a = ws->location(), b = we->location();
             const QPointF e = geometry.planPointFromViewPoint(q) / ppm;
             std::optional<QPointF> r;
             if (horizontalAlign && std::abs(b.y() - a.y()) > 0.01 && std::abs(e.y() - a.y()) > 0.01

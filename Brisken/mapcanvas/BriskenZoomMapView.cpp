@@ -333,12 +333,20 @@ void BriskenZoomMapView::paintContent(QPainter&, const QRectF&) {}
 void BriskenZoomMapView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), mapBackgroundColor());
-    if (!mapImage_)
+    if (!mapImage_) {
+        painter.fillRect(event->rect(), mapBackgroundColor());
         return;
+    }
     const QPointF scroll = scrollOffset();
     painter.translate(-scroll);
     const QRectF exposed = QRectF(event->rect()).translated(scroll);
+    paintBackground(painter, exposed);
+    paintContent(painter, exposed);
+}
+
+void BriskenZoomMapView::paintBackground(QPainter& painter, const QRectF& exposed)
+{
+    painter.fillRect(exposed, mapBackgroundColor());
     const QRectF map = geometry_.mapRect();
     if (drawsMapImage())
         tiles_.draw(painter, map, exposed, viewport()->devicePixelRatioF());
@@ -347,7 +355,6 @@ void BriskenZoomMapView::paintEvent(QPaintEvent* event)
     painter.setPen(QPen(palette().color(QPalette::Mid), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(map.adjusted(-0.25, -0.25, 0.25, 0.25));
-    paintContent(painter, exposed);
 }
 
 void BriskenZoomMapView::resizeEvent(QResizeEvent* event)

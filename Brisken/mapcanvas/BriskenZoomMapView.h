@@ -105,6 +105,10 @@ protected:
     // Paints over the map, the painter in view (document) coordinates; `exposed` is the part of
     // the document being painted.
     virtual void paintContent(QPainter& painter, const QRectF& exposed);
+    // Paints what lies under the content: the background, the map (or its white sheet) and the
+    // map's border, painter and `exposed` as for paintContent. A canvas that keeps a picture of
+    // these may draw that instead.
+    virtual void paintBackground(QPainter& painter, const QRectF& exposed);
     // Called after the zoom or the map rectangle changed.
     virtual void mapLayoutChanged() {}
     // Whether the map image is painted (otherwise a white sheet of its size).

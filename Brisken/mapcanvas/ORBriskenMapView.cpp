@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,10 +43,15 @@ ORBriskenMapView::ORBriskenMapView(QWidget* parent)
     calibration_.viewFromPlan = [this](const QPointF& p) { return viewPointFromPlanPoint(p); };
     gestures_.noSnapModifier = noSnapModifier();
     connect(this, &BriskenZoomMapView::unitsChanged, this, [this] { syncHelpers(); });
+    drawing_.undoRedoStateChanged = [this] {
+        if (drawUndoRedoDelegate_)
+            drawUndoRedoDelegate_->mapViewDrawUndoRedoStateChanged(this);
+    };
 }
 
 ORBriskenMapView::~ORBriskenMapView()
 {
+    drawing_.undoRedoStateChanged = nullptr;
     calibration_.pointsCountChanged = nullptr;
     calibration_.measurementChanged = nullptr;
 }
@@ -78,6 +84,7 @@ void ORBriskenMapView::setViewMode(quint64 mode)
     if (mode != ModeDraw)
         drawing_.cancel();
     viewport()->unsetCursor();
+    cursorKind_.reset();
     viewport()->update();
 }
 
@@ -161,7 +168,11 @@ void ORBriskenMapView::mousePressEvent(QMouseEvent* event)
             return;
         break;
     case ModeDraw:
-        drawing_.press(view);
+        // A handle of the selected element under the press: the drag moves it, not the map.
+        if (drawing_.press(view)) {
+            viewport()->update();
+            return;
+        }
         break;
     default:
         break;
@@ -189,6 +200,14 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
     if (buttonHeld && pressed_) {
         if (viewMode_ == ModeWalls && gestures_.isDragged()) {
             pointerGesture(BriskenPointerGesture::Drag, event, 1);
+            updateCursor(view, modifiersOf(event), true);
+            return;
+        }
+        if (viewMode_ == ModeDraw && drawing_.isDragging()) {
+            const QRectF map = mapRect();
+            const QPointF q(std::clamp(view.x(), map.left(), map.right()), std::clamp(view.y(), map.top(), map.bottom()));
+            drawing_.drag(q, modifiersOf(event));
+            viewport()->update();
             return;
         }
         if (viewMode_ == ModeCalibration && calibration_.isDragging()) {
@@ -214,9 +233,7 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
             calibration_.pointer = planPointFromViewPoint(view);
             BriskenMapCalibration::HitKind kind = BriskenMapCalibration::HitNone;
             calibration_.handlesAt(view, &kind);
-            static const Qt::CursorShape shapes[] = {Qt::ArrowCursor, Qt::CrossCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
-                                                     Qt::OpenHandCursor};
-            viewport()->setCursor(shapes[kind]);
+            showCursor(cursorKind(kind));
             viewport()->update();
             break;
         }
@@ -228,45 +245,72 @@ void ORBriskenMapView::mouseMoveEvent(QMouseEvent* event)
     ORBriskenZoneView::mouseMoveEvent(event);
 }
 
-void ORBriskenMapView::updateCursor(const QPointF& view, Qt::KeyboardModifiers modifiers, bool buttonHeld)
+BriskenCanvasCursors::Kind ORBriskenMapView::cursorKind(BriskenWallGestures::Cursor cursor)
 {
     using Cursor = BriskenWallGestures::Cursor;
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (gestures_.cursorAt(view, modifiers, buttonHeld)) {
+    using Kind = BriskenCanvasCursors::Kind;
+    switch (cursor) {
     case Cursor::ResizeNorthWestSouthEast:
-        shape = Qt::SizeFDiagCursor;
-        break;
+        return Kind::ResizeNorthWestSouthEast;
     case Cursor::ResizeNorthEastSouthWest:
-        shape = Qt::SizeBDiagCursor;
-        break;
+        return Kind::ResizeNorthEastSouthWest;
     case Cursor::ResizeEastWest:
-        shape = Qt::SizeHorCursor;
-        break;
+        return Kind::ResizeEastWest;
     case Cursor::ResizeNorthSouth:
-        shape = Qt::SizeVerCursor;
-        break;
+        return Kind::ResizeNorthSouth;
     case Cursor::OpenHand:
-        shape = Qt::OpenHandCursor;
-        break;
+        return Kind::OpenHand;
     case Cursor::ClosedHand:
-        shape = Qt::ClosedHandCursor;
-        break;
+        return Kind::ClosedHand;
     case Cursor::PointingHand:
-        shape = Qt::PointingHandCursor;
-        break;
+        return Kind::PointingHand;
     case Cursor::Ruler:
+        return Kind::Ruler;
     case Cursor::Wall:
+        return Kind::Wall;
     case Cursor::WallRectangle:
+        return Kind::WallRectangle;
     case Cursor::Window:
+        return Kind::Window;
     case Cursor::Door:
+        return Kind::Door;
     case Cursor::Rack:
-        shape = Qt::CrossCursor;
-        break;
+        return Kind::Rack;
     case Cursor::Default:
         break;
     }
-    if (viewport()->cursor().shape() != shape)
-        viewport()->setCursor(shape);
+    return Kind::Arrow;
+}
+
+BriskenCanvasCursors::Kind ORBriskenMapView::cursorKind(BriskenMapCalibration::HitKind hit)
+{
+    using Kind = BriskenCanvasCursors::Kind;
+    switch (hit) {
+    case BriskenMapCalibration::HitCorner:
+        return Kind::Handle;
+    case BriskenMapCalibration::HitVerticalEdge:
+        return Kind::ResizeEastWest;
+    case BriskenMapCalibration::HitHorizontalEdge:
+        return Kind::ResizeNorthSouth;
+    case BriskenMapCalibration::HitInside:
+        return Kind::OpenHand;
+    case BriskenMapCalibration::HitNone:
+        break;
+    }
+    return Kind::Arrow;
+}
+
+void ORBriskenMapView::showCursor(BriskenCanvasCursors::Kind kind)
+{
+    if (cursorKind_ == kind)
+        return;
+    cursorKind_ = kind;
+    viewport()->setCursor(BriskenCanvasCursors::cursor(kind));
+}
+
+void ORBriskenMapView::updateCursor(const QPointF& view, Qt::KeyboardModifiers modifiers, bool buttonHeld)
+{
+    showCursor(cursorKind(gestures_.cursorAt(view, modifiers, buttonHeld)));
 }
 
 void ORBriskenMapView::mouseReleaseEvent(QMouseEvent* event)
@@ -655,6 +699,15 @@ void ORBriskenMapView::paintCalibration(QPainter& painter) const
         }
     }
     painter.restore();
+}
+
+void ORBriskenMapView::paintBackground(QPainter& painter, const QRectF& exposed)
+{
+    // The drawing mode shows no walls: nor may the kept layer under it.
+    if (viewMode_ == ModeDraw)
+        BriskenZoomMapView::paintBackground(painter, exposed);
+    else
+        ORBriskenZoneView::paintBackground(painter, exposed);
 }
 
 void ORBriskenMapView::paintContent(QPainter& painter, const QRectF& exposed)

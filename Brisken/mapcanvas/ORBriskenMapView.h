@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenCanvasCursors.h"
 #include "BriskenMapCalibration.h"
 #include "BriskenPlanDrawing.h"
 #include "BriskenPointPreview.h"
@@ -14,6 +15,15 @@
 
 class QMenu;
 class QMimeData;
+class ORBriskenMapView;
+
+// Told when undo or redo of the plan drawing may have become possible or impossible (the set-up
+// sheet refreshes its buttons).
+class BriskenMapViewDrawUndoRedoDelegate {
+public:
+    virtual ~BriskenMapViewDrawUndoRedoDelegate() = default;
+    virtual void mapViewDrawUndoRedoStateChanged(ORBriskenMapView* view) = 0;
+};
 
 // The canvas of the new-zone set-up: one view for every step of setting up a zone, switched by its
 // mode: the map alone, drawing a simple plan, calibrating the scale by a line or rectangle, editing
@@ -33,6 +43,9 @@ public:
     BriskenWallGestures& gestures() { return gestures_; }
     BriskenMapCalibration& calibration() { return calibration_; }
     BriskenPlanDrawing& drawing() { return drawing_; }
+    // Not owned; may be none.
+    BriskenMapViewDrawUndoRedoDelegate* drawUndoRedoDelegate() const { return drawUndoRedoDelegate_; }
+    void setDrawUndoRedoDelegate(BriskenMapViewDrawUndoRedoDelegate* delegate) { drawUndoRedoDelegate_ = delegate; }
     void setCalibrationType(BriskenMapCalibration::Type type);
     void resetCalibration();
     // Sets the scale from a typed length or area; see BriskenMapCalibration.
@@ -51,6 +64,12 @@ public:
     // What a drop of `data` does: false when it offers no image file or nothing takes it.
     bool performDrop(const QMimeData* data);
 
+    // The pointer images of the hit zones: the wall gestures' and the calibration's.
+    static BriskenCanvasCursors::Kind cursorKind(BriskenWallGestures::Cursor cursor);
+    static BriskenCanvasCursors::Kind cursorKind(BriskenMapCalibration::HitKind hit);
+    // The image the canvas shows now; none before the pointer first moved in this mode.
+    std::optional<BriskenCanvasCursors::Kind> shownCursor() const { return cursorKind_; }
+
     // The context menu at a view point in wall mode (none elsewhere); the caller owns it.
     QMenu* menuForViewPoint(const QPointF& viewPoint);
 
@@ -60,6 +79,7 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const QRectF& exposed) override;
+    void paintBackground(QPainter& painter, const QRectF& exposed) override;
     void mapLayoutChanged() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -78,11 +98,14 @@ private:
     void paintCalibration(QPainter& painter) const;
     // The cursor of the wall gestures' hit zone under the pointer.
     void updateCursor(const QPointF& view, Qt::KeyboardModifiers modifiers, bool buttonHeld);
+    void showCursor(BriskenCanvasCursors::Kind kind);
     void syncHelpers();
 
     BriskenWallGestures gestures_;
     BriskenMapCalibration calibration_;
     BriskenPlanDrawing drawing_;
+    BriskenMapViewDrawUndoRedoDelegate* drawUndoRedoDelegate_ = nullptr;
+    std::optional<BriskenCanvasCursors::Kind> cursorKind_;
     quint64 viewMode_ = ModeMap;
     double scanPointDiameter_ = 3.0;
     bool activeScan_ = false;

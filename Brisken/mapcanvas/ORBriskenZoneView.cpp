@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -143,9 +144,15 @@ void ORBriskenZoneView::rebuildOutlines()
     if (!previewed) {
         walls = zoneWalls;
         sources = walls;
+        // Joints a preview made at points its copies share with zone walls were made with the
+        // copies (and without the walls it hid): they are made again with the zone's own walls.
+        const bool restore = !previewJoints_.isEmpty();
+        for (const auto& point : std::as_const(previewJoints_))
+            point->setJoinCalculated(false);
+        previewJoints_.clear();
         // The same walls as last time without a preview: only the changed entries are remade,
         // in place (their joints were made with the change).
-        if (sameTransform && sameWalls && changed && drawnIsZone_ && size_t(walls.size()) == drawn_.size()) {
+        if (!restore && sameTransform && sameWalls && changed && drawnIsZone_ && size_t(walls.size()) == drawn_.size()) {
             for (const auto* wall : *changed) {
                 const auto at = drawnIndex_.constFind(wall);
                 if (at == drawnIndex_.constEnd())
@@ -177,6 +184,8 @@ void ORBriskenZoneView::rebuildOutlines()
                 if (!point->joinCalculated()) {
                     const auto& meeting = atPoint.value(point.get());
                     BriskenWall::joinWallsAtPoint(meeting, point);
+                    if (previewed)
+                        previewJoints_.insert(point.get(), point);
                     for (const auto& w : meeting)
                         outlineCache_.remove(w.get());
                 }
@@ -219,6 +228,7 @@ ORBriskenZoneView::DrawnWall ORBriskenZoneView::drawnWall(const BriskenWallPtr& 
     const double viewScale = editor_.geometry.pixelsPerMeter * zoomScale();
     ++wallOutlinesMade_;
     DrawnWall d;
+    d.serial = ++outlineSerial_;
     d.wall = wall;
     d.source = source;
     d.type = wall->type();
@@ -309,7 +319,7 @@ void ORBriskenZoneView::mouseMoveEvent(QMouseEvent* event)
 
 void ORBriskenZoneView::paintContent(QPainter& painter, const QRectF& exposed)
 {
-    paintWalls(painter, exposed);
+    paintWalls(painter, exposed, true);
 }
 
 void ORBriskenZoneView::paintWalls(QPainter& painter)
@@ -317,7 +327,166 @@ void ORBriskenZoneView::paintWalls(QPainter& painter)
     paintWalls(painter, QRectF(QPointF(0, 0), mapGeometry().documentSize()));
 }
 
-void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
+bool ORBriskenZoneView::isFaded(const DrawnWall& d) const
+{
+    return editor_.wallsToSplit.contains(d.source) || editor_.wallsToRemove.contains(d.source.get());
+}
+
+void ORBriskenZoneView::paintWallBody(QPainter& painter, const DrawnWall& d) const
+{
+    const bool faded = isFaded(d);
+    const QColor stroke = withAlpha(d.color, faded ? 0.5 : 0.75);
+    const QColor fill = withAlpha(d.color, faded ? 0.05 : 0.25);
+    QPen pen(stroke, 1, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    switch (d.type) {
+    case BriskenWall::TypeDoor:
+    case BriskenWall::TypeWindow:
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        break;
+    case BriskenWall::TypeRack:
+        painter.setPen(pen);
+        painter.setBrush(fill);
+        break;
+    default:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+    }
+    painter.drawPath(d.body);
+    if (!d.stroke.isEmpty()) {
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(d.stroke);
+    }
+    if (!d.decoration.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(d.decoration);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (!d.hatch.isEmpty()) {
+        painter.save();
+        painter.setClipPath(d.body, Qt::IntersectClip);
+        painter.setPen(QPen(stroke, 0.3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(d.hatch);
+        painter.restore();
+    }
+}
+
+void ORBriskenZoneView::paintBackground(QPainter& painter, const QRectF& exposed)
+{
+    bodiesInLayer_ = false;
+    if (showWalls_ && activeZone() && mapImage()) {
+        syncGeometry();
+        rebuildOutlines();
+        bodiesInLayer_ = updateWallLayer(painter);
+    }
+    if (!bodiesInLayer_) {
+        BriskenZoomMapView::paintBackground(painter, exposed);
+        return;
+    }
+    painter.save();
+    painter.resetTransform();
+    wallLayer_.setDevicePixelRatio(viewport()->devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), wallLayer_);
+    painter.restore();
+}
+
+bool ORBriskenZoneView::updateWallLayer(const QPainter& painter)
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const WallLayerKey key {painter.worldTransform(),
+                            viewport()->size(),
+                            ratio,
+                            mapRect(),
+                            mapImage().get(),
+                            drawsMapImage(),
+                            mapBackgroundColor().rgba(),
+                            palette().color(QPalette::Mid).rgba()};
+    const bool still = lastPaintKey_ == key;
+    lastPaintKey_ = key;
+    if (!still || key.size.isEmpty() || !key.world.isInvertible()) {
+        wallLayerKey_.reset();
+        wallLayerEntries_.clear();
+        wallLayer_ = QImage();
+        return false;
+    }
+    // Layer pixels from view coordinates.
+    const QTransform toLayer = key.world * QTransform::fromScale(ratio, ratio);
+    const QRectF visible = key.world.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(key.size)));
+    const QRect layerRect(QPoint(0, 0), (QSizeF(key.size) * ratio).toSize());
+    const bool whole = wallLayerKey_ != key;
+    // Where the layer is out of date, in view coordinates.
+    QList<QRectF> dirty;
+    const quint64 stamp = ++wallLayerStamp_;
+    if (whole) {
+        // Opaque: drawn as a plain copy.
+        wallLayer_ = QImage(layerRect.size(), QImage::Format_RGB32);
+        wallLayerEntries_.clear();
+        dirty.append(visible);
+    }
+    for (const auto& d : drawn_) {
+        auto& entry = wallLayerEntries_[d.wall.get()];
+        const bool faded = isFaded(d);
+        if (!whole && (entry.serial != d.serial || entry.faded != faded)) {
+            if (entry.serial != 0)
+                dirty.append(entry.bounds);
+            dirty.append(d.bounds);
+        }
+        entry = {d.serial, faded, d.bounds, stamp};
+    }
+    for (auto it = wallLayerEntries_.begin(); it != wallLayerEntries_.end();) {
+        if (it->stamp != stamp) {
+            if (!whole)
+                dirty.append(it->bounds);
+            it = wallLayerEntries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    wallLayerKey_ = key;
+    if (dirty.isEmpty())
+        return true;
+    // Many small changes (a group moved, an undo of the whole plan) are one whole redraw.
+    constexpr qsizetype kMostDirtyRectangles = 64;
+    if (dirty.size() > kMostDirtyRectangles)
+        dirty = {visible};
+    QRegion region;
+    QRectF dirtyBounds;
+    for (const auto& r : dirty) {
+        const QRectF visiblePart = r.intersected(visible);
+        if (visiblePart.isEmpty())
+            continue;
+        region += toLayer.mapRect(visiblePart).toAlignedRect().adjusted(-1, -1, 1, 1);
+        dirtyBounds |= visiblePart;
+    }
+    if (region.isEmpty())
+        return true;
+    if (region.rectCount() > kMostDirtyRectangles) {
+        region = layerRect;
+        dirtyBounds = visible;
+    }
+    QPainter layer(&wallLayer_);
+    layer.setClipRegion(region);
+    layer.setTransform(toLayer);
+    // The background first, then the walls over it, as a paint without the layer draws them.
+    BriskenZoomMapView::paintBackground(layer, dirtyBounds.adjusted(-2, -2, 2, 2));
+    layer.setClipRect(key.clip, Qt::IntersectClip);
+    layer.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto& d : drawn_) {
+        if (!d.bounds.intersects(dirtyBounds))
+            continue;
+        // Only walls reaching into a dirty rectangle can change its pixels.
+        const QRect at = toLayer.mapRect(d.bounds).toAlignedRect();
+        if (region.intersects(at))
+            paintWallBody(layer, d);
+    }
+    return true;
+}
+
+void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed, bool onViewport)
 {
     syncGeometry();
     if (!showWalls_ || !activeZone() || !mapImage())
@@ -337,48 +506,12 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed)
     painter.setClipRect(mapRect());
 
     // 1. Bodies, 2. outline strokes of plain walls, 3. door swings, window marks, rack hatching.
-    for (const auto& d : drawn_) {
-        if (!d.bounds.intersects(exposed))
-            continue;
-        const bool faded = editor_.wallsToSplit.contains(d.source) || editor_.wallsToRemove.contains(d.source.get());
-        const QColor stroke = withAlpha(d.color, faded ? 0.5 : 0.75);
-        const QColor fill = withAlpha(d.color, faded ? 0.05 : 0.25);
-        QPen pen(stroke, 1, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-        switch (d.type) {
-        case BriskenWall::TypeDoor:
-        case BriskenWall::TypeWindow:
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            break;
-        case BriskenWall::TypeRack:
-            painter.setPen(pen);
-            painter.setBrush(fill);
-            break;
-        default:
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
-        }
-        painter.drawPath(d.body);
-        if (!d.stroke.isEmpty()) {
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(d.stroke);
-        }
-        if (!d.decoration.isEmpty()) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(d.decoration);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-        }
-        if (!d.hatch.isEmpty()) {
-            painter.save();
-            painter.setClipPath(d.body, Qt::IntersectClip);
-            painter.setPen(QPen(stroke, 0.3));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(d.hatch);
-            painter.restore();
-        }
+    if (onViewport && bodiesInLayer_) {
+        // Drawn with the background.
+    } else {
+        for (const auto& d : drawn_)
+            if (d.bounds.intersects(exposed))
+                paintWallBody(painter, d);
     }
 
     painter.setRenderHint(QPainter::Antialiasing);

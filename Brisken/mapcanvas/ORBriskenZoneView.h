@@ -4,6 +4,7 @@
 #include "BriskenZoomMapView.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPainterPath>
 
 #include <optional>
@@ -47,10 +48,15 @@ public:
     // How many single-wall outlines were made, and where a wall's outline was last drawn.
     int wallOutlinesMade() const { return wallOutlinesMade_; }
     QRectF drawnBounds(const BriskenWallPtr& wall) const;
+    // Whether the last paint drew the map and the wall bodies from the kept picture; for tests.
+    bool keptPictureUsed() const { return bodiesInLayer_; }
 
 protected:
     void paintContent(QPainter& painter, const QRectF& exposed) override;
-    void paintWalls(QPainter& painter, const QRectF& exposed);
+    void paintBackground(QPainter& painter, const QRectF& exposed) override;
+    // `onViewport`: the painter paints the viewport (a canvas paint), so wall bodies may come
+    // from the kept layer.
+    void paintWalls(QPainter& painter, const QRectF& exposed, bool onViewport = false);
     void mapLayoutChanged() override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,8 +77,18 @@ private:
         QRectF bounds;
         QColor color;
         quint64 type = 0;
+        // Which outline this is: every outline made gets a new number.
+        quint64 serial = 0;
     };
     DrawnWall drawnWall(const BriskenWallPtr& wall, const BriskenWallPtr& source, const QTransform& transform) const;
+    // Body, outline stroke and marks of one wall (the first passes of a paint).
+    void paintWallBody(QPainter& painter, const DrawnWall& d) const;
+    bool isFaded(const DrawnWall& d) const;
+    // Brings the kept layer (background, map and wall bodies) up to date for a viewport paint and
+    // answers whether it may be drawn: while the view holds still, a paint redraws the layer only
+    // around the walls whose outlines changed, came or went, so a drag step on a large plan costs
+    // what it moved.
+    bool updateWallLayer(const QPainter& painter);
     // A label in the style of the size label, centred at `centre` (view points), turned by `angle`.
     void paintLabel(QPainter& painter, const QString& text, const QPointF& anchorMetres, double angle, double halfWidthMetres);
     void rebuildOutlines();
@@ -90,9 +106,40 @@ private:
     // Whether drawn_ holds the zone's walls in order (no preview), and where each one is.
     bool drawnIsZone_ = false;
     QHash<const BriskenWall*, size_t> drawnIndex_;
+    // Points joined while a preview was drawn; joined again with the zone's walls after it.
+    QHash<const BriskenWallPoint*, BriskenWallPointPtr> previewJoints_;
     std::optional<quint64> outlinesGeneration_;
     QTransform outlinesTransform_;
     size_t outlinesPreview_ = 0;
     int outlineBuilds_ = 0;
     mutable int wallOutlinesMade_ = 0;
+    mutable quint64 outlineSerial_ = 0;
+
+    // The kept layer: wall bodies in viewport pixels, for one scroll position, zoom and size.
+    struct WallLayerEntry {
+        quint64 serial = 0;
+        bool faded = false;
+        QRectF bounds;
+        quint64 stamp = 0;
+    };
+    struct WallLayerKey {
+        QTransform world;
+        QSize size;
+        qreal ratio = 1;
+        QRectF clip;
+        // What the background depends on besides the view.
+        const void* map = nullptr;
+        bool drawsMap = true;
+        QRgb background = 0, border = 0;
+        bool operator==(const WallLayerKey&) const = default;
+    };
+    // Whether this paint's wall bodies came with the kept layer.
+    bool bodiesInLayer_ = false;
+    QImage wallLayer_;
+    std::optional<WallLayerKey> wallLayerKey_;
+    // The previous viewport paint's key: a layer is made only once two paints agree, so scrolling
+    // and zooming paint directly and pay nothing for it.
+    std::optional<WallLayerKey> lastPaintKey_;
+    QHash<const BriskenWall*, WallLayerEntry> wallLayerEntries_;
+    quint64 wallLayerStamp_ = 0;
 };

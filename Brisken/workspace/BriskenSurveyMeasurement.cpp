@@ -50,35 +50,35 @@ namespace {
 constexpr std::chrono::milliseconds kPollStep { 10 };
 constexpr int kPumpStepMs = 10;
 
-BriskenAlertRequest noInterfaceAlert()
+BriskenAlertRequest warningAlert(QString message, QString information)
 {
     BriskenAlertRequest request;
     request.style = BriskenAlertStyle::Warning;
-    request.messageText = localized("AIR_PORT_ERR_CAPTION", "Wi-Fi error");
-    request.informativeText = localized("NO_SUPPORTED_INTERFACES_ERR_STR", "This computer has no Wi-Fi interface that can scan.");
+    request.messageText = std::move(message);
+    request.informativeText = std::move(information);
     return request;
+}
+
+BriskenAlertRequest noInterfaceAlert()
+{
+    return warningAlert(localized("AIR_PORT_ERR_CAPTION", "Wi-Fi error"),
+                        localized("NO_SUPPORTED_INTERFACES_ERR_STR", "This computer has no Wi-Fi interface that can scan."));
 }
 
 BriskenAlertRequest invalidScaleAlert()
 {
-    BriskenAlertRequest request;
-    request.style = BriskenAlertStyle::Warning;
-    request.messageText = localized("SCAN_ZONE_SCALE_INVALID_TITLE", "The plan of this zone has no usable scale");
-    request.informativeText = localized("SCAN_ZONE_SCALE_INVALID_MESSAGE",
-                                        "Points are stored in metres, so a measurement needs the zone's scale. Set the "
-                                        "scale of the plan, then click the plan again.");
-    return request;
+    return warningAlert(localized("SCAN_ZONE_SCALE_INVALID_TITLE", "The plan of this zone has no usable scale"),
+                        localized("SCAN_ZONE_SCALE_INVALID_MESSAGE",
+                                  "Points are stored in metres, so a measurement needs the zone's scale. Set the scale "
+                                  "of the plan, then click the plan again."));
 }
 
 BriskenAlertRequest activeScanDisabledAlert()
 {
-    BriskenAlertRequest request;
-    request.style = BriskenAlertStyle::Warning;
-    request.messageText = localized("ACTIVE_SCAN_DISABLED_ALERT_TITLE", "Active scanning is disabled.");
-    request.informativeText = localized("ACTIVE_SCAN_DISABLED_ALERT_MESSAGE",
-                                        "All networks for which active scanning was enabled were excluded during "
-                                        "scanning due to an error occurring.");
-    return request;
+    return warningAlert(localized("ACTIVE_SCAN_DISABLED_ALERT_TITLE", "Active scanning is disabled."),
+                        localized("ACTIVE_SCAN_DISABLED_ALERT_MESSAGE",
+                                  "All networks for which active scanning was enabled were excluded during scanning "
+                                  "due to an error occurring."));
 }
 
 QString tooCloseMessage()
@@ -92,8 +92,8 @@ QString speedTestMessage()
     return localized("SCAN_POINT_NOT_STORED_SPEED_TEST", "The point was not stored: the speed tests did not run.");
 }
 
-// A merged snapshot keeps one path per snapshot it was made of; its path 0 is not a walk of its
-// own, so measuring into it would mix two surveys.
+// Whether a point of path 0 lies within the decline radius: 5 map pixels, but never less than the
+// 1 cm within which the snapshot refuses a second point.
 bool isTooClose(const BriskenSurveyZoneSnapshot& snapshot, const QPointF& dataPoint, double scale)
 {
     const auto path = snapshot.dataPointsForPathWithNum(0);
@@ -158,6 +158,8 @@ BriskenSurveyMeasurement::Refusal BriskenSurveyMeasurement::checkTarget(const Ta
 {
     if (!target.snapshot || target.snapshot->isPredictive())
         return Refusal::NoSnapshot;
+    // A merged snapshot keeps one path per snapshot it was made of; its path 0 is not a walk of
+    // its own, so measuring into it would mix two surveys.
     if (!canScan(target.snapshot))
         return Refusal::Merged;
     const auto dataPoint = dataPointFromMapPoint(target.mapPoint, target.scale);

@@ -56,19 +56,19 @@ ORActiveScanSetupWindow::ORActiveScanSetupWindow(QWidget* parent, RememberedSour
     connect(checkBoxSelectAll_, &QCheckBox::clicked, this, [this](bool on) { on ? selectAll() : deselectAll(); });
     connect(buttonSelect_, &QPushButton::clicked, this, [this] { done(1); });
     connect(buttonCancel_, &QPushButton::clicked, this, [this] { done(0); });
-    update();
+    reloadData();
 }
 
 void ORActiveScanSetupWindow::setSelectedNetworksSSIDs(const QStringList& ssids)
 {
     selectedNetworksSSIDs_ = ssids;
-    update();
+    reloadData();
 }
 
 void ORActiveScanSetupWindow::setUserSelectedSSIDs(const QStringList& ssids)
 {
     userSelectedSSIDs_ = ssids;
-    update();
+    reloadData();
 }
 
 void ORActiveScanSetupWindow::updateKnownNetworks()
@@ -77,7 +77,7 @@ void ORActiveScanSetupWindow::updateKnownNetworks()
     allKnownNetworksSSIDS_ = BriskenActiveScanSetup::sheetRows(remembered_(), userSelectedSSIDs_);
 }
 
-void ORActiveScanSetupWindow::update()
+void ORActiveScanSetupWindow::reloadData()
 {
     updateKnownNetworks();
     filling_ = true;
@@ -107,13 +107,13 @@ void ORActiveScanSetupWindow::selectAll()
 {
     updateKnownNetworks();
     selectedNetworksSSIDs_ = allKnownNetworksSSIDS_;
-    update();
+    reloadData();
 }
 
 void ORActiveScanSetupWindow::deselectAll()
 {
     selectedNetworksSSIDs_.clear();
-    update();
+    reloadData();
 }
 
 void ORActiveScanSetupWindow::onItemChanged(QListWidgetItem* item)
@@ -127,5 +127,5 @@ void ORActiveScanSetupWindow::onItemChanged(QListWidgetItem* item)
     else if (!ticked)
         selectedNetworksSSIDs_.removeAll(ssid);
     // Deferred: the list is rebuilt, and the item that reported the change must outlive its signal.
-    QMetaObject::invokeMethod(this, &ORActiveScanSetupWindow::update, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ORActiveScanSetupWindow::reloadData, Qt::QueuedConnection);
 }

@@ -29,7 +29,7 @@ public:
     void setUserSelectedSSIDs(const QStringList& ssids);
 
     // Rebuilds the rows and their ticks, then the check box, the label and the Confirm button.
-    void update();
+    void reloadData();
     void selectAll();
     void deselectAll();
 

@@ -703,47 +703,27 @@ BriskenSurveyZone::WallList wallsCopy(const BriskenSurveyZone::WallList& walls)
 
 BriskenSurveyZone::WallList BriskenSurveyZone::wallsCopy(const WallList& walls)
 {
-    // Source point -> its copy, by identity; copies are made in order of first appearance.
+    // Source point -> its copy, by identity; copies are made in order of first appearance. Each
+    // wall's ends are read once: every undo step copies the whole plan.
     QHash<const BriskenWallPoint*, BriskenWallPointPtr> points;
     points.reserve(walls.size() * 2);
     const auto copyOf = [&](const BriskenWallPointPtr& point) -> BriskenWallPointPtr {
-        return points.value(point.get());
+        if (!point)
+            return nullptr;
+        auto& slot = points[point.get()];
+        if (!slot)
+            slot = point->copy();
+        return slot;
     };
-    for (const auto& wall : walls) {
-        if (!wall)
-            continue;
-        for (const auto& point : {wall->start(), wall->end()}) {
-            if (point && !points.contains(point.get()))
-                points.insert(point.get(), point->copy());
-        }
-    }
     WallList result;
     result.reserve(walls.size());
     for (const auto& wall : walls) {
         if (!wall)
             continue;
         // A wall not yet given its points is copied without them.
-        const auto start = wall->start() ? copyOf(wall->start()) : nullptr;
-        const auto end = wall->end() ? copyOf(wall->end()) : nullptr;
-        if ((wall->start() && !start) || (wall->end() && !end)) {
-            std::fprintf(stderr, "%s: a wall without both end points is left out\n", "wallsCopy");
-            continue;
-        }
-        auto copy = BriskenWall::create();
-        copy->setStart(start);
-        copy->setEnd(end);
-        copy->setMaterial(wall->material());
-        copy->setName(wall->name());
-        copy->setWallDescription(wall->wallDescription());
-        copy->setStartWidth(wall->startWidth());
-        copy->setEndWidth(wall->endWidth());
-        copy->setCurveAngle(wall->curveAngle());
-        copy->setType(wall->type());
-        copy->setOpenDirection(wall->openDirection());
-        copy->setAbsorption(wall->absorption());
-        copy->setReflection(wall->reflection());
-        copy->setColor(wall->color());
-        result.append(copy);
+        auto start = copyOf(wall->start());
+        auto end = copyOf(wall->end());
+        result.append(wall->copyBetween(std::move(start), std::move(end)));
     }
     return result;
 }
@@ -765,51 +745,118 @@ void BriskenSurveyZone::addWall(const BriskenWallPtr& wall, const BriskenWallMat
 void BriskenSurveyZone::appendWall(const BriskenWallPtr& wall, const BriskenWallMaterialCatalog* materials,
                                    bool matchMaterial)
 {
-    if (!wall)
-        return;
+    appendWalls({wall}, materials, matchMaterial);
+}
+
+void BriskenSurveyZone::addWalls(const WallList& added)
+{
+    const auto project = parentProject();
+    const auto materials = project ? project->wallMaterialCatalog() : nullptr;
+    appendWalls(added, materials.get(), true);
+}
+
+namespace {
+// The number a wall name takes from the default names "<prefix>n": "Wall 3" and "wall 3 east"
+// take 3 for the prefix "Wall ".
+std::optional<qint64> defaultNumberTaken(const QString& name, const QString& prefix)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return std::nullopt;
+    qsizetype end = prefix.size();
+    while (end < name.size() && name.at(end).isDigit() && name.at(end).unicode() < 128)
+        ++end;
+    if (end == prefix.size() || name.at(prefix.size()) == QLatin1Char('0'))
+        return std::nullopt;
+    const bool exact = end == name.size() && name.startsWith(prefix);
+    const bool continued = end < name.size() && name.at(end) == QLatin1Char(' ');
+    if (!exact && !continued)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = QStringView(name).mid(prefix.size(), end - prefix.size()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+} // namespace
+
+void BriskenSurveyZone::appendWalls(const WallList& added, const BriskenWallMaterialCatalog* materials, bool matchMaterial)
+{
     WallList list = walls().value_or(WallList());
-    if (wall->color().isNull())
-        wall->setColor(kDefaultWallColor);
-    const QString name = wall->name();
-    if (!name.isEmpty()) {
-        QStringList names;
-        for (const auto& other : list) {
-            if (other)
-                names.append(other->name());
+    // What the names of the walls so far take, gathered once for the whole addition and kept up
+    // to date as walls are named: a paste of hundreds of walls into a large plan stays linear.
+    std::optional<QStringList> names;
+    QHash<QString, QSet<qint64>> takenByPrefix;
+    const auto takenFor = [&](const QString& prefix) -> QSet<qint64>& {
+        auto found = takenByPrefix.find(prefix);
+        if (found == takenByPrefix.end()) {
+            QSet<qint64> taken;
+            for (const auto& other : list)
+                if (other)
+                    if (const auto n = defaultNumberTaken(other->name(), prefix))
+                        taken.insert(*n);
+            found = takenByPrefix.insert(prefix, taken);
         }
-        wall->setName(uniqueWallNameForNameWithNamesArray(name, names));
-    } else {
-        wall->setName(uniqueWallNameForType(wall->type()));
-    }
-
-    if (matchMaterial) {
-        const auto material = materials ? materials->materialForId(wall->material()) : std::nullopt;
-        if (material && material->types.contains(wall->type())) {
-            if (wall->material() != 0) {
-                wall->setReflection(material->reflection);
-                wall->setAbsorption(material->absorption);
+        return *found;
+    };
+    bool any = false;
+    for (const auto& wall : added) {
+        if (!wall)
+            continue;
+        any = true;
+        if (wall->color().isNull())
+            wall->setColor(kDefaultWallColor);
+        const QString name = wall->name();
+        QString unique;
+        if (!name.isEmpty()) {
+            if (!names) {
+                names.emplace();
+                for (const auto& other : list)
+                    if (other)
+                        names->append(other->name());
             }
-        } else if (wall->material() != 0) {
-            std::optional<BriskenWallMaterialEntry> suited;
-            if (materials) {
-                const auto candidates = materials->materialsForType(wall->type());
-                if (!candidates.isEmpty())
-                    suited = candidates.first();
-            }
-            if (wall->reflection() == 0 && wall->absorption() == 0) {
-                const qint64 id = suited ? suited->materialId : 0;
-                wall->setMaterial(id);
-                if (id != 0) {
-                    wall->setReflection(suited->reflection);
-                    wall->setAbsorption(suited->absorption);
+            unique = uniqueWallNameForNameWithNamesArray(name, *names);
+        } else {
+            const QString base = defaultWallBaseName(wall->type());
+            auto& taken = takenFor(base + QLatin1Char(' '));
+            qint64 n = 1;
+            while (taken.contains(n))
+                ++n;
+            unique = QStringLiteral("%1 %2").arg(base).arg(n);
+        }
+        wall->setName(unique);
+        if (names)
+            names->append(unique);
+        for (auto it = takenByPrefix.begin(); it != takenByPrefix.end(); ++it)
+            if (const auto n = defaultNumberTaken(unique, it.key()))
+                it->insert(*n);
+        if (matchMaterial) {
+            const auto material = materials ? materials->materialForId(wall->material()) : std::nullopt;
+            if (material && material->types.contains(wall->type())) {
+                if (wall->material() != 0) {
+                    wall->setReflection(material->reflection);
+                    wall->setAbsorption(material->absorption);
                 }
-            } else {
-                wall->setMaterial(0);
+            } else if (wall->material() != 0) {
+                std::optional<BriskenWallMaterialEntry> suited;
+                if (materials) {
+                    const auto candidates = materials->materialsForType(wall->type());
+                    if (!candidates.isEmpty())
+                        suited = candidates.first();
+                }
+                if (wall->reflection() == 0 && wall->absorption() == 0) {
+                    const qint64 id = suited ? suited->materialId : 0;
+                    wall->setMaterial(id);
+                    if (id != 0) {
+                        wall->setReflection(suited->reflection);
+                        wall->setAbsorption(suited->absorption);
+                    }
+                } else {
+                    wall->setMaterial(0);
+                }
             }
         }
+        list.append(wall);
     }
-
-    list.append(wall);
+    if (!any)
+        return;
     setWalls(list);
     setTimeModified(QDateTime::currentDateTime());
 }
@@ -851,31 +898,15 @@ QString BriskenSurveyZone::uniqueWallNameForType(quint64 type) const
 {
     // "Base n" is taken by a wall named exactly that, or by one whose name continues it after a
     // space in any case ("wall 3 east" takes 3). The numbers taken are gathered in one pass over
-    // the names, so naming the walls of a large paste one after the other stays linear per wall.
+    // the names.
     const QString base = defaultWallBaseName(type);
     const QString prefix = base + QLatin1Char(' ');
     QSet<qint64> taken;
     if (const auto list = walls()) {
-        for (const auto& wall : *list) {
-            if (!wall)
-                continue;
-            const QString name = wall->name();
-            if (!name.startsWith(prefix, Qt::CaseInsensitive))
-                continue;
-            qsizetype end = prefix.size();
-            while (end < name.size() && name.at(end).isDigit() && name.at(end).unicode() < 128)
-                ++end;
-            if (end == prefix.size() || name.at(prefix.size()) == QLatin1Char('0'))
-                continue;
-            const bool exact = end == name.size() && name.startsWith(prefix);
-            const bool continued = end < name.size() && name.at(end) == QLatin1Char(' ');
-            if (!exact && !continued)
-                continue;
-            bool ok = false;
-            const qint64 n = QStringView(name).mid(prefix.size(), end - prefix.size()).toLongLong(&ok);
-            if (ok)
-                taken.insert(n);
-        }
+        for (const auto& wall : *list)
+            if (wall)
+                if (const auto n = defaultNumberTaken(wall->name(), prefix))
+                    taken.insert(*n);
     }
     qint64 n = 1;
     while (taken.contains(n))

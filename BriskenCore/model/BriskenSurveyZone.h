@@ -105,6 +105,8 @@ public:
     // a planning catalogue lacks); sets timeModified to now.
     void addWall(const BriskenWallPtr& wall);
     void addWall(const BriskenWallPtr& wall, const BriskenWallMaterialCatalog* materials);
+    // addWall for each wall in order, the names gathered once (a paste of many walls).
+    void addWalls(const WallList& walls);
     // By identity; no time change, no undo state.
     void removeWall(const BriskenWallPtr& wall);
     // Drops every wall equal to an earlier one; the first of each group stays.
@@ -264,6 +266,7 @@ private:
     BriskenAtomicProperty<QString> zoneGuid_;
     BriskenAtomicProperty<double> step_;
     void appendWall(const BriskenWallPtr& wall, const BriskenWallMaterialCatalog* materials, bool matchMaterial);
+    void appendWalls(const WallList& walls, const BriskenWallMaterialCatalog* materials, bool matchMaterial);
     void setLiveWalls(const WallList& walls);
 
     // The wall undo history. Only undo and redo take the lock, which may be re-entered.

@@ -65,22 +65,29 @@ BriskenWallPtr BriskenWall::create()
 
 BriskenWallPtr BriskenWall::copy() const
 {
+    const auto s = start();
+    const auto e = end();
+    return copyBetween(s ? s->copy() : nullptr, e ? e->copy() : nullptr);
+}
+
+BriskenWallPtr BriskenWall::copyBetween(BriskenWallPointPtr startPoint, BriskenWallPointPtr endPoint) const
+{
+    // The new wall is not shared yet: its fields are written without its lock.
     auto result = create();
-    if (const auto point = start())
-        result->setStart(point->copy());
-    if (const auto point = end())
-        result->setEnd(point->copy());
-    result->setName(name());
-    result->setWallDescription(wallDescription());
-    result->setStartWidth(startWidth());
-    result->setEndWidth(endWidth());
-    result->setCurveAngle(curveAngle());
-    result->setMaterial(material());
-    result->setType(type());
-    result->setOpenDirection(openDirection());
-    result->setColor(color());
-    result->setAbsorption(absorption());
-    result->setReflection(reflection());
+    result->start_ = std::move(startPoint);
+    result->end_ = std::move(endPoint);
+    std::lock_guard<std::mutex> lock(mutex_);
+    result->name_ = name_;
+    result->wallDescription_ = wallDescription_;
+    result->startWidth_ = startWidth_;
+    result->endWidth_ = endWidth_;
+    result->curveAngle_ = curveAngle_;
+    result->material_ = material_;
+    result->type_ = type_;
+    result->openDirection_ = openDirection_;
+    result->color_ = color_;
+    result->absorption_ = absorption_;
+    result->reflection_ = reflection_;
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 class BriskenKeyedArchiver;
 class BriskenWall;
@@ -45,12 +46,27 @@ public:
     // A new wall with new copies of both end points and the same settings; row id 0 and no
     // derived geometry. Keeping points shared across a list of walls is the zone's task.
     virtual BriskenWallPtr copy() const;
+    // A new wall from `start` to `end` with this wall's settings, read under one lock (undo states
+    // copy every wall of a plan); row id 0 and no derived geometry.
+    BriskenWallPtr copyBetween(BriskenWallPointPtr start, BriskenWallPointPtr end) const;
 
     // --- stored settings
     BriskenWallPointPtr start() const { return read(start_); }
     void setStart(BriskenWallPointPtr value) { write(start_, std::move(value)); }
     BriskenWallPointPtr end() const { return read(end_); }
     void setEnd(BriskenWallPointPtr value) { write(end_, std::move(value)); }
+    // Both end points read at once (passes over a whole plan read every wall's ends).
+    std::pair<BriskenWallPointPtr, BriskenWallPointPtr> ends() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return {start_, end_};
+    }
+    // Whether `point` is the start or the end, by identity.
+    bool hasEnd(const BriskenWallPoint* point) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return point && (start_.get() == point || end_.get() == point);
+    }
     // Thickness at the start in metres; an arc wall has it along its whole length.
     double startWidth() const { return read(startWidth_); }
     void setStartWidth(double value) { write(startWidth_, value); }

@@ -26,13 +26,26 @@ struct BriskenWallJoint::End {
     double theta = 0;
 
     QPointF& nearLeft() const { return startsHere ? wall->geometry().startUp_ : wall->geometry().endDown_; }
-    QPointF& farLeft() const { return startsHere ? wall->geometry().endUp_ : wall->geometry().startDown_; }
     QPointF& nearRight() const { return startsHere ? wall->geometry().startDown_ : wall->geometry().endUp_; }
-    QPointF& farRight() const { return startsHere ? wall->geometry().endDown_ : wall->geometry().startUp_; }
+    // The far corners as the wall's own shape has them: the joint at the far end may already have
+    // moved them along the side, and reading that would make this joint depend on which of the
+    // two was computed first.
+    QPointF farLeft() const { return startsHere ? wall->geometry().baseEndUp_ : wall->geometry().baseStartDown_; }
+    QPointF farRight() const { return startsHere ? wall->geometry().baseEndDown_ : wall->geometry().baseStartUp_; }
     QPointF baseNearLeft() const { return startsHere ? wall->geometry().baseStartUp_ : wall->geometry().baseEndDown_; }
     QPointF baseNearRight() const { return startsHere ? wall->geometry().baseStartDown_ : wall->geometry().baseEndUp_; }
     std::optional<QPointF>& leftAdd() const { return startsHere ? wall->geometry().startUpAdd_ : wall->geometry().endDownAdd_; }
     std::optional<QPointF>& rightAdd() const { return startsHere ? wall->geometry().startDownAdd_ : wall->geometry().endUpAdd_; }
+    // Back to the wall's own corners at this end, without add points or drawn paths: a joint
+    // computed again (a neighbour moved) starts from the same state as the first time.
+    void resetNearEnd() const
+    {
+        nearLeft() = baseNearLeft();
+        nearRight() = baseNearRight();
+        leftAdd().reset();
+        rightAdd().reset();
+        wall->clearPaths();
+    }
     QPointF jointEnd() const { return location(startsHere ? wall->start() : wall->end()); }
     QPointF farEnd() const { return location(startsHere ? wall->end() : wall->start()); }
 
@@ -283,6 +296,7 @@ void BriskenWallJoint::joinWallsAtPoint(const QList<BriskenWallPtr>& walls, cons
         } else {
             end.theta = normalizedAngle(wall->geometry().angle_ + M_PI) + wall->geometry().bend_ / 2;
         }
+        end.resetNearEnd();
         ends.push_back(end);
     }
 

@@ -31,15 +31,20 @@ void BM_EndDragWithMergeOnRelease(benchmark::State& state)
     prepare(canvas);
     auto& editor = canvas.view.editor();
     auto& gestures = canvas.view.gestures();
-    const auto wall = canvas.middleWall();
-    const QPointF home = wall->end()->location();
+    const QPointF home = canvas.middleWall()->end()->location();
     double worstStep = 0, totalSteps = 0, firstStep = 0, releaseStep = 0;
+    // The controller's share of a step, the rest being the repaint.
+    double totalGesture = 0, firstGesture = 0, releaseGesture = 0;
     qint64 steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        editor.setCurrentEditedWall(wall);
-        state.ResumeTiming();
+        // An undo puts copies of the walls back: the wall is looked up again each time.
+        editor.setCurrentEditedWall(canvas.middleWall());
         const QPointF start = editor.geometry.viewPointFromDataPoint(home);
+        // The pointer comes to the end before the press, as a hand does.
+        gestures.pointer({BriskenPointerGesture::Move, start, {}, 0});
+        canvas.paint();
+        state.ResumeTiming();
         gestures.pointer({BriskenPointerGesture::Press, start, {}, 1});
         for (int i = 1; i <= 100; ++i) {
             QElapsedTimer timer;
@@ -47,8 +52,12 @@ void BM_EndDragWithMergeOnRelease(benchmark::State& state)
             // Towards the neighbouring corner, so the release joins the end there.
             const QPointF target = editor.geometry.viewPointFromDataPoint(home + QPointF(kRoom * i / 100.0, 0.4 * std::sin(i / 10.0)));
             gestures.pointer({BriskenPointerGesture::Drag, target, {}, 1});
+            const double gestureMs = timer.nsecsElapsed() / 1e6;
             canvas.paint();
             const double ms = timer.nsecsElapsed() / 1e6;
+            totalGesture += gestureMs;
+            if (i == 1)
+                firstGesture = std::max(firstGesture, gestureMs);
             worstStep = std::max(worstStep, ms);
             if (i == 1)
                 firstStep = std::max(firstStep, ms);
@@ -58,6 +67,7 @@ void BM_EndDragWithMergeOnRelease(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         gestures.pointer({BriskenPointerGesture::Release, editor.geometry.viewPointFromDataPoint(home + QPointF(kRoom, 0)), {}, 1});
+        releaseGesture = std::max(releaseGesture, timer.nsecsElapsed() / 1e6);
         canvas.paint();
         const double ms = timer.nsecsElapsed() / 1e6;
         worstStep = std::max(worstStep, ms);
@@ -74,6 +84,9 @@ void BM_EndDragWithMergeOnRelease(benchmark::State& state)
     state.counters["worst_step_ms"] = worstStep;
     state.counters["first_step_ms"] = firstStep;
     state.counters["release_ms"] = releaseStep;
+    state.counters["mean_gesture_ms"] = steps > 0 ? totalGesture / double(steps) : 0;
+    state.counters["first_gesture_ms"] = firstGesture;
+    state.counters["release_gesture_ms"] = releaseGesture;
 }
 BENCHMARK(BM_EndDragWithMergeOnRelease)->Arg(2000)->Iterations(5)->Unit(benchmark::kMillisecond);
 

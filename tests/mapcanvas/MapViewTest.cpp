@@ -176,3 +176,125 @@ TEST_F(MapView, DraggingAWallEndOnTheCanvasMovesItAsOneUndoStep)
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(zone->walls()->first()->end()->location().y(), 2, 1e-9);
 }
+
+TEST_F(MapView, DraggingTheEndOfADrawnLineMovesItAndCtrlZInTheMainWindowPutsItBack)
+{
+    struct Counter : BriskenMapViewDrawUndoRedoDelegate {
+        int told = 0;
+        ORBriskenMapView* from = nullptr;
+        void mapViewDrawUndoRedoStateChanged(ORBriskenMapView* v) override
+        {
+            ++told;
+            from = v;
+        }
+    } delegate;
+    view->setDrawUndoRedoDelegate(&delegate);
+    view->setViewMode(ORBriskenMapView::ModeDraw);
+    auto& drawing = view->drawing();
+    drawing.setTool(BriskenPlanDrawing::LineTool);
+    // Plan points are map pixels, 100 a metre.
+    clickAt({2, 2});
+    clickAt({6, 2});
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_EQ(drawing.elements().size(), 1);
+    EXPECT_EQ(delegate.told, 1);
+    EXPECT_EQ(delegate.from, view);
+    drawing.setTool(BriskenPlanDrawing::Select);
+    clickAt({4, 2});
+    ASSERT_EQ(drawing.selected(), 0);
+
+    const QPoint from = viewportPointOf(*view, {6, 2});
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(view->viewport(), viewportPointOf(*view, {6, 2 + 0.2 * i}));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, viewportPointOf(*view, {6, 4}));
+    EXPECT_NEAR(drawing.elements()[0].secondPoint.y(), 400, 2);
+    EXPECT_NEAR(drawing.elements()[0].basePoint.y(), 200, 1e-9) << "the other end stays";
+    EXPECT_EQ(delegate.told, 2) << "the drag is one step";
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(drawing.elements()[0].secondPoint.y(), 200, 1);
+    EXPECT_EQ(delegate.told, 3);
+    view->setDrawUndoRedoDelegate(nullptr);
+}
+
+namespace {
+QImage comparable(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+} // namespace
+
+// The pointer images are the canvas's own, chosen on each move from the zone under the pointer.
+TEST_F(MapView, ThePointerShowsTheImageOfTheHitZoneUnderIt)
+{
+    using Kind = BriskenCanvasCursors::Kind;
+    zone->addWall(makeWall(point(2, 2), point(6, 2), 0.2));
+    view->editor().resetWallShapes();
+    QWidget* viewport = view->viewport();
+    struct Case {
+        const char* name;
+        int instrumentKey; // Ctrl + this digit first, 0 for none
+        QPointF at;
+        Kind expected;
+    };
+    const Case cases[] = {
+        {"a wall under the select tool", Qt::Key_1, {4, 2}, Kind::PointingHand},
+        {"the empty map", 0, {4, 5}, Kind::Arrow},
+        {"the door instrument", Qt::Key_5, {4, 5}, Kind::Door},
+        {"the wall instrument", Qt::Key_2, {4, 5}, Kind::Wall},
+        {"the ruler", Qt::Key_7, {4, 5}, Kind::Ruler},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.instrumentKey)
+            QTest::keyClick(view, Qt::Key(c.instrumentKey), Qt::ControlModifier);
+        // A move only where the pointer is not already.
+        QTest::mouseMove(viewport, viewportPointOf(*view, {9, 7}));
+        QTest::mouseMove(viewport, viewportPointOf(*view, c.at));
+        ASSERT_EQ(view->shownCursor(), c.expected);
+        if (c.expected == Kind::Arrow) {
+            EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+        } else {
+            EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
+            EXPECT_EQ(comparable(viewport->cursor().pixmap().toImage()), comparable(BriskenCanvasCursors::image(c.expected)));
+        }
+    }
+
+    // A calibration line's end is a handle.
+    view->setViewMode(ORBriskenMapView::ModeCalibration);
+    view->setCalibrationType(BriskenMapCalibration::Line);
+    clickAt({2, 5});
+    clickAt({7, 5});
+    QTest::mouseMove(viewport, viewportPointOf(*view, {9, 7}));
+    QTest::mouseMove(viewport, viewportPointOf(*view, {7, 5}));
+    EXPECT_EQ(view->shownCursor(), Kind::Handle);
+    QTest::mouseMove(viewport, viewportPointOf(*view, {4, 7}));
+    EXPECT_EQ(view->shownCursor(), Kind::Arrow);
+}
+
+TEST(CanvasCursors, EveryImageIsItsOwnDrawnOnAWhiteRimWithItsHotSpotInside)
+{
+    using Kind = BriskenCanvasCursors::Kind;
+    std::vector<QImage> seen;
+    for (int k = Kind::ResizeNorthWestSouthEast; k < BriskenCanvasCursors::kindCount; ++k) {
+        SCOPED_TRACE(k);
+        const QImage image = comparable(BriskenCanvasCursors::image(Kind(k)));
+        ASSERT_EQ(image.size(), QSize(64, 64)) << "32 points at twice the resolution";
+        int black = 0, white = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                black += qAlpha(p) == 255 && qGray(p) < 40;
+                white += qAlpha(p) == 255 && qGray(p) > 215;
+            }
+        }
+        EXPECT_GT(black, 40);
+        EXPECT_GT(white, 40);
+        EXPECT_TRUE(QRect(0, 0, 32, 32).contains(BriskenCanvasCursors::hotSpot(Kind(k))));
+        for (const auto& other : seen)
+            EXPECT_NE(image, other);
+        seen.push_back(image);
+    }
+    EXPECT_TRUE(BriskenCanvasCursors::image(Kind::Arrow).isNull()) << "the plain pointer is the system's";
+}

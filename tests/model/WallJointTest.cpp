@@ -3,6 +3,7 @@
 #include "BriskenWallJoint.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace wall_test;
 
@@ -325,4 +326,62 @@ TEST(WallJoint, ParallelHelperLinesGiveAHubJoinOnBothSidesOfASharpAngle)
             hubAdds += add && *add == QPointF(5, 5);
         EXPECT_EQ(hubAdds, 4) << degrees;
     }
+}
+
+namespace {
+// Every corner and add point a joint can move, for comparing two computations of one plan.
+std::vector<QPointF> jointState(const BriskenWallPtr& wall)
+{
+    std::vector<QPointF> state {wall->startUp(), wall->startDown(), wall->endUp(), wall->endDown()};
+    for (const auto& add : {wall->startUpAdd(), wall->startDownAdd(), wall->endUpAdd(), wall->endDownAdd()})
+        state.push_back(add.value_or(QPointF(-999, -999)));
+    return state;
+}
+} // namespace
+
+TEST(WallJoint, AJointComputedAgainAfterANeighbourMovedEqualsAFreshOne)
+{
+    // A T of three widths; the stem swings off the perpendicular and only it gets a new shape:
+    // the two walls that did not move must not keep what the first joint gave them.
+    struct T {
+        BriskenWallPointPtr j = point(0, 0), stemEnd = point(0, 2);
+        BriskenWallPtr left = makeWall(point(-3, 0), j, 0.2);
+        BriskenWallPtr right = makeWall(j, point(3, 0), 0.3);
+        BriskenWallPtr stem = makeWall(j, stemEnd, 0.1);
+        void join() const { BriskenWall::joinWallsAtPoint({left, right, stem}, j); }
+    };
+    T moved;
+    moved.join();
+    moved.stemEnd->setLocation(QPointF(0.6, 2.2));
+    moved.stem->rebuild();
+    moved.join();
+
+    T fresh;
+    fresh.stemEnd->setLocation(QPointF(0.6, 2.2));
+    fresh.join();
+    for (const auto& [a, b] : {std::pair {moved.left, fresh.left}, std::pair {moved.right, fresh.right},
+                               std::pair {moved.stem, fresh.stem}}) {
+        EXPECT_TRUE(pointsNear(jointState(a), jointState(b), 1e-12));
+        EXPECT_TRUE(pointsNear(elementPoints(a->contourShape()), elementPoints(b->contourShape()), 1e-12))
+            << "the drawn outline follows the new joint";
+    }
+}
+
+TEST(WallJoint, TheJointsAtBothEndsOfAWallDoNotDependOnWhichCameFirst)
+{
+    // A zigzag of three walls of different widths: the middle wall is joined at both its ends.
+    struct Plan {
+        BriskenWallPointPtr q = point(2, 0), r = point(3, 1.7);
+        BriskenWallPtr a = makeWall(point(0, 0.3), q, 0.3);
+        BriskenWallPtr b = makeWall(q, r, 0.2);
+        BriskenWallPtr c = makeWall(r, point(5.5, 1.1), 0.1);
+    };
+    Plan first, second;
+    BriskenWall::joinWallsAtPoint({first.a, first.b}, first.q);
+    BriskenWall::joinWallsAtPoint({first.b, first.c}, first.r);
+    BriskenWall::joinWallsAtPoint({second.b, second.c}, second.r);
+    BriskenWall::joinWallsAtPoint({second.a, second.b}, second.q);
+    EXPECT_TRUE(pointsNear(jointState(first.a), jointState(second.a), 1e-12));
+    EXPECT_TRUE(pointsNear(jointState(first.b), jointState(second.b), 1e-12));
+    EXPECT_TRUE(pointsNear(jointState(first.c), jointState(second.c), 1e-12));
 }

@@ -402,3 +402,46 @@ TEST(ZoneWalls, DefaultNamesCountOnlyExactOrContinuedNumbers)
     zone->addWall(next);
     EXPECT_EQ(next->name(), QStringLiteral("Wall 6"));
 }
+
+TEST(ZoneWalls, AddingManyWallsAtOnceNamesThemAsAddingThemOneByOne)
+{
+    // Named and unnamed walls of several types, into a plan whose names take some numbers; later
+    // walls of the addition take numbers from the earlier ones.
+    const auto plan = [] {
+        BriskenSurveyZone::WallList walls;
+        for (const char* name : {"Wall 1", "WALL 4 north", "Door 2", "Wall 5"}) {
+            auto wall = makeWall(point(0, 0), point(1, 0), 0.1);
+            wall->setName(QString::fromLatin1(name));
+            walls.append(wall);
+        }
+        return walls;
+    };
+    const auto addition = [] {
+        BriskenSurveyZone::WallList walls;
+        const std::pair<const char*, quint64> specs[] = {
+            {"", BriskenWall::TypeWall}, {"", BriskenWall::TypeDoor}, {"Wall 2", BriskenWall::TypeWall},
+            {"", BriskenWall::TypeWall}, {"Door 1", BriskenWall::TypeDoor}, {"", BriskenWall::TypeDoor},
+            {"", BriskenWall::TypeWall}, {"Wall 1", BriskenWall::TypeWall}, {"", BriskenWall::TypeRack}};
+        for (const auto& [name, type] : specs) {
+            auto wall = makeWall(point(0, 0), point(1, 0), 0.1, type);
+            wall->setName(QString::fromLatin1(name));
+            walls.append(wall);
+        }
+        return walls;
+    };
+    auto oneByOne = emptyZone();
+    oneByOne->setWalls(plan());
+    const auto single = addition();
+    for (const auto& wall : single)
+        oneByOne->addWall(wall);
+    auto atOnce = emptyZone();
+    atOnce->setWalls(plan());
+    const auto many = addition();
+    atOnce->addWalls(many);
+    ASSERT_EQ(atOnce->walls()->size(), oneByOne->walls()->size());
+    for (qsizetype i = 0; i < single.size(); ++i)
+        EXPECT_EQ(many[i]->name(), single[i]->name()) << i;
+    EXPECT_EQ(many[0]->name(), QStringLiteral("Wall 2"));
+    EXPECT_EQ(many[3]->name(), QStringLiteral("Wall 3"));
+    EXPECT_FALSE(many[7]->color().isNull());
+}
