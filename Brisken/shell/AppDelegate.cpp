@@ -12,6 +12,7 @@
 #include "ORFeedbackWindow.h"
 #include "BriskenSlideView.h"
 #include "BriskenSurveyPlaceholder.h"
+#include "projects/BriskenProjectLifeCycle.h"
 #include "BriskenToolbarLayout.h"
 #include "DeviceMacToVendorsTranslator.h"
 #include "ORBriskenLocationManager.h"
@@ -68,7 +69,7 @@ AppDelegateServices AppDelegateServices::programDefaults()
         return std::make_unique<BriskenDiscoverScannerHost>(delegate);
     };
     services.makeProjects = []() -> std::shared_ptr<BriskenProjectsHost> {
-        return std::make_shared<BriskenSurveyPlaceholder>();
+        return std::make_shared<BriskenProjectLifeCycle>();
     };
     services.makeWorkspace =
         [](const std::shared_ptr<BriskenProjectsHost>& projects) -> std::shared_ptr<BriskenSurveyWorkspaceHost> {
@@ -77,6 +78,8 @@ AppDelegateServices AppDelegateServices::programDefaults()
         // Opened projects show in the workspace inside the survey screens.
         if (auto placeholder = std::dynamic_pointer_cast<BriskenSurveyPlaceholder>(projects))
             placeholder->setWorkspace(workspace.get());
+        if (auto lifeCycle = std::dynamic_pointer_cast<BriskenProjectLifeCycle>(projects))
+            lifeCycle->setWorkspace(workspace.get());
         return workspace;
     };
     services.runWelcomeWindow = [] {

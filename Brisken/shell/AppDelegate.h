@@ -137,7 +137,7 @@ public:
     // Ends editing in the toolbar search field (clicks, moves and resizes of the main window).
     void cancelOperation();
     bool isMainWindowBusy() const;
-    void setZoneWallsEdited(bool edited) { zoneWallsEdited_ = edited; }
+    void setZoneWallsEdited(bool edited) override { zoneWallsEdited_ = edited; }
 
     // ---- termination, sleep and wake, sheets
     enum class TerminateReply { Cancel, Now, Later };

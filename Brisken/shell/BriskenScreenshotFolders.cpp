@@ -11,7 +11,6 @@ void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
 void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry);
 void registerHeatmapSettingsScreenshots(BriskenScreenshotRegistry& registry);
-void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 
@@ -29,7 +28,6 @@ void registerAllScreenshots()
     registerProjectsScreenshots(registry);
     registerHeatmapViewsScreenshots(registry);
     registerHeatmapSettingsScreenshots(registry);
-    registerWorkspaceScreenshots(registry);
     registerPlanningScreenshots(registry);
     registerWorkspaceScreenshots(registry);
 }

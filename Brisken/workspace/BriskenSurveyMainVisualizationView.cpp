@@ -1,5 +1,7 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
+#include "BriskenWorkspaceSidebarController.h"
+
 #include "BriskenCanvasClickDispatch.h"
 #include "BriskenActiveScanPopup.h"
 #include "BriskenAlert.h"
@@ -205,6 +207,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
             snapshot->undo();
             visualizationView->scanPointsChanged();
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                sidebars->pointsChanged();
             setIsSurveyHasChanges(true);
         }
         updateUndoRedoButtons();
@@ -213,6 +217,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canRedo() && !isScanning_) {
             snapshot->redo();
             visualizationView->scanPointsChanged();
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                sidebars->pointsChanged();
             setIsSurveyHasChanges(true);
         }
         updateUndoRedoButtons();
@@ -299,6 +305,8 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
     hooks.measurementEnded = [this](const BriskenSurveyMeasurement::Outcome& outcome) {
         setIsScanning(false);
         visualizationView->scanPointsChanged();
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->pointsChanged();
         updateSnaphotsPopup();
         refreshVisualizationsPoup();
         updateUndoRedoButtons();
@@ -555,6 +563,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         connect(toolbarButtonSidebarSwitch, &QToolButton::clicked, this, &BriskenSurveyMainVisualizationView::onSidebarSwitch);
     }
     setIsScanning(false);
+    BriskenWorkspaceSidebarController::install(*this);
 }
 
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
@@ -668,6 +677,8 @@ void BriskenSurveyMainVisualizationView::updateProjectData()
         visualizationView->setActiveZone(activeZone());
     selectZoneWithName(activeZone() ? activeZone()->name() : QString());
     updateProjectEmptyState();
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->projectChanged();
 }
 
 void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
@@ -707,6 +718,8 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
     updatePreviewHeatmap();
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Cleared)
         updateProjectEmptyState();
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->activeZoneChanged();
 }
 
 void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)

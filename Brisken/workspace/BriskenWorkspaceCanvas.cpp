@@ -43,12 +43,6 @@ void BriskenWorkspaceCanvas::showWholeMap()
     zoomShowAll();
 }
 
-void BriskenWorkspaceCanvas::mousePressEvent(QMouseEvent* event)
-{
-    keepFitting_ = false;
-    ORBriskenVisualizationView::mousePressEvent(event);
-}
-
 void BriskenWorkspaceCanvas::wheelEvent(QWheelEvent* event)
 {
     keepFitting_ = false;
@@ -59,6 +53,12 @@ void BriskenWorkspaceCanvas::keyPressEvent(QKeyEvent* event)
 {
     keepFitting_ = false;
     ORBriskenVisualizationView::keyPressEvent(event);
+}
+
+void BriskenWorkspaceCanvas::mousePressEvent(QMouseEvent* event)
+{
+    keepFitting_ = false;
+    ORBriskenVisualizationView::mousePressEvent(event);
 }
 
 void BriskenWorkspaceCanvas::resizeEvent(QResizeEvent* event)
