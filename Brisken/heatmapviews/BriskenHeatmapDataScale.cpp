@@ -25,20 +25,17 @@ int coverageField(quint64 kind)
     }
 }
 
-// The troubleshooting kinds' fields in range order (minimum, maximum). The noise pair is stored
-// good below critical, so its minimum is the good value.
+// The troubleshooting kinds' fields in range order (minimum, maximum): critical then good, but
+// the noise pair is stored good below critical, so its minimum is the good value.
 bool troubleFields(quint64 kind, TF::Field* minimum, TF::Field* maximum)
 {
-    switch (kind) {
-    case 16: *minimum = TF::SnrCritical; *maximum = TF::SnrGood; return true;
-    case 17: *minimum = TF::RssiCritical; *maximum = TF::RssiGood; return true;
-    case 18: *minimum = TF::NoiseGood; *maximum = TF::NoiseCritical; return true;
-    case 19: *minimum = TF::SirCritical; *maximum = TF::SirGood; return true;
-    case 20: *minimum = TF::RssiSecondaryCritical; *maximum = TF::RssiSecondaryGood; return true;
-    case 21: *minimum = TF::DownSpeedCritical; *maximum = TF::DownSpeedGood; return true;
-    case 22: *minimum = TF::UpSpeedCritical; *maximum = TF::UpSpeedGood; return true;
-    default: return false;
-    }
+    TF::Field critical, good;
+    if (kind > BriskenHeatmapLastVisualizationType || !TF::fieldsForVisualizationType(int(kind), &critical, &good))
+        return false;
+    const bool reversed = kind == 18;
+    *minimum = reversed ? good : critical;
+    *maximum = reversed ? critical : good;
+    return true;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "heatmap/ORBriskenSignalValuesCalculator.h"
 #include "report/ORAdvancedExportDataScale.h"
+#include "report/ORAdvancedExportTroubleSettings.h"
+#include "report/ORAdvancedExportVisualizationSettings.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,8 +13,6 @@
 #include <memory>
 #include <optional>
 
-class ORAdvancedExportTroubleSettings;
-class ORAdvancedExportVisualizationSettings;
 class BriskenSurveyProjectData;
 class BriskenSurveyZoneSnapshot;
 
@@ -27,6 +27,19 @@ inline constexpr quint64 BriskenHeatmapLastVisualizationType = 22;
 QVariantMap BriskenDataScaleRange(double minimum, double maximum);
 // Both numbers of a range dictionary, or none when either is missing.
 std::optional<std::pair<double, double>> BriskenDataScaleRangeValues(const QVariantMap& range);
+
+// Both settings records as the user defaults hold them, over the values of a fresh installation.
+struct BriskenStoredHeatmapSettings {
+    ORAdvancedExportVisualizationSettings visualization;
+    ORAdvancedExportTroubleSettings trouble;
+    BriskenStoredHeatmapSettings()
+    {
+        visualization.resetSettings();
+        visualization.applySettings();
+        trouble.resetSettings();
+        trouble.applySettings();
+    }
+};
 
 // Told after a new data-scale selection has been stored (once per kind when several change).
 class BriskenHeatmapDataScaleSelectionSubscriber {

@@ -46,11 +46,9 @@ BriskenPrefsHeatmapRows::BriskenPrefsHeatmapRows(QWidget* parent)
     connect(control_, &BriskenHeatmapDataScaleControlView::applyToAllClicked, this,
             [this] { BriskenApplyDataScaleChoiceToAll(control_->selectedScale(), visualizationType(), subscriber_); });
     connect(hideBox_, &QCheckBox::clicked, this, [this](bool checked) {
-        ORAdvancedExportVisualizationSettings settings;
-        settings.resetSettings();
-        settings.applySettings();
-        settings.setHideAreasBelowMinimum(checked);
-        settings.saveSettings();
+        BriskenStoredHeatmapSettings settings;
+        settings.visualization.setHideAreasBelowMinimum(checked);
+        settings.visualization.saveSettings();
         if (hideAreasChanged)
             hideAreasChanged(checked);
     });
@@ -79,8 +77,5 @@ void BriskenPrefsHeatmapRows::showStoredState()
     const quint64 kind = visualizationType();
     control_->setActualScaleOptionEnabled(BriskenHeatmapDataScaleSettingsStore::isGradientVisualizationType(kind));
     control_->setSelectedScale(BriskenHeatmapDataScaleSettingsStore::selectionForVisualizationType(kind));
-    ORAdvancedExportVisualizationSettings settings;
-    settings.resetSettings();
-    settings.applySettings();
-    hideBox_->setChecked(settings.hideAreasBelowMinimum());
+    hideBox_->setChecked(BriskenStoredHeatmapSettings().visualization.hideAreasBelowMinimum());
 }

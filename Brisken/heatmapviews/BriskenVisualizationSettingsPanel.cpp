@@ -17,17 +17,7 @@
 
 namespace {
 
-struct Records {
-    ORAdvancedExportVisualizationSettings visualization;
-    ORAdvancedExportTroubleSettings trouble;
-    Records()
-    {
-        visualization.resetSettings();
-        visualization.applySettings();
-        trouble.resetSettings();
-        trouble.applySettings();
-    }
-};
+using Records = BriskenStoredHeatmapSettings;
 
 // A rounded card behind a group of rows.
 class Card : public QWidget {

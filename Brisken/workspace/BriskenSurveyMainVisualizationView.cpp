@@ -358,12 +358,9 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
     if (isScanning_)
         return;
     // The records as stored, over the values of a fresh installation.
-    ORAdvancedExportVisualizationSettings visualization;
-    visualization.resetSettings();
-    visualization.applySettings();
-    ORAdvancedExportTroubleSettings trouble;
-    trouble.resetSettings();
-    trouble.applySettings();
+    BriskenStoredHeatmapSettings stored;
+    auto& visualization = stored.visualization;
+    auto& trouble = stored.trouble;
     QColor c24, c5, c6;
     ORBriskenHeatMapMaker::setColorForFreqType(0, &c24, &c5, &c6);
     visualizationView->setColorCoverage(c24, c5, c6);
@@ -426,12 +423,9 @@ void BriskenSurveyMainVisualizationView::initPrefsHeatmapRows(QWidget* slot)
 
 void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quint64 kind, int selection)
 {
-    ORAdvancedExportVisualizationSettings visualization;
-    visualization.resetSettings();
-    visualization.applySettings();
-    ORAdvancedExportTroubleSettings trouble;
-    trouble.resetSettings();
-    trouble.applySettings();
+    BriskenStoredHeatmapSettings stored;
+    auto& visualization = stored.visualization;
+    auto& trouble = stored.trouble;
     if (!dataScaleCache_)
         dataScaleCache_ = std::make_shared<BriskenActualSignalScaleValuesCache>();
     BriskenHeatmapDataScaleController dataScale(visualization, trouble);
@@ -484,12 +478,9 @@ void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool high
             visualizationSettingsPanel->hide();
         return;
     }
-    ORAdvancedExportVisualizationSettings visualization;
-    visualization.resetSettings();
-    visualization.applySettings();
-    ORAdvancedExportTroubleSettings trouble;
-    trouble.resetSettings();
-    trouble.applySettings();
+    BriskenStoredHeatmapSettings stored;
+    auto& visualization = stored.visualization;
+    auto& trouble = stored.trouble;
     const quint64 kind = quint64(std::max(0, visualizeType_));
     std::optional<double> current;
     const QString valueKey = kind == 4 ? QStringLiteral("netCount") : QStringLiteral("maxValue");

@@ -109,6 +109,11 @@ bool ORAdvancedExportTroubleSettings::isDefaultSettings() const
     return true;
 }
 
+bool ORAdvancedExportTroubleSettings::fieldsForVisualizationType(int kind, Field* critical, Field* good)
+{
+    return fieldsForKind(kind, critical, good);
+}
+
 bool ORAdvancedExportTroubleSettings::thresholdsForVisualizationType(int kind, double* critical, double* good) const
 {
     Field c, g;

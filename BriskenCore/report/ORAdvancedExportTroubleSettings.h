@@ -40,6 +40,8 @@ public:
     // The critical and good value of a troubleshooting kind; false for every other kind.
     bool thresholdsForVisualizationType(int kind, double* critical, double* good) const;
 
+    // The critical and good fields of a troubleshooting kind; false for every other kind.
+    static bool fieldsForVisualizationType(int kind, Field* critical, Field* good);
     static const QString& keyForField(Field field);
     static double defaultValueForField(Field field);
     double value(Field field) const { return values_[field]; }

@@ -59,7 +59,7 @@ TEST_F(SettingsPanelTest, RowsStoreTheirValueInTheStoredUnitAndMakeTheKindCustom
     } table[] = {
         {0, false, -80, "minSignalValue", -80},
         {8, false, 50, "minDownloadSpeed", 5e7},
-        {15, true, 30, "maxIperfUDPJitter", 0.03},
+        {15, true, 45, "maxIperfUDPJitter", 0.045},
     };
     for (const auto& row : table) {
         BriskenVisualizationSettingsPanel panel;

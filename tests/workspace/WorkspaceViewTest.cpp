@@ -270,18 +270,25 @@ TEST_F(WorkspaceView, ChoosingAnotherSnapshotOrSampleCountStopsTheMeasurement)
     EXPECT_EQ(workspace->measurement().scanSamplesCount(), 2u);
 }
 
-TEST_F(WorkspaceView, TheBuildHeatmapButtonShowsTheBuiltHeatMapAndEditSnapshotReturnsToMeasuring)
+// Hands the workspace a build-heat-map and an edit-snapshot button, as the main window's toolbar does.
+static std::pair<QToolButton*, QToolButton*> handOverHeatmapButtons(BriskenSurveyMainVisualizationView& workspace)
 {
-    auto* build = new QToolButton(workspace.get());
-    auto* edit = new QToolButton(workspace.get());
-    auto* buildItem = new QWidgetAction(workspace.get());
-    auto* editItem = new QWidgetAction(workspace.get());
+    auto* build = new QToolButton(&workspace);
+    auto* edit = new QToolButton(&workspace);
+    auto* buildItem = new QWidgetAction(&workspace);
+    auto* editItem = new QWidgetAction(&workspace);
     buildItem->setDefaultWidget(build);
     editItem->setDefaultWidget(edit);
     BriskenSurveyWorkspaceHost::Handover handover;
     handover.toolbarItemButtonBuildHeatmap = buildItem;
     handover.toolbarItemButtonEditSnapshot = editItem;
-    workspace->initSurveyView(handover);
+    workspace.initSurveyView(handover);
+    return {build, edit};
+}
+
+TEST_F(WorkspaceView, TheBuildHeatmapButtonShowsTheBuiltHeatMapAndEditSnapshotReturnsToMeasuring)
+{
+    const auto [build, edit] = handOverHeatmapButtons(*workspace);
     workspace->setProjectData(officeProjectFromFile());
     // Every network the walk heard is shown.
     const auto snapshot = workspace->activeSnapshot();
@@ -327,16 +334,7 @@ TEST_F(WorkspaceView, WithSmartChosenTheBuildScalesToTheSnapshotAndTheLegendOpen
         defaults.remove(key);
     ASSERT_TRUE(BriskenHeatmapDataScaleSettingsStore::setSelection(HeatmapDataScaleSelectionSmart, 0));
 
-    auto* build = new QToolButton(workspace.get());
-    auto* edit = new QToolButton(workspace.get());
-    auto* buildItem = new QWidgetAction(workspace.get());
-    auto* editItem = new QWidgetAction(workspace.get());
-    buildItem->setDefaultWidget(build);
-    editItem->setDefaultWidget(edit);
-    BriskenSurveyWorkspaceHost::Handover handover;
-    handover.toolbarItemButtonBuildHeatmap = buildItem;
-    handover.toolbarItemButtonEditSnapshot = editItem;
-    workspace->initSurveyView(handover);
+    const auto [build, edit] = handOverHeatmapButtons(*workspace);
     workspace->setProjectData(officeProjectFromFile());
     const auto snapshot = workspace->activeSnapshot();
     ASSERT_TRUE(snapshot && snapshot->pointsCount() > 0);
