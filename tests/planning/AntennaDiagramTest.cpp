@@ -2,6 +2,11 @@
 // the circle, and the real widget driven by mouse and wheel.
 #include "planning/ORAntennaDiagramGeometry.h"
 #include "planning/ORAntennaDiagramView.h"
+#include "planning/ORAntennaSettingsBox.h"
+
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolButton>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -127,4 +132,62 @@ TEST(AntennaDiagramView, DragAndWheelTurnTheMarkerAndEveryChangeIsSignalledOnce)
     QTest::mouseMove(&view, QPoint(100, 198));
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 198));
     EXPECT_EQ(spy.count(), 0);
+}
+
+namespace {
+
+void typeAngle(QSpinBox* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(AntennaSettingsBox, AngleFieldsAimTheRadioThroughTheDiagrams)
+{
+    ORAntennaSettingsBox box;
+    auto radio = BriskenRouter::create();
+    box.setRadio(radio);
+    box.show();
+
+    struct Case {
+        bool horizontal;
+        const char* typed;
+        int shown;
+        double stored; // directionAngle, or verticalAngle
+    };
+    const Case cases[] = {
+        {true, "270", -90, 3 * kPi / 2},
+        {true, "-45", -45, 7 * kPi / 4},
+        {true, "180", 180, kPi},
+        {false, "120", 90, kPi / 2}, // the marker at the bottom
+        {false, "-100", -90, -kPi / 2},
+        {false, "30", 30, kPi / 6},
+    };
+    for (const Case& c : cases) {
+        QSpinBox* field = c.horizontal ? box.horizontalField() : box.verticalField();
+        typeAngle(field, c.typed);
+        EXPECT_EQ(field->value(), c.shown) << c.typed;
+        EXPECT_NEAR(c.horizontal ? radio->directionAngle() : radio->verticalAngle(), c.stored, 1e-9) << c.typed;
+    }
+
+    // The default directional antenna: direction type 1 and the help; an imported one: neither.
+    box.selectAntenna(ORAntennaModel::defaultDirectionalAntenna());
+    EXPECT_EQ(radio->directionType(), 1u);
+    EXPECT_FALSE(box.helpButton()->isHidden());
+    auto imported = ORAntennaModel::create();
+    imported->setName("Panel");
+    imported->setGain(9);
+    imported->setHorizontalDiagramValues(QList<double> {0, 35, 10});
+    imported->setVerticalDiagramValues(QList<double> {0, 35, 10});
+    box.selectAntenna(imported);
+    EXPECT_EQ(radio->antenna(), imported);
+    EXPECT_EQ(radio->directionType(), 0u);
+    EXPECT_TRUE(box.helpButton()->isHidden());
+    EXPECT_EQ(box.gainLabel()->text(), "9 dBi");
+    EXPECT_EQ(box.horizontalDiagram()->minDbValue(), -35);
+    EXPECT_EQ(box.horizontalDiagram()->maxDbValue(), 10);
 }
