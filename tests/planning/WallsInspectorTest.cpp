@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -54,6 +55,9 @@ struct WallsInspector : ::testing::Test {
         zone = BriskenSurveyZone::create();
         zone->setScale(1);
         zone->setName("Ground floor");
+        QImage plan(1000, 600, QImage::Format_RGB32); // 10 x 6 m at a pixel per centimetre
+        plan.fill(Qt::white);
+        zone->setMapImage(BriskenMapImage::imageWithBitmap(plan));
         ASSERT_TRUE(project->addZone(zone));
         thin = inspectedWall({1, 1}, {4, 1}, 0.10);
         thick = inspectedWall({1, 3}, {4, 3}, 0.20);
@@ -195,4 +199,25 @@ TEST_F(WallsInspector, PlanExportWritesAPng)
     EXPECT_TRUE(ok);
     QImage written(path);
     EXPECT_EQ(written.size(), QSize(200, 100));
+}
+
+TEST_F(WallsInspector, BendSliderDragIsOneUndoStep)
+{
+    inspector.toolButton(BriskenWallEditor::InstrumentSelect)->click();
+    editor.setSelectedWalls({thin});
+    editor.setCurrentEditedWall(thin);
+    ASSERT_TRUE(inspector.bendGroup()->isVisible());
+    const qint64 before = zone->undoPosition();
+    QSlider* slider = inspector.bendSlider();
+    slider->setSliderDown(true);
+    for (int v : {5, 12, 20, 30})
+        slider->setValue(v);
+    EXPECT_DOUBLE_EQ(thin->curveAngle(), 30); // bends while dragging
+    slider->setSliderDown(false);             // the release closes the step
+    EXPECT_EQ(zone->undoPosition(), before + 1);
+    EXPECT_EQ(inspector.lengthField()->isEnabled(), false); // a bent wall's length is not typed
+    inspector.undoButton()->click();
+    const auto walls = zone->walls().value_or(BriskenSurveyZone::WallList {});
+    ASSERT_EQ(walls.size(), 2);
+    EXPECT_DOUBLE_EQ(walls[0]->curveAngle(), 0);
 }
