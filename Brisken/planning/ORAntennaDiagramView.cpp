@@ -10,9 +10,9 @@
 
 namespace {
 
-const QColor kPatternColour(0x1E, 0x88, 0xE5);
+const QColor kAntennaPatternColour(0x1E, 0x88, 0xE5);
 
-QString dbText(double value)
+QString antennaDbText(double value)
 {
     // Half away from zero, so -25 reads -25 and 12.5 reads 13.
     return QString::number(std::trunc(value + std::copysign(0.49999999999999994, value)), 'f', 0);
@@ -77,9 +77,26 @@ void ORAntennaDiagramView::setPatternValues(const QList<double>& values)
 
 void ORAntennaDiagramView::rebuildCurve()
 {
-    curve_ = ORAntennaDiagramGeometry::patternCurve(pattern_, range_, ORAntennaDiagramGeometry::radius(size()),
-                                                    startAngle_);
+    const double r = ORAntennaDiagramGeometry::radius(size());
+    curve_ = ORAntennaDiagramGeometry::patternCurve(pattern_, range_, r, startAngle_);
     ++curveBuilds_;
+    curveImage_ = QImage();
+    if (!curve_.isEmpty()) {
+        // A long pattern is thousands of segments: stroking it on every drag step would cost a
+        // frame, turning the finished image costs little.
+        const double ratio = devicePixelRatioF();
+        const int side = int(std::ceil((2 * r + 6) * ratio));
+        curveImage_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        curveImage_.setDevicePixelRatio(ratio);
+        curveImage_.fill(Qt::transparent);
+        QPainter p(&curveImage_);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double half = side / ratio / 2;
+        p.translate(half, half);
+        p.scale(1, -1); // undone when the image is drawn in the flipped diagram
+        p.setPen(QPen(kAntennaPatternColour, 2));
+        p.drawPath(curve_);
+    }
     update();
 }
 
@@ -138,13 +155,15 @@ void ORAntennaDiagramView::paintEvent(QPaintEvent*)
         painter.drawLine(c, c + r * QPointF(std::sin(t), std::cos(t)));
     }
 
-    if (!curve_.isEmpty()) {
+    if (!curveImage_.isNull()) {
         painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(c);
         // The curve is built for a marker angle of 0; angles grow clockwise with y up.
         painter.rotate(-angle_ * 180 / std::numbers::pi);
-        painter.setPen(QPen(kPatternColour, 2));
-        painter.drawPath(curve_);
+        painter.scale(1, -1);
+        const double half = curveImage_.width() / curveImage_.devicePixelRatio() / 2;
+        painter.drawImage(QRectF(-half, -half, 2 * half, 2 * half), curveImage_);
         painter.restore();
     }
     if (editable_) {
@@ -160,10 +179,10 @@ void ORAntennaDiagramView::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(tertiary);
     const double x = s.width() - 21;
-    painter.drawText(QRectF(x - 4, 6, 25, 13), Qt::AlignRight | Qt::AlignVCenter, dbText(range_.maxDb));
-    painter.drawText(QRectF(x - 4, s.height() - 19.5, 25, 13), Qt::AlignRight | Qt::AlignVCenter, dbText(range_.maxDb));
+    painter.drawText(QRectF(x - 4, 6, 25, 13), Qt::AlignRight | Qt::AlignVCenter, antennaDbText(range_.maxDb));
+    painter.drawText(QRectF(x - 4, s.height() - 19.5, 25, 13), Qt::AlignRight | Qt::AlignVCenter, antennaDbText(range_.maxDb));
     painter.drawText(QRectF(x - 4, s.height() / 2 - 6.5, 25, 13), Qt::AlignRight | Qt::AlignVCenter,
-                     dbText(range_.minDb));
+                     antennaDbText(range_.minDb));
 }
 
 void ORAntennaDiagramView::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "ORAntennaDiagramGeometry.h"
 
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QWidget>
@@ -72,5 +73,7 @@ private:
     QList<double> pattern_;
     ORAntennaDiagramGeometry::Range range_ = ORAntennaDiagramGeometry::roundedRange(-20, 10, 10);
     QPainterPath curve_;
+    // The curve stroked once per build, centred in the image; painting only turns it.
+    QImage curveImage_;
     int curveBuilds_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "ORAntennaListPane.h"
 
+#include "BriskenAlert.h"
 #include "ORAntennaDiagramView.h"
 #include "controls/ORSearchField.h"
 
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QToolButton>
@@ -38,16 +38,9 @@ QString gainText(const ORAntennaModelPtr& antenna)
 
 ORAntennaListPane::ORAntennaListPane(QWidget* parent) : QWidget(parent)
 {
-    ask = [this](const QString& message, const QString& info, const QStringList& buttons) {
-        QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, this);
-        box.setInformativeText(info);
-        QList<QAbstractButton*> made;
-        for (const QString& text : buttons)
-            made.append(box.addButton(text, made.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
-        if (!made.isEmpty())
-            box.setEscapeButton(made.back());
-        box.exec();
-        return int(made.indexOf(box.clickedButton()));
+    // Questions go through the program's alert presenter, which tests script.
+    ask = [](const QString& message, const QString& info, const QStringList& buttons) {
+        return runBriskenAlert(BriskenAlertRequest {message, info, buttons, BriskenAlertStyle::Warning});
     };
     askName = [this](const QStringList& vendors, QString& vendor, QString& name) {
         QDialog sheet(this);

@@ -1,5 +1,6 @@
 #include "ORWallsInspector.h"
 
+#include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenError.h"
 #include "BriskenMapImage.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -243,16 +243,9 @@ ORWallsInspector::ORWallsInspector(QWidget* parent) : QWidget(parent)
                                      proposal, &ok);
         return ok;
     };
-    ask = [this](const QString& message, const QString& info, const QStringList& buttons) {
-        QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, this);
-        box.setInformativeText(info);
-        QList<QAbstractButton*> made;
-        for (const QString& text : buttons)
-            made.append(box.addButton(text, made.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
-        if (!made.isEmpty())
-            box.setEscapeButton(made.back());
-        box.exec();
-        return int(made.indexOf(box.clickedButton()));
+    // Questions go through the program's alert presenter, which tests script.
+    ask = [](const QString& message, const QString& info, const QStringList& buttons) {
+        return runBriskenAlert(BriskenAlertRequest {message, info, buttons, BriskenAlertStyle::Warning});
     };
     buildUi();
     refresh();

@@ -1,32 +1,14 @@
 // The walls inspector's plain rules: units and rounding, what a selection shows, and matching
 // and naming of materials and custom presets.
 #include "BriskenWallPoint.h"
+#include "WallTestSupport.h"
 #include "planning/ORWallInspectorValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-BriskenWallPtr wall(QPointF a, QPointF b, double width, quint64 type = BriskenWall::TypeWall, qint64 material = 0,
-                    double absorption = 2.5, double reflection = 0.3, const QString& color = "#FF5C5C5C")
-{
-    auto w = BriskenWall::create();
-    auto start = BriskenWallPoint::create();
-    start->setLocation(a);
-    auto end = BriskenWallPoint::create();
-    end->setLocation(b);
-    w->setStart(start);
-    w->setEnd(end);
-    w->setStartWidth(width);
-    w->setEndWidth(width);
-    w->setType(type);
-    w->setMaterial(material);
-    w->setAbsorption(absorption);
-    w->setReflection(reflection);
-    w->setColor(color);
-    w->setName("Wall 7");
-    return w;
-}
+using planning_wall_test::makeWall;
 
 // A project catalogue with one wall material and one door material.
 class Catalogue : public BriskenWallMaterialCatalog {
@@ -100,14 +82,14 @@ TEST(WallSelectionSummary, CommonValuesShowDifferingOnesAreBlank)
     const auto none = ORWallSelectionSummary::summarise({});
     EXPECT_EQ(none.title, "No selected objects");
 
-    const auto one = ORWallSelectionSummary::summarise({wall({0, 0}, {3, 4}, 0.2)});
+    const auto one = ORWallSelectionSummary::summarise({makeWall({0, 0}, {3, 4}, 0.2)});
     EXPECT_EQ(one.title, "Wall 7");
     EXPECT_DOUBLE_EQ(one.length, 5);
     EXPECT_EQ(one.centre, QPointF(1.5, 2));
     EXPECT_TRUE(one.lengthEditable);
 
     // Two walls of 10 and 20 cm: no common width; the colour they share stays.
-    const auto widths = ORWallSelectionSummary::summarise({wall({0, 0}, {1, 0}, 0.1), wall({0, 1}, {1, 1}, 0.2)});
+    const auto widths = ORWallSelectionSummary::summarise({makeWall({0, 0}, {1, 0}, 0.1), makeWall({0, 1}, {1, 1}, 0.2)});
     EXPECT_EQ(widths.width, ORWallSelectionSummary::kDiffers);
     EXPECT_EQ(ORWallInspectorUnits(true).lengthText(widths.width), "");
     EXPECT_EQ(widths.color, "#FF5C5C5C");
@@ -115,9 +97,9 @@ TEST(WallSelectionSummary, CommonValuesShowDifferingOnesAreBlank)
     EXPECT_EQ(widths.centre, QPointF(0.5, 0.5));
 
     // A wall, a door and a window: mixed types, both groups shown, materials and values differ.
-    auto door = wall({2, 0}, {3, 0}, 0.1, BriskenWall::TypeDoor, 9, 0.1, 1.0, "#FF08A935");
-    auto window = wall({4, 0}, {5, 0}, 0.1, BriskenWall::TypeWindow, 0, 2.5, 0.3, QString());
-    const auto mixed = ORWallSelectionSummary::summarise({wall({0, 0}, {1, 0}, 0.1), door, window});
+    auto door = makeWall({2, 0}, {3, 0}, 0.1, BriskenWall::TypeDoor, 9, 0.1, 1.0, "#FF08A935");
+    auto window = makeWall({4, 0}, {5, 0}, 0.1, BriskenWall::TypeWindow, 0, 2.5, 0.3, QString());
+    const auto mixed = ORWallSelectionSummary::summarise({makeWall({0, 0}, {1, 0}, 0.1), door, window});
     EXPECT_EQ(mixed.title, "Multiple selection");
     EXPECT_EQ(mixed.type, 0u);
     EXPECT_EQ(mixed.material, -1);
@@ -127,9 +109,9 @@ TEST(WallSelectionSummary, CommonValuesShowDifferingOnesAreBlank)
     EXPECT_EQ(mixed.color, QString()); // the window has no colour and does not count; the door differs
 
     // Bends: the same within a degree keep the first wall's bend, more than that blank it.
-    auto bent1 = wall({0, 0}, {1, 0}, 0.1);
+    auto bent1 = makeWall({0, 0}, {1, 0}, 0.1);
     bent1->setCurveAngle(30.4);
-    auto bent2 = wall({0, 1}, {1, 1}, 0.1);
+    auto bent2 = makeWall({0, 1}, {1, 1}, 0.1);
     bent2->setCurveAngle(30.9);
     EXPECT_EQ(ORWallSelectionSummary::summarise({bent1, bent2}).bend, 30);
     bent2->setCurveAngle(32);

@@ -4,6 +4,7 @@
 #include "BriskenSurveyZone.h"
 #include "BriskenWallPoint.h"
 #include "mapcanvas/BriskenWallEditor.h"
+#include "WallTestSupport.h"
 #include "planning/ORWallsInspector.h"
 
 #include <QAbstractButton>
@@ -20,23 +21,7 @@
 
 namespace {
 
-BriskenWallPtr inspectedWall(QPointF a, QPointF b, double width, quint64 type = BriskenWall::TypeWall)
-{
-    auto w = BriskenWall::create();
-    auto start = BriskenWallPoint::create();
-    start->setLocation(a);
-    auto end = BriskenWallPoint::create();
-    end->setLocation(b);
-    w->setStart(start);
-    w->setEnd(end);
-    w->setStartWidth(width);
-    w->setEndWidth(width);
-    w->setType(type);
-    w->setAbsorption(2.5);
-    w->setReflection(0.3);
-    w->setColor("#FF5C5C5C");
-    return w;
-}
+using planning_wall_test::makeWall;
 
 void typeInto(QLineEdit* field, const QString& text)
 {
@@ -59,8 +44,8 @@ struct WallsInspector : ::testing::Test {
         plan.fill(Qt::white);
         zone->setMapImage(BriskenMapImage::imageWithBitmap(plan));
         ASSERT_TRUE(project->addZone(zone));
-        thin = inspectedWall({1, 1}, {4, 1}, 0.10);
-        thick = inspectedWall({1, 3}, {4, 3}, 0.20);
+        thin = makeWall({1, 1}, {4, 1}, 0.10);
+        thick = makeWall({1, 3}, {4, 3}, 0.20);
         zone->setWalls(BriskenSurveyZone::WallList {thin, thick});
         editor.setActiveZone(zone);
         inspector.setProjectMaterials(project->wallMaterials(), project->wallMaterialCatalog());
