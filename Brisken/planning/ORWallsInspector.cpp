@@ -559,6 +559,9 @@ void ORWallsInspector::selectedWallsChanged(const QList<BriskenWallPtr>&)
 
 void ORWallsInspector::wallsModified()
 {
+    // The plan with other walls is no longer the plan the identifier stood for.
+    if (editor_ && editor_->activeZone())
+        editor_->activeZone()->setMapGuid(QString());
     updateUndoButtons();
     emit wallsEdited();
 }

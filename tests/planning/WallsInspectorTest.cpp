@@ -95,7 +95,9 @@ TEST_F(WallsInspector, ToolsSelectionWidthColourAndUndo)
     EXPECT_DOUBLE_EQ(thin->startWidth(), 0.01);
     EXPECT_EQ(inspector.widthField()->text(), "1.0");
 
+    zone->setMapGuid("plan-1");
     inspector.colourButton(1)->click();
+    EXPECT_TRUE(zone->mapGuid().isEmpty()); // other walls: no longer the plan it named
     EXPECT_EQ(thin->color(), "#FFFF3B30");
     EXPECT_EQ(thick->color(), "#FFFF3B30");
     EXPECT_TRUE(inspector.colourButton(1)->isChecked());
