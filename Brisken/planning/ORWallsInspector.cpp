@@ -225,7 +225,7 @@ private:
     bool hovered_ = false;
 };
 
-QLineEdit* numberField(QWidget* parent)
+QLineEdit* wallNumberField(QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setAlignment(Qt::AlignRight);
@@ -323,16 +323,16 @@ void ORWallsInspector::buildUi()
 
     auto* grid = new QGridLayout;
     dimensionsLabel_ = new QLabel(inspector_);
-    width_ = numberField(inspector_);
-    length_ = numberField(inspector_);
+    width_ = wallNumberField(inspector_);
+    length_ = wallNumberField(inspector_);
     width_->setPlaceholderText(QStringLiteral("Width"));
     length_->setPlaceholderText(QStringLiteral("Length"));
     positionLabel_ = new QLabel(inspector_);
-    centreX_ = numberField(inspector_);
-    centreY_ = numberField(inspector_);
+    centreX_ = wallNumberField(inspector_);
+    centreY_ = wallNumberField(inspector_);
     centreX_->setPlaceholderText(QStringLiteral("X"));
     centreY_->setPlaceholderText(QStringLiteral("Y"));
-    angle_ = numberField(inspector_);
+    angle_ = wallNumberField(inspector_);
     grid->addWidget(dimensionsLabel_, 0, 0, 1, 2);
     grid->addWidget(width_, 1, 0);
     grid->addWidget(length_, 1, 1);
@@ -474,8 +474,8 @@ void ORWallsInspector::buildUi()
 
     auto* values = new QFormLayout;
     absorptionLabel_ = new QLabel(params_);
-    absorption_ = numberField(params_);
-    reflection_ = numberField(params_);
+    absorption_ = wallNumberField(params_);
+    reflection_ = wallNumberField(params_);
     values->addRow(absorptionLabel_, absorption_);
     values->addRow(QStringLiteral("Reflection, %"), reflection_);
     params->addLayout(values);
