@@ -48,3 +48,13 @@ inline BriskenSurveyZoneSnapshotPtr snapshotNamed(const BriskenSurveyZonePtr& zo
 }
 
 }
+
+// Readable failures for texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
