@@ -288,6 +288,10 @@ ORAdvancedExportVisualizationsView::ORAdvancedExportVisualizationsView(QWidget* 
     table_->setModel(model_);
     table_->setMenuDelegate(menuDelegate_.get());
     table_->verticalHeader()->hide();
+    // The group rows carry the column captions.
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(26);
+    table_->setFocusPolicy(Qt::NoFocus);
     table_->setShowGrid(false);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -670,7 +674,8 @@ void ORAdvancedExportSetupWindow::updateViewsToCurrentMode()
     const QString text = palette().color(QPalette::WindowText).name();
     QStringList parts;
     for (int i = 0; i < names.size(); ++i)
-        parts.append(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(i == mode_ ? text : dim, names[i].toHtmlEscaped()));
+        parts.append(i == mode_ ? QStringLiteral("<b style=\"color:%1\">%2</b>").arg(text, names[i].toHtmlEscaped())
+                                : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(dim, names[i].toHtmlEscaped()));
     labelModesNavigation->setText(parts.join(QStringLiteral("<span style=\"color:%1\">%2</span>")
                                                  .arg(dim, separatorText().toHtmlEscaped())));
     labelModesNavigation->setAccessibleName(modeString());

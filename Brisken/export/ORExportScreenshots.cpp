@@ -1,0 +1,139 @@
+#include "ExportProgressWindow.h"
+#include "ORAdvancedExportSetupWindow.h"
+#include "ORExportSheetWindow.h"
+
+#include "BriskenMapImage.h"
+#include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "WSNetwork.h"
+#include "WSPointWithValue.h"
+#include "WSWlanScanResult.h"
+#include "support/BriskenScreenshotRegistry.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+// A small measured survey for the pictures: two zones with a plan each and a walk of points
+// hearing three networks, strongest near their access points.
+std::shared_ptr<BriskenSurveyProjectData> picturedSurvey()
+{
+    auto project = BriskenSurveyProjectData::create();
+    project->setProjectName(QStringLiteral("Harbour Works office"));
+    project->setProjectDescription(QStringLiteral("Ground floor and warehouse, before the move."));
+    auto freeZones = BriskenSurveyBuilding::create();
+    freeZones->setParentProject(project);
+    project->setBuildings({freeZones});
+    struct AccessPoint {
+        const char* ssid;
+        const char* bssid;
+        QPointF at;
+    };
+    const AccessPoint aps[] = {{"Harbour Works", "00:0B:86:00:10:A0", {6, 5}},
+                               {"Harbour Guest", "00:0B:86:00:10:B0", {22, 12}},
+                               {"", "00:0B:86:00:10:C0", {14, 16}}};
+    auto makeZone = [&](const QString& name, const QStringList& snapshots) {
+        auto zone = BriskenSurveyZone::create();
+        zone->setName(name);
+        QImage plan(1200, 800, QImage::Format_RGB32);
+        plan.fill(Qt::white);
+        QPainter p(&plan);
+        p.setPen(QPen(QColor(60, 60, 60), 6));
+        p.drawRect(20, 20, 1160, 760);
+        p.drawLine(600, 20, 600, 500);
+        p.drawLine(20, 420, 480, 420);
+        p.end();
+        zone->setMapImage(BriskenMapImage::imageWithBitmap(plan));
+        zone->setScale(0.4);
+        freeZones->addZone(zone);
+        int walk = 0;
+        for (const QString& snapshotName : snapshots) {
+            auto snapshot = BriskenSurveyZoneSnapshot::create();
+            snapshot->setName(snapshotName);
+            zone->addSnapshot(snapshot);
+            QStringList selected;
+            for (int i = 0; i < 12; ++i) {
+                const QPointF at(3 + (i % 4) * 7.5 + walk, 3 + (i / 4) * 6.5);
+                std::vector<WSNetworkPtr> heard;
+                for (const AccessPoint& ap : aps) {
+                    const double d = std::hypot(at.x() - ap.at.x(), at.y() - ap.at.y());
+                    auto network = std::make_shared<WSNetwork>();
+                    network->setSsid(QString::fromLatin1(ap.ssid));
+                    network->setBssid(QString::fromLatin1(ap.bssid));
+                    network->setRssi(std::round(-35 - 22 * std::log10(1 + d)));
+                    network->setNoise(-94);
+                    network->setChannel(36);
+                    network->setWifiBand(1);
+                    network->setFrequencyWidth(80);
+                    network->setSecurityModes(WSCodeList{4});
+                    network->setPhyModes(WSCodeList{4, 5});
+                    heard.push_back(network);
+                    if (i == 0)
+                        selected.append(network->bssid());
+                }
+                snapshot->addScanPointToPathWithNum(
+                    WSPointWithValue::pointWithXYValue(at.x(), at.y(), WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::move(heard))), 0,
+                    false);
+            }
+            snapshot->setSelectedNetworksBSSIDs(selected);
+            ++walk;
+        }
+    };
+    makeZone(QStringLiteral("Office"), {QStringLiteral("Morning walk"), QStringLiteral("After the move")});
+    makeZone(QStringLiteral("Warehouse"), {QStringLiteral("Survey 1")});
+    return project;
+}
+
+void grabWizardStep(BriskenScreenshotContext& context, int step, const QString& name)
+{
+    ORAdvancedExportSetupWindow wizard(0, context.app().mainWindowView());
+    wizard.setExportedProject(picturedSurvey());
+    wizard.reloadData();
+    for (int i = 0; i < step; ++i)
+        wizard.buttonNext->click();
+    if (step == 3) {
+        wizard.viewTitles->textFieldCompany->setText(QStringLiteral("Lindqvist Networks"));
+        wizard.viewTitles->textFieldSurveyor->setText(QStringLiteral("A. Berg"));
+        wizard.viewTitles->textFieldLocation->setText(QStringLiteral("Quay 4, Harbour Works"));
+    }
+    wizard.show();
+    context.settle(200);
+    context.grab(&wizard, name);
+}
+
+}
+
+void registerExportScreenshots(BriskenScreenshotRegistry& registry)
+{
+    registry.add(QStringLiteral("export-sheet"), [](BriskenScreenshotContext& context) {
+        ORExportSheetWindow sheet(0, context.app().mainWindowView());
+        sheet.show();
+        context.settle(200);
+        context.grab(&sheet, QStringLiteral("export-sheet"));
+    });
+    registry.add(QStringLiteral("export-wizard-zones"), [](BriskenScreenshotContext& context) {
+        grabWizardStep(context, 0, QStringLiteral("export-wizard-zones"));
+    });
+    registry.add(QStringLiteral("export-wizard-visualizations"), [](BriskenScreenshotContext& context) {
+        grabWizardStep(context, 1, QStringLiteral("export-wizard-visualizations"));
+    });
+    registry.add(QStringLiteral("export-wizard-options"), [](BriskenScreenshotContext& context) {
+        grabWizardStep(context, 2, QStringLiteral("export-wizard-options"));
+    });
+    registry.add(QStringLiteral("export-wizard-titles"), [](BriskenScreenshotContext& context) {
+        grabWizardStep(context, 3, QStringLiteral("export-wizard-titles"));
+    });
+    registry.add(QStringLiteral("export-progress"), [](BriskenScreenshotContext& context) {
+        ExportProgressWindow window(context.app().mainWindowView());
+        window.setProgress(45, 70, QStringLiteral("Office · Morning walk · Signal level"));
+        window.show();
+        context.settle(200);
+        context.grab(&window, QStringLiteral("export-progress"));
+    });
+}
