@@ -13,15 +13,26 @@ class ORAdvancedExportSetupWindow;
 class BriskenSurveyProjectData;
 class QWidget;
 
-// What the map view shows that a report's maps copy (the rest comes from the wizard).
+// What the map view shows, copied on the GUI thread: a full report takes a few switches (the
+// rest comes from the wizard), the quick exports draw the map as it is on screen.
 struct ORExportMapViewSettings {
+    quint64 visualizationType = 0;
     bool isShowAPName = true;
     bool isShowDataBeetweenSamples = false;
     bool isShowMap = true;
     bool isShowWalls = true;
     bool isMetrics = true;
+    bool isShowPath = true;
+    bool isGrayUnmesured = true;
+    bool isShowAPTitles = true;
+    bool showAPmarkersCurrentFloor = true;
+    bool showAPmarkersOtherFloors = true;
+    quint64 apMarkerType = 2;
+    quint64 scanMarkerType = 1;
+    double minRSSIShowAP = -75;
     quint64 legendGradientType = 0;
     quint64 frequencyBandColors = 0;
+    std::optional<QVariantMap> aliasDictionary;
 };
 
 // The full report, from the accepted wizard to the finished PDF: checks the chosen folder, fills
