@@ -1,0 +1,129 @@
+// The survey road through the real windows: the demonstration survey opened in the workspace,
+// points measured by clicks on the plan from the walk recording, the survey saved and read back,
+// and a full report made from the workspace's Export button, read back with poppler's tools.
+#include "ExportTestSupport.h"
+#include "../workspace/WorkspaceTestSupport.h"
+
+#include "BriskenDefaults.h"
+#include "export/ORAdvancedExportSetupWindow.h"
+#include "export/ORExportSheetWindow.h"
+#include "export/ORExportVisualizationChoice.h"
+#include "export/ORSurveyExportActions.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+using namespace report_test;
+
+TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
+{
+    brisken_test::testHome();
+    const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
+    ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
+    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
+    workspace_test::ScriptedAlerts alerts;
+
+    auto workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
+    // The main window's Export button and report menu item, as the shell hands them over.
+    QToolButton exportButton;
+    QWidgetAction exportItem(nullptr);
+    exportItem.setDefaultWidget(&exportButton);
+    QAction reportItem;
+    workspace->toolbarItemButtonExport = &exportItem;
+    workspace->menuItemExportReport = &reportItem;
+    ORSurveyExportActions actions(workspace.get());
+    actions.attach();
+    const QString reportFolder = brisken_test::makeTempFolder(QStringLiteral("road")) + QStringLiteral("/Harbour report");
+    actions.setReportFolderPanel([&](QWidget*, const QString&, const QString&) { return reportFolder; });
+    QStringList opened;
+    actions.setFileOpener([&](const QString& path) { opened.append(path); });
+    workspace->resize(1000, 700);
+    workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get(), brisken_test::eventCeilingMs()));
+
+    // Measure: eight clicks along a route through the office.
+    auto project = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
+    workspace->setProjectData(project);
+    workspace->setScanSamplesCount(1);
+    auto snapshot = workspace->activeSnapshot();
+    ASSERT_NE(snapshot, nullptr);
+    auto* canvas = workspace->visualizationView;
+    const QPointF route[] = {{200, 340}, {400, 340}, {600, 340}, {800, 340}, {1000, 340}, {1000, 560}, {600, 600}, {200, 560}};
+    quint64 measured = 0;
+    for (const QPointF& at : route) {
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
+        ++measured;
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == measured; }))
+            << "point " << measured;
+    }
+    ASSERT_TRUE(snapshot->canCalculate());
+    // Every network heard goes into the report.
+    QStringList heard;
+    for (const auto& network : snapshot->allNetsList())
+        heard.append(network->bssid());
+    ASSERT_FALSE(heard.isEmpty());
+    if (!snapshot->selectedNetworksBSSIDs() || snapshot->selectedNetworksBSSIDs()->isEmpty())
+        snapshot->setSelectedNetworksBSSIDs(heard);
+
+    // Save, and open the saved file again: the same points come back.
+    const QString saved = brisken_test::makeTempFolder(QStringLiteral("road-save")) + QStringLiteral("/office.brisku");
+    ASSERT_TRUE(project->saveProjectToPath(saved)) << project->lastErrStr().toStdString();
+    auto reopened = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(reopened->loadProjectFromFileOnPath(saved));
+    workspace->setProjectData(reopened);
+    snapshot = workspace->activeSnapshot();
+    ASSERT_NE(snapshot, nullptr);
+    ASSERT_EQ(snapshot->pointsCount(), measured);
+
+    // Export: the toolbar button, the sheet's first tile, the wizard to its end, the folder.
+    QVariantList kinds;
+    for (int k = 0; k < ORExportVisualizationChoice::kKindCount; ++k)
+        kinds.append(QVariantMap{{"export", k == 0 || k == 6}, {"perAPs", false}, {"perFreqBand", false}});
+    BriskenDefaults::standard().setValue(ORExportVisualizationChoice::kDefaultsKey, kinds);
+    std::optional<ORAdvancedExportResult> result;
+    QObject::connect(&actions.reportAction(), &ORAdvancedExportAction::exportFinished,
+                     [&](const ORAdvancedExportResult& r) { result = r; });
+    QTest::mouseClick(&exportButton, Qt::LeftButton);
+    ASSERT_TRUE(actions.sheet());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.sheet()->isVisible(); }));
+    QTest::mouseClick(actions.sheet()->buttonSelect, Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.wizard() && actions.wizard()->isVisible(); }));
+    ORAdvancedExportSetupWindow* wizard = actions.wizard();
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(wizard->buttonNext->isEnabled()) << "step " << step;
+        QTest::mouseClick(wizard->buttonNext, Qt::LeftButton);
+    }
+    ASSERT_EQ(wizard->exportSetupMode(), 3);
+    QTest::mouseClick(wizard->buttonNext, Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->succeeded) << result->errorMessage.toStdString();
+    EXPECT_EQ(opened, QStringList{result->pdfPath});
+    EXPECT_EQ(QFileInfo(result->pdfPath).absolutePath(), reportFolder);
+
+    if (!hasTool(QStringLiteral("pdfinfo")))
+        GTEST_SKIP() << "poppler's tools are not installed (scripts/install-deps.sh)";
+    static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int pages = pagesLine.match(runTool(QStringLiteral("pdfinfo"), {result->pdfPath})).captured(1).toInt();
+    EXPECT_GE(pages, 5);
+    const QString title = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                               QStringLiteral("1"), result->pdfPath, QStringLiteral("-")});
+    EXPECT_TRUE(title.simplified().contains(QStringLiteral("HARBOUR WORKS OFFICE"))) << title.toStdString();
+    // The map page of the signal map shows a map, not a blank area.
+    const QStringList images = QDir(reportFolder + QStringLiteral("/images")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(images.isEmpty());
+}
