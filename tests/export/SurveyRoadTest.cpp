@@ -39,9 +39,9 @@ TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
 
     auto workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
     // The main window's Export button and report menu item, as the shell hands them over.
-    QToolButton exportButton;
     QWidgetAction exportItem(nullptr);
-    exportItem.setDefaultWidget(&exportButton);
+    auto* exportButton = new QToolButton; // the item owns it
+    exportItem.setDefaultWidget(exportButton);
     QAction reportItem;
     workspace->toolbarItemButtonExport = &exportItem;
     workspace->menuItemExportReport = &reportItem;
@@ -98,7 +98,7 @@ TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
     std::optional<ORAdvancedExportResult> result;
     QObject::connect(&actions.reportAction(), &ORAdvancedExportAction::exportFinished,
                      [&](const ORAdvancedExportResult& r) { result = r; });
-    QTest::mouseClick(&exportButton, Qt::LeftButton);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
     ASSERT_TRUE(actions.sheet());
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.sheet()->isVisible(); }));
     QTest::mouseClick(actions.sheet()->buttonSelect, Qt::LeftButton);
