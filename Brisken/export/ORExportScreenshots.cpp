@@ -1,4 +1,5 @@
 #include "ExportProgressWindow.h"
+#include "ORAdvancedExportAction.h"
 #include "ORAdvancedExportSetupWindow.h"
 #include "ORExportSheetWindow.h"
 
@@ -12,8 +13,12 @@
 #include "WSWlanScanResult.h"
 #include "support/BriskenScreenshotRegistry.h"
 
+#include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfDocument>
+#include <QStandardPaths>
 #include <QPushButton>
 
 #include <cmath>
@@ -109,6 +114,49 @@ void grabWizardStep(BriskenScreenshotContext& context, int step, const QString& 
 
 }
 
+// The first page of a full report of the pictured survey, made through the wizard's choice and
+// the report builder, rendered from the written PDF.
+void grabReportFirstPage(BriskenScreenshotContext& context, const QString& name)
+{
+    ORAdvancedExportSetupWindow wizard(0);
+    wizard.setExportedProject(picturedSurvey());
+    wizard.reloadData();
+    for (int i = 0; i < 3; ++i)
+        wizard.buttonNext->click();
+    wizard.viewTitles->textFieldCompany->setText(QStringLiteral("Lindqvist Networks"));
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                               .filePath(QStringLiteral("brisken-pictures-report"));
+    QDir(folder).removeRecursively();
+    ORAdvancedExportAction action(nullptr);
+    action.setFileOpener({});
+    QEventLoop loop;
+    ORAdvancedExportResult result;
+    QObject::connect(&action, &ORAdvancedExportAction::exportFinished, &loop, [&](const ORAdvancedExportResult& r) {
+        result = r;
+        loop.quit();
+    });
+    BriskenError error;
+    if (!action.start(wizard.viewZonesAndSnapshots->selection().project(), wizard, folder, false, false, &error)) {
+        qWarning("%s: %s", qPrintable(name), qPrintable(error.message));
+        return;
+    }
+    loop.exec();
+    if (!result.succeeded) {
+        qWarning("%s: %s", qPrintable(name), qPrintable(result.errorMessage));
+        return;
+    }
+    QPdfDocument pdf;
+    if (pdf.load(result.pdfPath) != QPdfDocument::Error::None || pdf.pageCount() == 0)
+        return;
+    const QSizeF points = pdf.pagePointSize(0);
+    QImage page = pdf.render(0, (points * 1.5).toSize());
+    QImage flat(page.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, page);
+    context.save(flat, name);
+    QDir(folder).removeRecursively();
+}
+
 void registerExportScreenshots(BriskenScreenshotRegistry& registry)
 {
     registry.add(QStringLiteral("export-sheet"), [](BriskenScreenshotContext& context) {
@@ -135,5 +183,11 @@ void registerExportScreenshots(BriskenScreenshotRegistry& registry)
         window.show();
         context.settle(200);
         context.grab(&window, QStringLiteral("export-progress"));
+    });
+    registry.add(QStringLiteral("survey-road-08-wizard"), [](BriskenScreenshotContext& context) {
+        grabWizardStep(context, 0, QStringLiteral("survey-road-08-wizard"));
+    });
+    registry.add(QStringLiteral("survey-road-09-report"), [](BriskenScreenshotContext& context) {
+        grabReportFirstPage(context, QStringLiteral("survey-road-09-report"));
     });
 }

@@ -106,8 +106,8 @@ ORQuickExport::Request ORQuickExport::requestFor(Kind kind, std::shared_ptr<Bris
     c.isShowWalls = view.isShowWalls;
 
     const auto zone = snapshot ? snapshot->parentZone() : nullptr;
-    if (zone)
-        r.zoneMapSize = zone->size();
+    if (const auto map = zone ? zone->mapImage() : nullptr)
+        r.zoneMapSize = map->size();
     r.reportName = ORExportNames::reportName(view.visualizationType);
     for (const QString& item : {project ? project->projectName() : QString(), zone ? zone->name() : QString(),
                                 snapshot ? snapshot->name() : QString(), r.reportName}) {
@@ -158,10 +158,10 @@ bool ORQuickExport::run(const Request& request, BriskenError* error)
     maker->setDelegate(nullptr);
 
     if (request.kind == Kind::HeatmapImage) {
-        bool clipped = false;
-        const double scale = imageScale(request.zoneMapSize, request.snapshot->boundingDataRect(), request.clipSurveyed,
-                                        request.zoneMapSize.width(), &clipped);
-        QImage image = maker->exportImage(clipped ? scale : 1.0, clipped);
+        // The image at the map's own resolution; its surveyed part only when there is one.
+        const QRectF surveyed = request.snapshot->boundingDataRect();
+        const bool clipped = request.clipSurveyed && surveyed.width() > 0 && surveyed.height() > 0;
+        QImage image = maker->exportImage(1.0, clipped);
         if (request.drawLegend)
             image = withLegend(image, request.legendImage);
         QByteArray bytes;

@@ -35,7 +35,7 @@ public:
         QImage legendImage; // drawn on the PNG when drawLegend
         std::shared_ptr<BriskenSurveyProjectData> project;
         std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot;
-        QSizeF zoneMapSize;
+        QSizeF zoneMapSize; // the plan's pixels
         ORAdvancedExportMapConfiguration map;
         // The quick report's page texts and numbers.
         QStringList headerItems;

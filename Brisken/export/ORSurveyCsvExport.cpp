@@ -20,7 +20,7 @@ constexpr double kCsvFeetPerMetre = 3.2808399;
 
 QString fixed2(double value)
 {
-    return QString::asprintf("%.2f", value);
+    return QString::number(value, 'f', 2);
 }
 
 // Numbers of the merged scan result keep every digit they have; whole values have none.
@@ -61,34 +61,62 @@ QString headerLine(const QString& unit)
     return line.join(QLatin1Char(','));
 }
 
-QString heardRow(quint64 n, const QString& x, const QString& y, WSNetwork& network)
+// The mode texts repeat from point to point; they are made once per distinct value.
+struct TextCache {
+    QHash<WSCodeList, QString> phy;
+    QHash<WSCodeList, QString> security;
+
+    const QString& phyText(const WSCodeList& modes)
+    {
+        auto it = phy.find(modes);
+        if (it == phy.end())
+            it = phy.insert(modes, WSNetwork::stringForPHYModes(modes));
+        return *it;
+    }
+    const QString& securityText(const WSCodeList& modes)
+    {
+        auto it = security.find(modes);
+        if (it == security.end())
+            it = security.insert(modes, WSNetwork::stringForSecurityModes(modes));
+        return *it;
+    }
+};
+
+void appendQuoted(QString& line, const QString& field, bool first = false)
 {
-    const QStringList fields{QString::number(n),
-                             x,
-                             y,
-                             plainNumber(network.rssi()),
-                             plainNumber(network.noise()),
-                             channelStringsForNetwork(network),
-                             WSNetwork::stringForPHYModes(network.phyModes().value_or(WSCodeList{})),
-                             WSNetwork::stringForSecurityModes(network.securityModes().value_or(WSCodeList{})),
-                             speed(network.downloadSpeed()),
-                             speed(network.uploadSpeed()),
-                             speed(network.iperfTCPDownloadSpeed()),
-                             speed(network.iperfTCPUploadSpeed()),
-                             speed(network.iperfUDPDownloadSpeed()),
-                             speed(network.iperfUDPUploadSpeed())};
-    QStringList line;
-    for (const QString& f : fields)
-        line.append(quoted(f));
-    return line.join(QLatin1Char(','));
+    if (!first)
+        line += QLatin1Char(',');
+    line += QLatin1Char('"');
+    line += field;
+    line += QLatin1Char('"');
 }
 
-QString notHeardRow(quint64 n, const QString& x, const QString& y)
+void appendHeardRow(QString& text, const QString& n, const QString& x, const QString& y, WSNetwork& network, TextCache& cache)
 {
-    QString line = QString::number(n) + QLatin1Char(',') + quoted(x) + QLatin1Char(',') + quoted(y);
-    for (int i = 0; i < 11; ++i)
-        line += QStringLiteral(",\"\"");
-    return line;
+    text += QLatin1Char('\n');
+    appendQuoted(text, n, true);
+    appendQuoted(text, x);
+    appendQuoted(text, y);
+    appendQuoted(text, plainNumber(network.rssi()));
+    appendQuoted(text, plainNumber(network.noise()));
+    appendQuoted(text, channelStringsForNetwork(network));
+    appendQuoted(text, cache.phyText(network.phyModes().value_or(WSCodeList{})));
+    appendQuoted(text, cache.securityText(network.securityModes().value_or(WSCodeList{})));
+    appendQuoted(text, speed(network.downloadSpeed()));
+    appendQuoted(text, speed(network.uploadSpeed()));
+    appendQuoted(text, speed(network.iperfTCPDownloadSpeed()));
+    appendQuoted(text, speed(network.iperfTCPUploadSpeed()));
+    appendQuoted(text, speed(network.iperfUDPDownloadSpeed()));
+    appendQuoted(text, speed(network.iperfUDPUploadSpeed()));
+}
+
+void appendNotHeardRow(QString& text, const QString& n, const QString& x, const QString& y)
+{
+    text += QLatin1Char('\n');
+    text += n;
+    appendQuoted(text, x);
+    appendQuoted(text, y);
+    text += QLatin1String(",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"");
 }
 
 }
@@ -109,32 +137,52 @@ QList<ORSurveyCsvExport::File> ORSurveyCsvExport::filesForSnapshot(BriskenSurvey
 
     const QString unit = metrics ? localized("METER_ABBREVATION_STRING", "m") : localized("FEETS_ABBREVATION_STRING", "ft");
     const double factor = metrics ? 1.0 : kCsvFeetPerMetre;
-    QHash<QString, QString> textByBssid;
-    auto append = [&](const QString& bssid, const QString& row) {
-        QString& text = textByBssid[bssid];
-        if (text.isEmpty())
-            text = headerLine(unit);
-        text += QLatin1Char('\n') + row;
-    };
+    // One text per selected network (the first of a repeated BSSID), by index.
+    QHash<QString, qsizetype> indexByBssid;
+    for (const QString& bssid : selected) {
+        if (!indexByBssid.contains(bssid))
+            indexByBssid.insert(bssid, indexByBssid.size());
+    }
+    std::vector<QString> texts(static_cast<size_t>(indexByBssid.size()));
+    std::vector<char> heardHere(texts.size());
+    TextCache cache;
+    const QString header = headerLine(unit);
 
     quint64 n = 0;
     for (const WSPointWithValuePtr& point : snapshot.dataPointsForAllPaths()) {
         if (!point)
             continue;
+        const QString number = QString::number(n);
         const QString x = fixed2(point->x() * factor);
         const QString y = fixed2(point->y() * factor);
-        QSet<QString> remaining = selectedSet;
+        std::fill(heardHere.begin(), heardHere.end(), 0);
         if (auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(point->value())) {
             for (const WSNetworkPtr& network : scan->scanResultArray()) {
-                if (network && remaining.remove(network->bssid()))
-                    append(network->bssid(), heardRow(n, x, y, *network));
+                if (!network)
+                    continue;
+                const auto it = indexByBssid.constFind(network->bssid());
+                if (it == indexByBssid.constEnd() || heardHere[size_t(*it)])
+                    continue;
+                heardHere[size_t(*it)] = 1;
+                QString& text = texts[size_t(*it)];
+                if (text.isEmpty())
+                    text = header;
+                appendHeardRow(text, number, x, y, *network, cache);
             }
         }
-        for (const QString& bssid : selected) {
-            if (remaining.contains(bssid))
-                append(bssid, notHeardRow(n, x, y));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (heardHere[i])
+                continue;
+            if (texts[i].isEmpty())
+                texts[i] = header;
+            appendNotHeardRow(texts[i], number, x, y);
         }
         ++n;
+    }
+    QHash<QString, QString> textByBssid;
+    for (auto it = indexByBssid.constBegin(); it != indexByBssid.constEnd(); ++it) {
+        if (!texts[size_t(it.value())].isEmpty())
+            textByBssid.insert(it.key(), texts[size_t(it.value())]);
     }
 
     QList<File> files;

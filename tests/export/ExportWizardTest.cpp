@@ -165,7 +165,7 @@ TEST_F(ExportWizard, NextFollowsTheChoiceOfEachStep)
     ASSERT_TRUE(o.project);
     auto* step = o.wizard->viewZonesAndSnapshots;
     QTreeWidget* tree = step->outlineViewZonesSnapshots();
-    for (const QString& name : {"Lobby", "F1", "F3", "G1"})
+    for (const char* name : {"Lobby", "F1", "F3", "G1"})
         clickCheck(tree, step->itemFor(export_test::zoneNamed(o.project, name).get()));
     EXPECT_TRUE(o.wizard->selectedSnapshots().isEmpty());
     EXPECT_FALSE(o.wizard->buttonNext->isEnabled());

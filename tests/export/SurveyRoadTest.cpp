@@ -48,7 +48,17 @@ TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
     ORSurveyExportActions actions(workspace.get());
     actions.attach();
     const QString reportFolder = brisken_test::makeTempFolder(QStringLiteral("road")) + QStringLiteral("/Harbour report");
-    actions.setReportFolderPanel([&](QWidget*, const QString&, const QString&) { return reportFolder; });
+    // The first report is aimed at a folder of the user's; the second at a new one.
+    const QString usersFolder = brisken_test::makeTempFolder(QStringLiteral("road-users"));
+    {
+        QFile notes(usersFolder + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("mine");
+    }
+    QStringList folders{usersFolder, reportFolder};
+    actions.setReportFolderPanel([&](QWidget*, const QString&, const QString&) { return folders.takeFirst(); });
+    QStringList alertsShown;
+    actions.setAlert([&](QWidget*, const QString& message) { alertsShown.append(message); });
     QStringList opened;
     actions.setFileOpener([&](const QString& path) { opened.append(path); });
     workspace->resize(1000, 700);
@@ -98,18 +108,28 @@ TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
     std::optional<ORAdvancedExportResult> result;
     QObject::connect(&actions.reportAction(), &ORAdvancedExportAction::exportFinished,
                      [&](const ORAdvancedExportResult& r) { result = r; });
-    QTest::mouseClick(exportButton, Qt::LeftButton);
-    ASSERT_TRUE(actions.sheet());
-    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.sheet()->isVisible(); }));
-    QTest::mouseClick(actions.sheet()->buttonSelect, Qt::LeftButton);
-    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.wizard() && actions.wizard()->isVisible(); }));
-    ORAdvancedExportSetupWindow* wizard = actions.wizard();
-    for (int step = 0; step < 3; ++step) {
-        ASSERT_TRUE(wizard->buttonNext->isEnabled()) << "step " << step;
+    auto walkToExport = [&] {
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        ASSERT_TRUE(actions.sheet());
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.sheet()->isVisible(); }));
+        QTest::mouseClick(actions.sheet()->buttonSelect, Qt::LeftButton);
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.wizard() && actions.wizard()->isVisible(); }));
+        ORAdvancedExportSetupWindow* wizard = actions.wizard();
+        for (int step = 0; step < 3; ++step) {
+            ASSERT_TRUE(wizard->buttonNext->isEnabled()) << "step " << step;
+            QTest::mouseClick(wizard->buttonNext, Qt::LeftButton);
+        }
+        ASSERT_EQ(wizard->exportSetupMode(), 3);
         QTest::mouseClick(wizard->buttonNext, Qt::LeftButton);
-    }
-    ASSERT_EQ(wizard->exportSetupMode(), 3);
-    QTest::mouseClick(wizard->buttonNext, Qt::LeftButton);
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !actions.wizard(); }));
+    };
+    walkToExport();
+    // Refused with a message naming the folder; the user's file is where it was.
+    ASSERT_EQ(alertsShown.size(), 1);
+    EXPECT_TRUE(alertsShown[0].contains(QDir(usersFolder).dirName())) << alertsShown[0].toStdString();
+    EXPECT_EQ(brisken_test::readAll(usersFolder + QStringLiteral("/notes.txt")), QByteArray("mine"));
+    EXPECT_FALSE(actions.reportAction().isRunning());
+    walkToExport();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->succeeded) << result->errorMessage.toStdString();
     EXPECT_EQ(opened, QStringList{result->pdfPath});
