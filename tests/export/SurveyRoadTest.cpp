@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QListWidget>
 #include <QPushButton>
@@ -146,4 +147,84 @@ TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
     // The map page of the signal map shows a map, not a blank area.
     const QStringList images = QDir(reportFolder + QStringLiteral("/images")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_FALSE(images.isEmpty());
+}
+
+TEST(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
+{
+    brisken_test::testHome();
+    const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
+    ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
+    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
+    workspace_test::ScriptedAlerts alerts;
+
+    auto workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
+    QWidgetAction exportItem(nullptr);
+    auto* exportButton = new QToolButton; // the item owns it
+    exportItem.setDefaultWidget(exportButton);
+    workspace->toolbarItemButtonExport = &exportItem;
+    ORSurveyExportActions actions(workspace.get());
+    actions.attach();
+    const QString out = brisken_test::makeTempFolder(QStringLiteral("road-kinds"));
+    actions.setFilePanel([&](QWidget*, const QString&, const QString& proposed) { return QDir(out).filePath(proposed); });
+    actions.setCsvFolderPanel([&](QWidget*, const QString&, const QString& proposed) { return QDir(out).filePath(proposed); });
+    QStringList started;
+    QObject::connect(&actions, &ORSurveyExportActions::reportStarted, [&](const QString& type) { started.append(type); });
+    workspace->resize(1000, 700);
+    workspace->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get(), brisken_test::eventCeilingMs()));
+
+    auto project = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
+    workspace->setProjectData(project);
+    workspace->setScanSamplesCount(1);
+    auto snapshot = workspace->activeSnapshot();
+    ASSERT_NE(snapshot, nullptr);
+    // Without a heat map to make the button does nothing.
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_FALSE(actions.sheet());
+    auto* canvas = workspace->visualizationView;
+    quint64 measured = 0;
+    for (const QPointF& at : {QPointF(200, 340), QPointF(600, 340), QPointF(400, 560)}) {
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
+        ++measured;
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == measured; }));
+    }
+    QStringList heard;
+    for (const auto& network : snapshot->allNetsList())
+        heard.append(network->bssid());
+    snapshot->setSelectedNetworksBSSIDs(heard);
+
+    auto chooseKind = [&](int kind) {
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        ASSERT_TRUE(actions.sheet());
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.sheet()->isVisible(); }));
+        QListWidget* tiles = actions.sheet()->collectionViewTypeChoose;
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualItemRect(tiles->item(kind)).center());
+        QTest::mouseClick(actions.sheet()->buttonSelect, Qt::LeftButton);
+    };
+
+    // RAW data: one CSV file per network in a new folder named after the place.
+    std::optional<bool> csv;
+    QObject::connect(&actions, &ORSurveyExportActions::csvExportFinished, [&](bool written, const QString&) { csv = written; });
+    chooseKind(3);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return csv.has_value(); }));
+    EXPECT_TRUE(*csv);
+    const QString csvFolder = QDir(out).filePath(QStringLiteral("%1-%2-%3").arg(project->projectName(), workspace->activeZone()->name(), snapshot->name()));
+    EXPECT_EQ(QDir(csvFolder).entryList(QDir::Files).size(), heard.size());
+
+    // The current heat map as an image, named after the place and the kind.
+    std::optional<bool> png;
+    QString pngPath;
+    QObject::connect(&actions, &ORSurveyExportActions::quickExportFinished, [&](bool written, const QString& path) {
+        png = written;
+        pngPath = path;
+    });
+    chooseKind(2);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return png.has_value(); }));
+    EXPECT_TRUE(*png);
+    EXPECT_TRUE(QFileInfo(pngPath).fileName().startsWith(QStringLiteral("[harbour works office][office]")));
+    EXPECT_FALSE(QImage(pngPath).isNull());
+    EXPECT_EQ(started, (QStringList{"CSV", "Heatmap"}));
 }
