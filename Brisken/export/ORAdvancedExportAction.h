@@ -29,7 +29,6 @@ struct ORExportMapViewSettings {
     bool showAPmarkersOtherFloors = true;
     quint64 apMarkerType = 2;
     quint64 scanMarkerType = 1;
-    double minRSSIShowAP = -75;
     quint64 legendGradientType = 0;
     quint64 frequencyBandColors = 0;
     std::optional<QVariantMap> aliasDictionary;

@@ -9,6 +9,7 @@
 #include "ORAdvancedExportBuilder.h"
 #include "ORAdvancedExportDocument.h"
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
+#include "ORAdvancedExportMapSettings.h"
 #include "ORAdvancedExportTextMeasurer.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORBriskenAdvancedExportVisTablePage.h"
@@ -72,18 +73,8 @@ ORQuickExport::Request ORQuickExport::requestFor(Kind kind, std::shared_ptr<Bris
     r.snapshot = snapshot;
     const int type = static_cast<int>(view.visualizationType);
     ORAdvancedExportMapConfiguration& c = r.map;
-    vis.minMaxForVisualizationType(type, &c.minValue, &c.maxValue);
-    double critical = 0, good = 0;
-    if (trouble.thresholdsForVisualizationType(type, &critical, &good)) {
-        c.troubleCriticalValue = critical;
-        c.troubleAcceptableValue = good;
-    }
-    c.numSteps = 100;
-    c.minRSSIAPsCountCovarage = vis.rssiForAPCountCoverage();
-    c.minRSSIModePHYCovarage = vis.rssiForModeCoverage();
-    c.minRSSIFreqBandCoverage = vis.rssiForFreqCoverage();
-    c.heatmapDetailsLevel = vis.heatmapDetailsLevel();
-    c.hideAreasBelowMinimum = vis.hideAreasBelowMinimum();
+    // The same start as the report's and the canvas's builds; then what the screen shows.
+    ORAdvancedExportConfigureFromSettings(c, vis, trouble, type);
     c.legendGradient = legendGradientForType(static_cast<int>(view.legendGradientType), 1).value_or(QGradientStops());
     c.surveySnapshot = snapshot;
     c.visualizationType = type;
@@ -100,7 +91,6 @@ ORQuickExport::Request ORQuickExport::requestFor(Kind kind, std::shared_ptr<Bris
     c.isShowAPTitles = view.isShowAPTitles;
     c.isShowAPName = view.isShowAPName;
     c.isShowDataBeetweenSamples = view.isShowDataBeetweenSamples;
-    c.minRSSIShowAP = view.minRSSIShowAP;
     c.scanMarkerType = view.scanMarkerType;
     c.isShowMap = view.isShowMap;
     c.isShowWalls = view.isShowWalls;
