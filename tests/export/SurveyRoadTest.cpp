@@ -28,26 +28,67 @@
 
 using namespace report_test;
 
-TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
-{
-    brisken_test::testHome();
-    const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
-    ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
-    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
-    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
-    workspace_test::ScriptedAlerts alerts;
 
-    auto workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
-    // The main window's Export button and report menu item, as the shell hands them over.
-    QWidgetAction exportItem(nullptr);
-    auto* exportButton = new QToolButton; // the item owns it
-    exportItem.setDefaultWidget(exportButton);
+// The workspace on the demonstration survey, hearing the walk recording, with the main window's
+// Export button and report menu item handed over as the shell hands them.
+class SurveyRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        brisken_test::testHome();
+        const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
+        ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
+        QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+        ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+        replay = std::make_unique<workspace_test::ReplayInstall>(QJsonDocument::fromJson(walk.readAll()).object());
+        alerts = std::make_unique<workspace_test::ScriptedAlerts>();
+        workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
+        exportButton = new QToolButton; // the item owns it
+        exportItem.setDefaultWidget(exportButton);
+        workspace->toolbarItemButtonExport = &exportItem;
+        workspace->menuItemExportReport = &reportItem;
+        actions = std::make_unique<ORSurveyExportActions>(workspace.get());
+        actions->attach();
+        workspace->resize(1000, 700);
+        workspace->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get(), brisken_test::eventCeilingMs()));
+        project = BriskenSurveyProjectData::create();
+        ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
+        workspace->setProjectData(project);
+        workspace->setScanSamplesCount(1);
+        snapshot = workspace->activeSnapshot();
+        ASSERT_NE(snapshot, nullptr);
+    }
+    void TearDown() override
+    {
+        actions.reset();
+        workspace->setProjectData(nullptr);
+    }
+
+    // Clicks on the plan at map-image points, each waiting for its stored point.
+    void measure(std::initializer_list<QPointF> route)
+    {
+        auto* canvas = workspace->visualizationView;
+        for (const QPointF& at : route) {
+            const quint64 before = snapshot->pointsCount();
+            QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
+            ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; }));
+        }
+    }
+
+    std::unique_ptr<workspace_test::ReplayInstall> replay;
+    std::unique_ptr<workspace_test::ScriptedAlerts> alerts;
+    std::shared_ptr<BriskenSurveyMainVisualizationView> workspace;
+    QWidgetAction exportItem{nullptr};
+    QToolButton* exportButton = nullptr;
     QAction reportItem;
-    workspace->toolbarItemButtonExport = &exportItem;
-    workspace->menuItemExportReport = &reportItem;
-    ORSurveyExportActions actions(workspace.get());
-    actions.attach();
+    std::unique_ptr<ORSurveyExportActions> actions;
+    std::shared_ptr<BriskenSurveyProjectData> project;
+    BriskenSurveyZoneSnapshotPtr snapshot;
+};
+
+TEST_F(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
+{
     const QString reportFolder = brisken_test::makeTempFolder(QStringLiteral("road")) + QStringLiteral("/Harbour report");
     // The first report is aimed at a folder of the user's; the second at a new one.
     const QString usersFolder = brisken_test::makeTempFolder(QStringLiteral("road-users"));
@@ -57,31 +98,16 @@ TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
         notes.write("mine");
     }
     QStringList folders{usersFolder, reportFolder};
-    actions.setReportFolderPanel([&](QWidget*, const QString&, const QString&) { return folders.takeFirst(); });
+    actions->setReportFolderPanel([&](QWidget*, const QString&, const QString&) { return folders.takeFirst(); });
     QStringList alertsShown;
-    actions.setAlert([&](QWidget*, const QString& message) { alertsShown.append(message); });
+    actions->setAlert([&](QWidget*, const QString& message) { alertsShown.append(message); });
     QStringList opened;
-    actions.setFileOpener([&](const QString& path) { opened.append(path); });
-    workspace->resize(1000, 700);
-    workspace->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get(), brisken_test::eventCeilingMs()));
+    actions->setFileOpener([&](const QString& path) { opened.append(path); });
 
     // Measure: eight clicks along a route through the office.
-    auto project = BriskenSurveyProjectData::create();
-    ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
-    workspace->setProjectData(project);
-    workspace->setScanSamplesCount(1);
-    auto snapshot = workspace->activeSnapshot();
-    ASSERT_NE(snapshot, nullptr);
-    auto* canvas = workspace->visualizationView;
-    const QPointF route[] = {{200, 340}, {400, 340}, {600, 340}, {800, 340}, {1000, 340}, {1000, 560}, {600, 600}, {200, 560}};
-    quint64 measured = 0;
-    for (const QPointF& at : route) {
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
-        ++measured;
-        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == measured; }))
-            << "point " << measured;
-    }
+    measure({{200, 340}, {400, 340}, {600, 340}, {800, 340}, {1000, 340}, {1000, 560}, {600, 600}, {200, 560}});
+    const quint64 measured = snapshot->pointsCount();
+    ASSERT_EQ(measured, 8u);
     ASSERT_TRUE(snapshot->canCalculate());
     // Every network heard goes into the report.
     QStringList heard;
@@ -107,29 +133,29 @@ TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
         kinds.append(QVariantMap{{"export", k == 0 || k == 6}, {"perAPs", false}, {"perFreqBand", false}});
     BriskenDefaults::standard().setValue(ORExportVisualizationChoice::kDefaultsKey, kinds);
     std::optional<ORAdvancedExportResult> result;
-    QObject::connect(&actions.reportAction(), &ORAdvancedExportAction::exportFinished,
+    QObject::connect(&actions->reportAction(), &ORAdvancedExportAction::exportFinished,
                      [&](const ORAdvancedExportResult& r) { result = r; });
     auto walkToExport = [&] {
         QTest::mouseClick(exportButton, Qt::LeftButton);
-        ASSERT_TRUE(actions.sheet());
-        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.sheet()->isVisible(); }));
-        QTest::mouseClick(actions.sheet()->buttonSelect, Qt::LeftButton);
-        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.wizard() && actions.wizard()->isVisible(); }));
-        ORAdvancedExportSetupWindow* wizard = actions.wizard();
+        ASSERT_TRUE(actions->sheet());
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions->sheet()->isVisible(); }));
+        QTest::mouseClick(actions->sheet()->buttonSelect, Qt::LeftButton);
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions->wizard() && actions->wizard()->isVisible(); }));
+        ORAdvancedExportSetupWindow* wizard = actions->wizard();
         for (int step = 0; step < 3; ++step) {
             ASSERT_TRUE(wizard->buttonNext->isEnabled()) << "step " << step;
             QTest::mouseClick(wizard->buttonNext, Qt::LeftButton);
         }
         ASSERT_EQ(wizard->exportSetupMode(), 3);
         QTest::mouseClick(wizard->buttonNext, Qt::LeftButton);
-        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !actions.wizard(); }));
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !actions->wizard(); }));
     };
     walkToExport();
     // Refused with a message naming the folder; the user's file is where it was.
     ASSERT_EQ(alertsShown.size(), 1);
     EXPECT_TRUE(alertsShown[0].contains(QDir(usersFolder).dirName())) << alertsShown[0].toStdString();
     EXPECT_EQ(brisken_test::readAll(usersFolder + QStringLiteral("/notes.txt")), QByteArray("mine"));
-    EXPECT_FALSE(actions.reportAction().isRunning());
+    EXPECT_FALSE(actions->reportAction().isRunning());
     walkToExport();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->succeeded) << result->errorMessage.toStdString();
@@ -149,48 +175,17 @@ TEST(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
     EXPECT_FALSE(images.isEmpty());
 }
 
-TEST(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
+TEST_F(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
 {
-    brisken_test::testHome();
-    const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
-    ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
-    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
-    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
-    workspace_test::ScriptedAlerts alerts;
-
-    auto workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
-    QWidgetAction exportItem(nullptr);
-    auto* exportButton = new QToolButton; // the item owns it
-    exportItem.setDefaultWidget(exportButton);
-    workspace->toolbarItemButtonExport = &exportItem;
-    ORSurveyExportActions actions(workspace.get());
-    actions.attach();
     const QString out = brisken_test::makeTempFolder(QStringLiteral("road-kinds"));
-    actions.setFilePanel([&](QWidget*, const QString&, const QString& proposed) { return QDir(out).filePath(proposed); });
-    actions.setCsvFolderPanel([&](QWidget*, const QString&, const QString& proposed) { return QDir(out).filePath(proposed); });
+    actions->setFilePanel([&](QWidget*, const QString&, const QString& proposed) { return QDir(out).filePath(proposed); });
+    actions->setCsvFolderPanel([&](QWidget*, const QString&, const QString& proposed) { return QDir(out).filePath(proposed); });
     QStringList started;
-    QObject::connect(&actions, &ORSurveyExportActions::reportStarted, [&](const QString& type) { started.append(type); });
-    workspace->resize(1000, 700);
-    workspace->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get(), brisken_test::eventCeilingMs()));
-
-    auto project = BriskenSurveyProjectData::create();
-    ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
-    workspace->setProjectData(project);
-    workspace->setScanSamplesCount(1);
-    auto snapshot = workspace->activeSnapshot();
-    ASSERT_NE(snapshot, nullptr);
+    QObject::connect(actions.get(), &ORSurveyExportActions::reportStarted, [&](const QString& type) { started.append(type); });
     // Without a heat map to make the button does nothing.
     QTest::mouseClick(exportButton, Qt::LeftButton);
-    EXPECT_FALSE(actions.sheet());
-    auto* canvas = workspace->visualizationView;
-    quint64 measured = 0;
-    for (const QPointF& at : {QPointF(200, 340), QPointF(600, 340), QPointF(400, 560)}) {
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
-        ++measured;
-        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == measured; }));
-    }
+    EXPECT_FALSE(actions->sheet());
+    measure({QPointF(200, 340), QPointF(600, 340), QPointF(400, 560)});
     QStringList heard;
     for (const auto& network : snapshot->allNetsList())
         heard.append(network->bssid());
@@ -198,16 +193,16 @@ TEST(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
 
     auto chooseKind = [&](int kind) {
         QTest::mouseClick(exportButton, Qt::LeftButton);
-        ASSERT_TRUE(actions.sheet());
-        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions.sheet()->isVisible(); }));
-        QListWidget* tiles = actions.sheet()->collectionViewTypeChoose;
+        ASSERT_TRUE(actions->sheet());
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions->sheet()->isVisible(); }));
+        QListWidget* tiles = actions->sheet()->collectionViewTypeChoose;
         QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualItemRect(tiles->item(kind)).center());
-        QTest::mouseClick(actions.sheet()->buttonSelect, Qt::LeftButton);
+        QTest::mouseClick(actions->sheet()->buttonSelect, Qt::LeftButton);
     };
 
     // RAW data: one CSV file per network in a new folder named after the place.
     std::optional<bool> csv;
-    QObject::connect(&actions, &ORSurveyExportActions::csvExportFinished, [&](bool written, const QString&) { csv = written; });
+    QObject::connect(actions.get(), &ORSurveyExportActions::csvExportFinished, [&](bool written, const QString&) { csv = written; });
     chooseKind(3);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return csv.has_value(); }));
     EXPECT_TRUE(*csv);
@@ -217,7 +212,7 @@ TEST(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
     // The current heat map as an image, named after the place and the kind.
     std::optional<bool> png;
     QString pngPath;
-    QObject::connect(&actions, &ORSurveyExportActions::quickExportFinished, [&](bool written, const QString& path) {
+    QObject::connect(actions.get(), &ORSurveyExportActions::quickExportFinished, [&](bool written, const QString& path) {
         png = written;
         pngPath = path;
     });
