@@ -12,6 +12,7 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
 void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry);
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
+void registerExportScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -28,4 +29,5 @@ void registerAllScreenshots()
     registerHeatmapViewsScreenshots(registry);
     registerPlanningScreenshots(registry);
     registerWorkspaceScreenshots(registry);
+    registerExportScreenshots(registry);
 }
