@@ -1,6 +1,7 @@
 #include "ORSidebarWidgets.h"
 
 #include "utilities/BriskenLocalization.h"
+#include "utilities/BriskenVisualization.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -18,12 +19,6 @@
 namespace {
 
 QColor accentColor(const QWidget* widget) { return widget->palette().color(QPalette::Highlight); }
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 QColor separatorColor(const QWidget* widget) { return widget->palette().color(QPalette::Mid); }
 

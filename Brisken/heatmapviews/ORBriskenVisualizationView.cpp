@@ -94,12 +94,6 @@ QImage recolourAccessPointCount(const QImage& grey)
     return out;
 }
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 } // namespace
 
 // The maker's delegate for one canvas: progress and the end of a build reach the canvas through

@@ -133,7 +133,7 @@ QFrame* separator(QWidget* parent)
     return line;
 }
 
-QLineEdit* numberField(QWidget* parent)
+QLineEdit* areaNumberField(QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setFixedHeight(24);
@@ -277,7 +277,7 @@ void ORBriskenAreaCreationWindow::build()
         box->setSpacing(8);
         QLabel* l = label(title, holder);
         box->addWidget(l);
-        field = numberField(holder);
+        field = areaNumberField(holder);
         box->addWidget(field);
         if (titleOut)
             *titleOut = l;

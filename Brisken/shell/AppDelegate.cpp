@@ -20,6 +20,7 @@
 #include "controls/ORActionView.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
+#include "export/ORSurveyExportActions.h"
 #include "projects/ORMergeSnapshotsWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "support/BriskenProjectsHost.h"
@@ -230,6 +231,14 @@ bool AppDelegate::awakeFromNib()
     surveyHandover.heatmapRowsSlot = windowPreferences_->heatmapRowsSlot;
     workspace_->initSurveyView(surveyHandover);
     workspace_->initPreferences(windowPreferences_);
+    if (auto* view = dynamic_cast<BriskenSurveyMainVisualizationView*>(workspace_.get())) {
+        exportActions_ = std::make_unique<ORSurveyExportActions>(view);
+        exportActions_->attach();
+        connect(exportActions_.get(), &ORSurveyExportActions::reportStarted, this, [this](const QString& type) {
+            if (analyticsService_)
+                analyticsService_->logEvent(QStringLiteral("report"), QVariantMap{{QStringLiteral("reportType"), type}});
+        });
+    }
 
     BriskenScannerHost::Handover handover;
     handover.windowPreferences = windowPreferences_;

@@ -190,6 +190,8 @@ private:
     std::unique_ptr<BriskenScannerHost> scanner_;
     std::shared_ptr<BriskenProjectsHost> projects_;
     std::shared_ptr<BriskenSurveyWorkspaceHost> workspace_;
+    // The survey window's export button and report menu item.
+    std::unique_ptr<class ORSurveyExportActions> exportActions_;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator_;
     std::unique_ptr<ORCatalogueInstaller> catalogues_;
     QPointer<BriskenSleepWatcher> sleepWatcher_;

@@ -13,6 +13,7 @@ void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry);
 void registerHeatmapSettingsScreenshots(BriskenScreenshotRegistry& registry);
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
+void registerExportScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -30,4 +31,5 @@ void registerAllScreenshots()
     registerHeatmapSettingsScreenshots(registry);
     registerPlanningScreenshots(registry);
     registerWorkspaceScreenshots(registry);
+    registerExportScreenshots(registry);
 }

@@ -39,7 +39,7 @@ double numberOf(const QString& text, bool* ok = nullptr)
     return plain.toDouble(ok);
 }
 
-QLineEdit* numberField(QWidget* parent)
+QLineEdit* zonePanelNumberField(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setAlignment(Qt::AlignRight);
@@ -54,7 +54,7 @@ BriskenZoneInfoPanel::BriskenZoneInfoPanel(QWidget* parent)
     zonePage_ = new QWidget(this);
     zoneName_ = new QLineEdit(zonePage_);
     ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), zoneName_);
-    height_ = numberField(zonePage_);
+    height_ = zonePanelNumberField(zonePage_);
     heightTitle_ = new QLabel(zonePage_);
     auto* zoneForm = new QFormLayout(zonePage_);
     zoneForm->addRow(localizedString(QStringLiteral("Text_ZoneName_Mac"), QStringLiteral("Name:")), zoneName_);
@@ -63,12 +63,12 @@ BriskenZoneInfoPanel::BriskenZoneInfoPanel(QWidget* parent)
     slabPage_ = new QWidget(this);
     slabName_ = new QLineEdit(slabPage_);
     ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), slabName_);
-    thickness_ = numberField(slabPage_);
+    thickness_ = zonePanelNumberField(slabPage_);
     thicknessTitle_ = new QLabel(slabPage_);
     material_ = new QComboBox(slabPage_);
-    absorption_ = numberField(slabPage_);
+    absorption_ = zonePanelNumberField(slabPage_);
     absorptionTitle_ = new QLabel(slabPage_);
-    reflection_ = numberField(slabPage_);
+    reflection_ = zonePanelNumberField(slabPage_);
     auto* slabForm = new QFormLayout(slabPage_);
     slabForm->addRow(localizedString(QStringLiteral("Text_ZoneName_Mac"), QStringLiteral("Name:")), slabName_);
     slabForm->addRow(thicknessTitle_, thickness_);

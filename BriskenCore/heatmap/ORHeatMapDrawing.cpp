@@ -41,12 +41,6 @@ void fillCopy(QPainter& painter, const QPainterPath& path, const QColor& colour)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 const ORHeatMapOutlines* outlinesFor(const ORHeatMapPathDictionary& dictionary, const ORHeatMapKey& key)
 {
     const auto found = dictionary.find(key);
