@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BriskenGetInfoObject.h"
+
 #include <memory>
 
 class BriskenPreferencesWindow;
@@ -69,5 +71,6 @@ public:
     virtual bool hasActiveZone() const = 0;
     // Sets the enabled state of the workspace's toolbar buttons, the build-heat-map item included.
     virtual void updateUndoRedoButtons() = 0;
-    virtual void showProjectInfoWindowSelectObject() = 0;
+    // Get Info of the open project, with `object` (a record of it, or none) selected.
+    virtual void showProjectInfoWindowSelectObject(const BriskenGetInfoObject& object = {}) = 0;
 };

@@ -80,7 +80,7 @@ public:
     bool isScanning() const override { return isScanning_; }
     bool hasActiveZone() const override { return bool(activeZone()); }
     void updateUndoRedoButtons() override;
-    void showProjectInfoWindowSelectObject() override {}
+    void showProjectInfoWindowSelectObject(const BriskenGetInfoObject&) override {}
 
     BriskenShellDelegate* shellDelegate() const { return shell_; }
     BriskenSurveyMainVisualizationViewDelegate* visualizationDelegate() const { return delegate_; }
