@@ -269,6 +269,11 @@ BriskenGetInfoWindowController::BriskenGetInfoWindowController(BriskenSurveyProj
 
 BriskenGetInfoWindowController::~BriskenGetInfoWindowController()
 {
+    // The views go first, while this is still a controller: a field that loses its focus as it
+    // goes must find every commit refused.
+    validating_ = true;
+    delete detailContainer_;
+    currentDetail_ = nullptr;
     if (g_current == this)
         g_current = nullptr;
 }
