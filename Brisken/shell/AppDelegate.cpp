@@ -19,6 +19,7 @@
 #include "controls/ORActionView.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
+#include "projects/BriskenGetInfoWindow.h"
 #include "projects/ORMergeSnapshotsWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "support/BriskenProjectsHost.h"
@@ -74,6 +75,11 @@ AppDelegateServices AppDelegateServices::programDefaults()
         [](const std::shared_ptr<BriskenProjectsHost>& projects) -> std::shared_ptr<BriskenSurveyWorkspaceHost> {
         auto workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
         workspace->setMergeSheetRunner(&ORMergeSnapshotsWindow::runMergeSheet);
+        BriskenSurveyMainVisualizationView::setGetInfoOpener(
+            [](const auto& info, const auto& selection, bool metric, bool editable, auto* delegate) {
+                BriskenGetInfoWindowController::showInfoForProject(info, selection, metric, editable, delegate,
+                                                                   QApplication::activeWindow());
+            });
         // Opened projects show in the workspace inside the survey screens.
         if (auto placeholder = std::dynamic_pointer_cast<BriskenSurveyPlaceholder>(projects))
             placeholder->setWorkspace(workspace.get());

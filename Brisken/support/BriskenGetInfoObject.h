@@ -10,3 +10,12 @@
 // equal copy of a record never selects its row.
 using BriskenGetInfoObject = std::variant<std::monostate, BriskenSurveyProjectInfoPtr, BriskenSurveyBuildingInfoPtr,
                                           BriskenSurveyZoneInfoPtr, BriskenSurveySnapshotInfoPtr, BriskenFloorOverlapPtr>;
+
+#include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+
+// A building, zone, snapshot or slab of the open project, for opening its Get Info; none for the
+// project itself.
+using BriskenOpenProjectObject =
+    std::variant<std::monostate, BriskenSurveyBuildingPtr, BriskenSurveyZonePtr, BriskenSurveyZoneSnapshotPtr, BriskenFloorOverlapPtr>;
