@@ -482,6 +482,22 @@ QVariantMap ORStartItemsList::applyFileEdit(const QVariantMap& item, const QStri
     return stored;
 }
 
+QVariantMap ORStartItemsList::recordFileEdit(const QVariantMap& item, const QVariantMap& changes, const QDateTime& modified)
+{
+    QVariantMap stored = item;
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        stored.insert(it.key(), it.value());
+    if (modified.isValid())
+        stored.insert(kProjectModifiedDate, modified);
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        stored = storeItem(stored, true);
+        save();
+    }
+    emit changed();
+    return stored;
+}
+
 int ORStartItemsList::backupAll()
 {
     int written = 0;
