@@ -8,7 +8,9 @@
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyProjectData.h"
 #include "ORStartItems.h"
+#include "ORBriskenProjectListView.h"
 #include "ORStartItemsList.h"
+#include "mapcanvas/BriskenZoomMapView.h"
 #include "support/BriskenGetInfoNames.h"
 
 #include <QEventLoop>
@@ -390,4 +392,22 @@ std::optional<QString> ORListedProjectGetInfo::formattedDate(Controller&, const 
 std::optional<QString> ORListedProjectGetInfo::formattedDuration(Controller&, const QDateTime& start, const QDateTime& end)
 {
     return durationStringFromDateToDate(start, end);
+}
+
+void ORBriskenProjectListView::showInfoForProjectAtPath(const QString& file)
+{
+    const auto item = list_ ? list_->itemForPath(file) : std::nullopt;
+    if (!item)
+        return;
+    const auto info = kind(*item) == 1 ? P::infoForProjectAtPath(file) : S::infoForProjectAtPath(file);
+    if (!info) {
+        BriskenAlertRequest alert;
+        alert.messageText = localized("PROJECT_INFO_READ_FAILED", "The project could not be read.");
+        alert.informativeText = file;
+        runBriskenAlert(alert);
+        return;
+    }
+    ORListedProjectGetInfo delegate(list_, *item);
+    BriskenGetInfoWindowController::showInfoForProject(info, {}, BriskenZoomMapView::defaultRulerUnitsAreMetric(),
+                                                       !ORStartItemsList::isSample(file), &delegate, window());
 }
