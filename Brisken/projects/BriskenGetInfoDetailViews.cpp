@@ -35,7 +35,7 @@ QLineEdit* makeField(bool editable)
 {
     auto* field = new QLineEdit;
     QFont font = field->font();
-    font.setPointSizeF(13);
+    font.setPixelSize(13);
     field->setFont(font);
     field->setFixedHeight(22);
     field->setReadOnly(!editable);
@@ -72,7 +72,7 @@ void BriskenGetInfoDetailView::addRow(QLabel* label, QWidget* value, int minimum
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         label->setWordWrap(true);
         QFont font = label->font();
-        font.setPointSizeF(13);
+        font.setPixelSize(13);
         font.setWeight(QFont::Medium);
         label->setFont(font);
         QPalette pal = label->palette();
@@ -95,7 +95,7 @@ QLabel* BriskenGetInfoDetailView::addValueRow(const QString& label, const QStrin
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont font = text->font();
-    font.setPointSizeF(13);
+    font.setPixelSize(13);
     text->setFont(font);
     text->setContentsMargins(0, 2, 0, 0);
     addRow(new QLabel(label), text, 22);
@@ -340,7 +340,7 @@ void BriskenZoneDetailView::configureWithZone(const BriskenSurveyZoneInfoPtr& zo
             size->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             size->setWordWrap(true);
             QFont font = size->font();
-            font.setPointSizeF(11);
+            font.setPixelSize(11);
             size->setFont(font);
             QPalette pal = size->palette();
             pal.setColor(QPalette::WindowText, pal.color(QPalette::PlaceholderText));

@@ -85,7 +85,9 @@ public:
         }
         QRect textRect(x, rect.top(), rect.right() - 12 - x, rect.height());
         QColor colour = option.palette.color(QPalette::Text);
-        if (level)
+        if (outline_->selectionModel()->isSelected(index))
+            colour = option.palette.color(QPalette::HighlightedText);
+        else if (level)
             colour = option.palette.color(QPalette::PlaceholderText);
         painter->save();
         painter->setPen(colour);
@@ -121,6 +123,13 @@ BriskenGetInfoOutlineView::BriskenGetInfoOutlineView(BriskenGetInfoWindowControl
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setItemDelegate(new RowDelegate(controller, this));
+    // The rows draw their own rounded selection; the style's own fill would run under the
+    // indentation too.
+    selectionColour_ = palette().color(QPalette::Active, QPalette::Highlight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, Qt::transparent);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    setPalette(pal);
 }
 
 BriskenGetInfoTreeNode* BriskenGetInfoOutlineView::nodeForItem(const QTreeWidgetItem* item) const
@@ -211,8 +220,7 @@ void BriskenGetInfoOutlineView::drawRow(QPainter* painter, const QStyleOptionVie
         const int inset = (group.isLevelTop || group.isLevelBottom || group.isLevelMiddle) ? 16 : 8;
         QRectF selection = QRectF(row).adjusted(inset, 0, -inset, -group.extraHeight());
         painter->setPen(Qt::NoPen);
-        painter->setBrush(hasFocus() ? palette().color(QPalette::Highlight)
-                                     : palette().color(QPalette::Inactive, QPalette::Highlight).lighter(130));
+        painter->setBrush(hasFocus() && window()->isActiveWindow() ? selectionColour_ : selectionColour_.lighter(150));
         painter->drawRoundedRect(selection, 8, 8);
     }
     painter->restore();

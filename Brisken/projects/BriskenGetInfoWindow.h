@@ -28,6 +28,7 @@ protected:
 private:
     friend class BriskenGetInfoWindowController;
     BriskenGetInfoWindowController* controller_;
+    QColor selectionColour_;
 };
 
 // The modal window that shows a project's facts and hands every edit to its delegate.

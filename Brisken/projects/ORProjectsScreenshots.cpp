@@ -64,6 +64,8 @@ QString writeSampleProject(const QString& name, const QStringList& zones, quint3
 
 } // namespace
 
+void registerGetInfoScreenshots(BriskenScreenshotRegistry& registry);
+
 // The start screen as a user meets it after some work: the create card, a recent document to
 // import, and projects with the pinned one first.
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
@@ -121,4 +123,5 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
             sheet->reject();
         }
     });
+    registerGetInfoScreenshots(registry);
 }
