@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
+#include <QHash>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <cmath>
 
@@ -27,6 +29,10 @@ QPointer<BriskenGetInfoWindowController> g_current;
 // Paints the row's icon: a small glyph per kind, tinted for survey or planning projects.
 QIcon paintedIcon(bool predictive, const QString& kind)
 {
+    static QHash<QString, QIcon> painted;
+    const QString key = (predictive ? QStringLiteral("predictive") : QStringLiteral("survey")) + kind;
+    if (const auto it = painted.constFind(key); it != painted.constEnd())
+        return *it;
     QPixmap pixmap(32, 32);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
@@ -54,7 +60,8 @@ QIcon paintedIcon(bool predictive, const QString& kind)
         if (kind == QLatin1String("SnapshotMerged"))
             p.drawEllipse(QRectF(6, 6, 4, 4));
     }
-    return QIcon(pixmap);
+    p.end();
+    return painted[key] = QIcon(pixmap);
 }
 
 // Row text and icon; the extra height of a group's last row stays below them.
@@ -492,6 +499,41 @@ BriskenGetInfoDetailView* BriskenGetInfoWindowController::detailViewForNode(cons
     }
 }
 
+QString BriskenGetInfoWindowController::heightSignature(const BriskenGetInfoTreeNode* node)
+{
+    // Views whose rows show the same texts are equally tall: only value texts wrap, names and
+    // descriptions sit in fixed fields. Nodes with equal signatures are measured once.
+    auto date = [this](const QDateTime& when) {
+        if (!when.isValid())
+            return QStringLiteral("-");
+        if (delegate_)
+            if (auto text = delegate_->formattedDate(*this, when))
+                return *text;
+        return BriskenGetInfoUnits::dateText(when);
+    };
+    QStringList parts {QString::number(node->nodeType)};
+    const auto& object = node->representedObject;
+    if (auto* building = std::get_if<BriskenSurveyBuildingInfoPtr>(&object)) {
+        parts << QString::number((*building)->zonesCount()) << QString::number((*building)->samplingPointsCount())
+              << date((*building)->timeCreated()) << date((*building)->timeModified());
+        for (const auto& zone : (*building)->zonesInfo().value_or(BriskenSurveyBuildingInfo::ZoneInfoList{}))
+            parts << QString::number(zone ? zone->snapshotsCount() : 0);
+    } else if (auto* zone = std::get_if<BriskenSurveyZoneInfoPtr>(&object)) {
+        const QImage map = (*zone)->mapImage();
+        parts << QString::number(map.width()) << QString::number(map.height()) << QString::number((*zone)->scale())
+              << QString::number((*zone)->snapshotsCount()) << QString::number((*zone)->samplingPointsCount())
+              << date((*zone)->timeCreated()) << date((*zone)->timeModified());
+    } else if (auto* snapshot = std::get_if<BriskenSurveySnapshotInfoPtr>(&object)) {
+        parts << QString::number((*snapshot)->samplingPointsCount()) << date((*snapshot)->startDate())
+              << date((*snapshot)->finishDate()) << date((*snapshot)->timeCreated()) << date((*snapshot)->timeModified());
+    } else if (node->nodeType == BriskenGetInfoTreeNode::FloorSlab) {
+        parts << QStringLiteral("slab");
+    } else {
+        return {}; // the project, measured on its own
+    }
+    return parts.join(QChar(0x1F));
+}
+
 int BriskenGetInfoWindowController::maximumDetailHeight()
 {
     int tallest = kMinimumDetailHeight;
@@ -500,9 +542,14 @@ int BriskenGetInfoWindowController::maximumDetailHeight()
     QWidget scratch;
     scratch.resize(detailContainer_->width() > 0 ? detailContainer_->width() : kContentWidth - kOutlineWidth - 32,
                    kMinimumDetailHeight);
+    QSet<QString> measured;
     root_->forEach([&](BriskenGetInfoTreeNode* node) {
         if (node == root_.get())
             return;
+        const QString signature = heightSignature(node);
+        if (!signature.isEmpty() && measured.contains(signature))
+            return;
+        measured.insert(signature);
         if (auto* view = detailViewForNode(node, &scratch)) {
             tallest = std::max(tallest, view->contentHeight());
             delete view;

@@ -89,6 +89,7 @@ private:
     void onSelectionChanged();
     void updateVisibleRows();
     QIcon iconForNode(const BriskenGetInfoTreeNode* node) const;
+    QString heightSignature(const BriskenGetInfoTreeNode* node);
 
     BriskenSurveyProjectInfoPtr projectInfo_;
     BriskenGetInfoObject selection_;

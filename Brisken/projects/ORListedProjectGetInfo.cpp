@@ -5,6 +5,7 @@
 #include "BriskenFormatting.h"
 #include "BriskenGetInfoWindow.h"
 #include "BriskenLocalization.h"
+#include "BriskenNames.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyProjectData.h"
 #include "ORStartItems.h"
