@@ -469,17 +469,10 @@ QVariantMap ORStartItemsList::applyFileEdit(const QVariantMap& item, const QStri
 {
     BriskenError error;
     QDateTime modified;
-    QVariantMap stored = item;
-    if (edit(path(item), kind(item), value, &error, &modified)) {
-        stored.insert(key, value);
-        if (modified.isValid())
-            stored.insert(kProjectModifiedDate, modified);
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        stored = storeItem(stored, true);
-        save();
-    }
+    if (edit(path(item), kind(item), value, &error, &modified))
+        return recordFileEdit(item, {{key, value}}, modified);
     emit changed();
-    return stored;
+    return item;
 }
 
 QVariantMap ORStartItemsList::recordFileEdit(const QVariantMap& item, const QVariantMap& changes, const QDateTime& modified)
