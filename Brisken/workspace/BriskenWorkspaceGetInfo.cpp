@@ -1,6 +1,7 @@
 #include "BriskenWorkspaceGetInfo.h"
 
 #include "BriskenFormatting.h"
+#include "BriskenNames.h"
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenSurveyProjectData.h"
@@ -76,8 +77,11 @@ std::optional<QString> BriskenWorkspaceGetInfo::validatedProjectName(Controller&
                                                                      const BriskenSurveyProjectInfoPtr& record)
 {
     const auto project = project_();
-    const QString name = getInfoTrimmed(text);
+    const QString trimmed = getInfoTrimmed(text);
+    const QString name = uniqueProjectName_ && !trimmed.isEmpty() ? uniqueProjectName_(trimmed) : trimmed;
     if (!project || name.isEmpty())
+        return record->projectName();
+    if (name != trimmed && !showNameIsTakenAlertChangeWithName(name))
         return record->projectName();
     if (name != project->projectName()) {
         project->setProjectName(name);
@@ -355,6 +359,10 @@ void BriskenSurveyMainVisualizationView::showProjectInfoWindowSelectObject(const
     BriskenWorkspaceGetInfo delegate([this] { return projectData(); }, [this] { setIsSurveyHasChanges(true); },
                                      [this] { updateZonesPopup(); });
     delegate.setProjectInfo(info);
+    if (auto* names = visualizationDelegate())
+        delegate.setUniqueProjectName([names, project](const QString& typed) {
+            return names->uniqeProjectNameForName(typed, project->savedName());
+        });
     const bool metric = visualizationView ? visualizationView->isMetrics() : true;
     getInfoOpener()(info, BriskenWorkspaceGetInfo::selectionForObject(info, object), metric, true, &delegate);
 }

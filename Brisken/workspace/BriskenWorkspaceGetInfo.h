@@ -47,6 +47,8 @@ public:
     std::optional<QString> formattedDate(Controller&, const QDateTime&) override;
     std::optional<QString> formattedDuration(Controller&, const QDateTime&, const QDateTime&) override;
 
+    // The program's unique name for a typed project name (none: the trimmed text as it is).
+    void setUniqueProjectName(std::function<QString(const QString&)> unique) { uniqueProjectName_ = std::move(unique); }
     // The records of the project the window shows (set by whoever opens it).
     void setProjectInfo(BriskenSurveyProjectInfoPtr info) { info_ = std::move(info); }
 
@@ -56,5 +58,6 @@ private:
     std::function<std::shared_ptr<BriskenSurveyProjectData>()> project_;
     std::function<void()> changed_;
     std::function<void()> zonesRenamed_;
+    std::function<QString(const QString&)> uniqueProjectName_;
     BriskenSurveyProjectInfoPtr info_;
 };

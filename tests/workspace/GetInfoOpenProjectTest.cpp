@@ -187,4 +187,38 @@ TEST_F(GetInfoOpenProject, ZoneRenamesAreUniqueAndReachTheProject)
     });
 }
 
+// Answers a taken name with a numbered one, as the start screen's list would.
+class TakenNames : public BriskenSurveyMainVisualizationViewDelegate {
+public:
+    QString uniqeProjectNameForName(const QString& name, const QString&) override
+    {
+        return name == QLatin1String("Library") ? QStringLiteral("Library (2)") : name;
+    }
+};
+
+TEST_F(GetInfoOpenProject, ATakenProjectNameIsOfferedNumberedAndMayBeDeclined)
+{
+    TakenNames names;
+    auto* before = workspace->visualizationDelegate();
+    workspace->setVisualizationDelegate(&names);
+    open({}, [&](BriskenGetInfoWindowController& window) {
+        QLineEdit* field = window.currentDetailView()->nameField();
+        auto rename = [&](const char* typed) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        alerts->pushAnswer(1);
+        rename("Library");
+        EXPECT_EQ(field->text(), QStringLiteral("Campus"));
+        EXPECT_EQ(project->projectName(), QStringLiteral("Campus"));
+        alerts->pushAnswer(0);
+        rename("Library");
+        EXPECT_EQ(project->projectName(), QStringLiteral("Library (2)"));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("\"Library (2)\" Info"));
+    });
+    workspace->setVisualizationDelegate(before);
+}
+
 } // namespace
