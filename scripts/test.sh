@@ -16,7 +16,7 @@ jobs=$(nproc)
 tsan_every_test=(tests_prediction_engine)
 # ... and the tests whose names contain Stress or Threaded of these (those that exist), chosen inside
 # each shard by GoogleTest's filter.
-tsan_threaded_tests=(tests_model tests_heatmap tests_report tests_platform tests_workspace)
+tsan_threaded_tests=(tests_model tests_heatmap tests_report tests_platform tests_heatmapviews tests_workspace)
 tsan_name_filter='*Stress*:*Threaded*'
 
 # Line tables are all a sanitizer report needs to name files and lines; full debug information

@@ -3,6 +3,7 @@
 #include "geometry/BezierPathQuartzUtilities.h"
 #include "platform/BriskenDefaults.h"
 #include "utilities/BriskenFormatting.h"
+#include "utilities/BriskenVisualization.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -24,11 +25,6 @@ QPainterPath diamond(const QPointF& c, double size)
     return path;
 }
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 } // namespace
 
 ORBriskenZoneView::ORBriskenZoneView(QWidget* parent)

@@ -28,6 +28,8 @@ public:
                                          const ORRouterModel* model, const ORModelPreset* preset) = 0;
     virtual quint64 countOfApsForAntennaModel(const ORAntennaModelPtr&) { return 0; }
     virtual void removeAntennaModel(const ORAntennaModelPtr&) {}
+    // The project's access points that use `antenna` get `replacement`.
+    virtual void replaceAntennaModel(const ORAntennaModelPtr& /*antenna*/, const ORAntennaModelPtr& /*replacement*/) {}
     virtual void antennasChanged() {}
 };
 

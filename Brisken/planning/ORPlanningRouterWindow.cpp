@@ -3,7 +3,9 @@
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "BriskenWiFi.h"
+#include "ORAntennaListPane.h"
 #include "ORAntennaModel.h"
+#include "ORAntennaSettingsBox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -415,7 +417,15 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     auto* changeAntenna = new QPushButton(tr_("ANTENNA_CHANGE_BUTTON", "Change..."), pane);
     antennaRow->addWidget(antennaName_, 1);
     antennaRow->addWidget(changeAntenna);
-    form->addRow(tr_("ANTENNA_MODEL_TITLE", "Antenna model:"), antennaRow);
+    // The antenna box below shows the antenna with its own Change button.
+    antennaName_->hide();
+    changeAntenna->hide();
+    delete antennaRow;
+    // The radio's antenna aimed on its two pattern diagrams.
+    antennaBox_ = new ORAntennaSettingsBox(pane);
+    form->addRow(antennaBox_);
+    connect(antennaBox_, &ORAntennaSettingsBox::changeRequested, this, [this] { setWindowMode(2); });
+    connect(antennaBox_, &ORAntennaSettingsBox::radioChanged, this, [this] { updateApplyButton(); });
     body->addLayout(form, 1);
     layout->addLayout(body, 1);
 
@@ -534,10 +544,35 @@ QWidget* ORPlanningRouterWindow::buildAntennaPane()
     auto* pane = new QWidget(this);
     auto* layout = new QVBoxLayout(pane);
     layout->addWidget(boldLabel(tr_("ROUTER_SETTINGS_ANTENNA_CHOSE_TITLE", "Select the antenna model"), pane));
-    antennaTable_ = makeTable({tr_("ANTENNA_MODEL_TITLE", "Antenna model:").remove(QLatin1Char(':')), tr_("ANTENNA_GAIN_TITLE", "Antenna gain:").remove(QLatin1Char(':'))}, pane);
-    layout->addWidget(antennaTable_, 1);
-    connect(antennaTable_, &QTableWidget::itemSelectionChanged, this,
-            [this] { next_->setEnabled(antennaTable_->currentRow() >= 0); });
+    antennaPane_ = new ORAntennaListPane(pane);
+    layout->addWidget(antennaPane_, 1);
+    auto* importAntenna = new QPushButton(tr_("IMPORT_ANTENNA_BUTTON", "Import..."), pane);
+    layout->addWidget(importAntenna, 0, Qt::AlignLeft);
+    connect(importAntenna, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, tr_("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file"), QString(),
+                                                          QStringLiteral("Antenna patterns (*.ant *.prn *.msi *.adf *.ana *.json)"));
+        if (!path.isEmpty())
+            antennaPane_->importFile(path);
+    });
+    connect(antennaPane_, &ORAntennaListPane::selectionChanged, this,
+            [this](const ORAntennaModelPtr& antenna) { next_->setEnabled(antenna != nullptr); });
+    connect(antennaPane_, &ORAntennaListPane::antennaActivated, this, [this] { next_->click(); });
+    connect(antennaPane_, &ORAntennaListPane::antennasChanged, this, [this] {
+        if (editor_.delegate)
+            editor_.delegate->antennasChanged();
+        updateRouterSettings();
+    });
+    antennaPane_->countOfAps = [this](const ORAntennaModelPtr& antenna) {
+        return editor_.delegate ? editor_.delegate->countOfApsForAntennaModel(antenna) : quint64(0);
+    };
+    antennaPane_->replaceAntennaModel = [this](const ORAntennaModelPtr& antenna, const ORAntennaModelPtr& replacement) {
+        if (!editor_.delegate)
+            return;
+        if (replacement == ORAntennaModel::defaultOmnidirectionalAntenna())
+            editor_.delegate->removeAntennaModel(antenna);
+        else
+            editor_.delegate->replaceAntennaModel(antenna, replacement);
+    };
     return pane;
 }
 
@@ -569,20 +604,13 @@ void ORPlanningRouterWindow::setWindowMode(int mode)
     } else if (mode == 1) {
         updateRouterSettings();
     } else if (mode == 2) {
-        antennaTable_->setRowCount(0);
-        QList<ORAntennaModelPtr> antennas {ORAntennaModel::defaultOmnidirectionalAntenna(), ORAntennaModel::defaultDirectionalAntenna()};
         const BriskenRouterPtr radio = editor_.currentEditedRadio();
-        if (radio && radio->antenna() && !antennas.contains(radio->antenna()))
-            antennas.append(radio->antenna());
-        for (const ORAntennaModelPtr& antenna : antennas) {
-            const int row = antennaTable_->rowCount();
-            antennaTable_->insertRow(row);
-            antennaTable_->setItem(row, 0, item(antenna->uiName()));
-            antennaTable_->setItem(row, 1, item(QStringLiteral("%1 dBi").arg(antenna->gain())));
-            if (radio && radio->antenna() && antenna->isEqual(radio->antenna()))
-                antennaTable_->selectRow(row);
-        }
-        next_->setEnabled(antennaTable_->currentRow() >= 0);
+        if (editor_.importedAntennaModels && antennaPane_->list().imported() != editor_.importedAntennaModels)
+            antennaPane_->setImportedAntennas(editor_.importedAntennaModels);
+        antennaPane_->setEditorRadios(editor_.routers());
+        antennaPane_->reload();
+        antennaPane_->showAntenna(radio ? radio->antenna() : nullptr);
+        next_->setEnabled(antennaPane_->selectedAntenna() != nullptr);
     }
 }
 
@@ -806,6 +834,8 @@ void ORPlanningRouterWindow::updateData()
         antennaName_->setText(radio->antenna() ? QStringLiteral("%1, %2 dBi").arg(radio->antenna()->uiName()).arg(radio->antenna()->gain())
                                                : QString());
         side_->setCurrentIndex(radio->channel() < radio->channelCenter() ? 1 : 0);
+        if (antennaBox_->radio() != radio)
+            antennaBox_->setRadio(radio);
     }
     loading_ = false;
     if (radio)
@@ -876,14 +906,10 @@ void ORPlanningRouterWindow::onNext()
         return;
     }
     case 2: {
-        const int row = antennaTable_->currentRow();
-        const BriskenRouterPtr radio = editor_.currentEditedRadio();
-        if (radio && row >= 0) {
-            const ORAntennaModelPtr chosen = row == 0 ? ORAntennaModel::defaultOmnidirectionalAntenna()
-                                             : row == 1 ? ORAntennaModel::defaultDirectionalAntenna()
-                                                        : radio->antenna();
-            radio->setAntenna(chosen);
-            radio->setDirectionType(row == 1 ? 1 : 0);
+        const ORAntennaModelPtr chosen = antennaPane_->selectedAntenna();
+        if (editor_.currentEditedRadio() && chosen) {
+            antennaBox_->selectAntenna(chosen);
+            antennaPane_->choose(chosen);
         }
         setWindowMode(1);
         return;

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class ORAntennaListPane;
+class ORAntennaSettingsBox;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
@@ -57,6 +59,8 @@ public:
     QToolButton* deleteBandButton() const { return deleteBand_; }
     QLabel* notFoundLabel() const { return notFound_; }
     QStackedWidget* panes() const { return panes_; }
+    ORAntennaSettingsBox* antennaBox() const { return antennaBox_; }
+    ORAntennaListPane* antennaPane() const { return antennaPane_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -131,5 +135,6 @@ private:
     QSlider* powerSlider_ = nullptr;
     QLabel* powerWithAntenna_ = nullptr;
     QLabel* antennaName_ = nullptr;
-    QTableWidget* antennaTable_ = nullptr;
+    ORAntennaSettingsBox* antennaBox_ = nullptr;
+    ORAntennaListPane* antennaPane_ = nullptr;
 };

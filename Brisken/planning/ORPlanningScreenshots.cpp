@@ -94,6 +94,8 @@ QImage plannedMarkersPicture()
 
 } // namespace
 
+void registerAntennaAndWallsScreenshots(BriskenScreenshotRegistry& registry);
+
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry)
 {
     // Pane 0: the catalogue with a pinned model, as a user browsing the models sees it.
@@ -136,4 +138,5 @@ void registerPlanningScreenshots(BriskenScreenshotRegistry& registry)
     registry.add(QStringLiteral("planning-ap-markers"), [](BriskenScreenshotContext& context) {
         context.save(plannedMarkersPicture(), QStringLiteral("planning-ap-markers"));
     });
+    registerAntennaAndWallsScreenshots(registry);
 }

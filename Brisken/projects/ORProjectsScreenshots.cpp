@@ -1,4 +1,10 @@
 #include "BriskenDefaults.h"
+#include "BriskenNewZoneWizard.h"
+#include "ORBriskenAreaCreationWindow.h"
+#include "ORBriskenNewProjectWindow.h"
+#include "OREmptyProjectMainView.h"
+#include "controls/ORScrollableTextField.h"
+#include "mapcanvas/ORBriskenMapView.h"
 #include "BriskenMapImage.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
@@ -9,6 +15,10 @@
 #include "support/BriskenScreenshotRegistry.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -123,5 +133,84 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
             sheet->reject();
         }
     });
+<<<<<<< HEAD
     registerGetInfoScreenshots(registry);
+=======
+
+    registry.add(QStringLiteral("projects-zone-sheet"), [](BriskenScreenshotContext& context) {
+        auto* sheet = ORBriskenAreaCreationWindow::areaCreationSheetWindow(QStringLiteral("Zone 2"), true, false, nullptr);
+        sheet->textFieldDescription()->setStringValue(QStringLiteral("Open-plan office and the two meeting rooms"));
+        sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
+        context.grab(sheet, QStringLiteral("projects-zone-sheet"));
+        auto* planning = ORBriskenAreaCreationWindow::areaCreationSheetWindow(QStringLiteral("Level 1"), true, true, nullptr);
+        context.grab(planning, QStringLiteral("projects-zone-sheet-planning"));
+        delete sheet;
+        delete planning;
+    });
+
+    registry.add(QStringLiteral("projects-new-project-sheet"), [](BriskenScreenshotContext& context) {
+        ORBriskenNewProjectWindow sheet;
+        sheet.textFieldProjectName()->setText(QStringLiteral("Harbour Works"));
+        sheet.selectTile(ORBriskenNewProjectWindow::DrawTile);
+        context.grab(&sheet, QStringLiteral("projects-new-project-sheet"));
+    });
+
+    registry.add(QStringLiteral("projects-wizard"), [](BriskenScreenshotContext& context) {
+        // A scanned plan as a user brings it: calibrated on its long wall, then the point size.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        const QString path = QDir(folder).filePath(QStringLiteral("brisken-wizard-plan.png"));
+        if (!floorPlan(5, QSize(1800, 1200)).save(path))
+            return;
+        auto project = BriskenSurveyProjectData::create();
+        project->setProjectName(QStringLiteral("Head office"));
+        BriskenNewZoneWizard wizard;
+        wizard.setMetric(true);
+        wizard.setProject(project);
+        wizard.resize(1200, 760);
+        wizard.show();
+        bool ready = false;
+        QObject::connect(&wizard, &BriskenNewZoneWizard::mapReady, [&ready] { ready = true; });
+        BriskenNewZoneRequest request;
+        request.name = QStringLiteral("Ground floor");
+        request.mapFilePath = path;
+        if (!wizard.startZone(request))
+            return;
+        for (int i = 0; i < 600 && !ready; ++i)
+            context.settle(50);
+        if (!wizard.zone())
+            return;
+        context.settle(200);
+        wizard.textFieldCalibrationValue()->setText(QStringLiteral("24"));
+        wizard.setNewBaselineLength();
+        context.settle(200);
+        context.grab(&wizard, QStringLiteral("projects-wizard-calibration"));
+        wizard.buttonCalibrationContinue()->click();
+        wizard.sliderScanPointSetup()->setValue(1);
+        context.settle(200);
+        context.grab(&wizard, QStringLiteral("projects-wizard-data-points"));
+        QFile::remove(path);
+    });
+
+    registry.add(QStringLiteral("projects-empty-project"), [](BriskenScreenshotContext& context) {
+        for (bool planning : {false, true}) {
+            OREmptyProjectMainView view;
+            view.setIsPlanning(planning);
+            view.resize(1100, 700);
+            view.show();
+            context.settle(150);
+            context.grab(&view, planning ? QStringLiteral("projects-empty-planning") : QStringLiteral("projects-empty-survey"));
+        }
+        OREmptyProjectMainView dark;
+        QPalette palette = dark.palette();
+        palette.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+        palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+        palette.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9A, 0x9A));
+        dark.setPalette(palette);
+        dark.setIsPlanning(true);
+        dark.resize(1100, 700);
+        dark.show();
+        context.settle(150);
+        context.grab(&dark, QStringLiteral("projects-empty-planning-dark"));
+    });
+>>>>>>> main
 }

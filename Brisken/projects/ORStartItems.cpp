@@ -28,58 +28,6 @@ int compareDates(const QVariant& a, const QVariant& b)
     return da < db ? -1 : (db < da ? 1 : 0);
 }
 
-// Names as a person reads them: ignoring case, and runs of digits by their value ("pin9" before
-// "pin10"), whatever collation the platform's locale offers.
-int compareNames(const QString& a, const QString& b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype ei = i;
-            qsizetype ej = j;
-            while (ei < a.size() && a[ei].isDigit())
-                ++ei;
-            while (ej < b.size() && b[ej].isDigit())
-                ++ej;
-            // Compare by value without converting: strip leading zeros, then length, then digits.
-            QStringView da = QStringView(a).mid(i, ei - i);
-            QStringView db = QStringView(b).mid(j, ej - j);
-            while (da.size() > 1 && da.front() == u'0')
-                da = da.mid(1);
-            while (db.size() > 1 && db.front() == u'0')
-                db = db.mid(1);
-            if (da.size() != db.size())
-                return da.size() < db.size() ? -1 : 1;
-            if (const int c = da.compare(db))
-                return c < 0 ? -1 : 1;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        qsizetype ei = i;
-        qsizetype ej = j;
-        while (ei < a.size() && !a[ei].isDigit())
-            ++ei;
-        while (ej < b.size() && !b[ej].isDigit())
-            ++ej;
-        const QString ta = a.mid(i, ei - i).toCaseFolded();
-        const QString tb = b.mid(j, ej - j).toCaseFolded();
-        if (const int c = QString::localeAwareCompare(ta, tb))
-            return c < 0 ? -1 : 1;
-        if (const int c = ta.compare(tb))
-            return c < 0 ? -1 : 1;
-        i = ei;
-        j = ej;
-    }
-    return (a.size() - i > 0) - (b.size() - j > 0);
-}
-
-QString localized(const char* key, const char* fallback)
-{
-    return localizedString(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 } // namespace
 
 QString path(const QVariantMap& item)
@@ -169,7 +117,7 @@ void sortItems(QVariantList& items, int mode, bool ascending)
         default: break;
         }
         if (result == 0)
-            result = compareNames(name(a), name(b));
+            result = compareNamesAsRead(name(a), name(b));
         return result;
     };
     std::vector<QVariantMap> maps;

@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace geo = BriskenChannelGraphGeometry;
+namespace channelGeo = BriskenChannelGraphGeometry;
 
 BriskenChannelGraphView::BriskenChannelGraphView(QWidget* parent) : QWidget(parent)
 {
@@ -27,10 +27,10 @@ void BriskenChannelGraphView::setShowAvgValuesForInactive(bool s) { showAverage_
 void BriskenChannelGraphView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRectF g = geo::graphRect(size());
+    const QRectF g = channelGeo::graphRect(size());
     if (g.width() <= 0 || g.height() <= 0)
         return;
-    const geo::Axis axis = geo::axisForType(type_);
+    const channelGeo::Axis axis = channelGeo::axisForType(type_);
     const BriskenGraphPainting::Style style = BriskenGraphPainting::styleOf(*this);
     const QColor& grid = style.grid;
     const QColor& ink = style.ink;
@@ -40,8 +40,8 @@ void BriskenChannelGraphView::paintEvent(QPaintEvent*)
     BriskenGraphPainting::drawValueGrid(p, g, [this](const QPointF& c) { return toWidget(c); }, grid, ink, fm);
     // Channel numbers below, frequencies above on two alternating rows; a label that would run
     // into its neighbour is left out.
-    channelLabels_ = geo::channelLabels(axis, g, [&fm](const QString& text) { return QSizeF(fm.horizontalAdvance(text), fm.height()); });
-    for (const geo::ChannelLabel& label : channelLabels_) {
+    channelLabels_ = channelGeo::channelLabels(axis, g, [&fm](const QString& text) { return QSizeF(fm.horizontalAdvance(text), fm.height()); });
+    for (const channelGeo::ChannelLabel& label : channelLabels_) {
         p.setPen(ink);
         if (label.number) {
             const QPointF at = toWidget(label.number->topLeft() + QPointF(0, label.number->height()));
@@ -68,28 +68,28 @@ void BriskenChannelGraphView::paintEvent(QPaintEvent*)
     for (const auto& n : networks_) {
         if (!selected_.contains(n->bssid()) || int(n->wifiBand()) != axis.band)
             continue;
-        const std::optional<double> v = geo::drawnValue(double(n->rssi()), double(n->avgRSSI()), showAverage_);
+        const std::optional<double> v = channelGeo::drawnValue(double(n->rssi()), double(n->avgRSSI()), showAverage_);
         if (!v)
             continue;
         QPainterPath outline;
         if (const auto second = n->secondSegmentCentreChannel()) {
             // 80+80 MHz: two separate 80 MHz blocks, not one 160 MHz block around the first.
-            outline = geo::networkOutline(axis, g, n->centerChannelFrequency(), 80, *v);
-            outline.addPath(geo::networkOutline(
+            outline = channelGeo::networkOutline(axis, g, n->centerChannelFrequency(), 80, *v);
+            outline.addPath(channelGeo::networkOutline(
                 axis, g, frequencyForChannelAndBand(qint64(*second), n->wifiBand()), 80, *v));
         } else {
-            outline = geo::networkOutline(axis, g, n->centerChannelFrequency(), int(n->frequencyWidth()), *v);
+            outline = channelGeo::networkOutline(axis, g, n->centerChannelFrequency(), int(n->frequencyWidth()), *v);
         }
         const QColor colour = colours_.value(n->bssid(), QColor(120, 120, 120));
-        const bool inactive = geo::isInactive(double(n->rssi()));
+        const bool inactive = channelGeo::isInactive(double(n->rssi()));
         if (n->bssid() == active_) {
-            p.fillPath(outline, BriskenGraphPainting::fadingGradient(colour, geo::yForValue(g, *v), g.y(), 0.25, 0));
+            p.fillPath(outline, BriskenGraphPainting::fadingGradient(colour, channelGeo::yForValue(g, *v), g.y(), 0.25, 0));
             activePath = outline;
             activeColour = colour;
             activeInactive = inactive;
             activeLabel = channelStringsForNetworkStat(*n);
             const QRectF box = outline.boundingRect();
-            activeLabelPoint = QPointF(box.center().x(), geo::yForValue(g, *v));
+            activeLabelPoint = QPointF(box.center().x(), channelGeo::yForValue(g, *v));
         }
         QColor stroke = colour;
         stroke.setAlphaF(0.7);
@@ -125,18 +125,18 @@ void BriskenChannelGraphView::paintEvent(QPaintEvent*)
 
 void BriskenChannelGraphView::clickAt(const QPointF& widgetPoint)
 {
-    const geo::Axis axis = geo::axisForType(type_);
+    const channelGeo::Axis axis = channelGeo::axisForType(type_);
     QList<QPair<QString, QPainterPath>> outlines;
     for (const auto& n : networks_) {
         if (!selected_.contains(n->bssid()))
             continue;
         if ((axis.band == 0 && n->channel() > 14) || (axis.band == 1 && n->channel() < 15))
             continue;
-        if (!geo::drawnValue(double(n->rssi()), double(n->avgRSSI()), showAverage_))
+        if (!channelGeo::drawnValue(double(n->rssi()), double(n->avgRSSI()), showAverage_))
             continue;
         outlines << qMakePair(n->bssid(), pathDict_.value(n->bssid()));
     }
-    const QString picked = geo::pick(outlines, toChart(widgetPoint), active_);
+    const QString picked = channelGeo::pick(outlines, toChart(widgetPoint), active_);
     if (onSelection_)
         onSelection_(picked);
     update();

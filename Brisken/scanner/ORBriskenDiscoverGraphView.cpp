@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace geo = BriskenSignalGraphGeometry;
+namespace signalGeo = BriskenSignalGraphGeometry;
 
 ORBriskenDiscoverGraphView::ORBriskenDiscoverGraphView(BriskenScannerModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
@@ -25,14 +25,14 @@ ORBriskenDiscoverGraphView::ORBriskenDiscoverGraphView(BriskenScannerModel& mode
         if (settingSlider_)
             return;
         // A move of the slider browses: autoscroll ends.
-        const double window = geo::timeScale(timeScale_).window();
+        const double window = signalGeo::timeScale(timeScale_).window();
         interval_.sliderLeft = value;
         sliderRight_ = value + window;
         setIsAutoscroll(false);
     });
     const double now = double(QDateTime::currentSecsSinceEpoch());
     interval_.maxTime = now;
-    interval_.minTime = now - geo::timeScale(0).window();
+    interval_.minTime = now - signalGeo::timeScale(0).window();
 }
 
 void ORBriskenDiscoverGraphView::setSelectedNetworkBSSIDs(QStringList b) { selected_ = std::move(b); update(); }
@@ -75,8 +75,8 @@ void ORBriskenDiscoverGraphView::updateShownInterval()
     const QStringList& dates = model_.historyDatesArray();
     if (dates.isEmpty())
         return;
-    const double window = geo::timeScale(timeScale_).window();
-    interval_ = geo::shownInterval(dates.constLast().toDouble(), dates.constFirst().toDouble(), window, autoscroll_,
+    const double window = signalGeo::timeScale(timeScale_).window();
+    interval_ = signalGeo::shownInterval(dates.constLast().toDouble(), dates.constFirst().toDouble(), window, autoscroll_,
                                    interval_.sliderLeft, sliderRight_);
     sliderRight_ = interval_.maxTime;
     settingSlider_ = true;
@@ -109,7 +109,7 @@ void ORBriskenDiscoverGraphView::paintEvent(QPaintEvent*)
     const double sx = g.width() / (interval_.maxTime - interval_.minTime);
 
     // Time grid with clock labels, taller at midnight with the date.
-    const double step = geo::timeScale(timeScale_).gridStep;
+    const double step = signalGeo::timeScale(timeScale_).gridStep;
     const double r = std::fmod(interval_.minTime, step);
     double t = interval_.minTime - r + step;
     for (double x = std::floor((step - r) * sx + g.x()); x < g.right(); x += step * sx, t += step) {
@@ -132,7 +132,7 @@ void ORBriskenDiscoverGraphView::paintEvent(QPaintEvent*)
     // The lines, clipped to the plot, drawn y-up.
     {
         std::lock_guard guard(model_.lock());
-        lines_ = geo::buildLines(model_.historyDatesArray(), model_.historyDict(), selected_, g, interval_.minTime,
+        lines_ = signalGeo::buildLines(model_.historyDatesArray(), model_.historyDict(), selected_, g, interval_.minTime,
                                  interval_.maxTime);
     }
     p.save();
@@ -175,7 +175,7 @@ void ORBriskenDiscoverGraphView::panBySeconds(double seconds)
     if (std::fabs(seconds) < 0.001)
         return;
     interval_.sliderLeft -= seconds;
-    sliderRight_ = interval_.sliderLeft + geo::timeScale(timeScale_).window();
+    sliderRight_ = interval_.sliderLeft + signalGeo::timeScale(timeScale_).window();
     setIsAutoscroll(false);
 }
 
@@ -190,7 +190,7 @@ void ORBriskenDiscoverGraphView::dragTo(const QPointF& at)
     if (!pressed_)
         return;
     const double dx = at.x() - pressed_->x();
-    if (geo::movedEnoughToDrag(*pressed_, at))
+    if (signalGeo::movedEnoughToDrag(*pressed_, at))
         dragged_ = true;
     pressed_ = at;
     const QRectF g = plotRect();
@@ -201,7 +201,7 @@ void ORBriskenDiscoverGraphView::dragTo(const QPointF& at)
 void ORBriskenDiscoverGraphView::releaseAt(const QPointF& at)
 {
     if (pressed_ && !dragged_) {
-        const QString picked = geo::pickLine(lines_.signal, selected_, toChart(at));
+        const QString picked = signalGeo::pickLine(lines_.signal, selected_, toChart(at));
         if (delegate_)
             delegate_->selectionChangedToBSSID(picked);
     }

@@ -12,6 +12,7 @@
 #include "ORFeedbackWindow.h"
 #include "BriskenSlideView.h"
 #include "BriskenSurveyPlaceholder.h"
+#include "projects/BriskenProjectLifeCycle.h"
 #include "BriskenToolbarLayout.h"
 #include "DeviceMacToVendorsTranslator.h"
 #include "ORBriskenLocationManager.h"
@@ -19,6 +20,7 @@
 #include "controls/ORActionView.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
+#include "export/ORSurveyExportActions.h"
 #include "projects/BriskenGetInfoWindow.h"
 #include "projects/ORMergeSnapshotsWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
@@ -69,7 +71,7 @@ AppDelegateServices AppDelegateServices::programDefaults()
         return std::make_unique<BriskenDiscoverScannerHost>(delegate);
     };
     services.makeProjects = []() -> std::shared_ptr<BriskenProjectsHost> {
-        return std::make_shared<BriskenSurveyPlaceholder>();
+        return std::make_shared<BriskenProjectLifeCycle>();
     };
     services.makeWorkspace =
         [](const std::shared_ptr<BriskenProjectsHost>& projects) -> std::shared_ptr<BriskenSurveyWorkspaceHost> {
@@ -83,6 +85,8 @@ AppDelegateServices AppDelegateServices::programDefaults()
         // Opened projects show in the workspace inside the survey screens.
         if (auto placeholder = std::dynamic_pointer_cast<BriskenSurveyPlaceholder>(projects))
             placeholder->setWorkspace(workspace.get());
+        if (auto lifeCycle = std::dynamic_pointer_cast<BriskenProjectLifeCycle>(projects))
+            lifeCycle->setWorkspace(workspace.get());
         return workspace;
     };
     services.runWelcomeWindow = [] {
@@ -232,6 +236,14 @@ bool AppDelegate::awakeFromNib()
     surveyHandover.mapViewPane = windowPreferences_->mapViewPane();
     workspace_->initSurveyView(surveyHandover);
     workspace_->initPreferences(windowPreferences_);
+    if (auto* view = dynamic_cast<BriskenSurveyMainVisualizationView*>(workspace_.get())) {
+        exportActions_ = std::make_unique<ORSurveyExportActions>(view);
+        exportActions_->attach();
+        connect(exportActions_.get(), &ORSurveyExportActions::reportStarted, this, [this](const QString& type) {
+            if (analyticsService_)
+                analyticsService_->logEvent(QStringLiteral("report"), QVariantMap{{QStringLiteral("reportType"), type}});
+        });
+    }
 
     BriskenScannerHost::Handover handover;
     handover.windowPreferences = windowPreferences_;

@@ -137,7 +137,7 @@ public:
     // Ends editing in the toolbar search field (clicks, moves and resizes of the main window).
     void cancelOperation();
     bool isMainWindowBusy() const;
-    void setZoneWallsEdited(bool edited) { zoneWallsEdited_ = edited; }
+    void setZoneWallsEdited(bool edited) override { zoneWallsEdited_ = edited; }
 
     // ---- termination, sleep and wake, sheets
     enum class TerminateReply { Cancel, Now, Later };
@@ -190,6 +190,8 @@ private:
     std::unique_ptr<BriskenScannerHost> scanner_;
     std::shared_ptr<BriskenProjectsHost> projects_;
     std::shared_ptr<BriskenSurveyWorkspaceHost> workspace_;
+    // The survey window's export button and report menu item.
+    std::unique_ptr<class ORSurveyExportActions> exportActions_;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator_;
     std::unique_ptr<ORCatalogueInstaller> catalogues_;
     QPointer<BriskenSleepWatcher> sleepWatcher_;

@@ -143,10 +143,20 @@ void BriskenMainWindow::buildToolbar()
 
     buttonToolbarEndSurvey = makeToolButton(this, QStringLiteral("buttonToolbarEndSurvey"), QStyle::SP_ArrowBack);
     makeItem(L::kEndSurvey, buttonToolbarEndSurvey);
-    toolbarButtonSidebarSwitch = makeToolButton(this, QStringLiteral("toolbarButtonSidebarSwitch"),
+    // The Add pull-down rides in the sidebar switch's item, so it is on the toolbar exactly where
+    // the switch is: while a survey or plan is open.
+    auto* sidebarBox = new QWidget(this);
+    auto* sidebarLayout = new QHBoxLayout(sidebarBox);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->setSpacing(4);
+    toolbarButtonSidebarSwitch = makeToolButton(sidebarBox, QStringLiteral("toolbarButtonSidebarSwitch"),
                                                 QStyle::SP_FileDialogListView);
     toolbarButtonSidebarSwitch->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    makeItem(L::kSidebarSwitch, toolbarButtonSidebarSwitch);
+    sidebarLayout->addWidget(toolbarButtonSidebarSwitch);
+    popupButtonToolbarSurveyAdd = makeToolButton(sidebarBox, QStringLiteral("popupButtonToolbarSurveyAdd"));
+    popupButtonToolbarSurveyAdd->setPopupMode(QToolButton::InstantPopup);
+    sidebarLayout->addWidget(popupButtonToolbarSurveyAdd);
+    makeItem(L::kSidebarSwitch, sidebarBox);
     buttonToolbarBuildHeatmap = makeToolButton(this, QStringLiteral("buttonToolbarBuildHeatmap"), QStyle::SP_BrowserReload);
     toolbarItemButtonBuildHeatmap = makeItem(L::kBuildHeatmap, buttonToolbarBuildHeatmap);
     buttonToolbarEditZone = makeToolButton(this, QStringLiteral("buttonToolbarEditZone"), QStyle::SP_FileDialogContentsView);
@@ -155,9 +165,6 @@ void BriskenMainWindow::buildToolbar()
     toolbarItemButtonEditSnapshot = makeItem(L::kEditSnapshot, buttonToolbarEditSnapshot);
     buttonToolbarSurveyExport = makeToolButton(this, QStringLiteral("buttonToolbarSurveyExport"), QStyle::SP_DialogSaveButton);
     toolbarItemButtonSurveyExport = makeItem(L::kExportSurvey, buttonToolbarSurveyExport);
-    popupButtonToolbarSurveyAdd = makeToolButton(this, QStringLiteral("popupButtonToolbarSurveyAdd"));
-    popupButtonToolbarSurveyAdd->setPopupMode(QToolButton::InstantPopup);
-    popupButtonToolbarSurveyAdd->hide();
 
     // Hidden until an item puts them on the toolbar.
     for (QWidgetAction* item : std::as_const(items_))

@@ -24,7 +24,7 @@ namespace S = BriskenActiveScanSettings;
 namespace {
 
 
-QLineEdit* numberField(QWidget* parent, int width = 70)
+QLineEdit* activeScanNumberField(QWidget* parent, int width = 70)
 {
     auto* field = new QLineEdit(parent);
     field->setValidator(new QIntValidator(-99999999, 99999999, field));
@@ -96,8 +96,8 @@ BriskenPrefsActiveScanPane::BriskenPrefsActiveScanPane(QWidget* parent)
         f->setPlaceholderText(localized("PREFS_NO_SPEED_TEST_SERVER", "Address of your speed-test server"));
         f->setMinimumWidth(260);
     }
-    textFieldPrefsActiveScanDownloadSize = numberField(this);
-    textFieldPrefsActiveScanUploadSize = numberField(this);
+    textFieldPrefsActiveScanDownloadSize = activeScanNumberField(this);
+    textFieldPrefsActiveScanUploadSize = activeScanNumberField(this);
     http->addWidget(label(localized("Pref_Text_HttpDownloadUrl", "Download speed test URL:"), this), 0, 0);
     http->addWidget(textFieldPrefsActiveScanDownloadURL, 0, 1, 1, 3);
     http->addWidget(label(localized("Pref_Text_HttpUploadUrl", "Upload speed test URL:"), this), 1, 0);
@@ -122,7 +122,7 @@ BriskenPrefsActiveScanPane::BriskenPrefsActiveScanPane(QWidget* parent)
     column->addWidget(checkBoxPrefsActiveScanEnaleIperfTCP);
     auto* udpRow = new QHBoxLayout;
     checkBoxPrefsActiveScanEnableIperfUDP = new QCheckBox(localized("Pref_CheckBox_IsIperfUdpTestEnabled_Mac", "Conduct speed test via UDP at"), this);
-    textFieldPrefsActiveScanIperfUDPRate = numberField(this, 60);
+    textFieldPrefsActiveScanIperfUDPRate = activeScanNumberField(this, 60);
     checkBoxPrefsActiveScanUseTCPToUDP = new QCheckBox(localized("Pref_CheckBox_UseTcpSpeed", "Always use TCP speed"), this);
     udpRow->addWidget(checkBoxPrefsActiveScanEnableIperfUDP);
     udpRow->addWidget(textFieldPrefsActiveScanIperfUDPRate);
@@ -135,8 +135,8 @@ BriskenPrefsActiveScanPane::BriskenPrefsActiveScanPane(QWidget* parent)
     iperf->setContentsMargins(22, 0, 0, 0);
     textFieldPrefsActiveScanIperfHost = new QLineEdit(this);
     textFieldPrefsActiveScanIperfHost->setMinimumWidth(200);
-    textFieldPrefsActievScanIperfPort = numberField(this, 70);
-    textFieldPrefsActiveScanIperfTestDuration = numberField(this, 50);
+    textFieldPrefsActievScanIperfPort = activeScanNumberField(this, 70);
+    textFieldPrefsActiveScanIperfTestDuration = activeScanNumberField(this, 50);
     iperf->addWidget(label(localized("Pref_Text_IperfServerUrl", "iperf3 server address:"), this), 0, 0);
     iperf->addWidget(textFieldPrefsActiveScanIperfHost, 0, 1);
     iperf->addWidget(label(localized("Pref_Text_IperfServerPort", "Port:"), this), 0, 2);
@@ -148,9 +148,9 @@ BriskenPrefsActiveScanPane::BriskenPrefsActiveScanPane(QWidget* parent)
     duration->addStretch(1);
     iperf->addLayout(duration, 1, 1);
     checkIperfUseStreams = new QCheckBox(localized("IPERF_STREAMS_TITLE", "Parallel streams:"), this);
-    textFieldIperfStreams = numberField(this, 50);
+    textFieldIperfStreams = activeScanNumberField(this, 50);
     checkIperfUseBufferSize = new QCheckBox(localized("IPERF_BUFFER_SIZE_TITLE_Mac", "Custom socket buffer size:"), this);
-    textFieldIperfBufferSize = numberField(this, 60);
+    textFieldIperfBufferSize = activeScanNumberField(this, 60);
     for (QLineEdit* f : {textFieldIperfStreams, textFieldIperfBufferSize})
         f->setPlaceholderText(localized("DEFAULT_IPERF_VALUE_PLACEHOLDER", "Default"));
     iperf->addWidget(checkIperfUseStreams, 2, 0);
@@ -167,7 +167,7 @@ BriskenPrefsActiveScanPane::BriskenPrefsActiveScanPane(QWidget* parent)
     column->addSpacing(10);
 
     auto* delayRow = new QHBoxLayout;
-    textFieldPrefsActiveScanDelay = numberField(this, 70);
+    textFieldPrefsActiveScanDelay = activeScanNumberField(this, 70);
     delayRow->addWidget(label(localized("PREFS_ACTIVE_SCAN_DELAY_TITLE_Mac", "Delay before the active scan:"), this));
     delayRow->addWidget(textFieldPrefsActiveScanDelay);
     delayRow->addWidget(label(localized("MS_DIM_STR", "ms"), this));

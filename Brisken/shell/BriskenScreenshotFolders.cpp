@@ -9,8 +9,10 @@ void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
 void registerScannerScreenshots(BriskenScreenshotRegistry& registry);
 void registerMapCanvasScreenshots(BriskenScreenshotRegistry& registry);
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry);
+void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry);
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
+void registerExportScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -24,6 +26,8 @@ void registerAllScreenshots()
     registerScannerScreenshots(registry);
     registerMapCanvasScreenshots(registry);
     registerProjectsScreenshots(registry);
+    registerHeatmapViewsScreenshots(registry);
     registerPlanningScreenshots(registry);
     registerWorkspaceScreenshots(registry);
+    registerExportScreenshots(registry);
 }

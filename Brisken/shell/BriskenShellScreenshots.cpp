@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <QDialog>
+
 namespace {
 // The shell's own steps run in the program the shell made, whose delegate is what the steps are
 // handed; the shell alone may see all of it.
@@ -43,7 +45,14 @@ void registerShellScreenshots(BriskenScreenshotRegistry& registry)
             app.setCurrentMode(m);
             app.projects()->startNewProject();
             context.settle(200);
-            context.grab(app.window(), name);
+            // New asks for the project's name in a sheet on the window.
+            QDialog* sheet = nullptr;
+            for (QDialog* dialog : app.window()->findChildren<QDialog*>())
+                if (dialog->isVisible())
+                    sheet = dialog;
+            context.grab(sheet ? static_cast<QWidget*>(sheet) : app.window(), name);
+            if (sheet)
+                sheet->reject();
             app.projects()->updateStartScreenItems();
         });
     }

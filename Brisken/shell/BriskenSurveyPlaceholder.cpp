@@ -6,7 +6,9 @@
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPreferencesWindow.h"
 #include "support/BriskenShellDelegate.h"
+#include "projects/ORSelectZonesWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +86,26 @@ void BriskenSurveyPlaceholder::setWorkspace(BriskenSurveyMainVisualizationView* 
         return;
     stack_->addWidget(workspace);
     workspace->setVisualizationDelegate(this);
+    // Free zones join a building through the zone selection sheet.
+    BriskenWorkspaceSidebarController::install(*workspace)->setZoneChooser(
+        [](QWidget* parent, const QList<BriskenSurveyZonePtr>& offered) {
+            ORSelectZonesWindow sheet(parent);
+            sheet.setZones(offered);
+            sheet.updateData();
+            return sheet.exec() == 1 ? sheet.selectedZones() : QList<BriskenSurveyZonePtr>();
+        });
+}
+
+void BriskenSurveyPlaceholder::viewModeChanged(quint64 mode)
+{
+    // Heat-map mode is the open project's fifth step, editing its fourth: the toolbar follows.
+    if (step_ != 4 && step_ != 5)
+        return;
+    step_ = mode == 1 ? 5 : 4;
+    if (shell_) {
+        shell_->resetToolbarItemsToCurrentMode();
+        shell_->updateFileMenu();
+    }
 }
 
 bool BriskenSurveyPlaceholder::openProjectInWorkspace(const QString& path)

@@ -35,6 +35,7 @@ public:
 
     // ---- the workspace's requests
     void projectEmptyStateChanged(bool empty) override;
+    void viewModeChanged(quint64 mode) override;
     bool isSampleSurvey(const QString& path) override;
 
     quint64 surveyMode() const override { return step_; }

@@ -21,6 +21,8 @@ public:
     virtual void showProjectMode(bool /*planning*/) {}
     // The toolbar's title (the open project's name; empty without one).
     virtual void setToolbarTitle(const QString& /*title*/) {}
+    // The walls of the zone under edit changed (the toolbar's Cancel then asks first).
+    virtual void setZoneWallsEdited(bool /*edited*/) {}
     // None before the catalogues are installed, or in a run without them.
     virtual std::shared_ptr<ORWallMaterials> shellWallMaterials() const { return nullptr; }
     virtual std::shared_ptr<ORRouterModels> shellRouterModels() const { return nullptr; }

@@ -35,6 +35,13 @@ void BriskenPlannedAccessPointsEditing::removeAntennaModel(const ORAntennaModelP
         project->removeAntennaModel(antenna);
 }
 
+void BriskenPlannedAccessPointsEditing::replaceAntennaModel(const ORAntennaModelPtr& antenna,
+                                                           const ORAntennaModelPtr& replacement)
+{
+    if (project)
+        project->replaceAntennaModel(antenna, replacement);
+}
+
 void BriskenPlannedAccessPointsEditing::antennasChanged()
 {
     if (hooks_.markProjectChanged)

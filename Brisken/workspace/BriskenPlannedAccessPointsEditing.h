@@ -51,6 +51,7 @@ public:
                                  const ORRouterModel* model, const ORModelPreset* preset) override;
     quint64 countOfApsForAntennaModel(const ORAntennaModelPtr& antenna) override;
     void removeAntennaModel(const ORAntennaModelPtr& antenna) override;
+    void replaceAntennaModel(const ORAntennaModelPtr& antenna, const ORAntennaModelPtr& replacement) override;
     void antennasChanged() override;
 
     // Opens the editor as a sheet on `parent` for these radios (none: a new access point at the

@@ -1,5 +1,7 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
+#include "BriskenWorkspaceSidebarController.h"
+
 #include "BriskenCanvasClickDispatch.h"
 #include "BriskenActiveScanPopup.h"
 #include "BriskenAlert.h"
@@ -13,9 +15,13 @@
 #include "BriskenSurveyMeasurement.h"
 #include "BriskenVisualization.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "heatmap/ORBriskenHeatMapMaker.h"
+#include "report/ORAdvancedExportTroubleSettings.h"
+#include "report/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
 #include "support/BriskenShellDelegate.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QSlider>
@@ -178,6 +184,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
             snapshot->undo();
             visualizationView->scanPointsChanged();
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                sidebars->pointsChanged();
             setIsSurveyHasChanges(true);
         }
         updateUndoRedoButtons();
@@ -186,17 +194,20 @@ void BriskenSurveyMainVisualizationView::buildViews()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canRedo() && !isScanning_) {
             snapshot->redo();
             visualizationView->scanPointsChanged();
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                sidebars->pointsChanged();
             setIsSurveyHasChanges(true);
         }
         updateUndoRedoButtons();
     });
-    connect(visualizationView, &BriskenWorkspaceCanvas::pointClicked, this, [this](const QPointF& plan) {
+    // A click the workspace does not take (a measured point under it) opens the point's menu.
+    visualizationView->clickHandler = [this](const QPointF& plan) {
         BriskenCanvasClickDispatch::State state;
-        state.canvasMode = 0;
+        state.canvasMode = int(visualizationView->visualizationViewMode());
         state.snapshot = activeSnapshot();
         state.isScanning = isScanning_ || measurement_->isScanning();
-        dispatch_->pointClicked(state, plan, false);
-    });
+        return dispatch_->pointClicked(state, plan, false);
+    };
 
     // The visualization list: the kinds in order, the active-scanning ones under their header.
     for (int kind : BriskenVisualizationList::defaultKinds()) {
@@ -211,6 +222,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
         connect(item, &QAction::triggered, this, [this, kind] {
             visualizeType_ = kind;
             refreshVisualizationsPoup();
+            if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+                buildHeatmap();
         });
     }
     setProjectData(nullptr);
@@ -229,6 +242,7 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
     };
     actions.markChanged = [this] { setIsSurveyHasChanges(true); };
     actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
+    actions.rebuildVisualization = [this] { buildHeatmap(); };
     actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };
     actions.refreshAfterRoutersChanged = [this] {
         updateUndoRedoButtons();
@@ -268,6 +282,8 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
     hooks.measurementEnded = [this](const BriskenSurveyMeasurement::Outcome& outcome) {
         setIsScanning(false);
         visualizationView->scanPointsChanged();
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->pointsChanged();
         updateSnaphotsPopup();
         refreshVisualizationsPoup();
         updateUndoRedoButtons();
@@ -314,6 +330,34 @@ void BriskenSurveyMainVisualizationView::updatePreviewHeatmap()
     preview_->updatePreviewHeatmap(state);
 }
 
+void BriskenSurveyMainVisualizationView::buildHeatmap()
+{
+    if (isScanning_)
+        return;
+    // The records as stored, over the values of a fresh installation.
+    ORAdvancedExportVisualizationSettings visualization;
+    visualization.resetSettings();
+    visualization.applySettings();
+    ORAdvancedExportTroubleSettings trouble;
+    trouble.resetSettings();
+    trouble.applySettings();
+    QColor c24, c5, c6;
+    ORBriskenHeatMapMaker::setColorForFreqType(0, &c24, &c5, &c6);
+    visualizationView->setColorCoverage(c24, c5, c6);
+    visualizationView->setLegendGradient(
+        legendGradientForType(int(visualization.legendGradientType()), 1).value_or(QGradientStops()));
+    visualizationView->setVisualizeType(quint64(std::max(0, visualizeType_)));
+    visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
+    visualizationView->rebuildVisualization(visualization, trouble, projectData());
+}
+
+void BriskenSurveyMainVisualizationView::editSnapshot()
+{
+    visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeEdit);
+    visualizationView->rebuildHeatmapLayers();
+    visualizationView->layout();
+}
+
 // ---- host
 
 void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover)
@@ -329,6 +373,16 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     mapViewPane = handover.mapViewPane;
     analyticsService_ = handover.analyticsService;
     vendorsTranslator_ = handover.vendorsTranslator;
+    // The toolbar's heat-map and edit buttons, each connected once.
+    auto connectButton = [this](QWidgetAction* item, QPointer<QAbstractButton>& connected, void (BriskenSurveyMainVisualizationView::*action)()) {
+        auto* button = item ? qobject_cast<QAbstractButton*>(item->defaultWidget()) : nullptr;
+        if (!button || button == connected)
+            return;
+        connected = button;
+        connect(button, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });
+    };
+    connectButton(toolbarItemButtonBuildHeatmap, connectedBuildButton_, &BriskenSurveyMainVisualizationView::buildHeatmap);
+    connectButton(toolbarItemButtonEditSnapshot, connectedEditButton_, &BriskenSurveyMainVisualizationView::editSnapshot);
     if (initialised_)
         return;
     initialised_ = true;
@@ -347,6 +401,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         connect(toolbarButtonSidebarSwitch, &QToolButton::clicked, this, &BriskenSurveyMainVisualizationView::onSidebarSwitch);
     }
     setIsScanning(false);
+    BriskenWorkspaceSidebarController::install(*this);
 }
 
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
@@ -460,6 +515,8 @@ void BriskenSurveyMainVisualizationView::updateProjectData()
         visualizationView->setActiveZone(activeZone());
     selectZoneWithName(activeZone() ? activeZone()->name() : QString());
     updateProjectEmptyState();
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->projectChanged();
 }
 
 void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
@@ -499,6 +556,8 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
     updatePreviewHeatmap();
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Cleared)
         updateProjectEmptyState();
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->activeZoneChanged();
 }
 
 void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)

@@ -17,6 +17,7 @@ class BriskenLivePreview;
 class BriskenSurveyChangeTracker;
 class BriskenSurveyMeasurement;
 class BriskenWorkspaceCanvas;
+class QAbstractButton;
 class ORCustomDrawnSplitView;
 class QAction;
 class QComboBox;
@@ -135,6 +136,11 @@ public:
     BriskenLivePreview& livePreview() { return *preview_; }
     // The live coverage preview of a planning snapshot follows the current state.
     void updatePreviewHeatmap();
+    // Shows the heat map of the chosen kind: the canvas switches to it and builds it from the
+    // stored visualization settings (a snapshot without enough data shows none).
+    void buildHeatmap();
+    // Back to measuring or editing.
+    void editSnapshot();
     void setChangesObserver(std::function<void(bool)> observer) { changesObserver_ = std::move(observer); }
     void setCancelScanningHandler(std::function<void()> handler) { cancelScanning_ = std::move(handler); }
     void cancelScanning();
@@ -166,6 +172,7 @@ public:
     QPointer<QAction> menuItemExportReport;
     QPointer<QWidgetAction> toolbarItemButtonBuildHeatmap;
     QPointer<QWidgetAction> toolbarItemButtonEditSnapshot;
+    QPointer<QAbstractButton> connectedBuildButton_, connectedEditButton_;
     QPointer<QWidgetAction> toolbarItemButtonEditZone;
     QPointer<QWidgetAction> toolbarItemButtonExport;
     QPointer<QToolButton> popupButtonToolbarSurveyAdd;

@@ -1,31 +1,27 @@
 #pragma once
 
-#include "BriskenSurveyZoneSnapshot.h"
-#include "mapcanvas/ORBriskenMapView.h"
+#include "BriskenCursorValues.h"
+#include "heatmapviews/ORBriskenVisualizationView.h"
 
 #include <QPointF>
 
-#include <optional>
+#include <functional>
+#include <memory>
 
-// The workspace's canvas until the heat-map canvas takes its place: the active zone's map and
-// walls with the measured points of the active snapshot, the path between them and the marker
-// of a running measurement. A press and release without panning is a click, reported with its
-// map-image point; what a click does is the workspace's decision.
-class BriskenWorkspaceCanvas : public ORBriskenMapView {
+// The workspace's canvas: the heat-map canvas with the workspace's answers to it. A click on the
+// map goes to `clickHandler` (the workspace's decision: a measurement, or a point's menu when it
+// answers no); pointer moves feed the values under the pointer.
+class BriskenWorkspaceCanvas : public ORBriskenVisualizationView {
     Q_OBJECT
 public:
     explicit BriskenWorkspaceCanvas(QWidget* parent = nullptr);
+    ~BriskenWorkspaceCanvas() override;
 
-    BriskenSurveyZoneSnapshotPtr activeSnapshot() const { return snapshot_.lock(); }
-    void setActiveSnapshot(const BriskenSurveyZoneSnapshotPtr& snapshot);
-    // Shows (or hides) the measurement marker at a map-image point.
-    void setIsScanning(bool scanning, const QPointF& planPoint);
-    bool isScanMarkerShown() const { return scanMarker_.has_value(); }
-    // 0 to 100; ignored while the marker is hidden.
-    void setScanProgress(double percent);
-    double scanProgress() const { return progress_; }
+    // Answers whether the click at a map-image point was handled; unset, every click is.
+    std::function<bool(const QPointF&)> clickHandler;
     // The measured points changed (a point was added, removed or undone).
     void scanPointsChanged();
+    bool isScanMarkerShown() const { return isScanMarkerVisible(); }
 
     // Fits the whole map in the view, and keeps fitting it as the view is shown or resized
     // until the user zooms, pans or clicks.
@@ -33,27 +29,23 @@ public:
 
     // Map-image point of a data point in metres.
     QPointF planPointFromDataPoint(const QPointF& metres) const { return metres * pixelsPerMeter(); }
+    // The values of the selected networks under the pointer.
+    BriskenCursorValueTracker& cursorValues() { return *cursorValues_; }
 
 Q_SIGNALS:
-    // A click without drag, in map-image pixels, with its viewport point.
+    // A click without drag on the map, in map-image pixels.
     void pointClicked(const QPointF& planPoint);
 
 protected:
-    void paintContent(QPainter& painter, const QRectF& exposed) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void paintScanPoints(QPainter& painter);
-    void paintScanMarker(QPainter& painter);
-
-    std::weak_ptr<BriskenSurveyZoneSnapshot> snapshot_;
-    std::optional<QPointF> scanMarker_;
-    std::optional<QPointF> pressAt_;
-    double progress_ = 0;
+    class Answers;
+    std::unique_ptr<Answers> answers_;
+    BriskenCursorValueTracker* cursorValues_;
     bool keepFitting_ = false;
 };

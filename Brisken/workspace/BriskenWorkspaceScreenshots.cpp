@@ -12,6 +12,9 @@
 #include <atomic>
 #include <chrono>
 
+// The sidebars' own pictures (BriskenWorkspaceSidebarScreenshots.cpp).
+void registerWorkspaceSidebarsScreenshots(BriskenScreenshotRegistry& registry);
+
 namespace {
 
 // The demonstration survey the build writes beside the program (BRISKEN_DEMO_SURVEY names
@@ -85,6 +88,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
         context.settle(100);
     });
     registerWorkspaceMeasurementScreenshot(registry);
+    registerWorkspaceSidebarsScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.

@@ -44,6 +44,16 @@ using ORHeatMapResult = std::vector<ORHeatMapPathDictionary>;
 // A published result is never changed again; a new build publishes a new one.
 using ORHeatMapResultPtr = std::shared_ptr<const ORHeatMapResult>;
 
+// What a view hands one drawing instead of setting it on a maker that a build may be using: the
+// display switches of the drawing and the published result to draw. A build that publishes a new
+// result meanwhile does not change the picture drawn from these.
+struct ORHeatMapDrawOptions {
+    bool grayUnmeasured = false;
+    bool betweenSamples = true;
+    QGradientStops gradient;
+    ORHeatMapResultPtr result;
+};
+
 // The fixed texts of the non-level keys; the application reads them as well.
 inline const QString BriskenApsCountKey = QStringLiteral("BriskenApsCountKey");
 inline const QString BriskenTroubleCriticalKey = QStringLiteral("BriskenTroubleCriticalKey");
@@ -216,6 +226,10 @@ public:
     void drawHeatmapDirectlyWithScale(QPainter& painter, double scale, bool clipSurveyed = true,
                                       const ProgressHandler& progressHandler = {},
                                       bool snapTransparentGradientBoundary = true);
+    // The same drawing with the switches and the result given, not read from the maker; safe on
+    // any thread while the maker is configured elsewhere.
+    void drawHeatmapWithOptions(QPainter& painter, double scale, bool clipSurveyed, const ORHeatMapDrawOptions& options,
+                                const ProgressHandler& progressHandler = {});
     // The kept picture of the last redraw.
     const ORHeatMapLayerCache& heatmapLayerCache() const;
     // The default band colours (the same for every scheme).
@@ -270,7 +284,8 @@ private:
     QImage generateRasterHeatmap(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, const QStringList& bssids);
 
     // Drawing: the inputs read once, the drawing from them, and the kept picture.
-    ORHeatMapDrawInputs heatmapDrawInputs(double scale, bool clipSurveyed, bool snap) const;
+    ORHeatMapDrawInputs heatmapDrawInputs(double scale, bool clipSurveyed, bool snap,
+                                          const ORHeatMapDrawOptions* options = nullptr) const;
     void paintHeatmap(QPainter& painter, const ORHeatMapDrawInputs& in, const ProgressHandler& progress);
     bool drawKeptHeatmapLayer(QPainter& painter, const ORHeatMapDrawInputs& in, const ProgressHandler& progress);
     ORHeatMapLayerCache& layerCache() const;

@@ -41,12 +41,6 @@ void fillCopy(QPainter& painter, const QPainterPath& path, const QColor& colour)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 const ORHeatMapOutlines* outlinesFor(const ORHeatMapPathDictionary& dictionary, const ORHeatMapKey& key)
 {
     const auto found = dictionary.find(key);
@@ -138,7 +132,8 @@ void ORBriskenHeatMapMaker::setColorForFreqType(int, QColor* color24, QColor* co
         *color6 = QColor(30, 52, 255);
 }
 
-ORHeatMapDrawInputs ORBriskenHeatMapMaker::heatmapDrawInputs(double scale, bool clipSurveyed, bool snap) const
+ORHeatMapDrawInputs ORBriskenHeatMapMaker::heatmapDrawInputs(double scale, bool clipSurveyed, bool snap,
+                                                             const ORHeatMapDrawOptions* options) const
 {
     ORHeatMapDrawInputs in;
     in.snapshot = surveySnapshot();
@@ -149,13 +144,13 @@ ORHeatMapDrawInputs ORBriskenHeatMapMaker::heatmapDrawInputs(double scale, bool 
     in.snapTransparentBoundary = snap;
     in.kind = visualizationType();
     in.planning = in.snapshot->isPredictive();
-    in.betweenSamples = isShowDataBeetweenSamples();
+    in.betweenSamples = options ? options->betweenSamples : isShowDataBeetweenSamples();
     in.hideAreasBelowMinimum = hideAreasBelowMinimum();
-    in.grayUnmeasured = isGrayUnmesured();
+    in.grayUnmeasured = options ? options->grayUnmeasured : isGrayUnmesured();
     in.minValue = minValue();
     in.maxValue = maxValue();
     in.selected = selectedBSSIDs();
-    in.gradient = legendGradient();
+    in.gradient = options ? options->gradient : legendGradient();
     in.bandColours[0] = colorCoverage24GHz();
     in.bandColours[1] = colorCoverage5GHz();
     in.bandColours[2] = colorCoverage6GHz();
@@ -175,7 +170,7 @@ ORHeatMapDrawInputs ORBriskenHeatMapMaker::heatmapDrawInputs(double scale, bool 
     if (in.planning)
         in.planningImage = heatmapImage();
     else
-        in.result = resultDictionaryMerged();
+        in.result = options ? options->result : resultDictionaryMerged();
     return in;
 }
 
@@ -194,6 +189,17 @@ void ORBriskenHeatMapMaker::drawHeatmapWithScale(QPainter& painter, double scale
                                                  const ProgressHandler& progress, bool snap)
 {
     const ORHeatMapDrawInputs in = heatmapDrawInputs(scale, clipSurveyed, snap);
+    if (!in.snapshot)
+        return;
+    if (drawKeptHeatmapLayer(painter, in, progress))
+        return;
+    paintHeatmap(painter, in, progress);
+}
+
+void ORBriskenHeatMapMaker::drawHeatmapWithOptions(QPainter& painter, double scale, bool clipSurveyed,
+                                                   const ORHeatMapDrawOptions& options, const ProgressHandler& progress)
+{
+    const ORHeatMapDrawInputs in = heatmapDrawInputs(scale, clipSurveyed, true, &options);
     if (!in.snapshot)
         return;
     if (drawKeptHeatmapLayer(painter, in, progress))

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <cstdlib>
 
 namespace {
@@ -112,6 +113,36 @@ QByteArray BriskenKeyedArchiver::archivedDataWithRootObject(const BriskenArchive
     BriskenKeyedArchiver archiver;
     archiver.encodeValue(QStringLiteral("root"), root);
     return archiver.takeEncodedData();
+}
+
+std::function<QByteArray()> BriskenKeyedArchiver::archivedDataLaterWithRootObject(const BriskenArchiveValue& root)
+{
+    BriskenKeyedArchiver archiver;
+    archiver.encodeValue(QStringLiteral("root"), root);
+    // The nodes move into the answer; whichever ends first, the call or the answer, frees them.
+    struct Nodes {
+        plist_t top = nullptr;
+        plist_t objects = nullptr;
+        ~Nodes()
+        {
+            if (top)
+                plist_free(top);
+            if (objects)
+                plist_free(objects);
+        }
+    };
+    auto nodes = std::make_shared<Nodes>();
+    nodes->objects = plist_new_array();
+    for (void* node : archiver.m_objects)
+        plist_array_append_item(nodes->objects, static_cast<plist_t>(node));
+    archiver.m_objects.clear();
+    nodes->top = static_cast<plist_t>(archiver.m_top);
+    archiver.m_top = plist_new_dict();
+    return [nodes] {
+        plist_t top = std::exchange(nodes->top, nullptr);
+        plist_t objects = std::exchange(nodes->objects, nullptr);
+        return top ? writeArchive(top, objects) : QByteArray();
+    };
 }
 
 QByteArray BriskenKeyedArchiver::encodedData() const

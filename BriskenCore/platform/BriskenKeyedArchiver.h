@@ -58,6 +58,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -78,6 +79,11 @@ public:
     {
         return archivedDataWithRootObject(BriskenCodingPtr(root));
     }
+
+    // The same archive, encoded now (that is the consistent copy of the objects) and written out
+    // to bytes when the answer is called, which may happen once, on any thread. Writing is the
+    // larger part of the cost of a large archive, so a caller on the main thread hands it on.
+    static std::function<QByteArray()> archivedDataLaterWithRootObject(const BriskenArchiveValue& root);
 
     // The archive written so far as a binary property list. Encode calls made outside any
     // encodeWithCoder go to "$top", so encodeObject("root", x) then encodedData() is what

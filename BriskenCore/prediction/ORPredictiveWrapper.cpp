@@ -40,11 +40,14 @@ constexpr int kMaxOutlinesPerZone = 100000;
 
 bool cancelled() { return briskenCurrentWorkIsCancelled(); }
 
-std::vector<float> floats(const QList<double>& values)
+// Pattern values are stored as the negated absolute gain of each direction, so the strongest
+// direction holds -gain. The radiated power handed on (power + gain) already counts the gain once;
+// the engine therefore gets each value relative to the antenna's gain (0 at the strongest direction).
+std::vector<float> relativePattern(const QList<double>& values, double gain)
 {
     std::vector<float> out;
     out.reserve(size_t(values.size()));
-    for (double v : values) out.push_back(float(v));
+    for (double v : values) out.push_back(float(v + gain));
     return out;
 }
 
@@ -188,13 +191,13 @@ void ORPredictiveWrapper::setCharts(void* handle, const BriskenRouter& router, c
     const auto horizontal = antenna ? antenna->horizontalDiagramValues() : std::nullopt;
     const auto vertical = antenna ? antenna->verticalDiagramValues() : std::nullopt;
     if (horizontal && !horizontal->isEmpty()) {
-        const std::vector<float> values = floats(*horizontal);
+        const std::vector<float> values = relativePattern(*horizontal, p.gain);
         engine_->SetDirectionalChart(handle, true, p.azimuth, values.data(), int(values.size()));
     } else if (!antenna && router.directionType() != 0) {
         engine_->SetDefaultChart(handle, p.azimuth, p.tilt, 1.0f);
     }
     if (vertical && !vertical->isEmpty()) {
-        const std::vector<float> values = floats(*vertical);
+        const std::vector<float> values = relativePattern(*vertical, p.gain);
         engine_->SetDirectionalChart(handle, false, p.tilt, values.data(), int(values.size()));
     }
 }

@@ -14,6 +14,7 @@
 #include "ORAdvancedExportDocument.h"
 #include "ORAdvancedExportDocumentStructure.h"
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
+#include "ORAdvancedExportMapSettings.h"
 #include "ORAdvancedExportPageFactory.h"
 #include "ORAdvancedExportPathBuilder.h"
 #include "ORAdvancedExportReportFolder.h"
@@ -937,25 +938,9 @@ std::optional<ORAdvancedExportVisualizationRenderResult>
 ORAdvancedExportBuilder::renderMap(Run& run, int kind, const SnapshotPtr& snapshot, const std::optional<QStringList>& bssids)
 {
     ORAdvancedExportMapConfiguration c;
-    double critical = 0, good = 0;
-    bool isTrouble = false;
     {
         std::lock_guard lock(configMutex_);
-        const ORAdvancedExportVisualizationSettings& vis = visualizationSettings_;
-        vis.minMaxForVisualizationType(kind, &c.minValue, &c.maxValue);
-        isTrouble = troubleSettings_.thresholdsForVisualizationType(kind, &critical, &good);
-        if (isTrouble) {
-            c.troubleCriticalValue = critical;
-            c.troubleAcceptableValue = good;
-        }
-        c.numSteps = 100;
-        c.minRSSIAPsCountCovarage = vis.rssiForAPCountCoverage();
-        c.minRSSIModePHYCovarage = vis.rssiForModeCoverage();
-        c.minRSSIFreqBandCoverage = vis.rssiForFreqCoverage();
-        c.heatmapDetailsLevel = vis.heatmapDetailsLevel();
-        c.hideAreasBelowMinimum = vis.hideAreasBelowMinimum();
-        c.minRSSIShowAP = vis.minRSSIShowAP();
-        c.legendGradient = legendGradientForType(static_cast<int>(vis.legendGradientType()), 1).value_or(QGradientStops());
+        ORAdvancedExportConfigureFromSettings(c, visualizationSettings_, troubleSettings_, kind);
     }
     const bool coverage = ORAdvancedExportScale::isSingleThresholdVisualizationType(kind);
     auto applyDataScale = [&]() {
@@ -1025,10 +1010,10 @@ ORAdvancedExportBuilder::renderMap(Run& run, int kind, const SnapshotPtr& snapsh
             : kind == 6             ? visualizationSettings_.rssiForFreqCoverage()
                                     : visualizationSettings_.rssiForModeCoverage();
         result.maxValue = 0;
-    } else if (isTrouble) {
+    } else if (kind >= 16 && kind <= 22) {
         const double divisor = (kind == 21 || kind == 22) ? 1000000.0 : 1.0;
-        result.minValue = critical / divisor;
-        result.maxValue = good / divisor;
+        result.minValue = c.troubleCriticalValue / divisor;
+        result.maxValue = c.troubleAcceptableValue / divisor;
     } else {
         result.minValue = ORAdvancedExportScale::reportDisplayScaleValueForRawValue(run.maker->minValue(), kind);
         result.maxValue = ORAdvancedExportScale::reportDisplayScaleValueForRawValue(run.maker->maxValue(), kind);

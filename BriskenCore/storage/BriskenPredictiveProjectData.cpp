@@ -194,9 +194,13 @@ quint64 BriskenPredictiveProjectData::countOfApsForAntennaModel(const ORAntennaM
 
 void BriskenPredictiveProjectData::removeAntennaModel(const ORAntennaModelPtr& antenna)
 {
-    if (!antenna)
+    replaceAntennaModel(antenna, ORAntennaModel::defaultOmnidirectionalAntenna());
+}
+
+void BriskenPredictiveProjectData::replaceAntennaModel(const ORAntennaModelPtr& antenna, const ORAntennaModelPtr& replacement)
+{
+    if (!antenna || !replacement)
         return;
-    const auto replacement = ORAntennaModel::defaultOmnidirectionalAntenna();
     for (const auto& zone : allZones()) {
         for (const auto& snapshot : zone->snapshots()) {
             const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot);

@@ -89,6 +89,8 @@ public:
     // Radios using this very antenna object get the built-in omnidirectional one; the registry
     // is left to the caller.
     void removeAntennaModel(const ORAntennaModelPtr& antenna);
+    // Every access point that uses the antenna gets the replacement instead.
+    void replaceAntennaModel(const ORAntennaModelPtr& antenna, const ORAntennaModelPtr& replacement);
     // The antenna the registry holds for the model: the radio's instance from now on.
     ORAntennaModelPtr registeredAntennaForAntenna(const ORAntennaModelPtr& antenna) const override;
 

@@ -89,7 +89,7 @@ public:
 
     // Autosave: the keyed archive of a one-element list holding this document. The archive is
     // encoded on the calling thread (that is the consistent copy); one writer thread for the whole
-    // program then writes it atomically. Writes and removals run in the order they were asked
+    // program then turns it into bytes and writes them atomically. Writes and removals run in the order they were asked
     // for, so a removal is never undone by an earlier write that was still waiting.
     // Waits for the write; true when it reached the disk.
     bool saveCurrentState();
@@ -271,8 +271,9 @@ protected:
     void resetCancelLoadProject() { isCancelLoadProject_.store(false); }
 
 private:
-    // The autosave archive of the document as it is now; empty when it cannot be encoded.
-    QByteArray autosaveArchive() const;
+    // The autosave archive of the document as it is now, to be written out to bytes later; empty
+    // when the document is not held by a shared pointer.
+    std::function<QByteArray()> autosaveArchive() const;
     QString dataString(const QString& key) const;
     QDateTime dataDate(const QString& key) const;
     void setDataValue(const QString& key, const QVariant& value);

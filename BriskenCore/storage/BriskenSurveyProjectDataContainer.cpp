@@ -134,14 +134,16 @@ std::shared_future<bool> readyAutosaveAnswer(bool value)
     return promise.get_future().share();
 }
 
-// Queues the finished bytes for the writer; the answer says whether they reached the disk.
-std::shared_future<bool> postAutosaveWrite(const QString& path, QByteArray data, const char* caller)
+// Queues the encoded archive for the writer, which writes it out to bytes and to the file; the
+// answer says whether they reached the disk.
+std::shared_future<bool> postAutosaveWrite(const QString& path, std::function<QByteArray()> archive, const char* caller)
 {
     auto promise = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> answer = promise->get_future().share();
-    autosaveWriter().post([path, data = std::move(data), promise, caller] {
-        QString errorText;
-        const bool written = writeFileAtomically(path, data, &errorText);
+    autosaveWriter().post([path, archive = std::move(archive), promise, caller] {
+        const QByteArray data = archive();
+        QString errorText = QStringLiteral("the archive could not be written");
+        const bool written = !data.isEmpty() && writeFileAtomically(path, data, &errorText);
         if (!written)
             std::fprintf(stderr, "%s: %s\n", caller, qPrintable(errorText));
         promise->set_value(written);
@@ -353,14 +355,14 @@ std::shared_ptr<BriskenMapImage> BriskenSurveyProjectData::mapImageForZoneWithNa
 
 // ---- autosave
 
-QByteArray BriskenSurveyProjectData::autosaveArchive() const
+std::function<QByteArray()> BriskenSurveyProjectData::autosaveArchive() const
 {
     const auto self = std::const_pointer_cast<BriskenSurveyProjectData>(weak_from_this().lock());
     if (!self)
-        return QByteArray();
+        return {};
     BriskenArchiveValue::Array root;
     root.emplace_back(BriskenCodingPtr(self));
-    return BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(std::move(root)));
+    return BriskenKeyedArchiver::archivedDataLaterWithRootObject(BriskenArchiveValue(std::move(root)));
 }
 
 bool BriskenSurveyProjectData::saveCurrentState()
@@ -373,13 +375,13 @@ std::shared_future<bool> BriskenSurveyProjectData::saveCurrentStateInBackground(
     const QString path = autosaveProjectPath();
     if (path.isEmpty())
         return readyAutosaveAnswer(false);
-    // The archive is the copy: it is taken here, on the thread that edits the project, and
-    // only the finished bytes travel to the writing thread.
-    QByteArray data = autosaveArchive();
-    if (data.isEmpty())
+    // The archive is the copy: it is encoded here, on the thread that edits the project, and
+    // only written out to bytes on the writing thread.
+    std::function<QByteArray()> archive = autosaveArchive();
+    if (!archive)
         return readyAutosaveAnswer(false);
     std::shared_future<bool> answer =
-        postAutosaveWrite(path, std::move(data), "BriskenSurveyProjectData::saveCurrentStateInBackground");
+        postAutosaveWrite(path, std::move(archive), "BriskenSurveyProjectData::saveCurrentStateInBackground");
     if (wait)
         answer.wait();
     return answer;

@@ -178,3 +178,48 @@ bool showNameIsTakenAlertChangeWithName(const QString& suggestedName)
     request.style = BriskenAlertStyle::Warning;
     return runBriskenAlert(request) == 0;
 }
+
+int compareNamesAsRead(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            // Compare by value without converting: strip leading zeros, then length, then digits.
+            QStringView da = QStringView(a).mid(i, ei - i);
+            QStringView db = QStringView(b).mid(j, ej - j);
+            while (da.size() > 1 && da.front() == u'0')
+                da = da.mid(1);
+            while (db.size() > 1 && db.front() == u'0')
+                db = db.mid(1);
+            if (da.size() != db.size())
+                return da.size() < db.size() ? -1 : 1;
+            if (const int c = da.compare(db))
+                return c < 0 ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        qsizetype ei = i;
+        qsizetype ej = j;
+        while (ei < a.size() && !a[ei].isDigit())
+            ++ei;
+        while (ej < b.size() && !b[ej].isDigit())
+            ++ej;
+        const QString ta = a.mid(i, ei - i).toCaseFolded();
+        const QString tb = b.mid(j, ej - j).toCaseFolded();
+        if (const int c = QString::localeAwareCompare(ta, tb))
+            return c < 0 ? -1 : 1;
+        if (const int c = ta.compare(tb))
+            return c < 0 ? -1 : 1;
+        i = ei;
+        j = ej;
+    }
+    return (a.size() - i > 0) - (b.size() - j > 0);
+}

@@ -17,6 +17,10 @@ QString leftWithoutSplittingSurrogates(const QString& text, qsizetype count);
 
 bool isNameUsed(const QString& name, const QStringList& names, bool ignoreCase);
 
+// -1, 0 or 1: names as a person reads them, ignoring case, and runs of digits by their value
+// ("pin9" before "pin10"), whatever collation the platform's locale offers.
+int compareNamesAsRead(const QString& a, const QString& b);
+
 // A numbered variant of `name` that no entry of `names` uses: "Level (2)", "Level (3)", ... with
 // `parentheses`, "Custom model 2" without. Numbers start at 2; names are kept within 32 units.
 QString uniqueNameForNameWithNamesArray(const QString& name, const QStringList& names, bool ignoreCase,

@@ -60,3 +60,10 @@ QList<double> previewIsolineValues();
 
 // An opaque colour from a fixed palette of 104 distinct colours; the index wraps around.
 QColor colorsForIndex(quint64 index);
+
+// The colour with its alpha set to `alpha` (0 to 1).
+inline QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}

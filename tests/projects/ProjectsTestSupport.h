@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../model/PlanningTestSupport.h"
+#include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "BriskenMapImage.h"
@@ -73,6 +74,23 @@ protected:
 
     QString work;
     QString samples;
+};
+
+// The same with a scripted alert presenter that answers from `alerts`' script.
+class ProjectsAlertsFixture : public ProjectsFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectsFixture::SetUp();
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
+        BriskenAlertPresenter::setShared(alerts);
+    }
+    void TearDown() override
+    {
+        BriskenAlertPresenter::setShared(nullptr);
+        ProjectsFixture::TearDown();
+    }
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
 };
 
 } // namespace projects_test

@@ -201,3 +201,24 @@ TEST_F(Toolbar, TheHelpMenusOfferFeedback)
     EXPECT_TRUE(inMenu);
     EXPECT_TRUE(inPulldown);
 }
+
+TEST_F(Toolbar, TheAddPullDownIsOnTheToolbarAtSurveySteps4And5Only)
+{
+    BriskenMainWindow* w = h.app->window();
+    for (quint64 mode : { 1, 2 }) {
+        h.app->setCurrentMode(mode);
+        for (quint64 step : { 0, 1, 3, 4, 5 }) {
+            h.survey->step = step;
+            h.app->resetToolbarItemsToCurrentMode();
+            // On the toolbar: its item is one of the toolbar's, and the button is not hidden within it.
+            QWidget* box = w->popupButtonToolbarSurveyAdd->parentWidget();
+            const QList<QAction*> actions = w->toolbar->actions();
+            const bool onToolbar = !w->popupButtonToolbarSurveyAdd->isHidden()
+                && std::any_of(actions.begin(), actions.end(), [box](QAction* action) {
+                       auto* item = qobject_cast<QWidgetAction*>(action);
+                       return item && item->defaultWidget() == box;
+                   });
+            EXPECT_EQ(onToolbar, step == 4 || step == 5) << mode << "/" << step;
+        }
+    }
+}

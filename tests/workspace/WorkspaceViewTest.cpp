@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
+#include "WSNetwork.h"
+#include "WSPointWithValue.h"
+#include "WSWlanScanResult.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -260,4 +264,44 @@ TEST_F(WorkspaceView, ChoosingAnotherSnapshotOrSampleCountStopsTheMeasurement)
         EXPECT_EQ(measured->pointsCount(), before) << c.what;
     }
     EXPECT_EQ(workspace->measurement().scanSamplesCount(), 2u);
+}
+
+TEST_F(WorkspaceView, TheBuildHeatmapButtonShowsTheBuiltHeatMapAndEditSnapshotReturnsToMeasuring)
+{
+    auto* build = new QToolButton(workspace.get());
+    auto* edit = new QToolButton(workspace.get());
+    auto* buildItem = new QWidgetAction(workspace.get());
+    auto* editItem = new QWidgetAction(workspace.get());
+    buildItem->setDefaultWidget(build);
+    editItem->setDefaultWidget(edit);
+    BriskenSurveyWorkspaceHost::Handover handover;
+    handover.toolbarItemButtonBuildHeatmap = buildItem;
+    handover.toolbarItemButtonEditSnapshot = editItem;
+    workspace->initSurveyView(handover);
+    workspace->setProjectData(officeProjectFromFile());
+    // Every network the walk heard is shown.
+    const auto snapshot = workspace->activeSnapshot();
+    ASSERT_TRUE(snapshot && snapshot->pointsCount() > 0);
+    QStringList heard;
+    const auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(snapshot->dataPointAtIndexForPathNum(0, 0)->value());
+    ASSERT_TRUE(scan);
+    for (const auto& network : scan->scanResultArray())
+        heard << network->bssid();
+    snapshot->setSelectedNetworksBSSIDs(heard);
+    auto* canvas = workspace->visualizationView;
+    bool prepared = false;
+    QObject::connect(canvas, &ORBriskenVisualizationView::heatmapPrepared, [&] { prepared = true; });
+    build->show();
+    edit->show();
+    ASSERT_TRUE(build->isEnabled());
+    QTest::mouseClick(build, Qt::LeftButton);
+    EXPECT_EQ(canvas->visualizationViewMode(), ORBriskenVisualizationView::ModeHeatmap);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return prepared; }));
+    const auto* heat = canvas->layers().find(QStringLiteral("heatmap"));
+    ASSERT_NE(heat, nullptr);
+    ASSERT_EQ(heat->sublayers.size(), 1u);
+    EXPECT_FALSE(heat->sublayers[0].image.isNull());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(canvas->visualizationViewMode(), ORBriskenVisualizationView::ModeEdit);
+    EXPECT_TRUE(canvas->layers().find(QStringLiteral("heatmapUnmeasured"))->hidden);
 }

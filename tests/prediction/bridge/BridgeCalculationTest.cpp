@@ -3,6 +3,7 @@
 
 #include "BridgeTestSupport.h"
 #include "BriskenWorkQueue.h"
+#include "ORAntennaModel.h"
 
 #include <cstring>
 
@@ -218,4 +219,54 @@ TEST(BridgeIsolines, RealOutlinesAroundAnAccessPoint)
     const QRectF all = (*isolines)[3].at(0)->boundingRect();
     EXPECT_LT(all.left(), 0.5);
     EXPECT_GT(all.right(), 9.5);
+}
+
+// A pattern holds the negated absolute gain of each direction and the radiated power already adds
+// the antenna's gain, so an antenna that is equally strong everywhere must leave the loss raster of
+// a plain source unchanged: its gain reaches the signal once, through the power.
+TEST(BridgeRaster, AntennaGainCountsOnceThroughThePower)
+{
+    struct Case {
+        double gain;
+        double pattern;
+        double shift; // expected loss difference against a source without an antenna
+    };
+    const Case cases[] = {
+        {6.0, -6.0, 0.0},  // flat pattern at the gain: no directional loss
+        {3.0, -3.0, 0.0},
+        {0.0, 0.0, 0.0},
+        {13.0, -13.0, 0.0},
+    };
+    auto plain = makeRouter({2.0, 3.0});
+    OneLevel reference({plain});
+    ORPredictiveWrapper referenceBridge;
+    referenceBridge.setSnapshot(reference.snapshot);
+    ASSERT_TRUE(referenceBridge.calculateDataPointsRaster());
+    const std::vector<float> base = raster(*plain);
+    ASSERT_FALSE(base.empty());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gain);
+        auto antenna = ORAntennaModel::create();
+        antenna->setName(QStringLiteral("Flat"));
+        antenna->setGain(c.gain);
+        antenna->setHorizontalDiagramValues(QList<double>(360, c.pattern));
+        antenna->setVerticalDiagramValues(QList<double>(360, c.pattern));
+        auto router = makeRouter({2.0, 3.0});
+        router->setAntenna(antenna);
+        OneLevel plan({router});
+        ORPredictiveWrapper bridge;
+        bridge.setSnapshot(plan.snapshot);
+        ASSERT_TRUE(bridge.calculateDataPointsRaster());
+        const std::vector<float> loss = raster(*router);
+        ASSERT_EQ(loss.size(), base.size());
+        size_t compared = 0;
+        for (size_t i = 0; i < loss.size(); ++i) {
+            if (base[i] <= 0.0f || loss[i] <= 0.0f) continue;
+            ++compared;
+            ASSERT_NEAR(loss[i] - base[i], c.shift, 0.01) << "cell " << i;
+        }
+        EXPECT_GT(compared, loss.size() / 2);
+        EXPECT_DOUBLE_EQ(plan.snapshot->routerPowerForRasterValue(router), 20.0 + c.gain);
+    }
 }

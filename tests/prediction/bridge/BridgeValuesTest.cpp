@@ -93,15 +93,17 @@ TEST(BridgeValues, TwoLevelsWithADirectionalAntennaMatchTheHandSums)
         double x, y;
         float expected;
     };
+    // The engine gets the pattern relative to the antenna's gain (8 dBi), which the radiated
+    // power already carries: the front is 0 dB, not -8, so the gain is counted once.
     const Cell ground[] = {
-        // 2 m ahead, 36.9 degrees down: d 2.5 m (7.959), vertical cut at 37 degrees -3.44.
-        {"ahead", 5.0, 5.0, 7.959f + 47.604f - 3.44f},
+        // 2 m ahead, 36.9 degrees down: d 2.5 m (7.959), vertical cut at 37 degrees -3.44 + 8.
+        {"ahead", 5.0, 5.0, 7.959f + 47.604f - 3.44f + 8.0f},
         // 1.5 m aside and 1 m ahead: d 2.345 m (7.404); 56.3 degrees across (-0.04 + 8) and
-        // 39.8 degrees down (-2.67 + 8) on the front's -8.
-        {"aside", 6.5, 4.0, 7.404f + 47.604f - 8.0f + 7.96f + 5.33f},
-        // In the concrete 2 m behind: 10.65 x 0.5 m (a cell at least) = 5.325, 42.6 dB; the back
-        // at 25 dB below the front (17). Beyond the ceiling, yet a direct ray keeps its value.
-        {"concrete behind", 5.0, 1.0, 7.959f + 47.604f + 42.6f + 17.0f},
+        // 39.8 degrees down (-2.67 + 8) on the front's 0.
+        {"aside", 6.5, 4.0, 7.404f + 47.604f + 7.96f + 5.33f},
+        // In the concrete 2 m behind, the back 25 dB below the front: the direct ray passes the
+        // ceiling (79 dB) before it gets there and ends, so the cell is not reached.
+        {"concrete behind", 5.0, 1.0, 0.0f},
     };
     for (const Cell& c : ground)
         EXPECT_NEAR(valueAt(*plan.directional, c.x, c.y), c.expected, 0.02) << c.what;
@@ -119,9 +121,9 @@ TEST(BridgeValues, TwoLevelsWithADirectionalAntennaMatchTheHandSums)
         // 2 m ahead, 40.4 degrees up: d 2.625 m (8.383). The vertical cut's entry there is the
         // one for 320 degrees, whose angle, summed a degree at a time, falls just short of it: it
         // holds the sample of 319 degrees, 41 up, -2.40.
-        {"ahead above", 4.0, 5.0, 8.383f + 47.604f + 17.04f - 2.40f},
-        // Straight above: d 1.7 m (4.609); straight up the vertical cut alone, held at the back's 17.
-        {"straight above", 4.0, 3.0, 4.609f + 47.604f + 17.04f + 17.0f},
+        {"ahead above", 4.0, 5.0, 8.383f + 47.604f + 17.04f - 2.40f + 8.0f},
+        // Straight above: d 1.7 m (4.609); straight up the vertical cut alone, held at the back's 25.
+        {"straight above", 4.0, 3.0, 4.609f + 47.604f + 17.04f + 25.0f},
         // 12.35 m away: 86.56 dB before the pattern, beyond the ceiling, which it takes.
         {"far corner", 14.5, 9.5, 79.0f},
     };

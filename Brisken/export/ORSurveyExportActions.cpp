@@ -1,0 +1,240 @@
+#include "ORSurveyExportActions.h"
+
+#include "ExportProgressWindow.h"
+#include "ORAdvancedExportSetupWindow.h"
+#include "ORExportNames.h"
+#include "ORExportSheetWindow.h"
+#include "ORSurveyCsvExport.h"
+
+#include "BriskenDefaults.h"
+#include "BriskenLocalization.h"
+#include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidgetAction>
+
+namespace {
+
+// A save panel: the name typed is what the export creates (a file, or a folder of its own).
+QString defaultPanel(QWidget* parent, const QString& title, const QString& proposedName)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+}
+
+ORSurveyExportActions::ORSurveyExportActions(BriskenSurveyMainVisualizationView* workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace), report_(std::make_unique<ORAdvancedExportAction>(workspace)),
+      quick_(std::make_unique<ORQuickExportRunner>())
+{
+    reportFolderPanel_ = defaultPanel;
+    filePanel_ = defaultPanel;
+    csvFolderPanel_ = defaultPanel;
+    alert_ = [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); };
+    opener_ = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    report_->setFileOpener([this](const QString& path) {
+        if (opener_)
+            opener_(path);
+    });
+    connect(report_.get(), &ORAdvancedExportAction::reportStarted, this, &ORSurveyExportActions::reportStarted);
+}
+
+ORSurveyExportActions::~ORSurveyExportActions() = default;
+
+void ORSurveyExportActions::setFileOpener(std::function<void(const QString&)> opener)
+{
+    opener_ = std::move(opener);
+}
+
+void ORSurveyExportActions::attach()
+{
+    if (attached_ || !workspace_)
+        return;
+    attached_ = true;
+    if (workspace_->toolbarItemButtonExport) {
+        if (auto* button = qobject_cast<QToolButton*>(workspace_->toolbarItemButtonExport->defaultWidget()))
+            connect(button, &QToolButton::clicked, this, &ORSurveyExportActions::onToolbarItemButtonExport);
+        else
+            connect(workspace_->toolbarItemButtonExport, &QAction::triggered, this, &ORSurveyExportActions::onToolbarItemButtonExport);
+    }
+    if (workspace_->menuItemExportReport) {
+        connect(workspace_->menuItemExportReport, &QAction::triggered, this, [this] {
+            // While the sheet is up the menu item has nothing to do.
+            if (!sheet_)
+                onToolbarItemButtonExport();
+        });
+    }
+}
+
+ORExportMapViewSettings ORSurveyExportActions::mapViewSettings() const
+{
+    // The map view's display settings as the user last stored them.
+    BriskenDefaults& d = BriskenDefaults::standard();
+    ORExportMapViewSettings s;
+    s.visualizationType = workspace_ ? quint64(std::max(0, workspace_->visualizeType())) : 0;
+    s.isShowPath = d.boolForKey(QStringLiteral("isDrawPath"), true);
+    s.isShowAPTitles = d.boolForKey(QStringLiteral("showAPsTitles"), true);
+    s.showAPmarkersCurrentFloor = d.boolForKey(QStringLiteral("showAPmarkersCurrentFloor"), true);
+    s.showAPmarkersOtherFloors = d.boolForKey(QStringLiteral("showAPmarkersOtherFloors"), true);
+    s.apMarkerType = quint64(std::clamp<qint64>(d.integerForKey(QStringLiteral("apMarkersSize"), 2), 0, 2));
+    s.scanMarkerType = quint64(std::clamp<qint64>(d.integerForKey(QStringLiteral("samplePointsType"), 1), 0, 2));
+    s.isMetrics = d.boolForKey(QStringLiteral("isMetrics"), true);
+    if (workspace_ && workspace_->projectData())
+        s.aliasDictionary = workspace_->projectData()->aliasDictionary();
+    return s;
+}
+
+void ORSurveyExportActions::showAlert(const QString& message)
+{
+    if (alert_)
+        alert_(workspace_ ? workspace_->window() : nullptr, message);
+}
+
+void ORSurveyExportActions::onToolbarItemButtonExport()
+{
+    if (!workspace_ || sheet_ || wizard_)
+        return;
+    const auto snapshot = workspace_->activeSnapshot();
+    // Exports need something that makes a heat map.
+    if (!snapshot || !snapshot->canCalculate())
+        return;
+    const int type = workspace_->isPlanningProject() ? 1 : 0;
+    sheet_ = new ORExportSheetWindow(type, workspace_->window());
+    sheet_->setAttribute(Qt::WA_DeleteOnClose);
+    sheet_->setWindowModality(Qt::WindowModal);
+    connect(sheet_, &QDialog::finished, this, [this](int code) {
+        ORExportSheetWindow* sheet = sheet_;
+        if (!sheet || code != QDialog::Accepted)
+            return;
+        const int kind = sheet->selectedKind();
+        const bool open = sheet->checkBoxOpenReport->isChecked();
+        const bool clip = sheet->checkBoxExportOnlySurveyed->isChecked();
+        // After the sheet has gone: the next window opens on a quiet event loop.
+        QTimer::singleShot(0, this, [this, kind, open, clip] {
+            switch (kind) {
+            case 0: exportAdvanced(open, clip); break;
+            case 1: exportQuick(ORQuickExport::Kind::QuickReport, open, clip); break;
+            case 2: exportQuick(ORQuickExport::Kind::HeatmapImage, open, clip); break;
+            case 3: exportSurveyToCSVFiles(open); break;
+            default: break;
+            }
+        });
+    });
+    sheet_->open();
+}
+
+bool ORSurveyExportActions::exportAdvanced(bool open, bool clip)
+{
+    if (!workspace_ || wizard_)
+        return false;
+    auto project = workspace_->projectData();
+    wizard_ = new ORAdvancedExportSetupWindow(workspace_->isPlanningProject() ? 1 : 0, workspace_->window());
+    wizard_->setAttribute(Qt::WA_DeleteOnClose);
+    wizard_->setWindowModality(Qt::WindowModal);
+    wizard_->setExportedProject(project);
+    wizard_->reloadData();
+    connect(wizard_, &QDialog::finished, this, [this, project, open, clip](int code) {
+        ORAdvancedExportSetupWindow* wizard = wizard_;
+        if (!wizard || code != QDialog::Accepted)
+            return;
+        const QString folder = reportFolderPanel_ ? reportFolderPanel_(workspace_ ? workspace_->window() : nullptr,
+                                                                       localized("ADV_EXPORT_SAVE_PANEL_TITLE", "Select folder for saving report"),
+                                                                       project ? project->projectName() : QString())
+                                                  : QString();
+        if (folder.isEmpty())
+            return;
+        report_->setMapViewSettings(mapViewSettings());
+        if (workspace_)
+            report_->setVendorTranslator(workspace_->vendorsTranslator());
+        BriskenError error;
+        // The refusal names the folder and says why; nothing has been touched.
+        if (!report_->start(project, *wizard, folder, open, clip, &error))
+            showAlert(error.message);
+    });
+    wizard_->open();
+    return true;
+}
+
+bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, bool clip)
+{
+    if (!workspace_ || quick_->isRunning())
+        return false;
+    const auto project = workspace_->projectData();
+    const auto zone = workspace_->activeZone();
+    const auto snapshot = workspace_->activeSnapshot();
+    if (!project || !zone || !snapshot)
+        return false;
+    const ORExportMapViewSettings view = mapViewSettings();
+    const QString name = ORExportNames::reportFileName(project->projectName(), zone->name(), snapshot->name(), view.visualizationType);
+    const bool pdf = kind == ORQuickExport::Kind::QuickReport;
+    QString path = filePanel_ ? filePanel_(workspace_->window(), QString(), name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".png")))
+                              : QString();
+    if (path.isEmpty())
+        return false;
+    ORAdvancedExportVisualizationSettings vis;
+    vis.resetSettings();
+    vis.applySettings();
+    ORAdvancedExportTroubleSettings trouble;
+    trouble.resetSettings();
+    trouble.applySettings();
+    ORQuickExport::Request request = ORQuickExport::requestFor(kind, project, snapshot, view, vis, trouble);
+    request.path = path;
+    request.clipSurveyed = clip;
+    request.translator = workspace_->vendorsTranslator();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(quick_.get(), &ORQuickExportRunner::finished, this,
+                          [this, open, connection](bool written, const QString& file, const QString& message) {
+                              disconnect(*connection);
+                              if (!written)
+                                  showAlert(message);
+                              else if (open && opener_)
+                                  opener_(file);
+                              emit quickExportFinished(written, file);
+                          });
+    quick_->start(request);
+    emit reportStarted(ORExportNames::analyticsName(pdf ? 1 : 2));
+    return true;
+}
+
+bool ORSurveyExportActions::exportSurveyToCSVFiles(bool open)
+{
+    if (!workspace_)
+        return false;
+    const auto project = workspace_->projectData();
+    const auto zone = workspace_->activeZone();
+    const auto snapshot = workspace_->activeSnapshot();
+    if (!project || !zone || !snapshot)
+        return false;
+    const QString folder = csvFolderPanel_ ? csvFolderPanel_(workspace_->window(), localized("App_Button_Export", "Export"),
+                                                             ORSurveyCsvExport::defaultFolderName(project->projectName(), zone->name(), snapshot->name()))
+                                           : QString();
+    if (folder.isEmpty())
+        return false;
+    BriskenError error;
+    const bool written = ORSurveyCsvExport::writeFiles(ORSurveyCsvExport::filesForSnapshot(*snapshot, mapViewSettings().isMetrics), folder, &error);
+    if (!written)
+        showAlert(error.message);
+    else if (open && opener_)
+        opener_(folder);
+    if (written)
+        emit reportStarted(ORExportNames::analyticsName(3));
+    emit csvExportFinished(written, folder);
+    return written;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ORAdvancedExportAction.h"
+#include "ORAdvancedExportSetupWindow.h"
+#include "ORExportSheetWindow.h"
+#include "ORQuickExport.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class BriskenSurveyMainVisualizationView;
+
+// The export actions of the survey workspace: the toolbar's Export button and File > Export
+// Report… open the sheet of export kinds, and each kind runs its own chain (the report wizard and
+// the report builder, the quick report, the heat-map image, the CSV files).
+//
+// The panels that ask for a folder or a file are replaceable, so that tests and the picture tour
+// can answer them without a native dialog.
+class ORSurveyExportActions : public QObject {
+    Q_OBJECT
+public:
+    explicit ORSurveyExportActions(BriskenSurveyMainVisualizationView* workspace, QObject* parent = nullptr);
+    ~ORSurveyExportActions() override;
+
+    // Connects the toolbar button and the menu item the workspace was handed.
+    void attach();
+
+    // The folder of a full report, the file of a quick export, the new folder of the CSV files;
+    // an empty answer stops the chain.
+    using PathPanel = std::function<QString(QWidget* parent, const QString& title, const QString& proposedName)>;
+    void setReportFolderPanel(PathPanel panel) { reportFolderPanel_ = std::move(panel); }
+    void setFilePanel(PathPanel panel) { filePanel_ = std::move(panel); }
+    void setCsvFolderPanel(PathPanel panel) { csvFolderPanel_ = std::move(panel); }
+    // Shown for a refusal or a failure (a message box unless replaced).
+    void setAlert(std::function<void(QWidget*, const QString&)> alert) { alert_ = std::move(alert); }
+    void setFileOpener(std::function<void(const QString&)> opener);
+
+    // The Export button's action: the sheet of kinds, then the chosen kind's chain.
+    void onToolbarItemButtonExport();
+    bool exportAdvanced(bool open, bool clip);
+    bool exportQuick(ORQuickExport::Kind kind, bool open, bool clip);
+    bool exportSurveyToCSVFiles(bool open);
+
+    // The windows of a running chain (none when none is shown).
+    ORExportSheetWindow* sheet() const { return sheet_; }
+    ORAdvancedExportSetupWindow* wizard() const { return wizard_; }
+    ORAdvancedExportAction& reportAction() { return *report_; }
+
+    ORExportMapViewSettings mapViewSettings() const;
+
+signals:
+    // The usage event of an export that has started (or, for CSV, that has been written).
+    void reportStarted(const QString& reportType);
+    void quickExportFinished(bool written, const QString& path);
+    void csvExportFinished(bool written, const QString& folder);
+
+private:
+    void showAlert(const QString& message);
+
+    QPointer<BriskenSurveyMainVisualizationView> workspace_;
+    std::unique_ptr<ORAdvancedExportAction> report_;
+    std::unique_ptr<ORQuickExportRunner> quick_;
+    QPointer<ORExportSheetWindow> sheet_;
+    QPointer<ORAdvancedExportSetupWindow> wizard_;
+    PathPanel reportFolderPanel_;
+    PathPanel filePanel_;
+    PathPanel csvFolderPanel_;
+    std::function<void(QWidget*, const QString&)> alert_;
+    std::function<void(const QString&)> opener_;
+    bool attached_ = false;
+};

@@ -1,0 +1,200 @@
+#include "BriskenCanvasLayerTree.h"
+
+#include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+BriskenCanvasLayer* BriskenCanvasLayer::find(const QString& layerName)
+{
+    if (name == layerName)
+        return this;
+    for (auto& sub : sublayers)
+        if (auto* hit = sub.find(layerName))
+            return hit;
+    return nullptr;
+}
+
+const BriskenCanvasLayer* BriskenCanvasLayer::find(const QString& layerName) const
+{
+    return const_cast<BriskenCanvasLayer*>(this)->find(layerName);
+}
+
+std::vector<const BriskenCanvasLayer*> BriskenCanvasLayer::ordered() const
+{
+    std::vector<const BriskenCanvasLayer*> result;
+    result.reserve(sublayers.size());
+    for (const auto& sub : sublayers)
+        result.push_back(&sub);
+    std::stable_sort(result.begin(), result.end(), [](auto* a, auto* b) { return a->z < b->z; });
+    return result;
+}
+
+std::optional<QRectF> BriskenCanvasLayer::extent() const
+{
+    switch (kind) {
+    case Kind::Shape:
+        if (!background.isValid() && sublayers.empty())
+            return path.controlPointRect().adjusted(-stroke.widthF() - 4, -stroke.widthF() - 4, stroke.widthF() + 4,
+                                                    stroke.widthF() + 4);
+        return std::nullopt;
+    case Kind::Text:
+        return bounds.adjusted(-2, -2, 2, 2);
+    case Kind::Image:
+    case Kind::Group:
+        if (bounds.isValid() && !bounds.isEmpty() && (rasterize || kind == Kind::Image))
+            return bounds;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void BriskenCanvasLayer::paint(QPainter& painter) const
+{
+    if (hidden || opacity <= 0)
+        return;
+    painter.save();
+    painter.setTransform(transform, true);
+    // Layers wholly outside what is being painted cost nothing.
+    if (const auto area = extent(); area && painter.hasClipping() &&
+        !painter.combinedTransform().mapRect(*area).intersects(painter.combinedTransform().mapRect(painter.clipBoundingRect()))) {
+        painter.restore();
+        return;
+    }
+    if (rasterize && bounds.isValid() && !bounds.isEmpty()) {
+        if (!cache) {
+            const QSize size = (bounds.size() * cacheScale).toSize().expandedTo(QSize(1, 1));
+            auto image = std::make_shared<QImage>(size, QImage::Format_ARGB32_Premultiplied);
+            image->fill(Qt::transparent);
+            QPainter inner(image.get());
+            inner.setRenderHints(painter.renderHints());
+            inner.scale(cacheScale, cacheScale);
+            inner.translate(-bounds.topLeft());
+            paintContent(inner);
+            inner.end();
+            cache = std::move(image);
+        }
+        painter.setOpacity(painter.opacity() * opacity);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(bounds, *cache);
+        painter.restore();
+        return;
+    }
+    const bool offscreen = kind == Kind::Group && opacity < 1 && !sublayers.empty();
+    if (!offscreen) {
+        painter.setOpacity(painter.opacity() * opacity);
+        paintContent(painter);
+        painter.restore();
+        return;
+    }
+    // Group opacity: compose the group offscreen at the device's resolution, then lay it down
+    // once. Worked in the painter's logical coordinates (a widget painter's device transform also
+    // holds the widget's offset in its window, which a reset would apply twice).
+    const QTransform world = painter.combinedTransform();
+    QRectF target = world.mapRect(bounds.isValid() ? bounds : QRectF());
+    if (painter.hasClipping())
+        target &= world.mapRect(painter.clipBoundingRect());
+    const QPaintDevice* device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    if (device)
+        target &= QRectF(0, 0, device->width(), device->height());
+    const QRect area = target.toAlignedRect();
+    if (area.isEmpty()) {
+        painter.restore();
+        return;
+    }
+    QImage buffer(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    buffer.setDevicePixelRatio(ratio);
+    buffer.fill(Qt::transparent);
+    {
+        QPainter inner(&buffer);
+        inner.setRenderHints(painter.renderHints());
+        inner.setTransform(world * QTransform::fromTranslate(-area.left(), -area.top()));
+        paintContent(inner);
+    }
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(area.topLeft(), buffer);
+    painter.restore();
+}
+
+void BriskenCanvasLayer::paintContent(QPainter& painter) const
+{
+    if (clip)
+        painter.setClipPath(*clip, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (background.isValid() && background.alpha() > 0 && !bounds.isEmpty() && kind != Kind::Text)
+        painter.fillRect(bounds, background);
+    switch (kind) {
+    case Kind::Shape:
+        if (path.isEmpty())
+            break;
+        if (shadowOpacity > 0) {
+            // A soft rim under the shape, in place of a blurred shadow.
+            QColor shade(0, 0, 0, int(std::lround(255 * shadowOpacity * 0.6)));
+            painter.setPen(QPen(shade, shadowRadius * 0.8));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+        }
+        painter.setPen(stroke);
+        painter.setBrush(fill);
+        if (fill.style() == Qt::NoBrush && stroke.style() == Qt::SolidLine && stroke.color().alpha() == 255) {
+            // An opaque open line: drawn segment by segment (round caps make the joins), which the
+            // rasteriser does far faster than one long self-crossing path; a translucent walk is
+            // drawn opaque inside a group that carries its alpha.
+            // (One call per segment: a batch of lines is stroked as one path again.)
+            for (const QPolygonF& line : path.toSubpathPolygons())
+                for (qsizetype i = 1; i < line.size(); ++i)
+                    painter.drawLine(line[i - 1], line[i]);
+        } else {
+            painter.drawPath(path);
+        }
+        break;
+    case Kind::Image:
+        if (!image.isNull() && !bounds.isEmpty()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            painter.drawImage(bounds, image);
+        }
+        break;
+    case Kind::Text:
+        if (shadowOpacity > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * shadowOpacity))));
+            painter.drawRoundedRect(bounds.adjusted(-1, -1, 1, 1), cornerRadius + 1, cornerRadius + 1);
+        }
+        if (background.isValid()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(background);
+            painter.drawRoundedRect(bounds, cornerRadius, cornerRadius);
+        }
+        if (text)
+            text->draw(painter, bounds);
+        break;
+    case Kind::Group:
+        break;
+    }
+    for (const auto* sub : ordered())
+        sub->paint(painter);
+}
+
+BriskenCanvasLayer& BriskenCanvasLayerTree::add(BriskenCanvasLayer layer)
+{
+    root_.sublayers.push_back(std::move(layer));
+    return root_.sublayers.back();
+}
+
+void BriskenCanvasLayerTree::removeWithPrefix(const QString& prefix)
+{
+    auto& list = root_.sublayers;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& l) { return l.name.startsWith(prefix); }),
+               list.end());
+}
+
+QStringList BriskenCanvasLayerTree::visibleNames() const
+{
+    QStringList names;
+    for (const auto* layer : root_.ordered())
+        if (!layer->hidden)
+            names.append(layer->name);
+    return names;
+}

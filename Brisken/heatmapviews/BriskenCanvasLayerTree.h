@@ -1,0 +1,96 @@
+#pragma once
+
+#include "controls/ORMidAlignedTextLayer.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// One painted layer of the heat-map canvas. Layers are kept between paints and only reshaped by
+// the layout pass; a paint composes them back to front by z. Coordinates: `bounds`, `path`, `clip`
+// and the sublayers are in the layer's own space, which `transform` maps into its parent's.
+struct BriskenCanvasLayer {
+    enum class Kind { Shape, Image, Text, Group };
+
+    QString name;
+    Kind kind = Kind::Shape;
+    double z = 0;
+    bool hidden = false;
+    double opacity = 1;
+    QTransform transform;
+    QRectF bounds;
+    // Fills `bounds` (inside the clip) under the content; invalid for none.
+    QColor background;
+    // Only what lies inside is painted (a mask layer of the described platform).
+    std::optional<QPainterPath> clip;
+    // Shape layers.
+    QPainterPath path;
+    QBrush fill = Qt::NoBrush;
+    QPen stroke = Qt::NoPen;
+    double shadowOpacity = 0;
+    double shadowRadius = 3;
+    // Image layers: the image stretched over `bounds`; smooth when magnified.
+    QImage image;
+    bool smooth = true;
+    // Text layers: a disc of `background` (rounded by `cornerRadius`) with the text in it.
+    std::shared_ptr<ORMidAlignedTextLayer> text;
+    double cornerRadius = 0;
+    std::vector<BriskenCanvasLayer> sublayers;
+    // Composed once into an image of its own space (`cacheScale` pixels per unit over `bounds`)
+    // and laid down scaled by every paint; whoever changes the content drops `cache`.
+    bool rasterize = false;
+    double cacheScale = 1;
+    mutable std::shared_ptr<const QImage> cache;
+
+    BriskenCanvasLayer() = default;
+    BriskenCanvasLayer(QString layerName, Kind layerKind, double zPosition = 0)
+        : name(std::move(layerName))
+        , kind(layerKind)
+        , z(zPosition)
+    {
+    }
+
+    BriskenCanvasLayer* find(const QString& layerName);
+    const BriskenCanvasLayer* find(const QString& layerName) const;
+    // The sublayers in paint order (stable by z).
+    std::vector<const BriskenCanvasLayer*> ordered() const;
+    // Paints the layer and its sublayers with the painter's current transform as the parent's
+    // space. A group below full opacity is composed offscreen first, so overlapping sublayers do
+    // not show through each other.
+    void paint(QPainter& painter) const;
+
+private:
+    void paintContent(QPainter& painter) const;
+    // Where the layer can paint, in its own space (none when unknown).
+    std::optional<QRectF> extent() const;
+};
+
+// The canvas's retained layers: a root group in view coordinates.
+class BriskenCanvasLayerTree {
+public:
+    BriskenCanvasLayer& root() { return root_; }
+    const BriskenCanvasLayer& root() const { return root_; }
+    BriskenCanvasLayer* find(const QString& name) { return root_.find(name); }
+    const BriskenCanvasLayer* find(const QString& name) const { return root_.find(name); }
+    // Appends a layer to the root and answers it.
+    BriskenCanvasLayer& add(BriskenCanvasLayer layer);
+    // Removes every root layer whose name starts with the prefix.
+    void removeWithPrefix(const QString& prefix);
+    // Names of the visible root layers in paint order (for tests and the bench).
+    QStringList visibleNames() const;
+    void paint(QPainter& painter) const { root_.paint(painter); }
+
+private:
+    BriskenCanvasLayer root_ { QStringLiteral("root"), BriskenCanvasLayer::Kind::Group };
+};

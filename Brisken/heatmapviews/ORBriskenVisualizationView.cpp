@@ -1,0 +1,1413 @@
+#include "ORBriskenVisualizationView.h"
+
+#include "BriskenHeatmapBuildTable.h"
+
+#include "geometry/ORCutoutContourMerger.h"
+#include "heatmap/ORCutoutHatchFillLayer.h"
+#include "heatmap/ORHeatMapRaster.h"
+#include "model/BriskenFloorOverlap.h"
+#include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenRouter.h"
+#include "model/BriskenSurveyZone.h"
+#include "model/BriskenSurveyZoneSnapshot.h"
+#include "platform/BriskenDefaults.h"
+#include "platform/BriskenMapImage.h"
+#include "platform/BriskenWorkQueue.h"
+#include "report/ORAdvancedExportDataScale.h"
+#include "report/ORAdvancedExportMapSettings.h"
+#include "scanning/WSWlanScanResult.h"
+#include "utilities/BriskenLocalization.h"
+#include "utilities/BriskenVisualization.h"
+#include "values/WSPath.h"
+#include "values/WSPointWithValue.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kTopZ = std::numeric_limits<float>::max();
+
+QPainterPath disc(const QPointF& centre, double diameter)
+{
+    QPainterPath path;
+    path.addEllipse(centre, diameter / 2, diameter / 2);
+    return path;
+}
+
+bool onGuiThread(const QObject* object)
+{
+    return QThread::currentThread() == object->thread();
+}
+
+// Signed area of a polygon (y down): negative turns one way, positive the other.
+double signedArea(const QPolygonF& polygon)
+{
+    double area = 0;
+    for (int i = 0, n = int(polygon.size()); i < n; ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % n];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    return area / 2;
+}
+
+// The access-point count raster comes as greys (white less a fifth per network); the canvas maps
+// them to the count colours through a table of 256 entries, as a colour-map filter would.
+QImage recolourAccessPointCount(const QImage& grey)
+{
+    static const auto table = [] {
+        std::array<QRgb, 256> t {};
+        const auto stops = ORBriskenHeatMapMaker::apsTransformGradient();
+        for (int l = 0; l < 256; ++l)
+            t[size_t(l)] = ORHeatMapRaster::colorAtLocation(stops, 1.0 - l / 255.0).rgba();
+        return t;
+    }();
+    if (grey.isNull())
+        return grey;
+    QImage in = grey.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(in.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < in.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < in.width(); ++x) {
+            const int a = qAlpha(src[x]);
+            if (a == 0) {
+                dst[x] = 0;
+                continue;
+            }
+            const int l = std::clamp(qGray(src[x]) * 255 / a, 0, 255);
+            const QRgb c = table[size_t(l)];
+            const int ca = qAlpha(c) * a / 255;
+            dst[x] = qRgba(qRed(c) * ca / 255, qGreen(c) * ca / 255, qBlue(c) * ca / 255, ca);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The maker's delegate for one canvas: progress and the end of a build reach the canvas through
+// queued calls; a canvas that is gone is told nothing.
+class ORBriskenVisualizationView::BuildRelay : public ORBriskenHeatMapMakerDelegate {
+public:
+    BuildRelay(ORBriskenVisualizationView* view, quint64 kind)
+        : view_(view)
+        , kind_(kind)
+    {
+    }
+    void detach()
+    {
+        std::lock_guard lock(mutex_);
+        view_ = nullptr;
+    }
+    void progressChangedToValue(double value) override
+    {
+        std::lock_guard lock(mutex_);
+        if (view_)
+            view_->setWorkProgress(BriskenHeatmapBuildTable::progressForKind(kind_, value));
+    }
+    void heatMapDone() override
+    {
+        const bool cancelled = briskenCurrentWorkIsCancelled();
+        std::lock_guard lock(mutex_);
+        if (!view_)
+            return;
+        QMetaObject::invokeMethod(view_, [view = view_, cancelled] { view->buildEnded(cancelled); }, Qt::QueuedConnection);
+    }
+
+private:
+    std::mutex mutex_;
+    ORBriskenVisualizationView* view_;
+    quint64 kind_;
+};
+
+ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
+    : ORBriskenZoneView(parent)
+    , pool_(std::make_unique<BriskenWorkQueue>(2))
+{
+    viewport()->setMouseTracking(true);
+    setMouseTracking(true);
+    using K = BriskenCanvasLayer::Kind;
+    BriskenCanvasLayer surveyed(QStringLiteral("surveyedArea"), K::Shape);
+    surveyed.fill = scanPointCoverageColor();
+    surveyed.opacity = 0.25;
+    surveyed.hidden = true;
+    layers_.add(surveyed);
+
+    BriskenCanvasLayer container(QStringLiteral("heatmapUnmeasured"), K::Group);
+    container.background = QColor(0, 0, 0);
+    container.opacity = 0.7;
+    container.hidden = true;
+    BriskenCanvasLayer heatmap(QStringLiteral("heatmap"), K::Group);
+    heatmap.hidden = true;
+    container.sublayers.push_back(heatmap);
+    layers_.add(container);
+
+    // The walk is stroked opaque in a group that carries the colour's alpha, so that crossings
+    // do not darken and the long line is cheap to draw.
+    BriskenCanvasLayer walk(QStringLiteral("scanPathGroup"), K::Group);
+    walk.opacity = scanPathLineColor().alphaF();
+    BriskenCanvasLayer path(QStringLiteral("scanPath"), K::Shape);
+    QColor opaque = scanPathLineColor();
+    opaque.setAlpha(255);
+    path.stroke = QPen(opaque, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    walk.sublayers.push_back(path);
+    layers_.add(walk);
+    BriskenCanvasLayer line(QStringLiteral("scanPointLinePath"), K::Shape);
+    line.stroke = QPen(scanPathLineColor(), 2, Qt::CustomDashLine, Qt::RoundCap);
+    line.stroke.setDashPattern({ 0.5, 2 });
+    line.hidden = true;
+    layers_.add(line);
+    BriskenCanvasLayer points(QStringLiteral("scanPoints"), K::Shape);
+    points.fill = scanPointCoverageColor();
+    points.shadowOpacity = 0.25;
+    layers_.add(points);
+    BriskenCanvasLayer inner(QStringLiteral("scanPointsInner"), K::Shape);
+    inner.fill = scanPointColor();
+    layers_.add(inner);
+    BriskenCanvasLayer marker(QStringLiteral("scanMarker"), K::Shape, 1000);
+    marker.fill = scanPointCoverageColor();
+    marker.stroke = QPen(Qt::white, 2);
+    marker.hidden = true;
+    layers_.add(marker);
+    BriskenCanvasLayer ring(QStringLiteral("scanMarkerRing"), K::Shape, 1001);
+    ring.stroke = QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap);
+    ring.hidden = true;
+    layers_.add(ring);
+    BriskenCanvasLayer crop(QStringLiteral("cropPath"), K::Shape);
+    crop.stroke = QPen(QColor(255, 149, 0), 2);
+    crop.hidden = true;
+    layers_.add(crop);
+    BriskenCanvasLayer cropSecond(QStringLiteral("cropPathSecondary"), K::Shape);
+    cropSecond.stroke = QPen(Qt::black, 2);
+    cropSecond.hidden = true;
+    layers_.add(cropSecond);
+    BriskenCanvasLayer cropPoints(QStringLiteral("cropPathPoints"), K::Shape);
+    cropPoints.fill = QColor(255, 149, 0);
+    cropPoints.shadowOpacity = 0.25;
+    cropPoints.hidden = true;
+    layers_.add(cropPoints);
+    BriskenCanvasLayer badge(QStringLiteral("previewModeBackground"), K::Text, kTopZ);
+    badge.background = QColor(40, 44, 52, 220);
+    badge.cornerRadius = 6;
+    badge.hidden = true;
+    badge.text = std::make_shared<ORMidAlignedTextLayer>();
+    badge.text->setForegroundColor(Qt::white);
+    layers_.add(badge);
+
+    progressLayer_ = BriskenCanvasLayer(QStringLiteral("heatmapProgress"), K::Shape, 100);
+    progressLayer_.background = QColor(0, 0, 0, 38);
+    progressLayer_.stroke = QPen(palette().color(QPalette::Highlight), 4, Qt::SolidLine, Qt::RoundCap);
+    progressLayer_.hidden = true;
+
+    connect(this, &BriskenZoomMapView::boundsChanged, this, [this] {
+        layoutPreviewModeTitle();
+        viewport()->update();
+    });
+    loadSettings();
+}
+
+ORBriskenVisualizationView::~ORBriskenVisualizationView()
+{
+    // Workers post to this canvas: stop and join them before anything else goes.
+    rasterGeneration_.fetch_add(1);
+    if (pool_)
+        pool_->cancelAllOperations();
+    pool_.reset();
+    if (relay_)
+        relay_->detach();
+    if (ownMaker_)
+        ownMaker_->cancelBuildingHeatmap();
+}
+
+// ---- colours
+
+QColor ORBriskenVisualizationView::scanPointColor() { return QColor(255, 255, 255); }
+QColor ORBriskenVisualizationView::scanPointCoverageColor() { return QColor(10, 96, 255); }
+QColor ORBriskenVisualizationView::scanPathLineColor() { return QColor::fromRgbF(0, 122 / 255.0, 1, 0.6); }
+QColor ORBriskenVisualizationView::troubleRed() { return QColor(255, 59, 48); }
+QColor ORBriskenVisualizationView::troubleYellow() { return QColor(255, 204, 0); }
+QColor ORBriskenVisualizationView::troubleGreen() { return QColor(99, 218, 56); }
+
+QColor ORBriskenVisualizationView::phyModeColor(int code)
+{
+    static const QColor colours[] = { QColor(255, 59, 48), QColor(255, 149, 0), QColor(255, 204, 0), QColor(21, 216, 28),
+                                      QColor(2, 202, 202),  QColor(21, 151, 252), QColor(160, 1, 232) };
+    if (code < 1 || code > 7)
+        return QColor();
+    return withAlpha(colours[code - 1], 0.7);
+}
+
+QColor ORBriskenVisualizationView::colorForPreviewIsolineLevel(quint64 level, quint64 paletteType)
+{
+    // Three palettes of five levels, weak to strong: warm to green, cool blues, and greys to teal
+    // for printing.
+    static const QColor palettes[3][5] = {
+        { QColor(230, 57, 70), QColor(244, 132, 46), QColor(250, 204, 21), QColor(132, 204, 22), QColor(22, 163, 74) },
+        { QColor(191, 219, 254), QColor(125, 178, 250), QColor(59, 130, 246), QColor(29, 78, 216), QColor(30, 27, 140) },
+        { QColor(214, 211, 209), QColor(168, 162, 158), QColor(94, 234, 212), QColor(20, 184, 166), QColor(15, 118, 110) },
+    };
+    if (level > 4)
+        return QColor();
+    return palettes[paletteType <= 2 ? paletteType : 0][level];
+}
+
+// ---- settings
+
+void ORBriskenVisualizationView::writeSetting(const char* key, const QVariant& value)
+{
+    BriskenDefaults::standard().setValue(QString::fromLatin1(key), value);
+}
+
+void ORBriskenVisualizationView::loadSettings()
+{
+    auto& d = BriskenDefaults::standard();
+    auto flag = [&](const char* key, bool& field) {
+        const QString k = QString::fromLatin1(key);
+        if (d.contains(k))
+            field = d.boolForKey(k, field);
+    };
+    flag("isDrawPath", isShowPath_);
+    // The plan's own switches are the wall editor's; set only when they differ, so that reading
+    // does not write them back.
+    if (const bool walls = d.boolForKey(QStringLiteral("isDrawWalls"), true); walls != isShowWalls())
+        setIsShowWalls(walls);
+    if (d.contains(QStringLiteral("isDrawBgMap")))
+        if (const bool map = d.boolForKey(QStringLiteral("isDrawBgMap"), isShowMap()); map != isShowMap())
+            setIsShowMap(map);
+    if (d.contains(QStringLiteral("samplePointsType")))
+        scanMarkerType_ = quint64(d.value(QStringLiteral("samplePointsType")).toLongLong());
+    apMarkerType_ = quint64(d.value(QStringLiteral("apMarkersSize"), 2).toLongLong());
+    flag("multiFlorAPPlacement", isMultifloorAPPlacement_);
+    flag("grayUnmeasuredArea", isGrayUnmesured_);
+    flag("showDataBetweenPoints", isShowDataBeetweenSamples_);
+    minRSSIShowAP_ = d.doubleForKey(QStringLiteral("minRSSIShowAP"), -50);
+    flag("showAPsTitles", isShowAPTitles_);
+    flag("showAPName", isShowAPName_);
+    flag("isShowAPIcon", isShowAPIcon_);
+    flag("isShowAPOtherLevelIcon", isShowAPOtherLevelIcon_);
+    flag("showAPmarkersOtherFloors", showAPmarkersOtherFloors_);
+    flag("showAPmarkersCurrentFloor", showAPmarkersCurrentFloor_);
+    if (d.contains(QStringLiteral("showPreviewHeatmap")))
+        setShowPreviewHeatmap(d.boolForKey(QStringLiteral("showPreviewHeatmap"), showPreviewHeatmap_));
+    if (d.contains(QStringLiteral("previewPaletteType")))
+        setPreviewPaletteType(quint64(d.value(QStringLiteral("previewPaletteType")).toLongLong()));
+}
+
+void ORBriskenVisualizationView::setIsShowPath(bool value) { isShowPath_ = value; writeSetting("isDrawPath", value); layout(); }
+void ORBriskenVisualizationView::setScanMarkerType(quint64 value) { scanMarkerType_ = value; writeSetting("samplePointsType", qint64(value)); layout(); }
+void ORBriskenVisualizationView::setApMarkerType(quint64 value) { apMarkerType_ = value; writeSetting("apMarkersSize", qint64(value)); layout(); }
+void ORBriskenVisualizationView::setIsMultifloorAPPlacement(bool value) { isMultifloorAPPlacement_ = value; writeSetting("multiFlorAPPlacement", value); layout(); }
+void ORBriskenVisualizationView::setIsShowAPTitles(bool value) { isShowAPTitles_ = value; writeSetting("showAPsTitles", value); layout(); }
+void ORBriskenVisualizationView::setIsShowAPName(bool value) { isShowAPName_ = value; writeSetting("showAPName", value); layout(); }
+void ORBriskenVisualizationView::setIsShowAPIcon(bool value) { isShowAPIcon_ = value; writeSetting("isShowAPIcon", value); layout(); }
+void ORBriskenVisualizationView::setIsShowAPOtherLevelIcon(bool value) { isShowAPOtherLevelIcon_ = value; writeSetting("isShowAPOtherLevelIcon", value); layout(); }
+void ORBriskenVisualizationView::setShowAPmarkersOtherFloors(bool value) { showAPmarkersOtherFloors_ = value; writeSetting("showAPmarkersOtherFloors", value); layout(); }
+void ORBriskenVisualizationView::setShowAPmarkersCurrentFloor(bool value) { showAPmarkersCurrentFloor_ = value; writeSetting("showAPmarkersCurrentFloor", value); layout(); }
+
+void ORBriskenVisualizationView::setIsGrayUnmesured(bool value)
+{
+    isGrayUnmesured_ = value;
+    writeSetting("grayUnmeasuredArea", value);
+    rebuildHeatmapLayers();
+    layout();
+}
+
+void ORBriskenVisualizationView::setIsShowDataBeetweenSamples(bool value)
+{
+    isShowDataBeetweenSamples_ = value;
+    writeSetting("showDataBetweenPoints", value);
+    rebuildHeatmapLayers();
+    layout();
+}
+
+void ORBriskenVisualizationView::setMinRSSIShowAP(double value)
+{
+    minRSSIShowAP_ = value;
+    writeSetting("minRSSIShowAP", value);
+    if (mode_ == ModeHeatmap)
+        layout();
+}
+
+bool ORBriskenVisualizationView::showPreviewHeatmap() const
+{
+    return activeSnapshot_ && activeSnapshot_->isPredictive() && showPreviewHeatmap_;
+}
+
+void ORBriskenVisualizationView::setShowPreviewHeatmap(bool value)
+{
+    showPreviewHeatmap_ = value;
+    writeSetting("showPreviewHeatmap", value);
+    layoutHeatmap();
+    viewport()->update();
+    if (delegate_)
+        delegate_->previewModeChanged();
+}
+
+void ORBriskenVisualizationView::setPreviewPaletteType(quint64 value)
+{
+    if (value >= 3)
+        value = 0;
+    if (value == previewPaletteType_)
+        return;
+    previewPaletteType_ = value;
+    writeSetting("previewPaletteType", qint64(value));
+    if (mode_ == ModeEdit && showPreviewHeatmap()) {
+        rebuildHeatmapLayers();
+        layout();
+    }
+}
+
+// ---- binding
+
+void ORBriskenVisualizationView::setActiveZone(std::shared_ptr<BriskenSurveyZone> zone)
+{
+    if (zone != activeZone())
+        setActiveSnapshot(nullptr);
+    cancelPointRelocation();
+    ORBriskenZoneView::setActiveZone(std::move(zone));
+    zoomFitRect(QRectF());
+}
+
+void ORBriskenVisualizationView::setActiveSnapshot(std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot)
+{
+    saveSnapshotVisibleRect();
+    if (snapshot != activeSnapshot_) {
+        activeSnapshot_ = std::move(snapshot);
+        cancelPointRelocation();
+        heatmapImage_ = QImage();
+        rasterGeneration_.fetch_add(1);
+        rebuildHeatmapLayers();
+        layout();
+    }
+    zoomFitRect(activeSnapshot_ ? activeSnapshot_->visibleRect() : QRectF());
+}
+
+void ORBriskenVisualizationView::setVisualizationViewMode(quint64 mode)
+{
+    mode_ = mode;
+    if (delegate_)
+        delegate_->visualizationViewModeChanged(mode);
+    cancelPointRelocation();
+    layout();
+}
+
+ORBriskenHeatMapMakerPtr ORBriskenVisualizationView::heatmapMaker() const
+{
+    std::lock_guard lock(makerMutex_);
+    return heatmapMaker_;
+}
+
+void ORBriskenVisualizationView::setHeatmapMaker(ORBriskenHeatMapMakerPtr maker)
+{
+    std::lock_guard lock(makerMutex_);
+    heatmapMaker_ = std::move(maker);
+}
+
+void ORBriskenVisualizationView::setColorCoverage(const QColor& c24, const QColor& c5, const QColor& c6)
+{
+    color24_ = c24;
+    color5_ = c5;
+    color6_ = c6;
+}
+
+void ORBriskenVisualizationView::setShowFloorCutouts(bool value)
+{
+    showFloorCutouts_ = value;
+    layoutFloorCutouts();
+    viewport()->update();
+}
+
+// ---- geometry helpers
+
+QSizeF ORBriskenVisualizationView::mapSize() const
+{
+    const auto image = mapImage();
+    return image ? image->size() : QSizeF();
+}
+
+QTransform ORBriskenVisualizationView::heatmapTransform() const
+{
+    const QRectF map = mapRect();
+    QTransform t;
+    t.translate(map.x(), map.y());
+    t.scale(zoomScale(), zoomScale());
+    return t;
+}
+
+bool ORBriskenVisualizationView::canCalculate() const
+{
+    return activeSnapshot_ && activeSnapshot_->canCalculate();
+}
+
+QPainterPath ORBriskenVisualizationView::surveyedArea() const
+{
+    QPainterPath joined;
+    joined.setFillRule(Qt::WindingFill);
+    if (!activeSnapshot_)
+        return joined;
+    const quint64 n = activeSnapshot_->pathsCount();
+    for (quint64 i = 0; i < n; ++i)
+        if (auto area = activeSnapshot_->surveyedAreaForPathWithNum(i, isShowDataBeetweenSamples_))
+            joined.addPath(*area);
+    return joined;
+}
+
+bool ORBriskenVisualizationView::greyForMissingNetworks(const ORBriskenHeatMapMaker& maker) const
+{
+    const QStringList selected = maker.selectedBSSIDs();
+    // The secondary signal needs a second network, as a map and as a troubleshooting map.
+    const bool secondary = visualizeType_ == ORVisualizationTypeSecondarySignalLevel ||
+        visualizeType_ == ORVisualizationTypeTroubleSecondarySignalLevel;
+    return selected.isEmpty() || (secondary && selected.size() < 2);
+}
+
+// ---- layout
+
+void ORBriskenVisualizationView::mapLayoutChanged()
+{
+    ORBriskenZoneView::mapLayoutChanged();
+    layout();
+}
+
+void ORBriskenVisualizationView::layout()
+{
+    layoutHeatmap();
+    layoutFloorCutouts();
+    layoutDataPointsAndPath();
+    layoutSurveyedArea();
+    if (auto* marker = layers_.find(QStringLiteral("scanMarker"))) {
+        marker->hidden = !isScanMarkerVisible_;
+        if (isScanMarkerVisible_) {
+            // A pin standing on the point: a head of 22 points over a tip.
+            const QPointF v = viewPointFromPlanPoint(scanPoint_);
+            QPainterPath pin;
+            pin.moveTo(v);
+            pin.lineTo(v + QPointF(-7, -18));
+            pin.arcTo(QRectF(v.x() - 11, v.y() - 40, 22, 22), 215, -250);
+            pin.closeSubpath();
+            marker->path = pin;
+        }
+    }
+    if (auto* ring = layers_.find(QStringLiteral("scanMarkerRing"))) {
+        ring->hidden = !isScanMarkerVisible_ || scanProgress_ <= 0;
+        if (!ring->hidden) {
+            // From nine o'clock round, as far as the measurement has come.
+            const QPointF v = viewPointFromPlanPoint(scanPoint_);
+            const QRectF circle(v.x() - 6, v.y() - 35, 12, 12);
+            QPainterPath arc;
+            arc.arcMoveTo(circle, 180);
+            arc.arcTo(circle, 180, -3.6 * std::min(scanProgress_, 100.0));
+            ring->path = arc;
+        }
+    }
+    viewport()->update();
+}
+
+void ORBriskenVisualizationView::layoutHeatmap()
+{
+    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    auto* heat = container->find(QStringLiteral("heatmap"));
+    // What the composed heat map depends on, to keep it across layouts that change none of it.
+    const auto before = std::make_tuple(container->hidden, container->background, container->clip, heat->background,
+                                        container->bounds);
+    const bool shown = (mode_ == ModeHeatmap || showPreviewHeatmap()) && showHeatmap_ && canCalculate();
+    if (shown) {
+        heat->background = QColor();
+        layoutCropPath();
+        if (isGrayUnmesured_)
+            heat->background = Qt::white;
+        const auto maker = heatmapMaker();
+        if (maker && mode_ == ModeHeatmap && greyForMissingNetworks(*maker))
+            heat->background = QColor(211, 211, 211);
+        container->hidden = false;
+        container->background = isGrayUnmesured_ && !activeSnapshot_->isPredictive() ? QColor(0, 0, 0, 143) : QColor(Qt::white);
+        heat->hidden = false;
+    } else {
+        for (const char* name : { "cropPath", "cropPathSecondary", "cropPathPoints" })
+            layers_.find(QString::fromLatin1(name))->hidden = true;
+        container->hidden = true;
+        heat->hidden = true;
+    }
+    // The container works in map pixels and is composed once per content at up to 12 million
+    // pixels; the zoom only scales it.
+    const QSizeF size = mapSize();
+    container->bounds = heat->bounds = QRectF(QPointF(0, 0), size);
+    container->transform = heatmapTransform();
+    heat->transform = QTransform();
+    container->rasterize = true;
+    const double area = size.width() * size.height();
+    container->cacheScale = area > 12e6 ? std::sqrt(12e6 / area) : 1.0;
+    if (before != std::make_tuple(container->hidden, container->background, container->clip, heat->background,
+                                  container->bounds))
+        container->cache.reset();
+    layoutPreviewModeTitle();
+}
+
+void ORBriskenVisualizationView::rebuildHeatmapLayers()
+{
+    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    auto* heat = container->find(QStringLiteral("heatmap"));
+    container->cache.reset();
+    heat->bounds = QRectF(QPointF(0, 0), mapSize());
+    heat->sublayers.clear();
+    const QPainterPath surveyed = surveyedArea();
+    heat->clip = surveyed;
+    heat->background = isGrayUnmesured_ ? QColor(Qt::white) : QColor();
+    auto done = [this] {
+        viewport()->update();
+        Q_EMIT heatmapLayersRebuilt();
+    };
+    if (mode_ == ModeEdit) {
+        rebuildPreviewLayers(*heat);
+        return done();
+    }
+    const auto maker = heatmapMaker();
+    if (!maker)
+        return done();
+    if (maker->visualizationType() != visualizeType_) {
+        qWarning("%s", Q_FUNC_INFO);
+        return done();
+    }
+    if (maker->surveySnapshot() != activeSnapshot_)
+        return done();
+    if (greyForMissingNetworks(*maker)) {
+        heat->background = QColor(211, 211, 211);
+        return done();
+    }
+    if (activeSnapshot_->isPredictive() && !heatmapImage_.isNull()) {
+        BriskenCanvasLayer image(QStringLiteral("heatmapRaster"), BriskenCanvasLayer::Kind::Image);
+        image.bounds = heat->bounds;
+        image.image = heatmapImage_;
+        heat->sublayers.push_back(std::move(image));
+        return done();
+    }
+    addKindLayers(*heat, *maker, surveyed);
+    done();
+}
+
+void ORBriskenVisualizationView::addKindLayers(BriskenCanvasLayer& heat, const ORBriskenHeatMapMaker& maker,
+                                               const QPainterPath& surveyed)
+{
+    using K = BriskenCanvasLayer::Kind;
+    const quint64 kind = visualizeType_;
+    if (kind > 22)
+        return;
+    if (BriskenHeatmapBuildTable::isRasterKind(kind)) {
+        BriskenCanvasLayer image(QStringLiteral("heatmapRaster"), K::Image);
+        image.bounds = heat.bounds;
+        image.image = heatmapImage_;
+        heat.sublayers.push_back(std::move(image));
+        return;
+    }
+    const ORHeatMapResultPtr result = maker.resultDictionaryMerged();
+    const quint64 paths = activeSnapshot_ ? activeSnapshot_->pathsCount() : 0;
+    const size_t count = result ? result->size() : 0;
+    auto gather = [&](const ORHeatMapKey& key) {
+        QPainterPath joined;
+        joined.setFillRule(Qt::WindingFill);
+        for (quint64 i = 0; i < paths; ++i) {
+            if (i >= count) {
+                qWarning("%s Out of range %ld of %ld", Q_FUNC_INFO, long(i), long(count));
+                continue;
+            }
+            const auto it = (*result)[i].find(key);
+            if (it != (*result)[i].end())
+                for (const auto& outline : it->second)
+                    joined.addPath(outline);
+        }
+        return joined;
+    };
+    auto addShape = [&](const QString& name, const QPainterPath& path, const QColor& colour) {
+        BriskenCanvasLayer shape(name, K::Shape);
+        shape.bounds = heat.bounds;
+        shape.path = path;
+        shape.fill = colour;
+        heat.sublayers.push_back(std::move(shape));
+    };
+    if (kind == ORVisualizationTypeBandCoverage) {
+        const QColor colours[] = { color24_, color5_, color6_ };
+        const QString keys[] = { QStringLiteral("2.4"), QStringLiteral("5"), QStringLiteral("6") };
+        for (int b = 0; b < 3; ++b)
+            addShape(QStringLiteral("band ") + keys[b], gather(keys[b]), withAlpha(colours[b], 0.7));
+        return;
+    }
+    if (kind == ORVisualizationTypePHYModeCoverage) {
+        for (int code = 1; code <= 7; ++code)
+            addShape(QStringLiteral("mode %1").arg(code), gather(double(code)), phyModeColor(code));
+        return;
+    }
+    if (kind < 16)
+        return;
+    const QPainterPath critical = gather(BriskenTroubleCriticalKey);
+    const QPainterPath acceptable = gather(BriskenTroubleAcceptableKey);
+    if (kind == ORVisualizationTypeTroubleNoise) {
+        // Lower noise is better: green everywhere, worse levels on top.
+        addShape(QStringLiteral("trouble base"), surveyed, troubleGreen());
+        if (!acceptable.isEmpty())
+            addShape(QStringLiteral("trouble acceptable"), acceptable, troubleYellow());
+        if (!critical.isEmpty())
+            addShape(QStringLiteral("trouble critical"), critical, troubleRed());
+        return;
+    }
+    addShape(QStringLiteral("trouble base"), surveyed, troubleRed());
+    if (!critical.isEmpty())
+        addShape(QStringLiteral("trouble critical"), critical, troubleYellow());
+    if (!acceptable.isEmpty())
+        addShape(QStringLiteral("trouble acceptable"), acceptable, troubleGreen());
+}
+
+void ORBriskenVisualizationView::rebuildPreviewLayers(BriskenCanvasLayer& heat)
+{
+    const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(activeSnapshot_);
+    if (!planning || !showPreviewHeatmap())
+        return;
+    const QList<double> levels = previewIsolineValues();
+    const auto routers = planning->effectiveRouters();
+    const auto zone = activeZone();
+    for (int i = 0; i < levels.size(); ++i) {
+        const QColor colour = colorForPreviewIsolineLevel(quint64(i), previewPaletteType_);
+        if (!colour.isValid()) {
+            qWarning("nil color %s", Q_FUNC_INFO);
+            break;
+        }
+        QPainterPath level;
+        level.setFillRule(Qt::WindingFill);
+        for (const auto& router : routers) {
+            if (!router || !router->checked())
+                continue;
+            const auto isolines = router->isolines();
+            if (!isolines || isolines->size() <= size_t(i))
+                continue;
+            for (const auto& outline : (*isolines)[size_t(i)]) {
+                if (!outline)
+                    continue;
+                outline->setDelegate(zone.get());
+                if (auto path = outline->bezierPath())
+                    level.addPath(*path);
+            }
+        }
+        BriskenCanvasLayer shape(QStringLiteral("preview %1").arg(i), BriskenCanvasLayer::Kind::Shape);
+        shape.bounds = heat.bounds;
+        shape.path = level;
+        shape.fill = colour;
+        heat.sublayers.push_back(std::move(shape));
+    }
+}
+
+int ORBriskenVisualizationView::layoutDataPointsAndPath()
+{
+    auto* pathLayer = layers_.find(QStringLiteral("scanPath"));
+    auto* points = layers_.find(QStringLiteral("scanPoints"));
+    auto* inner = layers_.find(QStringLiteral("scanPointsInner"));
+    auto* line = layers_.find(QStringLiteral("scanPointLinePath"));
+    const auto zone = activeZone();
+    if (!activeSnapshot_ || !zone || activeSnapshot_->isPredictive()) {
+        pathLayer->hidden = points->hidden = inner->hidden = line->hidden = true;
+        layers_.find(QStringLiteral("scanPathGroup"))->hidden = true;
+        layers_.removeWithPrefix(QStringLiteral("valueLabel"));
+        markerValueLabels_.clear();
+        return 0;
+    }
+    QPainterPath discs, dots, walk;
+    discs.setFillRule(Qt::WindingFill);
+    const quint64 kind = mode_ == ModeHeatmap ? visualizeType_ : 0;
+    const QStringList selected = activeSnapshot_->selectedNetworksBSSIDs().value_or(QStringList());
+    const bool detailed = scanMarkerType_ == 2;
+    std::vector<std::tuple<QPointF, QString, bool>> labels;
+    const double zoom = zoomScale();
+    const QPointF origin = mapRect().topLeft();
+    std::optional<QPointF> last;
+    qint64 g = 0;
+    const quint64 paths = activeSnapshot_->pathsCount();
+    for (quint64 p = 0; p < paths; ++p) {
+        const auto list = activeSnapshot_->fixedDataPointsForPathWithNum(p);
+        if (!list)
+            continue;
+        bool first = true;
+        for (const auto& point : *list) {
+            if (!point)
+                continue;
+            const bool moving = g == relocatedScanPointId_;
+            const QPointF v = moving ? origin + relocatedPontNewLocation_ * zoom
+                                     : viewPointFromPlanPoint(zone->viewPointFromDataPoint(*point));
+            if (first)
+                walk.moveTo(v);
+            else
+                walk.lineTo(v);
+            first = false;
+            last = v;
+            if (scanMarkerType_ == 1) {
+                discs.addPath(disc(v, moving ? 18 : 16));
+                dots.addPath(disc(v, moving ? 8 : 6));
+            } else if (detailed) {
+                const auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
+                labels.emplace_back(v, scan ? ORBriskenHeatMapMaker::scanPointLabelText(*scan, kind, selected)
+                                            : QStringLiteral("-"),
+                                    moving);
+            }
+            ++g;
+        }
+    }
+    line->hidden = !last || !isScanMarkerVisible_ || !isShowPath_;
+    if (last && isScanMarkerVisible_) {
+        QPainterPath dash;
+        dash.moveTo(*last);
+        dash.lineTo(viewPointFromPlanPoint(scanPoint_));
+        line->path = dash;
+    }
+    if (isScanMarkerVisible_)
+        discs.addPath(disc(viewPointFromPlanPoint(scanPoint_), 6));
+
+    pathLayer->hidden = !isShowPath_;
+    pathLayer->path = walk;
+    auto* walkGroup = layers_.find(QStringLiteral("scanPathGroup"));
+    walkGroup->bounds = walk.controlPointRect().adjusted(-3, -3, 3, 3);
+    walkGroup->hidden = walk.isEmpty() || !isShowPath_;
+    points->hidden = scanMarkerType_ != 1 && !isScanMarkerVisible_;
+    points->path = discs;
+    inner->hidden = scanMarkerType_ != 1;
+    inner->path = dots;
+    // Value labels: one disc with a number per point, reused while their number stays.
+    // (Added last: adding root layers moves the ones found above.)
+    std::vector<BriskenCanvasLayer> labelLayers;
+    if (!detailed || markerValueLabels_.size() != labels.size())
+        markerValueLabels_.clear();
+    QFont big;
+    big.setBold(true);
+    big.setPointSizeF(12);
+    QFont small = big;
+    small.setPointSizeF(8);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const auto& [v, text, moving] = labels[i];
+        if (markerValueLabels_.size() <= i)
+            markerValueLabels_.push_back(std::make_shared<ORMidAlignedTextLayer>());
+        auto& label = markerValueLabels_[i];
+        const double size = moving ? 36 : 32;
+        if (label->string() != text) {
+            label->setFont(QFontMetricsF(big).horizontalAdvance(text) > size ? small : big);
+            label->setString(text);
+            label->setForegroundColor(Qt::white);
+        }
+        BriskenCanvasLayer layer(QStringLiteral("valueLabel%1").arg(i), BriskenCanvasLayer::Kind::Text,
+                                 moving ? double(labels.size()) : double(i));
+        layer.text = label;
+        layer.bounds = QRectF(v.x() - size / 2, v.y() - size / 2, size, size);
+        layer.background = scanPointCoverageColor();
+        layer.cornerRadius = size / 2;
+        layer.shadowOpacity = 0.25;
+        layer.shadowRadius = moving ? 5 : 3;
+        layer.rasterize = true;
+        layer.cacheScale = devicePixelRatioF();
+        labelLayers.push_back(std::move(layer));
+    }
+    layers_.removeWithPrefix(QStringLiteral("valueLabel"));
+    for (auto& layer : labelLayers)
+        layers_.add(std::move(layer));
+    return int(g);
+}
+
+void ORBriskenVisualizationView::layoutSurveyedArea()
+{
+    auto* layer = layers_.find(QStringLiteral("surveyedArea"));
+    if (!activeSnapshot_ || activeSnapshot_->isPredictive() || mode_ == ModeHeatmap) {
+        layer->hidden = true;
+        return;
+    }
+    layer->hidden = false;
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    if (auto own = activeSnapshot_->surveyedAreaForPathWithNum(0, isShowDataBeetweenSamples_))
+        area = heatmapTransform().map(*own);
+    if (isScanMarkerVisible_)
+        area.addPath(disc(viewPointFromPlanPoint(scanPoint_), 16));
+    layer->path = area;
+}
+
+void ORBriskenVisualizationView::layoutCropPath()
+{
+    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    auto* crop = layers_.find(QStringLiteral("cropPath"));
+    auto* second = layers_.find(QStringLiteral("cropPathSecondary"));
+    auto* points = layers_.find(QStringLiteral("cropPathPoints"));
+    const auto zone = activeZone();
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    bool clips = false;
+    if (mode_ == ModeHeatmap && zone) {
+        for (const auto& path : zone->cropPaths().value_or(BriskenSurveyZone::PathList())) {
+            if (!path || !path->points() || path->points()->size() < 3)
+                continue;
+            QPolygonF polygon;
+            for (const auto& point : *path->points())
+                if (point)
+                    polygon << zone->viewPointFromDataPoint(*point);
+            if (signedArea(polygon) < 0)
+                std::reverse(polygon.begin(), polygon.end());
+            outline.addPolygon(polygon);
+            outline.closeSubpath();
+            clips = true;
+        }
+    }
+    second->hidden = true;
+    points->hidden = true;
+    if (outline.isEmpty()) {
+        container->clip.reset();
+        crop->hidden = true;
+        return;
+    }
+    const QPainterPath view = heatmapTransform().map(outline);
+    if (clips)
+        container->clip = outline;
+    else
+        container->clip.reset();
+    crop->hidden = false;
+    crop->path = view;
+}
+
+void ORBriskenVisualizationView::layoutFloorCutouts()
+{
+    layers_.removeWithPrefix(QStringLiteral("cutout"));
+    const auto zone = activeZone();
+    const auto slab = zone ? zone->floor() : nullptr;
+    if (!showFloorCutouts_ || !slab)
+        return;
+    double scale = pixelsPerMeter() * zoomScale();
+    if (zoomScale() <= 1e-4)
+        scale = pixelsPerMeter();
+    const QPointF origin = mapRect().topLeft();
+    std::vector<QPainterPath> outlines;
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    for (const auto& cutout : slab->cutouts().value_or(BriskenFloorOverlap::PathList())) {
+        if (!cutout || !cutout->points() || cutout->points()->size() < 3)
+            continue;
+        QPolygonF polygon;
+        for (const auto& point : *cutout->points())
+            if (point)
+                polygon << origin + QPointF(point->x(), point->y()) * scale;
+        // One turning direction for all, so that overlaps fill once.
+        if (signedArea(polygon) < 0)
+            std::reverse(polygon.begin(), polygon.end());
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        outlines.push_back(path);
+        fill.addPath(path);
+    }
+    if (outlines.empty())
+        return;
+    // Overlapping cut-outs show one rim round their union.
+    const QPainterPath rim = ORCutoutContourMerger::mergedOuterContoursForBezierPaths(outlines).value_or(fill);
+    BriskenCanvasLayer container(QStringLiteral("cutouts"), BriskenCanvasLayer::Kind::Group);
+    container.bounds = mapRect();
+    container.opacity = 0.5;
+    BriskenCanvasLayer under(QStringLiteral("cutout rim under"), BriskenCanvasLayer::Kind::Shape);
+    under.path = rim;
+    under.stroke = QPen(QColor::fromRgbF(0, 0, 0, 0.7), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    BriskenCanvasLayer over(QStringLiteral("cutout rim"), BriskenCanvasLayer::Kind::Shape);
+    over.path = rim;
+    over.stroke = QPen(QColor(255, 69, 58), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    BriskenCanvasLayer hatch(QStringLiteral("cutout hatch"), BriskenCanvasLayer::Kind::Shape);
+    hatch.path = fill;
+    hatch.fill = ORCutoutHatchFillLayer::floorCutoutPatternColor();
+    container.sublayers = { under, over, hatch };
+    layers_.add(std::move(container));
+}
+
+void ORBriskenVisualizationView::layoutPreviewModeTitle()
+{
+    auto* badge = layers_.find(QStringLiteral("previewModeBackground"));
+    const QRectF visible(scrollOffset(), QSizeF(viewport()->size()));
+    const bool shown = mode_ == ModeEdit && activeSnapshot_ && activeSnapshot_->isPredictive() && showPreviewHeatmap() &&
+        showHeatmap_ && canCalculate() && !visible.isEmpty();
+    badge->hidden = !shown;
+    if (!shown)
+        return;
+    QFont font;
+    font.setPointSizeF(9);
+    font.setWeight(QFont::Medium);
+    const QString text = localized("Text_PreviewMode", "PREVIEW MODE");
+    badge->text->setFont(font);
+    badge->text->setString(text);
+    const double width = std::ceil(QFontMetricsF(font).horizontalAdvance(text) + 16);
+    badge->bounds = QRectF(visible.topLeft() + QPointF(8, 8), QSizeF(width, 20));
+}
+
+// ---- paint
+
+void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& exposed)
+{
+    ORBriskenZoneView::paintContent(painter, exposed);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(exposed, Qt::IntersectClip);
+    layers_.paint(painter);
+    painter.restore();
+}
+
+void ORBriskenVisualizationView::paintEvent(QPaintEvent* event)
+{
+    ORBriskenZoneView::paintEvent(event);
+    if (progressLayer_.hidden)
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillRect(viewport()->rect(), progressLayer_.background);
+    painter.setPen(progressLayer_.stroke);
+    painter.drawPath(progressLayer_.path);
+}
+
+// ---- refresh and progress
+
+void ORBriskenVisualizationView::setWorkProgress(double percent)
+{
+    workProgress_.store(percent);
+    if (onGuiThread(this)) {
+        applyProgress();
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this] { applyProgress(); }, Qt::QueuedConnection);
+}
+
+void ORBriskenVisualizationView::applyProgress()
+{
+    // The line follows the latest report, whichever thread sent it last.
+    const double value = workProgress_.load();
+    if (value < 0) {
+        progressLayer_.hidden = true;
+        progressLayer_.path = QPainterPath();
+        if (auto* menu = findChild<QMenu*>(QStringLiteral("heatmapCanvasMenu")))
+            menu->close();
+    } else {
+        const double width = viewport()->width();
+        QPainterPath line;
+        line.moveTo(0, 2);
+        line.lineTo(width * std::min(value, 100.0) / 100.0, 2);
+        progressLayer_.hidden = false;
+        progressLayer_.bounds = viewport()->rect();
+        progressLayer_.path = line;
+    }
+    viewport()->update();
+}
+
+void ORBriskenVisualizationView::refreshHeatmap()
+{
+    if (!onGuiThread(this)) {
+        QMetaObject::invokeMethod(this, [this] { refreshHeatmap(); }, Qt::QueuedConnection);
+        return;
+    }
+    const quint64 generation = rasterGeneration_.fetch_add(1) + 1;
+    auto finish = [this](const QImage& image) {
+        heatmapImage_ = image;
+        rebuildHeatmapLayers();
+        layout();
+        setWorkProgress(-1);
+        Q_EMIT heatmapPrepared();
+    };
+    if (mode_ == ModeEdit) {
+        rebuildHeatmapLayers();
+        layout();
+        return;
+    }
+    const auto maker = heatmapMaker();
+    if (activeSnapshot_ && activeSnapshot_->isPredictive())
+        return finish(maker ? maker->heatmapImage() : QImage());
+    if (!maker || maker->selectedBSSIDs().isEmpty() || !canCalculate())
+        return finish(QImage());
+    ORHeatMapDrawOptions options;
+    options.result = maker->resultDictionaryMerged();
+    if (!options.result) {
+        // The build is still running or was cleared: its own progress stays on the line.
+        heatmapImage_ = QImage();
+        rebuildHeatmapLayers();
+        layout();
+        return;
+    }
+    const quint64 kind = visualizeType_;
+    const QSize size = mapSize().toSize();
+    if (!BriskenHeatmapBuildTable::isRasterKind(kind) || size.isEmpty())
+        return finish(QImage());
+    // The unmeasured part is coloured by the container, not by the raster.
+    options.grayUnmeasured = false;
+    options.betweenSamples = isShowDataBeetweenSamples_;
+    options.gradient = legendGradient_;
+    auto dropped = [this] { QMetaObject::invokeMethod(this, [this] { Q_EMIT heatmapPreparationDropped(); }, Qt::QueuedConnection); };
+    pool_->addOperation([this, maker, options, size, generation, kind, dropped] {
+        if (rasterGeneration_.load() != generation)
+            return dropped();
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            maker->drawHeatmapWithOptions(painter, 1.0, false, options, [this, generation](double p) {
+                if (rasterGeneration_.load() == generation)
+                    setWorkProgress(90 + p / 10);
+            });
+        }
+        if (kind == ORVisualizationTypeAPsCount)
+            image = recolourAccessPointCount(image);
+        if (briskenCurrentWorkIsCancelled() || rasterGeneration_.load() != generation)
+            return dropped();
+        QMetaObject::invokeMethod(
+            this,
+            [this, image, generation] {
+                if (rasterGeneration_.load() != generation) {
+                    Q_EMIT heatmapPreparationDropped();
+                    return;
+                }
+                heatmapImage_ = image;
+                rebuildHeatmapLayers();
+                layout();
+                setWorkProgress(-1);
+                Q_EMIT heatmapPrepared();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ORBriskenVisualizationView::setScanProgress(double percent)
+{
+    if (!isScanMarkerVisible_)
+        return;
+    scanProgress_ = std::clamp(percent, 0.0, 100.0);
+    layout();
+}
+
+void ORBriskenVisualizationView::setIsScanning(bool scanning, const QPointF& mapPoint)
+{
+    scanProgress_ = 0;
+    if (scanning)
+        scanPoint_ = mapPoint;
+    else if (auto* menu = findChild<QMenu*>(QStringLiteral("heatmapCanvasMenu")))
+        menu->close();
+    isScanMarkerVisible_ = scanning;
+    layout();
+}
+
+// ---- build driving
+
+bool ORBriskenVisualizationView::rebuildVisualization(const ORAdvancedExportVisualizationSettings& visualization,
+                                                      const ORAdvancedExportTroubleSettings& trouble,
+                                                      std::shared_ptr<BriskenSurveyProjectData> project)
+{
+    if (mode_ != ModeHeatmap) {
+        rebuildHeatmapLayers();
+        layout();
+        return false;
+    }
+    if (!canCalculate()) {
+        refreshHeatmap();
+        return false;
+    }
+    if (!ownMaker_)
+        ownMaker_ = makerFactory ? makerFactory() : ORBriskenHeatMapMaker::create();
+    // Whatever a previous build or preparation would still deliver is stale now.
+    rasterGeneration_.fetch_add(1);
+    setHeatmapMaker(nullptr);
+    heatmapImage_ = QImage();
+    rebuildHeatmapLayers();
+    layout();
+    ownMaker_->cancelBuildingHeatmap();
+
+    BriskenHeatmapBuildTable::Inputs in;
+    in.kind = visualizeType_;
+    in.snapshot = activeSnapshot_;
+    in.project = std::move(project);
+    in.visualization = &visualization;
+    in.trouble = &trouble;
+    in.legendGradient = legendGradient_;
+    in.colorCoverage24GHz = color24_;
+    in.colorCoverage5GHz = color5_;
+    in.colorCoverage6GHz = color6_;
+    if (!dataScale)
+        dataScale = std::make_shared<ORAdvancedExportDataScale>();
+    ORAdvancedExportApplyConfigurationToMaker(*ownMaker_, BriskenHeatmapBuildTable::configurationForKind(in, *dataScale));
+    if (relay_)
+        relay_->detach();
+    relay_ = std::make_shared<BuildRelay>(this, visualizeType_);
+    ownMaker_->setDelagate(relay_);
+    ownMaker_->startBuildingHeatmap();
+    return true;
+}
+
+void ORBriskenVisualizationView::buildEnded(bool cancelled)
+{
+    setHeatmapMaker(ownMaker_);
+    if (!cancelled) {
+        refreshHeatmap();
+        // A raster still being prepared ends the line itself.
+        const auto maker = heatmapMaker();
+        const bool preparing = mode_ == ModeHeatmap && maker && maker->resultDictionaryMerged() &&
+            BriskenHeatmapBuildTable::isRasterKind(visualizeType_) && activeSnapshot_ && !activeSnapshot_->isPredictive();
+        if (!preparing)
+            setWorkProgress(-1);
+    } else {
+        setWorkProgress(-1);
+    }
+    Q_EMIT heatMapDone();
+}
+
+// ---- zoom memory
+
+void ORBriskenVisualizationView::zoomFitRect(const QRectF& r)
+{
+    if (r.isEmpty() || !mapImage()) {
+        zoomShowAll();
+        return;
+    }
+    const QSizeF clip = QSizeF(viewport()->size());
+    const double W = clip.width(), Hc = clip.height();
+    if (W <= 0 || Hc <= 0) {
+        zoomShowAll();
+        return;
+    }
+    const double scale = r.width() / r.height() < W / Hc ? Hc / r.height() : W / r.width();
+    zoomToAbsoluteScale(scale);
+    const double H = mapSize().height();
+    scrollPointToCentre(viewPointFromPlanPoint(QPointF(r.x() + r.width() / 2, H - (r.y() + r.height() / 2))));
+    layout();
+}
+
+void ORBriskenVisualizationView::zoomFitSurveyed()
+{
+    if (!activeSnapshot_ || activeSnapshot_->pointsCount() == 0)
+        zoomShowAll();
+    else
+        zoomFitRect(activeSnapshot_->boundingDataRect());
+}
+
+void ORBriskenVisualizationView::saveSnapshotVisibleRect()
+{
+    if (!activeSnapshot_ || !mapImage())
+        return;
+    const QRectF visible(scrollOffset(), QSizeF(viewport()->size()));
+    const QRectF r = planRectFromViewRect(visible);
+    const double H = mapSize().height();
+    activeSnapshot_->setVisibleRect(QRectF(r.x(), H - r.y() - r.height(), r.width(), r.height()));
+}
+
+// ---- pointer
+
+bool ORBriskenVisualizationView::isClickDistance(const QPointF& press, const QPointF& release)
+{
+    return std::abs(release.x() - press.x()) < 1 && std::abs(release.y() - press.y()) < 1;
+}
+
+double ORBriskenVisualizationView::directionAngle(const QPointF& centre, const QPointF& pointer)
+{
+    double a = std::atan2(centre.y() - pointer.y(), centre.x() - pointer.x()) - M_PI / 2;
+    if (a < 0)
+        a += 2 * M_PI;
+    return a;
+}
+
+void ORBriskenVisualizationView::startPointRelocation(qint64 index)
+{
+    relocatedScanPointId_ = index;
+    if (activeSnapshot_) {
+        const auto list = activeSnapshot_->dataPointsForPathWithNum(0);
+        if (list && index >= 0 && size_t(index) < list->size() && (*list)[size_t(index)])
+            relocatedPontNewLocation_ = activeSnapshot_->viewPointFromDataPoint(*(*list)[size_t(index)]);
+    }
+    if (delegate_)
+        delegate_->scanPointStartRelocation();
+    layout();
+}
+
+void ORBriskenVisualizationView::cancelPointRelocation()
+{
+    const bool running = relocatedScanPointId_ >= 0;
+    relocatedScanPointId_ = -1;
+    if (running && delegate_)
+        delegate_->scanPointFinishRelocation();
+    if (running)
+        layout();
+}
+
+QMenu* ORBriskenVisualizationView::contextMenuForViewPoint(const QPointF& view)
+{
+    if (!activeSnapshot_ || activeSnapshot_->isMerged())
+        return nullptr;
+    if (!mapRect().contains(view))
+        return nullptr;
+    const bool planning = activeSnapshot_->isPredictive();
+    if (mode_ == ModeEdit && !planning && isRelocatingPoint())
+        return nullptr;
+    const QPointF p = planPointFromViewPoint(view);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("heatmapCanvasMenu"));
+    if (showFloorCutouts_) {
+        menu->addAction(localized("MenuItem_WorkWithCutouts", "Cutout Editing"), this, [this] {
+            if (delegate_)
+                delegate_->editCutoutForFloor();
+        });
+        menu->addSeparator();
+    }
+    if (mode_ == ModeHeatmap) {
+        QAction* crop = menu->addAction(localized("MENU_ITEM_SURVEY_TOGGLE_EDIT_CROP_AREA", "Edit Heatmap Area"), this, [this] {
+            if (delegate_)
+                delegate_->beginCropPathEditing();
+        });
+        crop->setEnabled(!(workProgress_.load() > 0));
+        menu->addAction(planning ? localized("Planning_Button_EditSnapshot", "Edit")
+                                 : localized("Survey_Button_EditSnapshot", "Resume scanning"),
+                        this, [this] {
+                            if (delegate_)
+                                delegate_->editSnapshot();
+                        });
+        if (planning)
+            menu->addAction(localized("EDIT_ZONE_BUTTON_TITLE", "Edit zone"), this, [this] {
+                if (delegate_)
+                    delegate_->editZone(activeZone());
+            });
+        return menu;
+    }
+    if (planning) {
+        menu->addAction(localized("EDIT_ZONE_BUTTON_TITLE", "Edit zone"), this, [this] {
+            if (delegate_)
+                delegate_->editZone(activeZone());
+        });
+        QAction* build = menu->addAction(localized("BUILD_HEATMAP_TOOLBAR_BUTTON_TITLE", "Heatmaps"), this, [this] {
+            if (delegate_)
+                delegate_->buildHeatmap();
+        });
+        build->setEnabled(canCalculate());
+        return menu;
+    }
+    const qint64 index = activeSnapshot_->pointIndexForPointForPathNumHitRadius(p, 0, pointMenuHitRadius() / zoomScale());
+    const bool scanning = isScanMarkerVisible_;
+    if (scanning)
+        menu->addAction(localized("MENU_ITEM_CANCEL_SCAN", "Cancel Data Point"), this, [this] {
+            if (delegate_)
+                delegate_->cancelScan();
+        });
+    if (index < 0 && !scanning)
+        menu->addAction(localized("MENU_ITEM_SCAN", "Create Data Point"), this, [this, p] {
+            if (delegate_)
+                delegate_->scanOnPoint(p);
+        });
+    if (index >= 0) {
+        QAction* remove = menu->addAction(localized("REMOVE_POINT_ITEM_TITLE", "Remove point"), this, [this, index] {
+            if (!activeSnapshot_)
+                return;
+            activeSnapshot_->removePointAtIndexForPathWithNum(index, 0);
+            if (delegate_)
+                delegate_->scanPointsChanged();
+            layout();
+        });
+        remove->setData(index);
+        remove->setEnabled(!scanning);
+        QAction* relocate = menu->addAction(localized("RELOCATE_POINT_ITEM_TITLE", "Relocate point"), this,
+                                            [this, index] { startPointRelocation(index); });
+        relocate->setData(index);
+        relocate->setEnabled(!scanning);
+    }
+    menu->addSeparator();
+    QAction* build = menu->addAction(localized("BUILD_HEATMAP_TOOLBAR_BUTTON_TITLE", "Heatmaps"), this, [this] {
+        if (delegate_)
+            delegate_->buildHeatmap();
+    });
+    build->setEnabled(!scanning && canCalculate());
+    return menu;
+}
+
+QString ORBriskenVisualizationView::cursorNameForViewPoint(const QPointF& view)
+{
+    if (!activeSnapshot_ || !mapRect().contains(view))
+        return QString();
+    const QPointF p = planPointFromViewPoint(view);
+    if (mode_ == ModeHeatmap)
+        return activeSnapshot_->isPointInBounds(p, isShowDataBeetweenSamples_) ? QStringLiteral("mouseValue") : QString();
+    if (activeSnapshot_->isPredictive())
+        return QStringLiteral("mouseRouter");
+    return activeSnapshot_->pointIndexForPointForPathNumHitRadius(p, 0, 5) >= 0 ? QString() : QStringLiteral("mouseScan");
+}
+
+void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF view = viewPointFromViewport(event->position());
+    if (event->button() == Qt::LeftButton && isRelocatingPoint() && activeSnapshot_) {
+        activeSnapshot_->movePointAtIndexForPathWithNumToPosition(relocatedScanPointId_, 0, relocatedPontNewLocation_);
+        if (delegate_)
+            delegate_->scanPointsChanged();
+        cancelPointRelocation();
+        event->accept();
+        return;
+    }
+    mouseDownPoint_ = view;
+    ORBriskenZoneView::mousePressEvent(event);
+}
+
+void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF view = viewPointFromViewport(event->position());
+    if (event->buttons() == Qt::NoButton) {
+        const QString cursor = cursorNameForViewPoint(view);
+        viewport()->setCursor(cursor == QLatin1String("mouseValue") ? Qt::CrossCursor
+                                  : cursor.isEmpty()                 ? Qt::ArrowCursor
+                                                                     : Qt::PointingHandCursor);
+        if (isRelocatingPoint() && activeSnapshot_) {
+            const QRectF map = mapRect();
+            const QPointF clamped(std::clamp(view.x(), map.left(), map.right()), std::clamp(view.y(), map.top(), map.bottom()));
+            const QPointF plan = planPointFromViewPoint(clamped);
+            const qint64 other = activeSnapshot_->pointIndexForPointForPathNumHitRadius(plan, 0, 5);
+            if (other == -1 || other == relocatedScanPointId_)
+                relocatedPontNewLocation_ = plan;
+            layout();
+            return;
+        }
+        if (delegate_)
+            delegate_->mouseMovedToPoint(planPointFromViewPoint(view));
+    }
+    ORBriskenZoneView::mouseMoveEvent(event);
+}
+
+void ORBriskenVisualizationView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF view = viewPointFromViewport(event->position());
+    const bool click = event->button() == Qt::LeftButton && mouseDownPoint_ && !isScrolled() &&
+        isClickDistance(*mouseDownPoint_, view);
+    mouseDownPoint_.reset();
+    ORBriskenZoneView::mouseReleaseEvent(event);
+    if (!click || !mapRect().contains(view))
+        return;
+    const QPointF plan = planPointFromViewPoint(view);
+    const bool handled = delegate_ && delegate_->pointClickedHitInMarker(plan, false);
+    if (!handled && !isRelocatingPoint()) {
+        if (QMenu* menu = contextMenuForViewPoint(view)) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(viewport()->mapToGlobal(event->position().toPoint()));
+        }
+    }
+    layout();
+}
+
+void ORBriskenVisualizationView::leaveEvent(QEvent* event)
+{
+    if (delegate_)
+        delegate_->mouseExitedFromView();
+    ORBriskenZoneView::leaveEvent(event);
+}
+
+void ORBriskenVisualizationView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPointF view = viewPointFromViewport(QPointF(event->pos()));
+    if (QMenu* menu = contextMenuForViewPoint(view)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        event->accept();
+    }
+}

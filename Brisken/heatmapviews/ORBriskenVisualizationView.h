@@ -1,0 +1,256 @@
+#pragma once
+
+#include "BriskenCanvasLayerTree.h"
+#include "ORBriskenVisualizationViewDelegate.h"
+
+#include "heatmap/ORBriskenHeatMapMaker.h"
+#include "mapcanvas/ORBriskenZoneView.h"
+
+#include <QColor>
+#include <QGradientStops>
+#include <QImage>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class BriskenSurveyProjectData;
+class BriskenSurveyZoneSnapshot;
+class BriskenWorkQueue;
+class ORAdvancedExportDataScale;
+class ORAdvancedExportTroubleSettings;
+class ORAdvancedExportVisualizationSettings;
+class QMenu;
+
+// The heat-map canvas: the zone's plan (map and walls) with what a survey or planning snapshot
+// adds on top: the heat map of the chosen kind, the measurement points and walk path, the scan
+// pin, the surveyed area, the crop outline and the preview badge, and a progress line while a
+// heat map is built and prepared.
+//
+// Everything it shows is a retained list of layers (layers()) that the layout pass reshapes and a
+// paint only composes, so a paint never draws a heat map: the raster of a finished build is
+// prepared once per result on a worker pool and laid down scaled.
+//
+// The canvas owns its heat-map maker and configures it only on the GUI thread before a start;
+// the build's callbacks and the raster preparation reach the GUI thread by queued calls, and a
+// result that a newer refresh has overtaken is dropped.
+class ORBriskenVisualizationView : public ORBriskenZoneView {
+    Q_OBJECT
+public:
+    enum Mode : quint64 { ModeEdit = 0, ModeHeatmap = 1 };
+
+    explicit ORBriskenVisualizationView(QWidget* parent = nullptr);
+    ~ORBriskenVisualizationView() override;
+
+    // ---- display settings, kept in the user defaults under their own keys
+    void loadSettings();
+    bool isShowPath() const { return isShowPath_; }
+    void setIsShowPath(bool value);
+    quint64 scanMarkerType() const { return scanMarkerType_; }
+    void setScanMarkerType(quint64 value);
+    quint64 apMarkerType() const { return apMarkerType_; }
+    void setApMarkerType(quint64 value);
+    bool isMultifloorAPPlacement() const { return isMultifloorAPPlacement_; }
+    void setIsMultifloorAPPlacement(bool value);
+    bool isGrayUnmesured() const { return isGrayUnmesured_; }
+    void setIsGrayUnmesured(bool value);
+    bool isShowDataBeetweenSamples() const { return isShowDataBeetweenSamples_; }
+    void setIsShowDataBeetweenSamples(bool value);
+    double minRSSIShowAP() const { return minRSSIShowAP_; }
+    void setMinRSSIShowAP(double value);
+    bool isShowAPTitles() const { return isShowAPTitles_; }
+    void setIsShowAPTitles(bool value);
+    bool isShowAPName() const { return isShowAPName_; }
+    void setIsShowAPName(bool value);
+    bool isShowAPIcon() const { return isShowAPIcon_; }
+    void setIsShowAPIcon(bool value);
+    bool isShowAPOtherLevelIcon() const { return isShowAPOtherLevelIcon_; }
+    void setIsShowAPOtherLevelIcon(bool value);
+    bool showAPmarkersOtherFloors() const { return showAPmarkersOtherFloors_; }
+    void setShowAPmarkersOtherFloors(bool value);
+    bool showAPmarkersCurrentFloor() const { return showAPmarkersCurrentFloor_; }
+    void setShowAPmarkersCurrentFloor(bool value);
+    // No unless the bound snapshot is a planning snapshot.
+    bool showPreviewHeatmap() const;
+    void setShowPreviewHeatmap(bool value);
+    quint64 previewPaletteType() const { return previewPaletteType_; }
+    // 3 and more read as 0; the palette already in use changes nothing.
+    void setPreviewPaletteType(quint64 value);
+
+    // ---- binding and state
+    void setActiveZone(std::shared_ptr<BriskenSurveyZone> zone);
+    std::shared_ptr<BriskenSurveyZoneSnapshot> activeSnapshot() const { return activeSnapshot_; }
+    void setActiveSnapshot(std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot);
+    quint64 visualizationViewMode() const { return mode_; }
+    void setVisualizationViewMode(quint64 mode);
+    quint64 visualizeType() const { return visualizeType_; }
+    void setVisualizeType(quint64 kind) { visualizeType_ = kind; }
+    // The maker whose result is shown (set when a build ends, cleared when a new one starts).
+    ORBriskenHeatMapMakerPtr heatmapMaker() const;
+    void setHeatmapMaker(ORBriskenHeatMapMakerPtr maker);
+    QImage heatmapImage() const { return heatmapImage_; }
+    void setHeatmapImage(const QImage& image) { heatmapImage_ = image; }
+    QGradientStops legendGradient() const { return legendGradient_; }
+    void setLegendGradient(const QGradientStops& gradient) { legendGradient_ = gradient; }
+    void setColorCoverage(const QColor& c24, const QColor& c5, const QColor& c6);
+    bool showHeatmap() const { return showHeatmap_; }
+    void setShowHeatmap(bool value) { showHeatmap_ = value; }
+    bool showFloorCutouts() const { return showFloorCutouts_; }
+    void setShowFloorCutouts(bool value);
+    void setDelegate(ORBriskenVisualizationViewDelegate* delegate) { delegate_ = delegate; }
+    ORBriskenVisualizationViewDelegate* delegate() const { return delegate_; }
+
+    // ---- layout
+    void layout();
+    void rebuildHeatmapLayers();
+    const BriskenCanvasLayerTree& layers() const { return layers_; }
+    // The progress line over the scroll area (hidden, or its stroke end 0 to 1).
+    const BriskenCanvasLayer& progressLayer() const { return progressLayer_; }
+    static QColor scanPointColor();
+    static QColor scanPointCoverageColor();
+    static QColor scanPathLineColor();
+    static QColor troubleRed();
+    static QColor troubleYellow();
+    static QColor troubleGreen();
+    static QColor phyModeColor(int code);
+    // The preview colour of a level (0 weakest to 4 strongest) in a palette; invalid above 4.
+    static QColor colorForPreviewIsolineLevel(quint64 level, quint64 paletteType);
+
+    // ---- refresh and progress
+    // Callable on any thread; see the .cpp for the steps.
+    void refreshHeatmap();
+    // Callable on any thread; negative hides the line.
+    void setWorkProgress(double percent);
+    double workProgress() const { return workProgress_.load(); }
+    // The measurement pin: shown from a start to an end.
+    void setIsScanning(bool scanning, const QPointF& mapPoint = QPointF());
+    bool isScanMarkerVisible() const { return isScanMarkerVisible_; }
+    // The measurement's progress (0 to 100) as a ring in the pin's head; ignored without a pin.
+    void setScanProgress(double percent);
+    double scanProgress() const { return scanProgress_; }
+
+    // ---- zoom memory (map rectangles with their origin at the map's bottom-left)
+    void zoomFitRect(const QRectF& rect);
+    void zoomFitSurveyed();
+    void saveSnapshotVisibleRect();
+
+    // ---- build driving
+    // Starts a build of the shown kind for the bound snapshot from the settings records (heat-map
+    // mode and a calculable snapshot only); answers whether one started.
+    bool rebuildVisualization(const ORAdvancedExportVisualizationSettings& visualization,
+                              const ORAdvancedExportTroubleSettings& trouble,
+                              std::shared_ptr<BriskenSurveyProjectData> project = nullptr);
+    // The maker of the canvas's builds (made by the factory at the first build).
+    ORBriskenHeatMapMakerPtr ownMaker() const { return ownMaker_; }
+    std::function<ORBriskenHeatMapMakerPtr()> makerFactory;
+    std::shared_ptr<ORAdvancedExportDataScale> dataScale;
+
+    // ---- pointer
+    bool isRelocatingPoint() const { return relocatedScanPointId_ >= 0; }
+    qint64 relocatedScanPointId() const { return relocatedScanPointId_; }
+    QPointF relocatedPointLocation() const { return relocatedPontNewLocation_; }
+    void startPointRelocation(qint64 index);
+    void cancelPointRelocation();
+    // The context menu at a view point, or none; the caller owns it.
+    QMenu* contextMenuForViewPoint(const QPointF& viewPoint);
+    // The hit radius of the point menu in view units (larger for detailed markers).
+    double pointMenuHitRadius() const { return scanMarkerType_ == 2 ? 32 : 16; }
+    // The cursor image name for a view point ("mouseValue", "mouseScan", "mouseRouter", or empty).
+    QString cursorNameForViewPoint(const QPointF& viewPoint);
+    // Direction angle of a planned access point's handle held at `centre` and dragged to `pointer`
+    // (view coordinates, y down): 0 straight up, pi/2 to the right.
+    static double directionAngle(const QPointF& centre, const QPointF& pointer);
+    // Whether a press and release this far apart make a click.
+    static bool isClickDistance(const QPointF& press, const QPointF& release);
+
+Q_SIGNALS:
+    // The heat-map layers were rebuilt (after a refresh, a setting or a binding).
+    void heatmapLayersRebuilt();
+    // A prepared raster was taken (or none, for a result without one).
+    void heatmapPrepared();
+    // A raster preparation ended without being taken: a newer refresh, binding or build overtook
+    // it, or its work was cancelled.
+    void heatmapPreparationDropped();
+    // A build of the canvas's maker ended (on the GUI thread).
+    void heatMapDone();
+
+protected:
+    void paintContent(QPainter& painter, const QRectF& exposed) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mapLayoutChanged() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    class BuildRelay;
+    struct Prepared;
+
+    void layoutHeatmap();
+    int layoutDataPointsAndPath();
+    void layoutSurveyedArea();
+    void layoutCropPath();
+    void layoutFloorCutouts();
+    void layoutPreviewModeTitle();
+    void rebuildPreviewLayers(BriskenCanvasLayer& heatmap);
+    void addKindLayers(BriskenCanvasLayer& heatmap, const ORBriskenHeatMapMaker& maker, const QPainterPath& surveyed);
+    QPainterPath surveyedArea() const;
+    bool greyForMissingNetworks(const ORBriskenHeatMapMaker& maker) const;
+    QTransform heatmapTransform() const;
+    QSizeF mapSize() const;
+    bool canCalculate() const;
+    void buildEnded(bool cancelled);
+    void applyProgress();
+    void writeSetting(const char* key, const QVariant& value);
+
+    BriskenCanvasLayerTree layers_;
+    BriskenCanvasLayer progressLayer_;
+    std::shared_ptr<BriskenSurveyZoneSnapshot> activeSnapshot_;
+    quint64 mode_ = ModeEdit;
+    quint64 visualizeType_ = 0;
+    mutable std::mutex makerMutex_;
+    ORBriskenHeatMapMakerPtr heatmapMaker_;
+    ORBriskenHeatMapMakerPtr ownMaker_;
+    std::shared_ptr<BuildRelay> relay_;
+    QImage heatmapImage_;
+    QGradientStops legendGradient_;
+    QColor color24_, color5_, color6_;
+    bool showHeatmap_ = true;
+    bool showFloorCutouts_ = false;
+    ORBriskenVisualizationViewDelegate* delegate_ = nullptr;
+
+    bool isShowPath_ = true;
+    quint64 scanMarkerType_ = 1;
+    quint64 apMarkerType_ = 0;
+    bool isMultifloorAPPlacement_ = false;
+    bool isGrayUnmesured_ = true;
+    bool isShowDataBeetweenSamples_ = true;
+    double minRSSIShowAP_ = 0;
+    bool isShowAPTitles_ = true;
+    bool isShowAPName_ = true;
+    bool isShowAPIcon_ = true;
+    bool isShowAPOtherLevelIcon_ = true;
+    bool showAPmarkersOtherFloors_ = true;
+    bool showAPmarkersCurrentFloor_ = true;
+    bool showPreviewHeatmap_ = true;
+    quint64 previewPaletteType_ = 0;
+
+    std::atomic<double> workProgress_ { -1 };
+    std::atomic<bool> progressQueued_ { false };
+    bool isScanMarkerVisible_ = false;
+    double scanProgress_ = 0;
+    QPointF scanPoint_;
+    qint64 relocatedScanPointId_ = -1;
+    QPointF relocatedPontNewLocation_;
+    std::optional<QPointF> mouseDownPoint_;
+    std::vector<std::shared_ptr<ORMidAlignedTextLayer>> markerValueLabels_;
+
+    // Raster preparation: each refresh takes a new generation; a worker's result is taken only
+    // while its generation is still the latest.
+    std::atomic<quint64> rasterGeneration_ { 0 };
+    std::unique_ptr<BriskenWorkQueue> pool_;
+};

@@ -1,0 +1,963 @@
+#include "BriskenProjectLifeCycle.h"
+
+#include "BriskenCatalogueReconciliation.h"
+#include "BriskenNewZoneWizard.h"
+#include "BriskenZoneSizing.h"
+#include "ORBriskenAreaCreationWindow.h"
+#include "OREmptyProjectMainView.h"
+#include "ORNameSheets.h"
+#include "ORStartItems.h"
+#include "ORStartItemsList.h"
+
+#include "BriskenAlert.h"
+#include "BriskenLocalization.h"
+#include "BriskenMapImage.h"
+#include "BriskenNames.h"
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "BriskenWorkQueue.h"
+
+#include "controls/ORScrollableTextField.h"
+#include "support/BriskenShellDelegate.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "mapcanvas/ORBriskenZoneView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+
+namespace {
+
+constexpr int kAutosaveDelayMs = 60 * 1000;
+
+enum Page { StartPage = 0, WizardPage = 1, ProjectPage = 2 };
+
+int kindOf(const std::shared_ptr<BriskenSurveyProjectData>& project)
+{
+    return project && project->isPredictiveProject() ? 1 : 0;
+}
+
+// The autosave file goes through the program's one autosave writer, behind the writes asked
+// for before, so a late write never brings it back; the GUI never waits for the disk.
+void removeAutosaveInBackground()
+{
+    (void)BriskenSurveyProjectData::removeAutosaveFileInBackground();
+}
+
+} // namespace
+
+BriskenProjectLifeCycle::BriskenProjectLifeCycle()
+    : saver_(std::make_unique<BriskenWorkQueue>(1))
+{
+    metric_ = BriskenZoomMapView::defaultRulerUnitsAreMetric();
+    autosave_.setSingleShot(true);
+    autosave_.setInterval(kAutosaveDelayMs);
+    connect(&autosave_, &QTimer::timeout, this, [this] {
+        if (project_ && changed_ && !isCurrentProjectSampleSurvey())
+            project_->saveCurrentStateInBackground();
+    });
+    buildViews();
+}
+
+BriskenProjectLifeCycle::~BriskenProjectLifeCycle()
+{
+    saver_->waitUntilAllOperationsAreFinished();
+    if (view_ && !view_->parent())
+        delete view_.data();
+}
+
+void BriskenProjectLifeCycle::buildViews()
+{
+    view_ = new QWidget;
+    view_->setObjectName(QStringLiteral("surveyMainView"));
+    auto* layout = new QVBoxLayout(view_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(view_);
+    layout->addWidget(stack_);
+
+    startPage_ = new QWidget(stack_);
+    auto* startColumn = new QVBoxLayout(startPage_);
+    startColumn->setContentsMargins(0, 12, 0, 0);
+    projectList_ = new ORBriskenProjectListView(startPage_);
+    projectList_->setDelegate(this);
+    startColumn->addWidget(projectList_);
+    stack_->addWidget(startPage_);
+
+    wizard_ = new BriskenNewZoneWizard(stack_);
+    wizard_->setMetric(metric_);
+    stack_->addWidget(wizard_);
+    connect(wizard_, &BriskenNewZoneWizard::stepChanged, this, [this] {
+        if (shell_.updateFileMenu)
+            shell_.updateFileMenu();
+        if (shell_.resetToolbarItemsToCurrentMode)
+            shell_.resetToolbarItemsToCurrentMode();
+    });
+    connect(wizard_, &BriskenNewZoneWizard::zoneAddedToProject, this, [this] {
+        if (!isCurrentProjectSampleSurvey())
+            setIsSurveyHasChanges(true);
+    });
+    connect(wizard_, &BriskenNewZoneWizard::wallsEdited, this, [this] {
+        if (shell_.setZoneWallsEdited)
+            shell_.setZoneWallsEdited(true);
+    });
+    connect(wizard_, &BriskenNewZoneWizard::finished, this, [this](const QString& zoneName) {
+        if (!project_)
+            return;
+        if (auto zone = project_->zoneWithName(zoneName))
+            project_->setActiveZone(zone);
+        setIsSurveyHasChanges(true);
+        if (shell_.setToolbarTitle)
+            shell_.setToolbarTitle(project_->projectName());
+        setSurveyMode(ModeHeatMaps);
+    });
+    connect(wizard_, &BriskenNewZoneWizard::mapReady, this, [this](bool ok) {
+        if (!ok && surveyMode_ == ModeNewZone)
+            setSurveyMode(ModeWorkspace);
+    });
+
+    // The open project: the empty-project screen, or its active zone.
+    projectPage_ = new QStackedWidget(stack_);
+    empty_ = new OREmptyProjectMainView(projectPage_);
+    empty_->setOnAddZoneBlock([this] {
+        if (workspace_)
+            workspace_->cancelScanning();
+        addNewZone();
+    });
+    empty_->setOnAddBuildingBlock([this] {
+        if (!project_)
+            return;
+        QStringList names;
+        for (const auto& building : project_->buildings())
+            names << building->name();
+        const QString base = localized("DEFAULT_BUILDING_NAME", "Building");
+        auto building = BriskenSurveyBuilding::create();
+        building->setName(isNameUsed(base, names, true) ? uniqueNameForNameWithNamesArray(base, names, true, false) : base);
+        auto buildings = project_->buildings();
+        buildings.append(building);
+        project_->setBuildings(buildings);
+        setIsSurveyHasChanges(true);
+    });
+    zoneView_ = new ORBriskenZoneView(projectPage_);
+    projectPage_->addWidget(empty_);
+    projectPage_->addWidget(zoneView_);
+    stack_->addWidget(projectPage_);
+    stack_->setCurrentIndex(StartPage);
+}
+
+void BriskenProjectLifeCycle::setShellDelegate(BriskenShellDelegate* delegate)
+{
+    shellDelegate_ = delegate;
+    if (!delegate)
+        return;
+    if (!shell_.resetToolbarItemsToCurrentMode)
+        shell_.resetToolbarItemsToCurrentMode = [delegate] { delegate->resetToolbarItemsToCurrentMode(); };
+    if (!shell_.updateFileMenu)
+        shell_.updateFileMenu = [delegate] { delegate->updateFileMenu(); };
+    if (!shell_.setToolbarTitle)
+        shell_.setToolbarTitle = [delegate](const QString& title) { delegate->setToolbarTitle(title); };
+    if (!shell_.switchToMode)
+        shell_.switchToMode = [delegate](quint64 mode) { delegate->showProjectMode(mode == 2); };
+    if (!shell_.setZoneWallsEdited)
+        shell_.setZoneWallsEdited = [delegate](bool edited) { delegate->setZoneWallsEdited(edited); };
+    if (!shell_.setDocumentEdited)
+        shell_.setDocumentEdited = [this](bool edited) {
+            if (QWidget* window = parentWindow())
+                window->setWindowModified(edited);
+        };
+}
+
+void BriskenProjectLifeCycle::setWorkspace(BriskenSurveyMainVisualizationView* workspace)
+{
+    workspace_ = workspace;
+    if (!workspace)
+        return;
+    projectPage_->addWidget(workspace);
+    workspace->setVisualizationDelegate(this);
+    workspace->setChangesObserver([this](bool changed) { changed_ = changed; });
+}
+
+void BriskenProjectLifeCycle::viewModeChanged(quint64 mode)
+{
+    if (!project_)
+        return;
+    if (mode == 0)
+        setSurveyMode(ModeWorkspace);
+    else if (mode == 1)
+        setSurveyMode(ModeHeatMaps);
+}
+
+bool BriskenProjectLifeCycle::isSampleSurvey(const QString& path)
+{
+    return BriskenSurveyProjectData::isSampleProjectPath(path);
+}
+
+void BriskenProjectLifeCycle::projectNameChanged(const QString& name)
+{
+    if (shell_.setToolbarTitle)
+        shell_.setToolbarTitle(name);
+}
+
+void BriskenProjectLifeCycle::projectEmptyStateChanged(bool empty)
+{
+    if (shellDelegate_)
+        shellDelegate_->setToolbarProjectActionsHidden(empty);
+    if (surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps)
+        showProjectContent();
+}
+
+QWidget* BriskenProjectLifeCycle::parentWindow() const
+{
+    if (shell_.window)
+        if (QWidget* w = shell_.window())
+            return w;
+    return view_ ? view_->window() : nullptr;
+}
+
+bool BriskenProjectLifeCycle::planningMode() const
+{
+    return shell_.currentMode ? shell_.currentMode() == 2 : (showPlanning_ && !showSurvey_);
+}
+
+// ---------------------------------------------------------------- start screen
+
+QWidget* BriskenProjectLifeCycle::surveyMainView()
+{
+    return view_;
+}
+
+QWidget* BriskenProjectLifeCycle::collectionViewStartScreen()
+{
+    return projectList_->collectionViewStartScreen();
+}
+
+void BriskenProjectLifeCycle::setShowSurveyProjects(bool show)
+{
+    showSurvey_ = show;
+    projectList_->setShowSurveyProjects(show);
+}
+
+void BriskenProjectLifeCycle::setShowPredictiveProjects(bool show)
+{
+    showPlanning_ = show;
+    projectList_->setShowPredictiveProjects(show);
+}
+
+void BriskenProjectLifeCycle::updateStartScreenItems()
+{
+    projectList_->updateStartScreenItems();
+}
+
+void BriskenProjectLifeCycle::setFilterString(const QString& filter)
+{
+    projectList_->setFilterString(filter);
+}
+
+quint64 BriskenProjectLifeCycle::surveyProjectsCount() const
+{
+    return projectList_->surveyProjectsCount();
+}
+
+quint64 BriskenProjectLifeCycle::planningProjectsCount() const
+{
+    return projectList_->planningProjectsCount();
+}
+
+void BriskenProjectLifeCycle::importProjectFromPath(const QString& path)
+{
+    projectList_->importProjectFromPath(path);
+}
+
+void BriskenProjectLifeCycle::backupAllProjects()
+{
+    projectList_->backupAllProjects();
+}
+
+void BriskenProjectLifeCycle::initSurvey()
+{
+    projectList_->loadStartItemsList();
+    setSurveyMode(ModeStart);
+}
+
+// ---------------------------------------------------------------- modes
+
+void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
+{
+    if ((surveyMode_ == ModeNewZone || surveyMode_ == ModeEditZone) && mode != surveyMode_)
+        wizard_->dropZone();
+    switch (mode) {
+    case ModeStart:
+        stack_->setCurrentIndex(StartPage);
+        break;
+    case ModeNewZone:
+        stack_->setCurrentIndex(WizardPage);
+        break;
+    case ModeEditZone:
+        stack_->setCurrentIndex(WizardPage);
+        if (wizard_->step() != BriskenNewZoneWizard::StepWalls)
+            wizard_->setStep(BriskenNewZoneWizard::StepWalls);
+        break;
+    case ModeHeatMaps: {
+        // Heat maps only when the active snapshot can make one.
+        BriskenSurveyZoneSnapshotPtr snapshot;
+        if (workspace_ && project_ && workspace_->projectData() == project_)
+            snapshot = workspace_->activeSnapshot();
+        else if (project_)
+            if (auto zone = project_->activeZone())
+                snapshot = zone->activeSnapshot();
+        if (!snapshot || !snapshot->canCalculate())
+            mode = ModeWorkspace;
+        showProjectContent();
+        stack_->setCurrentIndex(ProjectPage);
+        break;
+    }
+    case ModeWorkspace:
+        showProjectContent();
+        stack_->setCurrentIndex(ProjectPage);
+        break;
+    default:
+        return;
+    }
+    surveyMode_ = mode;
+    if (shell_.resetToolbarItemsToCurrentMode) {
+        if (QThread::currentThread() == thread())
+            shell_.resetToolbarItemsToCurrentMode();
+        else
+            QMetaObject::invokeMethod(this, [this] { shell_.resetToolbarItemsToCurrentMode(); }, Qt::QueuedConnection);
+    }
+    if (shell_.updateFileMenu)
+        shell_.updateFileMenu();
+    if (mode == ModeStart)
+        projectList_->updateStartScreenItems();
+}
+
+void BriskenProjectLifeCycle::showProjectContent()
+{
+    if (workspace_ && project_ && workspace_->projectData() != project_) {
+        workspace_->setProjectData(project_);
+        workspace_->selectZoneWithName(project_->activeZone() ? project_->activeZone()->name() : QString());
+    }
+    if (!project_ || project_->allZones().isEmpty()) {
+        empty_->setIsPlanning(kindOf(project_) == 1);
+        projectPage_->setCurrentWidget(empty_);
+        zoneView_->setActiveZone(nullptr);
+        return;
+    }
+    auto zone = project_->activeZone();
+    if (!zone)
+        zone = project_->zoneWithName(project_->defaultActiveZoneName());
+    if (!zone)
+        zone = project_->allZones().first();
+    project_->setActiveZone(zone);
+    if (workspace_) {
+        workspace_->updateProjectData();
+        workspace_->selectZoneWithName(zone->name());
+        projectPage_->setCurrentWidget(workspace_);
+        return;
+    }
+    zoneView_->setRulerUnits(metric_);
+    zoneView_->setActiveZone(zone);
+    projectPage_->setCurrentWidget(zoneView_);
+}
+
+void BriskenProjectLifeCycle::setMetric(bool metric)
+{
+    metric_ = metric;
+    wizard_->setMetric(metric);
+    zoneView_->setRulerUnits(metric);
+}
+
+// ---------------------------------------------------------------- changes and autosave
+
+bool BriskenProjectLifeCycle::workspaceShowsProject() const
+{
+    return workspace_ && project_ && workspace_->projectData() == project_;
+}
+
+bool BriskenProjectLifeCycle::isSurveyHasChanges() const
+{
+    return workspaceShowsProject() ? workspace_->isSurveyHasChanges() : changed_;
+}
+
+void BriskenProjectLifeCycle::setIsSurveyHasChanges(bool changed)
+{
+    if (changed && (!project_ || isCurrentProjectSampleSurvey()))
+        changed = false;
+    if (workspaceShowsProject()) {
+        // Its change tracker stamps the project, marks the window and writes the autosave.
+        workspace_->setIsSurveyHasChanges(changed);
+        changed_ = workspace_->isSurveyHasChanges();
+        return;
+    }
+    applyChanges(changed);
+}
+
+void BriskenProjectLifeCycle::applyChanges(bool changed)
+{
+    if (changed && (!project_ || isCurrentProjectSampleSurvey()))
+        changed = false;
+    changed_ = changed;
+    if (changed) {
+        project_->setTimeModified(QDateTime::currentDateTimeUtc());
+        if (shell_.setDocumentEdited)
+            shell_.setDocumentEdited(true);
+        armAutosave();
+    } else {
+        autosave_.stop();
+        if (shell_.setDocumentEdited)
+            shell_.setDocumentEdited(false);
+        removeAutosaveInBackground();
+    }
+}
+
+void BriskenProjectLifeCycle::armAutosave()
+{
+    // One write per change at most: a running countdown is not restarted.
+    if (!autosave_.isActive())
+        autosave_.start();
+}
+
+bool BriskenProjectLifeCycle::isCurrentProjectSampleSurvey() const
+{
+    return project_ && BriskenSurveyProjectData::isSampleProjectPath(project_->projectPath());
+}
+
+// ---------------------------------------------------------------- new and open
+
+void BriskenProjectLifeCycle::startNewProject()
+{
+    QWidget* window = parentWindow();
+    if (nameSheet_ && nameSheet_->isVisible())
+        return;
+    if (window) {
+        for (QDialog* dialog : window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+            if (dialog->isVisible())
+                return;
+    }
+    const bool planning = planningMode();
+    const int kind = planning ? 1 : 0;
+    const QString defaultName = ORStartItem::uniqueDefaultProjectName(projectList_->startItems()->items(), kind);
+    auto* sheet = new ORNameDescriptionWindow(window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowTitle(localized("SurveyProjectCreation_Caption", "Create new project"));
+    sheet->labelTitle()->setText(localized("SurveyProjectCreation_Caption", "Create new project"));
+    sheet->labelName()->setText(localized("Survey_Text_ProjectName", "Project name:"));
+    sheet->labelDescription()->setText(localized("SurveyExport_Text_Description", "Description:"));
+    sheet->textFieldName()->setPlaceholderText(localized("ProjectCreation_TextBoxPlaceholder_ProjectName", "Project name"));
+    sheet->textFieldDescription()->setPlaceholderString(
+        localized("SURVEY_SIDEBAR_INFO_SURVEY_DESCRIPTION_PLACEHOLDER", "Add a description (optional)"));
+    sheet->buttonApply()->setText(localized("Button_Create", "Create"));
+    sheet->textFieldName()->setText(defaultName);
+    sheet->setDefaultName(defaultName);
+    nameSheet_ = sheet;
+    connect(sheet, &QDialog::finished, this, [this, sheet, planning, kind, defaultName](int code) {
+        if (code != 1)
+            return;
+        const QString typed = sheet->textFieldName()->text().trimmed();
+        const QString unique = ORStartItem::uniqueProjectName(projectList_->startItems()->items(), typed, QString(), kind);
+        if (!typed.isEmpty() && unique != typed && !showNameIsTakenAlertChangeWithName(unique))
+            return;
+        std::shared_ptr<BriskenSurveyProjectData> document;
+        if (planning)
+            document = BriskenPredictiveProjectData::create();
+        else
+            document = BriskenSurveyProjectData::create();
+        document->setProjectName(unique);
+        const QString description = sheet->textFieldDescription()->stringValue();
+        document->setProjectDescription(description.isEmpty() ? QString() : description);
+        document->setIsDefaultName(unique == defaultName);
+        closeSurveyWithCompletionHandler([this, document, planning](bool closed) {
+            if (!closed)
+                return;
+            if (planning) {
+                if (auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(document))
+                    plan->setNeedShowHintPlanningAddBand(true);
+            }
+            if (shell_.switchToMode)
+                shell_.switchToMode(planning ? 2 : 1);
+            document->setIsNew(true);
+            document->setLastOpenedDate(QDateTime::currentDateTime());
+            setProjectNow(document);
+            setSurveyMode(ModeWorkspace);
+            setIsSurveyHasChanges(true);
+            Q_EMIT projectOpened();
+        });
+    });
+    sheet->open();
+}
+
+void BriskenProjectLifeCycle::setProjectNow(std::shared_ptr<BriskenSurveyProjectData> project)
+{
+    project_ = std::move(project);
+    wizard_->setProject(project_);
+    if (shell_.setToolbarTitle)
+        shell_.setToolbarTitle(project_ ? project_->projectName() : QString());
+}
+
+void BriskenProjectLifeCycle::openProjectAtPath(const QString& path)
+{
+    const bool planning = QFileInfo(path).suffix().compare(BriskenPredictiveProjectData::kFileExtension, Qt::CaseInsensitive) == 0;
+    std::shared_ptr<BriskenSurveyProjectData> document;
+    if (planning)
+        document = BriskenPredictiveProjectData::create();
+    else
+        document = BriskenSurveyProjectData::create();
+    if (!document->loadProjectFromFileOnPath(path)) {
+        BriskenAlertRequest request;
+        request.messageText = localized("OPEN_PROJECT_FAILED", "The project could not be opened");
+        request.informativeText = document->lastErrStr().isEmpty() ? path : document->lastErrStr();
+        runBriskenAlert(request);
+        return;
+    }
+    document->setProjectPath(path);
+    openProject(document);
+}
+
+void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectData> project, std::function<void(bool)> done)
+{
+    if (!project) {
+        if (done)
+            done(false);
+        return;
+    }
+    closeSurveyWithCompletionHandler([this, project, done](bool closed) {
+        if (!closed) {
+            if (done)
+                done(false);
+            return;
+        }
+        bool markChanged = false;
+        if (auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project)) {
+            markChanged = BriskenCatalogueReconciliation::reconcile(
+                *plan, shellDelegate_ ? shellDelegate_->shellWallMaterials() : nullptr,
+                shellDelegate_ ? shellDelegate_->shellRouterModels() : nullptr,
+                &BriskenCatalogueReconciliation::askUpdateWallMaterials);
+        }
+        if (shell_.switchToMode)
+            shell_.switchToMode(project->isPredictiveProject() ? 2 : 1);
+        project->setLastOpenedDate(QDateTime::currentDateTime());
+        setProjectNow(project);
+        if (!project->activeZone()) {
+            if (auto zone = project->zoneWithName(project->defaultActiveZoneName()))
+                project->setActiveZone(zone);
+        }
+        setSurveyMode(ModeHeatMaps);
+        if (markChanged || project->projectPath().isEmpty())
+            setIsSurveyHasChanges(true);
+        Q_EMIT projectOpened();
+        if (done)
+            done(true);
+    });
+}
+
+// ---------------------------------------------------------------- close
+
+void BriskenProjectLifeCycle::closeSurveyWithCompletionHandler(std::function<void(bool)> completion)
+{
+    // A close already waiting for its save: this caller hears the same answer, once.
+    if (closeState_ == CloseState::Saving) {
+        waiters_.push_back(std::move(completion));
+        return;
+    }
+    if (!project_) {
+        // Nothing open; a leftover autosave still goes.
+        removeAutosaveInBackground();
+        if (completion)
+            completion(true);
+        return;
+    }
+    if (workspace_) {
+        workspace_->cancelScanning();
+        if (!workspace_->canCloseCurrentZone()) {
+            if (completion)
+                completion(false);
+            return;
+        }
+    }
+    waiters_.push_back(std::move(completion));
+    if (!isSurveyHasChanges()) {
+        if (!closeWizard()) {
+            completeWaiters(false);
+            return;
+        }
+        finishClose();
+        return;
+    }
+    BriskenAlertRequest request;
+    request.messageText = localized("UNSAVED_DATA_STR", "The survey has unsaved data. Would you like to save it now?");
+    request.informativeText = localized("LOSE_UNSAVED_DATA_DESCR", "Unsaved data will be lost");
+    const QString save = localized("msg019", "Save");
+    request.buttons = {project_->projectPath().isEmpty() ? save + QStringLiteral("...") : save,
+                       localized("DONT_SAVE_ALERT_BUTTON_STR", "Don't save"), localized("Reporter_Button_Cancel", "Cancel")};
+    const int answer = runBriskenAlert(request);
+    if (answer == 1) {
+        finishClose();
+        return;
+    }
+    if (answer != 0) {
+        completeWaiters(false);
+        return;
+    }
+    closeState_ = CloseState::Saving;
+    saveProject([this](bool ok) {
+        closeState_ = CloseState::Idle;
+        if (ok)
+            finishClose();
+        else
+            completeWaiters(false);
+    });
+}
+
+void BriskenProjectLifeCycle::completeWaiters(bool closed)
+{
+    auto waiters = std::move(waiters_);
+    waiters_.clear();
+    for (auto& waiter : waiters)
+        if (waiter)
+            waiter(closed);
+}
+
+void BriskenProjectLifeCycle::finishClose()
+{
+    updateLastOpenedSurveyProject();
+    wizard_->dropZone();
+    wizard_->setProject(nullptr);
+    zoneView_->setActiveZone(nullptr);
+    project_.reset();
+    if (workspace_) {
+        workspace_->setProjectData(nullptr);
+        workspace_->setIsSurveyHasChanges(false);
+    }
+    changed_ = false;
+    autosave_.stop();
+    QMetaObject::invokeMethod(this, [this] {
+        if (shell_.setDocumentEdited)
+            shell_.setDocumentEdited(false);
+    }, Qt::QueuedConnection);
+    if (shell_.setToolbarTitle)
+        shell_.setToolbarTitle(QString());
+    setSurveyMode(ModeStart);
+    removeAutosaveInBackground();
+    Q_EMIT projectClosed();
+    completeWaiters(true);
+}
+
+void BriskenProjectLifeCycle::updateLastOpenedSurveyProject()
+{
+    if (!project_)
+        return;
+    if (workspace_ && workspace_->projectData() == project_ && workspace_->activeZone())
+        project_->setActiveZone(workspace_->activeZone());
+    project_->setLastOpenedDate(QDateTime::currentDateTime());
+    const QString path = project_->projectPath();
+    if (!path.isEmpty() && !isCurrentProjectSampleSurvey() && QFileInfo::exists(path))
+        projectList_->startItems()->addProjectFile(path);
+}
+
+bool BriskenProjectLifeCycle::closeWizard()
+{
+    if (surveyMode_ != ModeNewZone)
+        return true;
+    BriskenAlertRequest request;
+    request.messageText = localized("AppMessageBox_Caption_UnsavedFirstZone", "You have some unsaved progress");
+    request.informativeText = localized("AppMessageBox_Text_UnsavedFirstZone",
+                                        "If you close now, the unsaved changes will be lost.\nHow would you like to proceed?");
+    request.buttons = {localized("App_MenuItem_FileClose", "Close"), localized("Reporter_Button_Cancel", "Cancel")};
+    if (runBriskenAlert(request) != 0)
+        return false;
+    wizard_->removeZoneFromProject();
+    if (workspace_)
+        workspace_->updateProjectData();
+    // Back to the project the zone was meant for, rather than an empty wizard.
+    setSurveyMode(ModeWorkspace);
+    return true;
+}
+
+void BriskenProjectLifeCycle::cancelEditZone()
+{
+    auto zone = wizard_->zone();
+    if (zone && wizard_->isEditingExistingZone())
+        zone->restoreBackup();
+    wizard_->dropZone();
+    if (project_ && surveyMode_ == ModeEditZone)
+        setSurveyMode(ModeWorkspace);
+}
+
+void BriskenProjectLifeCycle::addNewZoneToBuilding(const BriskenSurveyBuildingPtr& building)
+{
+    addNewZone(building);
+}
+
+void BriskenProjectLifeCycle::addNewZone(const BriskenSurveyBuildingPtr& building)
+{
+    if (!project_)
+        return;
+    if (workspace_ && !workspace_->canCloseCurrentZone())
+        return;
+    const QStringList names = project_->zonesNames();
+    const QString defaultName = uniqueNameForNameWithNamesArray(localized("DEFAULT_ZONE_NAME", "Zone"), names, true, false);
+    auto validator = [names, defaultName](const QString& name) {
+        if (name.isEmpty())
+            return defaultName;
+        return isNameUsed(name, names, true) ? uniqueNameForNameWithNamesArray(name, names, true, true) : name;
+    };
+    const bool planning = kindOf(project_) == 1;
+    auto* sheet = ORBriskenAreaCreationWindow::areaCreationSheetWindow(isNameUsed(defaultName, names, true) ? validator(defaultName) : defaultName,
+                                                                      metric_, planning, validator, parentWindow());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto accepted = [this, sheet, building] {
+        BriskenNewZoneRequest request;
+        request.name = sheet->areaName();
+        request.description = sheet->areaDescription();
+        request.mapType = sheet->selectedMapType();
+        request.feet = sheet->selectedUnitTitle() == localized("FEETS_UNIT_NAME", "Feet");
+        request.width = sheet->areaWidth();
+        request.length = sheet->areaLength();
+        request.height = sheet->areaHeight();
+        request.mapFilePath = sheet->mapFilePath();
+        wizard_->setProject(project_);
+        if (wizard_->startZone(request)) {
+            // The zone belongs to the project from the sheet on; abandoning the wizard removes it.
+            if (request.mapType == 1) {
+                setMetric(!request.feet);
+                wizard_->addCurrentZoneToProject();
+            }
+            setSurveyMode(ModeNewZone);
+        }
+        if (building)
+            if (auto zone = wizard_->zone())
+                building->addZone(zone);
+    };
+    if (runZoneSheet) {
+        if (runZoneSheet(sheet))
+            accepted();
+        sheet->close();
+        return;
+    }
+    connect(sheet, &QDialog::finished, this, [accepted](int code) {
+        if (code == 1)
+            accepted();
+    });
+    sheet->open();
+}
+
+void BriskenProjectLifeCycle::editZone(const BriskenSurveyZonePtr& zone)
+{
+    if (!zone)
+        return;
+    if (shell_.setZoneWallsEdited)
+        shell_.setZoneWallsEdited(false);
+    wizard_->editZone(zone);
+    setSurveyMode(ModeEditZone);
+}
+
+// ---------------------------------------------------------------- save
+
+bool BriskenProjectLifeCycle::canSaveSurvey() const
+{
+    if (!project_ || isCurrentProjectSampleSurvey())
+        return false;
+    switch (surveyMode_) {
+    case ModeWorkspace:
+        return !(workspace_ && workspace_->isScanning());
+    case ModeHeatMaps:
+        return true;
+    case ModeNewZone:
+    case ModeEditZone:
+        return wizard_->step() == BriskenNewZoneWizard::StepWalls;
+    default:
+        return false;
+    }
+}
+
+bool BriskenProjectLifeCycle::canExportSyrvey() const
+{
+    return project_ && !project_->allZones().isEmpty() && canSaveSurvey();
+}
+
+void BriskenProjectLifeCycle::saveProject(std::function<void(bool)> done)
+{
+    if (!project_) {
+        done(false);
+        return;
+    }
+    if (isCurrentProjectSampleSurvey()) {
+        done(true);
+        return;
+    }
+    QString path = project_->projectPath();
+    const bool fresh = path.isEmpty();
+    if (fresh)
+        path = project_->isPredictiveProject() ? BriskenPredictiveProjectData::uniqueProjectPath()
+                                               : BriskenSurveyProjectData::uniqueProjectPath();
+    saving_ = true;
+    auto project = project_;
+    QPointer<BriskenProjectLifeCycle> self(this);
+    saver_->addOperation([self, project, path, fresh, done] {
+        const bool ok = !path.isEmpty() && project->saveProjectToPath(path);
+        const QString error = project->lastErrStr();
+        QMetaObject::invokeMethod(qApp, [self, project, path, fresh, ok, error, done] {
+            if (!self)
+                return;
+            self->saving_ = false;
+            if (ok) {
+                if (fresh)
+                    project->setProjectPath(path);
+                self->projectList_->startItems()->addProjectFile(path);
+            } else {
+                BriskenAlertRequest request;
+                request.messageText = localized("SAVE_PROJECT_FAILED", "The project could not be saved");
+                request.informativeText = error.isEmpty() ? path : error;
+                request.style = BriskenAlertStyle::Critical;
+                runBriskenAlert(request);
+            }
+            Q_EMIT self->saveFinished(ok);
+            done(ok);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void BriskenProjectLifeCycle::saveCurrentProject()
+{
+    if (!project_ || saving_)
+        return;
+    if (workspace_ && !workspace_->canCloseCurrentZone())
+        return;
+    if (surveyMode_ == ModeEditZone)
+        if (auto zone = wizard_->zone())
+            zone->setTimeModified(QDateTime::currentDateTimeUtc());
+    saveProject([this](bool ok) {
+        if (!ok || !project_)
+            return;
+        if (surveyMode_ == ModeEditZone && project_->isPredictiveProject()) {
+            if (auto zone = wizard_->zone())
+                zone->backup();
+            if (shell_.setZoneWallsEdited)
+                shell_.setZoneWallsEdited(false);
+        }
+        setIsSurveyHasChanges(false);
+    });
+}
+
+void BriskenProjectLifeCycle::saveProjectWithPanel()
+{
+    if (!project_)
+        return;
+    const QString extension = project_->isPredictiveProject() ? QStringLiteral("briskp") : QStringLiteral("brisku");
+    QString path;
+    if (shell_.chooseSavePath)
+        path = shell_.chooseSavePath(project_->projectName(), extension);
+    else
+        path = QFileDialog::getSaveFileName(parentWindow(), QString(),
+                                            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                                .filePath(project_->projectName() + QLatin1Char('.') + extension),
+                                            QStringLiteral("(*.%1)").arg(extension));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+        path += QLatin1Char('.') + extension;
+    // A copy elsewhere: the open project keeps its own path and its changes.
+    auto project = project_;
+    const QString ownPath = project->projectPath();
+    saver_->addOperation([project, path, ownPath] {
+        project->saveProjectToPath(path);
+        project->setProjectPath(ownPath);
+    });
+}
+
+void BriskenProjectLifeCycle::restoreAutosaveIfNeeded()
+{
+    auto restored = BriskenSurveyProjectData::restoreTempProject();
+    if (!restored)
+        return;
+    BriskenAlertRequest request;
+    request.messageText = localized("RESTORE_AUTOSAVE_ALERT_CAPTION", "Restore auto-saved project");
+    request.informativeText = localized("RESTORE_AUTOSAVE_ALERT_DESCRIPTION",
+                                        "Last session was terminated without saving. There's a project file that was "
+                                        "automatically saved in the background and which is newer than the saved copy. "
+                                        "Would you like to load it now?");
+    request.buttons = {localized("RESTORE_ALERT_BUTTON_STR", "Restore"), localized("Reporter_Button_Cancel", "Cancel")};
+    if (runBriskenAlert(request) != 0)
+        return;
+    if (restored->projectVersion() > restored->supportedVersion()) {
+        BriskenAlertRequest unsupported;
+        unsupported.messageText = localized("UNSUPPORTED_PROJECT_VERSION_TITLE", "The project was made by a newer Brisken");
+        unsupported.informativeText = localized("UNSUPPORTED_PROJECT_VERSION_TEXT",
+                                                "Update Brisken to open this project.");
+        runBriskenAlert(unsupported);
+        return;
+    }
+    openProject(restored, [this](bool shown) {
+        if (shown)
+            setIsSurveyHasChanges(true);
+    });
+}
+
+QString BriskenProjectLifeCycle::uniqeProjectNameForName(const QString& name, const QString& savedName)
+{
+    if (!project_)
+        return QString();
+    const QString trimmed = name.trimmed();
+    if (trimmed == project_->projectName())
+        return trimmed;
+    const QString unique = ORStartItem::uniqueProjectName(projectList_->startItems()->items(), trimmed, savedName, kindOf(project_));
+    // The unique form is only a proposal until the user takes it.
+    if (!trimmed.isEmpty() && unique != trimmed && !showNameIsTakenAlertChangeWithName(unique))
+        return project_->projectName();
+    project_->setProjectName(unique);
+    setIsSurveyHasChanges(true);
+    if (shell_.setToolbarTitle)
+        shell_.setToolbarTitle(unique);
+    return unique;
+}
+
+// ---------------------------------------------------------------- map export
+
+bool BriskenProjectLifeCycle::exportZoneMap(const std::shared_ptr<BriskenSurveyZone>& zone, bool withWalls)
+{
+    if (!zone || !zone->mapImage())
+        return false;
+    QString path = shell_.chooseSavePath ? shell_.chooseSavePath(zone->name(), QStringLiteral("png"))
+                                         : QFileDialog::getSaveFileName(parentWindow(), QString(), zone->name() + QStringLiteral(".png"),
+                                                                        QStringLiteral("(*.png)"));
+    if (path.isEmpty())
+        return false;
+    const QSize pixels = zone->mapImage()->pixelSize().isEmpty() ? zone->mapImage()->size().toSize() : zone->mapImage()->pixelSize();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    zone->mapImage()->drawInRect(painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    if (withWalls && zone->walls())
+        zone->drawWallsWithScale(painter, zone->scale() * 100.0);
+    painter.end();
+    return image.save(path, "PNG");
+}
+
+void BriskenProjectLifeCycle::exportCurrentZoneMap()
+{
+    if (surveyMode_ == ModeStart || surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps) {
+        auto zone = workspace_ && workspace_->activeZone() ? workspace_->activeZone() : (project_ ? project_->activeZone() : nullptr);
+        exportZoneMap(zone, true);
+        return;
+    }
+    if (wizard_->step() == BriskenNewZoneWizard::StepDraw && wizard_->mapType() == 1) {
+        const QString name = wizard_->zone() ? wizard_->zone()->name() : QString();
+        const QString path = shell_.chooseSavePath ? shell_.chooseSavePath(name, QStringLiteral("png"))
+                                                   : QFileDialog::getSaveFileName(parentWindow(), QString(), name + QStringLiteral(".png"),
+                                                                                  QStringLiteral("(*.png)"));
+        wizard_->exportDrawnPlan(path);
+        return;
+    }
+    exportZoneMap(wizard_->zone(), true);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "BriskenNetworkGrouping.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BriskenSurveyZone;
+class BriskenSurveyZoneSnapshot;
+
+// The groups of one zone as the networks sidebar lists them.
+struct BriskenZoneNetworkGroups {
+    std::shared_ptr<BriskenSurveyZone> zone;
+    std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot;
+    std::vector<BriskenNetworkGroup> groups;
+    // Every network of the zone's snapshot: the zone's box is on when all of them are ticked.
+    std::vector<WSNetworkPtr> allNetworks;
+};
+
+// The tree of the networks sidebar: zone -> group -> network, or group -> network for a free zone.
+// Column 0 holds the tick, the name and the alias edit; column 1 the value at the cursor.
+// A tick changes only the rows it touches (dataChanged), so the outline keeps its expansion and
+// selection; the tree itself is rebuilt only when the groups are.
+class BriskenNetworksOutlineModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum class RowKind { Zone, Group, Network };
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        BssidRole,
+        GroupNameRole,
+    };
+    static constexpr int kNamesColumn = 0;
+    static constexpr int kValuesColumn = 1;
+    static const char* const kDragMimeType;
+
+    explicit BriskenNetworksOutlineModel(QObject* parent = nullptr);
+
+    // New content: the zones top level first. With `flat` (a free zone) the root holds the first
+    // zone's groups and no zone rows. `ticked` are the BSSIDs the snapshots have selected.
+    void setContent(std::vector<BriskenZoneNetworkGroups> zones, bool flat, const QStringList& ticked,
+                    BriskenNetworkGroupType groupType);
+    const std::vector<BriskenZoneNetworkGroups>& zones() const { return zones_; }
+    bool isFlat() const { return flat_; }
+    void setActiveZone(const std::shared_ptr<BriskenSurveyZone>& zone) { activeZone_ = zone; }
+
+    // Whether a network has a value for the shown kind; without one its row is greyed and its box
+    // disabled.
+    void setHasDataFunction(std::function<bool(const WSNetwork&)> hasData) { hasData_ = std::move(hasData); }
+    // The project's aliases (read and write); an empty text removes the alias.
+    void setAliasFunctions(std::function<QString(const QString&)> aliasFor,
+                           std::function<void(const QString& alias, const QString& bssid)> setAlias);
+    // What a tick written back to the snapshots sets off: the running heat-map build is cancelled
+    // once before the first snapshot changes, the heat map is rebuilt and the change marked once after.
+    std::function<void()> cancelHeatmapBuild;
+    std::function<void()> rebuildVisualization;
+    std::function<void()> markChanged;
+    // A drop of networks on another custom group of the same zone.
+    std::function<void(const QStringList& bssids, const QString& groupName,
+                       const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot)> moveNetworks;
+
+    void setValues(const QHash<QString, QVariant>& values, const QString& units);
+
+    bool isTicked(const QString& bssid) const { return ticks_.value(bssid, false); }
+    Qt::CheckState checkStateOf(const QModelIndex& index) const;
+    RowKind kindOf(const QModelIndex& index) const;
+    WSNetworkPtr networkAt(const QModelIndex& index) const;
+    // The zone a row belongs to (its own zone row, or the active zone for groups at the root).
+    const BriskenZoneNetworkGroups* zoneEntryOf(const QModelIndex& index) const;
+
+    // The text Copy puts on the clipboard: "SSID BSSID" for a network, the name for a group.
+    QString copyTextFor(const QModelIndex& index) const;
+    QString tooltipFor(const WSNetwork& network) const;
+
+    // Writes the ticks into the snapshots' selected networks; true when any snapshot changed.
+    bool writeTicksToSnapshots();
+
+    QModelIndex indexForNetwork(const QString& bssid) const;
+    QModelIndex indexForZone(const std::shared_ptr<BriskenSurveyZone>& zone) const;
+    QModelIndex indexForGroup(const BriskenSurveyZone* zone, const QString& name) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+
+private:
+    struct Node {
+        RowKind kind = RowKind::Network;
+        int parent = -1; // node index, -1 at the root
+        int row = 0;
+        int zone = 0;
+        int group = 0;
+        int network = 0;
+        std::vector<int> children;
+    };
+    struct DropSource;
+
+    void rebuildNodes();
+    const Node* nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOfNode(int node, int column = 0) const;
+    std::vector<WSNetworkPtr> networksUnder(const Node& node) const;
+    void emitRowChanged(int node);
+    bool hasData(const WSNetwork& network) const { return !hasData_ || hasData_(network); }
+    std::optional<DropSource> dropSource(const QMimeData* data) const;
+
+    std::vector<BriskenZoneNetworkGroups> zones_;
+    bool flat_ = false;
+    BriskenNetworkGroupType groupType_ = BriskenNetworkGroupType::Ssid;
+    std::shared_ptr<BriskenSurveyZone> activeZone_;
+    QHash<QString, bool> ticks_;
+    QHash<QString, QVariant> values_;
+    QString units_;
+    std::vector<Node> nodes_;
+    std::vector<int> rootChildren_;
+    std::function<bool(const WSNetwork&)> hasData_;
+    std::function<QString(const QString&)> aliasFor_;
+    std::function<void(const QString&, const QString&)> setAlias_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "BriskenProjectOutlineModel.h"
+
+#include "controls/ORTableViewWihContextMenu.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class BriskenSurveyBuilding;
+class BriskenSurveyProjectData;
+class BriskenSurveyZone;
+
+// The Project side of the workspace sidebar: the outline of buildings, levels, zones and slabs
+// with the level steppers, the align buttons between levels and the add-level rows. A click
+// selects by the outline's rules and is announced; commands go out as signals for the workspace
+// to run, so the sidebar holds no project state of its own beyond what it shows.
+class BriskenProjectSidebar : public QWidget, public OROutlineViewWithContextMenuDelegate {
+    Q_OBJECT
+public:
+    explicit BriskenProjectSidebar(QWidget* parent = nullptr);
+
+    BriskenProjectOutlineModel& model() { return model_; }
+    OROutlineViewWithContextMenu* outline() const { return outline_; }
+
+    void setProject(const std::shared_ptr<BriskenSurveyProjectData>& project);
+    // Rebuilds the rows, keeping expanded buildings and selecting the active zone again.
+    void reloadZones();
+    // Selects the zone's row without announcing it.
+    void setActiveZone(const std::shared_ptr<BriskenSurveyZone>& zone);
+    // While levels are aligned or a shape is edited, steppers, align and add-level buttons rest.
+    void setControlsEnabled(bool enabled);
+    // Fades the align buttons of the levels of `building` that are not aligned.
+    void blinkNotAlignedZones(const std::shared_ptr<BriskenSurveyBuilding>& building);
+    void expandBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
+
+    // The widget shown in an align or add-level row (for the pictures and the tests).
+    QWidget* rowWidget(const QModelIndex& index) const { return outline_->indexWidget(index); }
+
+    QMenu* outlineViewMenuForRow(OROutlineViewWithContextMenu*, const QModelIndex& index) override;
+    std::function<QMenu*(const QModelIndex&)> contextMenuProvider;
+    // Asked before the active zone changes; a no keeps the current zone selected.
+    std::function<bool()> canCloseCurrentZone;
+
+signals:
+    void zoneSelected(const QString& name);
+    void slabSelected(const std::shared_ptr<BriskenSurveyZone>& zone);
+    void addLevelRequested(const std::shared_ptr<BriskenSurveyBuilding>& building);
+    void alignLevelRequested(const std::shared_ptr<BriskenSurveyZone>& level);
+    // A level moved by its stepper; the project changed.
+    void levelMoved(const std::shared_ptr<BriskenSurveyZone>& level);
+
+private:
+    void installRowWidgets();
+    void onSelectionChanged();
+    void onExpansionChanged(const QModelIndex& index, bool expanded);
+
+    BriskenProjectOutlineModel model_;
+    OROutlineViewWithContextMenu* outline_ = nullptr;
+    std::shared_ptr<BriskenSurveyZone> activeZone_;
+    bool handleZoneSelection_ = true;
+    bool controlsEnabled_ = true;
+};

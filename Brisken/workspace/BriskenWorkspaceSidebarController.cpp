@@ -1,0 +1,375 @@
+#include "BriskenWorkspaceSidebarController.h"
+
+#include "BriskenBuildingCommands.h"
+#include "BriskenNetworksSidebar.h"
+#include "BriskenProjectSidebar.h"
+#include "BriskenSurveyMainVisualizationView.h"
+#include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceSidebar.h"
+#include "BriskenZoneInfoPanel.h"
+
+#include "controls/ORSplitViewDelegate.h"
+#include "model/BriskenSurveyBuilding.h"
+#include "model/BriskenSurveyZone.h"
+#include "model/BriskenSurveyZoneSnapshot.h"
+#include "catalogues/ORWallMaterial.h"
+#include "catalogues/ORWallMaterials.h"
+#include "storage/BriskenPredictiveProjectData.h"
+#include "scanning/DeviceMacToVendorsTranslator.h"
+#include "storage/BriskenSurveyProjectData.h"
+#include "utilities/BriskenLocalization.h"
+
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+QString controllerText(const char* key, const char* fallback)
+{
+    return localizedString(QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
+}
+
+BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::of(const BriskenSurveyMainVisualizationView& view)
+{
+    return view.findChild<BriskenWorkspaceSidebarController*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::install(BriskenSurveyMainVisualizationView& view)
+{
+    auto* controller = of(view);
+    if (!controller)
+        controller = new BriskenWorkspaceSidebarController(view);
+    controller->connectToolbar();
+    return controller;
+}
+
+BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurveyMainVisualizationView& view)
+    : QObject(&view)
+    , view_(view)
+{
+    sidebar_ = new BriskenWorkspaceSidebar(view.sidebarBackgroundView);
+    view.sidebarBackgroundView->layout()->setContentsMargins(0, 0, 0, 0);
+    view.sidebarBackgroundView->layout()->addWidget(sidebar_);
+    view.sidebarBackgroundView->setMinimumWidth(220);
+    // The sidebar opens beside the map.
+    view.splitView->setSizes({ 280, std::max(1, view.splitView->width() - 280) });
+
+    showMessage = [this](const QString& message) { QMessageBox::information(&view_, QString(), message); };
+
+    BriskenProjectSidebar* project = sidebar_->projectSidebar();
+    connect(project, &BriskenProjectSidebar::zoneSelected, this, [this](const QString& name) { view_.selectZoneWithName(name); });
+    connect(project, &BriskenProjectSidebar::slabSelected, this, [this](const std::shared_ptr<BriskenSurveyZone>& zone) {
+        if (zone && zone != view_.activeZone())
+            view_.selectZoneWithName(zone->name());
+        sidebar_->zoneInfoPanel()->showSlab(zone);
+    });
+    connect(project, &BriskenProjectSidebar::levelMoved, this, [this] {
+        markChanged();
+        view_.updateProjectData();
+    });
+    connect(project, &BriskenProjectSidebar::addLevelRequested, this, &BriskenWorkspaceSidebarController::addLevelToBuilding);
+    project->canCloseCurrentZone = [this] { return view_.canCloseCurrentZone(); };
+    project->model().renameZone = [this](const QString& oldName, const QString& text) {
+        bool changed = false;
+        const QString name = BriskenBuildingCommands::renameZone(view_.projectData(), oldName, text, &changed);
+        if (changed) {
+            markChanged();
+            view_.updateZonesPopup();
+        }
+        return name;
+    };
+    project->model().renameBuilding = [this](const std::shared_ptr<BriskenSurveyBuilding>& building, const QString& text) {
+        bool changed = false;
+        const QString name = BriskenBuildingCommands::renameBuilding(view_.projectData(), building, text, &changed);
+        if (changed) {
+            markChanged();
+            view_.updateBuildingsPopup();
+        }
+        return name;
+    };
+    project->model().renameSlab = [this](const std::shared_ptr<BriskenSurveyZone>& zone, const QString& text) {
+        const QString name = text.trimmed();
+        if (zone->floor() && !name.isEmpty() && name != zone->floor()->name()) {
+            zone->floor()->setName(name);
+            zone->setTimeModified(QDateTime::currentDateTime());
+            markChanged();
+        }
+        return zone->floor() ? zone->floor()->name() : QString();
+    };
+
+    BriskenZoneInfoPanel* panel = sidebar_->zoneInfoPanel();
+    panel->renameZone = project->model().renameZone;
+    panel->markChanged = [this] { markChanged(); };
+    panel->heatmapInputChanged = [this] { view_.visualizationView->update(); };
+
+    BriskenNetworksSidebar* networks = sidebar_->networksSidebar();
+    networks->model().markChanged = [this] { markChanged(); };
+    networks->model().rebuildVisualization = [this] { view_.visualizationView->update(); };
+
+    project->contextMenuProvider = [this](const QModelIndex& index) { return menuForProjectRow(index); };
+
+    connect(sidebar_, &BriskenWorkspaceSidebar::addZoneRequested, this, &BriskenWorkspaceSidebarController::onMenuAddZone);
+    connect(sidebar_, &BriskenWorkspaceSidebar::addBuildingRequested, this, &BriskenWorkspaceSidebarController::onMenuAddBuilding);
+}
+
+void BriskenWorkspaceSidebarController::connectToolbar()
+{
+    if (auto translator = view_.vendorsTranslator()) {
+        std::weak_ptr<DeviceMacToVendorsTranslator> weak = translator;
+        sidebar_->networksSidebar()->grouping().setVendorLookup([weak](const QString& bssid) -> std::optional<QString> {
+            auto vendors = weak.lock();
+            return vendors ? vendors->shortVendorNameFromNetworkBSSID(bssid) : std::nullopt;
+        });
+    }
+    if (toolbarConnected_)
+        return;
+    if (view_.popupButtonToolbarSurveyAdd) {
+        toolbarConnected_ = true;
+        QToolButton* add = view_.popupButtonToolbarSurveyAdd;
+        add->setText(controllerText("TOOLBAR_ITEM_ADD_TITLE", "Add"));
+        add->setToolTip(controllerText("TOOLTIP_TOOLBAR_ADD", "Add a snapshot, a zone or a building"));
+        addMenu_ = new QMenu(add);
+        add->setMenu(addMenu_);
+        connect(addMenu_, &QMenu::aboutToShow, this, [this] {
+            BriskenWorkspaceSidebar::fillAddMenu(addMenu_, view_.isPlanningProject(), this, [this] { onMenuAddSnapshot(); },
+                                                 [this] { onMenuAddZone(); }, [this] { onMenuAddBuilding(); });
+        });
+        BriskenWorkspaceSidebar::fillAddMenu(addMenu_, view_.isPlanningProject(), this, [this] { onMenuAddSnapshot(); },
+                                             [this] { onMenuAddZone(); }, [this] { onMenuAddBuilding(); });
+    }
+    if (view_.toolbarItemButtonBuildHeatmap) {
+        if (auto* button = qobject_cast<QToolButton*>(view_.toolbarItemButtonBuildHeatmap->defaultWidget()))
+            connect(button, &QToolButton::clicked, this, &BriskenWorkspaceSidebarController::onButtonBuildHeatmap, Qt::UniqueConnection);
+    }
+    if (view_.toolbarItemButtonEditSnapshot) {
+        if (auto* button = qobject_cast<QToolButton*>(view_.toolbarItemButtonEditSnapshot->defaultWidget()))
+            connect(button, &QToolButton::clicked, this, &BriskenWorkspaceSidebarController::onButtonEditSnapshot, Qt::UniqueConnection);
+    }
+}
+
+void BriskenWorkspaceSidebarController::projectChanged()
+{
+    // Slabs offer the floor materials of a planning project's catalogue (the wall ones without).
+    QList<BriskenZonePanelValues::Preset> presets;
+    QStringList names;
+    if (auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.projectData());
+        planning && planning->wallMaterials()) {
+        auto materials = planning->wallMaterials()->materialsForType(5);
+        if (materials.isEmpty())
+            materials = planning->wallMaterials()->materialsForType(1);
+        std::sort(materials.begin(), materials.end(),
+                  [](const ORWallMaterialPtr& a, const ORWallMaterialPtr& b) { return a->name().localeAwareCompare(b->name()) < 0; });
+        for (const auto& material : materials) {
+            presets << BriskenZonePanelValues::Preset { int(material->materialId()), material->absorption(), material->reflection() };
+            names << material->name();
+        }
+    }
+    sidebar_->zoneInfoPanel()->setPresets(presets, names);
+    sidebar_->setProject(view_.projectData());
+    activeZoneChanged();
+}
+
+QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& index)
+{
+    using Kind = BriskenProjectOutlineModel::RowKind;
+    BriskenProjectSidebar* outline = sidebar_->projectSidebar();
+    const auto project = view_.projectData();
+    if (!project)
+        return nullptr;
+    auto* menu = new QMenu(&view_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const Kind kind = outline->model().kindOf(index);
+    if (kind == Kind::Building) {
+        const auto building = outline->model().buildingAt(index);
+        if (!building || building->isFreeZones())
+            return nullptr;
+        connect(menu->addAction(controllerText("MENU_ITEM_RENAME_TITLE", "Rename")), &QAction::triggered, this,
+                [outline, index] { outline->outline()->edit(index); });
+        connect(menu->addAction(controllerText("MENU_ITEM_DUPLICATE_TITLE", "Duplicate")), &QAction::triggered, this, [this, building] {
+            if (BriskenBuildingCommands::duplicateBuilding(view_.projectData(), building)) {
+                markChanged();
+                view_.updateProjectData();
+            }
+        });
+        QAction* separate = menu->addAction(controllerText("MenuItem_SeparateBuilding", "Separate building"));
+        separate->setEnabled(!building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
+        connect(separate, &QAction::triggered, this, [this, building] {
+            if (QMessageBox::question(&view_, controllerText("Caption_SeparateBuilding", "Are you sure yo want to separate the building?"),
+                                      controllerText("Alert_SeparateBuilding", "The current building settings will be lost"))
+                != QMessageBox::Yes)
+                return;
+            if (BriskenBuildingCommands::separateBuilding(view_.projectData(), building)) {
+                markChanged();
+                view_.updateProjectData();
+            }
+        });
+        QAction* remove = menu->addAction(controllerText("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"));
+        remove->setEnabled(BriskenBuildingCommands::canDeleteBuilding(project, building));
+        connect(remove, &QAction::triggered, this, [this, building] {
+            const QString info = controllerText("REMOVE_BUILDING_INFO_TEMPLATE", "Building \"%@\" will be removed").replace(QStringLiteral("%@"), building->name());
+            if (QMessageBox::question(&view_, controllerText("Alert_DeleteBuilding", "Please confirm building removal"), info) != QMessageBox::Yes)
+                return;
+            if (!BriskenBuildingCommands::deleteBuilding(view_.projectData(), building))
+                return;
+            markChanged();
+            if (!view_.projectData()->activeZone())
+                view_.selectZoneWithName(QString());
+            view_.updateProjectData();
+        });
+        menu->addSeparator();
+        connect(menu->addAction(controllerText("Button_AddLevel", "Add level")), &QAction::triggered, this,
+                [this, building] { addLevelToBuilding(building); });
+        return menu;
+    }
+    if (kind == Kind::Level || (kind == Kind::Zone && outline->model().zoneAt(index)->parentBuilding()
+                                && !outline->model().zoneAt(index)->parentBuilding()->isFreeZones())) {
+        const auto level = outline->model().zoneAt(index);
+        const auto levels = level->parentBuilding()->zones().value_or(BriskenSurveyBuilding::ZoneList());
+        const qsizetype at = levels.indexOf(level);
+        auto move = [this, level](int steps) {
+            if (BriskenBuildingCommands::moveLevel(level, steps)) {
+                markChanged();
+                view_.updateProjectData();
+            }
+        };
+        QAction* up = menu->addAction(controllerText("MenuItem_MoveLevelUp", "Move Level Up"));
+        up->setEnabled(at + 1 < levels.size());
+        connect(up, &QAction::triggered, this, [move] { move(1); });
+        QAction* down = menu->addAction(controllerText("MenuItem_MoveLevelDown", "Move Level Down"));
+        down->setEnabled(at > 0);
+        connect(down, &QAction::triggered, this, [move] { move(-1); });
+        menu->addSeparator();
+        connect(menu->addAction(controllerText("MenuItem_DetachLevel", "Detach Level")), &QAction::triggered, this, [this, level] {
+            BriskenBuildingCommands::detachLevel(view_.projectData(), level);
+            markChanged();
+            view_.updateProjectData();
+        });
+        return menu;
+    }
+    delete menu;
+    return nullptr;
+}
+
+void BriskenWorkspaceSidebarController::activeZoneChanged()
+{
+    if (auto project = view_.projectData())
+        project->setActiveZone(view_.activeZone());
+    sidebar_->updateProjectState();
+    sidebar_->setActiveZone(view_.activeZone());
+}
+
+void BriskenWorkspaceSidebarController::pointsChanged()
+{
+    sidebar_->networksSidebar()->refreshNetGroupList();
+}
+
+void BriskenWorkspaceSidebarController::markChanged() { view_.setIsSurveyHasChanges(true); }
+
+void BriskenWorkspaceSidebarController::setMode(int mode)
+{
+    if (mode_ == mode)
+        return;
+    mode_ = mode;
+    if (auto* delegate = view_.visualizationDelegate())
+        delegate->viewModeChanged(quint64(mode));
+}
+
+void BriskenWorkspaceSidebarController::onButtonBuildHeatmap()
+{
+    const auto zone = view_.activeZone();
+    const auto decision = BriskenBuildingCommands::heatmapDecision(zone, view_.activeSnapshot());
+    switch (decision.step) {
+    case BriskenBuildingCommands::HeatmapStep::Build: setMode(1); return;
+    case BriskenBuildingCommands::HeatmapStep::AlignLevel:
+        sidebar_->projectSidebar()->blinkNotAlignedZones(zone ? zone->parentBuilding() : nullptr);
+        if (showMessage)
+            showMessage(controllerText("Alert_HeatmapsForBuildingBlockedInfo",
+                                       "Heatmaps are not available for multifloor, floors need to be aligned."));
+        return;
+    case BriskenBuildingCommands::HeatmapStep::CannotCalculate:
+        if (showMessage)
+            showMessage(view_.isPlanningProject()
+                            ? controllerText("PLANING_CANT_CALCULATE_ALERT_MESSAGE", "Unable to build heatmap. At least 1 access point is needed.")
+                            : controllerText("SURVEY_CANT_CALCULATE_ALERT_MESSAGE", "Unable to build heatmap. At least 3 scan points are needed."));
+        return;
+    }
+}
+
+void BriskenWorkspaceSidebarController::onButtonEditSnapshot()
+{
+    const auto snapshot = view_.activeSnapshot();
+    if (snapshot && snapshot->isMerged())
+        return;
+    setMode(0);
+}
+
+void BriskenWorkspaceSidebarController::onMenuAddSnapshot()
+{
+    const auto snapshot = BriskenBuildingCommands::addSnapshot(view_.projectData(), view_.activeZone(), QDateTime::currentDateTime());
+    if (!snapshot)
+        return;
+    view_.updateSnaphotsPopup();
+    view_.selectSnapshotWithName(snapshot->name());
+    markChanged();
+    sidebar_->setActiveZone(view_.activeZone());
+}
+
+void BriskenWorkspaceSidebarController::onMenuAddZone()
+{
+    if (view_.isScanning())
+        view_.cancelScanning();
+    if (auto* delegate = view_.visualizationDelegate())
+        delegate->addNewZoneToBuilding(nullptr);
+}
+
+void BriskenWorkspaceSidebarController::onMenuAddBuilding()
+{
+    const auto project = view_.projectData();
+    if (!project || !view_.canCloseCurrentZone())
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(&view_, controllerText("Caption_NewBuilding", "Create building"),
+                                               controllerText("Text_BuildingNameProperty", "Building name:"), QLineEdit::Normal,
+                                               BriskenBuildingCommands::defaultBuildingName(project), &ok);
+    if (!ok)
+        return;
+    const auto building = BriskenBuildingCommands::createBuilding(project, name, QString(), {});
+    if (!building)
+        return;
+    markChanged();
+    sidebar_->setProject(project);
+    sidebar_->projectSidebar()->expandBuilding(building);
+}
+
+void BriskenWorkspaceSidebarController::addLevelToBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building)
+{
+    const auto project = view_.projectData();
+    if (!project || !building || building->isFreeZones())
+        return;
+    const auto free = project->buildings().isEmpty() ? nullptr : project->buildings().first();
+    const auto freeZones = free ? free->zones().value_or(BriskenSurveyBuilding::ZoneList()) : BriskenSurveyBuilding::ZoneList();
+    auto addNew = [this, building] {
+        if (auto* delegate = view_.visualizationDelegate())
+            delegate->addNewZoneToBuilding(building);
+    };
+    if (freeZones.isEmpty() || !chooseZones_)
+        return addNew();
+    QMenu menu;
+    connect(menu.addAction(controllerText("MenuItem_AddNewZoneToBuilding", "Add new zone to Building")), &QAction::triggered, this, addNew);
+    connect(menu.addAction(controllerText("MenuItem_AddExistingZonesToBuilding", "Add existing zones to building")), &QAction::triggered,
+            this, [this, building, freeZones] {
+                const auto chosen = chooseZones_(&view_, freeZones);
+                // Adding zones is a change like any other level command.
+                if (BriskenBuildingCommands::addZonesToBuilding(building, chosen)) {
+                    markChanged();
+                    view_.updateProjectData();
+                }
+            });
+    menu.exec(QCursor::pos());
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class BriskenSurveyBuilding;
+class BriskenSurveyMainVisualizationView;
+class BriskenSurveyZone;
+class BriskenWorkspaceSidebar;
+class QMenu;
+class QWidget;
+
+// Puts the sidebars into the workspace's left pane and runs what they and the handed-over toolbar
+// controls ask for: zone and slab selection, the Add menu, Build heat map and Edit snapshot, the
+// building and level commands. It lives as a child of the workspace and keeps nothing of the
+// project beyond what the workspace holds.
+class BriskenWorkspaceSidebarController : public QObject {
+    Q_OBJECT
+public:
+    // Installs the controller once; later calls answer the installed one.
+    static BriskenWorkspaceSidebarController* install(BriskenSurveyMainVisualizationView& view);
+    // The installed controller, or none.
+    static BriskenWorkspaceSidebarController* of(const BriskenSurveyMainVisualizationView& view);
+
+    BriskenWorkspaceSidebar* sidebar() const { return sidebar_; }
+
+    // The workspace bound another project, or the active zone changed.
+    void projectChanged();
+    void activeZoneChanged();
+    // Points were measured, undone or redone: the networks heard changed.
+    void pointsChanged();
+
+    // 0 editing, 1 heat map. Build heat map and Edit snapshot switch it; the workspace's delegate
+    // is told so the toolbar follows.
+    int visualizationViewMode() const { return mode_; }
+    void onButtonBuildHeatmap();
+    void onButtonEditSnapshot();
+    void onMenuAddSnapshot();
+    void onMenuAddZone();
+    void onMenuAddBuilding();
+    void addLevelToBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
+    // The context menu of a project outline row: a building's commands, or a level's moves.
+    QMenu* menuForProjectRow(const QModelIndex& index);
+
+    // The sheet that picks free zones for a building (answers the ticked zones in order, or none).
+    using ZoneChooser = std::function<QList<std::shared_ptr<BriskenSurveyZone>>(
+        QWidget* parent, const QList<std::shared_ptr<BriskenSurveyZone>>& offered)>;
+    void setZoneChooser(ZoneChooser chooser) { chooseZones_ = std::move(chooser); }
+    // The message shown when Build heat map cannot build (replaceable for tests).
+    std::function<void(const QString& message)> showMessage;
+
+private:
+    explicit BriskenWorkspaceSidebarController(BriskenSurveyMainVisualizationView& view);
+    void connectToolbar();
+    void setMode(int mode);
+    void markChanged();
+
+    BriskenSurveyMainVisualizationView& view_;
+    BriskenWorkspaceSidebar* sidebar_ = nullptr;
+    QPointer<QMenu> addMenu_;
+    ZoneChooser chooseZones_;
+    int mode_ = 0;
+    bool toolbarConnected_ = false;
+};

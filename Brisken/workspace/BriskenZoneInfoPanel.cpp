@@ -1,0 +1,257 @@
+#include "BriskenZoneInfoPanel.h"
+
+#include "controls/ORStringFormatter.h"
+#include "model/BriskenFloorOverlap.h"
+#include "model/BriskenSurveyBuilding.h"
+#include "model/BriskenSurveyZone.h"
+#include "utilities/BriskenFormatting.h"
+#include "utilities/BriskenLocalization.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace values = BriskenZonePanelValues;
+
+namespace {
+
+QString unitText(bool metric)
+{
+    return metric ? localizedString(QStringLiteral("METER_ABBREVATION_STRING"), QStringLiteral("m"))
+                  : localizedString(QStringLiteral("FEETS_ABBREVATION_STRING"), QStringLiteral("ft"));
+}
+
+QString withUnit(const char* key, const char* fallback, const QString& unit)
+{
+    return localizedString(QString::fromLatin1(key), QString::fromUtf8(fallback)).replace(QStringLiteral("%@"), unit);
+}
+
+// The locale's decimal separator is read as a point, so "2,5" and "2.5" mean the same.
+double numberOf(const QString& text, bool* ok = nullptr)
+{
+    QString plain = text.trimmed();
+    plain.replace(QLocale().decimalPoint(), QStringLiteral("."));
+    return plain.toDouble(ok);
+}
+
+QLineEdit* zonePanelNumberField(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+}
+
+BriskenZoneInfoPanel::BriskenZoneInfoPanel(QWidget* parent)
+    : QWidget(parent)
+{
+    zonePage_ = new QWidget(this);
+    zoneName_ = new QLineEdit(zonePage_);
+    ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), zoneName_);
+    height_ = zonePanelNumberField(zonePage_);
+    heightTitle_ = new QLabel(zonePage_);
+    auto* zoneForm = new QFormLayout(zonePage_);
+    zoneForm->addRow(localizedString(QStringLiteral("Text_ZoneName_Mac"), QStringLiteral("Name:")), zoneName_);
+    zoneForm->addRow(heightTitle_, height_);
+
+    slabPage_ = new QWidget(this);
+    slabName_ = new QLineEdit(slabPage_);
+    ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), slabName_);
+    thickness_ = zonePanelNumberField(slabPage_);
+    thicknessTitle_ = new QLabel(slabPage_);
+    material_ = new QComboBox(slabPage_);
+    absorption_ = zonePanelNumberField(slabPage_);
+    absorptionTitle_ = new QLabel(slabPage_);
+    reflection_ = zonePanelNumberField(slabPage_);
+    auto* slabForm = new QFormLayout(slabPage_);
+    slabForm->addRow(localizedString(QStringLiteral("Text_ZoneName_Mac"), QStringLiteral("Name:")), slabName_);
+    slabForm->addRow(thicknessTitle_, thickness_);
+    slabForm->addRow(localizedString(QStringLiteral("Text_Material_Mac"), QStringLiteral("Material:")), material_);
+    slabForm->addRow(absorptionTitle_, absorption_);
+    slabForm->addRow(localizedString(QStringLiteral("Text_OverlapReflection_Mac"), QStringLiteral("Reflection, %:")), reflection_);
+
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // One page at a time, and the panel only as tall as the page shown.
+    auto* pages = new QVBoxLayout(this);
+    pages->setContentsMargins(0, 4, 0, 4);
+    pages->addWidget(zonePage_);
+    pages->addWidget(slabPage_);
+
+    connect(zoneName_, &QLineEdit::editingFinished, this, [this] {
+        if (!zone_ || !renameZone)
+            return;
+        zoneName_->setText(renameZone(zone_->name(), zoneName_->text()));
+    });
+    connect(height_, &QLineEdit::editingFinished, this, [this] { applyHeight(); });
+    connect(slabName_, &QLineEdit::editingFinished, this, [this] {
+        const QString name = slabName_->text().trimmed();
+        if (zone_ && zone_->floor() && !name.isEmpty() && name != zone_->floor()->name()) {
+            zone_->floor()->setName(name);
+            zone_->setTimeModified(QDateTime::currentDateTime());
+            if (markChanged)
+                markChanged();
+        }
+        refreshSlab();
+    });
+    connect(thickness_, &QLineEdit::editingFinished, this, [this] { applyThickness(); });
+    connect(absorption_, &QLineEdit::editingFinished, this, [this] { applyAbsorptionAndReflection(); });
+    connect(reflection_, &QLineEdit::editingFinished, this, [this] { applyAbsorptionAndReflection(); });
+    connect(absorption_, &QLineEdit::textEdited, this, [this] { followTyping(); });
+    connect(reflection_, &QLineEdit::textEdited, this, [this] { followTyping(); });
+    connect(material_, &QComboBox::activated, this, [this](int index) {
+        const int id = material_->itemData(index).toInt();
+        for (const auto& preset : presets_) {
+            if (preset.id != id)
+                continue;
+            absorption_->setText(QString::number(values::absorptionForDisplay(preset.absorption, metric_), 'f', 1));
+            reflection_->setText(QString::number(values::reflectionForDisplay(preset.reflection)));
+            applyAbsorptionAndReflection();
+        }
+    });
+    setPresets({}, {});
+    hideDetails();
+}
+
+void BriskenZoneInfoPanel::setMetric(bool metric)
+{
+    metric_ = metric;
+    refreshZone();
+    refreshSlab();
+}
+
+void BriskenZoneInfoPanel::setPresets(const QList<BriskenZonePanelValues::Preset>& presets, const QStringList& names)
+{
+    presets_ = presets;
+    material_->clear();
+    material_->addItem(localizedString(QStringLiteral("PLANNING_EDIT_AP_TYPE_CUSTOM"), QStringLiteral("Custom")), 0);
+    if (!presets.isEmpty())
+        material_->insertSeparator(1);
+    for (qsizetype i = 0; i < presets.size(); ++i)
+        material_->addItem(i < names.size() ? names[i] : QString::number(presets[i].id), presets[i].id);
+}
+
+bool BriskenZoneInfoPanel::isShowingSlab() const { return isVisible() && slabPage_->isVisibleTo(this); }
+
+void BriskenZoneInfoPanel::showZone(const std::shared_ptr<BriskenSurveyZone>& zone)
+{
+    zone_ = zone;
+    if (!zone)
+        return hideDetails();
+    slabPage_->hide();
+    zonePage_->show();
+    refreshZone();
+    show();
+}
+
+void BriskenZoneInfoPanel::showSlab(const std::shared_ptr<BriskenSurveyZone>& zone)
+{
+    zone_ = zone;
+    if (!zone || !zone->floor())
+        return hideDetails();
+    zonePage_->hide();
+    slabPage_->show();
+    refreshSlab();
+    show();
+}
+
+void BriskenZoneInfoPanel::hideDetails()
+{
+    zone_.reset();
+    hide();
+}
+
+void BriskenZoneInfoPanel::refreshZone()
+{
+    heightTitle_->setText(withUnit("Text_ZoneHeight_Mac", "Height, %@:", unitText(metric_)));
+    if (!zone_)
+        return;
+    zoneName_->setText(zone_->name());
+    height_->setText(QString::number(values::lengthForDisplay(zone_->height(), metric_), 'g', 4));
+}
+
+void BriskenZoneInfoPanel::refreshSlab()
+{
+    thicknessTitle_->setText(withUnit("THICKNESS_WITH_UNITS_TEMPLATE", "Thickness, %@:", unitText(metric_)));
+    absorptionTitle_->setText(withUnit("Text_OverlapAbsorption_Mac", "Absorption, %@:",
+                                       metric_ ? localizedString(QStringLiteral("DB_PER_M_STR"), QStringLiteral("dB/m"))
+                                               : localizedString(QStringLiteral("DB_PER_IN_STR"), QStringLiteral("dB/in"))));
+    if (!zone_ || !zone_->floor())
+        return;
+    const auto slab = zone_->floor();
+    slabName_->setText(slab->name());
+    thickness_->setText(QString::number(values::lengthForDisplay(slab->thickness(), metric_), 'g', 4));
+    absorption_->setText(slab->absorbtion() < 0 ? QString() : QString::number(values::absorptionForDisplay(slab->absorbtion(), metric_), 'g', 4));
+    reflection_->setText(slab->reflection() < 0 ? QString() : QString::number(values::reflectionForDisplay(slab->reflection())));
+    material_->setCurrentIndex(std::max(0, material_->findData(values::matchingPreset(presets_, slab->absorbtion(), slab->reflection(), metric_))));
+}
+
+void BriskenZoneInfoPanel::applyHeight()
+{
+    bool ok = false;
+    const double shown = numberOf(height_->text(), &ok);
+    if (!zone_ || !ok)
+        return refreshZone();
+    const double height = values::zoneHeightFromDisplay(shown, metric_);
+    if (std::abs(height - zone_->height()) > 0.001) {
+        zone_->setHeight(height);
+        if (markChanged)
+            markChanged();
+        if (heatmapInputChanged)
+            heatmapInputChanged();
+    }
+    refreshZone();
+}
+
+void BriskenZoneInfoPanel::applyThickness()
+{
+    bool ok = false;
+    const double shown = numberOf(thickness_->text(), &ok);
+    if (!zone_ || !zone_->floor() || !ok)
+        return refreshSlab();
+    const double thickness = values::slabThicknessFromDisplay(shown, metric_);
+    if (std::abs(thickness - zone_->floor()->thickness()) > 0.001) {
+        zone_->floor()->setThickness(thickness);
+        slabChanged();
+    }
+    refreshSlab();
+}
+
+void BriskenZoneInfoPanel::applyAbsorptionAndReflection()
+{
+    if (!zone_ || !zone_->floor())
+        return;
+    const auto slab = zone_->floor();
+    const double absorption = values::absorptionFromDisplay(numberOf(absorption_->text()), metric_);
+    const double reflection = values::reflectionFromDisplay(numberOf(reflection_->text()));
+    const bool differs = std::abs(absorption - slab->absorbtion()) >= 0.001 || std::abs(reflection - slab->reflection()) >= 0.001;
+    slab->setAbsorbtion(absorption);
+    slab->setReflection(reflection);
+    if (differs)
+        slabChanged();
+    refreshSlab();
+}
+
+void BriskenZoneInfoPanel::slabChanged()
+{
+    // The building's radio model depends on its slabs: it is computed again.
+    if (auto building = zone_->parentBuilding())
+        building->resetBuildingCalculations();
+    zone_->setTimeModified(QDateTime::currentDateTime());
+    if (markChanged)
+        markChanged();
+    if (heatmapInputChanged)
+        heatmapInputChanged();
+}
+
+void BriskenZoneInfoPanel::followTyping()
+{
+    const double absorption = values::absorptionFromDisplay(numberOf(absorption_->text()), metric_);
+    const double reflection = values::reflectionFromDisplay(numberOf(reflection_->text()));
+    material_->setCurrentIndex(std::max(0, material_->findData(values::matchingPreset(presets_, absorption, reflection, metric_))));
+}

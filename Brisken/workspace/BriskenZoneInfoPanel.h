@@ -1,0 +1,69 @@
+#pragma once
+
+#include "BriskenZonePanelValues.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class BriskenSurveyZone;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// The panel under the project outline: the selected level's name and height, or its floor slab's
+// name, thickness, material, absorption and reflection. Edits are written to the zone when a field
+// is left; typing in absorption or reflection only moves the material choice along.
+class BriskenZoneInfoPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit BriskenZoneInfoPanel(QWidget* parent = nullptr);
+
+    void setMetric(bool metric);
+    void setPresets(const QList<BriskenZonePanelValues::Preset>& presets, const QStringList& names);
+    void showZone(const std::shared_ptr<BriskenSurveyZone>& zone);
+    void showSlab(const std::shared_ptr<BriskenSurveyZone>& zone);
+    void hideDetails();
+
+    // Renames go through the workspace's rules; the answer is the zone's name afterwards.
+    std::function<QString(const QString& oldName, const QString& text)> renameZone;
+    // A change that alters the heat map: the build is cancelled and the map rebuilt by the workspace.
+    std::function<void()> heatmapInputChanged;
+    std::function<void()> markChanged;
+
+    QLineEdit* nameField() const { return zoneName_; }
+    QLineEdit* heightField() const { return height_; }
+    QLabel* heightTitle() const { return heightTitle_; }
+    QLineEdit* slabNameField() const { return slabName_; }
+    QLineEdit* thicknessField() const { return thickness_; }
+    QLineEdit* absorptionField() const { return absorption_; }
+    QLineEdit* reflectionField() const { return reflection_; }
+    QComboBox* materialPopup() const { return material_; }
+    bool isShowingSlab() const;
+
+private:
+    void refreshZone();
+    void refreshSlab();
+    void applyHeight();
+    void applyThickness();
+    void applyAbsorptionAndReflection();
+    void followTyping();
+    void slabChanged();
+
+    std::shared_ptr<BriskenSurveyZone> zone_;
+    bool metric_ = true;
+    QList<BriskenZonePanelValues::Preset> presets_;
+    QWidget* zonePage_ = nullptr;
+    QWidget* slabPage_ = nullptr;
+    QLineEdit* zoneName_ = nullptr;
+    QLineEdit* height_ = nullptr;
+    QLabel* heightTitle_ = nullptr;
+    QLineEdit* slabName_ = nullptr;
+    QLineEdit* thickness_ = nullptr;
+    QLabel* thicknessTitle_ = nullptr;
+    QComboBox* material_ = nullptr;
+    QLineEdit* absorption_ = nullptr;
+    QLabel* absorptionTitle_ = nullptr;
+    QLineEdit* reflection_ = nullptr;
+};

@@ -1,0 +1,122 @@
+#include "HeatmapCanvasTestSupport.h"
+
+#include "report/ORAdvancedExportTroubleSettings.h"
+#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "utilities/BriskenVisualization.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace canvas_test;
+
+namespace {
+
+// Builds kind 0 of the survey with the canvas's own maker and waits for its prepared raster.
+bool buildAndPrepare(ORBriskenVisualizationView& view)
+{
+    ORAdvancedExportVisualizationSettings vis;
+    ORAdvancedExportTroubleSettings trouble;
+    vis.resetSettings();
+    trouble.resetSettings();
+    view.setLegendGradient(legendGradientForType(0, 1).value_or(QGradientStops()));
+    view.setVisualizeType(0);
+    view.setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
+    bool prepared = false;
+    auto connection = QObject::connect(&view, &ORBriskenVisualizationView::heatmapPrepared, [&] { prepared = true; });
+    const bool started = view.rebuildVisualization(vis, trouble);
+    const bool arrived = started && brisken_test::turnEventsUntil([&] { return prepared; });
+    QObject::disconnect(connection);
+    return arrived;
+}
+
+QImage paintLayers(const ORBriskenVisualizationView& view)
+{
+    const QRectF map = view.mapRect();
+    QImage image(map.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-map.topLeft());
+    view.layers().paint(painter);
+    return image;
+}
+
+bool isGrey(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - qGreen(pixel)) < 6 && std::abs(qGreen(pixel) - qBlue(pixel)) < 6;
+}
+
+} // namespace
+
+TEST(HeatmapCanvasThreaded, ARealBuildIsPreparedOffTheGuiThreadAndColoursOnlyTheSurveyedArea)
+{
+    SmallSurvey survey;
+    ORBriskenVisualizationView view;
+    bind(view, survey);
+    view.zoomToAbsoluteScale(0.5);
+    ASSERT_TRUE(buildAndPrepare(view));
+    EXPECT_EQ(view.heatmapImage().size(), QSize(2000, 1000));
+    EXPECT_TRUE(view.progressLayer().hidden);
+    // The heat map is clipped to the surveyed area; the rest of the map is greyed.
+    const QImage picture = paintLayers(view);
+    const double zoom = view.zoomScale();
+    const auto first = survey.snapshot->viewPointFromDataPoint(*survey.snapshot->dataPointAtIndexForPathNum(2, 0));
+    const QPoint inside = ((first + QPointF(40, 0)) * zoom).toPoint();
+    const QPoint outside = (QPointF(1950, 50) * zoom).toPoint();
+    EXPECT_FALSE(isGrey(picture.pixel(inside))) << std::hex << picture.pixel(inside);
+    EXPECT_TRUE(isGrey(picture.pixel(outside))) << std::hex << picture.pixel(outside);
+    EXPECT_LT(qRed(picture.pixel(outside)), 200);
+}
+
+TEST(HeatmapCanvasThreaded, AnOvertakenPreparationIsDropped)
+{
+    SmallSurvey survey;
+    ORBriskenVisualizationView view;
+    bind(view, survey);
+    ASSERT_TRUE(buildAndPrepare(view));
+    int prepared = 0, dropped = 0;
+    QObject::connect(&view, &ORBriskenVisualizationView::heatmapPrepared, [&] { ++prepared; });
+    QObject::connect(&view, &ORBriskenVisualizationView::heatmapPreparationDropped, [&] { ++dropped; });
+    view.refreshHeatmap();
+    view.refreshHeatmap();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return prepared + dropped == 2; }));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_FALSE(view.heatmapImage().isNull());
+}
+
+TEST(HeatmapCanvasThreaded, APreparationOvertakenByANewBindingLeavesNoRaster)
+{
+    SmallSurvey survey;
+    ORBriskenVisualizationView view;
+    bind(view, survey);
+    ASSERT_TRUE(buildAndPrepare(view));
+    int prepared = 0, dropped = 0;
+    QObject::connect(&view, &ORBriskenVisualizationView::heatmapPrepared, [&] { ++prepared; });
+    QObject::connect(&view, &ORBriskenVisualizationView::heatmapPreparationDropped, [&] { ++dropped; });
+    view.refreshHeatmap();
+    view.setActiveSnapshot(nullptr);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return dropped == 1; }));
+    EXPECT_EQ(prepared, 0);
+    EXPECT_TRUE(view.heatmapImage().isNull());
+}
+
+TEST(HeatmapCanvasThreaded, ANewBuildReplacesTheRunningOneAndEndsTheProgressLine)
+{
+    SmallSurvey survey;
+    ORBriskenVisualizationView view;
+    bind(view, survey);
+    ORAdvancedExportVisualizationSettings vis;
+    ORAdvancedExportTroubleSettings trouble;
+    vis.resetSettings();
+    trouble.resetSettings();
+    view.setVisualizeType(6);
+    view.setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
+    int done = 0;
+    QObject::connect(&view, &ORBriskenVisualizationView::heatMapDone, [&] { ++done; });
+    ASSERT_TRUE(view.rebuildVisualization(vis, trouble));
+    ASSERT_TRUE(view.rebuildVisualization(vis, trouble));
+    // Every started build ends once, the replaced one too.
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return done == 2 && view.progressLayer().hidden; }));
+    EXPECT_EQ(view.layers().find(QStringLiteral("heatmap"))->sublayers.size(), 3u);
+}

@@ -1,0 +1,164 @@
+#include "ProjectsTestSupport.h"
+
+#include "BriskenAlert.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "projects/BriskenNewZoneWizard.h"
+#include "projects/BriskenProjectLifeCycle.h"
+#include "projects/ORBriskenAreaCreationWindow.h"
+#include "projects/OREmptyProjectMainView.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace projects_test;
+
+namespace {
+
+class LifeCycleWorkspaceTest : public ProjectsFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectsFixture::SetUp();
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>(std::vector<int> {}, 2);
+        BriskenAlertPresenter::setShared(alerts);
+        workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
+        life = std::make_unique<BriskenProjectLifeCycle>();
+        life->setWorkspace(workspace.get());
+        life->surveyMainView()->resize(1100, 700);
+        life->surveyMainView()->show();
+        life->initSurvey();
+    }
+    void TearDown() override
+    {
+        life.reset();
+        workspace.reset();
+        BriskenSurveyProjectData::removeAutosaveFile();
+        BriskenAlertPresenter::setShared(nullptr);
+        ProjectsFixture::TearDown();
+    }
+
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
+    std::shared_ptr<BriskenSurveyMainVisualizationView> workspace;
+    std::unique_ptr<BriskenProjectLifeCycle> life;
+};
+
+TEST_F(LifeCycleWorkspaceTest, OpenedProjectsShowInTheWorkspaceAndCloseOutOfIt)
+{
+    auto project = BriskenSurveyProjectData::create();
+    project->setProjectName(QStringLiteral("Measured"));
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Hall"));
+    zone->setMapImage(solidMap(800, 600, Qt::white));
+    zone->setScale(0.2);
+    project->addZone(zone);
+    const QString path = file(QStringLiteral("measured.brisku"));
+    ASSERT_TRUE(project->saveProjectToPath(path));
+    project->setProjectPath(path);
+
+    bool shown = false;
+    life->openProject(project, [&](bool ok) { shown = ok; });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(workspace->projectData(), project);
+    EXPECT_TRUE(workspace->isVisible());
+    EXPECT_FALSE(life->emptyProjectView()->isVisible());
+    EXPECT_TRUE(life->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace
+                || life->surveyMode() == BriskenProjectLifeCycle::ModeHeatMaps);
+    EXPECT_FALSE(life->isSurveyHasChanges());
+
+    // A change made in the workspace (a measurement) is the life cycle's change too.
+    workspace->setIsSurveyHasChanges(true);
+    EXPECT_TRUE(life->isSurveyHasChanges());
+    workspace->setIsSurveyHasChanges(false);
+    EXPECT_FALSE(life->isSurveyHasChanges());
+    life->setIsSurveyHasChanges(true);
+    EXPECT_TRUE(workspace->isSurveyHasChanges());
+
+    alerts->pushAnswer(1); // Don't save
+    bool closed = false;
+    life->closeSurveyWithCompletionHandler([&](bool ok) { closed = ok; });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(workspace->projectData(), nullptr);
+    EXPECT_FALSE(workspace->isSurveyHasChanges());
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeStart));
+}
+
+TEST_F(LifeCycleWorkspaceTest, AnEmptyProjectShowsWhereToStart)
+{
+    auto project = planning_test::makeProject();
+    project->setProjectName(QStringLiteral("Plan"));
+    life->openProject(project);
+    EXPECT_TRUE(life->emptyProjectView()->isVisible());
+    EXPECT_TRUE(life->emptyProjectView()->isPlanning());
+    // Workspace requests without a project change nothing; with one they switch the mode.
+    life->viewModeChanged(1);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+    life->viewModeChanged(7);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+}
+
+} // namespace
+
+namespace {
+
+// The walk a person takes: a survey project, a zone from the demonstration plan, calibrated by a
+// known length, a data-point size, saved, closed and opened again from its file.
+TEST_F(LifeCycleWorkspaceTest, DemonstrationPlanBecomesACalibratedZoneThatReopens)
+{
+    const QString plan = brisken_test::sourceTreeFile(QStringLiteral("resources/demo/office-plan.svg"));
+    ASSERT_FALSE(plan.isEmpty());
+    auto project = BriskenSurveyProjectData::create();
+    project->setProjectName(QStringLiteral("Harbour Works"));
+    life->openProject(project);
+    ASSERT_TRUE(life->emptyProjectView()->isVisible());
+
+    life->runZoneSheet = [plan](ORBriskenAreaCreationWindow* sheet) {
+        sheet->textFieldName()->setText(QStringLiteral("Office"));
+        sheet->chooseFile = [plan] { return plan; };
+        sheet->show();
+        QTest::mouseClick(sheet->buttonCreate(), Qt::LeftButton);
+        return sheet->result() == 1;
+    };
+    bool ready = false;
+    QObject::connect(life->wizard(), &BriskenNewZoneWizard::mapReady, [&ready] { ready = true; });
+    QTest::mouseClick(life->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return ready; }));
+    ASSERT_EQ(life->wizard()->step(), BriskenNewZoneWizard::StepCalibration);
+
+    // The plan is 30 m wide: the default line measures its share of that.
+    ORBriskenMapView* map = life->wizard()->mapView();
+    const auto line = map->calibration().linePoints();
+    ASSERT_EQ(line.size(), 2);
+    const double metresPerPixel = 30.0 / map->mapImage()->size().width();
+    const double length = QLineF(line[0], line[1]).length() * metresPerPixel;
+    QLineEdit* value = life->wizard()->textFieldCalibrationValue();
+    value->setText(QString::number(length, 'f', 4));
+    QTest::keyClick(value, Qt::Key_Return);
+    QTest::mouseClick(life->wizard()->buttonCalibrationContinue(), Qt::LeftButton);
+    ASSERT_EQ(life->wizard()->step(), BriskenNewZoneWizard::StepPoints);
+    life->wizard()->sliderScanPointSetup()->setValue(1);
+    QTest::mouseClick(life->wizard()->buttonStartScan(), Qt::LeftButton);
+    ASSERT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+    EXPECT_EQ(workspace->activeZone()->name(), QStringLiteral("Office"));
+    EXPECT_NEAR(workspace->activeZone()->size().width(), 30.0, 0.05);
+
+    life->saveCurrentProject();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !life->isSaving() && !life->isSurveyHasChanges(); }));
+    const QString path = project->projectPath();
+    bool closed = false;
+    life->closeSurveyWithCompletionHandler([&](bool ok) { closed = ok; });
+    ASSERT_TRUE(closed);
+
+    life->openProjectAtPath(path);
+    ASSERT_TRUE(life->currentProject());
+    auto zone = life->currentProject()->zoneWithName(QStringLiteral("Office"));
+    ASSERT_TRUE(zone);
+    EXPECT_NEAR(zone->size().width(), 30.0, 0.05);
+    EXPECT_DOUBLE_EQ(zone->scanDiameterCm(), 500.0);
+    EXPECT_EQ(workspace->projectData(), life->currentProject());
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+#include "ProjectsTestSupport.h"
+
+#include "BriskenAlert.h"
+#include "BriskenMapImageValidation.h"
+#include "BriskenWall.h"
+#include "BriskenWallPoint.h"
+#include "controls/ORSegmentedControl.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "projects/BriskenNewZoneWizard.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+using namespace projects_test;
+
+namespace {
+
+class NewZoneWizardTest : public ProjectsFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectsFixture::SetUp();
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
+        BriskenAlertPresenter::setShared(alerts);
+        BriskenNewZoneWizard::resetActiveScanSettings();
+        survey = BriskenSurveyProjectData::create();
+        wizard = std::make_unique<BriskenNewZoneWizard>();
+        wizard->resize(1100, 700);
+        wizard->setMetric(true);
+        wizard->show();
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        BriskenAlertPresenter::setShared(nullptr);
+        ProjectsFixture::TearDown();
+    }
+
+    QString picture(int w, int h, const QString& name)
+    {
+        QImage pixels(w, h, QImage::Format_RGB32);
+        pixels.fill(Qt::white);
+        const QString path = file(name);
+        EXPECT_TRUE(pixels.save(path));
+        return path;
+    }
+
+    // Starts a zone from a map file and waits for the decoded map.
+    bool startFromFile(const QString& path)
+    {
+        QSignalSpy ready(wizard.get(), &BriskenNewZoneWizard::mapReady);
+        BriskenNewZoneRequest request;
+        request.name = QStringLiteral("Ground floor");
+        request.mapType = 0;
+        request.mapFilePath = path;
+        if (!wizard->startZone(request))
+            return false;
+        EXPECT_TRUE(brisken_test::turnEventsUntil([&] { return !ready.isEmpty(); }));
+        return !ready.isEmpty() && ready.first().first().toBool();
+    }
+
+    void startBlank(double w, double l, bool feet = false)
+    {
+        BriskenNewZoneRequest request;
+        request.name = QStringLiteral("Office");
+        request.mapType = 1;
+        request.feet = feet;
+        request.width = w;
+        request.length = l;
+        ASSERT_TRUE(wizard->startZone(request));
+    }
+
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
+    std::shared_ptr<BriskenSurveyProjectData> survey;
+    std::unique_ptr<BriskenNewZoneWizard> wizard;
+};
+
+TEST_F(NewZoneWizardTest, MapFileIsCalibratedThenMeasuredAndAdded)
+{
+    wizard->setProject(survey);
+    ASSERT_TRUE(startFromFile(picture(3000, 2000, QStringLiteral("plan.png"))));
+    EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepCalibration);
+    EXPECT_EQ(wizard->mapView()->viewMode(), quint64(ORBriskenMapView::ModeCalibration));
+    EXPECT_DOUBLE_EQ(wizard->mapView()->pixelsPerMeter(), 100.0);
+    EXPECT_EQ(survey->zoneWithName(QStringLiteral("Ground floor")), wizard->zone());
+
+    // The default line is placed: Continue and the value are live; typing 15 m sets the scale.
+    ASSERT_TRUE(wizard->buttonCalibrationContinue()->isEnabled());
+    const auto line = wizard->mapView()->calibration().linePoints();
+    ASSERT_EQ(line.size(), 2);
+    const double pixels = QLineF(line[0], line[1]).length();
+    QLineEdit* value = wizard->textFieldCalibrationValue();
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("15"));
+    QTest::keyClick(value, Qt::Key_Return);
+    EXPECT_NEAR(wizard->mapView()->pixelsPerMeter(), pixels / 15.0, 1e-6);
+    EXPECT_NEAR(wizard->zone()->scale(), pixels / 1500.0, 1e-9);
+
+    QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
+    EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepPoints);
+    EXPECT_EQ(wizard->mapView()->viewMode(), quint64(ORBriskenMapView::ModePointPreview));
+
+    QSignalSpy finished(wizard.get(), &BriskenNewZoneWizard::finished);
+    wizard->sliderScanPointSetup()->setValue(2);
+    EXPECT_DOUBLE_EQ(wizard->zone()->scanDiameterCm(), 1200.0);
+    QTest::mouseClick(wizard->buttonStartScan(), Qt::LeftButton);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.first().first().toString(), QStringLiteral("Ground floor"));
+    EXPECT_EQ(survey->allZones().size(), 1);
+    EXPECT_EQ(wizard->zone()->snapshots().size(), 1);
+    EXPECT_FALSE(wizard->zone()->mapGuid().isEmpty());
+}
+
+TEST_F(NewZoneWizardTest, ALargeScanIsDecodedAndBroughtWithinTheBudget)
+{
+    // 6000 x 6000 pixels pass the image library's default decoding limit.
+    wizard->setProject(survey);
+    ASSERT_TRUE(startFromFile(picture(6000, 6000, QStringLiteral("scan.png"))));
+    const QSize pixels = wizard->zone()->mapImage()->pixelSize();
+    EXPECT_LE(double(pixels.width()) * pixels.height(), kBriskenMapPixelBudget);
+    EXPECT_NEAR(pixels.width(), 3464, 2);
+    EXPECT_DOUBLE_EQ(wizard->mapView()->pixelsPerMeter(), 100.0);
+}
+
+TEST_F(NewZoneWizardTest, AnImpossibleCalibrationStaysOnTheStep)
+{
+    wizard->setProject(survey);
+    ASSERT_TRUE(startFromFile(picture(600, 240, QStringLiteral("small.png"))));
+    EXPECT_DOUBLE_EQ(wizard->mapView()->pixelsPerMeter(), 80.0);
+    // A millimetre across the map would make it far smaller than 3 m: clamped, and the step stays.
+    wizard->textFieldCalibrationValue()->setText(QStringLiteral("0.001"));
+    QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
+    EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepCalibration);
+    const QSizeF metres = QSizeF(wizard->mapView()->mapImage()->size()) / wizard->mapView()->pixelsPerMeter();
+    EXPECT_GE(std::min(metres.width(), metres.height()), 3.0 - 1e-9);
+}
+
+TEST_F(NewZoneWizardTest, AFileThatDecodesToNothingMakesNoZone)
+{
+    wizard->setProject(survey);
+    QFile junk(file(QStringLiteral("junk.png")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    EXPECT_FALSE(startFromFile(junk.fileName()));
+    EXPECT_FALSE(wizard->zone());
+    EXPECT_TRUE(survey->allZones().isEmpty());
+    EXPECT_EQ(alerts->shownAlerts().size(), 1u);
+}
+
+TEST_F(NewZoneWizardTest, BlankSurveyCanvasIsDrawnThenCounted)
+{
+    struct Case {
+        bool feet;
+        double w, l;
+        QString coverage;
+    };
+    const Case cases[] = {{false, 20, 10, "5x5m 8 data points to best cover"},
+                          {true, 20 * 3.2808399, 10 * 3.2808399, "16x16ft 8 data points to best cover"}};
+    for (const Case& c : cases) {
+        wizard->setProject(BriskenSurveyProjectData::create());
+        startBlank(c.w, c.l, c.feet);
+        EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepDraw);
+        EXPECT_TRUE(wizard->drawToolGroup()->isVisible());
+        EXPECT_EQ(wizard->mapView()->viewMode(), quint64(ORBriskenMapView::ModeDraw));
+        EXPECT_EQ(wizard->mapView()->mapImage()->pixelSize(), QSize(2000, 1000));
+        QTest::mouseClick(wizard->buttonDrawContinue(), Qt::LeftButton);
+        EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepPoints);
+        EXPECT_FALSE(wizard->drawToolGroup()->isVisible());
+        wizard->sliderScanPointSetup()->setValue(1);
+        EXPECT_EQ(wizard->labelPointSize()->text(), c.coverage) << c.feet;
+        EXPECT_EQ(wizard->labelPointDescription()->text(), QStringLiteral("Office with privacy walls"));
+        // Previous goes back to the paper.
+        QTest::mouseClick(wizard->buttonPointsPrevious(), Qt::LeftButton);
+        EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepDraw);
+    }
+}
+
+TEST_F(NewZoneWizardTest, PlanningCanvasGoesToWallsAndAsksBeforeAnEmptyPlan)
+{
+    auto planning = planning_test::makeProject();
+    wizard->setProject(planning);
+    startBlank(16, 10);
+    EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepWalls);
+    EXPECT_EQ(planning->allZones().size(), 1);
+    ASSERT_TRUE(wizard->zone()->floor());
+    EXPECT_DOUBLE_EQ(wizard->zone()->floor()->thickness(), 0.2);
+    EXPECT_FALSE(wizard->buttonWallsPrevious()->isVisible());
+
+    QSignalSpy finished(wizard.get(), &BriskenNewZoneWizard::finished);
+    alerts->pushAnswer(0); // "Add elements to layout"
+    QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+    EXPECT_TRUE(finished.isEmpty());
+    alerts->pushAnswer(1); // "Proceed"
+    QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+}
+
+TEST_F(NewZoneWizardTest, RecalibratingKeepsWallsOnTheirPixels)
+{
+    auto planning = planning_test::makeProject();
+    wizard->setProject(planning);
+    ASSERT_TRUE(startFromFile(picture(900, 600, QStringLiteral("walls.png"))));
+    auto wall = BriskenWall::create();
+    wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(1, 1)));
+    wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(5, 1)));
+    wall->setStartWidth(0.2);
+    wall->setEndWidth(0.1);
+    wizard->zone()->setWalls(BriskenSurveyZone::WallList {wall});
+    const double before = wizard->mapView()->pixelsPerMeter();
+    const QPointF endPixels = wall->end()->location() * before;
+    wizard->textFieldCalibrationValue()->setText(QStringLiteral("40"));
+    QTest::keyClick(wizard->textFieldCalibrationValue(), Qt::Key_Return);
+    const double after = wizard->mapView()->pixelsPerMeter();
+    ASSERT_NE(before, after);
+    EXPECT_NEAR((wall->end()->location() * after - endPixels).manhattanLength(), 0.0, 1e-6);
+    EXPECT_NEAR(wall->startWidth() / wall->endWidth(), 2.0, 1e-9);
+    // Planning zones skip the data points: Continue leads to the walls.
+    QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
+    EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepWalls);
+    EXPECT_TRUE(wizard->buttonWallsPrevious()->isVisible());
+}
+
+TEST_F(NewZoneWizardTest, ActiveScanChoicesFollowTheNetworkList)
+{
+    wizard->setProject(survey);
+    startBlank(20, 10);
+    QTest::mouseClick(wizard->buttonDrawContinue(), Qt::LeftButton);
+    int sheets = 0;
+    std::optional<QStringList> answer;
+    wizard->chooseNetworks = [&](const QStringList&) {
+        ++sheets;
+        return answer;
+    };
+    // Cancelling the sheet with an empty list falls back to Disable.
+    QTest::mouseClick(wizard->radioActiveScan(BriskenNewZoneWizard::ActiveScanSelected), Qt::LeftButton);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_TRUE(wizard->radioActiveScan(BriskenNewZoneWizard::ActiveScanDisabled)->isChecked());
+    EXPECT_FALSE(wizard->mapView()->isActiveScanEnabled());
+    // Confirming takes the list.
+    answer = QStringList {QStringLiteral("Office-5G")};
+    QTest::mouseClick(wizard->radioActiveScan(BriskenNewZoneWizard::ActiveScanSelected), Qt::LeftButton);
+    EXPECT_EQ(sheets, 2);
+    EXPECT_TRUE(wizard->radioActiveScan(BriskenNewZoneWizard::ActiveScanSelected)->isChecked());
+    EXPECT_TRUE(wizard->mapView()->isActiveScanEnabled());
+    // Connected and back: the list left over goes on without the sheet.
+    QTest::mouseClick(wizard->radioActiveScan(BriskenNewZoneWizard::ActiveScanConnected), Qt::LeftButton);
+    EXPECT_TRUE(BriskenNewZoneWizard::activeScanOnlyConnected());
+    QTest::mouseClick(wizard->radioActiveScan(BriskenNewZoneWizard::ActiveScanSelected), Qt::LeftButton);
+    EXPECT_EQ(sheets, 2);
+    EXPECT_FALSE(BriskenNewZoneWizard::activeScanOnlyConnected());
+    QTest::mouseClick(wizard->buttonStartScan(), Qt::LeftButton);
+    const auto snapshot = wizard->zone()->snapshots().value(0);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->activeScanningNetworksSSIDs(), QStringList {QStringLiteral("Office-5G")});
+}
+
+TEST_F(NewZoneWizardTest, DrawingToolsFormOneGroupAndExportThePlan)
+{
+    wizard->setProject(survey);
+    startBlank(20, 10);
+    QTest::mouseClick(wizard->drawInstrumentButton(0), Qt::LeftButton);
+    EXPECT_FALSE(wizard->buttonDrawSettings()->isEnabled());
+    QTest::mouseClick(wizard->drawInstrumentButton(2), Qt::LeftButton);
+    EXPECT_TRUE(wizard->buttonDrawSettings()->isEnabled());
+    EXPECT_FALSE(wizard->drawInstrumentButton(0)->isChecked());
+    EXPECT_EQ(wizard->mapView()->drawing().tool(), BriskenPlanDrawing::RectangleTool);
+    // Nothing drawn: nothing written.
+    const QString out = file(QStringLiteral("plan-out.png"));
+    EXPECT_FALSE(wizard->exportDrawnPlan(out));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(wizard->buttonDrawUndo()->isEnabled());
+}
+
+} // namespace

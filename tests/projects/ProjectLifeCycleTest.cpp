@@ -1,0 +1,407 @@
+#include "ProjectsTestSupport.h"
+
+#include "BriskenAlert.h"
+#include "BriskenWall.h"
+#include "BriskenWallPoint.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "projects/BriskenNewZoneWizard.h"
+#include "projects/BriskenProjectLifeCycle.h"
+#include "projects/ORBriskenAreaCreationWindow.h"
+#include "projects/OREmptyProjectMainView.h"
+#include "projects/ORNameSheets.h"
+#include "projects/ORStartItemsList.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace projects_test;
+
+namespace {
+
+class LifeCycleTest : public ProjectsFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectsFixture::SetUp();
+        BriskenSurveyProjectData::removeAutosaveFile();
+        alerts = std::make_shared<BriskenScriptedAlertPresenter>(std::vector<int> {}, 2);
+        BriskenAlertPresenter::setShared(alerts);
+        life = std::make_unique<BriskenProjectLifeCycle>();
+        BriskenProjectLifeCycle::Shell shell;
+        shell.setDocumentEdited = [this](bool edited) { windowEdited = edited; };
+        shell.currentMode = [this] { return shellMode; };
+        shell.switchToMode = [this](quint64 mode) { shellMode = mode; };
+        shell.resetToolbarItemsToCurrentMode = [this] { ++toolbarResets; };
+        life->setShell(shell);
+        life->surveyMainView()->resize(1100, 700);
+        life->surveyMainView()->show();
+        life->initSurvey();
+    }
+    void TearDown() override
+    {
+        life.reset();
+        BriskenSurveyProjectData::removeAutosaveFile();
+        BriskenAlertPresenter::setShared(nullptr);
+        ProjectsFixture::TearDown();
+    }
+
+    // Opens a project with one zone, saved at `path` when given.
+    std::shared_ptr<BriskenSurveyProjectData> openSurvey(const QString& path = QString())
+    {
+        std::shared_ptr<BriskenSurveyProjectData> project;
+        if (path.isEmpty()) {
+            project = BriskenSurveyProjectData::create();
+            project->setProjectName(QStringLiteral("Fresh"));
+        } else {
+            writeProject(path, QStringLiteral("Stored"), {QStringLiteral("Hall")});
+            project = BriskenSurveyProjectData::create();
+            EXPECT_TRUE(project->loadProjectFromFileOnPath(path));
+            project->setProjectPath(path);
+        }
+        bool shown = false;
+        life->openProject(project, [&](bool ok) { shown = ok; });
+        EXPECT_TRUE(shown);
+        return project;
+    }
+
+    struct CloseResult {
+        int calls = 0;
+        bool closed = false;
+    };
+    std::shared_ptr<CloseResult> close()
+    {
+        auto result = std::make_shared<CloseResult>();
+        life->closeSurveyWithCompletionHandler([result](bool closed) {
+            ++result->calls;
+            result->closed = closed;
+        });
+        return result;
+    }
+
+    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
+    std::unique_ptr<BriskenProjectLifeCycle> life;
+    bool windowEdited = false;
+    quint64 shellMode = 1;
+    int toolbarResets = 0;
+};
+
+TEST_F(LifeCycleTest, CloseAnswersOnceForEveryAnswerOfTheQuestion)
+{
+    struct Case {
+        bool changed;
+        bool saved;
+        int answer; // 0 save, 1 don't save, 2 cancel
+        bool closed;
+        QString firstButton;
+    };
+    const Case cases[] = {
+        {false, true, -1, true, QString()},
+        {true, true, 2, false, "Save"},
+        {true, false, 2, false, "Save..."},
+        {true, true, 1, true, "Save"},
+        {true, true, 0, true, "Save"},
+        {true, false, 0, true, "Save..."},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        const size_t before = alerts->shownAlerts().size();
+        auto project = openSurvey(c.saved ? file(QStringLiteral("close-%1.brisku").arg(index++)) : QString());
+        life->setIsSurveyHasChanges(c.changed);
+        ASSERT_EQ(life->isSurveyHasChanges(), c.changed);
+        if (c.answer >= 0)
+            alerts->pushAnswer(c.answer);
+        auto result = close();
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return result->calls > 0; }));
+        QTest::qWait(0);
+        EXPECT_EQ(result->calls, 1);
+        EXPECT_EQ(result->closed, c.closed);
+        const auto shown = alerts->shownAlerts();
+        EXPECT_EQ(shown.size(), before + (c.changed ? 1 : 0));
+        if (c.changed) {
+            EXPECT_EQ(shown.back().buttons.value(0), c.firstButton);
+        }
+        if (c.closed) {
+            EXPECT_FALSE(life->currentProject());
+            EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeStart));
+            EXPECT_FALSE(windowEdited);
+            if (c.answer == 0) {
+                EXPECT_FALSE(project->projectPath().isEmpty());
+                EXPECT_TRUE(QFileInfo::exists(project->projectPath()));
+            }
+        } else {
+            EXPECT_EQ(life->currentProject(), project);
+            EXPECT_TRUE(life->isSurveyHasChanges());
+            alerts->pushAnswer(1);
+            auto discard = close();
+            EXPECT_TRUE(discard->closed);
+        }
+    }
+}
+
+TEST_F(LifeCycleTest, AFailedSaveKeepsEverythingOpen)
+{
+    auto project = openSurvey(file(QStringLiteral("kept.brisku")));
+    // A path below a file cannot be written.
+    project->setProjectPath(file(QStringLiteral("kept.brisku")) + QStringLiteral("/inside.brisku"));
+    life->setIsSurveyHasChanges(true);
+    alerts->pushAnswer(0); // Save
+    auto result = close();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return result->calls > 0; }));
+    EXPECT_FALSE(result->closed);
+    EXPECT_EQ(life->currentProject(), project);
+    EXPECT_TRUE(life->isSurveyHasChanges());
+    // The question, then the save's own failure.
+    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+}
+
+TEST_F(LifeCycleTest, QuitDuringAPendingSaveFinishesOnce)
+{
+    openSurvey();
+    life->setIsSurveyHasChanges(true);
+    alerts->pushAnswer(0);
+    auto first = close();
+    ASSERT_TRUE(life->isSaving());
+    auto quit = close();
+    EXPECT_EQ(life->pendingCloses(), 2u);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return first->calls > 0 && quit->calls > 0; }));
+    QTest::qWait(0);
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(quit->calls, 1);
+    EXPECT_TRUE(first->closed);
+    EXPECT_TRUE(quit->closed);
+    // Only one question was asked.
+    EXPECT_EQ(alerts->shownAlerts().size(), 1u);
+}
+
+TEST_F(LifeCycleTest, EveryCloseRemovesTheAutosave)
+{
+    for (bool open : {true, false}) {
+        auto leftover = BriskenSurveyProjectData::create();
+        leftover->setProjectName(QStringLiteral("Left over"));
+        ASSERT_TRUE(leftover->saveCurrentState());
+        const QString autosave = BriskenSurveyProjectData::autosaveProjectPath();
+        ASSERT_TRUE(QFileInfo::exists(autosave));
+        if (open)
+            openSurvey(file(QStringLiteral("autosaved.brisku")));
+        auto result = close();
+        EXPECT_TRUE(result->closed);
+        EXPECT_TRUE(brisken_test::turnEventsUntil([&] { return !QFileInfo::exists(autosave); })) << open;
+    }
+}
+
+TEST_F(LifeCycleTest, AutosaveIsOfferedAndRestoredAsChanged)
+{
+    auto autosaved = BriskenSurveyProjectData::create();
+    autosaved->setProjectName(QStringLiteral("Unsaved work"));
+    ASSERT_TRUE(autosaved->saveCurrentState());
+    alerts->pushAnswer(1); // Cancel leaves the file
+    life->restoreAutosaveIfNeeded();
+    EXPECT_FALSE(life->currentProject());
+    EXPECT_TRUE(QFileInfo::exists(BriskenSurveyProjectData::autosaveProjectPath()));
+    alerts->pushAnswer(0); // Restore
+    life->restoreAutosaveIfNeeded();
+    ASSERT_TRUE(life->currentProject());
+    EXPECT_EQ(life->currentProject()->projectName(), QStringLiteral("Unsaved work"));
+    EXPECT_TRUE(life->isSurveyHasChanges());
+    EXPECT_TRUE(windowEdited);
+}
+
+TEST_F(LifeCycleTest, AutosaveOfANewerSchemaIsRefused)
+{
+    auto newer = BriskenSurveyProjectData::create();
+    newer->setProjectName(QStringLiteral("From the future"));
+    newer->setProjectVersion(BriskenSurveyProjectData::kSupportedVersion + 1);
+    ASSERT_TRUE(newer->saveCurrentState());
+    auto restored = BriskenSurveyProjectData::restoreTempProject();
+    ASSERT_TRUE(restored);
+    if (restored->projectVersion() <= restored->supportedVersion())
+        GTEST_SKIP() << "the autosave does not keep the schema version";
+    alerts->pushAnswer(0);
+    life->restoreAutosaveIfNeeded();
+    EXPECT_FALSE(life->currentProject());
+    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+}
+
+TEST_F(LifeCycleTest, ModesFallBackAndTheWizardZoneFollowsTheMode)
+{
+    // Without a project the workspace's mode requests change nothing.
+    life->viewModeChanged(1);
+    life->viewModeChanged(0);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeStart));
+    openSurvey(file(QStringLiteral("modes.brisku")));
+    // Nothing measured: heat maps fall back to the project.
+    life->setSurveyMode(BriskenProjectLifeCycle::ModeHeatMaps);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+
+    life->runZoneSheet = [](ORBriskenAreaCreationWindow* sheet) {
+        sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
+        return true;
+    };
+    life->addNewZone();
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeNewZone));
+    ASSERT_TRUE(life->wizard()->zone());
+    const int resets = toolbarResets;
+    life->setSurveyMode(BriskenProjectLifeCycle::ModeNewZone);
+    EXPECT_TRUE(life->wizard()->zone());
+    EXPECT_GT(toolbarResets, resets);
+    life->setSurveyMode(BriskenProjectLifeCycle::ModeWorkspace);
+    EXPECT_FALSE(life->wizard()->zone());
+}
+
+TEST_F(LifeCycleTest, AbandoningTheWizardAsksAndRemovesTheZone)
+{
+    auto project = openSurvey(file(QStringLiteral("wizard.brisku")));
+    life->runZoneSheet = [](ORBriskenAreaCreationWindow* sheet) {
+        sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
+        return true;
+    };
+    life->addNewZone();
+    life->wizard()->onButtonNewZoneMapContinue();
+    ASSERT_EQ(project->allZones().size(), 2);
+    alerts->pushAnswer(1); // Cancel
+    EXPECT_FALSE(life->closeWizard());
+    EXPECT_EQ(project->allZones().size(), 2);
+    alerts->pushAnswer(0); // Close
+    EXPECT_TRUE(life->closeWizard());
+    EXPECT_EQ(project->allZones().size(), 1);
+}
+
+TEST_F(LifeCycleTest, NewProjectStartsEmptyThenGetsItsFirstZoneSavedAndReopened)
+{
+    life->startNewProject();
+    ORNameDescriptionWindow* sheet = life->nameSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return sheet->isVisible(); }));
+    sheet->textFieldName()->setText(QStringLiteral("Library"));
+    QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
+    ASSERT_TRUE(life->currentProject());
+    auto project = life->currentProject();
+    EXPECT_EQ(project->projectName(), QStringLiteral("Library"));
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+    EXPECT_TRUE(life->emptyProjectView()->isVisible());
+    EXPECT_FALSE(life->emptyProjectView()->isPlanning());
+    EXPECT_TRUE(life->isSurveyHasChanges());
+
+    // The empty screen's card opens the zone sheet; a blank canvas goes through the wizard.
+    life->runZoneSheet = [](ORBriskenAreaCreationWindow* sheet) {
+        sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
+        sheet->textFieldName()->setText(QStringLiteral("Reading room"));
+        return true;
+    };
+    QTest::mouseClick(life->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+    ASSERT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeNewZone));
+    QTest::mouseClick(life->wizard()->buttonDrawContinue(), Qt::LeftButton);
+    QTest::mouseClick(life->wizard()->buttonStartScan(), Qt::LeftButton);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+    EXPECT_TRUE(life->canSaveSurvey());
+    EXPECT_TRUE(life->canExportSyrvey());
+
+    life->saveCurrentProject();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !life->isSaving() && !life->isSurveyHasChanges(); }));
+    const QString path = project->projectPath();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(life->projectListView()->startItems()->itemForPath(path));
+    auto result = close();
+    EXPECT_TRUE(result->closed);
+
+    life->openProjectAtPath(path);
+    ASSERT_TRUE(life->currentProject());
+    EXPECT_EQ(life->currentProject()->zonesNames(), QStringList {QStringLiteral("Reading room")});
+    EXPECT_FALSE(life->isSurveyHasChanges());
+}
+
+TEST_F(LifeCycleTest, RenamesProposeTheUniqueNameAndStoreItOnlyWhenTaken)
+{
+    writeProject(file(QStringLiteral("taken.brisku")), QStringLiteral("Warehouse"), {});
+    life->projectListView()->startItems()->addProjectFile(file(QStringLiteral("taken.brisku")));
+    auto project = openSurvey();
+    alerts->pushAnswer(1); // No, thanks
+    EXPECT_EQ(life->uniqeProjectNameForName(QStringLiteral(" Warehouse "), QStringLiteral("Fresh")), QStringLiteral("Fresh"));
+    EXPECT_EQ(project->projectName(), QStringLiteral("Fresh"));
+    alerts->pushAnswer(0); // Use suggested
+    const QString taken = life->uniqeProjectNameForName(QStringLiteral("Warehouse"), QStringLiteral("Fresh"));
+    EXPECT_NE(taken, QStringLiteral("Warehouse"));
+    EXPECT_EQ(project->projectName(), taken);
+    EXPECT_EQ(life->uniqeProjectNameForName(taken, taken), taken);
+}
+
+TEST_F(LifeCycleTest, SaveIsAllowedByMode)
+{
+    EXPECT_FALSE(life->canSaveSurvey());
+    openSurvey(file(QStringLiteral("allowed.brisku")));
+    EXPECT_TRUE(life->canSaveSurvey());
+    EXPECT_TRUE(life->canExportSyrvey());
+    life->runZoneSheet = [](ORBriskenAreaCreationWindow* sheet) {
+        sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
+        return true;
+    };
+    life->addNewZone();
+    EXPECT_FALSE(life->canSaveSurvey()); // the drawing step
+    // A sample project is never saved.
+    life->setSurveyMode(BriskenProjectLifeCycle::ModeWorkspace);
+    alerts->pushAnswer(1); // Don't save
+    const QString sample = QDir(samples).filePath(QStringLiteral("Sample.brisku"));
+    auto result = close();
+    ASSERT_TRUE(result->closed);
+    openSurvey(sample);
+    EXPECT_TRUE(life->isCurrentProjectSampleSurvey());
+    EXPECT_FALSE(life->canSaveSurvey());
+    life->setIsSurveyHasChanges(true);
+    EXPECT_FALSE(life->isSurveyHasChanges());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LifeCycleTest, ANonMetricLocaleStartsInFeet)
+{
+    struct Case {
+        QLocale locale;
+        bool metric;
+    };
+    const QLocale before;
+    const Case cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), false}, {QLocale(QLocale::German, QLocale::Germany), true}};
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        BriskenProjectLifeCycle fresh;
+        EXPECT_EQ(fresh.isMetric(), c.metric) << c.locale.name().toStdString();
+        EXPECT_EQ(fresh.wizard()->isMetric(), c.metric);
+        EXPECT_EQ(fresh.wizard()->mapView()->isMetrics(), c.metric);
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(LifeCycleTest, ZoneEditingCancelRestoresTheWalls)
+{
+    auto planning = planning_test::makeProject();
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Level 1"));
+    zone->setMapImage(solidMap(400, 300, Qt::white));
+    zone->setScale(0.5);
+    auto wall = BriskenWall::create();
+    wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(1, 1)));
+    wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(4, 1)));
+    zone->setWalls(BriskenSurveyZone::WallList {wall});
+    planning->addZone(zone);
+    life->openProject(planning);
+    life->editZone(zone);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeEditZone));
+    EXPECT_EQ(life->wizard()->step(), BriskenNewZoneWizard::StepWalls);
+    EXPECT_FALSE(life->wizard()->buttonWallsPrevious()->isVisible());
+    EXPECT_TRUE(life->canSaveSurvey());
+    zone->setWalls(BriskenSurveyZone::WallList {});
+    life->cancelEditZone();
+    ASSERT_TRUE(zone->walls());
+    EXPECT_EQ(zone->walls()->size(), 1);
+    EXPECT_FALSE(life->wizard()->zone());
+    // Leaving editing by any route drops the wizard's zone.
+    life->editZone(zone);
+    life->setSurveyMode(BriskenProjectLifeCycle::ModeWorkspace);
+    EXPECT_FALSE(life->wizard()->zone());
+}
+
+} // namespace

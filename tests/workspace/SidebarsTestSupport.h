@@ -1,0 +1,76 @@
+#pragma once
+
+#include "scanning/WSNetwork.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace sidebars_test {
+
+// A heard network with the fields the sidebar groups and sorts by.
+inline WSNetworkPtr network(const QString& ssid, const QString& bssid, double rssi = -60, quint64 band = 0,
+                            qint64 channel = 6)
+{
+    auto net = std::make_shared<WSNetwork>();
+    net->setSsid(ssid);
+    net->setBssid(bssid);
+    net->setRssi(rssi);
+    net->setWifiBand(band);
+    net->setChannel(channel);
+    net->setSecurityModes(WSCodeList { 0 });
+    return net;
+}
+
+}
+
+#include <QStringList>
+#include <ostream>
+
+// Readable lists in failure messages.
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+#include "model/BriskenSurveyBuilding.h"
+#include "model/BriskenSurveyZone.h"
+#include "storage/BriskenPredictiveProjectData.h"
+
+namespace sidebars_test {
+
+inline BriskenSurveyZonePtr zone(const QString& name)
+{
+    auto z = BriskenSurveyZone::create();
+    z->setName(name);
+    return z;
+}
+
+// A building of the project with the named levels, bottom first.
+inline BriskenSurveyBuildingPtr addBuilding(const std::shared_ptr<BriskenSurveyProjectData>& project, const QString& name,
+                                           const QStringList& levels)
+{
+    auto building = BriskenSurveyBuilding::create();
+    building->setName(name);
+    building->setParentProject(project);
+    auto list = project->buildings();
+    list.append(building);
+    project->setBuildings(list);
+    for (const QString& level : levels)
+        building->addZone(zone(level));
+    return building;
+}
+
+inline void addFreeZones(const std::shared_ptr<BriskenSurveyProjectData>& project, const QStringList& names)
+{
+    for (const QString& name : names)
+        project->addZone(zone(name));
+}
+
+}
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

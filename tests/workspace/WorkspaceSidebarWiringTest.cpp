@@ -1,0 +1,224 @@
+#include "BriskenAlert.h"
+#include "TestSupport.h"
+#include "NavigationTestSupport.h"
+#include "controls/ORSegmentedControl.h"
+#include "BriskenPredictiveProjectData.h"
+#include "workspace/BriskenNetworksSidebar.h"
+#include "workspace/BriskenProjectSidebar.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceSidebar.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the workspace tells the application.
+struct ModeRecorder : BriskenSurveyMainVisualizationViewDelegate {
+    std::vector<quint64> modes;
+    int newZoneRequests = 0;
+    void viewModeChanged(quint64 mode) override { modes.push_back(mode); }
+    void addNewZoneToBuilding(const BriskenSurveyBuildingPtr&) override { ++newZoneRequests; }
+};
+
+// The main window's toolbar controls, as the application hands them over.
+struct Toolbar {
+    QWidget owner;
+    QToolButton* add = new QToolButton(&owner);
+    QToolButton* build = new QToolButton(&owner);
+    QToolButton* edit = new QToolButton(&owner);
+    QWidgetAction* buildItem = new QWidgetAction(&owner);
+    QWidgetAction* editItem = new QWidgetAction(&owner);
+    Toolbar()
+    {
+        add->setPopupMode(QToolButton::InstantPopup);
+        buildItem->setDefaultWidget(build);
+        editItem->setDefaultWidget(edit);
+        owner.show();
+    }
+};
+
+// Clicks the menu item titled `title` of a pull-down button, as a user does.
+bool chooseFromPullDown(QToolButton* button, const QString& title)
+{
+    QMenu* menu = button->menu();
+    bool chosen = false;
+    std::function<void()> pick = [&] {
+        if (!menu->isVisible()) {
+            QTimer::singleShot(1, menu, pick);
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->hide();
+    };
+    QTimer::singleShot(0, menu, pick);
+    QTest::mouseClick(button, Qt::LeftButton);
+    brisken_test::turnEventsUntil([&] { return !menu->isVisible(); });
+    return chosen;
+}
+
+}
+
+TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
+{
+    brisken_test::testHome();
+    BriskenSurveyMainVisualizationView workspace;
+    workspace.resize(1000, 700);
+    ModeRecorder recorder;
+    workspace.setVisualizationDelegate(&recorder);
+    Toolbar toolbar;
+    BriskenSurveyWorkspaceHost::Handover handover;
+    handover.popupButtonToolbarSurveyAdd = toolbar.add;
+    handover.toolbarItemButtonBuildHeatmap = toolbar.buildItem;
+    handover.toolbarItemButtonEditSnapshot = toolbar.editItem;
+    workspace.initSurveyView(handover);
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
+
+    auto project = BriskenSurveyProjectData::create();
+    auto floor = navigation_test::mappedZone(QStringLiteral("Floor"));
+    project->addZone(floor);
+    navigation_test::addWalk(floor, QStringLiteral("#1 Jan 5, 2026"), 5);
+    project->addZone(navigation_test::mappedZone(QStringLiteral("Annex")));
+    std::vector<bool> changes;
+    workspace.setChangesObserver([&](bool changed) { changes.push_back(changed); });
+    workspace.setProjectData(project);
+
+    auto* controller = BriskenWorkspaceSidebarController::of(workspace);
+    ASSERT_TRUE(controller);
+    BriskenWorkspaceSidebar* sidebar = controller->sidebar();
+    ASSERT_TRUE(sidebar->isVisible());
+    EXPECT_EQ(sidebar->projectNetworksSwitch()->label(1), QStringLiteral("Networks (2)"));
+
+    // A click on a zone of the outline opens it in the workspace.
+    BriskenProjectSidebar* outline = sidebar->projectSidebar();
+    const QModelIndex annex = outline->model().indexForZoneName(QStringLiteral("Annex"));
+    QTest::mouseClick(outline->outline()->viewport(), Qt::LeftButton, {}, outline->outline()->visualRect(annex).center());
+    EXPECT_EQ(workspace.activeZone()->name(), QStringLiteral("Annex"));
+    EXPECT_FALSE(sidebar->projectNetworksSwitch()->segmentButton(1)->isEnabled());
+    const QModelIndex floorRow = outline->model().indexForZoneName(QStringLiteral("Floor"));
+    QTest::mouseClick(outline->outline()->viewport(), Qt::LeftButton, {}, outline->outline()->visualRect(floorRow).center());
+    EXPECT_EQ(workspace.activeZone()->name(), QStringLiteral("Floor"));
+
+    // Add New Snapshot from the toolbar's pull-down: the next number, selected, a change.
+    ASSERT_TRUE(chooseFromPullDown(toolbar.add, QStringLiteral("Add New Snapshot")));
+    EXPECT_TRUE(workspace.activeSnapshot()->name().startsWith(QStringLiteral("#2 "))) << workspace.activeSnapshot()->name().toStdString();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back());
+    ASSERT_TRUE(chooseFromPullDown(toolbar.add, QStringLiteral("Add New Zone")));
+    EXPECT_EQ(recorder.newZoneRequests, 1);
+
+    // The new snapshot has no points: Build heat map rests, and had it been pressed it would explain.
+    EXPECT_FALSE(toolbar.build->isEnabled());
+    QStringList messages;
+    controller->showMessage = [&messages](const QString& message) { messages << message; };
+    controller->onButtonBuildHeatmap();
+    EXPECT_TRUE(recorder.modes.empty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), QStringLiteral("Unable to build heatmap. At least 3 scan points are needed."));
+
+    // The measured snapshot builds: heat-map mode, and Edit snapshot goes back.
+    workspace.selectSnapshotWithName(QStringLiteral("#1 Jan 5, 2026"));
+    ASSERT_TRUE(toolbar.build->isEnabled());
+    QTest::mouseClick(toolbar.build, Qt::LeftButton);
+    QTest::mouseClick(toolbar.edit, Qt::LeftButton);
+    EXPECT_EQ(recorder.modes, std::vector<quint64>({ 1, 0 }));
+    workspace.setVisualizationDelegate(nullptr);
+}
+
+namespace {
+
+// Right-clicks `index` in the outline and clicks the menu item titled `title`.
+bool chooseFromContextMenu(QTreeView* outline, const QModelIndex& index, const QString& title)
+{
+    bool chosen = false;
+    bool done = false;
+    std::function<void()> pick = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(1, outline, pick);
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title && action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                done = true;
+                return;
+            }
+        }
+        menu->close();
+        done = true;
+    };
+    QTimer::singleShot(0, outline, pick);
+    // A right click reaches the outline through its viewport, in the viewport's coordinates.
+    const QPoint at = outline->visualRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, outline->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(outline->viewport(), &event);
+    brisken_test::turnEventsUntil([&] { return done; });
+    return chosen;
+}
+
+}
+
+TEST(WorkspaceSidebarWiring, BuildingMenuAndInPlaceRename)
+{
+    brisken_test::testHome();
+    auto alerts = std::make_shared<BriskenScriptedAlertPresenter>();
+    BriskenAlertPresenter::setShared(alerts);
+    BriskenSurveyMainVisualizationView workspace;
+    workspace.resize(1000, 700);
+    workspace.initSurveyView({});
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
+    auto project = BriskenPredictiveProjectData::create();
+    auto tower = BriskenSurveyBuilding::create();
+    tower->setName(QStringLiteral("Tower"));
+    tower->setParentProject(project);
+    project->setBuildings({ project->buildings().first(), tower });
+    tower->addZone(navigation_test::mappedZone(QStringLiteral("L0")));
+    tower->addZone(navigation_test::mappedZone(QStringLiteral("L1")));
+    tower->zones()->at(1)->setIsAligned(true);
+    workspace.setProjectData(project);
+    BriskenProjectSidebar* outline = BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar();
+
+    ASSERT_TRUE(chooseFromContextMenu(outline->outline(), outline->model().indexForBuilding(tower), QStringLiteral("Duplicate")));
+    ASSERT_EQ(project->buildings().size(), 3);
+    EXPECT_EQ(project->buildings().last()->name(), QStringLiteral("Tower (copy)"));
+    EXPECT_TRUE(project->buildings().last()->zones()->at(1)->isAligned());
+    EXPECT_TRUE(workspace.isSurveyHasChanges());
+
+    // Rename in place from the menu: the field opens on the row, drops what no name may hold, and
+    // Return applies the rules.
+    ASSERT_TRUE(chooseFromContextMenu(outline->outline(), outline->model().indexForBuilding(tower), QStringLiteral("Rename")));
+    // The in-place field is the outline's editor, a direct child of its viewport.
+    auto* field = outline->outline()->viewport()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("  Main/ tower "));
+    QTest::keyClick(field, Qt::Key_Return);
+    // The outline commits the field after the key is handled.
+    brisken_test::turnEventsUntil([&] { return tower->name() != QLatin1String("Tower"); });
+    EXPECT_EQ(tower->name(), QStringLiteral("Main tower"));
+
+    // A level's menu moves it; the level that lands at the bottom is aligned by position.
+    const QModelIndex topZone = outline->model().indexForZoneName(QStringLiteral("L1"));
+    ASSERT_TRUE(chooseFromContextMenu(outline->outline(), topZone, QStringLiteral("Move Level Down")));
+    EXPECT_EQ(tower->zones()->first()->name(), QStringLiteral("L1"));
+    EXPECT_TRUE(tower->zones()->first()->isAligned());
+    BriskenAlertPresenter::setShared(nullptr);
+}
