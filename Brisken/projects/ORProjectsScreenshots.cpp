@@ -133,9 +133,6 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
             sheet->reject();
         }
     });
-<<<<<<< HEAD
-    registerGetInfoScreenshots(registry);
-=======
 
     registry.add(QStringLiteral("projects-zone-sheet"), [](BriskenScreenshotContext& context) {
         auto* sheet = ORBriskenAreaCreationWindow::areaCreationSheetWindow(QStringLiteral("Zone 2"), true, false, nullptr);
@@ -212,5 +209,5 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
         context.settle(150);
         context.grab(&dark, QStringLiteral("projects-empty-planning-dark"));
     });
->>>>>>> main
+    registerGetInfoScreenshots(registry);
 }
