@@ -26,8 +26,8 @@ namespace units = BriskenGetInfoUnits;
 
 namespace {
 
-using P = BriskenPredictiveProjectData;
-using S = BriskenSurveyProjectData;
+using PlanningFile = BriskenPredictiveProjectData;
+using SurveyFile = BriskenSurveyProjectData;
 
 QStringList replaced(QStringList names, const QString& from, const QString& to)
 {
@@ -109,7 +109,7 @@ std::optional<QString> ORListedProjectGetInfo::validatedProjectName(Controller&,
         return record->projectName();
     const QDateTime date = edit(
         [unique](const QString& file, int k, BriskenError* e, QDateTime* d) {
-            return k == 1 ? P::renameProjectOnPath(file, unique, e, d) : S::renameProjectOnPath(file, unique, e, d);
+            return k == 1 ? PlanningFile::renameProjectOnPath(file, unique, e, d) : SurveyFile::renameProjectOnPath(file, unique, e, d);
         },
         {{kProjectName, unique}});
     if (!date.isValid())
@@ -127,8 +127,8 @@ std::optional<QString> ORListedProjectGetInfo::validatedProjectDescription(Contr
         return cleaned;
     const QDateTime date = edit(
         [cleaned](const QString& file, int k, BriskenError* e, QDateTime* d) {
-            return k == 1 ? P::changeDescriptionOfProjectOnPath(file, cleaned, e, d)
-                          : S::changeDescriptionOfProjectOnPath(file, cleaned, e, d);
+            return k == 1 ? PlanningFile::changeDescriptionOfProjectOnPath(file, cleaned, e, d)
+                          : SurveyFile::changeDescriptionOfProjectOnPath(file, cleaned, e, d);
         },
         {{kProjectDescription, cleaned}});
     if (!date.isValid())
@@ -151,8 +151,8 @@ std::optional<QString> ORListedProjectGetInfo::validatedBuildingName(Controller&
         return current;
     const QDateTime date = edit(
         [current, name](const QString& file, int k, BriskenError* e, QDateTime* d) {
-            return k == 1 ? P::renameBuildingInProjectOnPath(file, current, name, e, d)
-                          : S::renameBuildingInProjectOnPath(file, current, name, e, d);
+            return k == 1 ? PlanningFile::renameBuildingInProjectOnPath(file, current, name, e, d)
+                          : SurveyFile::renameBuildingInProjectOnPath(file, current, name, e, d);
         },
         {{kProjectBuildingsNames, replaced(item_.value(kProjectBuildingsNames).toStringList(), current, name)}});
     if (!date.isValid())
@@ -169,8 +169,8 @@ std::optional<QString> ORListedProjectGetInfo::validatedBuildingDescription(Cont
     const QString cleaned = getInfoTrimmed(text);
     const QString building = record->name();
     const QDateTime date = edit([building, cleaned](const QString& file, int k, BriskenError* e, QDateTime* d) {
-        return k == 1 ? P::changeBuildingDescriptionInProjectOnPath(file, building, cleaned, e, d)
-                      : S::changeBuildingDescriptionInProjectOnPath(file, building, cleaned, e, d);
+        return k == 1 ? PlanningFile::changeBuildingDescriptionInProjectOnPath(file, building, cleaned, e, d)
+                      : SurveyFile::changeBuildingDescriptionInProjectOnPath(file, building, cleaned, e, d);
     });
     if (!date.isValid())
         return record->buildingDescription();
@@ -189,8 +189,8 @@ std::optional<QString> ORListedProjectGetInfo::validatedZoneName(Controller& win
         return current;
     const QDateTime date = edit(
         [current, name](const QString& file, int k, BriskenError* e, QDateTime* d) {
-            return k == 1 ? P::renameZoneInProjectOnPath(file, current, name, e, d)
-                          : S::renameZoneInProjectOnPath(file, current, name, e, d);
+            return k == 1 ? PlanningFile::renameZoneInProjectOnPath(file, current, name, e, d)
+                          : SurveyFile::renameZoneInProjectOnPath(file, current, name, e, d);
         },
         {{kProjectZonesNames, replaced(item_.value(kProjectZonesNames).toStringList(), current, name)}});
     if (!date.isValid())
@@ -206,8 +206,8 @@ std::optional<QString> ORListedProjectGetInfo::validatedZoneDescription(Controll
     const QString cleaned = getInfoTrimmed(text);
     const QString zone = record->name();
     const QDateTime date = edit([zone, cleaned](const QString& file, int k, BriskenError* e, QDateTime* d) {
-        return k == 1 ? P::changeZoneDescriptionInProjectOnPath(file, zone, cleaned, e, d)
-                      : S::changeZoneDescriptionInProjectOnPath(file, zone, cleaned, e, d);
+        return k == 1 ? PlanningFile::changeZoneDescriptionInProjectOnPath(file, zone, cleaned, e, d)
+                      : SurveyFile::changeZoneDescriptionInProjectOnPath(file, zone, cleaned, e, d);
     });
     if (!date.isValid())
         return record->zoneDescription();
@@ -224,8 +224,8 @@ BriskenGetInfoNumberAnswer ORListedProjectGetInfo::validatedZoneHeight(Controlle
         return std::optional<double>(height);
     const QString zone = record->name();
     const QDateTime date = edit([zone, height](const QString& file, int k, BriskenError* e, QDateTime* d) {
-        return k == 1 ? P::changeZoneHeightInProjectOnPath(file, zone, height, e, d)
-                      : S::changeZoneHeightInProjectOnPath(file, zone, height, e, d);
+        return k == 1 ? PlanningFile::changeZoneHeightInProjectOnPath(file, zone, height, e, d)
+                      : SurveyFile::changeZoneHeightInProjectOnPath(file, zone, height, e, d);
     });
     if (!date.isValid())
         return std::optional<double>(record->height());
@@ -247,8 +247,8 @@ std::optional<QString> ORListedProjectGetInfo::validatedSnapshotName(Controller&
         return current;
     const QString zone = zoneRecord->name();
     const QDateTime date = edit([zone, current, name](const QString& file, int k, BriskenError* e, QDateTime* d) {
-        return k == 1 ? P::renameSnapshotInProjectOnPath(file, zone, current, name, e, d)
-                      : S::renameSnapshotInProjectOnPath(file, zone, current, name, e, d);
+        return k == 1 ? PlanningFile::renameSnapshotInProjectOnPath(file, zone, current, name, e, d)
+                      : SurveyFile::renameSnapshotInProjectOnPath(file, zone, current, name, e, d);
     });
     if (!date.isValid())
         return current;
@@ -267,8 +267,8 @@ std::optional<QString> ORListedProjectGetInfo::validatedSnapshotDescription(Cont
         return record->snapshotDescription();
     const QString zone = zoneRecord->name(), snapshot = record->name();
     const QDateTime date = edit([zone, snapshot, cleaned](const QString& file, int k, BriskenError* e, QDateTime* d) {
-        return k == 1 ? P::cahngeSnapshotDescriptionInProjectOnPath(file, zone, snapshot, cleaned, e, d)
-                      : S::cahngeSnapshotDescriptionInProjectOnPath(file, zone, snapshot, cleaned, e, d);
+        return k == 1 ? PlanningFile::cahngeSnapshotDescriptionInProjectOnPath(file, zone, snapshot, cleaned, e, d)
+                      : SurveyFile::cahngeSnapshotDescriptionInProjectOnPath(file, zone, snapshot, cleaned, e, d);
     });
     if (!date.isValid())
         return record->snapshotDescription();
@@ -288,7 +288,7 @@ QDateTime ORListedProjectGetInfo::editSlab(const BriskenSurveyZoneInfoPtr& zone,
             BriskenError::set(e, kBriskenErrorDomain, 1, localized("PROJECT_INFO_SLAB_SURVEY", "A survey project has no floor slabs."));
             return false;
         }
-        return P::changeZoneOverlapInProjectOnPath(file, name, copy, e, d);
+        return PlanningFile::changeZoneOverlapInProjectOnPath(file, name, copy, e, d);
     });
 }
 
@@ -400,7 +400,7 @@ void ORBriskenProjectListView::showInfoForProjectAtPath(const QString& file)
     const auto item = list_ ? list_->itemForPath(file) : std::nullopt;
     if (!item)
         return;
-    const auto info = kind(*item) == 1 ? P::infoForProjectAtPath(file) : S::infoForProjectAtPath(file);
+    const auto info = kind(*item) == 1 ? PlanningFile::infoForProjectAtPath(file) : SurveyFile::infoForProjectAtPath(file);
     if (!info) {
         BriskenAlertRequest alert;
         alert.messageText = localized("PROJECT_INFO_READ_FAILED", "The project could not be read.");
