@@ -165,7 +165,7 @@ std::optional<QString> BriskenWorkspaceGetInfo::validatedZoneName(Controller&, c
         info_->updateModifiedDateForParentOfZone(zone->timeModified(), record);
     changed_();
     if (zonesRenamed_)
-        QTimer::singleShot(0, [reload = zonesRenamed_] { reload(); });
+        zonesRenamed_();
     return name;
 }
 
@@ -357,7 +357,8 @@ void BriskenSurveyMainVisualizationView::showProjectInfoWindowSelectObject(const
         return;
     const auto info = project->projectInfo();
     BriskenWorkspaceGetInfo delegate([this] { return projectData(); }, [this] { setIsSurveyHasChanges(true); },
-                                     [this] { updateZonesPopup(); });
+                                     // Later, and only while this view lives.
+                                     [this] { QTimer::singleShot(0, this, [this] { updateZonesPopup(); }); });
     delegate.setProjectInfo(info);
     if (auto* names = visualizationDelegate())
         delegate.setUniqueProjectName([names, project](const QString& typed) {

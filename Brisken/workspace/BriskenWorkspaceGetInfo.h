@@ -11,8 +11,8 @@ class BriskenSurveyProjectData;
 // own objects (found by the records' names), marks the project changed and dates the records.
 class BriskenWorkspaceGetInfo : public BriskenGetInfoWindowDelegate {
 public:
-    // `project` answers the open project; `changed` marks it changed; `zonesRenamed` reloads
-    // what lists the zones (run later on the main thread).
+    // `project` answers the open project; `changed` marks it changed; `zonesRenamed` is told
+    // after a zone rename (what lists the zones reloads later).
     BriskenWorkspaceGetInfo(std::function<std::shared_ptr<BriskenSurveyProjectData>()> project, std::function<void()> changed,
                             std::function<void()> zonesRenamed = {});
 
