@@ -1,4 +1,5 @@
 #include "ORBriskenProjectListView.h"
+#include "ORListedProjectGetInfo.h"
 
 #include "BriskenAlert.h"
 #include "BriskenDefaults.h"
@@ -483,6 +484,8 @@ QMenu* ORBriskenProjectListView::collectionViewMenuForItems(ORCollectionView*, c
         connect(rename, &QAction::triggered, this, [this, card] { collection_->edit(card); });
         QAction* duplicate = cardMenu_->addAction(uiText("SURVEY_MENU_DUPLICATE", "Duplicate"));
         connect(duplicate, &QAction::triggered, this, [this, path = K::path(item)] { duplicateProjectAtPath(path); });
+        QAction* info = cardMenu_->addAction(uiText("SURVEY_MENU_GET_INFO", "Get Info"));
+        connect(info, &QAction::triggered, this, [this, path = K::path(item)] { showInfoForProjectAtPath(path); });
     }
     QStringList mergeable;
     for (const QModelIndex& card : projects)

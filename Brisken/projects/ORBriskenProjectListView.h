@@ -89,6 +89,8 @@ public:
     // Copies a listed project under a copy name and lists the copy.
     void duplicateProjectAtPath(const QString& path);
     void backupAllProjects();
+    // Get Info of a listed project: shown modally, editable unless it is a sample.
+    void showInfoForProjectAtPath(const QString& path);
     // Loads the projects of the paths and opens the merge sheet on them; the merged project is
     // saved as a new listed project and its card selected.
     void mergeProjectsAtPaths(const QStringList& paths);

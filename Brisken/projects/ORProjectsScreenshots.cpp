@@ -74,6 +74,8 @@ QString writeSampleProject(const QString& name, const QStringList& zones, quint3
 
 } // namespace
 
+void registerGetInfoScreenshots(BriskenScreenshotRegistry& registry);
+
 // The start screen as a user meets it after some work: the create card, a recent document to
 // import, and projects with the pinned one first.
 void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
@@ -207,4 +209,5 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
         context.settle(150);
         context.grab(&dark, QStringLiteral("projects-empty-planning-dark"));
     });
+    registerGetInfoScreenshots(registry);
 }

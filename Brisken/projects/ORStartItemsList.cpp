@@ -469,11 +469,20 @@ QVariantMap ORStartItemsList::applyFileEdit(const QVariantMap& item, const QStri
 {
     BriskenError error;
     QDateTime modified;
+    if (edit(path(item), kind(item), value, &error, &modified))
+        return recordFileEdit(item, {{key, value}}, modified);
+    emit changed();
+    return item;
+}
+
+QVariantMap ORStartItemsList::recordFileEdit(const QVariantMap& item, const QVariantMap& changes, const QDateTime& modified)
+{
     QVariantMap stored = item;
-    if (edit(path(item), kind(item), value, &error, &modified)) {
-        stored.insert(key, value);
-        if (modified.isValid())
-            stored.insert(kProjectModifiedDate, modified);
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        stored.insert(it.key(), it.value());
+    if (modified.isValid())
+        stored.insert(kProjectModifiedDate, modified);
+    {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         stored = storeItem(stored, true);
         save();

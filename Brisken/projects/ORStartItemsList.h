@@ -76,6 +76,9 @@ public:
     QVariantMap changeDescription(const QVariantMap& item, const QString& description);
     // Backs up every item whose backup is stale; the number written.
     int backupAll();
+    // After an in-place edit of the item's file that succeeded elsewhere: the item takes
+    // `changes` and the file's new modification date, is backed up and saved. The item after.
+    QVariantMap recordFileEdit(const QVariantMap& item, const QVariantMap& changes, const QDateTime& modified);
 
 signals:
     void changed();

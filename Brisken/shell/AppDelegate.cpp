@@ -21,6 +21,7 @@
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
 #include "export/ORSurveyExportActions.h"
+#include "projects/BriskenGetInfoWindow.h"
 #include "projects/ORMergeSnapshotsWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "support/BriskenProjectsHost.h"
@@ -76,6 +77,11 @@ AppDelegateServices AppDelegateServices::programDefaults()
         [](const std::shared_ptr<BriskenProjectsHost>& projects) -> std::shared_ptr<BriskenSurveyWorkspaceHost> {
         auto workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
         workspace->setMergeSheetRunner(&ORMergeSnapshotsWindow::runMergeSheet);
+        BriskenSurveyMainVisualizationView::setGetInfoOpener(
+            [](const auto& info, const auto& selection, bool metric, bool editable, auto* delegate) {
+                BriskenGetInfoWindowController::showInfoForProject(info, selection, metric, editable, delegate,
+                                                                   QApplication::activeWindow());
+            });
         // Opened projects show in the workspace inside the survey screens.
         if (auto placeholder = std::dynamic_pointer_cast<BriskenSurveyPlaceholder>(projects))
             placeholder->setWorkspace(workspace.get());

@@ -74,7 +74,7 @@ public:
     bool isScanning() const override { return false; }
     bool hasActiveZone() const override { return false; }
     void updateUndoRedoButtons() override {}
-    void showProjectInfoWindowSelectObject() override {}
+    void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject&) override {}
 
     // What the start screen says (for tests and screenshots).
     QString titleText() const;

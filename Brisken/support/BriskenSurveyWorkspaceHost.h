@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BriskenGetInfoObject.h"
+
 #include <memory>
 
 class BriskenPreferencesWindow;
@@ -71,5 +73,6 @@ public:
     virtual bool hasActiveZone() const = 0;
     // Sets the enabled state of the workspace's toolbar buttons, the build-heat-map item included.
     virtual void updateUndoRedoButtons() = 0;
-    virtual void showProjectInfoWindowSelectObject() = 0;
+    // Get Info of the open project, with `object` (one of its buildings, zones, snapshots or slabs) selected.
+    virtual void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object = {}) = 0;
 };

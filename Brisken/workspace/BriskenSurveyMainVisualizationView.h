@@ -3,6 +3,7 @@
 #include "BriskenSurveyNavigation.h"
 #include "BriskenVisualizationList.h"
 #include "controls/ORBackgroundView.h"
+#include "support/BriskenGetInfoWindowDelegate.h"
 #include "support/BriskenSurveyWorkspaceHost.h"
 
 #include <QPointer>
@@ -89,7 +90,11 @@ public:
     bool isScanning() const override { return isScanning_; }
     bool hasActiveZone() const override { return bool(activeZone()); }
     void updateUndoRedoButtons() override;
-    void showProjectInfoWindowSelectObject() override {}
+    void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object) override;
+    // Opens the Get Info window (the projects side sets it; the workspace cannot make the window).
+    using GetInfoOpener = std::function<void(const BriskenSurveyProjectInfoPtr& info, const BriskenGetInfoObject& selection,
+                                             bool isMetrics, bool editable, BriskenGetInfoWindowDelegate* delegate)>;
+    static void setGetInfoOpener(GetInfoOpener opener);
 
     BriskenShellDelegate* shellDelegate() const { return shell_; }
     BriskenSurveyMainVisualizationViewDelegate* visualizationDelegate() const { return delegate_; }

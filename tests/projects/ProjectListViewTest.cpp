@@ -374,6 +374,6 @@ TEST_F(ProjectListViewTest, TheCardsActionButtonOpensItsMenu)
     for (QAction* action : view->cardMenu()->actions())
         if (!action->isSeparator())
             items << action->text();
-    EXPECT_EQ(items, (QStringList {"Open", "Pin to top", "Rename", "Duplicate", "Remove…"}));
+    EXPECT_EQ(items, (QStringList {"Open", "Pin to top", "Rename", "Duplicate", "Get Info", "Remove…"}));
     view->cardMenu()->hide();
 }

@@ -121,7 +121,7 @@ public:
     bool isScanning() const override { return scanning; }
     bool hasActiveZone() const override { return activeZone; }
     void updateUndoRedoButtons() override { log_->calls << QStringLiteral("undoRedo"); }
-    void showProjectInfoWindowSelectObject() override {}
+    void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject&) override {}
 
     quint64 step = 0;
     bool closeAnswer = true;
