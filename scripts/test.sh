@@ -9,7 +9,10 @@ tsan_build=${BRISKEN_TSAN_BUILD:-build-tsan}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp}
+# Qt is not built for ThreadSanitizer: its locks, semaphores and thread pools (QPainter's smooth
+# scaling hands work to pooled threads) are invisible to it, so what Qt's own code reads and writes
+# is left out; races in this program's code, Qt's inline containers included, are still reported.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/scripts/tsan.supp}
 jobs=$(nproc)
 
 # Under ThreadSanitizer: every test of these programs ...
