@@ -294,13 +294,20 @@ void BriskenSurveyMeasurement::runMeasurement(const std::shared_ptr<Run>& run)
         // A measurement started while another winds down waits here until that one has left.
         std::lock_guard<std::mutex> serial(serial_);
         if (!isCancelled(*run)) {
-            iface = CWInterfaceWraper::currentInterface();
+            const quint64 generation = CWInterfaceWraper::backendGeneration();
+            if (!iface_ || ifaceGeneration_ != generation) {
+                iface_ = CWInterfaceWraper::currentInterface();
+                ifaceGeneration_ = generation;
+            }
+            iface = iface_;
             if (!iface)
                 failure.kind = Failure::NoInterface;
             else if (!iface->power())
                 failure.kind = Failure::PowerOff;
             else
                 loop(run, *iface, outcome, failure);
+            if (failure.kind != Failure::None)
+                iface_.reset();
         }
     }
 

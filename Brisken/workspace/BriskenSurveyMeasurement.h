@@ -171,6 +171,11 @@ private:
     // Held by a measurement's thread from start to end, so measurements follow each other. The
     // main thread never takes it.
     std::mutex serial_;
+    // The interface measurements scan with, kept from one measurement to the next (under serial_)
+    // so that a scan follows on from the last one; dropped after a failure or when another backend
+    // is installed, so that the next measurement looks for the interface again.
+    std::shared_ptr<CWInterfaceWraper> iface_;
+    quint64 ifaceGeneration_ = 0;
 
     std::mutex mainQueueMutex_;
     std::deque<std::function<void()>> mainQueue_;

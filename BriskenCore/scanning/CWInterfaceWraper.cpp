@@ -27,6 +27,7 @@ std::atomic<qint64> gLastScanStampMs{kNoStamp};
 std::mutex gHooksMutex;
 CWInterfaceWraper::Clock gClock;
 CWInterfaceWraper::BackendFactory gFactory;
+std::atomic<quint64> gFactoryGeneration{0};
 
 system_clock::time_point now()
 {
@@ -74,6 +75,12 @@ void CWInterfaceWraper::setBackendFactory(BackendFactory factory)
 {
     std::lock_guard lock(gHooksMutex);
     gFactory = std::move(factory);
+    ++gFactoryGeneration;
+}
+
+quint64 CWInterfaceWraper::backendGeneration()
+{
+    return gFactoryGeneration.load();
 }
 
 void CWInterfaceWraper::setClockForTesting(Clock clock)

@@ -44,6 +44,9 @@ public:
     // Which backend a wrapper gets. The default picks the replay backend when one is configured,
     // else the system's interface. Tests install their own; an empty function restores the default.
     static void setBackendFactory(BackendFactory factory);
+    // Counts the calls of setBackendFactory, so that a holder of a wrapper can tell that the
+    // backend it was made with has been replaced.
+    static quint64 backendGeneration();
 
     // ---- scanning
     std::optional<QList<WSScanEntry>> scanNetworksSetError(BriskenError* error);

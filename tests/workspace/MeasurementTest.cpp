@@ -110,6 +110,27 @@ TEST(MeasurementPoint, MapPointsBecomeMetresOnlyWithAUsableScale)
     }
 }
 
+TEST_F(MeasurementFixture, EachMeasurementScansOnFromWhereTheLastOneStopped)
+{
+    // A walk recorded scan after scan: the second point must get the second scan, not the first
+    // one again, or every point of the walk would carry the same values.
+    const QJsonObject walk = recording({QJsonArray{heard("Office", kA, -40)}, QJsonArray{heard("Office", kA, -70)}});
+    ReplayInstall replay(walk);
+    // As the program's own replay does, each new interface starts the recording from its start.
+    CWInterfaceWraper::setBackendFactory(
+        [walk](const std::optional<QString>&) { return std::make_unique<BriskenReplayWiFiBackend>(walk); });
+    measurement->setScanSamplesCount(1);
+    ASSERT_EQ(measurement->scan(at({100, 100})), Refusal::None);
+    ASSERT_TRUE(waitForEndings(1));
+    ASSERT_EQ(measurement->scan(at({400, 300})), Refusal::None);
+    ASSERT_TRUE(waitForEndings(2));
+    ASSERT_EQ(endings.size(), 2u);
+    ASSERT_EQ(endings[0].ending, Ending::Stored);
+    ASSERT_EQ(endings[1].ending, Ending::Stored);
+    EXPECT_DOUBLE_EQ(signalOf(endings[0].result, kA), -40);
+    EXPECT_DOUBLE_EQ(signalOf(endings[1].result, kA), -70);
+}
+
 TEST_F(MeasurementFixture, ThreeSamplesMergeIntoOnePointStoredInMetres)
 {
     ReplayInstall replay(recording({QJsonArray{heard("Office", kA, -50), heard("Lab", kB, -60), heard("Far", kC, -97)},
