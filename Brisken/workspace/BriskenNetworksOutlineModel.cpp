@@ -3,6 +3,7 @@
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "utilities/BriskenAliasStore.h"
+#include "support/BriskenLocalDrag.h"
 #include "utilities/BriskenLocalization.h"
 
 #include <QApplication>
@@ -39,7 +40,6 @@ Qt::CheckState stateFor(const std::vector<WSNetworkPtr>& networks, const QHash<Q
 // What a drag carries: the BSSIDs and where they came from, and the process that started it, so a
 // drop from another running copy of the program is refused.
 struct BriskenNetworksOutlineModel::DropSource {
-    qint64 process = 0;
     int zone = -1;
     QString group;
     QStringList bssids;
@@ -501,23 +501,22 @@ QMimeData* BriskenNetworksOutlineModel::mimeData(const QModelIndexList& indexes)
         return nullptr;
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << QCoreApplication::applicationPid() << qint32(source.zone) << source.group << source.bssids;
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kDragMimeType), bytes);
-    return mime;
+    out << qint32(source.zone) << source.group << source.bssids;
+    return BriskenLocalDrag::mimeData(QString::fromLatin1(kDragMimeType), bytes);
 }
 
 std::optional<BriskenNetworksOutlineModel::DropSource> BriskenNetworksOutlineModel::dropSource(const QMimeData* data) const
 {
-    if (!data || !data->hasFormat(QString::fromLatin1(kDragMimeType)))
+    // Only a drag this process wrote: another program's bytes under our type are never read.
+    auto bytes = BriskenLocalDrag::payload(data, QString::fromLatin1(kDragMimeType));
+    if (!bytes)
         return std::nullopt;
-    QByteArray bytes = data->data(QString::fromLatin1(kDragMimeType));
-    QDataStream in(&bytes, QIODevice::ReadOnly);
+    QDataStream in(&*bytes, QIODevice::ReadOnly);
     DropSource source;
     qint32 zone = -1;
-    in >> source.process >> zone >> source.group >> source.bssids;
+    in >> zone >> source.group >> source.bssids;
     source.zone = zone;
-    if (in.status() != QDataStream::Ok || source.process != QCoreApplication::applicationPid())
+    if (in.status() != QDataStream::Ok)
         return std::nullopt;
     if (source.zone < 0 || source.zone >= int(zones_.size()) || source.bssids.isEmpty())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "BriskenProjectSidebar.h"
 
 #include "BriskenBuildingCommands.h"
+#include "BriskenProjectOutlineView.h"
 
 #include "controls/ORSidebarWidgets.h"
 #include "controls/ORStringFormatter.h"
@@ -95,7 +96,7 @@ public:
 BriskenProjectSidebar::BriskenProjectSidebar(QWidget* parent)
     : QWidget(parent)
 {
-    outline_ = new OROutlineViewWithContextMenu(this);
+    outline_ = new BriskenProjectOutlineView(model_, this);
     outline_->setObjectName(QStringLiteral("outlineViewSidebarZones"));
     outline_->setModel(&model_);
     outline_->setMenuDelegate(this);
@@ -151,9 +152,30 @@ void BriskenProjectSidebar::setActiveZone(const std::shared_ptr<BriskenSurveyZon
     activeZone_ = zone;
     handleZoneSelection_ = false;
     const QModelIndex row = zone ? model_.indexForZoneName(zone->name()) : QModelIndex();
-    if (row.isValid())
+    if (row.isValid()) {
+        revealRow(row);
         outline_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    }
     handleZoneSelection_ = true;
+}
+
+void BriskenProjectSidebar::selectSlab(const std::shared_ptr<BriskenSurveyZone>& zone)
+{
+    const QModelIndex row = model_.indexForSlab(zone);
+    if (!row.isValid())
+        return;
+    handleZoneSelection_ = false;
+    revealRow(row);
+    outline_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    handleZoneSelection_ = true;
+}
+
+void BriskenProjectSidebar::revealRow(const QModelIndex& row)
+{
+    for (QModelIndex above = row.parent(); above.isValid(); above = above.parent()) {
+        if (!outline_->isExpanded(above))
+            outline_->expand(above);
+    }
 }
 
 void BriskenProjectSidebar::setControlsEnabled(bool enabled)

@@ -35,6 +35,8 @@ public:
     // Fades the align buttons of the levels of `building` that are not aligned.
     void blinkNotAlignedZones(const std::shared_ptr<BriskenSurveyBuilding>& building);
     void expandBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
+    // Selects the zone's slab row without announcing it; a collapsed building opens first.
+    void selectSlab(const std::shared_ptr<BriskenSurveyZone>& zone);
 
     // The widget shown in an align or add-level row (for the pictures and the tests).
     QWidget* rowWidget(const QModelIndex& index) const { return outline_->indexWidget(index); }
@@ -56,6 +58,8 @@ private:
     void installRowWidgets();
     void onSelectionChanged();
     void onExpansionChanged(const QModelIndex& index, bool expanded);
+    // Opens the collapsed buildings above a row, so that selecting it shows it.
+    void revealRow(const QModelIndex& row);
 
     BriskenProjectOutlineModel model_;
     OROutlineViewWithContextMenu* outline_ = nullptr;

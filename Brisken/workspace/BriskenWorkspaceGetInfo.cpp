@@ -4,6 +4,7 @@
 #include "BriskenNames.h"
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceSidebarController.h"
 #include "BriskenSurveyProjectData.h"
 #include "support/BriskenGetInfoNames.h"
 
@@ -113,15 +114,22 @@ std::optional<QString> BriskenWorkspaceGetInfo::validatedBuildingName(Controller
     const auto building = project ? project->buildingWithName(record->name()) : nullptr;
     if (!building)
         return record->name();
-    QStringList others;
-    for (const auto& other : project->buildings())
-        if (other != building && !other->name().isEmpty())
-            others << other->name();
-    const QString name = getInfoAcceptedName(text, building->name(), others);
-    if (name.isEmpty())
-        return record->name();
-    building->setName(name);
-    building->setTimeModified(QDateTime::currentDateTimeUtc());
+    QString name;
+    if (operations_.renameBuilding) {
+        name = operations_.renameBuilding(building, text);
+        if (name == record->name())
+            return record->name();
+    } else {
+        QStringList others;
+        for (const auto& other : project->buildings())
+            if (other != building && !other->name().isEmpty())
+                others << other->name();
+        name = getInfoAcceptedName(text, building->name(), others);
+        if (name.isEmpty())
+            return record->name();
+        building->setName(name);
+        building->setTimeModified(QDateTime::currentDateTimeUtc());
+    }
     record->setName(name);
     record->setTimeModified(building->timeModified());
     if (info_)
@@ -150,15 +158,23 @@ std::optional<QString> BriskenWorkspaceGetInfo::validatedZoneName(Controller&, c
     const auto zone = project ? project->zoneWithName(record->name()) : nullptr;
     if (!zone)
         return record->name();
-    QStringList others;
-    for (const auto& other : project->allZones())
-        if (other != zone)
-            others << other->name();
-    const QString name = getInfoAcceptedName(text, zone->name(), others);
-    if (name.isEmpty())
-        return record->name();
-    zone->setName(name);
-    zone->setTimeModified(QDateTime::currentDateTimeUtc());
+    QString name;
+    if (operations_.renameZone) {
+        // The sidebar's rename: its rules, its question, its refreshes.
+        name = operations_.renameZone(zone->name(), text);
+        if (name == record->name())
+            return record->name();
+    } else {
+        QStringList others;
+        for (const auto& other : project->allZones())
+            if (other != zone)
+                others << other->name();
+        name = getInfoAcceptedName(text, zone->name(), others);
+        if (name.isEmpty())
+            return record->name();
+        zone->setName(name);
+        zone->setTimeModified(QDateTime::currentDateTimeUtc());
+    }
     record->setName(name);
     record->setTimeModified(zone->timeModified());
     if (info_)
@@ -190,9 +206,11 @@ BriskenGetInfoNumberAnswer BriskenWorkspaceGetInfo::validatedZoneHeight(Controll
     const double height = clamped(value, 1.0, 1000.0);
     const auto project = project_();
     const auto zone = project ? project->zoneWithName(record->name()) : nullptr;
-    if (zone && std::abs(height - zone->height()) > 0.001) {
-        zone->setHeight(height);
-        zone->setTimeModified(QDateTime::currentDateTimeUtc());
+    const bool changed = zone && std::abs(height - zone->height()) > 0.001
+                         && (operations_.setZoneHeight ? operations_.setZoneHeight(zone, height) : (zone->setHeight(height), true));
+    if (changed) {
+        if (!operations_.setZoneHeight)
+            zone->setTimeModified(QDateTime::currentDateTimeUtc());
         record->setTimeModified(zone->timeModified());
         if (info_)
             info_->updateModifiedDateForParentOfZone(zone->timeModified(), record);
@@ -210,14 +228,21 @@ std::optional<QString> BriskenWorkspaceGetInfo::validatedSnapshotName(Controller
     const auto snapshot = zone ? zone->snapshotWithName(record->name()) : nullptr;
     if (!snapshot)
         return record->name();
-    QStringList names; // the snapshot's own name counts as taken
-    for (const auto& other : zone->snapshots())
-        names << other->name();
-    const QString name = getInfoAcceptedName(text, snapshot->name(), names);
-    if (name.isEmpty())
-        return record->name();
-    snapshot->setName(name);
-    snapshot->setTimeModified(QDateTime::currentDateTimeUtc());
+    QString name;
+    if (operations_.renameSnapshot) {
+        name = operations_.renameSnapshot(zone, snapshot->name(), text);
+        if (name == record->name())
+            return record->name();
+    } else {
+        QStringList names; // the snapshot's own name counts as taken
+        for (const auto& other : zone->snapshots())
+            names << other->name();
+        name = getInfoAcceptedName(text, snapshot->name(), names);
+        if (name.isEmpty())
+            return record->name();
+        snapshot->setName(name);
+        snapshot->setTimeModified(QDateTime::currentDateTimeUtc());
+    }
     record->setName(name);
     record->setTimeModified(snapshot->timeModified());
     zoneRecord->setTimeModified(snapshot->timeModified());
@@ -263,6 +288,13 @@ std::optional<QString> BriskenWorkspaceGetInfo::validatedFloorOverlapName(Contro
                                                                           const BriskenFloorOverlapPtr& slab,
                                                                           const BriskenSurveyZoneInfoPtr& zoneRecord)
 {
+    if (operations_.renameSlab && slab->parentZone()) {
+        const QString before = slab->name();
+        const QString name = operations_.renameSlab(slab->parentZone(), text);
+        if (name != before)
+            slabChanged(slab, zoneRecord);
+        return name;
+    }
     const QString name = getInfoTrimmed(text);
     if (name.isEmpty())
         return slab->name();
@@ -278,7 +310,9 @@ BriskenGetInfoNumberAnswer BriskenWorkspaceGetInfo::validatedFloorOverlapThickne
                                                                                    const BriskenSurveyZoneInfoPtr& zoneRecord)
 {
     const double thickness = clamped(value, 0.1, 3.0);
-    if (std::abs(thickness - slab->thickness()) > 0.001)
+    if (operations_.setSlabValues && slab->parentZone())
+        operations_.setSlabValues(slab->parentZone(), thickness, std::nullopt, std::nullopt);
+    else if (std::abs(thickness - slab->thickness()) > 0.001)
         slab->setThickness(thickness);
     // Even an unchanged thickness counts as an edit of the project.
     slabChanged(slab, zoneRecord);
@@ -290,7 +324,10 @@ BriskenGetInfoNumberAnswer BriskenWorkspaceGetInfo::validatedFloorOverlapAbsorpt
                                                                                     const BriskenSurveyZoneInfoPtr& zoneRecord)
 {
     const double absorption = clamped(value, 0.0, 15.0);
-    slab->setAbsorbtion(absorption);
+    if (operations_.setSlabValues && slab->parentZone())
+        operations_.setSlabValues(slab->parentZone(), std::nullopt, absorption, std::nullopt);
+    else
+        slab->setAbsorbtion(absorption);
     slabChanged(slab, zoneRecord);
     return std::optional<double>(absorption);
 }
@@ -302,7 +339,10 @@ BriskenGetInfoNumberAnswer BriskenWorkspaceGetInfo::validatedFloorOverlapReflect
     // The validated value goes into the slab as it is: the slab panel holds whole per cents, and
     // passing it through the panel would store another value than the window shows.
     const double reflection = std::round(clamped(value, 0.0, 1.0) * 1000.0) / 1000.0;
-    slab->setReflection(reflection);
+    if (operations_.setSlabValues && slab->parentZone())
+        operations_.setSlabValues(slab->parentZone(), std::nullopt, std::nullopt, reflection);
+    else
+        slab->setReflection(reflection);
     slabChanged(slab, zoneRecord);
     return std::optional<double>(reflection);
 }
@@ -316,8 +356,12 @@ std::optional<ORWallMaterialPtr> BriskenWorkspaceGetInfo::validatedFloorOverlapM
         return ORWallMaterialPtr();
     if (std::abs(slab->absorbtion() - material->absorption()) >= 0.00001
         || std::abs(slab->reflection() - material->reflection()) >= 0.001) {
-        slab->setAbsorbtion(material->absorption());
-        slab->setReflection(material->reflection());
+        if (operations_.setSlabValues && slab->parentZone()) {
+            operations_.setSlabValues(slab->parentZone(), std::nullopt, material->absorption(), material->reflection());
+        } else {
+            slab->setAbsorbtion(material->absorption());
+            slab->setReflection(material->reflection());
+        }
     }
     slabChanged(slab, zoneRecord);
     return material;
@@ -360,6 +404,8 @@ void BriskenSurveyMainVisualizationView::showProjectInfoWindowSelectObject(const
                                      // Later, and only while this view lives.
                                      [this] { QTimer::singleShot(0, this, [this] { updateZonesPopup(); }); });
     delegate.setProjectInfo(info);
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        delegate.setOperations(sidebars->getInfoOperations());
     if (auto* names = visualizationDelegate())
         delegate.setUniqueProjectName([names, project](const QString& typed) {
             return names->uniqeProjectNameForName(typed, project->savedName());

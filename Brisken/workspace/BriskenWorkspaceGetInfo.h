@@ -47,6 +47,22 @@ public:
     std::optional<QString> formattedDate(Controller&, const QDateTime&) override;
     std::optional<QString> formattedDuration(Controller&, const QDateTime&, const QDateTime&) override;
 
+    // The workspace's own operations, so that an edit here does what the same edit in the
+    // sidebar does (refreshes, heat map, change mark). Unset ones fall back to plain model edits.
+    struct Operations {
+        // Each answers the name afterwards (the old one when refused).
+        std::function<QString(const QString& oldName, const QString& text)> renameZone;
+        std::function<QString(const BriskenSurveyBuildingPtr& building, const QString& text)> renameBuilding;
+        std::function<QString(const BriskenSurveyZonePtr& zone, const QString& oldName, const QString& text)> renameSnapshot;
+        std::function<QString(const BriskenSurveyZonePtr& zone, const QString& text)> renameSlab;
+        // Store the value as given; true when it changed.
+        std::function<bool(const BriskenSurveyZonePtr& zone, double height)> setZoneHeight;
+        std::function<bool(const BriskenSurveyZonePtr& zone, std::optional<double> thickness, std::optional<double> absorption,
+                           std::optional<double> reflection)>
+            setSlabValues;
+    };
+    void setOperations(Operations operations) { operations_ = std::move(operations); }
+
     // The program's unique name for a typed project name (none: the trimmed text as it is).
     void setUniqueProjectName(std::function<QString(const QString&)> unique) { uniqueProjectName_ = std::move(unique); }
     // The records of the project the window shows (set by whoever opens it).
@@ -60,4 +76,5 @@ private:
     std::function<void()> zonesRenamed_;
     std::function<QString(const QString&)> uniqueProjectName_;
     BriskenSurveyProjectInfoPtr info_;
+    Operations operations_;
 };

@@ -7,6 +7,9 @@
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenZoneInfoPanel.h"
+#include "BriskenZoneMenus.h"
+#include "BriskenZoneCommands.h"
+#include "BriskenProjectOutlineView.h"
 
 #include "controls/ORSplitViewDelegate.h"
 #include "model/BriskenSurveyBuilding.h"
@@ -21,6 +24,8 @@
 
 #include <QInputDialog>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -113,6 +118,17 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
     networks->model().rebuildVisualization = [this] { view_.visualizationView->update(); };
 
     project->contextMenuProvider = [this](const QModelIndex& index) { return menuForProjectRow(index); };
+    zoneMenus_ = new BriskenZoneMenus(view_, *sidebar_);
+    // The snapshot shown in the header has its commands on a right click.
+    if (QToolButton* header = view.popupHeaderSnapshots) {
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
+            if (QMenu* menu = zoneMenus_->menuForSnapshot(view_.activeSnapshot()))
+                menu->exec(header->mapToGlobal(at));
+        });
+    }
+    if (auto* outline = dynamic_cast<BriskenProjectOutlineView*>(project->outline()))
+        outline->dropped = [this](const BriskenProjectOutlineDrops::Decision& decision) { projectRowsDropped(decision); };
 
     connect(sidebar_, &BriskenWorkspaceSidebar::addZoneRequested, this, &BriskenWorkspaceSidebarController::onMenuAddZone);
     connect(sidebar_, &BriskenWorkspaceSidebar::addBuildingRequested, this, &BriskenWorkspaceSidebarController::onMenuAddBuilding);
@@ -227,33 +243,75 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
                 [this, building] { addLevelToBuilding(building); });
         return menu;
     }
-    if (kind == Kind::Level || (kind == Kind::Zone && outline->model().zoneAt(index)->parentBuilding()
-                                && !outline->model().zoneAt(index)->parentBuilding()->isFreeZones())) {
-        const auto level = outline->model().zoneAt(index);
-        const auto levels = level->parentBuilding()->zones().value_or(BriskenSurveyBuilding::ZoneList());
-        const qsizetype at = levels.indexOf(level);
-        auto move = [this, level](int steps) {
-            if (BriskenBuildingCommands::moveLevel(level, steps)) {
-                markChanged();
-                view_.updateProjectData();
-            }
-        };
-        QAction* up = menu->addAction(controllerText("MenuItem_MoveLevelUp", "Move Level Up"));
-        up->setEnabled(at + 1 < levels.size());
-        connect(up, &QAction::triggered, this, [move] { move(1); });
-        QAction* down = menu->addAction(controllerText("MenuItem_MoveLevelDown", "Move Level Down"));
-        down->setEnabled(at > 0);
-        connect(down, &QAction::triggered, this, [move] { move(-1); });
-        menu->addSeparator();
-        connect(menu->addAction(controllerText("MenuItem_DetachLevel", "Detach Level")), &QAction::triggered, this, [this, level] {
-            BriskenBuildingCommands::detachLevel(view_.projectData(), level);
-            markChanged();
-            view_.updateProjectData();
-        });
-        return menu;
-    }
     delete menu;
-    return nullptr;
+    if (kind == Kind::Zone || kind == Kind::Level)
+        return zoneMenus_->menuForZone(outline->model().zoneAt(index), true);
+    if (kind == Kind::Slab)
+        return zoneMenus_->menuForSlab(outline->model().zoneAt(index), true);
+    return zoneMenus_->menuForZoneTable();
+}
+
+BriskenWorkspaceGetInfo::Operations BriskenWorkspaceSidebarController::getInfoOperations()
+{
+    BriskenProjectSidebar* project = sidebar_->projectSidebar();
+    BriskenZoneInfoPanel* panel = sidebar_->zoneInfoPanel();
+    QPointer<BriskenProjectSidebar> outline(project);
+    auto reloadLater = [outline] {
+        // After the window's edit returns: the outline shows the new names.
+        QTimer::singleShot(0, outline, [outline] {
+            if (outline)
+                outline->reloadZones();
+        });
+    };
+    BriskenWorkspaceGetInfo::Operations operations;
+    operations.renameZone = [rename = project->model().renameZone, reloadLater](const QString& oldName, const QString& text) {
+        const QString name = rename(oldName, text);
+        if (name != oldName)
+            reloadLater();
+        return name;
+    };
+    operations.renameBuilding = [rename = project->model().renameBuilding, reloadLater](const BriskenSurveyBuildingPtr& building,
+                                                                                        const QString& text) {
+        const QString before = building->name();
+        const QString name = rename(building, text);
+        if (name != before)
+            reloadLater();
+        return name;
+    };
+    operations.renameSlab = [rename = project->model().renameSlab, reloadLater](const BriskenSurveyZonePtr& zone, const QString& text) {
+        const QString name = rename(zone, text);
+        reloadLater();
+        return name;
+    };
+    operations.renameSnapshot = [this](const BriskenSurveyZonePtr& zone, const QString& oldName, const QString& text) {
+        bool changed = false;
+        const QString name = BriskenZoneCommands::renameSnapshot(zone, oldName, text, &changed);
+        if (changed) {
+            markChanged();
+            view_.updateSnaphotsPopup();
+        }
+        return name;
+    };
+    operations.setZoneHeight = [panel](const BriskenSurveyZonePtr& zone, double height) { return panel->setZoneHeight(zone, height); };
+    operations.setSlabValues = [panel](const BriskenSurveyZonePtr& zone, std::optional<double> thickness, std::optional<double> absorption,
+                                       std::optional<double> reflection) {
+        return panel->setSlabValues(zone, { thickness, absorption, reflection });
+    };
+    return operations;
+}
+
+void BriskenWorkspaceSidebarController::projectRowsDropped(const BriskenProjectOutlineDrops::Decision& decision)
+{
+    const auto project = view_.projectData();
+    if (!BriskenProjectOutlineDrops::perform(project, decision))
+        return;
+    markChanged();
+    // A moved active zone is shown on its new place in the stack: its heat map is made again.
+    if (decision.zones.contains(view_.activeZone()))
+        view_.visualizationView->update();
+    view_.updateProjectData();
+    if (decision.expand)
+        sidebar_->projectSidebar()->expandBuilding(decision.expand);
 }
 
 void BriskenWorkspaceSidebarController::activeZoneChanged()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BriskenProjectOutlineDrops.h"
+#include "BriskenWorkspaceGetInfo.h"
+
 #include <QList>
 #include <QModelIndex>
 #include <QObject>
@@ -12,6 +15,7 @@ class BriskenSurveyBuilding;
 class BriskenSurveyMainVisualizationView;
 class BriskenSurveyZone;
 class BriskenWorkspaceSidebar;
+class BriskenZoneMenus;
 class QMenu;
 class QWidget;
 
@@ -28,6 +32,8 @@ public:
     static BriskenWorkspaceSidebarController* of(const BriskenSurveyMainVisualizationView& view);
 
     BriskenWorkspaceSidebar* sidebar() const { return sidebar_; }
+    // The menus of zones, levels, slabs and snapshots, with their commands and hooks.
+    BriskenZoneMenus* zoneMenus() const { return zoneMenus_; }
 
     // The workspace bound another project, or the active zone changed.
     void projectChanged();
@@ -44,6 +50,9 @@ public:
     void onMenuAddZone();
     void onMenuAddBuilding();
     void addLevelToBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
+    // What Get Info of the open project edits through: the outline's renames and the zone
+    // panel's height and slab operations.
+    BriskenWorkspaceGetInfo::Operations getInfoOperations();
     // The context menu of a project outline row: a building's commands, or a level's moves.
     QMenu* menuForProjectRow(const QModelIndex& index);
 
@@ -59,9 +68,11 @@ private:
     void connectToolbar();
     void setMode(int mode);
     void markChanged();
+    void projectRowsDropped(const BriskenProjectOutlineDrops::Decision& decision);
 
     BriskenSurveyMainVisualizationView& view_;
     BriskenWorkspaceSidebar* sidebar_ = nullptr;
+    BriskenZoneMenus* zoneMenus_ = nullptr;
     QPointer<QMenu> addMenu_;
     ZoneChooser chooseZones_;
     int mode_ = 0;

@@ -4,6 +4,7 @@
 #include "model/BriskenFloorOverlap.h"
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
+#include "model/BriskenSurveyZoneSnapshot.h"
 #include "utilities/BriskenFormatting.h"
 #include "utilities/BriskenLocalization.h"
 
@@ -237,16 +238,64 @@ void BriskenZoneInfoPanel::applyAbsorptionAndReflection()
     refreshSlab();
 }
 
-void BriskenZoneInfoPanel::slabChanged()
+void BriskenZoneInfoPanel::slabChanged() { slabChangedOf(zone_); }
+
+void BriskenZoneInfoPanel::slabChangedOf(const std::shared_ptr<BriskenSurveyZone>& zone)
 {
     // The building's radio model depends on its slabs: it is computed again.
-    if (auto building = zone_->parentBuilding())
+    if (auto building = zone->parentBuilding())
         building->resetBuildingCalculations();
-    zone_->setTimeModified(QDateTime::currentDateTime());
+    zone->setTimeModified(QDateTime::currentDateTime());
     if (markChanged)
         markChanged();
     if (heatmapInputChanged)
         heatmapInputChanged();
+}
+
+bool BriskenZoneInfoPanel::setZoneHeight(const std::shared_ptr<BriskenSurveyZone>& zone, double height)
+{
+    if (!zone || std::abs(height - zone->height()) <= 0.001)
+        return false;
+    zone->setHeight(height);
+    zone->setTimeModified(QDateTime::currentDateTime());
+    if (markChanged)
+        markChanged();
+    // Only a planned snapshot's model uses the height.
+    const auto snapshot = zone->activeSnapshot();
+    if (snapshot && snapshot->isPredictive()) {
+        if (auto building = zone->parentBuilding())
+            building->resetBuildingCalculations();
+        if (heatmapInputChanged)
+            heatmapInputChanged();
+    }
+    if (zone == zone_ && !isShowingSlab())
+        refreshZone();
+    return true;
+}
+
+bool BriskenZoneInfoPanel::setSlabValues(const std::shared_ptr<BriskenSurveyZone>& zone, const SlabValues& changes)
+{
+    const auto slab = zone ? zone->floor() : nullptr;
+    if (!slab)
+        return false;
+    bool changed = false;
+    if (changes.thickness && std::abs(*changes.thickness - slab->thickness()) > 0.001) {
+        slab->setThickness(*changes.thickness);
+        changed = true;
+    }
+    if (changes.absorption && std::abs(*changes.absorption - slab->absorbtion()) >= 0.00001) {
+        slab->setAbsorbtion(*changes.absorption);
+        changed = true;
+    }
+    if (changes.reflection && std::abs(*changes.reflection - slab->reflection()) >= 0.0005) {
+        slab->setReflection(*changes.reflection);
+        changed = true;
+    }
+    if (changed)
+        slabChangedOf(zone);
+    if (zone == zone_ && isShowingSlab())
+        refreshSlab();
+    return changed;
 }
 
 void BriskenZoneInfoPanel::followTyping()

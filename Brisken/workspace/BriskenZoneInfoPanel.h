@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BriskenSurveyZone;
 class QComboBox;
@@ -42,6 +43,15 @@ public:
     QComboBox* materialPopup() const { return material_; }
     bool isShowingSlab() const;
 
+    // Values edited elsewhere (Get Info), stored as given: a changed height or slab makes the heat
+    // map again as the panel's own edits do, and the panel shows the values when it shows that
+    // zone. Each answers whether anything changed.
+    bool setZoneHeight(const std::shared_ptr<BriskenSurveyZone>& zone, double height);
+    struct SlabValues {
+        std::optional<double> thickness, absorption, reflection;
+    };
+    bool setSlabValues(const std::shared_ptr<BriskenSurveyZone>& zone, const SlabValues& values);
+
 private:
     void refreshZone();
     void refreshSlab();
@@ -50,6 +60,7 @@ private:
     void applyAbsorptionAndReflection();
     void followTyping();
     void slabChanged();
+    void slabChangedOf(const std::shared_ptr<BriskenSurveyZone>& zone);
 
     std::shared_ptr<BriskenSurveyZone> zone_;
     bool metric_ = true;

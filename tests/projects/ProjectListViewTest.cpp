@@ -1,6 +1,7 @@
 #include "ProjectsTestSupport.h"
 
 #include "BriskenAlert.h"
+#include "projects/BriskenGetInfoWindow.h"
 #include "projects/ORBriskenMergeProjectsWindow.h"
 #include "projects/ORBriskenProjectListView.h"
 #include "projects/ORStartScreenCardDelegate.h"
@@ -14,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -376,4 +378,38 @@ TEST_F(ProjectListViewTest, TheCardsActionButtonOpensItsMenu)
             items << action->text();
     EXPECT_EQ(items, (QStringList {"Open", "Pin to top", "Rename", "Duplicate", "Get Info", "Remove…"}));
     view->cardMenu()->hide();
+}
+
+TEST_F(ProjectListViewTest, TheCardsGetInfoItemOpensTheProjectsInfo)
+{
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {QStringLiteral("Hall")}));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    const QPoint button = ORStartScreenCardDelegate::actionRect(cards->visualRect(cardTitled(QStringLiteral("Alpha")))).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, button);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return view->cardMenu() && view->cardMenu()->isVisible(); }));
+    QAction* info = nullptr;
+    for (QAction* action : view->cardMenu()->actions())
+        if (action->text() == QLatin1String("Get Info"))
+            info = action;
+    ASSERT_TRUE(info);
+    // The window is modal: it is looked at, and closed, from inside its own event loop.
+    QString title;
+    QStringList zones;
+    std::function<void()> look = [&] {
+        auto* window = BriskenGetInfoWindowController::currentController();
+        if (!window || !window->isVisible()) {
+            QTimer::singleShot(1, view.get(), look);
+            return;
+        }
+        title = window->windowTitle();
+        for (const auto& zone : window->projectInfo()->zonesInfo().value_or(BriskenSurveyProjectInfo::ZoneInfoList()))
+            zones << zone->name();
+        window->close();
+    };
+    QTimer::singleShot(0, view.get(), look);
+    QTest::mouseClick(view->cardMenu(), Qt::LeftButton, {}, view->cardMenu()->actionGeometry(info).center());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !title.isEmpty(); }));
+    EXPECT_EQ(title, QStringLiteral("\"Alpha\" Info"));
+    EXPECT_EQ(zones, QStringList({QStringLiteral("Hall")}));
 }

@@ -121,7 +121,7 @@ public:
     bool isScanning() const override { return scanning; }
     bool hasActiveZone() const override { return activeZone; }
     void updateUndoRedoButtons() override { log_->calls << QStringLiteral("undoRedo"); }
-    void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject&) override {}
+    void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject&) override { log_->calls << QStringLiteral("projectInfo"); }
 
     quint64 step = 0;
     bool closeAnswer = true;

@@ -10,6 +10,10 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QTest>
+#include <QTimer>
+
+#include "TestSupport.h"
 
 using namespace shell_test;
 namespace L = BriskenToolbarLayout;
@@ -178,6 +182,37 @@ TEST_F(Toolbar, FileMenuFollowsTheWorkspace)
     EXPECT_FALSE(w->menuItemFileSave->isEnabled());
     EXPECT_FALSE(w->menuItemFileSaveAs->isEnabled());
     EXPECT_TRUE(w->menuItemProjectInfo->isVisible());
+}
+
+TEST_F(Toolbar, FileProjectInfoOpensGetInfoOfTheOpenProject)
+{
+    BriskenMainWindow* w = h.app->window();
+    h.app->setCurrentMode(1);
+    h.survey->step = 4;
+    h.app->updateFileMenu();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, brisken_test::eventCeilingMs()));
+    ASSERT_TRUE(w->menuItemProjectInfo->isVisible());
+
+    // File > Project Info... chosen in the menu.
+    bool clicked = false;
+    std::function<void()> pick = [&] {
+        if (!w->menuMainFile->isVisible()) {
+            QTimer::singleShot(1, w, pick);
+            return;
+        }
+        QTest::mouseClick(w->menuMainFile, Qt::LeftButton, {}, w->menuMainFile->actionGeometry(w->menuItemProjectInfo).center());
+        clicked = true;
+    };
+    QTimer::singleShot(0, w, pick);
+    w->menuMainFile->exec(w->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(h.log->count(QStringLiteral("projectInfo")), 1);
+
+    // And its shortcut in the main window.
+    QTest::keyClick(w, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(h.log->count(QStringLiteral("projectInfo")), 2);
 }
 
 TEST_F(Toolbar, TipsDescriptionsBoldTheModeNameOnlyWhereItOccurs)

@@ -217,7 +217,7 @@ TEST(WorkspaceSidebarWiring, BuildingMenuAndInPlaceRename)
 
     // A level's menu moves it; the level that lands at the bottom is aligned by position.
     const QModelIndex topZone = outline->model().indexForZoneName(QStringLiteral("L1"));
-    ASSERT_TRUE(chooseFromContextMenu(outline->outline(), topZone, QStringLiteral("Move Level Down")));
+    ASSERT_TRUE(chooseFromContextMenu(outline->outline(), topZone, QStringLiteral("Move level down")));
     EXPECT_EQ(tower->zones()->first()->name(), QStringLiteral("L1"));
     EXPECT_TRUE(tower->zones()->first()->isAligned());
     BriskenAlertPresenter::setShared(nullptr);

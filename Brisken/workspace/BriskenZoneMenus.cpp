@@ -1,0 +1,342 @@
+#include "BriskenZoneMenus.h"
+
+#include "BriskenBuildingCommands.h"
+#include "BriskenProjectSidebar.h"
+#include "BriskenSurveyMainVisualizationView.h"
+#include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceSidebar.h"
+#include "BriskenWorkspaceSidebarController.h"
+#include "BriskenZoneCommands.h"
+
+#include "model/BriskenFloorOverlap.h"
+#include "model/BriskenSurveyBuilding.h"
+#include "model/BriskenSurveyZone.h"
+#include "model/BriskenSurveyZoneSnapshot.h"
+#include "storage/BriskenSurveyProjectData.h"
+#include "utilities/BriskenLocalization.h"
+
+#include <QInputDialog>
+#include <QMenu>
+
+#include <algorithm>
+
+using MenusAction = ORZoneMenuAction;
+
+BriskenZoneMenus::BriskenZoneMenus(BriskenSurveyMainVisualizationView& view, BriskenWorkspaceSidebar& sidebar)
+    : QObject(&sidebar)
+    , view_(view)
+    , sidebar_(sidebar)
+{
+}
+
+void BriskenZoneMenus::markChanged() { view_.setIsSurveyHasChanges(true); }
+
+QList<BriskenZoneMenus::ZonePtr> BriskenZoneMenus::selectedFreeZones() const
+{
+    BriskenProjectSidebar* outline = sidebar_.projectSidebar();
+    QModelIndexList rows = outline->outline()->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [outline](const QModelIndex& a, const QModelIndex& b) {
+        return outline->outline()->visualRect(a).top() < outline->outline()->visualRect(b).top();
+    });
+    QList<ZonePtr> zones;
+    for (const QModelIndex& row : rows) {
+        const auto zone = outline->model().zoneAt(row);
+        const auto building = zone ? zone->parentBuilding() : nullptr;
+        if (outline->model().kindOf(row) == BriskenProjectOutlineModel::RowKind::Zone && building && building->isFreeZones())
+            zones << zone;
+    }
+    return zones;
+}
+
+ORZoneMenuContext BriskenZoneMenus::contextForZone(const ZonePtr& zone, bool table) const
+{
+    ORZoneMenuContext context;
+    context.zone = zone;
+    const auto selected = selectedFreeZones();
+    if (selected.contains(zone))
+        context.selectedZones = selected;
+    context.projectData = view_.projectData();
+    context.presentation = table ? 1 : 0;
+    context.editingDisabled = isEditingBlocked();
+    context.hintHidden = zonesHintHidden && zonesHintHidden();
+    return context;
+}
+
+QMenu* BriskenZoneMenus::menuForZone(const ZonePtr& zone, bool table)
+{
+    if (!view_.projectData())
+        return nullptr;
+    return ORZoneMenuBuilder(contextForZone(zone, table), this).buildMenu(&view_);
+}
+
+QMenu* BriskenZoneMenus::menuForSlab(const ZonePtr& zone, bool table)
+{
+    if (!zone || !zone->floor())
+        return nullptr;
+    auto* menu = new QMenu(&view_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info")), &QAction::triggered, this,
+            [this, slab = zone->floor()] { view_.showProjectInfoWindowSelectObject(slab); });
+    menu->addSeparator();
+    if (table) {
+        connect(menu->addAction(localized("MENU_ITEM_RENAME_TITLE", "Rename")), &QAction::triggered, this, [this, zone] {
+            BriskenProjectSidebar* outline = sidebar_.projectSidebar();
+            const QModelIndex row = outline->model().indexForSlab(zone);
+            if (row.isValid())
+                outline->outline()->edit(row);
+        });
+    }
+    QAction* cutouts = menu->addAction(localized("MenuItem_WorkWithCutouts", "Cutout Editing"));
+    cutouts->setEnabled(editCutouts && !isEditingBlocked());
+    connect(cutouts, &QAction::triggered, this, [this, zone] {
+        if (!editCutouts)
+            return;
+        if (zone != view_.activeZone())
+            view_.selectZoneWithName(zone->name());
+        sidebar_.projectSidebar()->selectSlab(zone);
+        editCutouts(zone);
+    });
+    return menu;
+}
+
+QMenu* BriskenZoneMenus::menuForZoneTable()
+{
+    auto* menu = new QMenu(&view_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(localized("App_MenuItem_FileOpenProjectDetails", "Project Info...")), &QAction::triggered, this,
+            [this] { view_.showProjectInfoWindowSelectObject({}); });
+    menu->addSeparator();
+    auto* controller = BriskenWorkspaceSidebarController::of(view_);
+    connect(menu->addAction(localized("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone")), &QAction::triggered, this, [controller] {
+        if (controller)
+            controller->onMenuAddZone();
+    });
+    if (view_.isPlanningProject()) {
+        connect(menu->addAction(localized("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this, [controller] {
+            if (controller)
+                controller->onMenuAddBuilding();
+        });
+    }
+    return menu;
+}
+
+QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
+{
+    if (!snapshot)
+        return nullptr;
+    const auto zone = snapshot->parentZone();
+    const bool active = snapshot == view_.activeSnapshot();
+    auto* menu = new QMenu(&view_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* open = menu->addAction(localized("ACTIVATE_SNAPSHOT_MENU_TITLE", "Open"));
+    open->setEnabled(!active);
+    connect(open, &QAction::triggered, this, [this, name = snapshot->name()] { view_.selectSnapshotWithName(name); });
+    menu->addSeparator();
+    connect(menu->addAction(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info")), &QAction::triggered, this,
+            [this, snapshot] { view_.showProjectInfoWindowSelectObject(snapshot); });
+    connect(menu->addAction(localized("MENU_ITEM_RENAME_TITLE", "Rename")), &QAction::triggered, this, [this, snapshot, zone] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(&view_, QString(), localized("RENAME_SNAPSHOT_TITLE", "Enter new snapshot name"),
+                                                   QLineEdit::Normal, snapshot->name(), &ok);
+        bool changed = false;
+        if (!ok || !zone)
+            return;
+        BriskenZoneCommands::renameSnapshot(zone, snapshot->name(), text, &changed);
+        if (!changed)
+            return;
+        view_.updateSnaphotsPopup();
+        markChanged();
+    });
+    connect(menu->addAction(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate")), &QAction::triggered, this,
+            [this, snapshot] { duplicateSnapshot(snapshot); });
+    menu->addSeparator();
+    const auto* controller = BriskenWorkspaceSidebarController::of(view_);
+    QAction* edit = menu->addAction(localized("DISCOVER_FILTER_BUTTON_EDIT_TITLE", "Edit"));
+    edit->setEnabled(!snapshot->isMerged() && !(active && controller && controller->visualizationViewMode() == 0));
+    connect(edit, &QAction::triggered, this, [this, name = snapshot->name()] {
+        view_.selectSnapshotWithName(name);
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_))
+            sidebars->onButtonEditSnapshot();
+    });
+    QAction* remove = menu->addAction(localized("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"));
+    remove->setEnabled(zone && zone->snapshots().size() >= 2);
+    connect(remove, &QAction::triggered, this, [this, snapshot] { removeSnapshot(snapshot); });
+    return menu;
+}
+
+bool BriskenZoneMenus::removeSnapshot(const SnapshotPtr& requested)
+{
+    const SnapshotPtr snapshot = requested ? requested : view_.activeSnapshot();
+    const auto zone = snapshot ? snapshot->parentZone() : nullptr;
+    if (!zone || zone->snapshots().size() < 2 || view_.isScanning())
+        return false;
+    if (!BriskenZoneCommands::confirmRemoveSurvey(snapshot->name()))
+        return false;
+    const auto active = view_.activeSnapshot();
+    const bool wasActive = active == snapshot;
+    if (!BriskenZoneCommands::removeSnapshot(zone, snapshot))
+        return false;
+    markChanged();
+    // The zone forgot the removed one, so a null name takes its first snapshot.
+    if (zone == view_.activeZone())
+        view_.selectSnapshotWithName(wasActive ? QString() : active->name());
+    view_.updateSnaphotsPopup();
+    return true;
+}
+
+BriskenZoneMenus::SnapshotPtr BriskenZoneMenus::duplicateSnapshot(const SnapshotPtr& snapshot)
+{
+    const auto zone = snapshot ? snapshot->parentZone() : nullptr;
+    auto copy = BriskenZoneCommands::duplicateSnapshot(zone, snapshot);
+    if (!copy)
+        return nullptr;
+    markChanged();
+    view_.updateSnaphotsPopup();
+    return copy;
+}
+
+BriskenZoneMenus::ZonePtr BriskenZoneMenus::duplicateZone(const ZonePtr& zone, bool update)
+{
+    if (!view_.canCloseCurrentZone())
+        return nullptr;
+    auto copy = BriskenZoneCommands::duplicateZone(view_.projectData(), zone);
+    if (!copy)
+        return nullptr;
+    markChanged();
+    if (update)
+        view_.updateProjectData();
+    return copy;
+}
+
+bool BriskenZoneMenus::duplicateZones(const QList<ZonePtr>& zones)
+{
+    bool made = false;
+    for (const auto& zone : QList<ZonePtr>(zones)) {
+        if (!duplicateZone(zone, false))
+            break;
+        made = true;
+    }
+    if (made)
+        view_.updateProjectData();
+    return made;
+}
+
+bool BriskenZoneMenus::deleteZones(const QList<ZonePtr>& requested)
+{
+    const QList<ZonePtr> zones = requested;
+    const auto project = view_.projectData();
+    if (!project || !BriskenZoneCommands::confirmRemoveZones(zones))
+        return false;
+    const auto active = view_.activeZone();
+    const bool activeRemoved = zones.contains(active);
+    // The canvas lets go of a building whose stack changes.
+    if (!BriskenZoneCommands::deleteZones(project, zones))
+        return false;
+    markChanged();
+    view_.selectZoneWithName(activeRemoved ? project->defaultActiveZoneName() : active ? active->name() : QString());
+    view_.updateProjectData();
+    return true;
+}
+
+void BriskenZoneMenus::showInfo(const ZonePtr& zone)
+{
+    if (zone)
+        view_.showProjectInfoWindowSelectObject(zone);
+    else
+        view_.showProjectInfoWindowSelectObject({});
+}
+
+void BriskenZoneMenus::addToBuilding(const QList<ZonePtr>& zones, const ORZoneMenuItem& item)
+{
+    const auto project = view_.projectData();
+    if (!project || zones.isEmpty() || !view_.canCloseCurrentZone())
+        return;
+    if (item.newBuilding) {
+        bool ok = false;
+        const QString name = QInputDialog::getText(&view_, localized("Caption_NewBuilding", "Create building"),
+                                                   localized("Text_BuildingNameProperty", "Building name:"), QLineEdit::Normal,
+                                                   BriskenBuildingCommands::defaultBuildingName(project), &ok);
+        if (!ok || !BriskenBuildingCommands::createBuilding(project, name, QString(), zones))
+            return;
+    } else if (!item.building || !BriskenBuildingCommands::addZonesToBuilding(item.building, zones)) {
+        return;
+    }
+    markChanged();
+    view_.updateProjectData();
+}
+
+bool BriskenZoneMenus::answersZoneMenuAction(ORZoneMenuAction action) const
+{
+    switch (action) {
+    case MenusAction::AlignWithLevelAbove:
+    case MenusAction::AlignWithLevelBelow: return bool(alignLevels);
+    case MenusAction::ShowHint:
+    case MenusAction::HideHint: return bool(setZonesHintHidden);
+    case MenusAction::None: return true;
+    default: return true;
+    }
+}
+
+void BriskenZoneMenus::performZoneMenuItem(const ORZoneMenuItem& item)
+{
+    const ZonePtr& zone = item.zone;
+    const auto levels = zone && zone->parentBuilding() ? zone->parentBuilding()->zones().value_or(BriskenSurveyBuilding::ZoneList())
+                                                       : BriskenSurveyBuilding::ZoneList();
+    const qsizetype at = levels.indexOf(zone);
+    auto moveLevel = [this, &zone](int steps) {
+        if (BriskenBuildingCommands::moveLevel(zone, steps)) {
+            markChanged();
+            view_.updateProjectData();
+        }
+    };
+    switch (item.action) {
+    case MenusAction::GetInfo: showInfo(zone); break;
+    case MenusAction::AlignWithLevelAbove:
+        if (alignLevels && at >= 0 && at + 1 < levels.size())
+            alignLevels(zone, levels[at + 1]);
+        break;
+    case MenusAction::AlignWithLevelBelow:
+        if (alignLevels && at > 0)
+            alignLevels(zone, levels[at - 1]);
+        break;
+    case MenusAction::Rename: {
+        BriskenProjectSidebar* outline = sidebar_.projectSidebar();
+        const QModelIndex row = outline->model().indexForZoneName(zone ? zone->name() : QString());
+        if (row.isValid())
+            outline->outline()->edit(row);
+        break;
+    }
+    case MenusAction::Duplicate: duplicateZone(zone); break;
+    case MenusAction::Edit:
+        if (auto* delegate = view_.visualizationDelegate())
+            delegate->editZone(zone);
+        break;
+    case MenusAction::DetachLevel:
+        BriskenBuildingCommands::detachLevel(view_.projectData(), zone);
+        markChanged();
+        view_.updateProjectData();
+        break;
+    case MenusAction::Delete: deleteZones({ zone }); break;
+    case MenusAction::MoveLevelUp: moveLevel(1); break;
+    case MenusAction::MoveLevelDown: moveLevel(-1); break;
+    case MenusAction::AddToBuilding: addToBuilding({ zone }, item); break;
+    case MenusAction::AddZone:
+        if (auto* controller = BriskenWorkspaceSidebarController::of(view_)) {
+            const auto building = zone ? zone->parentBuilding() : nullptr;
+            if (building && !building->isFreeZones())
+                controller->addLevelToBuilding(building);
+            else
+                controller->onMenuAddZone();
+        }
+        break;
+    case MenusAction::ShowHint:
+    case MenusAction::HideHint:
+        if (setZonesHintHidden)
+            setZonesHintHidden(item.action == MenusAction::HideHint);
+        break;
+    case MenusAction::SelectedZonesDuplicate: duplicateZones(item.zones); break;
+    case MenusAction::SelectedZonesDelete: deleteZones(item.zones); break;
+    case MenusAction::SelectedZonesAddToBuilding: addToBuilding(item.zones, item); break;
+    case MenusAction::None: break;
+    }
+}
