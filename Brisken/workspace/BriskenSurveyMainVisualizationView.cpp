@@ -790,7 +790,9 @@ void BriskenSurveyMainVisualizationView::updateZonesPopup()
         }
     });
     add->setEnabled(delegate_ != nullptr);
-    menuZones_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"))->setEnabled(false);
+    QAction* zoneInfo = menuZones_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
+    zoneInfo->setEnabled(active != nullptr);
+    connect(zoneInfo, &QAction::triggered, this, [this] { showProjectInfoWindowSelectObject(activeZone()); });
     popupHeaderZoneNames->setText(BriskenSurveyNavigation::zoneTitle(active));
     updateBuildingsPopup();
 }
@@ -817,7 +819,9 @@ void BriskenSurveyMainVisualizationView::updateSnaphotsPopup()
         menuItemMergeSnapshots->setEnabled(zone && zone->snapshots().size() > 1);
         connect(menuItemMergeSnapshots, &QAction::triggered, this, &BriskenSurveyMainVisualizationView::onMenuMergeSnaphots);
     }
-    menuSnapshots_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"))->setEnabled(false);
+    QAction* snapshotInfo = menuSnapshots_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
+    snapshotInfo->setEnabled(active != nullptr);
+    connect(snapshotInfo, &QAction::triggered, this, [this] { showProjectInfoWindowSelectObject(activeSnapshot()); });
     popupHeaderSnapshots->setText(active ? active->name() : QString());
     popupHeaderSnapshots->setProperty("iconName", BriskenSurveyNavigation::iconNameForSnapshot(active));
 }

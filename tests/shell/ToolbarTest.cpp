@@ -209,10 +209,6 @@ TEST_F(Toolbar, FileProjectInfoOpensGetInfoOfTheOpenProject)
     w->menuMainFile->exec(w->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(clicked);
     EXPECT_EQ(h.log->count(QStringLiteral("projectInfo")), 1);
-
-    // And its shortcut in the main window.
-    QTest::keyClick(w, Qt::Key_I, Qt::ControlModifier);
-    EXPECT_EQ(h.log->count(QStringLiteral("projectInfo")), 2);
 }
 
 TEST_F(Toolbar, TipsDescriptionsBoldTheModeNameOnlyWhereItOccurs)

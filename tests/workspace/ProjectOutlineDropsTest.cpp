@@ -127,8 +127,9 @@ TEST(ProjectOutlineDrops, RulesForZonesLevelsAndBuildings)
         DropFixture f;
         const Drops::Decision decision = Drops::decide(f.model, c.items(f), c.proposed(f), c.childIndex);
         EXPECT_EQ(decision.accepted, !c.layout.isEmpty());
-        if (decision.accepted)
+        if (decision.accepted) {
             EXPECT_TRUE(Drops::perform(f.project, decision));
+        }
         EXPECT_EQ(f.layout(), c.layout.isEmpty() ? start : c.layout);
     }
 }

@@ -74,3 +74,61 @@ inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+
+namespace sidebars_test {
+
+// Waits for the context menu that `open` pops up and clicks its enabled item `title`; answers
+// whether there was such an item. The menus run their own event loop, so the click is queued.
+inline bool chooseFromMenu(const std::function<void()>& open, const QString& title, QStringList* shown = nullptr)
+{
+    bool chosen = false;
+    bool done = false;
+    std::function<void()> pick = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(1, qApp, pick);
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (shown && !action->isSeparator())
+                *shown << (action->isEnabled() ? action->text() : QLatin1Char('(') + action->text() + QLatin1Char(')'));
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title && action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                done = true;
+                return;
+            }
+        }
+        menu->close();
+        done = true;
+    };
+    QTimer::singleShot(0, qApp, pick);
+    open();
+    brisken_test::turnEventsUntil([&] { return done; });
+    return chosen;
+}
+
+// Right-clicks a row of the project outline.
+inline std::function<void()> rightClick(QTreeView* outline, const QModelIndex& index)
+{
+    return [outline, index] {
+        const QPoint at = outline->visualRect(index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, outline->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(outline->viewport(), &event);
+    };
+}
+
+}

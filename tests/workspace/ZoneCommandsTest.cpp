@@ -22,49 +22,6 @@
 
 namespace {
 
-// Waits for the context menu that `open` pops up and clicks its enabled item `title`; answers
-// whether there was such an item. The menus run their own event loop, so the click is queued.
-bool zoneCmdChoose(const std::function<void()>& open, const QString& title, QStringList* shown = nullptr)
-{
-    bool chosen = false;
-    bool done = false;
-    std::function<void()> pick = [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            QTimer::singleShot(1, qApp, pick);
-            return;
-        }
-        for (QAction* action : menu->actions()) {
-            if (shown && !action->isSeparator())
-                *shown << (action->isEnabled() ? action->text() : QLatin1Char('(') + action->text() + QLatin1Char(')'));
-        }
-        for (QAction* action : menu->actions()) {
-            if (action->text() == title && action->isEnabled()) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                done = true;
-                return;
-            }
-        }
-        menu->close();
-        done = true;
-    };
-    QTimer::singleShot(0, qApp, pick);
-    open();
-    brisken_test::turnEventsUntil([&] { return done; });
-    return chosen;
-}
-
-// Right-clicks a row of the project outline.
-std::function<void()> zoneCmdRightClick(QTreeView* outline, const QModelIndex& index)
-{
-    return [outline, index] {
-        const QPoint at = outline->visualRect(index).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, outline->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(outline->viewport(), &event);
-    };
-}
-
 struct ZoneCmdWorkspace {
     std::shared_ptr<BriskenScriptedAlertPresenter> alerts = std::make_shared<BriskenScriptedAlertPresenter>();
     BriskenSurveyMainVisualizationView workspace;
@@ -121,7 +78,7 @@ TEST(ZoneCommands, SnapshotsFromTheHeaderMenu)
 
     // Duplicating the active snapshot adds the copy and keeps the original shown.
     QStringList shown;
-    ASSERT_TRUE(zoneCmdChoose(rightClickHeader, QStringLiteral("Duplicate"), &shown));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(rightClickHeader, QStringLiteral("Duplicate"), &shown));
     EXPECT_EQ(shown, QStringList({ "(Open)", "Get Info", "Rename", "Duplicate", "(Edit)", "Delete" }));
     ASSERT_EQ(floor->snapshots().size(), 4);
     EXPECT_EQ(floor->snapshots().last()->name(), QStringLiteral("Second (copy)"));
@@ -130,10 +87,10 @@ TEST(ZoneCommands, SnapshotsFromTheHeaderMenu)
 
     // Declined: nothing goes. Accepted: the active one goes and the zone's first one shows.
     w.alerts->pushAnswer(1);
-    ASSERT_TRUE(zoneCmdChoose(rightClickHeader, QStringLiteral("Delete")));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(rightClickHeader, QStringLiteral("Delete")));
     EXPECT_EQ(floor->snapshots().size(), 4);
     w.alerts->pushAnswer(0);
-    ASSERT_TRUE(zoneCmdChoose(rightClickHeader, QStringLiteral("Delete")));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(rightClickHeader, QStringLiteral("Delete")));
     EXPECT_EQ(floor->snapshots().size(), 3);
     EXPECT_EQ(w.alerts->shownAlerts().back().informativeText, QStringLiteral("Snapshot \"Second\" will be removed"));
     EXPECT_EQ(w.workspace.activeSnapshot()->name(), QStringLiteral("First"));
@@ -143,7 +100,7 @@ TEST(ZoneCommands, SnapshotsFromTheHeaderMenu)
     EXPECT_EQ(w.workspace.activeSnapshot()->name(), QStringLiteral("First"));
     EXPECT_TRUE(w.menus()->removeSnapshot(floor->snapshotWithName(QStringLiteral("Second (copy)"))));
     shown.clear();
-    EXPECT_FALSE(zoneCmdChoose(rightClickHeader, QStringLiteral("Delete"), &shown));
+    EXPECT_FALSE(sidebars_test::chooseFromMenu(rightClickHeader, QStringLiteral("Delete"), &shown));
     EXPECT_TRUE(shown.contains(QStringLiteral("(Delete)")));
     EXPECT_FALSE(w.menus()->removeSnapshot(nullptr));
     EXPECT_EQ(floor->snapshots().size(), 1);
@@ -168,8 +125,23 @@ TEST(ZoneCommands, LevelsAndZonesFromTheOutlineMenu)
     w.workspace.setProjectData(project);
     w.workspace.selectZoneWithName(QStringLiteral("L1"));
 
+    // Get Info of a level and of its slab opens on that object.
+    QString opened;
+    BriskenSurveyMainVisualizationView::setGetInfoOpener([&](const auto&, const auto& selection, bool, bool, auto*) {
+        if (const auto* record = std::get_if<BriskenSurveyZoneInfoPtr>(&selection); record && *record)
+            opened = (*record)->name();
+        if (const auto* slab = std::get_if<BriskenFloorOverlapPtr>(&selection); slab && *slab)
+            opened = QStringLiteral("slab of ") + (*slab)->parentZone()->name();
+    });
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(w.outline()->outline(), w.row(QStringLiteral("L0"))), QStringLiteral("Get Info")));
+    EXPECT_EQ(opened, QStringLiteral("L0"));
+    const QModelIndex slab = w.outline()->model().indexForSlab(tower->zones()->at(1));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(w.outline()->outline(), slab), QStringLiteral("Get Info")));
+    EXPECT_EQ(opened, QStringLiteral("slab of L1"));
+    BriskenSurveyMainVisualizationView::setGetInfoOpener({});
+
     // A duplicated level lands on top of its building, not aligned.
-    ASSERT_TRUE(zoneCmdChoose(zoneCmdRightClick(w.outline()->outline(), w.row(QStringLiteral("L0"))), QStringLiteral("Duplicate")));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(w.outline()->outline(), w.row(QStringLiteral("L0"))), QStringLiteral("Duplicate")));
     ASSERT_EQ(tower->zones()->size(), 3);
     EXPECT_EQ(tower->zones()->last()->name(), QStringLiteral("L0 (copy)"));
     EXPECT_FALSE(tower->zones()->last()->isAligned());
@@ -177,13 +149,13 @@ TEST(ZoneCommands, LevelsAndZonesFromTheOutlineMenu)
 
     // Deleting the active level's sibling keeps the active level shown.
     w.alerts->pushAnswer(0);
-    ASSERT_TRUE(zoneCmdChoose(zoneCmdRightClick(w.outline()->outline(), w.row(QStringLiteral("L0 (copy)"))), QStringLiteral("Delete")));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(w.outline()->outline(), w.row(QStringLiteral("L0 (copy)"))), QStringLiteral("Delete")));
     EXPECT_EQ(tower->zones()->size(), 2);
     EXPECT_EQ(w.workspace.activeZone()->name(), QStringLiteral("L1"));
 
     // Deleting the active level shows the project's default zone.
     w.alerts->pushAnswer(0);
-    ASSERT_TRUE(zoneCmdChoose(zoneCmdRightClick(w.outline()->outline(), w.row(QStringLiteral("L1"))), QStringLiteral("Delete")));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(w.outline()->outline(), w.row(QStringLiteral("L1"))), QStringLiteral("Delete")));
     ASSERT_TRUE(w.workspace.activeZone());
     EXPECT_EQ(w.workspace.activeZone()->name(), QStringLiteral("L0"));
     EXPECT_FALSE(w.row(QStringLiteral("L1")).isValid());
