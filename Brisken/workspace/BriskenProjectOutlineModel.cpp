@@ -353,12 +353,14 @@ Qt::ItemFlags BriskenProjectOutlineModel::flags(const QModelIndex& index) const
     const Node* node = nodeOf(index);
     if (!node)
         return Qt::NoItemFlags;
+    // Zones, levels and named buildings may be dragged; where they may land the outline decides.
     switch (node->kind) {
     case RowKind::Zone:
-    case RowKind::Slab: return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    case RowKind::Slab: return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
     case RowKind::Building:
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (node->building->isFreeZones() ? Qt::NoItemFlags : Qt::ItemIsEditable);
-    case RowKind::Level: return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable
+               | (node->building->isFreeZones() ? Qt::NoItemFlags : Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
+    case RowKind::Level: return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     default: return Qt::ItemIsEnabled;
     }
 }
