@@ -57,6 +57,14 @@ TEST(ZoneCommands, ConfirmationListsTenNamesAndHowManyMore)
     EXPECT_EQ(BriskenZoneCommands::removeZonesAlert(zones.mid(0, 1)).informativeText, QStringLiteral("Zone with name \"Zone 1\" will be removed"));
     EXPECT_EQ(BriskenZoneCommands::removeZonesAlert(zones.mid(0, 10)).informativeText.count(QLatin1Char('\n')), 9);
     EXPECT_FALSE(BriskenZoneCommands::confirmRemoveZones({}));
+
+    // Deleting every zone of a project is refused whole: the workspace always has a zone to show.
+    auto project = BriskenSurveyProjectData::create();
+    sidebars_test::addFreeZones(project, { QStringLiteral("A"), QStringLiteral("B") });
+    EXPECT_FALSE(BriskenZoneCommands::deleteZones(project, project->allZones()));
+    EXPECT_EQ(project->allZones().size(), 2);
+    EXPECT_TRUE(BriskenZoneCommands::deleteZones(project, { project->zoneWithName(QStringLiteral("A")) }));
+    EXPECT_EQ(project->zonesNames(), QStringList({ "B" }));
 }
 
 TEST(ZoneCommands, SnapshotsFromTheHeaderMenu)
