@@ -754,8 +754,17 @@ void BriskenNewZoneWizard::setStep(int step)
         break;
     }
     sidebar_->setCurrentIndex(std::clamp(step, 0, int(StepNone)));
-    // The walls sidebar needs room for its fields and colour row.
-    sidebar_->setFixedWidth(step == StepWalls ? 340 : 280);
+    // The walls sidebar needs room for its tools, fields and colour row; the canvas, narrower
+    // or wider for it, shows the whole map again once the layout has settled.
+    const int width = step == StepWalls ? std::max(340, wallsInspector_->minimumSizeHint().width() + 56) : 280;
+    if (sidebar_->width() != width) {
+        sidebar_->setFixedWidth(width);
+        QPointer<BriskenNewZoneWizard> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            if (self && self->zone_)
+                self->map_->zoomShowAll();
+        }, Qt::QueuedConnection);
+    }
     Q_EMIT stepChanged(step_);
 }
 
