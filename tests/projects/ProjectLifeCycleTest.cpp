@@ -440,7 +440,7 @@ TEST_F(LifeCycleTest, AnAbandonedTitleEditKeepsOrProposesTheName)
     EXPECT_EQ(project->projectName(), QStringLiteral(" Quay "));
 }
 
-TEST_F(LifeCycleTest, NewAndOpenAreCountedAndTheSampleIsNamed)
+TEST_F(LifeCycleTest, NewAndOpenAreCountedAsUsageEvents)
 {
     life->startNewProject();
     ASSERT_NE(life->nameSheet(), nullptr);
