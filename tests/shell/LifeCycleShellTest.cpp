@@ -13,6 +13,8 @@
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +65,11 @@ TEST_F(LifeCycleShell, TheWizardsToolbarHoldsCancelAndTitle)
     sheet->textFieldName()->setText(QStringLiteral("Archive"));
     QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
     ASSERT_TRUE(life()->currentProject());
+    // The life cycle's usage events reach the program's analytics package.
+    auto logged = [&](const QString& name) {
+        return std::any_of(h.package->events.begin(), h.package->events.end(), [&](const auto& e) { return e.name == name; });
+    };
+    EXPECT_TRUE(logged(QStringLiteral("wizardNewProject")));
     EXPECT_EQ(window()->labelToolbarTitle->text(), QStringLiteral("Archive"));
 
     life()->runZoneSheet = [](ORBriskenAreaCreationWindow* zoneSheet) {
@@ -72,6 +79,8 @@ TEST_F(LifeCycleShell, TheWizardsToolbarHoldsCancelAndTitle)
     ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
     QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
     ASSERT_EQ(life()->surveyMode(), 2u);
+    EXPECT_TRUE(logged(QStringLiteral("wizardNewZone")));
+    EXPECT_TRUE(logged(QStringLiteral("wizardDrawMap")));
     ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarCancel->isVisible(); }));
     EXPECT_TRUE(window()->labelToolbarTitle->isVisible());
     EXPECT_FALSE(window()->buttonToolbarEndSurvey->isVisible());
