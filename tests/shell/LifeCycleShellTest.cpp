@@ -13,8 +13,6 @@
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 
 #include <QDir>
-
-#include <algorithm>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace shell_test;
 using brisken_test::turnEventsUntil;
