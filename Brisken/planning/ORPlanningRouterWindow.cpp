@@ -1,5 +1,7 @@
 #include "ORPlanningRouterWindow.h"
 
+#include "controls/ORSegmentedControl.h"
+
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "BriskenWiFi.h"
@@ -377,7 +379,24 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     radios->addLayout(bandButtons);
     body->addLayout(radios);
 
-    auto* form = new QFormLayout;
+    // The radio's settings and its antenna share the room beside the radio list; the switch
+    // above them shows one at a time.
+    auto* sideColumn = new QVBoxLayout;
+    routerAntennaSwitch_ = new ORSegmentedControl(2, pane);
+    routerAntennaSwitch_->setObjectName(QStringLiteral("segmentedControlRouterAntenna"));
+    routerAntennaSwitch_->setLabel(0, tr_("PLANNING_ROUTER_SEGMENT_ACCESS_POINT", "Access point"));
+    routerAntennaSwitch_->setLabel(1, tr_("PLANNING_ROUTER_SEGMENT_ANTENNA", "Antenna"));
+    routerAntennaSwitch_->setSelectedSegment(0);
+    auto* switchRow = new QHBoxLayout;
+    switchRow->addStretch(1);
+    switchRow->addWidget(routerAntennaSwitch_);
+    switchRow->addStretch(1);
+    sideColumn->addLayout(switchRow);
+    routerOrAntenna_ = new QStackedWidget(pane);
+    routerBox_ = new QWidget(routerOrAntenna_);
+    routerBox_->setObjectName(QStringLiteral("boxRouterSettings"));
+    auto* form = new QFormLayout(routerBox_);
+    form->setContentsMargins(0, 0, 0, 0);
     ssid_ = new QLineEdit(pane);
     ssid_->setMaxLength(kNameLimit);
     form->addRow(tr_("SSID_COLUMN_TITLE", "SSID"), ssid_);
@@ -422,11 +441,16 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     changeAntenna->hide();
     delete antennaRow;
     // The radio's antenna aimed on its two pattern diagrams.
-    antennaBox_ = new ORAntennaSettingsBox(pane);
-    form->addRow(antennaBox_);
+    antennaBox_ = new ORAntennaSettingsBox(routerOrAntenna_);
+    antennaBox_->setObjectName(QStringLiteral("boxAntennaSettings"));
+    routerOrAntenna_->addWidget(routerBox_);
+    routerOrAntenna_->addWidget(antennaBox_);
+    sideColumn->addWidget(routerOrAntenna_, 1);
+    connect(routerAntennaSwitch_, &ORSegmentedControl::selectionChanged, this,
+            [this](int segment) { routerOrAntenna_->setCurrentIndex(segment == 1 ? 1 : 0); });
     connect(antennaBox_, &ORAntennaSettingsBox::changeRequested, this, [this] { setWindowMode(2); });
     connect(antennaBox_, &ORAntennaSettingsBox::radioChanged, this, [this] { updateApplyButton(); });
-    body->addLayout(form, 1);
+    body->addLayout(sideColumn, 1);
     layout->addLayout(body, 1);
 
     connect(change, &QPushButton::clicked, this, [this] {

@@ -6,6 +6,7 @@
 
 class ORAntennaListPane;
 class ORAntennaSettingsBox;
+class ORSegmentedControl;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
@@ -60,6 +61,9 @@ public:
     QLabel* notFoundLabel() const { return notFound_; }
     QStackedWidget* panes() const { return panes_; }
     ORAntennaSettingsBox* antennaBox() const { return antennaBox_; }
+    // "Access point" / "Antenna": which of the two boxes beside the radio list shows.
+    ORSegmentedControl* routerAntennaSwitch() const { return routerAntennaSwitch_; }
+    QWidget* routerSettingsBox() const { return routerBox_; }
     ORAntennaListPane* antennaPane() const { return antennaPane_; }
 
 protected:
@@ -136,5 +140,8 @@ private:
     QLabel* powerWithAntenna_ = nullptr;
     QLabel* antennaName_ = nullptr;
     ORAntennaSettingsBox* antennaBox_ = nullptr;
+    ORSegmentedControl* routerAntennaSwitch_ = nullptr;
+    QStackedWidget* routerOrAntenna_ = nullptr;
+    QWidget* routerBox_ = nullptr;
     ORAntennaListPane* antennaPane_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "BriskenSurveyZone.h"
 #include "heatmapviews/ORBriskenAPMarkers.h"
 #include "ORPlanningRouterWindow.h"
+#include "controls/ORSegmentedControl.h"
 #include "support/BriskenScreenshotRegistry.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -133,6 +135,17 @@ void registerPlanningScreenshots(BriskenScreenshotRegistry& registry)
         emit window->heightField()->textEdited(QStringLiteral("3"));
         context.settle();
         context.grab(window.get(), QStringLiteral("planning-ap-editor-radio-settings"));
+    });
+    // The same radio with the switch on "Antenna": its antenna aimed on the two diagrams.
+    registry.add(QStringLiteral("planning-ap-editor-antenna"), [](BriskenScreenshotContext& context) {
+        QTemporaryDir folder;
+        auto window = makeEditor(folder);
+        window->show();
+        window->modelTable()->selectRow(0);
+        window->nextButton()->click();
+        window->routerAntennaSwitch()->segmentButton(1)->click();
+        context.settle();
+        context.grab(window.get(), QStringLiteral("planning-ap-editor-antenna"));
     });
     // Markers of planned access points on the canvas: a cluster badge and a height warning.
     registry.add(QStringLiteral("planning-ap-markers"), [](BriskenScreenshotContext& context) {

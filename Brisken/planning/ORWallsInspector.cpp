@@ -5,6 +5,8 @@
 #include "BriskenError.h"
 #include "BriskenMapImage.h"
 #include "BriskenWorkQueue.h"
+#include "BriskenLocalization.h"
+#include "controls/ORProgressSheet.h"
 
 #include <QBuffer>
 #include <QApplication>
@@ -237,6 +239,9 @@ QLineEdit* wallNumberField(QWidget* parent)
 
 ORWallsInspector::ORWallsInspector(QWidget* parent) : QWidget(parent)
 {
+    chooseExportPath = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, QString(), suggested, QStringLiteral("PNG (*.png)"));
+    };
     askPresetName = [this](const QString& proposal, QString& name) {
         bool ok = false;
         name = QInputDialog::getText(this, QStringLiteral("Enter new custom material name"), QString(), QLineEdit::Normal,
@@ -302,8 +307,7 @@ void ORWallsInspector::buildUi()
     connect(export_, &QToolButton::clicked, this, [this] {
         if (!editor_ || !editor_->activeZone())
             return;
-        const QString path = QFileDialog::getSaveFileName(this, QString(), editor_->activeZone()->name() + ".png",
-                                                          QStringLiteral("PNG (*.png)"));
+        const QString path = chooseExportPath ? chooseExportPath(editor_->activeZone()->name() + ".png") : QString();
         if (!path.isEmpty())
             exportPlan(path);
     });
@@ -911,6 +915,15 @@ void ORWallsInspector::exportPlan(const QString& path)
         return;
     if (!exportQueue_)
         exportQueue_ = std::make_unique<BriskenWorkQueue>(1);
+    // The sheet covers the window while the plan is drawn and written, so the walls it reads
+    // cannot change under it.
+    auto* sheet = new ORProgressSheet(window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setTitle(zone->name());
+    sheet->setDescription(localized("SAVE_PROJECT_SHEET_TEMPLATE", "Saving %1").arg(zone->name()));
+    sheet->setCancelVisible(false);
+    exportSheet_ = sheet;
+    sheet->begin();
     QPointer<ORWallsInspector> self(this);
     exportQueue_->addOperation([zone, path, self] {
         const auto map = zone->mapImage();
@@ -933,9 +946,19 @@ void ORWallsInspector::exportPlan(const QString& path)
             if (!ok)
                 message = file.errorString();
         }
-        QMetaObject::invokeMethod(qApp, [self, ok, message] {
-            if (self)
-                emit self->exportFinished(ok, message);
+        QMetaObject::invokeMethod(qApp, [self, ok, message, path] {
+            if (!self)
+                return;
+            if (self->exportSheet_)
+                self->exportSheet_->done(ok ? 1 : 0);
+            if (!ok) {
+                BriskenAlertRequest request;
+                request.messageText = localized("ERROR_SAVING_PROJECT_ALERT_TITLE_TEMPLATE", "Error saving file to path: %1").arg(path);
+                request.informativeText = message;
+                request.style = BriskenAlertStyle::Critical;
+                runBriskenAlert(request);
+            }
+            emit self->exportFinished(ok, message);
         }, Qt::QueuedConnection);
     });
 }

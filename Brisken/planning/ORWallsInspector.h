@@ -2,6 +2,7 @@
 
 #include "ORWallInspectorValues.h"
 #include "ORWallMaterials.h"
+#include "controls/ORProgressSheet.h"
 #include "mapcanvas/BriskenWallEditor.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class BriskenWorkQueue;
+
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
@@ -57,8 +59,10 @@ public:
     void wallsModified() override;
     void refresh();
 
-    // Writes the zone's map with its walls as PNG on the worker pool; exportFinished follows.
+    // Writes the zone's map with its walls as PNG on the worker pool behind a progress sheet; a
+    // failure is shown in an alert once the sheet is gone, then exportFinished follows.
     void exportPlan(const QString& path);
+    ORProgressSheet* exportProgressSheet() const { return exportSheet_; }
 
     // The controls, for hosts and tests.
     QAbstractButton* toolButton(quint64 instrument) const;
@@ -79,6 +83,7 @@ public:
     QWidget* emptyGroup() const { return empty_; }
     QAbstractButton* colourButton(int i) const;
     QToolButton* materialsButton() const { return materials_; }
+    QToolButton* exportButton() const { return export_; }
     QMenu* materialsMenu() const { return menu_; }
     QPushButton* savePresetButton() const { return savePreset_; }
     // The type whose materials the menu lists (0: none).
@@ -89,6 +94,8 @@ public:
     // Asked for a preset name: the proposal in, the typed name out; false when cancelled. The
     // default opens a text-input dialog; tests replace it.
     std::function<bool(const QString& proposal, QString& name)> askPresetName;
+    // Where the plan PNG goes; empty when cancelled. Default: a save panel; tests replace it.
+    std::function<QString(const QString& suggestedName)> chooseExportPath;
     // Asked to choose among buttons (texts); answers the index, -1 for cancel. Default: a message box.
     std::function<int(const QString& message, const QString& info, const QStringList& buttons)> ask;
 
@@ -153,4 +160,5 @@ private:
     QLineEdit* reflection_ = nullptr;
     QPushButton* savePreset_ = nullptr;
     std::unique_ptr<BriskenWorkQueue> exportQueue_;
+    QPointer<ORProgressSheet> exportSheet_;
 };

@@ -10,6 +10,7 @@
 #include "BriskenMapImageValidation.h"
 #include "BriskenNames.h"
 #include "BriskenPdfPageImage.h"
+#include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
@@ -17,13 +18,17 @@
 #include "BriskenWorkQueue.h"
 
 #include "controls/ORSegmentedControl.h"
+#include "planning/ORWallsInspector.h"
 #include "mapcanvas/ORBriskenMapView.h"
 #include "workspace/ORActiveScanSetupWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateTime>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QHBoxLayout>
@@ -166,6 +171,9 @@ BriskenNewZoneWizard::BriskenNewZoneWizard(QWidget* parent)
     tools->addWidget(drawUndo_);
     tools->addWidget(drawRedo_);
     tools->addStretch(1);
+    dropLabel_ = textLabel(localized("NEW_ZONE_DROP_IMAGE_LABLE", "Drop image here"), drawTools_, true);
+    dropLabel_->setWordWrap(false);
+    tools->addWidget(dropLabel_);
     canvasColumn->addWidget(drawTools_);
     connect(drawUndo_, &QToolButton::clicked, this, [this] {
         map_->setFocus();
@@ -212,8 +220,9 @@ BriskenNewZoneWizard::BriskenNewZoneWizard(QWidget* parent)
             });
         }
     });
-    // Drawing changes come from the pointer and keys on the canvas.
+    // Drawing changes come from the pointer and keys on the canvas; pictures are dropped on it.
     map_->viewport()->installEventFilter(this);
+    map_->viewport()->setAcceptDrops(true);
     row->addLayout(canvasColumn, 1);
 
     buildSidebar();
@@ -240,14 +249,45 @@ BriskenNewZoneWizard::BriskenNewZoneWizard(QWidget* parent)
 
 BriskenNewZoneWizard::~BriskenNewZoneWizard()
 {
+    // The sidebar outlives the canvas among the children: it lets go of the editor first.
+    wallsInspector_->setWallEditor(nullptr);
     decoder_->cancelAllOperations();
     decoder_->waitUntilAllOperationsAreFinished();
     map_->calibration().pointsCountChanged = nullptr;
     map_->calibration().measurementChanged = nullptr;
 }
 
+namespace {
+
+// The one local file a drag carries, or empty.
+QString droppedFilePath(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
+        return QString();
+    return mime->urls().first().toLocalFile();
+}
+
+} // namespace
+
 bool BriskenNewZoneWizard::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == map_->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (step_ == StepDraw && mapType_ == 1 && zone_ && !droppedFilePath(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    }
+    if (watched == map_->viewport() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = droppedFilePath(drop->mimeData());
+        if (!path.isEmpty() && step_ == StepDraw) {
+            drop->acceptProposedAction();
+            // The refusal alert must not run inside the drag's own event loop.
+            QMetaObject::invokeMethod(this, [this, path] { dropMapFile(path); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
     if (watched == map_->viewport() && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)) {
         if (step_ == StepDraw)
             updateDrawMapUndoRedoButtons();
@@ -357,7 +397,19 @@ QWidget* BriskenNewZoneWizard::buildWallsPage()
                   "covered area, and may contain one or more snapshots. The latter are useful when you want to see how the "
                   "same zone will be covered by signal, while relocating or reconfiguring your WiFi equipment."),
         page, true));
-    column->addStretch(1);
+    // The walls sidebar: tools, undo, export and the inspector of the selected walls.
+    wallsInspector_ = new ORWallsInspector;
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("wallsInspectorScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(wallsInspector_);
+    column->addWidget(scroll, 1);
+    connect(wallsInspector_, &ORWallsInspector::wallsEdited, this, [this] {
+        wallsGeneration_ = map_->editor().wallsGeneration();
+        Q_EMIT wallsEdited();
+    });
     auto* buttons = new QHBoxLayout;
     wallsPrev_ = new QPushButton(localized("Survey_Button_Previous", "Previous"), page);
     wallsNext_ = new QPushButton(localized("NEW_ZONE_WIZARD_CONTINUE_BUTTON_TITLE", "Continue"), page);
@@ -459,6 +511,7 @@ void BriskenNewZoneWizard::setMetric(bool metric)
     metric_ = metric;
     map_->setRulerUnits(metric);
     units_->setSelectedSegment(metric ? 0 : 1);
+    wallsInspector_->setMetric(metric);
 }
 
 void BriskenNewZoneWizard::makeZone(const BriskenNewZoneRequest& request)
@@ -502,6 +555,7 @@ bool BriskenNewZoneWizard::startZone(const BriskenNewZoneRequest& request)
     mapType_ = request.mapType;
     makeZone(request);
     if (request.mapType == 1) {
+        log(QStringLiteral("wizardDrawMap"));
         setMetric(!request.feet);
         const double toMetres = request.feet ? 1.0 / S::kFeetPerMetre : 1.0;
         const auto canvas = S::blankCanvas(request.width * toMetres, request.length * toMetres);
@@ -524,11 +578,17 @@ bool BriskenNewZoneWizard::startZone(const BriskenNewZoneRequest& request)
         map_->zoomShowAll();
         return true;
     }
-    // A map file: decoded on the worker; the canvas keeps what it shows until it arrives.
+    log(QStringLiteral("wizardAddMap"));
+    decodeMapFile(request.mapFilePath);
+    return true;
+}
+
+void BriskenNewZoneWizard::decodeMapFile(const QString& path)
+{
+    // Decoded on the worker; the canvas keeps what it shows until it arrives.
     decoding_ = true;
     const quint64 generation = ++decodeGeneration_;
     QPointer<BriskenNewZoneWizard> self(this);
-    const QString path = request.mapFilePath;
     decoder_->addOperation([self, path, generation] {
         auto image = mapImageFromFilePath(path);
         QMetaObject::invokeMethod(qApp, [self, image, generation] {
@@ -536,7 +596,63 @@ bool BriskenNewZoneWizard::startZone(const BriskenNewZoneRequest& request)
                 self->showDecodedMap(image, generation);
         }, Qt::QueuedConnection);
     });
+}
+
+bool BriskenNewZoneWizard::dropMapFile(const QString& path)
+{
+    if (step_ != StepDraw || mapType_ != 1 || !zone_ || decoding_)
+        return false;
+    if (const auto refusal = S::refusalForMapFile(path)) {
+        S::showRefusal(*refusal);
+        return false;
+    }
+    // The zone stays (it may already be in the project or a building); only its map changes.
+    mapType_ = 0;
+    map_->drawing() = BriskenPlanDrawing();
+    map_->drawing().lineType = 1;
+    map_->drawing().drawFontSize = 1;
+    drawTools_->hide();
+    log(QStringLiteral("wizardAddMap"));
+    decodeMapFile(path);
     return true;
+}
+
+void BriskenNewZoneWizard::setMaterialPresets(ORMaterialPresetsPtr presets, const QString& path)
+{
+    wallsInspector_->setPresets(std::move(presets), path);
+}
+
+void BriskenNewZoneWizard::log(const QString& name, const QVariantMap& parameters, bool addDefaultParameters)
+{
+    if (logEvent)
+        logEvent(name, parameters, addDefaultParameters);
+}
+
+void BriskenNewZoneWizard::logWizardDone()
+{
+    const bool planning = isPlanning();
+    QVariantMap parameters;
+    if (planning) {
+        const auto walls = zone_->walls();
+        parameters.insert(QStringLiteral("mapWalls"), walls ? walls->size() : 0);
+    } else {
+        const QStringList selected = gActiveScanSelectedNets.value_or(QStringList());
+        parameters.insert(QStringLiteral("activeScan"), gActiveScanOnlyConnected ? 1 : (!selected.isEmpty() ? 2 : 0));
+    }
+    // The map's size in metres: its pixels over the pixels per metre (the zone's scale is a
+    // hundredth of them).
+    double area = 0;
+    if (const auto map = zone_->mapImage(); map && zone_->scale() > 0) {
+        const QSizeF pixels = map->pixelSize().isEmpty() ? map->size() : QSizeF(map->pixelSize());
+        const double ppm = zone_->scale() * 100.0;
+        area = (pixels.width() / ppm) * (pixels.height() / ppm);
+    }
+    const qint64 rounded = qint64(std::llround(area));
+    const QString sizeClass = S::mapSizeClass(area, planning);
+    parameters.insert(QStringLiteral("mapAreaInSquareMeters"), rounded);
+    parameters.insert(planning ? QStringLiteral("PlanningMapScale") : QStringLiteral("SurveyMapScale"), sizeClass);
+    log(QStringLiteral("wizardDone"), parameters);
+    log(sizeClass, {}, false);
 }
 
 void BriskenNewZoneWizard::showDecodedMap(std::shared_ptr<BriskenMapImage> image, quint64 generation)
@@ -617,6 +733,10 @@ void BriskenNewZoneWizard::setStep(int step)
         map_->setViewMode(ORBriskenMapView::ModeWalls);
         wallsGeneration_ = map_->editor().wallsGeneration();
         map_->editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
+        if (const auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project_))
+            wallsInspector_->setProjectMaterials(plan->wallMaterials(), plan->wallMaterialCatalog());
+        wallsInspector_->setMetric(metric_);
+        wallsInspector_->setWallEditor(&map_->editor());
         const bool fromFile = !editing_ && mapType_ == 0;
         wallsPrev_->setVisible(fromFile);
         wallsPrev_->setEnabled(fromFile);
@@ -634,6 +754,17 @@ void BriskenNewZoneWizard::setStep(int step)
         break;
     }
     sidebar_->setCurrentIndex(std::clamp(step, 0, int(StepNone)));
+    // The walls sidebar needs room for its tools, fields and colour row; the canvas, narrower
+    // or wider for it, shows the whole map again once the layout has settled.
+    const int width = step == StepWalls ? std::max(340, wallsInspector_->minimumSizeHint().width() + 56) : 280;
+    if (sidebar_->width() != width) {
+        sidebar_->setFixedWidth(width);
+        QPointer<BriskenNewZoneWizard> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            if (self && self->zone_)
+                self->map_->zoomShowAll();
+        }, Qt::QueuedConnection);
+    }
     Q_EMIT stepChanged(step_);
 }
 
@@ -691,6 +822,7 @@ void BriskenNewZoneWizard::onButtonNewZoneMapContinue()
     zone_->setScale(map_->pixelsPerMeter() / 100.0);
     map_->setActiveZone(zone_);
     setStep(StepPoints);
+    log(QStringLiteral("wizardDrawContinue"));
 }
 
 void BriskenNewZoneWizard::onCalibrationPointsCount(qsizetype count)
@@ -772,6 +904,7 @@ void BriskenNewZoneWizard::onButtonNewZonePointSetupNext()
         return;
     const QString name = zone_->name();
     addCurrentZoneToProject();
+    logWizardDone();
     step_ = StepNone;
     drawTools_->hide();
     sidebar_->setCurrentIndex(StepNone);

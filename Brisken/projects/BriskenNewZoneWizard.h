@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ORMaterialPresets.h"
+
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 #include <QWidget>
 
@@ -14,6 +17,7 @@ class BriskenSurveyZone;
 class BriskenWorkQueue;
 class ORBriskenMapView;
 class ORSegmentedControl;
+class ORWallsInspector;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
@@ -83,7 +87,17 @@ public:
     // Removes a zone that was added on the way (abandoning the wizard).
     void removeZoneFromProject();
 
+    // ---- walls step
+    // The user's presets the walls sidebar offers and saves to.
+    void setMaterialPresets(ORMaterialPresetsPtr presets, const QString& path);
+    ORWallsInspector* wallsInspector() const { return wallsInspector_; }
+
     // ---- drawing step
+    // A picture dropped on the drawing canvas takes the blank canvas's place and is calibrated
+    // next, as a map file chosen on the sheet is. False (with the refusal shown) for a file that
+    // cannot be a map, or outside the drawing step.
+    bool dropMapFile(const QString& path);
+    QLabel* labelDropImage() const { return dropLabel_; }
     void selectDrawInstrument(int instrument);
     void updateDrawMapUndoRedoButtons();
     // Writes the drawn plan to a PNG at `path`; false when nothing was drawn or it failed.
@@ -96,6 +110,8 @@ public:
     // Picks the speed-test networks for "Enable for Selected" (the network sheet; tests answer
     // it themselves); none when cancelled.
     std::function<std::optional<QStringList>(const QStringList&)> chooseNetworks;
+    // Usage events of the wizard (name, parameters, whether default parameters are added).
+    std::function<void(const QString&, const QVariantMap&, bool)> logEvent;
 
     // ---- controls, for tests and pictures
     ORBriskenMapView* mapView() const { return map_; }
@@ -141,6 +157,9 @@ private:
     QWidget* buildWallsPage();
     QWidget* buildPointsPage();
     void showDecodedMap(std::shared_ptr<BriskenMapImage> image, quint64 generation);
+    void decodeMapFile(const QString& path);
+    void log(const QString& name, const QVariantMap& parameters = {}, bool addDefaultParameters = true);
+    void logWizardDone();
     void makeZone(const BriskenNewZoneRequest& request);
     void updateActiveScanRadios();
     void onCalibrationPointsCount(qsizetype count);
@@ -179,4 +198,6 @@ private:
     QPushButton* configure_ = nullptr;
     QPushButton* pointsPrev_ = nullptr;
     QPushButton* startScan_ = nullptr;
+    ORWallsInspector* wallsInspector_ = nullptr;
+    QLabel* dropLabel_ = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenWorkQueue.h"
 
+#include "controls/ORProgressSheet.h"
 #include "controls/ORScrollableTextField.h"
 #include "support/BriskenShellDelegate.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
@@ -97,6 +98,9 @@ void BriskenProjectLifeCycle::buildViews()
 
     wizard_ = new BriskenNewZoneWizard(stack_);
     wizard_->setMetric(metric_);
+    wizard_->logEvent = [this](const QString& name, const QVariantMap& parameters, bool defaults) {
+        logEvent(name, parameters, defaults);
+    };
     stack_->addWidget(wizard_);
     connect(wizard_, &BriskenNewZoneWizard::stepChanged, this, [this] {
         if (shell_.updateFileMenu)
@@ -171,6 +175,10 @@ void BriskenProjectLifeCycle::setShellDelegate(BriskenShellDelegate* delegate)
         shell_.switchToMode = [delegate](quint64 mode) { delegate->showProjectMode(mode == 2); };
     if (!shell_.setZoneWallsEdited)
         shell_.setZoneWallsEdited = [delegate](bool edited) { delegate->setZoneWallsEdited(edited); };
+    if (!shell_.logEvent)
+        shell_.logEvent = [delegate](const QString& name, const QVariantMap& parameters, bool defaults) {
+            delegate->logAnalyticsEvent(name, parameters, defaults);
+        };
     if (!shell_.setDocumentEdited)
         shell_.setDocumentEdited = [this](bool edited) {
             if (QWidget* window = parentWindow())
@@ -284,9 +292,19 @@ void BriskenProjectLifeCycle::backupAllProjects()
     projectList_->backupAllProjects();
 }
 
+QString BriskenProjectLifeCycle::materialPresetsPath() const
+{
+    return QDir(appSupportPath()).filePath(ORMaterialPresets::kFileName);
+}
+
 void BriskenProjectLifeCycle::initSurvey()
 {
     projectList_->loadStartItemsList();
+    // The user's wall-material presets; a missing or unreadable file starts an empty set.
+    presets_ = ORMaterialPresets::initWithContestOfFile(materialPresetsPath());
+    if (!presets_)
+        presets_ = ORMaterialPresets::create();
+    wizard_->setMaterialPresets(presets_, materialPresetsPath());
     setSurveyMode(ModeStart);
 }
 
@@ -345,8 +363,12 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
 void BriskenProjectLifeCycle::showProjectContent()
 {
     if (workspace_ && project_ && workspace_->projectData() != project_) {
+        // Taking a project, the workspace falls back to its default zone; the zone the project
+        // was closed on (or made active before) is asked for again.
+        const auto wanted = project_->activeZone();
         workspace_->setProjectData(project_);
-        workspace_->selectZoneWithName(project_->activeZone() ? project_->activeZone()->name() : QString());
+        if (wanted)
+            workspace_->selectZoneWithName(wanted->name());
     }
     if (!project_ || project_->allZones().isEmpty()) {
         empty_->setIsPlanning(kindOf(project_) == 1);
@@ -461,6 +483,7 @@ void BriskenProjectLifeCycle::startNewProject()
     sheet->textFieldName()->setText(defaultName);
     sheet->setDefaultName(defaultName);
     nameSheet_ = sheet;
+    logEvent(QStringLiteral("wizardNewProject"));
     connect(sheet, &QDialog::finished, this, [this, sheet, planning, kind, defaultName](int code) {
         if (code != 1)
             return;
@@ -547,6 +570,8 @@ void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectDa
         if (shell_.switchToMode)
             shell_.switchToMode(project->isPredictiveProject() ? 2 : 1);
         project->setLastOpenedDate(QDateTime::currentDateTime());
+        // The zone and snapshots shown when the project was last closed.
+        projectList_->startItems()->restoreLastActiveStateForProject(*project);
         setProjectNow(project);
         if (!project->activeZone()) {
             if (auto zone = project->zoneWithName(project->defaultActiveZoneName()))
@@ -555,6 +580,10 @@ void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectDa
         setSurveyMode(ModeHeatMaps);
         if (markChanged || project->projectPath().isEmpty())
             setIsSurveyHasChanges(true);
+        if (isCurrentProjectSampleSurvey())
+            logEvent(QStringLiteral("openSampleProject"), {{QStringLiteral("projectName"), project->projectName()}});
+        else
+            logEvent(QStringLiteral("openProject"));
         Q_EMIT projectOpened();
         if (done)
             done(true);
@@ -661,8 +690,9 @@ void BriskenProjectLifeCycle::updateLastOpenedSurveyProject()
         project_->setActiveZone(workspace_->activeZone());
     project_->setLastOpenedDate(QDateTime::currentDateTime());
     const QString path = project_->projectPath();
-    if (!path.isEmpty() && !isCurrentProjectSampleSurvey() && QFileInfo::exists(path))
-        projectList_->startItems()->addProjectFile(path);
+    if (path.isEmpty() || isCurrentProjectSampleSurvey())
+        return;
+    projectList_->startItems()->updateLastOpenedProject(*project_);
 }
 
 bool BriskenProjectLifeCycle::closeWizard()
@@ -716,6 +746,7 @@ void BriskenProjectLifeCycle::addNewZone(const BriskenSurveyBuildingPtr& buildin
     auto* sheet = ORBriskenAreaCreationWindow::areaCreationSheetWindow(isNameUsed(defaultName, names, true) ? validator(defaultName) : defaultName,
                                                                       metric_, planning, validator, parentWindow());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    logEvent(QStringLiteral("wizardNewZone"));
     auto accepted = [this, sheet, building] {
         BriskenNewZoneRequest request;
         request.name = sheet->areaName();
@@ -796,34 +827,55 @@ void BriskenProjectLifeCycle::saveProject(std::function<void(bool)> done)
         done(true);
         return;
     }
-    QString path = project_->projectPath();
+    saveProjectToPath(QString(), std::move(done));
+}
+
+void BriskenProjectLifeCycle::saveProjectToPath(const QString& chosenPath, std::function<void(bool)> done)
+{
+    auto project = project_;
+    const QString ownPath = project->projectPath();
+    QString path = chosenPath.isEmpty() ? ownPath : chosenPath;
     const bool fresh = path.isEmpty();
     if (fresh)
-        path = project_->isPredictiveProject() ? BriskenPredictiveProjectData::uniqueProjectPath()
-                                               : BriskenSurveyProjectData::uniqueProjectPath();
+        path = project->isPredictiveProject() ? BriskenPredictiveProjectData::uniqueProjectPath()
+                                              : BriskenSurveyProjectData::uniqueProjectPath();
+    // A copy written elsewhere does not become the open project's file.
+    const bool copy = !chosenPath.isEmpty() && chosenPath.compare(ownPath, Qt::CaseInsensitive) != 0;
     saving_ = true;
-    auto project = project_;
+    auto* sheet = new ORProgressSheet(parentWindow());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setTitle(localized("SAVE_PROJECT_SHEET_TEMPLATE", "Saving %1").arg(project->projectName()));
+    sheet->setCancelVisible(false);
+    saveSheet_ = sheet;
+    sheet->begin();
     QPointer<BriskenProjectLifeCycle> self(this);
-    saver_->addOperation([self, project, path, fresh, done] {
+    saver_->addOperation([self, project, path, ownPath, fresh, copy, done] {
         const bool ok = !path.isEmpty() && project->saveProjectToPath(path);
         const QString error = project->lastErrStr();
-        QMetaObject::invokeMethod(qApp, [self, project, path, fresh, ok, error, done] {
+        // The writer points the project at what it wrote; a copy keeps the project's own file.
+        if (copy)
+            project->setProjectPath(ownPath);
+        QMetaObject::invokeMethod(qApp, [self, project, path, fresh, copy, ok, error, done] {
             if (!self)
                 return;
             self->saving_ = false;
+            if (self->saveSheet_)
+                self->saveSheet_->done(ok ? 1 : 0);
             if (ok) {
                 if (fresh)
                     project->setProjectPath(path);
-                self->projectList_->startItems()->addProjectFile(path);
+                if (!copy)
+                    self->projectList_->startItems()->addProjectFile(path);
             } else {
                 BriskenAlertRequest request;
-                request.messageText = localized("SAVE_PROJECT_FAILED", "The project could not be saved");
-                request.informativeText = error.isEmpty() ? path : error;
+                request.messageText = localized("ERROR_SAVING_PROJECT_ALERT_TITLE_TEMPLATE", "Error saving file to path: %1").arg(path);
+                request.informativeText = error.isEmpty() ? localized("UNKNOWN_ERROR_SAVING_PROJECT", "Unknown error") : error;
                 request.style = BriskenAlertStyle::Critical;
                 runBriskenAlert(request);
             }
             Q_EMIT self->saveFinished(ok);
-            done(ok);
+            if (done)
+                done(ok);
         }, Qt::QueuedConnection);
     });
 }
@@ -863,17 +915,12 @@ void BriskenProjectLifeCycle::saveProjectWithPanel()
                                             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                                 .filePath(project_->projectName() + QLatin1Char('.') + extension),
                                             QStringLiteral("(*.%1)").arg(extension));
-    if (path.isEmpty())
+    if (path.isEmpty() || saving_)
         return;
     if (!path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
         path += QLatin1Char('.') + extension;
-    // A copy elsewhere: the open project keeps its own path and its changes.
-    auto project = project_;
-    const QString ownPath = project->projectPath();
-    saver_->addOperation([project, path, ownPath] {
-        project->saveProjectToPath(path);
-        project->setProjectPath(ownPath);
-    });
+    // A copy elsewhere: the open project keeps its own path and its changes; a failure is shown.
+    saveProjectToPath(path, {});
 }
 
 void BriskenProjectLifeCycle::restoreAutosaveIfNeeded()
@@ -911,15 +958,33 @@ QString BriskenProjectLifeCycle::uniqeProjectNameForName(const QString& name, co
     const QString trimmed = name.trimmed();
     if (trimmed == project_->projectName())
         return trimmed;
-    const QString unique = ORStartItem::uniqueProjectName(projectList_->startItems()->items(), trimmed, savedName, kindOf(project_));
+    return renameProject(trimmed, savedName);
+}
+
+QString BriskenProjectLifeCycle::newProjectNameForName(const QString& name)
+{
+    if (!project_)
+        return QString();
+    return renameProject(name, project_->projectName());
+}
+
+QString BriskenProjectLifeCycle::renameProject(const QString& name, const QString& oldName)
+{
+    const QString unique = ORStartItem::uniqueProjectName(projectList_->startItems()->items(), name, oldName, kindOf(project_));
     // The unique form is only a proposal until the user takes it.
-    if (!trimmed.isEmpty() && unique != trimmed && !showNameIsTakenAlertChangeWithName(unique))
+    if (!name.isEmpty() && unique != name && !showNameIsTakenAlertChangeWithName(unique))
         return project_->projectName();
     project_->setProjectName(unique);
     setIsSurveyHasChanges(true);
     if (shell_.setToolbarTitle)
         shell_.setToolbarTitle(unique);
     return unique;
+}
+
+void BriskenProjectLifeCycle::logEvent(const QString& name, const QVariantMap& parameters, bool addDefaultParameters)
+{
+    if (shell_.logEvent)
+        shell_.logEvent(name, parameters, addDefaultParameters);
 }
 
 // ---------------------------------------------------------------- map export

@@ -2,12 +2,16 @@
 
 #include "ORBriskenProjectListView.h"
 
+#include "ORMaterialPresets.h"
+#include "controls/ORProgressSheet.h"
+
 #include "support/BriskenProjectsHost.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -19,6 +23,7 @@ class BriskenSurveyZone;
 class BriskenWorkQueue;
 class ORBriskenZoneView;
 class OREmptyProjectMainView;
+
 #include "ORNameSheets.h"
 class QLabel;
 class QStackedWidget;
@@ -48,6 +53,8 @@ public:
         std::function<QWidget*()> window;
         // Where Save As and map exports write; empty when the user cancels.
         std::function<QString(const QString& suggestedName, const QString& extension)> chooseSavePath;
+        // A usage event (name, parameters, whether the service adds its default parameters).
+        std::function<void(const QString&, const QVariantMap&, bool)> logEvent;
     };
 
     BriskenProjectLifeCycle();
@@ -95,6 +102,9 @@ public:
     bool isSampleSurvey(const QString& path) override;
     QString uniqeProjectNameForName(const QString& name, const QString& savedName) override;
     void projectNameChanged(const QString& name) override;
+    // The toolbar title's edit was abandoned: the name as typed (not trimmed; empty keeps the
+    // current name), made unique with the current name as the old one.
+    QString newProjectNameForName(const QString& name);
     void projectEmptyStateChanged(bool empty) override;
 
     // ---- the open project
@@ -108,6 +118,9 @@ public:
     // Opens the zone sheet and, once accepted, the wizard (the zone then joins the building).
     void addNewZone(const BriskenSurveyBuildingPtr& building = nullptr);
     bool isMetric() const { return metric_; }
+    // The user's wall-material presets, read from their file when the survey side starts.
+    ORMaterialPresetsPtr materialPresets() const { return presets_; }
+    QString materialPresetsPath() const;
     void setMetric(bool metric);
 
     // ---- for tests and pictures
@@ -117,6 +130,8 @@ public:
     QStackedWidget* screens() const { return stack_; }
     ORNameDescriptionWindow* nameSheet() const { return nameSheet_; }
     bool isSaving() const { return saving_; }
+    // The sheet shown while a save runs (none otherwise).
+    ORProgressSheet* saveProgressSheet() const { return saveSheet_; }
     // How many closes are waiting for a save to report.
     size_t pendingCloses() const { return waiters_.size(); }
     // Zone sheet factory hook: tests answer it without a window.
@@ -135,6 +150,12 @@ private:
     void completeWaiters(bool closed);
     // Saves at the project's path (or a new one); `done` on the main thread.
     void saveProject(std::function<void(bool)> done);
+    // Saves at `path` behind the progress sheet; an empty path is the project's own (or a fresh
+    // one). A copy elsewhere leaves the project's path and the list alone. A failure is shown
+    // in an alert before `done` hears it.
+    void saveProjectToPath(const QString& path, std::function<void(bool)> done);
+    QString renameProject(const QString& name, const QString& oldName);
+    void logEvent(const QString& name, const QVariantMap& parameters = {}, bool addDefaultParameters = true);
     void updateLastOpenedSurveyProject();
     void setProjectNow(std::shared_ptr<BriskenSurveyProjectData> project);
     QWidget* parentWindow() const;
@@ -167,6 +188,8 @@ private:
     OREmptyProjectMainView* empty_ = nullptr;
     ORBriskenZoneView* zoneView_ = nullptr;
     QPointer<ORNameDescriptionWindow> nameSheet_;
+    QPointer<ORProgressSheet> saveSheet_;
+    ORMaterialPresetsPtr presets_;
     bool showSurvey_ = true;
     bool showPlanning_ = false;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cmath>
 
 namespace BriskenZoneSizing {
 
@@ -248,6 +249,21 @@ void showRefusal(const ImageRefusal& refusal)
     request.informativeText = refusal.text;
     request.style = BriskenAlertStyle::Warning;
     runBriskenAlert(request);
+}
+
+} // namespace BriskenZoneSizing
+
+namespace BriskenZoneSizing {
+
+QString mapSizeClass(double areaSquareMetres, bool planning)
+{
+    const double area = std::round(areaSquareMetres);
+    const char* size = area < 100    ? "100m2_less"
+                       : area < 300  ? "100_300m2"
+                       : area < 1000 ? "300_1000m2"
+                       : area < 3000 ? "1000_3000m2"
+                                     : "more3000m2";
+    return (planning ? QStringLiteral("planning_") : QStringLiteral("survey_")) + QLatin1String(size);
 }
 
 } // namespace BriskenZoneSizing

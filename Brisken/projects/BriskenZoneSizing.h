@@ -93,6 +93,10 @@ QString coverageText(const QSizeF& mapMetres, double diameterMetres, bool metric
 // Calibrating again changes pixels per metre while the map keeps its pixels: walls keep their
 // place on the map when their points and both widths are multiplied by old scale / new scale.
 double recalibrationFactor(double oldScale, double newScale);
+
+// The size class a finished zone is counted under, by its area rounded to whole square metres:
+// below 100, 100-299, 300-999, 1000-2999, 3000 and more; "planning_…" or "survey_…".
+QString mapSizeClass(double areaSquareMetres, bool planning);
 void rescaleWalls(BriskenSurveyZone& zone, double factor);
 
 } // namespace BriskenZoneSizing

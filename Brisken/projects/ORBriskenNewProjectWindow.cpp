@@ -124,10 +124,23 @@ ORBriskenNewProjectWindow::ORBriskenNewProjectWindow(NameValidator validator, QW
         if (isVisible())
             done(0);
     });
+    connect(openExisting_, &QPushButton::clicked, this, [this] {
+        // The sheet goes first: the import then opens its own panel and sheets on the window.
+        auto handler = openExistingHandler_;
+        done(0);
+        if (handler)
+            handler();
+    });
     isMetrics_ = BriskenZoomMapView::defaultRulerUnitsAreMetric();
     setDefaultMapSize();
     selectTile(FileTile);
     setMinimumWidth(460);
+}
+
+void ORBriskenNewProjectWindow::setOpenExistingHandler(std::function<void()> handler)
+{
+    openExistingHandler_ = std::move(handler);
+    openExisting_->setVisible(bool(openExistingHandler_));
 }
 
 void ORBriskenNewProjectWindow::setDefaultMapSize()

@@ -37,6 +37,10 @@ public:
     // The first zone as the wizard takes it (named after the project).
     BriskenNewZoneRequest zoneRequest() const;
 
+    // "Open Existing Project…": shown once a handler is given; the sheet ends with 0 first, then
+    // the handler runs (an import).
+    void setOpenExistingHandler(std::function<void()> handler);
+
     bool validateMapSize();
     void setDefaultMapSize();
     void onButtonSelect();
@@ -65,4 +69,5 @@ private:
     QPushButton* select_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* openExisting_ = nullptr;
+    std::function<void()> openExistingHandler_;
 };

@@ -3,10 +3,15 @@
 #include "ORBriskenAreaCreationWindow.h"
 #include "ORBriskenNewProjectWindow.h"
 #include "OREmptyProjectMainView.h"
+#include "controls/ORProgressSheet.h"
 #include "controls/ORScrollableTextField.h"
 #include "mapcanvas/ORBriskenMapView.h"
 #include "BriskenMapImage.h"
+#include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyProjectData.h"
+#include "BriskenWall.h"
+#include "BriskenWallPoint.h"
+#include "ORWallMaterials.h"
 #include "BriskenSurveyZone.h"
 #include "ORBriskenMergeProjectsWindow.h"
 #include "ORBriskenProjectListView.h"
@@ -186,6 +191,70 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
         context.settle(200);
         context.grab(&wizard, QStringLiteral("projects-wizard-data-points"));
         QFile::remove(path);
+    });
+
+    registry.add(QStringLiteral("projects-wizard-walls"), [](BriskenScreenshotContext& context) {
+        // A planning level on a blank 20 x 12 m canvas: an outline, a partition with a door, and
+        // the partition selected so the sidebar shows its values.
+        auto project = BriskenPredictiveProjectData::create();
+        project->setProjectName(QStringLiteral("Harbour Works"));
+        project->setWallMaterials(ORWallMaterials::initWithContestOfFile(ORWallMaterials::kResourcePath));
+        BriskenNewZoneWizard wizard;
+        wizard.setMetric(true);
+        wizard.setProject(project);
+        auto presets = ORMaterialPresets::create();
+        presets->addPreset(ORMaterialPreset::create(QStringLiteral("Thin partition"), BriskenWall::TypeWall, 1.5, 0.55),
+                           BriskenWall::TypeWall);
+        wizard.setMaterialPresets(presets, QString());
+        wizard.resize(1280, 800);
+        wizard.show();
+        BriskenNewZoneRequest request;
+        request.name = QStringLiteral("Level 1");
+        request.mapType = 1;
+        request.width = 20;
+        request.length = 12;
+        if (!wizard.startZone(request) || !wizard.zone())
+            return;
+        auto wall = [](QPointF a, QPointF b, double width, quint64 type, int material) {
+            auto w = BriskenWall::create();
+            auto start = BriskenWallPoint::create();
+            start->setLocation(a);
+            auto end = BriskenWallPoint::create();
+            end->setLocation(b);
+            w->setStart(start);
+            w->setEnd(end);
+            w->setStartWidth(width);
+            w->setEndWidth(width);
+            w->setType(type);
+            w->setMaterial(material);
+            w->setAbsorption(type == BriskenWall::TypeWall ? 4.01 : 1.2);
+            w->setReflection(type == BriskenWall::TypeWall ? 0.32 : 0.2);
+            return w;
+        };
+        BriskenSurveyZone::WallList walls {wall({1, 1}, {19, 1}, 0.3, BriskenWall::TypeWall, 3),
+                                           wall({19, 1}, {19, 11}, 0.3, BriskenWall::TypeWall, 3),
+                                           wall({19, 11}, {1, 11}, 0.3, BriskenWall::TypeWall, 3),
+                                           wall({1, 11}, {1, 1}, 0.3, BriskenWall::TypeWall, 3),
+                                           wall({9, 1}, {9, 11}, 0.12, BriskenWall::TypeWall, 3),
+                                           wall({9, 5}, {9, 6}, 0.05, BriskenWall::TypeDoor, 0)};
+        wizard.zone()->setWalls(walls);
+        wizard.mapView()->editor().setSelectedWalls({walls[4]});
+        wizard.mapView()->zoomShowAll();
+        context.settle(250);
+        context.grab(&wizard, QStringLiteral("projects-wizard-walls"));
+    });
+
+    registry.add(QStringLiteral("projects-save-progress"), [](BriskenScreenshotContext& context) {
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        ORProgressSheet sheet(&window);
+        sheet.setTitle(QStringLiteral("Saving Head office"));
+        sheet.setCancelVisible(false);
+        sheet.begin();
+        context.settle(150);
+        context.grab(&sheet, QStringLiteral("projects-save-progress"));
+        sheet.done(1);
     });
 
     registry.add(QStringLiteral("projects-empty-project"), [](BriskenScreenshotContext& context) {

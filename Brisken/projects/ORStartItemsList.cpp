@@ -5,6 +5,8 @@
 #include "BriskenLocalization.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
 #include "ORProjectBackups.h"
 #include "ORProjectThumbnails.h"
 #include "ORStartItems.h"
@@ -515,4 +517,53 @@ int ORStartItemsList::backupAll()
         emit changed();
     }
     return written;
+}
+
+void ORStartItemsList::updateLastOpenedProject(const BriskenSurveyProjectData& project)
+{
+    const auto listed = itemForPath(project.projectPath());
+    if (project.projectPath().isEmpty() || !listed)
+        return;
+    QVariantMap item = *listed;
+    item.insert(kProjectLastOpenDate, QDateTime::currentDateTime());
+    const auto active = project.activeZone();
+    if (active && !active->name().isEmpty())
+        item.insert(kProjectLastActiveZoneName, active->name());
+    else
+        item.remove(kProjectLastActiveZoneName);
+    QVariantMap snapshots;
+    for (const auto& zone : project.allZones()) {
+        const auto snapshot = zone->activeSnapshot();
+        if (!zone->name().isEmpty() && snapshot && !snapshot->name().isEmpty())
+            snapshots.insert(zone->name(), snapshot->name());
+    }
+    if (snapshots.isEmpty())
+        item.remove(kProjectActiveSnapshotsByZoneName);
+    else
+        item.insert(kProjectActiveSnapshotsByZoneName, snapshots);
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        storeItem(item, false);
+        save();
+    }
+    emit changed();
+}
+
+void ORStartItemsList::restoreLastActiveStateForProject(BriskenSurveyProjectData& project) const
+{
+    const QString projectPath = project.projectPath();
+    if (projectPath.isEmpty() || isSample(projectPath))
+        return;
+    const auto item = itemForPath(projectPath);
+    if (!item)
+        return;
+    const QVariantMap snapshots = item->value(kProjectActiveSnapshotsByZoneName).toMap();
+    for (auto it = snapshots.cbegin(); it != snapshots.cend(); ++it) {
+        const auto zone = project.zoneWithName(it.key());
+        if (!zone)
+            continue;
+        if (const auto snapshot = zone->snapshotWithName(it.value().toString()))
+            zone->setActiveSnapshot(snapshot);
+    }
+    project.setActiveZone(project.zoneWithName(item->value(kProjectLastActiveZoneName).toString()));
 }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 
+class BriskenSurveyProjectData;
 class QFileSystemWatcher;
 
 // The model of the start screen: the listed projects (start items) read from and written to the
@@ -79,6 +80,14 @@ public:
     // After an in-place edit of the item's file that succeeded elsewhere: the item takes
     // `changes` and the file's new modification date, is backed up and saved. The item after.
     QVariantMap recordFileEdit(const QVariantMap& item, const QVariantMap& changes, const QDateTime& modified);
+
+    // A listed project being closed: the item's last-opened date becomes now, and it records the
+    // project's active zone and the active snapshot of every zone. Nothing when not listed.
+    void updateLastOpenedProject(const BriskenSurveyProjectData& project);
+    // A listed project just loaded: the recorded snapshots become active again, and the recorded
+    // zone the project's active zone (none when that zone is gone or none was recorded). A project
+    // without a path, a sample or one not listed is left as it is.
+    void restoreLastActiveStateForProject(BriskenSurveyProjectData& project) const;
 
 signals:
     void changed();

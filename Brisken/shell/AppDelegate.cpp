@@ -11,7 +11,6 @@
 #include "ORCrashReporter.h"
 #include "ORFeedbackWindow.h"
 #include "BriskenSlideView.h"
-#include "BriskenSurveyPlaceholder.h"
 #include "projects/BriskenProjectLifeCycle.h"
 #include "BriskenToolbarLayout.h"
 #include "DeviceMacToVendorsTranslator.h"
@@ -83,8 +82,6 @@ AppDelegateServices AppDelegateServices::programDefaults()
                                                                    QApplication::activeWindow());
             });
         // Opened projects show in the workspace inside the survey screens.
-        if (auto placeholder = std::dynamic_pointer_cast<BriskenSurveyPlaceholder>(projects))
-            placeholder->setWorkspace(workspace.get());
         if (auto lifeCycle = std::dynamic_pointer_cast<BriskenProjectLifeCycle>(projects))
             lifeCycle->setWorkspace(workspace.get());
         return workspace;
@@ -154,6 +151,13 @@ std::shared_ptr<ORWallMaterials> AppDelegate::shellWallMaterials() const
 std::shared_ptr<ORRouterModels> AppDelegate::shellRouterModels() const
 {
     return catalogues_ ? catalogues_->routerModels() : nullptr;
+}
+
+void AppDelegate::logAnalyticsEvent(const QString& name, const QVariantMap& parameters, bool addDefaultParameters)
+{
+    if (analyticsService_)
+        analyticsService_->logEvent(name, parameters.isEmpty() ? std::nullopt : std::optional<QVariantMap>(parameters),
+                                    addDefaultParameters);
 }
 
 QWidget* AppDelegate::mainWindowView() const

@@ -21,7 +21,7 @@ class ORCatalogueInstaller;
 class BriskenSleepWatcher;
 
 // What the application delegate is built from. The program's defaults make the real scanner, the
-// survey placeholder and the welcome window; tests put recording fakes in their place.
+// project life cycle with the workspace and the welcome window; tests put recording fakes in their place.
 struct AppDelegateServices {
     std::function<std::unique_ptr<BriskenScannerHost>(QObject* discoverDelegate)> makeScanner;
     // The survey side: one object may answer both interfaces; the delegate keeps the owner.
@@ -104,6 +104,7 @@ public:
     void setToolbarTitle(const QString& title) override;
     std::shared_ptr<ORWallMaterials> shellWallMaterials() const override;
     std::shared_ptr<ORRouterModels> shellRouterModels() const override;
+    void logAnalyticsEvent(const QString& name, const QVariantMap& parameters, bool addDefaultParameters) override;
     void activateModesMenu(bool active);
     void initStrings();
     void initHelpMenu();

@@ -44,7 +44,7 @@ BriskenMainWindow::BriskenMainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("BriskenMainWindow"));
-    // The placeholder shows the edited mark of an open project with unsaved changes.
+    // The title shows the edited mark of an open project with unsaved changes.
     setWindowTitle(QStringLiteral("Brisken[*]"));
     setWindowIcon(BriskenApplicationIcon::icon());
     setAcceptDrops(true);

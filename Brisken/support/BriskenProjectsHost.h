@@ -9,7 +9,7 @@ class QWidget;
 
 // What the shell needs of the survey and planning side (the project list and the project life
 // cycle): the survey step, closing the open project, what can be saved, and the start screen's
-// project list. The projects subsystem answers it; until it lands, BriskenSurveyPlaceholder does.
+// project list. The projects subsystem answers it.
 class BriskenProjectsHost {
 public:
     virtual ~BriskenProjectsHost() = default;

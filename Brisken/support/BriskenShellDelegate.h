@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -23,6 +24,12 @@ public:
     virtual void setToolbarTitle(const QString& /*title*/) {}
     // The walls of the zone under edit changed (the toolbar's Cancel then asks first).
     virtual void setZoneWallsEdited(bool /*edited*/) {}
+    // A usage event through the program's analytics service, which applies the user's opt-out
+    // and (unless told not to) its default parameters.
+    virtual void logAnalyticsEvent(const QString& /*name*/, const QVariantMap& /*parameters*/,
+                                   bool /*addDefaultParameters*/)
+    {
+    }
     // None before the catalogues are installed, or in a run without them.
     virtual std::shared_ptr<ORWallMaterials> shellWallMaterials() const { return nullptr; }
     virtual std::shared_ptr<ORRouterModels> shellRouterModels() const { return nullptr; }

@@ -18,7 +18,7 @@ class QWidget;
 class QWidgetAction;
 
 // What the shell needs of the survey workspace (the one document view of survey and planning
-// projects). The workspace subsystem answers it; until it lands, BriskenSurveyPlaceholder does.
+// projects). The workspace subsystem answers it.
 class BriskenSurveyWorkspaceHost {
 public:
     // The Preferences window's Map View pane, which the workspace fills and reads.

@@ -6,6 +6,7 @@
 #include "planning/ORAntennaListPane.h"
 #include "planning/ORAntennaSettingsBox.h"
 #include "planning/ORPlanningRouterWindow.h"
+#include "controls/ORSegmentedControl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,13 @@ TEST(RouterWindowAntenna, PickImportAndAimAnAntenna)
     const BriskenRouterPtr radio = window->editor().currentEditedRadio();
     ASSERT_TRUE(radio);
 
+    // The radio's settings show first; the switch trades them for the antenna box.
+    EXPECT_TRUE(window->ssidField()->isVisible());
+    EXPECT_FALSE(window->antennaBox()->isVisible());
+    QTest::mouseClick(window->routerAntennaSwitch()->segmentButton(1), Qt::LeftButton);
+    ASSERT_TRUE(window->antennaBox()->isVisible());
+    EXPECT_FALSE(window->ssidField()->isVisible());
+
     // Aim: 270 typed shows -90 and points the radio at 3/2 pi.
     QSpinBox* horizontal = window->antennaBox()->horizontalField();
     horizontal->setFocus();
@@ -100,6 +109,7 @@ TEST(RouterWindowAntenna, PickImportAndAimAnAntenna)
     EXPECT_EQ(radio->antenna()->uiName(), "Acme Panel");
     EXPECT_EQ(radio->directionType(), 0u);
     EXPECT_EQ(window->antennaBox()->nameLabel()->text(), "Acme Panel");
+    EXPECT_TRUE(window->antennaBox()->isVisible()); // back where the change began
     EXPECT_EQ(window->antennaPane()->list().recents(), QStringList {"Acme Panel"});
 
     // Removing it from the list gives the radio and the project's access point the default.
@@ -111,4 +121,10 @@ TEST(RouterWindowAntenna, PickImportAndAimAnAntenna)
     window->antennaPane()->removeAntenna(radio->antenna());
     EXPECT_EQ(radio->antenna(), ORAntennaModel::defaultOmnidirectionalAntenna());
     EXPECT_EQ(placed->antenna(), ORAntennaModel::defaultOmnidirectionalAntenna());
+
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton); // Select
+    ASSERT_EQ(window->panes()->currentIndex(), 1);
+    QTest::mouseClick(window->routerAntennaSwitch()->segmentButton(0), Qt::LeftButton);
+    EXPECT_TRUE(window->ssidField()->isVisible());
+    EXPECT_FALSE(window->antennaBox()->isVisible());
 }

@@ -6,6 +6,8 @@
 #include "mapcanvas/BriskenWallEditor.h"
 #include "WallTestSupport.h"
 #include "planning/ORWallsInspector.h"
+#include "PlanningEditorTestSupport.h"
+#include "controls/ORProgressSheet.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -169,23 +171,49 @@ TEST_F(WallsInspector, ValuesMatchTheProjectCatalogueAndPresetsAreSaved)
     EXPECT_TRUE(titles.contains("Custom wall"));
 }
 
-TEST_F(WallsInspector, PlanExportWritesAPng)
+TEST_F(WallsInspector, PlanExportRunsBehindASheetAndReportsAFailedWrite)
 {
     QImage plan(200, 100, QImage::Format_RGB32);
     plan.fill(Qt::lightGray);
     zone->setMapImage(BriskenMapImage::imageWithBitmap(plan));
     zone->setScale(0.4);
-    bool done = false, ok = false;
-    QObject::connect(&inspector, &ORWallsInspector::exportFinished, [&](bool success, const QString&) {
-        done = true;
-        ok = success;
-    });
-    const QString path = folder.filePath("plan.png");
-    inspector.exportPlan(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10 * 60 * 1000));
-    EXPECT_TRUE(ok);
-    QImage written(path);
-    EXPECT_EQ(written.size(), QSize(200, 100));
+    struct Case {
+        QString path;
+        bool ok;
+    };
+    const Case cases[] = {
+        {folder.filePath("plan.png"), true},
+        {folder.filePath("no such folder/plan.png"), false},
+    };
+    for (const Case& c : cases) {
+        planning_editor_test::ScriptedAlerts alerts;
+        bool done = false, ok = !c.ok;
+        bool sheetGoneFirst = false;
+        const auto connection = QObject::connect(&inspector, &ORWallsInspector::exportFinished, &inspector, [&](bool success, const QString&) {
+            done = true;
+            ok = success;
+            sheetGoneFirst = !inspector.exportProgressSheet() || !inspector.exportProgressSheet()->isVisible();
+        });
+        inspector.chooseExportPath = [&](const QString& suggested) {
+            EXPECT_EQ(suggested, QStringLiteral("Ground floor.png"));
+            return c.path;
+        };
+        QTest::mouseClick(inspector.exportButton(), Qt::LeftButton);
+        ORProgressSheet* sheet = inspector.exportProgressSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->labelTitle()->text(), QStringLiteral("Ground floor"));
+        EXPECT_EQ(sheet->labelDescription()->text(), QStringLiteral("Saving Ground floor"));
+        EXPECT_TRUE(sheet->buttonCancel()->isHidden());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10 * 60 * 1000));
+        QObject::disconnect(connection);
+        EXPECT_TRUE(sheetGoneFirst);
+        EXPECT_EQ(ok, c.ok) << c.path.toStdString();
+        EXPECT_EQ(alerts->shownAlerts().size(), c.ok ? 0u : 1u);
+        if (c.ok)
+            EXPECT_EQ(QImage(c.path).size(), QSize(200, 100));
+        else
+            EXPECT_TRUE(alerts->shownAlerts().front().messageText.contains(c.path));
+    }
 }
 
 TEST_F(WallsInspector, BendSliderDragIsOneUndoStep)

@@ -80,3 +80,26 @@ TEST_F(NewProjectSheetTest, MapFilesAreVettedLikeTheZoneSheets)
 }
 
 } // namespace
+
+TEST_F(NewProjectSheetTest, OpenExistingEndsTheSheetBeforeTheImportStarts)
+{
+    ORBriskenNewProjectWindow plain;
+    EXPECT_TRUE(plain.buttonOpenExisting()->isHidden());
+
+    ORBriskenNewProjectWindow sheet;
+    bool visibleWhenImporting = true;
+    int imports = 0;
+    sheet.setOpenExistingHandler([&] {
+        ++imports;
+        visibleWhenImporting = sheet.isVisible();
+    });
+    int code = -1;
+    QObject::connect(&sheet, &QDialog::finished, [&](int result) { code = result; });
+    sheet.show();
+    ASSERT_TRUE(sheet.buttonOpenExisting()->isVisible());
+    EXPECT_EQ(sheet.buttonOpenExisting()->text(), QStringLiteral("Open Existing Project…"));
+    QTest::mouseClick(sheet.buttonOpenExisting(), Qt::LeftButton);
+    EXPECT_EQ(imports, 1);
+    EXPECT_FALSE(visibleWhenImporting);
+    EXPECT_EQ(code, 0);
+}

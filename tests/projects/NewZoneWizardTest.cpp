@@ -7,8 +7,14 @@
 #include "controls/ORSegmentedControl.h"
 #include "mapcanvas/ORBriskenMapView.h"
 #include "projects/BriskenNewZoneWizard.h"
+#include "planning/ORWallsInspector.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -280,3 +286,94 @@ TEST_F(NewZoneWizardTest, DrawingToolsFormOneGroupAndExportThePlan)
 }
 
 } // namespace
+
+TEST_F(NewZoneWizardTest, TheWallsStepHostsTheSidebarAndCountsTheFinishedLevel)
+{
+    auto planning = planning_test::makeProject();
+    wizard->setProject(planning);
+    std::vector<std::tuple<QString, QVariantMap, bool>> events;
+    wizard->logEvent = [&](const QString& name, const QVariantMap& parameters, bool defaults) {
+        events.emplace_back(name, parameters, defaults);
+    };
+    startBlank(16, 10);
+    ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepWalls);
+    ORWallsInspector* sidebar = wizard->wallsInspector();
+    ASSERT_TRUE(sidebar->isVisible());
+    EXPECT_EQ(sidebar->wallEditor(), &wizard->mapView()->editor());
+
+    // A wall selected on the canvas shows in the sidebar; a width typed there changes the wall.
+    auto wall = BriskenWall::create();
+    wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(2, 2)));
+    wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(8, 2)));
+    wall->setStartWidth(0.12);
+    wall->setEndWidth(0.12);
+    wizard->zone()->setWalls(BriskenSurveyZone::WallList {wall});
+    wizard->mapView()->editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
+    wizard->mapView()->editor().setSelectedWalls({wall});
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return sidebar->widthField()->text() == QStringLiteral("12.0"); }));
+    QSignalSpy edited(wizard.get(), &BriskenNewZoneWizard::wallsEdited);
+    sidebar->widthField()->setFocus();
+    sidebar->widthField()->selectAll();
+    QTest::keyClicks(sidebar->widthField(), QStringLiteral("20"));
+    QTest::keyClick(sidebar->widthField(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(wall->startWidth(), 0.2);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !edited.isEmpty(); }));
+
+    // Finishing counts the level: its walls, its area and its size class, then the class alone.
+    events.clear();
+    QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+    ASSERT_EQ(events.size(), 2u);
+    const auto& [name, parameters, defaults] = events[0];
+    EXPECT_EQ(name, QStringLiteral("wizardDone"));
+    EXPECT_EQ(parameters.value(QStringLiteral("mapWalls")).toInt(), 1);
+    EXPECT_EQ(parameters.value(QStringLiteral("mapAreaInSquareMeters")).toLongLong(), 160);
+    EXPECT_EQ(parameters.value(QStringLiteral("PlanningMapScale")).toString(), QStringLiteral("planning_100_300m2"));
+    EXPECT_TRUE(defaults);
+    EXPECT_EQ(std::get<0>(events[1]), QStringLiteral("planning_100_300m2"));
+    EXPECT_TRUE(std::get<1>(events[1]).isEmpty());
+    EXPECT_FALSE(std::get<2>(events[1]));
+}
+
+TEST_F(NewZoneWizardTest, APictureDroppedOnTheDrawingCanvasIsCalibratedNext)
+{
+    wizard->setProject(survey);
+    startBlank(20, 10);
+    ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepDraw);
+    EXPECT_TRUE(wizard->labelDropImage()->isVisible());
+    EXPECT_EQ(wizard->labelDropImage()->text(), QStringLiteral("Drop image here"));
+    const auto zone = wizard->zone();
+    QWidget* canvas = wizard->mapView()->viewport();
+    auto drop = [&](const QString& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        const QPointF at = QRectF(canvas->rect()).center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &enter);
+        const bool accepted = enter.isAccepted();
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &dropped);
+        return accepted;
+    };
+
+    // A file that is no picture is refused with an alert; the drawing step stays.
+    const QString text = file(QStringLiteral("notes.png"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    EXPECT_TRUE(drop(text));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
+    EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepDraw);
+
+    // A picture replaces the blank canvas in the same zone and goes on to calibration.
+    QSignalSpy ready(wizard.get(), &BriskenNewZoneWizard::mapReady);
+    EXPECT_TRUE(drop(picture(1200, 900, QStringLiteral("scan.png"))));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !ready.isEmpty(); }));
+    EXPECT_TRUE(ready.first().first().toBool());
+    EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepCalibration);
+    EXPECT_EQ(wizard->zone(), zone);
+    EXPECT_EQ(zone->mapImage()->pixelSize(), QSize(1200, 900));
+    EXPECT_EQ(wizard->mapType(), 0);
+    // Outside the drawing step the canvas takes no drops.
+    EXPECT_FALSE(drop(picture(600, 400, QStringLiteral("late.png"))));
+}

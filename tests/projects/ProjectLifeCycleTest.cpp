@@ -10,6 +10,15 @@
 #include "projects/OREmptyProjectMainView.h"
 #include "projects/ORNameSheets.h"
 #include "projects/ORStartItemsList.h"
+#include "controls/ORProgressSheet.h"
+#include "planning/ORWallsInspector.h"
+#include "BriskenMapImage.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "ORMaterialPresets.h"
+
+#include <QFileInfo>
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +43,10 @@ protected:
         shell.currentMode = [this] { return shellMode; };
         shell.switchToMode = [this](quint64 mode) { shellMode = mode; };
         shell.resetToolbarItemsToCurrentMode = [this] { ++toolbarResets; };
+        shell.setToolbarTitle = [this](const QString& title) { toolbarTitle = title; };
+        shell.logEvent = [this](const QString& name, const QVariantMap& parameters, bool defaults) {
+            events.push_back({name, parameters, defaults});
+        };
         life->setShell(shell);
         life->surveyMainView()->resize(1100, 700);
         life->surveyMainView()->show();
@@ -85,6 +98,20 @@ protected:
     bool windowEdited = false;
     quint64 shellMode = 1;
     int toolbarResets = 0;
+    QString toolbarTitle;
+    struct Event {
+        QString name;
+        QVariantMap parameters;
+        bool defaults = true;
+    };
+    std::vector<Event> events;
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const Event& e : events)
+            names << e.name;
+        return names;
+    }
 };
 
 TEST_F(LifeCycleTest, CloseAnswersOnceForEveryAnswerOfTheQuestion)
@@ -153,8 +180,75 @@ TEST_F(LifeCycleTest, AFailedSaveKeepsEverythingOpen)
     EXPECT_FALSE(result->closed);
     EXPECT_EQ(life->currentProject(), project);
     EXPECT_TRUE(life->isSurveyHasChanges());
-    // The question, then the save's own failure.
-    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+    // The question, then the save's own failure naming the path, after its sheet is gone.
+    ASSERT_EQ(alerts->shownAlerts().size(), 2u);
+    EXPECT_TRUE(alerts->shownAlerts().back().messageText.startsWith(QStringLiteral("Error saving file to path: ")));
+    EXPECT_TRUE(alerts->shownAlerts().back().messageText.contains(QStringLiteral("inside.brisku")));
+    EXPECT_TRUE(!life->saveProgressSheet() || !life->saveProgressSheet()->isVisible());
+}
+
+TEST_F(LifeCycleTest, SavingShowsItsSheetUntilTheWriterReports)
+{
+    auto project = openSurvey(file(QStringLiteral("sheet.brisku")));
+    life->setIsSurveyHasChanges(true);
+    life->setSurveyMode(BriskenProjectLifeCycle::ModeWorkspace);
+    bool finished = false, ok = false;
+    QObject::connect(life.get(), &BriskenProjectLifeCycle::saveFinished, [&](bool saved) {
+        finished = true;
+        ok = saved;
+    });
+    life->saveCurrentProject();
+    ORProgressSheet* sheet = life->saveProgressSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->labelTitle()->text(), QStringLiteral("Saving Stored"));
+    EXPECT_TRUE(sheet->buttonCancel()->isHidden());
+    // Escape cannot take the sheet away while nothing can stop the write.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return finished; }));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(!life->saveProgressSheet() || !life->saveProgressSheet()->isVisible());
+    EXPECT_FALSE(life->isSurveyHasChanges());
+}
+
+TEST_F(LifeCycleTest, SaveAsWritesACopyAndReportsAFailure)
+{
+    auto project = openSurvey(file(QStringLiteral("own.brisku")));
+    life->setIsSurveyHasChanges(true);
+    struct Case {
+        QString chosen;
+        bool ok;
+    };
+    const Case cases[] = {
+        {file(QStringLiteral("copy")), true},
+        {file(QStringLiteral("own.brisku")) + QStringLiteral("/below-a-file"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        BriskenProjectLifeCycle::Shell shell;
+        shell.chooseSavePath = [&](const QString& name, const QString& extension) {
+            EXPECT_EQ(name, QStringLiteral("Stored"));
+            EXPECT_EQ(extension, QStringLiteral("brisku"));
+            return c.chosen;
+        };
+        life->setShell(shell);
+        bool finished = false, ok = !c.ok;
+        const auto connection = QObject::connect(life.get(), &BriskenProjectLifeCycle::saveFinished, [&](bool saved) {
+            finished = true;
+            ok = saved;
+        });
+        const size_t before = alerts->shownAlerts().size();
+        life->saveProjectWithPanel();
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return finished; }));
+        QObject::disconnect(connection);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(QFileInfo::exists(c.chosen + QStringLiteral(".brisku")), c.ok);
+        EXPECT_EQ(alerts->shownAlerts().size(), before + (c.ok ? 0 : 1));
+        // The open project keeps its own file and its changes.
+        EXPECT_EQ(project->projectPath(), file(QStringLiteral("own.brisku")));
+        EXPECT_TRUE(life->isSurveyHasChanges());
+    }
 }
 
 TEST_F(LifeCycleTest, QuitDuringAPendingSaveFinishesOnce)
@@ -326,6 +420,128 @@ TEST_F(LifeCycleTest, RenamesProposeTheUniqueNameAndStoreItOnlyWhenTaken)
     EXPECT_NE(taken, QStringLiteral("Warehouse"));
     EXPECT_EQ(project->projectName(), taken);
     EXPECT_EQ(life->uniqeProjectNameForName(taken, taken), taken);
+}
+
+TEST_F(LifeCycleTest, AnAbandonedTitleEditKeepsOrProposesTheName)
+{
+    writeProject(file(QStringLiteral("other.brisku")), QStringLiteral("Harbour"), {});
+    life->projectListView()->startItems()->addProjectFile(file(QStringLiteral("other.brisku")));
+    auto project = openSurvey();
+    life->setIsSurveyHasChanges(false);
+    // No name: the current one stays, shows again and counts as a change.
+    EXPECT_EQ(life->newProjectNameForName(QString()), QStringLiteral("Fresh"));
+    EXPECT_EQ(toolbarTitle, QStringLiteral("Fresh"));
+    EXPECT_TRUE(life->isSurveyHasChanges());
+    // Spaces are not trimmed here; a taken name is only proposed.
+    alerts->pushAnswer(1); // No, thanks
+    EXPECT_EQ(life->newProjectNameForName(QStringLiteral("Harbour")), QStringLiteral("Fresh"));
+    EXPECT_EQ(project->projectName(), QStringLiteral("Fresh"));
+    EXPECT_EQ(life->newProjectNameForName(QStringLiteral(" Quay ")), QStringLiteral(" Quay "));
+    EXPECT_EQ(project->projectName(), QStringLiteral(" Quay "));
+}
+
+TEST_F(LifeCycleTest, NewAndOpenAreCountedAsUsageEvents)
+{
+    life->startNewProject();
+    ASSERT_NE(life->nameSheet(), nullptr);
+    EXPECT_EQ(eventNames(), QStringList {QStringLiteral("wizardNewProject")});
+    life->nameSheet()->reject();
+    openSurvey(file(QStringLiteral("counted.brisku")));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events.back().name, QStringLiteral("openProject"));
+    EXPECT_TRUE(events.back().parameters.isEmpty());
+}
+
+TEST_F(LifeCycleTest, PresetsAreReadWhenTheSurveySideStarts)
+{
+    // A file written by an earlier run, and one that cannot be read.
+    const QString path = life->materialPresetsPath();
+    auto stored = ORMaterialPresets::create();
+    stored->addPreset(ORMaterialPreset::create(QStringLiteral("Studded wall"), 1, 2.5, 0.4), 1);
+    BriskenError error;
+    ASSERT_TRUE(stored->writeToFileAtPath(path, &error));
+    BriskenProjectLifeCycle reader;
+    reader.initSurvey();
+    ASSERT_TRUE(reader.materialPresets());
+    ASSERT_TRUE(reader.materialPresets()->presetsForType(1));
+    EXPECT_TRUE(reader.materialPresets()->presetsForType(1)->contains(QStringLiteral("Studded wall")));
+    EXPECT_EQ(reader.wizard()->wallsInspector()->presets(), reader.materialPresets());
+
+    QFile broken(path);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{ not json");
+    broken.close();
+    BriskenProjectLifeCycle empty;
+    empty.initSurvey();
+    ASSERT_TRUE(empty.materialPresets());
+    EXPECT_FALSE(empty.materialPresets()->presetsForType(1));
+    QFile::remove(path);
+}
+
+TEST_F(LifeCycleTest, ReopeningAListedProjectShowsItsLastZoneAndSnapshots)
+{
+    // A listed project with two zones; the second has two snapshots.
+    const QString path = file(QStringLiteral("levels.brisku"));
+    {
+        auto project = BriskenSurveyProjectData::create();
+        project->setProjectName(QStringLiteral("Levels"));
+        for (const QString& name : {QStringLiteral("Ground"), QStringLiteral("Upper")}) {
+            auto zone = BriskenSurveyZone::create();
+            zone->setName(name);
+            zone->setMapImage(BriskenMapImage::createImageWithPixelDimensions(QSizeF(400, 300)));
+            zone->setScale(0.5);
+            ASSERT_TRUE(project->addZone(zone));
+            for (const QString& snapshot : {QStringLiteral("Before"), QStringLiteral("After")}) {
+                auto s = BriskenSurveyZoneSnapshot::create();
+                s->setName(snapshot);
+                zone->addSnapshot(s);
+            }
+        }
+        ASSERT_TRUE(project->saveProjectToPath(path));
+    }
+    ASSERT_TRUE(life->projectListView()->startItems()->addProjectFile(path));
+    auto load = [&] {
+        auto project = BriskenSurveyProjectData::create();
+        EXPECT_TRUE(project->loadProjectFromFileOnPath(path));
+        project->setProjectPath(path);
+        return project;
+    };
+    auto first = load();
+    bool shown = false;
+    life->openProject(first, [&](bool ok) { shown = ok; });
+    ASSERT_TRUE(shown);
+    auto upper = first->zoneWithName(QStringLiteral("Upper"));
+    first->setActiveZone(upper);
+    const QString other = upper->activeSnapshot() && upper->activeSnapshot()->name() == QStringLiteral("Before")
+        ? QStringLiteral("After")
+        : QStringLiteral("Before");
+    upper->setActiveSnapshot(upper->snapshotWithName(other));
+    auto closed = close();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return closed->calls > 0; }));
+    ASSERT_TRUE(closed->closed);
+
+    auto second = load();
+    life->openProject(second, [&](bool ok) { shown = ok; });
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(second->activeZone());
+    EXPECT_EQ(second->activeZone()->name(), QStringLiteral("Upper"));
+    EXPECT_EQ(second->zoneWithName(QStringLiteral("Upper"))->activeSnapshot()->name(), other);
+
+    // A recorded zone that is gone leaves the choice to the default; unknown snapshots are passed over.
+    QVariantMap item = *life->projectListView()->startItems()->itemForPath(path);
+    item.insert(QStringLiteral("ProjectLastActiveZoneName"), QStringLiteral("Roof"));
+    item.insert(QStringLiteral("ProjectActiveSnapshotsByZoneName"),
+                QVariantMap {{QStringLiteral("Ground"), QStringLiteral("Never taken")}});
+    QVariantList items = life->projectListView()->startItems()->items();
+    for (QVariant& entry : items)
+        if (entry.toMap().value(QStringLiteral("ProjectPath")).toString() == path)
+            entry = item;
+    life->projectListView()->startItems()->setItems(items);
+    auto third = load();
+    const QString groundBefore = third->zoneWithName(QStringLiteral("Ground"))->activeSnapshot()->name();
+    life->projectListView()->startItems()->restoreLastActiveStateForProject(*third);
+    EXPECT_EQ(third->activeZone(), nullptr);
+    EXPECT_EQ(third->zoneWithName(QStringLiteral("Ground"))->activeSnapshot()->name(), groundBefore);
 }
 
 TEST_F(LifeCycleTest, SaveIsAllowedByMode)

@@ -145,3 +145,29 @@ TEST(ZoneSizingTest, RecalibrationKeepsWallsOnTheirPixelsAndTapers)
     EXPECT_DOUBLE_EQ(b->endWidth(), 0.01);
     EXPECT_DOUBLE_EQ(S::recalibrationFactor(0, 2), 1.0);
 }
+
+TEST(ZoneSizingTest, FinishedZonesAreCountedBySizeClass)
+{
+    struct Case {
+        double area;
+        const char* survey;
+        const char* planning;
+    };
+    // The area is rounded first: 99.5 m² is counted as 100.
+    const Case cases[] = {
+        {0, "survey_100m2_less", "planning_100m2_less"},
+        {99.4, "survey_100m2_less", "planning_100m2_less"},
+        {99.5, "survey_100_300m2", "planning_100_300m2"},
+        {299, "survey_100_300m2", "planning_100_300m2"},
+        {300, "survey_300_1000m2", "planning_300_1000m2"},
+        {999.4, "survey_300_1000m2", "planning_300_1000m2"},
+        {1000, "survey_1000_3000m2", "planning_1000_3000m2"},
+        {2999, "survey_1000_3000m2", "planning_1000_3000m2"},
+        {3000, "survey_more3000m2", "planning_more3000m2"},
+        {4e6, "survey_more3000m2", "planning_more3000m2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BriskenZoneSizing::mapSizeClass(c.area, false), QLatin1String(c.survey)) << c.area;
+        EXPECT_EQ(BriskenZoneSizing::mapSizeClass(c.area, true), QLatin1String(c.planning)) << c.area;
+    }
+}

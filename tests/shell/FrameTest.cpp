@@ -16,7 +16,8 @@
 #include "shell/BriskenDiscoverScannerHost.h"
 #include "shell/BriskenMainWindow.h"
 #include "shell/BriskenPreferencesWindow.h"
-#include "shell/BriskenSurveyPlaceholder.h"
+#include "projects/BriskenProjectLifeCycle.h"
+#include "projects/ORNameSheets.h"
 #include "projects/ORStartItemsList.h"
 #include "shell/ORBriskenAboutWindow.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
@@ -81,13 +82,8 @@ protected:
         s.makeScanner = [](QObject* delegate) -> std::unique_ptr<BriskenScannerHost> {
             return std::make_unique<BriskenDiscoverScannerHost>(delegate);
         };
-        s.makeProjects = [this] {
-            placeholder = std::make_shared<BriskenSurveyPlaceholder>();
-            return std::shared_ptr<BriskenProjectsHost>(placeholder);
-        };
-        s.makeWorkspace = [this](const std::shared_ptr<BriskenProjectsHost>&) {
-            return std::shared_ptr<BriskenSurveyWorkspaceHost>(placeholder);
-        };
+        s.makeProjects = AppDelegateServices::programDefaults().makeProjects;
+        s.makeWorkspace = AppDelegateServices::programDefaults().makeWorkspace;
         s.chooseProjectFile = [this] { return chosenFile; };
         h.app = std::make_unique<AppDelegate>(std::move(s));
         ASSERT_TRUE(h.app->awakeFromNib());
@@ -120,8 +116,9 @@ protected:
         return static_cast<BriskenDiscoverScannerHost*>(h.app->discoverMainView())->discoverView();
     }
 
+    BriskenProjectLifeCycle* life() const { return dynamic_cast<BriskenProjectLifeCycle*>(h.app->projects()); }
+
     Harness h;
-    std::shared_ptr<BriskenSurveyPlaceholder> placeholder;
     std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
     QString chosenFile;
 };
@@ -253,44 +250,36 @@ TEST_F(Frame, EscapeAndCtrlWClosePreferencesAndLeaveTheMainWindow)
 
 // ---- start screens
 
-TEST_F(Frame, StartScreenNoticeWrapsWhole)
+TEST_F(Frame, DoubleClickingTheCreateCardAsksForTheNewProjectsName)
 {
     start();
     window()->segmentedControlMainNavigation->segmentButton(1)->click();
-    QWidget* view = placeholder->surveyMainView();
+    QWidget* view = life()->surveyMainView();
     ASSERT_TRUE(turnEventsUntil([&] { return view->isVisible(); }));
-    // The first card creates a project; opening it tells what comes.
     auto* cards = view->findChild<QListView*>(QStringLiteral("collectionViewStartScreen"));
     ASSERT_NE(cards, nullptr);
     ASSERT_TRUE(turnEventsUntil([&] { return cards->model()->rowCount() > 0; }));
     const QPoint createCard = cards->visualRect(cards->model()->index(0, 0)).center();
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, createCard);
     QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, createCard);
-    QCoreApplication::processEvents();
-    for (const char* name : {"labelStartScreenNotice", "labelStartScreenDescription"}) {
-        auto* label = view->findChild<QLabel*>(QLatin1String(name));
-        ASSERT_NE(label, nullptr);
-        EXPECT_FALSE(label->text().isEmpty());
-        // Two lines or more at its width, and the label tall enough for all of them.
-        EXPECT_GT(label->heightForWidth(label->width()), label->fontMetrics().lineSpacing()) << name;
-        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
-    }
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->nameSheet() && life()->nameSheet()->isVisible(); }));
+    ORNameDescriptionWindow* sheet = life()->nameSheet();
+    EXPECT_FALSE(sheet->textFieldName()->text().isEmpty());
+    EXPECT_EQ(sheet->buttonApply()->text(), QStringLiteral("Create"));
+    sheet->reject();
+    EXPECT_FALSE(life()->currentProject());
 }
 
-TEST_F(Frame, ImportInTheScannerModeShowsItsNotice)
+TEST_F(Frame, ImportingAMissingFileInTheScannerModeIsReportedAndNothingOpens)
 {
     start();
     ASSERT_EQ(h.app->currentMode(), 0u);
-    chosenFile = QStringLiteral("/tmp/office floor.brisku");
+    chosenFile = QStringLiteral("/tmp/office floor that is not there.brisku");
     QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    ASSERT_TRUE(turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
     EXPECT_TRUE(alerts->shownAlerts().front().informativeText.contains(chosenFile));
-    // On the start screen itself the notice shows there, without an alert.
-    window()->segmentedControlMainNavigation->segmentButton(1)->click();
-    ASSERT_TRUE(turnEventsUntil([&] { return placeholder->surveyMainView()->isVisible(); }));
-    QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(alerts->shownAlerts().size(), 1u);
-    EXPECT_TRUE(placeholder->noticeText().contains(chosenFile));
+    EXPECT_FALSE(life()->currentProject());
+    EXPECT_EQ(life()->surveyMode(), 0u);
 }
 
 TEST_F(Frame, TypingInTheToolbarSearchFieldFiltersTheStartScreenCards)
@@ -311,10 +300,10 @@ TEST_F(Frame, TypingInTheToolbarSearchFieldFiltersTheStartScreenCards)
         project->addZone(z);
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".brisku");
         ASSERT_TRUE(project->saveProjectToPath(path));
-        placeholder->projectListView()->startItems()->addProjectFile(path);
+        life()->projectListView()->startItems()->addProjectFile(path);
     }
     window()->segmentedControlMainNavigation->segmentButton(1)->click();
-    QAbstractItemModel* model = static_cast<QListView*>(placeholder->collectionViewStartScreen())->model();
+    QAbstractItemModel* model = static_cast<QListView*>(life()->collectionViewStartScreen())->model();
     ASSERT_NE(model, nullptr);
     auto shown = [&] {
         QStringList titles;
@@ -342,11 +331,11 @@ TEST_F(Frame, EditMenuSelectsAndDeletesStartScreenCards)
         project->setProjectName(name);
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".brisku");
         ASSERT_TRUE(project->saveProjectToPath(path));
-        placeholder->projectListView()->startItems()->addProjectFile(path);
+        life()->projectListView()->startItems()->addProjectFile(path);
         paths << path;
     }
     window()->segmentedControlMainNavigation->segmentButton(1)->click();
-    auto* cards = static_cast<QListView*>(placeholder->collectionViewStartScreen());
+    auto* cards = static_cast<QListView*>(life()->collectionViewStartScreen());
     ASSERT_TRUE(turnEventsUntil([&] { return cards->isVisible() && cards->model()->rowCount() >= 3; }));
     cards->setFocus();
     EXPECT_FALSE(chooseFromEditMenu(window()->menuItemEditDelete)); // nothing selected yet

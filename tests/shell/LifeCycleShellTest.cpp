@@ -1,5 +1,4 @@
-#include "ShellFakes.h"
-#include "TestSupport.h"
+#include "SurveyShellFixture.h"
 
 #include "BriskenAlert.h"
 #include "BriskenMapImage.h"
@@ -22,62 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+using namespace shell_test;
 using brisken_test::turnEventsUntil;
 
 namespace {
 
-// The program's own survey side: the project life cycle with the workspace, in a shown window.
-class LifeCycleShell : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        freshDefaults();
-        BriskenDefaults::standard().setValue(QStringLiteral("eulaAcceptedDate"), QDateTime::currentDateTimeUtc());
-        BriskenDefaults::standard().remove(QStringLiteral("BriskenLastState"));
-        alerts = std::make_shared<BriskenScriptedAlertPresenter>();
-        BriskenAlertPresenter::setShared(alerts);
-    }
-    void TearDown() override
-    {
-        h.app.reset();
-        BriskenAlertPresenter::setShared(nullptr);
-    }
-
-    void start()
-    {
-        AppDelegateServices s = h.services();
-        s.makeProjects = AppDelegateServices::programDefaults().makeProjects;
-        s.makeWorkspace = AppDelegateServices::programDefaults().makeWorkspace;
-        s.chooseProjectFile = [this] { return chosenFile; };
-        h.app = std::make_unique<AppDelegate>(std::move(s));
-        ASSERT_TRUE(h.app->awakeFromNib());
-        window()->resize(1180, 760);
-        window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window(), brisken_test::eventCeilingMs()));
-    }
-    BriskenMainWindow* window() const { return h.app->window(); }
-    BriskenProjectLifeCycle* life() const { return dynamic_cast<BriskenProjectLifeCycle*>(h.app->projects()); }
-
-    QString writeSurvey()
-    {
-        auto project = BriskenSurveyProjectData::create();
-        project->setProjectName(QStringLiteral("Depot"));
-        auto zone = BriskenSurveyZone::create();
-        zone->setName(QStringLiteral("Loading bay"));
-        QImage map(600, 400, QImage::Format_RGB32);
-        map.fill(Qt::white);
-        zone->setMapImage(BriskenMapImage::imageWithBitmap(map));
-        zone->setScale(0.2);
-        project->addZone(zone);
-        const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("open"))).filePath(QStringLiteral("Depot.brisku"));
-        EXPECT_TRUE(project->saveProjectToPath(path));
-        return path;
-    }
-
-    Harness h;
-    std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
-    QString chosenFile;
-};
+// New projects, the wizard and the life cycle's sheets in the program's own survey screens.
+class LifeCycleShell : public SurveyShellFixture {};
 
 } // namespace
 
@@ -113,6 +65,11 @@ TEST_F(LifeCycleShell, TheWizardsToolbarHoldsCancelAndTitle)
     sheet->textFieldName()->setText(QStringLiteral("Archive"));
     QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
     ASSERT_TRUE(life()->currentProject());
+    // The life cycle's usage events reach the program's analytics package.
+    auto logged = [&](const QString& name) {
+        return std::any_of(h.package->events.begin(), h.package->events.end(), [&](const auto& e) { return e.name == name; });
+    };
+    EXPECT_TRUE(logged(QStringLiteral("wizardNewProject")));
     EXPECT_EQ(window()->labelToolbarTitle->text(), QStringLiteral("Archive"));
 
     life()->runZoneSheet = [](ORBriskenAreaCreationWindow* zoneSheet) {
@@ -122,6 +79,8 @@ TEST_F(LifeCycleShell, TheWizardsToolbarHoldsCancelAndTitle)
     ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
     QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
     ASSERT_EQ(life()->surveyMode(), 2u);
+    EXPECT_TRUE(logged(QStringLiteral("wizardNewZone")));
+    EXPECT_TRUE(logged(QStringLiteral("wizardDrawMap")));
     ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarCancel->isVisible(); }));
     EXPECT_TRUE(window()->labelToolbarTitle->isVisible());
     EXPECT_FALSE(window()->buttonToolbarEndSurvey->isVisible());
