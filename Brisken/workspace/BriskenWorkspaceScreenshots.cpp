@@ -14,6 +14,8 @@
 
 // The sidebars' own pictures (BriskenWorkspaceSidebarScreenshots.cpp).
 void registerWorkspaceSidebarsScreenshots(BriskenScreenshotRegistry& registry);
+// Levels being aligned (BriskenLevelAlignmentScreenshots.cpp).
+void registerLevelAlignmentScreenshots(BriskenScreenshotRegistry& registry);
 
 namespace {
 
@@ -89,6 +91,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
     });
     registerWorkspaceMeasurementScreenshot(registry);
     registerWorkspaceSidebarsScreenshots(registry);
+    registerLevelAlignmentScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.
