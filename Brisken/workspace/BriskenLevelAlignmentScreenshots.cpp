@@ -12,6 +12,7 @@
 #include "storage/BriskenPredictiveProjectData.h"
 #include "support/BriskenScreenshotRegistry.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace {
@@ -96,6 +97,10 @@ void registerLevelAlignmentScreenshots(BriskenScreenshotRegistry& registry)
         workspace.levelAlignment().view()->setAlignPoint(QPointF(4.5, 2.0));
         workspace.levelAlignment().view()->zoomShowAll();
         context.settle(300);
+        // The sidebar's replaced row widgets go when the event loop next turns; the picture is
+        // taken from inside it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        context.settle(100);
         context.grab(&workspace, QStringLiteral("workspace-level-alignment"));
         workspace.levelAlignment().cancel();
     });
