@@ -357,7 +357,15 @@ TEST(LevelAlignment, LeavingTheZoneAsksWhenTheOffsetMoved)
     EXPECT_EQ(f.alerts->shownAlerts().size(), 2u);
     EXPECT_FALSE(f.workspace.isAligning());
 
-    // The bottom level has nothing to align with.
+    // The bottom level has nothing to align with, and free zones are not stacked: the second
+    // of them has no level below it.
     f.mode().alignLevel(f.l0);
+    EXPECT_FALSE(f.workspace.isAligning());
+    auto parking = model_test::makeZone(QStringLiteral("Parking"), 200, 200, 0.2);
+    auto yard = model_test::makeZone(QStringLiteral("Yard"), 200, 200, 0.2);
+    f.project->addZone(parking);
+    f.project->addZone(yard);
+    ASSERT_TRUE(yard->parentBuilding() && yard->parentBuilding()->isFreeZones());
+    f.mode().alignLevel(yard);
     EXPECT_FALSE(f.workspace.isAligning());
 }
