@@ -72,8 +72,8 @@ double BriskenMapGeometry::clampedZoomScale(double requested) const
     const double w = viewportSize.width(), h = viewportSize.height();
     const double W = imageSize.width(), H = imageSize.height();
     const double fx = scale * W / w, fy = scale * H / h;
-    if (minImageShare > std::max(fx, fy))
-        scale = fx > fy ? w * minImageShare / W : h * minImageShare / H;
+    if (minimumImageShare > std::max(fx, fy))
+        scale = fx > fy ? w * minimumImageShare / W : h * minimumImageShare / H;
     return scale;
 }
 

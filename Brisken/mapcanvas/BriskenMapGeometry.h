@@ -23,6 +23,9 @@ struct BriskenMapGeometry {
     QSizeF viewportSize;     // the visible area in view points (rulers excluded)
     double zoomScale = 1.0;  // view points per plan unit
     double pixelsPerMeter = 100.0;
+    // The share the map keeps at the smallest zoom; a canvas that shows more than its map around
+    // it (another level beside it) lowers it so that all of that can be seen.
+    double minimumImageShare = minImageShare;
 
     bool hasMap() const { return imageSize.width() > 0 && imageSize.height() > 0; }
     // The scrolled content: the zoomed map, never smaller than the viewport.

@@ -14,6 +14,13 @@ void BriskenMapTileCache::setImage(std::shared_ptr<BriskenMapImage> image)
     clear();
 }
 
+void BriskenMapTileCache::setOverlay(std::function<void(QPainter&)> overlay, bool drawImage)
+{
+    overlay_ = std::move(overlay);
+    drawImage_ = drawImage;
+    clear();
+}
+
 void BriskenMapTileCache::clear()
 {
     tiles_.clear();
@@ -22,7 +29,7 @@ void BriskenMapTileCache::clear()
 
 void BriskenMapTileCache::prepareSource(const QSizeF& deviceSize)
 {
-    if (!image_)
+    if (!image_ || !drawImage_)
         return;
     if (!image_->isPdf()) {
         if (source_.isNull())
@@ -52,12 +59,20 @@ QPixmap BriskenMapTileCache::tile(int tx, int ty, const QSizeF& deviceSize)
     const QRectF clipped = deviceRect.intersected(QRectF(QPointF(0, 0), deviceSize));
     QPixmap pixmap(clipped.size().toSize().expandedTo(QSize(1, 1)));
     pixmap.fill(Qt::white);
-    if (!source_.isNull()) {
+    if (drawImage_ && !source_.isNull()) {
         const double sx = source_.width() / deviceSize.width(), sy = source_.height() / deviceSize.height();
         const QRectF sourceRect(clipped.x() * sx, clipped.y() * sy, clipped.width() * sx, clipped.height() * sy);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(QPointF(0, 0), clipped.size()), source_, sourceRect);
+    }
+    const QSizeF imageSize = image_ ? image_->size() : QSizeF();
+    if (overlay_ && !imageSize.isEmpty()) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-clipped.topLeft());
+        painter.scale(deviceSize.width() / imageSize.width(), deviceSize.height() / imageSize.height());
+        overlay_(painter);
     }
     tiles_.insert(key, pixmap);
     return pixmap;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 
 class BriskenMapImage;
@@ -21,6 +22,9 @@ public:
     static constexpr int maxTiles = 384;
 
     void setImage(std::shared_ptr<BriskenMapImage> image);
+    // Drawn into every tile after the map, the painter in map-image units (y down). Without
+    // `drawImage` the tiles hold the overlay on white alone and the map is never read.
+    void setOverlay(std::function<void(QPainter&)> overlay, bool drawImage = true);
     void clear();
     // Paints the part of the map inside `exposed` (document coordinates) for a map lying at
     // `mapRect` (document coordinates) on a device of ratio `dpr`.
@@ -35,6 +39,8 @@ private:
     QPixmap tile(int tx, int ty, const QSizeF& deviceSize);
 
     std::shared_ptr<BriskenMapImage> image_;
+    std::function<void(QPainter&)> overlay_;
+    bool drawImage_ = true;
     QImage source_;
     QSizeF sourceForDeviceSize_;
     QSizeF tilesForDeviceSize_;

@@ -79,7 +79,8 @@ public:
     void zoomWithScale(double factor, std::optional<QPointF> pointer = std::nullopt);
     void zoomIn();
     void zoomOut();
-    void zoomShowAll();
+    // Fits the map in the view; a canvas showing more than its map fits that instead.
+    virtual void zoomShowAll();
     // After the map scale changed: a scale of exactly 0 becomes 100, and the zoom is re-applied.
     void changeScale();
     void scrollPointToCentre(const QPointF& viewPoint);
@@ -113,6 +114,8 @@ protected:
     virtual void mapLayoutChanged() {}
     // Whether the map image is painted (otherwise a white sheet of its size).
     virtual bool drawsMapImage() const { return true; }
+    // The share of the viewport the map keeps at the smallest zoom (see BriskenMapGeometry).
+    void setMinimumImageShare(double share) { geometry_.minimumImageShare = share; }
     // Whether a key press is one of the canvas's own zoom keys (then it was handled).
     bool handleZoomKey(QKeyEvent* event);
 

@@ -2,7 +2,9 @@
 
 #include "BriskenWorkspaceSidebarController.h"
 
+#include "BriskenBuildingCommands.h"
 #include "BriskenCanvasClickDispatch.h"
+#include "BriskenLevelAlignmentMode.h"
 #include "BriskenActiveScanPopup.h"
 #include "BriskenAlert.h"
 #include "BriskenDefaults.h"
@@ -197,6 +199,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
     footer->addWidget(buttonScanUndo);
     footer->addWidget(buttonScanRedo);
     outer->addWidget(mainFooterView);
+    // The alignment bar takes the header's place while levels are aligned.
+    levelAlignment_ = new BriskenLevelAlignmentMode(*this, content, outer, outer->indexOf(mainHeaderView) + 1);
 
     connect(buttonScanUndo, &QToolButton::clicked, this, [this] {
         // While a measurement runs the undo button stops it.
@@ -502,6 +506,14 @@ void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool high
     labelHetamapLegendValue->setVisible(!text.isEmpty() && anySelected);
 }
 
+void BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar()
+{
+    // A snapshot that cannot be calculated is explained by the sidebar controller instead (an
+    // unaligned building goes to the alignment).
+    if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canCalculate())
+        buildHeatmap();
+}
+
 void BriskenSurveyMainVisualizationView::editSnapshot()
 {
     visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeEdit);
@@ -534,7 +546,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         connected = button;
         connect(button, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });
     };
-    connectButton(toolbarItemButtonBuildHeatmap, connectedBuildButton_, &BriskenSurveyMainVisualizationView::buildHeatmap);
+    connectButton(toolbarItemButtonBuildHeatmap, connectedBuildButton_, &BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar);
     connectButton(toolbarItemButtonEditSnapshot, connectedEditButton_, &BriskenSurveyMainVisualizationView::editSnapshot);
     if (initialised_)
         return;
@@ -625,8 +637,13 @@ void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
         buttonScanUndo->setEnabled(snapshot && snapshot->canUndo());
         buttonScanRedo->setEnabled(snapshot && snapshot->canRedo());
     }
+    // A building whose levels are not all aligned keeps the button: it leads to the alignment.
+    const bool buildable = snapshot
+                           && (snapshot->canCalculate()
+                               || BriskenBuildingCommands::heatmapDecision(activeZone(), snapshot).step
+                                      == BriskenBuildingCommands::HeatmapStep::AlignLevel);
     if (toolbarItemButtonBuildHeatmap && toolbarItemButtonBuildHeatmap->defaultWidget())
-        toolbarItemButtonBuildHeatmap->defaultWidget()->setEnabled(!isScanning_ && snapshot && snapshot->canCalculate());
+        toolbarItemButtonBuildHeatmap->defaultWidget()->setEnabled(!isScanning_ && !isAligning() && buildable);
 }
 
 void BriskenSurveyMainVisualizationView::setScanSamplesCount(unsigned count)
@@ -654,8 +671,10 @@ void BriskenSurveyMainVisualizationView::setProjectData(const std::shared_ptr<Br
                 planning->setRouterModels(shell_->shellRouterModels());
         }
     }
-    if (project != projectData())
+    if (project != projectData()) {
         changes_->setProject(project);
+        levelAlignment_->end();
+    }
     navigation_.setProjectData(project);
     visualizationView->setActiveSnapshot(nullptr);
     visualizationView->setActiveZone(nullptr);
@@ -676,8 +695,10 @@ void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
 {
     const bool empty = isProjectEmpty();
     auto* content = static_cast<QStackedWidget*>(visualizationView->parentWidget());
-    content->setCurrentWidget(empty && projectData() ? static_cast<QWidget*>(labelEmptyProject) : visualizationView);
-    mainHeaderView->setVisible(!empty);
+    QWidget* main = isAligning() ? static_cast<QWidget*>(levelAlignment_->view()) : visualizationView;
+    content->setCurrentWidget(empty && projectData() ? static_cast<QWidget*>(labelEmptyProject) : main);
+    mainHeaderView->setVisible(!empty && !isAligning());
+    levelAlignment_->header()->setVisible(!empty && isAligning());
     mainFooterView->setVisible(!empty);
     if (delegate_)
         delegate_->projectEmptyStateChanged(empty);
@@ -736,9 +757,16 @@ void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBui
 
 bool BriskenSurveyMainVisualizationView::canCloseCurrentZone()
 {
-    // No level alignment or shape editor is open in this view; several selected free zones
-    // are a sidebar state that a zone switch ends.
+    // A running alignment is applied or discarded first, or keeps the zone; several selected
+    // free zones are a sidebar state that a zone switch ends.
+    if (activeZone() && !levelAlignment_->canClose())
+        return false;
     return true;
+}
+
+bool BriskenSurveyMainVisualizationView::isAligning() const
+{
+    return levelAlignment_ && levelAlignment_->isAligning();
 }
 
 void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
@@ -949,6 +977,13 @@ void BriskenSurveyMainVisualizationView::cancelScanning()
 void BriskenSurveyMainVisualizationView::onZoomChosen(int index)
 {
     const double step = kZoomSteps.value(index, 0);
+    if (isAligning()) {
+        if (step == 0)
+            levelAlignment_->view()->zoomShowAll();
+        else
+            levelAlignment_->view()->zoomToAbsoluteScale(step);
+        return;
+    }
     if (step == 0)
         visualizationView->showWholeMap();
     else

@@ -20,6 +20,7 @@ class QToolButton;
 class QLabel;
 
 class BriskenActiveScanPopup;
+class BriskenLevelAlignmentMode;
 class BriskenCanvasClickDispatch;
 class BriskenLivePreview;
 class BriskenSurveyChangeTracker;
@@ -112,8 +113,11 @@ public:
     void selectZoneWithName(const QString& name);
     void selectSnapshotWithName(const QString& name);
     void activateBuilding(const BriskenSurveyBuildingPtr& building);
-    // Leaving a zone: open editors are asked first (none of them exists in this view yet).
+    // Leaving a zone: open editors are asked first (a running level alignment).
     bool canCloseCurrentZone();
+    // The level alignment mode (its view, its bar, starting and ending it).
+    BriskenLevelAlignmentMode& levelAlignment() const { return *levelAlignment_; }
+    bool isAligning() const;
     void updateZonesPopup();
     void updateBuildingsPopup();
     void updateSnaphotsPopup();
@@ -147,6 +151,8 @@ public:
     // Shows the heat map of the chosen kind: the canvas switches to it and builds it from the
     // stored visualization settings (a snapshot without enough data shows none).
     void buildHeatmap();
+    // The toolbar's Build heat map: builds only what can be calculated.
+    void buildHeatmapFromToolbar();
     // Back to measuring or editing.
     void editSnapshot();
     void setChangesObserver(std::function<void(bool)> observer) { changesObserver_ = std::move(observer); }
@@ -201,6 +207,8 @@ private:
     void showDocumentEdited(bool edited);
 
     BriskenSurveyNavigation navigation_;
+    // A child of this view, made with the views.
+    BriskenLevelAlignmentMode* levelAlignment_ = nullptr;
     // Redraws the legend under the canvas for the kind shown, marking the value under the pointer
     // when `highlight` is set.
     void updateLegendImageHighlighting(bool highlight);

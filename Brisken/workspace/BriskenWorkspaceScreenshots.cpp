@@ -16,6 +16,8 @@
 void registerWorkspaceSidebarsScreenshots(BriskenScreenshotRegistry& registry);
 // A zone's menu in the outline (BriskenZoneMenuScreenshots.cpp).
 void registerZoneMenuScreenshots(BriskenScreenshotRegistry& registry);
+// Levels being aligned (BriskenLevelAlignmentScreenshots.cpp).
+void registerLevelAlignmentScreenshots(BriskenScreenshotRegistry& registry);
 
 namespace {
 
@@ -92,6 +94,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
     registerWorkspaceMeasurementScreenshot(registry);
     registerWorkspaceSidebarsScreenshots(registry);
     registerZoneMenuScreenshots(registry);
+    registerLevelAlignmentScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.

@@ -1,6 +1,7 @@
 #include "BriskenWorkspaceSidebarController.h"
 
 #include "BriskenBuildingCommands.h"
+#include "BriskenLevelAlignmentMode.h"
 #include "BriskenNetworksSidebar.h"
 #include "BriskenProjectSidebar.h"
 #include "BriskenSurveyMainVisualizationView.h"
@@ -20,6 +21,7 @@
 #include "storage/BriskenPredictiveProjectData.h"
 #include "scanning/DeviceMacToVendorsTranslator.h"
 #include "storage/BriskenSurveyProjectData.h"
+#include "platform/BriskenAlert.h"
 #include "utilities/BriskenLocalization.h"
 
 #include <QInputDialog>
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -79,6 +82,11 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
         view_.updateProjectData();
     });
     connect(project, &BriskenProjectSidebar::addLevelRequested, this, &BriskenWorkspaceSidebarController::addLevelToBuilding);
+    // An align button between two levels aligns the upper one over the lower one.
+    connect(project, &BriskenProjectSidebar::alignLevelRequested, this, [this](const std::shared_ptr<BriskenSurveyZone>& level) {
+        if (!view_.isAligning())
+            view_.levelAlignment().alignLevel(level);
+    });
     project->canCloseCurrentZone = [this] { return view_.canCloseCurrentZone(); };
     project->model().renameZone = [this](const QString& oldName, const QString& text) {
         bool changed = false;
@@ -344,12 +352,22 @@ void BriskenWorkspaceSidebarController::onButtonBuildHeatmap()
     const auto decision = BriskenBuildingCommands::heatmapDecision(zone, view_.activeSnapshot());
     switch (decision.step) {
     case BriskenBuildingCommands::HeatmapStep::Build: setMode(1); return;
-    case BriskenBuildingCommands::HeatmapStep::AlignLevel:
+    case BriskenBuildingCommands::HeatmapStep::AlignLevel: {
         sidebar_->projectSidebar()->blinkNotAlignedZones(zone ? zone->parentBuilding() : nullptr);
-        if (showMessage)
-            showMessage(controllerText("Alert_HeatmapsForBuildingBlockedInfo",
-                                       "Heatmaps are not available for multifloor, floors need to be aligned."));
+        BriskenAlertRequest request;
+        request.messageText = controllerText("Alert_HeatmapsForBuildingBlockedInfo",
+                                             "Heatmaps are not available for multifloor, floors need to be aligned.");
+        request.buttons = QStringList { controllerText("Button_AlignmentMode", "Alignment mode"),
+                                        controllerText("Reporter_Button_Cancel", "Cancel") };
+        if (runBriskenAlert(request) != 0)
+            return;
+        // Started once the alert has gone; the level is held weakly in case the project closes.
+        QTimer::singleShot(0, this, [this, weak = std::weak_ptr(decision.level)] {
+            if (auto level = weak.lock(); level && level->parentBuilding())
+                view_.levelAlignment().alignLevel(level);
+        });
         return;
+    }
     case BriskenBuildingCommands::HeatmapStep::CannotCalculate:
         if (showMessage)
             showMessage(view_.isPlanningProject()
