@@ -127,6 +127,11 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
 
     project->contextMenuProvider = [this](const QModelIndex& index) { return menuForProjectRow(index); };
     zoneMenus_ = new BriskenZoneMenus(view_, *sidebar_);
+    // The menus' align items start an alignment; while one runs, the structure stays as it is.
+    zoneMenus_->alignLevels = [this](const BriskenSurveyZonePtr& level, const BriskenSurveyZonePtr& withLevel) {
+        view_.levelAlignment().alignLevel(level, withLevel);
+    };
+    zoneMenus_->editingBlocked = [this] { return view_.isAligning(); };
     // The snapshot shown in the header has its commands on a right click.
     if (QToolButton* header = view.popupHeaderSnapshots) {
         header->setContextMenuPolicy(Qt::CustomContextMenu);
