@@ -10,6 +10,7 @@
 #include "BriskenLocalization.h"
 #include "BriskenNames.h"
 #include "BriskenPredictiveProjectData.h"
+#include "BriskenShapeInstruments.h"
 #include "BriskenSnapshotMerge.h"
 #include "BriskenSurveyChangeTracker.h"
 #include "BriskenSurveyMeasurement.h"
@@ -175,6 +176,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
     splitView->setStretchFactor(1, 1);
     splitView->setSizes({0, 1});
     outer->addWidget(splitView, 1);
+    shapeInstruments = new BriskenShapeInstruments(*this);
+    outer->insertWidget(outer->indexOf(mainHeaderView) + 1, shapeInstruments->header());
 
     mainFooterView = new QWidget(this);
     mainFooterView->setObjectName(QStringLiteral("mainFooterView"));
@@ -736,6 +739,8 @@ void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBui
 
 bool BriskenSurveyMainVisualizationView::canCloseCurrentZone()
 {
+    if (shapeInstruments && !shapeInstruments->canCloseCurrentZone())
+        return false;
     // No level alignment or shape editor is open in this view; several selected free zones
     // are a sidebar state that a zone switch ends.
     return true;

@@ -22,6 +22,7 @@ class QLabel;
 class BriskenActiveScanPopup;
 class BriskenCanvasClickDispatch;
 class BriskenLivePreview;
+class BriskenShapeInstruments;
 class BriskenSurveyChangeTracker;
 class BriskenSurveyMeasurement;
 class BriskenWorkspaceCanvas;
@@ -175,6 +176,8 @@ public:
     QToolButton* buttonScanUndo = nullptr;
     QToolButton* buttonScanRedo = nullptr;
     QAction* menuItemMergeSnapshots = nullptr;
+    // The crop header and the shape instruments of the canvas.
+    BriskenShapeInstruments* shapeInstruments = nullptr;
 
     // The handed-over controls of the main window (they belong to it).
     QPointer<QAction> menuItemExportReport;
