@@ -387,16 +387,17 @@ void ORShapeEditor::removeAllShapes()
 
 // ---- hit tests
 
-WSPointPtr ORShapeEditor::shapesPathPointForLocation(const QPointF& at) const
+WSPointPtr ORShapeEditor::nearestVertex(const Shapes& shapes, const QPointF& at, const WSPointPtr& skipped) const
 {
+    // On equal distance the first found (shape order, then vertex order) stays.
     WSPointPtr best;
     double bestDistance = 0;
     const auto c = coordinates();
-    for (const auto& shape : displayedCropPaths()) {
+    for (const auto& shape : shapes) {
         if (!shape || !shape->points())
             continue;
         for (const auto& p : *shape->points()) {
-            if (!p || p == activePoint_)
+            if (!p || p == skipped)
                 continue;
             const QPointF v = view_->viewPointFromPlanPoint(c.planFromData(p->point()));
             if (!shapeVertexSquareHit(v, at, hitRadius))
@@ -411,31 +412,15 @@ WSPointPtr ORShapeEditor::shapesPathPointForLocation(const QPointF& at) const
     return best;
 }
 
+WSPointPtr ORShapeEditor::shapesPathPointForLocation(const QPointF& at) const
+{
+    return nearestVertex(displayedCropPaths(), at, activePoint_);
+}
+
 WSPointPtr ORShapeEditor::shapePathPointForLocation(const QPointF& at) const
 {
     const auto z = view_->activeZone();
-    if (!z)
-        return nullptr;
-    WSPointPtr best;
-    double bestDistance = 0;
-    const auto c = coordinates();
-    for (const auto& shape : z->cropPaths().value_or(Shapes())) {
-        if (!shape || !shape->points())
-            continue;
-        for (const auto& p : *shape->points()) {
-            if (!p)
-                continue;
-            const QPointF v = view_->viewPointFromPlanPoint(c.planFromData(p->point()));
-            if (!shapeVertexSquareHit(v, at, hitRadius))
-                continue;
-            const double d = std::hypot(v.x() - at.x(), v.y() - at.y());
-            if (!best || d < bestDistance) {
-                best = p;
-                bestDistance = d;
-            }
-        }
-    }
-    return best;
+    return z ? nearestVertex(z->cropPaths().value_or(Shapes()), at, nullptr) : nullptr;
 }
 
 std::optional<ORShapeEditor::EdgeHit> ORShapeEditor::midPathPointForPath(const WSPathPtr& shape, const QPointF& at) const
@@ -1112,6 +1097,9 @@ void ORShapeEditor::paint(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QVector<QRectF> vertices;
+    const QPen solid(tint, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen dashes(Qt::black, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    dashes.setDashPattern({ 3, 3 });
     const Shapes shapes = displayedCropPaths();
     for (const auto& shape : shapes) {
         if (!shape || !shape->points() || shape->points()->empty())
@@ -1128,14 +1116,10 @@ void ORShapeEditor::paint(QPainter& painter) const
             painter.setBrush(fill);
             painter.drawPolygon(polygon, Qt::WindingFill);
         }
-        // Two colours in turn, so the outline shows on light and dark plans alike.
+        // Two colours in turn, so the outline shows on light and dark plans alike: a solid line
+        // under dashes (one dashed stroke is half the cost of two).
         painter.setBrush(Qt::NoBrush);
-        QPen first(tint, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        first.setDashPattern({ 3, 3 });
-        QPen second(Qt::black, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        second.setDashPattern({ 3, 3 });
-        second.setDashOffset(3);
-        for (const QPen& pen : { first, second }) {
+        for (const QPen& pen : { solid, dashes }) {
             painter.setPen(pen);
             if (polygon.size() >= 3)
                 painter.drawPolygon(polygon);
@@ -1146,9 +1130,12 @@ void ORShapeEditor::paint(QPainter& painter) const
             if (exposed.contains(v))
                 vertices.push_back(QRectF(v.x() - 3.5, v.y() - 3.5, 7, 7));
     }
+    // Axis-aligned squares need no smoothing, and ten thousand of them go much faster without.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(tint.darker(130), 1));
     painter.setBrush(Qt::white);
     painter.drawRects(vertices);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     if (activePoint_) {
         const QPointF v = view_->viewPointFromPlanPoint(c.planFromData(activePoint_->point()));
         painter.setBrush(tint);

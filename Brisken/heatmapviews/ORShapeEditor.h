@@ -172,6 +172,7 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<BriskenSurveyZone> zone() const;
+    WSPointPtr nearestVertex(const Shapes& shapes, const QPointF& at, const WSPointPtr& skipped) const;
     void store();
     void beginEditing(Target target);
     void clearSelection();
