@@ -1097,9 +1097,13 @@ void ORShapeEditor::paint(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QVector<QRectF> vertices;
-    const QPen solid(tint, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    QPen dashes(Qt::black, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    dashes.setDashPattern({ 3, 3 });
+    // Hairline pens take the rasterizer's fast path: a 2-point dashed outline of ten thousand
+    // vertices costs several times a frame, a hairline a fraction of one.
+    QPen solid(tint, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    solid.setCosmetic(true);
+    QPen dashes(Qt::black, 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    dashes.setDashPattern({ 4, 4 });
+    dashes.setCosmetic(true);
     const Shapes shapes = displayedCropPaths();
     for (const auto& shape : shapes) {
         if (!shape || !shape->points() || shape->points()->empty())
@@ -1116,8 +1120,8 @@ void ORShapeEditor::paint(QPainter& painter) const
             painter.setBrush(fill);
             painter.drawPolygon(polygon, Qt::WindingFill);
         }
-        // Two colours in turn, so the outline shows on light and dark plans alike: a solid line
-        // under dashes (one dashed stroke is half the cost of two).
+        // Two colours in turn, so the outline shows on light and dark plans alike: black dashes
+        // over a solid line of the tint.
         painter.setBrush(Qt::NoBrush);
         for (const QPen& pen : { solid, dashes }) {
             painter.setPen(pen);

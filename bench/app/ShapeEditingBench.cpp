@@ -84,4 +84,27 @@ void BM_VertexDragStepAmong50ShapesOf200Vertices(benchmark::State& state)
 }
 BENCHMARK(BM_VertexDragStepAmong50ShapesOf200Vertices)->Unit(benchmark::kMillisecond);
 
+// The floor under the figure above: the same canvas and plan painted with no editor open.
+void BM_CanvasPaintWithoutShapeEditing(benchmark::State& state)
+{
+    auto zone = BriskenSurveyZone::create();
+    QImage map(4000, 3000, QImage::Format_ARGB32_Premultiplied);
+    map.fill(Qt::white);
+    zone->setMapImage(BriskenMapImage::imageWithBitmap(map));
+    zone->setScale(1.0);
+    ORBriskenVisualizationView view;
+    view.resize(1920, 1080);
+    view.show();
+    QApplication::processEvents();
+    view.setActiveZone(zone);
+    view.zoomShowAll();
+    QApplication::processEvents();
+    QImage picture(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&picture);
+        view.render(&painter);
+    }
+}
+BENCHMARK(BM_CanvasPaintWithoutShapeEditing)->Unit(benchmark::kMillisecond);
+
 } // namespace
