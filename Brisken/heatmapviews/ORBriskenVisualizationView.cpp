@@ -1,6 +1,7 @@
 #include "ORBriskenVisualizationView.h"
 
 #include "BriskenHeatmapBuildTable.h"
+#include "ORShapeEditor.h"
 
 #include "geometry/ORCutoutContourMerger.h"
 #include "heatmap/ORCutoutHatchFillLayer.h"
@@ -214,6 +215,13 @@ ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
         layoutPreviewModeTitle();
         viewport()->update();
     });
+    shapeEditor_ = new ORShapeEditor(this);
+    connect(shapeEditor_, &ORShapeEditor::layoutNeeded, this, [this] {
+        if (shapeEditor_->isEditingFloorCutouts())
+            layoutFloorCutouts();
+        viewport()->update();
+    });
+    connect(shapeEditor_, &ORShapeEditor::shapeInstrumentsChanged, this, [this] { layout(); });
     loadSettings();
 }
 
@@ -372,8 +380,12 @@ void ORBriskenVisualizationView::setPreviewPaletteType(quint64 value)
 
 void ORBriskenVisualizationView::setActiveZone(std::shared_ptr<BriskenSurveyZone> zone)
 {
-    if (zone != activeZone())
+    if (zone != activeZone()) {
         setActiveSnapshot(nullptr);
+        // Shapes are edited in place: leaving the zone keeps what was done.
+        if (shapeEditor_->isCropPathEditingInstrument())
+            shapeEditor_->setShapeInstrument(ORShapeEditor::Off);
+    }
     cancelPointRelocation();
     ORBriskenZoneView::setActiveZone(std::move(zone));
     zoomFitRect(QRectF());
@@ -954,6 +966,7 @@ void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& e
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(exposed, Qt::IntersectClip);
     layers_.paint(painter);
+    shapeEditor_->paint(painter);
     painter.restore();
 }
 
@@ -1339,6 +1352,13 @@ QString ORBriskenVisualizationView::cursorNameForViewPoint(const QPointF& view)
 void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
 {
     const QPointF view = viewPointFromViewport(event->position());
+    if (shapeEditor_->isCropPathEditingInstrument() && event->button() == Qt::LeftButton) {
+        if (shapeEditor_->mouseDownShapeEdit(view))
+            event->accept();
+        else
+            ORBriskenZoneView::mousePressEvent(event);
+        return;
+    }
     if (event->button() == Qt::LeftButton && isRelocatingPoint() && activeSnapshot_) {
         activeSnapshot_->movePointAtIndexForPathWithNumToPosition(relocatedScanPointId_, 0, relocatedPontNewLocation_);
         if (delegate_)
@@ -1354,6 +1374,14 @@ void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
 void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF view = viewPointFromViewport(event->position());
+    if (shapeEditor_->isCropPathEditingInstrument()) {
+        if (!(event->buttons() & Qt::LeftButton))
+            shapeEditor_->mouseMoveShapeEdit(view);
+        else if (shapeEditor_->mouseDraggedShapeEdit(view))
+            return;
+        ORBriskenZoneView::mouseMoveEvent(event);
+        return;
+    }
     if (event->buttons() == Qt::NoButton) {
         const QString cursor = cursorNameForViewPoint(view);
         viewport()->setCursor(cursor == QLatin1String("mouseValue") ? Qt::CrossCursor
@@ -1378,6 +1406,12 @@ void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
 void ORBriskenVisualizationView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF view = viewPointFromViewport(event->position());
+    if (shapeEditor_->isCropPathEditingInstrument() && event->button() == Qt::LeftButton) {
+        shapeEditor_->mouseUpShapeEdit(view);
+        mouseDownPoint_.reset();
+        ORBriskenZoneView::mouseReleaseEvent(event);
+        return;
+    }
     const bool click = event->button() == Qt::LeftButton && mouseDownPoint_ && !isScrolled() &&
         isClickDistance(*mouseDownPoint_, view);
     mouseDownPoint_.reset();
@@ -1405,6 +1439,14 @@ void ORBriskenVisualizationView::leaveEvent(QEvent* event)
 void ORBriskenVisualizationView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPointF view = viewPointFromViewport(QPointF(event->pos()));
+    if (shapeEditor_->isCropPathEditingInstrument()) {
+        if (QMenu* menu = shapeEditor_->secondaryClick(view, this)) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(event->globalPos());
+        }
+        event->accept();
+        return;
+    }
     if (QMenu* menu = contextMenuForViewPoint(view)) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(event->globalPos());

@@ -22,6 +22,7 @@ class BriskenWorkQueue;
 class ORAdvancedExportDataScale;
 class ORAdvancedExportTroubleSettings;
 class ORAdvancedExportVisualizationSettings;
+class ORShapeEditor;
 class QMenu;
 
 // The heat-map canvas: the zone's plan (map and walls) with what a survey or planning snapshot
@@ -147,6 +148,10 @@ public:
     std::function<ORBriskenHeatMapMakerPtr()> makerFactory;
     std::shared_ptr<ORAdvancedExportDataScale> dataScale;
 
+    // ---- shape editing of the crop area and the slab cut-outs (pointer gestures go there while
+    // one of its instruments is on)
+    ORShapeEditor& shapeEditor() const { return *shapeEditor_; }
+
     // ---- pointer
     bool isRelocatingPoint() const { return relocatedScanPointId_ >= 0; }
     qint64 relocatedScanPointId() const { return relocatedScanPointId_; }
@@ -253,4 +258,5 @@ private:
     // while its generation is still the latest.
     std::atomic<quint64> rasterGeneration_ { 0 };
     std::unique_ptr<BriskenWorkQueue> pool_;
+    ORShapeEditor* shapeEditor_ = nullptr;
 };

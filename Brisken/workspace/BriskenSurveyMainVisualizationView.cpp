@@ -12,6 +12,7 @@
 #include "BriskenLocalization.h"
 #include "BriskenNames.h"
 #include "BriskenPredictiveProjectData.h"
+#include "BriskenShapeInstruments.h"
 #include "BriskenSnapshotMerge.h"
 #include "BriskenSurveyChangeTracker.h"
 #include "BriskenSurveyMeasurement.h"
@@ -177,6 +178,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
     splitView->setStretchFactor(1, 1);
     splitView->setSizes({0, 1});
     outer->addWidget(splitView, 1);
+    shapeInstruments = new BriskenShapeInstruments(*this);
+    outer->insertWidget(outer->indexOf(mainHeaderView) + 1, shapeInstruments->header());
 
     mainFooterView = new QWidget(this);
     mainFooterView->setObjectName(QStringLiteral("mainFooterView"));
@@ -757,9 +760,11 @@ void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBui
 
 bool BriskenSurveyMainVisualizationView::canCloseCurrentZone()
 {
-    // A running alignment is applied or discarded first, or keeps the zone; several selected
-    // free zones are a sidebar state that a zone switch ends.
+    // A running alignment is applied or discarded first, or keeps the zone; an open shape editor
+    // is asked too. Several selected free zones are a sidebar state that a zone switch ends.
     if (activeZone() && !levelAlignment_->canClose())
+        return false;
+    if (shapeInstruments && !shapeInstruments->canCloseCurrentZone())
         return false;
     return true;
 }

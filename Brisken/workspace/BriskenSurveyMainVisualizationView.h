@@ -23,6 +23,7 @@ class BriskenActiveScanPopup;
 class BriskenLevelAlignmentMode;
 class BriskenCanvasClickDispatch;
 class BriskenLivePreview;
+class BriskenShapeInstruments;
 class BriskenSurveyChangeTracker;
 class BriskenSurveyMeasurement;
 class BriskenWorkspaceCanvas;
@@ -181,6 +182,8 @@ public:
     QToolButton* buttonScanUndo = nullptr;
     QToolButton* buttonScanRedo = nullptr;
     QAction* menuItemMergeSnapshots = nullptr;
+    // The crop header and the shape instruments of the canvas.
+    BriskenShapeInstruments* shapeInstruments = nullptr;
 
     // The handed-over controls of the main window (they belong to it).
     QPointer<QAction> menuItemExportReport;

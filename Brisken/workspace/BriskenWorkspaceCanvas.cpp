@@ -13,6 +13,16 @@ public:
     }
     void mouseMovedToPoint(const QPointF& mapPoint) override { canvas_->cursorValues_->mouseMovedToPoint(mapPoint); }
     void mouseExitedFromView() override { canvas_->cursorValues_->mouseExitedFromView(); }
+    void beginCropPathEditing() override
+    {
+        if (canvas_->beginCropPathEditingHandler)
+            canvas_->beginCropPathEditingHandler();
+    }
+    void editCutoutForFloor() override
+    {
+        if (canvas_->editCutoutHandler)
+            canvas_->editCutoutHandler();
+    }
 
 private:
     BriskenWorkspaceCanvas* canvas_;

@@ -19,6 +19,9 @@ public:
 
     // Answers whether the click at a map-image point was handled; unset, every click is.
     std::function<bool(const QPointF&)> clickHandler;
+    // The canvas menu's "Edit Heatmap Area" and "Cutout Editing".
+    std::function<void()> beginCropPathEditingHandler;
+    std::function<void()> editCutoutHandler;
     // The measured points changed (a point was added, removed or undone).
     void scanPointsChanged();
     bool isScanMarkerShown() const { return isScanMarkerVisible(); }

@@ -1,5 +1,9 @@
+#include "BriskenShapeInstruments.h"
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "heatmapviews/ORShapeEditor.h"
+#include "model/BriskenFloorOverlap.h"
+#include "values/WSPath.h"
 #include "CWInterfaceWraper.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
 #include "support/BriskenProjectsHost.h"
@@ -8,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
 
 #include <atomic>
 #include <chrono>
@@ -79,6 +84,7 @@ BriskenSurveyMainVisualizationView* openWorkspace(BriskenScreenshotContext& cont
 }
 
 void registerWorkspaceMeasurementScreenshot(BriskenScreenshotRegistry& registry);
+void registerShapeEditingScreenshots(BriskenScreenshotRegistry& registry);
 
 // The workspace with the demonstration office open, as File > Import Project… opens it.
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
@@ -95,6 +101,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
     registerWorkspaceSidebarsScreenshots(registry);
     registerZoneMenuScreenshots(registry);
     registerLevelAlignmentScreenshots(registry);
+    registerShapeEditingScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.
@@ -144,6 +151,69 @@ void registerWorkspaceMeasurementScreenshot(BriskenScreenshotRegistry& registry)
         CWInterfaceWraper::setBackendFactory({});
         CWInterfaceWraper::setLastSuccessfulScanTimeForTesting(std::nullopt);
         if (host)
+            host->closeSurveyWithCompletionHandler([](bool) {});
+        context.settle(100);
+    });
+}
+
+namespace {
+
+WSPathPtr screenshotPolygon(const QSizeF& zone, std::initializer_list<QPointF> shares)
+{
+    std::vector<WSPointPtr> points;
+    for (const QPointF& share : shares)
+        points.push_back(WSPoint::pointWithXY(share.x() * zone.width(), share.y() * zone.height()));
+    auto path = WSPath::pathWithPoints(points);
+    path->closePath();
+    return path;
+}
+
+} // namespace
+
+// The heat-map area being edited (its outline dashed in two colours, one shape selected and the
+// pointer over an edge), and the cut-outs of a floor slab under "Overlap Cutout".
+void registerShapeEditingScreenshots(BriskenScreenshotRegistry& registry)
+{
+    registry.add(QStringLiteral("workspace-shape-editing"), [](BriskenScreenshotContext& context) {
+        BriskenSurveyMainVisualizationView* workspace = openWorkspace(context);
+        const auto zone = workspace ? workspace->activeZone() : nullptr;
+        if (zone && zone->size().width() > 0) {
+            const QSizeF size = zone->size();
+            auto* canvas = workspace->visualizationView;
+            ORShapeEditor& editor = canvas->shapeEditor();
+            const auto keptCrop = zone->cropPaths();
+            zone->setCropPaths(QList<WSPathPtr> {
+                screenshotPolygon(size, { { 0.06, 0.1 }, { 0.62, 0.1 }, { 0.62, 0.45 }, { 0.4, 0.6 }, { 0.06, 0.6 } }),
+                screenshotPolygon(size, { { 0.7, 0.15 }, { 0.94, 0.15 }, { 0.94, 0.85 }, { 0.7, 0.85 } }) });
+            workspace->shapeInstruments->beginCropPathEditing();
+            editor.setActiveShape(zone->cropPaths()->first());
+            const QPointF a = editor.viewPointFromDataPoint({ 0.94 * size.width(), 0.4 * size.height() });
+            QMouseEvent hover(QEvent::MouseMove, a - canvas->scrollOffset(), canvas->viewport()->mapToGlobal(a - canvas->scrollOffset()),
+                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas->viewport(), &hover);
+            context.settle(100);
+            context.grab(context.app().mainWindowView(), QStringLiteral("workspace-crop-editing"));
+            workspace->shapeInstruments->onButtonShapeInstrumentCancel();
+            zone->setCropPaths(keptCrop);
+
+            const auto keptFloor = zone->floor();
+            zone->setFloor(BriskenFloorOverlap::create());
+            zone->floor()->setCutouts(QList<WSPathPtr> {
+                screenshotPolygon(size, { { 0.1, 0.2 }, { 0.22, 0.2 }, { 0.22, 0.5 }, { 0.1, 0.5 } }),
+                screenshotPolygon(size, { { 0.18, 0.4 }, { 0.34, 0.4 }, { 0.34, 0.7 }, { 0.18, 0.7 } }),
+                screenshotPolygon(size, { { 0.6, 0.3 }, { 0.8, 0.25 }, { 0.85, 0.6 }, { 0.65, 0.7 } }) });
+            canvas->setShowFloorCutouts(true);
+            workspace->shapeInstruments->editCutoutForFloor();
+            editor.setActiveShape(zone->floor()->cutouts()->at(2));
+            canvas->viewport()->update();
+            context.settle(100);
+            context.grab(context.app().mainWindowView(), QStringLiteral("workspace-cutout-editing"));
+            workspace->shapeInstruments->onButtonShapeInstrumentCancel();
+            canvas->setShowFloorCutouts(false);
+            zone->setFloor(keptFloor);
+            workspace->setIsSurveyHasChanges(false);
+        }
+        if (BriskenProjectsHost* host = context.app().projectsHost())
             host->closeSurveyWithCompletionHandler([](bool) {});
         context.settle(100);
     });

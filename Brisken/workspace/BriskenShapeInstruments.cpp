@@ -1,0 +1,268 @@
+#include "BriskenShapeInstruments.h"
+
+#include "BriskenSurveyMainVisualizationView.h"
+#include "BriskenWorkspaceCanvas.h"
+#include "heatmapviews/ORShapeEditor.h"
+#include "model/BriskenSurveyBuilding.h"
+#include "model/BriskenSurveyZone.h"
+#include "model/BriskenSurveyZoneSnapshot.h"
+#include "utilities/BriskenLocalization.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+QToolButton* shapeHeaderButton(QWidget* parent, const char* name, const QString& text, bool checkable)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setCheckable(checkable);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+} // namespace
+
+BriskenShapeInstruments::BriskenShapeInstruments(BriskenSurveyMainVisualizationView& workspace)
+    : QObject(&workspace)
+    , workspace_(workspace)
+{
+    viewHeaderCrop = new QWidget(&workspace);
+    viewHeaderCrop->setObjectName(QStringLiteral("viewHeaderCrop"));
+    auto* row = new QHBoxLayout(viewHeaderCrop);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(4);
+    labelShapeEdit = new QLabel(viewHeaderCrop);
+    labelShapeEdit->setObjectName(QStringLiteral("labelShapeEdit"));
+    QFont bold = labelShapeEdit->font();
+    bold.setBold(true);
+    labelShapeEdit->setFont(bold);
+    row->addWidget(labelShapeEdit);
+    row->addSpacing(12);
+    buttonCropSelect = shapeHeaderButton(viewHeaderCrop, "buttonCropSelect", localized("Button_ShapeSelect", "Select"), true);
+    buttonCropDraw = shapeHeaderButton(viewHeaderCrop, "buttonCropDraw", localized("Button_ShapeDraw", "Draw"), true);
+    buttonCropRect = shapeHeaderButton(viewHeaderCrop, "buttonCropRect", localized("Button_ShapeRectangle", "Rectangle"), true);
+    row->addWidget(buttonCropSelect);
+    row->addWidget(buttonCropDraw);
+    row->addWidget(buttonCropRect);
+    row->addSpacing(12);
+    buttonCropUndo = shapeHeaderButton(viewHeaderCrop, "buttonCropUndo", QStringLiteral("↶"), false);
+    buttonCropRedo = shapeHeaderButton(viewHeaderCrop, "buttonCropRedo", QStringLiteral("↷"), false);
+    buttonCropUndo->setToolTip(localized("MENU_ITEM_UNDO", "Undo"));
+    buttonCropRedo->setToolTip(localized("MENU_ITEM_REDO", "Redo"));
+    row->addWidget(buttonCropUndo);
+    row->addWidget(buttonCropRedo);
+    row->addStretch(1);
+    buttonCropReset = shapeHeaderButton(viewHeaderCrop, "buttonCropReset", localized("Button_Reset", "Reset"), false);
+    buttonCropCancel = shapeHeaderButton(viewHeaderCrop, "buttonCropCancel", localized("Button_Cancel", "Cancel"), false);
+    buttonCropApply = shapeHeaderButton(viewHeaderCrop, "buttonCropApply", localized("Button_Apply", "Apply"), false);
+    row->addWidget(buttonCropReset);
+    row->addWidget(buttonCropCancel);
+    row->addWidget(buttonCropApply);
+    viewHeaderCrop->hide();
+
+    connect(buttonCropSelect, &QToolButton::clicked, this, &BriskenShapeInstruments::onButtonShapeInstrumentSelect);
+    connect(buttonCropDraw, &QToolButton::clicked, this, &BriskenShapeInstruments::onButtonShapeInstrumentDraw);
+    connect(buttonCropRect, &QToolButton::clicked, this, &BriskenShapeInstruments::onButtonShapeInstrumentRect);
+    connect(buttonCropApply, &QToolButton::clicked, this, &BriskenShapeInstruments::onButtonShapeInstrumentApply);
+    connect(buttonCropReset, &QToolButton::clicked, this, &BriskenShapeInstruments::onButtonShapeInstrumentReset);
+    connect(buttonCropCancel, &QToolButton::clicked, this, &BriskenShapeInstruments::onButtonShapeInstrumentCancel);
+    connect(buttonCropUndo, &QToolButton::clicked, this, &BriskenShapeInstruments::onButtonShapeInstrumentUndo);
+    connect(buttonCropRedo, &QToolButton::clicked, this, &BriskenShapeInstruments::onButtonShapeInstrumentRedo);
+
+    ORShapeEditor& shapes = editor();
+    connect(&shapes, &ORShapeEditor::shapeInstrumentsChanged, this, &BriskenShapeInstruments::shapeInstrumentsChanged);
+    connect(&shapes, &ORShapeEditor::shapeChanged, this, &BriskenShapeInstruments::shapeChanged);
+    connect(&shapes, &ORShapeEditor::shapeInstrumentsUndoStateChanged, this, &BriskenShapeInstruments::updateCropUndoRedoButtons);
+    workspace_.visualizationView->installEventFilter(this);
+    workspace_.visualizationView->beginCropPathEditingHandler = [this] { beginCropPathEditing(); };
+    workspace_.visualizationView->editCutoutHandler = [this] { editCutoutForFloor(); };
+}
+
+BriskenShapeInstruments::~BriskenShapeInstruments() = default;
+
+ORShapeEditor& BriskenShapeInstruments::editor() const
+{
+    return workspace_.visualizationView->shapeEditor();
+}
+
+bool BriskenShapeInstruments::isShapeEditing() const
+{
+    return editor().shapeInstrument() != ORShapeEditor::Off;
+}
+
+void BriskenShapeInstruments::beginCropPathEditing()
+{
+    if (!workspace_.activeZone() || isShapeEditing())
+        return;
+    // The plan shows through while its area is drawn.
+    workspace_.visualizationView->setShowHeatmap(false);
+    editor().beginCropPathEditing();
+    if (!isShapeEditing())
+        workspace_.visualizationView->setShowHeatmap(true);
+}
+
+void BriskenShapeInstruments::editCutoutForFloor()
+{
+    const auto zone = workspace_.activeZone();
+    if (!zone || !zone->floor() || isShapeEditing())
+        return;
+    workspace_.visualizationView->setShowFloorCutouts(true);
+    workspace_.visualizationView->setShowHeatmap(false);
+    editor().beginCutoutEditing();
+    if (!isShapeEditing())
+        workspace_.visualizationView->setShowHeatmap(true);
+}
+
+void BriskenShapeInstruments::onButtonShapeInstrumentSelect() { editor().setShapeInstrument(ORShapeEditor::Select); }
+void BriskenShapeInstruments::onButtonShapeInstrumentDraw() { editor().setShapeInstrument(ORShapeEditor::Draw); }
+void BriskenShapeInstruments::onButtonShapeInstrumentRect() { editor().setShapeInstrument(ORShapeEditor::Rectangle); }
+
+void BriskenShapeInstruments::onButtonShapeInstrumentApply()
+{
+    const bool wasEditing = isShapeEditing();
+    editor().setShapeInstrument(ORShapeEditor::Off);
+    if (!wasEditing)
+        return;
+    // A planning heat map was computed for the old area and slabs.
+    const auto snapshot = workspace_.activeSnapshot();
+    if (snapshot && snapshot->isPredictive())
+        if (const auto zone = snapshot->parentZone())
+            if (const auto building = zone->parentBuilding())
+                building->resetBuildingCalculations();
+    if (workspace_.visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+        workspace_.buildHeatmap();
+    else
+        workspace_.updatePreviewHeatmap();
+}
+
+void BriskenShapeInstruments::onButtonShapeInstrumentReset()
+{
+    if (isShapeEditing()) {
+        editor().cancelDrawShape();
+        editor().removeAllShapes();
+        editor().setShapeInstrument(ORShapeEditor::Select);
+    } else if (const auto zone = workspace_.activeZone()) {
+        // Without an editor open the whole map becomes the heat-map area again.
+        zone->setCropPaths(std::nullopt);
+        workspace_.visualizationView->layout();
+    }
+    shapeChanged();
+}
+
+void BriskenShapeInstruments::onButtonShapeInstrumentCancel()
+{
+    const bool wasEditing = isShapeEditing();
+    editor().cancelDrawShape();
+    // Only a real change back marks the project changed.
+    const bool changed = editor().editedShapesChanged();
+    editor().restoreBackupShape();
+    editor().setShapeInstrument(ORShapeEditor::Off);
+    if (wasEditing && changed)
+        shapeChanged();
+}
+
+void BriskenShapeInstruments::onButtonShapeInstrumentUndo()
+{
+    if (!isShapeEditing())
+        return;
+    editor().cancelDrawShape();
+    editor().undoShape();
+    shapeChanged();
+}
+
+void BriskenShapeInstruments::onButtonShapeInstrumentRedo()
+{
+    if (!isShapeEditing())
+        return;
+    editor().cancelDrawShape();
+    editor().redoShape();
+    shapeChanged();
+}
+
+bool BriskenShapeInstruments::canCloseCurrentZone()
+{
+    if (isShapeEditing())
+        onButtonShapeInstrumentApply();
+    return true;
+}
+
+void BriskenShapeInstruments::shapeChanged()
+{
+    workspace_.setIsSurveyHasChanges(true);
+    updateCropUndoRedoButtons();
+}
+
+void BriskenShapeInstruments::updateCropUndoRedoButtons()
+{
+    buttonCropUndo->setEnabled(isShapeEditing() && editor().canUndoShape());
+    buttonCropRedo->setEnabled(isShapeEditing() && editor().canRedoShape());
+}
+
+void BriskenShapeInstruments::showCropHeader(bool shown)
+{
+    viewHeaderCrop->setVisible(shown && !workspace_.isProjectEmpty());
+    workspace_.mainHeaderView->setVisible(!shown && !workspace_.isProjectEmpty());
+}
+
+void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
+{
+    const bool off = instrument == ORShapeEditor::Off;
+    for (const auto& item : { workspace_.toolbarItemButtonExport, workspace_.toolbarItemButtonEditSnapshot,
+                              workspace_.toolbarItemButtonBuildHeatmap, workspace_.toolbarItemButtonEditZone })
+        if (item)
+            item->setEnabled(off);
+    if (workspace_.menuItemExportReport)
+        workspace_.menuItemExportReport->setEnabled(off);
+    if (off) {
+        workspace_.visualizationView->setShowHeatmap(true);
+        workspace_.visualizationView->layout();
+    }
+    buttonCropSelect->setChecked(instrument == ORShapeEditor::Select);
+    buttonCropDraw->setChecked(instrument == ORShapeEditor::Draw);
+    buttonCropRect->setChecked(instrument == ORShapeEditor::Rectangle);
+    labelShapeEdit->setText(editor().isEditingFloorCutouts() ? localized("Text_OverlapCutout", "Overlap Cutout")
+                                                             : localized("CROP_HEATMAP_MODE_TITLE", "Crop heatmap area"));
+    showCropHeader(!off);
+    updateCropUndoRedoButtons();
+}
+
+bool BriskenShapeInstruments::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !isShapeEditing())
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Escape abandons the polygon being drawn, as a secondary click closes it.
+    if (key->key() == Qt::Key_Escape) {
+        editor().cancelDrawShape();
+        return true;
+    }
+    if (key->matches(QKeySequence::Undo)) {
+        onButtonShapeInstrumentUndo();
+        return true;
+    }
+    if (key->matches(QKeySequence::Redo)) {
+        onButtonShapeInstrumentRedo();
+        return true;
+    }
+    if (key->matches(QKeySequence::Copy)) {
+        editor().copyShape();
+        return true;
+    }
+    if (key->matches(QKeySequence::Paste)) {
+        editor().pasteShape();
+        return true;
+    }
+    if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
+        editor().duplicateShape(editor().activeShape());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class BriskenSurveyMainVisualizationView;
+class ORShapeEditor;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// The workspace's side of shape editing: the crop header that replaces the main header while
+// the heat-map area or the cut-outs of a floor slab are edited on the canvas, with the
+// instrument buttons and Apply, Reset, Cancel, Undo and Redo, and the state of the toolbar while
+// an instrument is on.
+class BriskenShapeInstruments : public QObject {
+    Q_OBJECT
+public:
+    explicit BriskenShapeInstruments(BriskenSurveyMainVisualizationView& workspace);
+    ~BriskenShapeInstruments() override;
+
+    // The crop header, to be placed under the main header (hidden until editing starts).
+    QWidget* header() const { return viewHeaderCrop; }
+    bool isShapeEditing() const;
+
+    // Starts editing the active zone's heat-map area, or the cut-outs of its floor slab.
+    void beginCropPathEditing();
+    void editCutoutForFloor();
+
+    void onButtonShapeInstrumentSelect();
+    void onButtonShapeInstrumentDraw();
+    void onButtonShapeInstrumentRect();
+    void onButtonShapeInstrumentApply();
+    void onButtonShapeInstrumentReset();
+    void onButtonShapeInstrumentCancel();
+    void onButtonShapeInstrumentUndo();
+    void onButtonShapeInstrumentRedo();
+
+    // Leaving the zone while editing: the edit is kept (it already lives in the zone) and ends.
+    bool canCloseCurrentZone();
+
+    QPointer<QWidget> viewHeaderCrop;
+    QPointer<QToolButton> buttonCropSelect;
+    QPointer<QToolButton> buttonCropDraw;
+    QPointer<QToolButton> buttonCropRect;
+    QPointer<QToolButton> buttonCropApply;
+    QPointer<QToolButton> buttonCropReset;
+    QPointer<QToolButton> buttonCropCancel;
+    QPointer<QToolButton> buttonCropUndo;
+    QPointer<QToolButton> buttonCropRedo;
+    QPointer<QLabel> labelShapeEdit;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ORShapeEditor& editor() const;
+    void shapeInstrumentsChanged(quint64 instrument);
+    void shapeChanged();
+    void updateCropUndoRedoButtons();
+    void showCropHeader(bool shown);
+
+    BriskenSurveyMainVisualizationView& workspace_;
+};
