@@ -2,6 +2,7 @@
 
 #include "BriskenBuildingCommands.h"
 #include "BriskenLevelAlignmentMode.h"
+#include "BriskenShapeInstruments.h"
 #include "BriskenNetworksSidebar.h"
 #include "BriskenProjectSidebar.h"
 #include "BriskenSurveyMainVisualizationView.h"
@@ -131,7 +132,18 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
     zoneMenus_->alignLevels = [this](const BriskenSurveyZonePtr& level, const BriskenSurveyZonePtr& withLevel) {
         view_.levelAlignment().alignLevel(level, withLevel);
     };
-    zoneMenus_->editingBlocked = [this] { return view_.isAligning(); };
+    zoneMenus_->editingBlocked = [this] {
+        return view_.isAligning() || (view_.shapeInstruments && view_.shapeInstruments->isShapeEditing());
+    };
+    // Cut-outs are edited on the level shown: the level is shown first.
+    zoneMenus_->editCutouts = [this](const BriskenSurveyZonePtr& zone) {
+        if (!zone || !view_.shapeInstruments)
+            return;
+        if (zone != view_.activeZone())
+            view_.selectZoneWithName(zone->name());
+        if (zone == view_.activeZone())
+            view_.shapeInstruments->editCutoutForFloor();
+    };
     // The snapshot shown in the header has its commands on a right click.
     if (QToolButton* header = view.popupHeaderSnapshots) {
         header->setContextMenuPolicy(Qt::CustomContextMenu);
