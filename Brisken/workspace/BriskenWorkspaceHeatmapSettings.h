@@ -1,5 +1,7 @@
 #pragma once
 
+#include "heatmapviews/BriskenPrefsHeatmapRows.h"
+#include "heatmapviews/BriskenVisualizationSettingsPanel.h"
 #include "support/BriskenSurveyWorkspaceHost.h"
 
 #include <QObject>
@@ -8,9 +10,7 @@
 #include <memory>
 
 class BriskenHeatmapSettingsHandlers;
-class BriskenPrefsHeatmapRows;
 class BriskenSurveyMainVisualizationView;
-class BriskenVisualizationSettingsPanel;
 class QWidget;
 
 // The workspace's heat-map settings in both places the user edits them: the side panel beside the
