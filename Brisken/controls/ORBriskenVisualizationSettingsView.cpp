@@ -88,6 +88,14 @@ void ORBriskenPreferencesVisualizationSettingsView::setValue(qint64 value)
     refreshControls();
 }
 
+void ORBriskenPreferencesVisualizationSettingsView::setSliderRange(qint64 min, qint64 max)
+{
+    refreshing_ = true;
+    sliderValue->setRange(int(min), int(max));
+    refreshing_ = false;
+    refreshControls();
+}
+
 void ORBriskenPreferencesVisualizationSettingsView::refreshControls()
 {
     refreshing_ = true;

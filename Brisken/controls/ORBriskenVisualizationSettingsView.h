@@ -28,6 +28,9 @@ public:
     qint64 minValue() const { return minValue_; }
     qint64 maxValue() const { return maxValue_; }
     void setUnitString(const std::optional<QString>& unit) { unitString_ = unit; }
+    // The slider may run wider than the bounds (the signal rows reach the same end); setting its
+    // range reports nothing.
+    void setSliderRange(qint64 min, qint64 max);
     // The target and action in one; unset: no report.
     void setAction(std::function<void(ORBriskenPreferencesVisualizationSettingsView*)> action) { action_ = std::move(action); }
 

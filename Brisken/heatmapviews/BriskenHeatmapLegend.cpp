@@ -9,6 +9,7 @@
 #include "scanning/WSNetwork.h"
 
 #include <QLinearGradient>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -347,4 +348,27 @@ QImage BriskenLegendImageForVisualizationType(quint64 kind, const ORAdvancedExpo
         break;
     }
     return {};
+}
+
+QImage BriskenLegendSwitchButtonImage(const QSize& buttonSize, int legendType, const QSize& barSize, bool selected)
+{
+    if (buttonSize.isEmpty())
+        return {};
+    QImage image(buttonSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (selected) {
+        painter.setPen(QPen(QGuiApplication::palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(image.rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+    const QRectF bar(std::floor((buttonSize.width() - barSize.width()) / 2.0), std::floor((buttonSize.height() - barSize.height()) / 2.0),
+                     barSize.width(), barSize.height());
+    QLinearGradient gradient(bar.topLeft(), bar.topRight());
+    gradient.setStops(legendGradientForType(legendType, 1).value_or(QGradientStops{{0, Qt::gray}, {1, Qt::gray}}));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(bar, 6, 6);
+    return image;
 }

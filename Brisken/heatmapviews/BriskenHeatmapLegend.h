@@ -58,3 +58,7 @@ QImage BriskenLegendImageForVisualizationType(quint64 kind, const ORAdvancedExpo
 
 inline const QColor BriskenLegendThumbColour{235, 235, 240};
 inline const QColor BriskenLegendHighlightColour{10, 132, 255};
+
+// One button of the legend-scheme switch: the scheme's colours in a rounded bar of `barSize`
+// centred in `buttonSize`, ringed in the accent colour when selected.
+QImage BriskenLegendSwitchButtonImage(const QSize& buttonSize, int legendType, const QSize& barSize, bool selected);

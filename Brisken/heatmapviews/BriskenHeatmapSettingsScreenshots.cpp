@@ -1,5 +1,6 @@
 #include "BriskenHeatmapDataScaleControlView.h"
 #include "BriskenHeatmapLegend.h"
+#include "BriskenHeatmapSettingsHandlers.h"
 #include "BriskenVisualizationSettingsPanel.h"
 #include "ORPreviewPaletteColorSelectionView.h"
 #include "heatmap/ORBriskenSignalValuesCalculator.h"
@@ -90,16 +91,21 @@ void registerHeatmapSettingsScreenshots(BriskenScreenshotRegistry& registry)
         host.setObjectName(QStringLiteral("settingsPanelHost"));
         auto* line = new QHBoxLayout(&host);
         line->setContentsMargins(8, 8, 8, 8);
+        // Each panel shows its own rows, as each workspace makes its own.
+        BriskenHeatmapSettingsHandlers plainRows({}), troubleRows({}), smartRows({});
         BriskenDefaults::standard().setValue(key, QVariantMap{{QStringLiteral("0"), 0}, {QStringLiteral("16"), 2}});
         auto* plain = new BriskenVisualizationSettingsPanel(&host);
         plain->setVisualizationType(0);
+        plain->setSettingsViews(plainRows.visualizeSettingsViews(0, false));
         auto* trouble = new BriskenVisualizationSettingsPanel(&host);
         trouble->setVisualizationType(16);
+        trouble->setSettingsViews(troubleRows.visualizeSettingsViews(16, false));
         BriskenDefaults::standard().setValue(key, QVariantMap{{QStringLiteral("0"), 1}});
         auto* smart = new BriskenVisualizationSettingsPanel(&host);
         smart->setVisualizationType(0);
+        smart->setSettingsViews(smartRows.visualizeSettingsViews(0, true));
         for (auto* panel : {plain, smart, trouble}) {
-            panel->setFixedHeight(400);
+            panel->setFixedHeight(560);
             line->addWidget(panel);
         }
         host.resize(host.sizeHint());

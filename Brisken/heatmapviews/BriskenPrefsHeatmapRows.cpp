@@ -2,7 +2,7 @@
 
 #include "BriskenHeatmapDataScale.h"
 #include "BriskenHeatmapDataScaleControlView.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "controls/BriskenPrefsPaneLayout.h"
 #include "utilities/BriskenLocalization.h"
 #include "utilities/BriskenVisualization.h"
 
@@ -10,72 +10,227 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+
+BriskenPrefsHeatmapSlotView::BriskenPrefsHeatmapSlotView(int height, QWidget* parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(height);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+}
+
+void BriskenPrefsHeatmapSlotView::setRow(QWidget* row)
+{
+    if (row_ == row)
+        return;
+    if (row_) {
+        layout()->removeWidget(row_);
+        row_->hide();
+        row_->setParent(nullptr);
+    }
+    row_ = row;
+    if (row) {
+        layout()->addWidget(row);
+        row->show();
+    }
+}
 
 BriskenPrefsHeatmapRows::BriskenPrefsHeatmapRows(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("prefsHeatmapRows"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 10, 0, 14);
+    column_->setSpacing(0);
 
-    auto* kindLine = new QHBoxLayout;
-    auto* kindLabel = new QLabel(
-        localizedString(QStringLiteral("PREFS_HEATMAP_SETTINGS_FOR_TITLE"), QStringLiteral("Heatmap settings for:")), this);
-    kindLabel->setObjectName(QStringLiteral("visualizationTypeLabel"));
-    kindPopup_ = new QComboBox(this);
+    apDetectSlot_ = new BriskenPrefsHeatmapSlotView(44, this);
+    apDetectSlot_->setObjectName(QStringLiteral("apDetectSlot"));
+    detailLevelSlot_ = new BriskenPrefsHeatmapSlotView(41, this);
+    detailLevelSlot_->setObjectName(QStringLiteral("detailLevelSlot"));
+    legendSlot_ = new BriskenPrefsHeatmapSlotView(44, this);
+    legendSlot_->setObjectName(QStringLiteral("legendSlot"));
+    minValueSlot_ = new BriskenPrefsHeatmapSlotView(44, this);
+    minValueSlot_->setObjectName(QStringLiteral("minValueSlot"));
+    maxValueSlot_ = new BriskenPrefsHeatmapSlotView(44, this);
+    maxValueSlot_->setObjectName(QStringLiteral("maxValueSlot"));
+
+    auto* kindRow = new QWidget(this);
+    auto* kindLine = new QHBoxLayout(kindRow);
+    kindLine->setContentsMargins(2, 0, 20, 0);
+    kindLine->setSpacing(12);
+    kindLabel_ = new QLabel(
+        localizedString(QStringLiteral("PREFS_HEATMAP_SETTINGS_FOR_TITLE"), QStringLiteral("Heatmap settings for:")), kindRow);
+    kindLabel_->setObjectName(QStringLiteral("visualizationTypeLabel"));
+    kindLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    BriskenPrefsPaneLayout::configureTitleLabel(kindLabel_, 248);
+    kindPopup_ = new QComboBox(kindRow);
     kindPopup_->setObjectName(QStringLiteral("visualizationTypePopup"));
-    for (quint64 kind = 0; kind <= BriskenHeatmapLastVisualizationType; ++kind)
-        kindPopup_->addItem(visualizationNameByIndex(kind).value_or(QString::number(kind)), QVariant::fromValue(kind));
-    kindLine->addWidget(kindLabel);
+    // Three disabled headers, each followed by its kinds indented under it.
+    auto* model = qobject_cast<QStandardItemModel*>(kindPopup_->model());
+    auto header = [&](const char* key, const char* text) {
+        kindPopup_->addItem(localizedString(QString::fromLatin1(key), QString::fromLatin1(text)), QVariant::fromValue(qint64(-1)));
+        if (model)
+            model->item(kindPopup_->count() - 1)->setEnabled(false);
+    };
+    auto kinds = [&](quint64 from, quint64 to) {
+        for (quint64 kind = from; kind <= to; ++kind)
+            kindPopup_->addItem(visualizationNameByIndex(kind).value_or(QString::number(kind)),
+                                QVariant::fromValue(qint64(kind)));
+    };
+    header("POPUP_PASSIVE_STR", "Passive scanning");
+    kinds(0, 7);
+    header("POPUP_ACTIVE_STR", "Active scanning");
+    kinds(8, 15);
+    header("TROUBLE_NAME_STR", "Troubleshooting");
+    kinds(16, 22);
+    kindPopup_->setCurrentIndex(1);
+    kindLine->addWidget(kindLabel_);
     kindLine->addWidget(kindPopup_, 1);
-    column->addLayout(kindLine);
 
     control_ = new BriskenHeatmapDataScaleControlView(BriskenHeatmapDataScaleControlView::Row, this);
-    column->addWidget(control_);
+    // Custom until the workspace shows a kind's own choice.
+    control_->setSelectedScale(HeatmapDataScaleSelectionCustom);
 
+    auto* hideHolder = new QWidget(this);
+    auto* hideLine = new QHBoxLayout(hideHolder);
+    hideLine->setContentsMargins(262, 0, 20, 0);
     hideBox_ = new QCheckBox(
-        localizedString(QStringLiteral("CheckBox_IsHideBelowMinimum"), QStringLiteral("Hide areas below minimum")), this);
+        localizedString(QStringLiteral("CheckBox_IsHideBelowMinimum"), QStringLiteral("Hide areas below minimum")), hideHolder);
     hideBox_->setObjectName(QStringLiteral("hideAreasBelowMinimumCheckbox"));
-    column->addWidget(hideBox_);
+    hideLine->addWidget(hideBox_);
+    hideLine->addStretch(1);
+    resetButton_ = new QPushButton(localizedString(QStringLiteral("Button_Reset"), QStringLiteral("Reset")), hideHolder);
+    resetButton_->setObjectName(QStringLiteral("buttonPrefsHeatmapReset"));
+    resetButton_->setToolTip(localizedString(QStringLiteral("PREFS_HEATMAP_RESET_TOOLTIP"),
+                                             QStringLiteral("Restore the default settings of the heat map on screen")));
+    hideLine->addWidget(resetButton_);
+    connect(resetButton_, &QPushButton::clicked, this, [this] {
+        if (resetRequested)
+            resetRequested();
+    });
 
-    connect(kindPopup_, &QComboBox::currentIndexChanged, this, [this] { showStoredState(); });
+    // The column and the space after each element.
+    const std::pair<QWidget*, int> elements[] = {
+        {apDetectSlot_, 17}, {BriskenPrefsPaneLayout::separator(), 20}, {detailLevelSlot_, 17},
+        {BriskenPrefsPaneLayout::separator(), 10}, {legendSlot_, 15}, {kindRow, 20},
+        {control_, 24}, {minValueSlot_, 21}, {maxValueSlot_, 17}, {hideHolder, 0},
+    };
+    for (const auto& [element, after] : elements) {
+        column_->addWidget(element);
+        if (after)
+            column_->addSpacing(after);
+    }
+
+    connect(kindPopup_, &QComboBox::currentIndexChanged, this, [this] {
+        const qint64 kind = visualizationType();
+        if (kind >= 0)
+            syncDataScaleSelectionForVisualizationType(quint64(kind));
+        if (visualizationTypeChosen)
+            visualizationTypeChosen(kind);
+    });
     connect(control_, &BriskenHeatmapDataScaleControlView::scaleSelected, this,
-            [this](int selection) { BriskenStoreDataScaleChoice(selection, visualizationType(), subscriber_); });
-    connect(control_, &BriskenHeatmapDataScaleControlView::applyToAllClicked, this,
-            [this] { BriskenApplyDataScaleChoiceToAll(control_->selectedScale(), visualizationType(), subscriber_); });
-    connect(hideBox_, &QCheckBox::clicked, this, [this](bool checked) {
+            [this](int selection) { applyDataScaleSelection(selection); });
+    connect(control_, &BriskenHeatmapDataScaleControlView::applyToAllClicked, this, [this] {
+        const qint64 kind = visualizationType();
+        if (kind < 0)
+            return;
+        const int selection = control_->selectedScale();
+        const QList<quint64> changed =
+            BriskenHeatmapDataScaleSettingsStore::applySelectionToAllVisualizationTypesExceptType(selection, quint64(kind));
+        if (subscriber_)
+            for (quint64 k : changed)
+                subscriber_->heatmapDataScaleSelectionDidChangeForVisualizationType(k, selection);
+    });
+    connect(hideBox_, &QCheckBox::clicked, this, [this] {
+        // Only the on state counts as on; stored first, then reported.
+        const bool hide = hideBox_->checkState() == Qt::Checked;
         BriskenStoredHeatmapSettings settings;
-        settings.visualization.setHideAreasBelowMinimum(checked);
+        settings.visualization.setHideAreasBelowMinimum(hide);
         settings.visualization.saveSettings();
         if (hideAreasChanged)
-            hideAreasChanged(checked);
+            hideAreasChanged(hide);
     });
-    showStoredState();
+    hideBox_->setChecked(BriskenStoredHeatmapSettings().visualization.hideAreasBelowMinimum());
+    syncDataScaleSelectionForVisualizationType(0);
 }
 
-quint64 BriskenPrefsHeatmapRows::visualizationType() const
+qint64 BriskenPrefsHeatmapRows::visualizationType() const
 {
-    return kindPopup_->currentData().toULongLong();
+    return kindPopup_->currentData().toLongLong();
 }
 
 void BriskenPrefsHeatmapRows::setVisualizationType(quint64 kind)
 {
-    const int index = kindPopup_->findData(QVariant::fromValue(kind));
+    const int index = kindPopup_->findData(QVariant::fromValue(qint64(kind)));
     if (index >= 0)
         kindPopup_->setCurrentIndex(index);
+}
+
+void BriskenPrefsHeatmapRows::syncDataScaleSelectionForVisualizationType(quint64 kind)
+{
+    const bool gradient = BriskenHeatmapDataScaleSettingsStore::isGradientVisualizationType(kind);
+    control_->setActualScaleOptionEnabled(gradient);
+    int selection = BriskenHeatmapDataScaleSettingsStore::selectionForVisualizationType(kind);
+    if (!gradient && selection == HeatmapDataScaleSelectionSmart) {
+        BriskenHeatmapDataScaleSettingsStore::setSelection(HeatmapDataScaleSelectionDefault, kind);
+        if (subscriber_)
+            subscriber_->heatmapDataScaleSelectionDidChangeForVisualizationType(kind, HeatmapDataScaleSelectionDefault);
+        selection = HeatmapDataScaleSelectionDefault;
+    }
+    syncDataScaleSelection(selection);
 }
 
 void BriskenPrefsHeatmapRows::syncDataScaleSelection(int selection)
 {
     control_->setSelectedScale(selection);
+    updateSlidersVisibility();
+    fitContent();
 }
 
-void BriskenPrefsHeatmapRows::showStoredState()
+void BriskenPrefsHeatmapRows::applyDataScaleSelection(int selection)
 {
-    const quint64 kind = visualizationType();
-    control_->setActualScaleOptionEnabled(BriskenHeatmapDataScaleSettingsStore::isGradientVisualizationType(kind));
-    control_->setSelectedScale(BriskenHeatmapDataScaleSettingsStore::selectionForVisualizationType(kind));
-    hideBox_->setChecked(BriskenStoredHeatmapSettings().visualization.hideAreasBelowMinimum());
+    const qint64 kind = visualizationType();
+    if (kind >= 0 && BriskenHeatmapDataScaleSettingsStore::setSelection(selection, quint64(kind)) && subscriber_)
+        subscriber_->heatmapDataScaleSelectionDidChangeForVisualizationType(quint64(kind), selection);
+    updateSlidersVisibility();
+    fitContent();
+}
+
+void BriskenPrefsHeatmapRows::placeCommonRows(QWidget* apDetection, QWidget* detailLevel, QWidget* legend)
+{
+    apDetectSlot_->setRow(apDetection);
+    detailLevelSlot_->setRow(detailLevel);
+    legendSlot_->setRow(legend);
+    fitContent();
+}
+
+void BriskenPrefsHeatmapRows::placeValueRows(QWidget* first, QWidget* second)
+{
+    minValueSlot_->setRow(first);
+    maxValueSlot_->setRow(second);
+    fitContent();
+}
+
+void BriskenPrefsHeatmapRows::updateSlidersVisibility()
+{
+    // Smart takes its range from the data: there is nothing to type.
+    const bool smart = control_->selectedScale() == HeatmapDataScaleSelectionSmart;
+    minValueSlot_->setVisible(!smart);
+    maxValueSlot_->setVisible(!smart);
+}
+
+void BriskenPrefsHeatmapRows::fitContent()
+{
+    QWidget* window = this->window();
+    if (!window || window == this || !window->isVisible() || !isVisible())
+        return;
+    const int wanted = sizeHint().height();
+    const int delta = wanted - height();
+    if (delta <= 0)
+        return;
+    // Grows downwards: the window keeps its top edge.
+    window->resize(window->width(), window->height() + delta);
 }

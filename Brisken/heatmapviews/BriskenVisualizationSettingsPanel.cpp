@@ -2,190 +2,303 @@
 
 #include "BriskenHeatmapDataScale.h"
 #include "BriskenHeatmapDataScaleControlView.h"
-#include "BriskenHeatmapLegend.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "controls/ORBriskenVisualizationSettingsView.h"
+#include "utilities/BriskenLocalization.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <cmath>
+// ---- cards
 
-namespace {
-
-using Records = BriskenStoredHeatmapSettings;
-
-// A rounded card behind a group of rows.
-class Card : public QWidget {
-public:
-    explicit Card(QWidget* parent)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-        painter.setBrush(palette().color(QPalette::Base));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
-
-} // namespace
-
-BriskenDataScaleRowsDescriptor BriskenDataScaleRowsForVisualizationType(quint64 kind)
+BriskenCardView::BriskenCardView(QWidget* parent)
+    : QWidget(parent)
 {
-    BriskenDataScaleRowsDescriptor d;
-    d.kind = kind;
-    ORHeatmapScaleMetadata meta;
-    if (kind > BriskenHeatmapLastVisualizationType || !ORBriskenSignalValuesCalculator::heatmapScaleMetadataForVisualizationType(kind, &meta))
-        return d;
-    const BriskenLegendKind legend = BriskenLegendKindForVisualizationType(kind);
-    const bool speed = kind == 8 || kind == 9 || (kind >= 11 && kind <= 14) || kind == 21 || kind == 22;
-    d.factor = speed ? 1e-6 : kind == 15 ? 1000 : 1;
-    d.unit = !legend.unit.isEmpty() ? legend.unit
-             : speed                ? QStringLiteral("Mbps")
-             : (kind == 16 || kind == 19) ? QStringLiteral("dB")
-                                          : QStringLiteral("dBm");
-    d.lower = int(std::lround(meta.lowerBound * d.factor));
-    d.upper = int(std::lround(meta.upperBound * d.factor));
-    if (BriskenHeatmapDataScaleSettingsStore::isSingleThresholdVisualizationType(kind)) {
-        d.rows = 1;
-        d.firstTitle = QStringLiteral("Min signal level for coverage:");
-    } else if (kind >= 16) {
-        d.rows = 2;
-        // The noise pair runs good below critical.
-        d.firstTitle = kind == 18 ? QStringLiteral("Good below:") : QStringLiteral("Critical below:");
-        d.secondTitle = kind == 18 ? QStringLiteral("Critical from:") : QStringLiteral("Good from:");
-    } else {
-        d.rows = 2;
-        d.firstTitle = QStringLiteral("Minimum:");
-        d.secondTitle = QStringLiteral("Maximum:");
-    }
-    return d;
 }
+
+void BriskenCardView::setCornerRadius(double radius)
+{
+    if (radius == cornerRadius_)
+        return;
+    cornerRadius_ = radius;
+    update();
+}
+
+void BriskenCardView::setBackgroundColor(const QColor& color)
+{
+    if (color == backgroundColor_)
+        return;
+    backgroundColor_ = color;
+    update();
+}
+
+void BriskenCardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // The palette is read at every paint, so a change of appearance shows at once.
+    painter.setBrush(backgroundColor_.isValid() ? backgroundColor_ : palette().color(QPalette::AlternateBase));
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+}
+
+BriskenSurveyVisualizationSettingsCardView::BriskenSurveyVisualizationSettingsCardView(QWidget* parent)
+    : BriskenCardView(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(0);
+}
+
+void BriskenSurveyVisualizationSettingsCardView::setShowsSeparators(bool shows)
+{
+    if (shows == showsSeparators_)
+        return;
+    showsSeparators_ = shows;
+    setContentViews(QList<QWidget*>(content_.begin(), content_.end()));
+}
+
+void BriskenSurveyVisualizationSettingsCardView::setContentViews(const QList<QWidget*>& views)
+{
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            if (qobject_cast<BriskenSurveyVisualizationSettingsSeparatorView*>(w))
+                delete w;
+            else if (w->parentWidget() == this)
+                w->setParent(nullptr);
+        }
+        delete item;
+    }
+    content_.clear();
+    bool first = true;
+    for (QWidget* view : views) {
+        if (!view)
+            continue;
+        if (!first) {
+            if (showsSeparators_) {
+                column->addSpacing(4);
+                auto* separator = new BriskenSurveyVisualizationSettingsSeparatorView(this);
+                column->addWidget(separator);
+                column->addSpacing(3);
+            } else {
+                column->addSpacing(8);
+            }
+        }
+        column->addWidget(view);
+        view->show();
+        content_ << view;
+        first = false;
+    }
+}
+
+BriskenSurveyVisualizationSettingsSeparatorView::BriskenSurveyVisualizationSettingsSeparatorView(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+}
+
+void BriskenSurveyVisualizationSettingsSeparatorView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Mid));
+}
+
+// ---- panel
 
 BriskenVisualizationSettingsPanel::BriskenVisualizationSettingsPanel(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("visualizationSettingsPanel"));
     setFixedWidth(350);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-
-    auto* scaleCard = new Card(this);
-    auto* scaleLayout = new QVBoxLayout(scaleCard);
-    scaleLayout->setContentsMargins(10, 10, 10, 10);
-    control_ = new BriskenHeatmapDataScaleControlView(BriskenHeatmapDataScaleControlView::Stacked, scaleCard);
-    scaleLayout->addWidget(control_);
-    hideBox_ = new QCheckBox(QStringLiteral("Hide areas below minimum"), scaleCard);
-    hideBox_->setObjectName(QStringLiteral("hideAreasBelowMinimumCheckbox"));
-    scaleLayout->addWidget(hideBox_);
-    column->addWidget(scaleCard);
-
-    rowsCard_ = new Card(this);
-    auto* grid = new QGridLayout(rowsCard_);
-    grid->setContentsMargins(10, 10, 10, 10);
-    firstTitle_ = new QLabel(rowsCard_);
-    secondTitle_ = new QLabel(rowsCard_);
-    first_ = new QSpinBox(rowsCard_);
-    first_->setObjectName(QStringLiteral("firstValueRow"));
-    second_ = new QSpinBox(rowsCard_);
-    second_->setObjectName(QStringLiteral("secondValueRow"));
-    // A value is taken when the user confirms it, not at every keystroke on the way.
-    first_->setKeyboardTracking(false);
-    second_->setKeyboardTracking(false);
-    grid->addWidget(firstTitle_, 0, 0);
-    grid->addWidget(first_, 0, 1);
-    grid->addWidget(secondTitle_, 1, 0);
-    grid->addWidget(second_, 1, 1);
-    column->addWidget(rowsCard_);
-    column->addStretch(1);
-
-    connect(control_, &BriskenHeatmapDataScaleControlView::scaleSelected, this, [this](int selection) {
-        BriskenStoreDataScaleChoice(selection, kind_, subscriber_);
-        refresh();
-    });
-    connect(control_, &BriskenHeatmapDataScaleControlView::applyToAllClicked, this,
-            [this] { BriskenApplyDataScaleChoiceToAll(control_->selectedScale(), kind_, subscriber_); });
-    connect(first_, &QSpinBox::valueChanged, this, [this] { rowEdited(); });
-    connect(second_, &QSpinBox::valueChanged, this, [this] { rowEdited(); });
-    connect(hideBox_, &QCheckBox::clicked, this, [this](bool checked) {
-        Records records;
-        records.visualization.setHideAreasBelowMinimum(checked);
-        records.visualization.saveSettings();
-        if (hideAreasChanged)
-            hideAreasChanged(checked);
-    });
-    refresh();
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(12, 12, 12, 12);
+    column_->setSpacing(12);
+    titleLabel_ = new QLabel(localizedString(QStringLiteral("App_ToolTip_HeatmapSettings"), QStringLiteral("Heatmap settings")), this);
+    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel_->setTextFormat(Qt::PlainText);
+    QFont font = titleLabel_->font();
+    font.setPointSizeF(13);
+    font.setWeight(QFont::Medium);
+    titleLabel_->setFont(font);
+    column_->addWidget(titleLabel_);
+    column_->addStretch(1);
 }
 
-void BriskenVisualizationSettingsPanel::setVisualizationType(quint64 kind)
-{
-    kind_ = kind;
-    refresh();
-}
+// Rows still in a card when the panel goes are deleted with it; their maker holds them weakly.
+BriskenVisualizationSettingsPanel::~BriskenVisualizationSettingsPanel() = default;
 
-void BriskenVisualizationSettingsPanel::refresh()
+BriskenHeatmapDataScaleControlView* BriskenVisualizationSettingsPanel::dataScaleControl()
 {
-    refreshing_ = true;
-    const BriskenDataScaleRowsDescriptor d = BriskenDataScaleRowsForVisualizationType(kind_);
-    const bool gradient = BriskenHeatmapDataScaleSettingsStore::isGradientVisualizationType(kind_);
-    control_->setVisible(d.rows > 0);
-    control_->setActualScaleOptionEnabled(gradient);
-    int selection = BriskenHeatmapDataScaleSettingsStore::selectionForVisualizationType(kind_);
-    // A Smart choice stored for a kind that has no Smart reads as Default, told once.
-    if (!gradient && selection == HeatmapDataScaleSelectionSmart) {
-        selection = HeatmapDataScaleSelectionDefault;
-        BriskenStoreDataScaleChoice(selection, kind_, subscriber_);
+    if (!control_) {
+        control_ = new BriskenHeatmapDataScaleControlView(BriskenHeatmapDataScaleControlView::Stacked, this);
+        control_->hide();
+        connect(control_, &BriskenHeatmapDataScaleControlView::scaleSelected, this,
+                [this](int selection) { applyDataScaleSelection(selection); });
+        connect(control_, &BriskenHeatmapDataScaleControlView::applyToAllClicked, this, [this] {
+            const QList<quint64> changed = BriskenHeatmapDataScaleSettingsStore::applySelectionToAllVisualizationTypesExceptType(
+                control_->selectedScale(), kind_);
+            if (subscriber_)
+                for (quint64 kind : changed)
+                    subscriber_->heatmapDataScaleSelectionDidChangeForVisualizationType(kind, control_->selectedScale());
+        });
     }
-    control_->setSelectedScale(selection);
-    Records records;
-    hideBox_->setChecked(records.visualization.hideAreasBelowMinimum());
-    double lo = 0, hi = 0;
-    const bool hasRange = BriskenCurrentDataScaleRange(records.visualization, records.trouble, kind_, &lo, &hi);
-    rowsCard_->setVisible(hasRange && d.rows > 0 && selection != HeatmapDataScaleSelectionSmart);
-    firstTitle_->setText(d.firstTitle);
-    secondTitle_->setText(d.secondTitle);
-    secondTitle_->setVisible(d.rows == 2);
-    second_->setVisible(d.rows == 2);
-    const int first = int(std::lround(lo * d.factor));
-    const int second = int(std::lround(hi * d.factor));
-    for (QSpinBox* row : {first_, second_})
-        row->setSuffix(QLatin1Char(' ') + d.unit);
-    // Each row stops one short of its partner, so the pair never meets.
-    first_->setRange(d.lower, d.rows == 2 ? std::max(d.lower, second - 1) : d.upper);
-    second_->setRange(std::min(d.upper, first + 1), d.upper);
-    first_->setValue(first);
-    second_->setValue(second);
-    refreshing_ = false;
+    return control_;
 }
 
-void BriskenVisualizationSettingsPanel::rowEdited()
+QWidget* BriskenVisualizationSettingsPanel::settingsViewHideBelowMinimumCheckbox()
 {
-    if (refreshing_)
+    if (!hideRow_) {
+        hideRow_ = new QWidget(this);
+        hideRow_->hide();
+        auto* line = new QVBoxLayout(hideRow_);
+        line->setContentsMargins(0, 10, 0, 3);
+        hideBox_ = new QCheckBox(localizedString(QStringLiteral("CheckBox_IsHideBelowMinimum"), QStringLiteral("Hide areas below minimum")),
+                                 hideRow_);
+        hideBox_->setObjectName(QStringLiteral("hideAreasBelowMinimumCheckbox"));
+        line->addWidget(hideBox_);
+        connect(hideBox_, &QCheckBox::clicked, this, [this](bool checked) {
+            BriskenStoredHeatmapSettings records;
+            records.visualization.setHideAreasBelowMinimum(checked);
+            records.visualization.saveSettings();
+            if (hideAreasChanged)
+                hideAreasChanged(checked);
+        });
+    }
+    return hideRow_;
+}
+
+QCheckBox* BriskenVisualizationSettingsPanel::hideAreasBelowMinimumCheckbox()
+{
+    settingsViewHideBelowMinimumCheckbox();
+    return hideBox_;
+}
+
+bool BriskenVisualizationSettingsPanel::isCommonHeatmapSettingsView(const QWidget* view)
+{
+    const auto* row = qobject_cast<const ORBriskenVisualizationSettingsView*>(view);
+    if (!row || !row->labelTitle)
+        return false;
+    const QString title = row->labelTitle->text();
+    return title == localizedString(QStringLiteral("Text_HeatmapDetailLevel"), QStringLiteral("Heatmap detail level"))
+           || title == localizedString(QStringLiteral("MIN_SHOW_AP_VALUE_CAPTION_TEMPLATE_Mac"), QStringLiteral("AP detection sensitivity:"));
+}
+
+QList<BriskenSurveyVisualizationSettingsCardView*> BriskenVisualizationSettingsPanel::cards() const
+{
+    QList<BriskenSurveyVisualizationSettingsCardView*> list;
+    for (const auto& card : cards_)
+        if (card)
+            list << card.data();
+    return list;
+}
+
+void BriskenVisualizationSettingsPanel::setSettingsViews(const QList<QWidget*>& rows)
+{
+    setSettingsViews(rows, BriskenHeatmapDataScaleSettingsStore::selectionForVisualizationType(kind_));
+}
+
+void BriskenVisualizationSettingsPanel::setSettingsViews(const QList<QWidget*>& rows, int selectedScale)
+{
+    currentSettingsViews_.clear();
+    for (QWidget* row : rows)
+        currentSettingsViews_ << row;
+    QList<QWidget*> legend, common, values;
+    for (QWidget* row : rows) {
+        if (!row)
+            continue;
+        if (qobject_cast<ORBriskenPrefsVisualizationLegendTypeSettingsView*>(row))
+            legend << row;
+        else if (isCommonHeatmapSettingsView(row))
+            common << row;
+        else
+            values << row;
+    }
+    BriskenHeatmapDataScaleControlView* control = dataScaleControl();
+    control->setActualScaleOptionEnabled(!legend.isEmpty());
+    // Smart needs a colour scale; a kind without one reads Default, and the store is told once.
+    if (legend.isEmpty() && selectedScale == HeatmapDataScaleSelectionSmart) {
+        BriskenHeatmapDataScaleSettingsStore::setSelection(HeatmapDataScaleSelectionDefault, kind_);
+        if (subscriber_)
+            subscriber_->heatmapDataScaleSelectionDidChangeForVisualizationType(kind_, HeatmapDataScaleSelectionDefault);
+        selectedScale = HeatmapDataScaleSelectionDefault;
+    }
+    control->setSelectedScale(selectedScale);
+    removeSettingsSubviews();
+    // removeSettingsSubviews forgot them; they are still the panel's rows.
+    for (QWidget* row : rows)
+        currentSettingsViews_ << row;
+    if (!values.isEmpty()) {
+        if (control->selectedScale() == HeatmapDataScaleSelectionSmart)
+            values.clear();
+        if (!legend.isEmpty()) {
+            values << settingsViewHideBelowMinimumCheckbox();
+            hideBox_->setChecked(BriskenStoredHeatmapSettings().visualization.hideAreasBelowMinimum());
+        }
+        values.prepend(control);
+    }
+    int at = 1; // after the title
+    for (const QList<QWidget*>& group : {legend, common, values}) {
+        if (group.isEmpty())
+            continue;
+        auto* card = new BriskenSurveyVisualizationSettingsCardView(this);
+        card->setShowsSeparators(true);
+        card->setContentViews(group);
+        column_->insertWidget(at++, card);
+        cards_ << card;
+    }
+}
+
+void BriskenVisualizationSettingsPanel::relayoutSettingsViews()
+{
+    if (currentSettingsViews_.isEmpty())
         return;
-    const BriskenDataScaleRowsDescriptor d = BriskenDataScaleRowsForVisualizationType(kind_);
-    Records records;
-    const double lo = first_->value() / d.factor;
-    const double hi = d.rows == 2 ? second_->value() / d.factor : lo;
-    BriskenHeatmapDataScaleController controller(records.visualization, records.trouble);
-    if (!controller.setSignalScaleValues(BriskenDataScaleRange(lo, hi), kind_))
+    QList<QWidget*> rows;
+    for (const auto& row : currentSettingsViews_)
+        if (row)
+            rows << row.data();
+    setSettingsViews(rows);
+}
+
+void BriskenVisualizationSettingsPanel::syncDataScaleSelection()
+{
+    syncDataScaleSelection(BriskenHeatmapDataScaleSettingsStore::selectionForVisualizationType(kind_));
+}
+
+void BriskenVisualizationSettingsPanel::syncDataScaleSelection(int selection)
+{
+    dataScaleControl()->setSelectedScale(selection);
+}
+
+void BriskenVisualizationSettingsPanel::applyDataScaleSelection(int selection)
+{
+    // A changed choice goes to the workspace, which hands the panel fresh rows.
+    if (BriskenHeatmapDataScaleSettingsStore::setSelection(selection, kind_) && subscriber_) {
+        subscriber_->heatmapDataScaleSelectionDidChangeForVisualizationType(kind_, selection);
         return;
-    records.visualization.saveSettings();
-    records.trouble.saveSettings();
-    controller.saveManualDataScaleChangeAsCustomForVisualizationType(kind_);
-    refresh();
-    if (rangeChangedByHand)
-        rangeChangedByHand(kind_);
+    }
+    relayoutSettingsViews();
+}
+
+void BriskenVisualizationSettingsPanel::removeSettingsSubviews()
+{
+    for (const auto& card : cards_) {
+        if (!card)
+            continue;
+        card->setContentViews({});
+        delete card.data();
+    }
+    cards_.clear();
+    // The control and the hide row are the panel's own; they wait hidden for the next kind.
+    for (QWidget* own : {static_cast<QWidget*>(control_.data()), hideRow_.data()}) {
+        if (own) {
+            own->setParent(this);
+            own->hide();
+        }
+    }
+    currentSettingsViews_.clear();
 }
 
 void BriskenVisualizationSettingsPanel::paintEvent(QPaintEvent*)

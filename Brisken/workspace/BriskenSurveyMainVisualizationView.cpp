@@ -23,6 +23,7 @@
 #include "heatmapviews/BriskenHeatmapLegend.h"
 #include "heatmapviews/BriskenPrefsHeatmapRows.h"
 #include "heatmapviews/BriskenVisualizationSettingsPanel.h"
+#include "BriskenWorkspaceHeatmapSettings.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -73,6 +74,7 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     makeClickDispatch();
     buildViews();
     makeMeasurement();
+    heatmapSettings_ = std::make_unique<BriskenWorkspaceHeatmapSettings>(*this);
     BriskenSurveyNavigation::Hooks hooks;
     hooks.canCloseCurrentZone = [this] { return canCloseCurrentZone(); };
     hooks.snapshotWillChange = [this] { cancelScanning(); };
@@ -408,24 +410,29 @@ private:
 
 } // namespace
 
-void BriskenSurveyMainVisualizationView::initPrefsHeatmapRows(QWidget* slot)
+BriskenHeatmapDataScaleSelectionSubscriber* BriskenSurveyMainVisualizationView::dataScaleSubscriber()
 {
-    if (!slot || prefsHeatmapRows)
-        return;
-    if (auto* note = slot->findChild<QWidget*>(QStringLiteral("heatmapPaneNote")))
-        note->hide();
     if (!dataScaleSubscriber_)
         dataScaleSubscriber_ = std::make_unique<DataScaleSubscriber>(
             [this](quint64 kind, int selection) { heatmapDataScaleSelectionDidChange(kind, selection); });
-    prefsHeatmapRows = new BriskenPrefsHeatmapRows(slot);
-    prefsHeatmapRows->setDataScaleSelectionSubscriber(dataScaleSubscriber_.get());
-    prefsHeatmapRows->setVisualizationType(quint64(std::max(0, visualizeType_)));
-    prefsHeatmapRows->hideAreasChanged = [this](bool) {
-        if (visualizationView && visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
-            buildHeatmap();
-    };
-    if (slot->layout())
-        slot->layout()->addWidget(prefsHeatmapRows);
+    return dataScaleSubscriber_.get();
+}
+
+bool BriskenSurveyMainVisualizationView::isLegendButton(const QWidget* widget) const
+{
+    return widget && imageViewHeatmapLegend && (widget == imageViewHeatmapLegend || imageViewHeatmapLegend->isAncestorOf(widget));
+}
+
+void BriskenSurveyMainVisualizationView::setPlaySoundOnScan(bool play)
+{
+    playSoundOnScan_ = play;
+    measurement_->setPlaySoundOnScan(play);
+    BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), play);
+}
+
+void BriskenSurveyMainVisualizationView::initPrefsHeatmapRows(QWidget* slot)
+{
+    heatmapSettings_->initPreferencesPane(slot);
 }
 
 void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quint64 kind, int selection)
@@ -440,6 +447,7 @@ void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quin
     dataScale.setActiveSnapshot(activeSnapshot(), projectData());
     const auto before = dataScale.currentDataScaleValuesForVisualizationType(kind);
     dataScale.applyDataScaleSelection(selection, kind);
+    heatmapSettings_->dataScaleSelectionDidChange(kind, selection);
     const auto after = dataScale.currentDataScaleValuesForVisualizationType(kind);
     const bool onScreen = visualizationView && kind == quint64(std::max(0, visualizeType_))
                           && visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
@@ -453,25 +461,7 @@ void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quin
 
 void BriskenSurveyMainVisualizationView::toggleVisualizationSettingsPanel()
 {
-    if (!visualizationView)
-        return;
-    if (!visualizationSettingsPanel) {
-        if (!dataScaleSubscriber_)
-            dataScaleSubscriber_ = std::make_unique<DataScaleSubscriber>(
-                [this](quint64 kind, int selection) { heatmapDataScaleSelectionDidChange(kind, selection); });
-        visualizationSettingsPanel = new BriskenVisualizationSettingsPanel(visualizationView);
-        visualizationSettingsPanel->setDataScaleSelectionSubscriber(dataScaleSubscriber_.get());
-        visualizationSettingsPanel->rangeChangedByHand = [this](quint64) { buildHeatmap(); };
-        visualizationSettingsPanel->hideAreasChanged = [this](bool) { buildHeatmap(); };
-    }
-    if (visualizationSettingsPanel->isVisible()) {
-        visualizationSettingsPanel->hide();
-        return;
-    }
-    visualizationSettingsPanel->setVisualizationType(quint64(std::max(0, visualizeType_)));
-    visualizationSettingsPanel->setGeometry(visualizationView->width() - 350, 0, 350, visualizationView->height());
-    visualizationSettingsPanel->show();
-    visualizationSettingsPanel->raise();
+    heatmapSettings_->togglePanel();
 }
 
 void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool highlight)
@@ -481,8 +471,7 @@ void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool high
     if (visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap) {
         imageViewHeatmapLegend->hide();
         labelHetamapLegendValue->hide();
-        if (visualizationSettingsPanel)
-            visualizationSettingsPanel->hide();
+        heatmapSettings_->setPanelVisible(false);
         return;
     }
     BriskenStoredHeatmapSettings stored;
@@ -585,7 +574,7 @@ void BriskenSurveyMainVisualizationView::onSidebarSwitch()
 void BriskenSurveyMainVisualizationView::initPreferences(BriskenPreferencesWindow*)
 {
     if (windowPreferences)
-        fillMapViewPane(mapViewPane);
+        heatmapSettings_->connectMapViewPane(mapViewPane);
 }
 
 void BriskenSurveyMainVisualizationView::fillMapViewPane(const MapViewPane& pane)
@@ -593,29 +582,43 @@ void BriskenSurveyMainVisualizationView::fillMapViewPane(const MapViewPane& pane
     if (!pane.sliderPrefsNumOfMeasurements)
         return;
     pane.popupButtonPrefsSamplePointsIndicator->clear();
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("PREFS_DATA_POINTS_SIMPLE", "Simple"), 1);
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("PREFS_DATA_POINTS_DETAILED", "Detailed"), 2);
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("PREFS_DATA_POINTS_NONE", "None"), 0);
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_SIMPLE", "Simple"), 1);
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_DETAILED", "Detailed"), 2);
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("App_FilterNoValue", "None"), 0);
     pane.popupButtonPrefsSurveyApMarkersSize->clear();
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("PREFS_AP_MARKER_LARGE", "Large"), 2);
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("PREFS_AP_MARKER_MEDIUM", "Medium"), 1);
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("PREFS_AP_MARKER_SMALL", "Small"), 0);
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Large", "Large"), 2);
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Medium", "Medium"), 1);
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Small", "Small"), 0);
     pane.sliderPrefsNumOfMeasurements->setRange(1, 5);
     pane.sliderPrefsNumOfMeasurements->setValue(int(BriskenDefaults::standard().integerForKey(QStringLiteral("scanSamplesCount"), 3)));
-    pane.labelPrefsNumOfMesurements->setText(ui("PREFS_NUM_OF_MEASUREMENTS", "Number of measurements per data point:"));
-    pane.labelPrefsSamplePoinysIndicator->setText(ui("PREFS_DATA_POINTS_INDICATOR", "Data points indicator:"));
-    pane.labelPrefsSurveyApMarkerSize->setText(ui("PREFS_AP_MARKER_SIZE", "Access point marker size:"));
-    pane.checkBoxPrefsSound->setText(ui("PREFS_SOUND_AFTER_POINT", "Sound after placing data point"));
-    pane.checkBoxPrefsSurveyUnderlyingMap->setText(ui("PREFS_SHOW_MAP", "Show underlying map"));
-    pane.checkBoxPrefsSurveyShowPath->setText(ui("PREFS_SHOW_PATH", "Show path between data points"));
-    pane.checkBoxPrefsSurveyGreyUnmeasured->setText(ui("PREFS_GREY_UNMEASURED", "Grey out unmeasured areas"));
-    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setText(ui("PREFS_DATA_BETWEEN_POINTS", "Show data between data points"));
-    pane.checkBoxPrefsSurveyShowApTitles->setText(ui("PREFS_SHOW_AP_TITLES", "Show access point titles"));
-    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setText(ui("PREFS_MULTI_FLOOR_AP", "Show access points of neighbouring levels"));
-    pane.checkBoxPrefsDisplayAPName->setText(ui("PREFS_DISPLAY_AP_NAME", "Display access point name"));
-    for (QCheckBox* box : {pane.checkBoxPrefsSound, pane.checkBoxPrefsSurveyUnderlyingMap, pane.checkBoxPrefsSurveyShowPath,
-                           pane.checkBoxPrefsSurveyShowApTitles})
-        box->setChecked(true);
+    pane.labelPrefsNumOfMesurements->setText(ui("PREFS_SURVEY_NUMBER_OF_MES_IN_SAMPLE_TITLE", "Number of measurements per data point:"));
+    pane.labelPrefsSamplePoinysIndicator->setText(ui("PREFS_SURVEY_SAMPLE_INDICATOR_TYPE_TITLE", "Data points indicator:"));
+    pane.labelPrefsSurveyApMarkerSize->setText(ui("PREFS_SURVEY_AP_MARKERS_SIZE_TITLE", "AP markers size:"));
+    pane.checkBoxPrefsSound->setText(ui("Pref_CheckBox_IsSoundNotificationEnabled", "Sound after placing data point"));
+    pane.checkBoxPrefsSurveyUnderlyingMap->setText(ui("PREFS_SURVEY_SHOW_MAP", "Map background"));
+    pane.checkBoxPrefsSurveyShowPath->setText(ui("MENU_ITEM_SURVEY_TOGGLE_PATH", "Path between data points"));
+    pane.checkBoxPrefsSurveyGreyUnmeasured->setText(ui("PREFS_SURVEY_GREY_UNMESURED", "Grey out unmeasured area"));
+    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setText(ui("Survey_MenuItem_IsInterpolatedRegionVisible", "Fill gaps between data points"));
+    pane.checkBoxPrefsSurveyShowApTitles->setText(ui("PREFS_SURVEY_SHOW_AP_TITLES", "Display AP SSID"));
+    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setText(ui("MENU_ITEM_SURVEY_TOGGLE_MULTIFLOOR", "Multifloor APs placement"));
+    pane.checkBoxPrefsDisplayAPName->setText(ui("PREFS_SURVEY_DISPLAY_AP_NAMES", "Display AP name"));
+    // First-run values; the workspace then shows the values in force.
+    BriskenDefaults& d = BriskenDefaults::standard();
+    pane.checkBoxPrefsSound->setChecked(d.boolForKey(QStringLiteral("playSoundOnScan"), true));
+    pane.checkBoxPrefsSurveyUnderlyingMap->setChecked(d.boolForKey(QStringLiteral("isDrawBgMap"), true));
+    pane.checkBoxPrefsSurveyShowPath->setChecked(d.boolForKey(QStringLiteral("isDrawPath"), true));
+    pane.checkBoxPrefsSurveyGreyUnmeasured->setChecked(d.boolForKey(QStringLiteral("grayUnmeasuredArea"), true));
+    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setChecked(d.boolForKey(QStringLiteral("showDataBetweenPoints"), true));
+    pane.checkBoxPrefsSurveyShowApTitles->setChecked(d.boolForKey(QStringLiteral("showAPsTitles"), true));
+    pane.checkBoxPrefsDisplayAPName->setChecked(d.boolForKey(QStringLiteral("showAPName"), true));
+    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setChecked(d.boolForKey(QStringLiteral("multiFlorAPPlacement"), false));
+    auto select = [](QComboBox* popup, qint64 tag) {
+        const int index = popup->findData(QVariant(int(tag)));
+        if (index >= 0)
+            popup->setCurrentIndex(index);
+    };
+    select(pane.popupButtonPrefsSamplePointsIndicator, d.integerForKey(QStringLiteral("samplePointsType"), 1));
+    select(pane.popupButtonPrefsSurveyApMarkersSize, d.integerForKey(QStringLiteral("apMarkersSize"), 2));
 }
 
 bool BriskenSurveyMainVisualizationView::isProjectEmpty() const

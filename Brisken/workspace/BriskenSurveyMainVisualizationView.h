@@ -16,6 +16,7 @@ class BriskenActualSignalScaleValuesCache;
 class BriskenHeatmapDataScaleSelectionSubscriber;
 class BriskenPrefsHeatmapRows;
 class BriskenVisualizationSettingsPanel;
+class BriskenWorkspaceHeatmapSettings;
 class QToolButton;
 class QLabel;
 
@@ -136,6 +137,12 @@ public:
     void setIsScanning(bool scanning);
     unsigned scanSamplesCount() const { return scanSamplesCount_; }
     bool playSoundOnScan() const { return playSoundOnScan_; }
+    // The sound switch of the Map View preferences; stored at once.
+    void setPlaySoundOnScan(bool play);
+    // The heat-map settings panel, the Preferences heat-map rows and the Map View switches.
+    BriskenWorkspaceHeatmapSettings& heatmapSettings() { return *heatmapSettings_; }
+    BriskenHeatmapDataScaleSelectionSubscriber* dataScaleSubscriber();
+    bool isLegendButton(const QWidget* widget) const;
 
     // Seams for the parts that plug in: where a click on the plan that the click rules turn into
     // a measurement goes (map-image point), what a change of the unsaved-changes flag starts,
@@ -200,6 +207,7 @@ public:
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const { return vendorsTranslator_; }
 
 private:
+    friend class BriskenWorkspaceHeatmapSettings;
     void buildViews();
     void showActiveZoneOnCanvas();
     void updateProjectEmptyState();
@@ -224,10 +232,9 @@ private:
 
     std::shared_ptr<BriskenActualSignalScaleValuesCache> dataScaleCache_;
     std::unique_ptr<BriskenHeatmapDataScaleSelectionSubscriber> dataScaleSubscriber_;
-    QPointer<BriskenPrefsHeatmapRows> prefsHeatmapRows;
+    std::unique_ptr<BriskenWorkspaceHeatmapSettings> heatmapSettings_;
     QVariantMap legendValues_;
     QPointer<QToolButton> imageViewHeatmapLegend;
-    QPointer<BriskenVisualizationSettingsPanel> visualizationSettingsPanel;
     // Opens or closes the settings panel of the kind on screen beside the canvas's right edge.
     void toggleVisualizationSettingsPanel();
     QPointer<QLabel> labelHetamapLegendValue;

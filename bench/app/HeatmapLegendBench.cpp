@@ -5,11 +5,11 @@
 
 #include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "heatmapviews/BriskenHeatmapLegend.h"
-#include "heatmapviews/BriskenVisualizationSettingsPanel.h"
+#include "heatmapviews/BriskenHeatmapSettingsHandlers.h"
+#include "controls/ORBriskenVisualizationSettingsView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QSpinBox>
 
 namespace {
 
@@ -33,14 +33,22 @@ BENCHMARK(BM_LegendRenders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RowChangeToRebuildStart(benchmark::State& state)
 {
-    BriskenVisualizationSettingsPanel panel;
-    panel.setVisualizationType(0);
     int rebuilds = 0;
-    panel.rangeChangedByHand = [&](quint64) { ++rebuilds; };
-    int value = -80;
+    BriskenHeatmapSettingsHandlers::Hooks hooks;
+    hooks.makeDataScaleCustom = [](quint64 kind) {
+        BriskenStoredHeatmapSettings stored;
+        BriskenHeatmapDataScaleController(stored.visualization, stored.trouble).saveManualDataScaleChangeAsCustomForVisualizationType(kind);
+    };
+    hooks.rebuildVisualization = [&] { ++rebuilds; };
+    BriskenHeatmapSettingsHandlers handlers(std::move(hooks));
+    handlers.refreshKindRows(BriskenHeatmapSettingsHandlers::View::Panel, 0);
+    auto* row = handlers.rowNamed(QStringLiteral("viewSettingsMinSignalValue"));
+    qint64 value = -80;
+    // The row's report as a confirmed entry makes it; the handler runs to the rebuild's start.
     for (auto _ : state) {
         value = value == -80 ? -81 : -80;
-        panel.firstRow()->setValue(value);
+        row->setValue(value);
+        handlers.valueRowChanged(row);
     }
     benchmark::DoNotOptimize(rebuilds);
     state.counters["rebuilds"] = rebuilds;

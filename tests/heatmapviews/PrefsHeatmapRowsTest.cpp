@@ -54,8 +54,8 @@ TEST_F(PrefsHeatmapRowsTest, TheKindPopupShowsEachKindsStoredChoiceAndChoicesAre
         bool smartOffered;
     } table[] = {{0, 0, true}, {4, 0, false}, {16, 2, false}, {15, 0, true}};
     for (const auto& row : table) {
-        chooseInPopup(rows.visualizationTypePopup(), row.kind);
-        EXPECT_EQ(rows.visualizationType(), quint64(row.kind));
+        chooseInPopup(rows.visualizationTypePopup(), rows.visualizationTypePopup()->findData(QVariant::fromValue(qint64(row.kind))));
+        EXPECT_EQ(rows.visualizationType(), qint64(row.kind));
         EXPECT_EQ(rows.dataScaleControl()->selectedScale(), row.shown) << row.kind;
         EXPECT_EQ(rows.dataScaleControl()->actualScaleOptionEnabled(), row.smartOffered) << row.kind;
     }

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "controls/ORBriskenVisualizationSettingsView.h"
+
 #include <gtest/gtest.h>
 
 using navigation_test::addWalk;
@@ -374,9 +376,21 @@ TEST_F(WorkspaceView, WithSmartChosenTheBuildScalesToTheSnapshotAndTheLegendOpen
     auto* panel = workspace->findChild<QWidget*>(QStringLiteral("visualizationSettingsPanel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisibleTo(workspace.get()));
-    auto* smartRows = panel->findChild<QWidget*>(QStringLiteral("firstValueRow"));
-    ASSERT_NE(smartRows, nullptr);
-    EXPECT_FALSE(smartRows->isVisibleTo(panel)) << "Smart shows no value rows";
+    auto* smartRows = panel->findChild<QWidget*>(QStringLiteral("viewSettingsMinSignalValue"));
+    EXPECT_TRUE(!smartRows || !smartRows->isVisibleTo(panel)) << "Smart shows no value rows";
+    // The legend scheme switch on the panel: stored, and the map is built again with it.
+    auto* scheme = panel->findChild<ORBriskenPrefsVisualizationLegendTypeSettingsView*>(QStringLiteral("viewSettingsLegendType"));
+    ASSERT_NE(scheme, nullptr);
+    prepared = false;
+    QTest::mouseClick(scheme->radioButton3, Qt::LeftButton, {}, QPoint(6, scheme->radioButton3->height() / 2));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return prepared; }));
+    stored.applySettings();
+    EXPECT_EQ(stored.legendGradientType(), 2u);
+    // A click on the canvas outside the panel closes it.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(panel->isVisibleTo(workspace.get()));
+    QTest::mouseClick(legend, Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisibleTo(workspace.get()));
 
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_FALSE(legend->isVisibleTo(workspace.get()));
