@@ -310,8 +310,10 @@ bool ORBriskenVisualizationView::viewportEvent(QEvent* event)
                                   : QString();
         if (!text.isEmpty()) {
             QToolTip::showText(help->globalPos(), text, viewport());
+            help->accept();
             return true;
         }
+        QToolTip::hideText();
     }
     return ORBriskenZoneView::viewportEvent(event);
 }

@@ -58,6 +58,7 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenSurveyMainVisual
     }())
 {
     auto* canvas = view_.visualizationView;
+    canvas_ = canvas;
     canvas->accessPointDelegate = this;
     canvas->keyHandler = [this](QKeyEvent* event) { return handleKey(event); };
     canvas->canEdit = [this](BriskenEditCommand command) { return canPerformEditCommand(command); };
@@ -74,7 +75,8 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenSurveyMainVisual
 
 BriskenWorkspaceAPPlacement::~BriskenWorkspaceAPPlacement()
 {
-    if (auto* canvas = view_.visualizationView) {
+    // Gone with the view's children already, or left without its hooks into this object.
+    if (BriskenWorkspaceCanvas* canvas = canvas_) {
         canvas->accessPointDelegate = nullptr;
         canvas->keyHandler = nullptr;
         canvas->canEdit = nullptr;

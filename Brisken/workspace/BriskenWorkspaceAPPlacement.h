@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceCanvas;
 class QKeyEvent;
 
 // Planned access points on the workspace's canvas: it answers the canvas's access-point menu
@@ -56,4 +57,5 @@ private:
     BriskenSurveyMainVisualizationView& view_;
     BriskenPlannedAccessPointsEditing editing_;
     QPointer<ORPlanningRouterWindow> editor_;
+    QPointer<BriskenWorkspaceCanvas> canvas_;
 };

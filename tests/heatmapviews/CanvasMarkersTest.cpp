@@ -94,8 +94,10 @@ QString canvasMarkersToolTipAt(ORBriskenVisualizationView& view, const QPointF& 
     QToolTip::hideText();
     const QPoint at = canvasMarkersViewport(view, viewPoint);
     QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    help.ignore();
     QApplication::sendEvent(view.viewport(), &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
+    // Where no marker warns the canvas leaves the event to the widget, which shows nothing.
+    return help.isAccepted() ? QToolTip::text() : QString();
 }
 
 } // namespace

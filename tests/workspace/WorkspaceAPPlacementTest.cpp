@@ -134,12 +134,15 @@ TEST(WorkspaceAPPlacement, PlaceDragDeleteAndUndoOnTheMap)
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !w.plan->routers().isEmpty(); }));
     const QString name = w.plan->routers().first()->name();
     EXPECT_EQ(name, QStringLiteral("Acme Dual"));
-    EXPECT_EQ(w.plan->routers().first()->position(), QPointF(3, 2));
+    // Where the click was, within the rounding of the pointer to whole view points.
+    const QPointF placed = w.plan->routers().first()->position();
+    EXPECT_NEAR(placed.x(), 3, 0.02);
+    EXPECT_NEAR(placed.y(), 2, 0.02);
     // The new access point is selected and its marker drawn where it was placed.
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !w.canvas->highlightedBSSID().isEmpty(); }));
     ASSERT_EQ(w.canvas->apMarkers().markers().size(), 1u);
-    const QPoint marker = w.viewportPointOfMetres(QPointF(3, 2));
-    EXPECT_TRUE(w.canvas->apMarkers().markers().front().frame.contains(w.canvas->layoutPointFromPlanPoint(QPointF(3, 2))));
+    const QPoint marker = w.viewportPointOfMetres(placed);
+    EXPECT_TRUE(w.canvas->apMarkers().markers().front().frame.contains(w.canvas->layoutPointFromPlanPoint(placed)));
     EXPECT_TRUE(w.workspace->buttonScanUndo->isEnabled());
 
     // Drag the marker: every radio of the access point follows, as one undo step.
@@ -152,8 +155,8 @@ TEST(WorkspaceAPPlacement, PlaceDragDeleteAndUndoOnTheMap)
     QTest::mouseRelease(w.canvas->viewport(), Qt::LeftButton, {}, marker + offset);
     EXPECT_FALSE(w.canvas->isDraggingAPMarker());
     const QPointF moved = w.plan->routers().first()->position();
-    EXPECT_NEAR(moved.x(), 3 + offset.x() / unitsPerMetre, 0.02);
-    EXPECT_NEAR(moved.y(), 2 + offset.y() / unitsPerMetre, 0.02);
+    EXPECT_NEAR(moved.x(), placed.x() + offset.x() / unitsPerMetre, 0.02);
+    EXPECT_NEAR(moved.y(), placed.y() + offset.y() / unitsPerMetre, 0.02);
     for (const auto& radio : w.plan->routers())
         EXPECT_EQ(radio->position(), moved);
 
@@ -171,7 +174,7 @@ TEST(WorkspaceAPPlacement, PlaceDragDeleteAndUndoOnTheMap)
     EXPECT_EQ(w.canvas->apMarkers().markers().size(), 1u);
     QTest::mouseClick(w.workspace->buttonScanUndo, Qt::LeftButton);
     ASSERT_FALSE(w.plan->routers().isEmpty());
-    EXPECT_EQ(w.plan->routers().first()->position(), QPointF(3, 2));
+    EXPECT_EQ(w.plan->routers().first()->position(), placed);
     QTest::mouseClick(w.workspace->buttonScanUndo, Qt::LeftButton);
     EXPECT_TRUE(w.plan->routers().isEmpty());
 }
