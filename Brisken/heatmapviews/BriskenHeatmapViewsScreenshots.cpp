@@ -118,10 +118,19 @@ void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry)
         editing.rebuildHeatmapLayers();
         editing.layout();
         context.grab(&editing, QStringLiteral("heatmapviews-ap-markers"));
-        // The heat map's markers cluster what lies close on screen.
+        // On the heat map, markers close on screen share one marker with a count badge: the
+        // survey's second access point placed by hand beside the first.
+        const auto survey = BriskenHeatmapDemoSurvey::make();
         ORBriskenVisualizationView clustered;
-        setUpCanvas(clustered, demo);
-        clustered.setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
+        setUpCanvas(clustered, survey);
+        if (survey.bssids.size() >= 2) {
+            if (const auto first = survey.snapshot->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(survey.bssids[0], -96, 0)) {
+                const QPointF beside = clustered.layoutPointFromPlanPoint(QPointF(first->x() + 0.4, first->y() + 0.2));
+                survey.snapshot->setAPViewPositionForNetworkWithBSSID(clustered.planPointFromViewPoint(beside), survey.bssids[1]);
+            }
+        }
+        if (!showBuiltKind(clustered, ORVisualizationTypeSignalLevel))
+            qWarning("heatmapviews-ap-clusters: no heat map");
         context.grab(&clustered, QStringLiteral("heatmapviews-ap-clusters"));
     });
     registry.add(QStringLiteral("heatmapviews-speed-test-pin"), [](BriskenScreenshotContext& context) {

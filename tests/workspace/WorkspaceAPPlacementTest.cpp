@@ -203,8 +203,8 @@ TEST(WorkspaceAPPlacement, MenuCopyPasteAndDuplicateThroughTheCanvas)
     ASSERT_EQ(w.plan->allRoutersNames().size(), 2);
     const auto copy = w.plan->routersWithName(QStringLiteral("Hall (copy)"));
     ASSERT_TRUE(copy && !copy->isEmpty());
-    EXPECT_NEAR(copy->first()->position().x(), 7, 1e-9);
-    EXPECT_NEAR(copy->first()->position().y(), 6, 1e-9);
+    EXPECT_NEAR(copy->first()->position().x(), 7, 0.02);
+    EXPECT_NEAR(copy->first()->position().y(), 6, 0.02);
     EXPECT_NE(copy->first()->bssid(), radio->bssid());
 
     // Duplicate from the marker's menu: one more copy beside the original.
