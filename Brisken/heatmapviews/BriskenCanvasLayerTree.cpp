@@ -104,15 +104,26 @@ void BriskenCanvasLayer::paint(QPainter& painter) const
         painter.restore();
         return;
     }
-    QImage buffer(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    buffer.setDevicePixelRatio(ratio);
+    // The outermost group reuses one buffer from paint to paint: a fresh screen-sized image costs
+    // its allocation and the first touch of every page again. Groups inside it get their own.
+    static thread_local QImage reused;
+    static thread_local int composing = 0;
+    QImage own;
+    QImage& buffer = composing == 0 ? reused : own;
+    const QSize pixels = area.size() * ratio;
+    if (buffer.size() != pixels || buffer.devicePixelRatio() != ratio) {
+        buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        buffer.setDevicePixelRatio(ratio);
+    }
     buffer.fill(Qt::transparent);
+    ++composing;
     {
         QPainter inner(&buffer);
         inner.setRenderHints(painter.renderHints());
         inner.setTransform(world * QTransform::fromTranslate(-area.left(), -area.top()));
         paintContent(inner);
     }
+    --composing;
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);
     painter.drawImage(area.topLeft(), buffer);
@@ -143,9 +154,26 @@ void BriskenCanvasLayer::paintContent(QPainter& painter) const
             // rasteriser does far faster than one long self-crossing path; a translucent walk is
             // drawn opaque inside a group that carries its alpha.
             // (One call per segment: a batch of lines is stroked as one path again.)
-            for (const QPolygonF& line : path.toSubpathPolygons())
+            // Round caps cost the rasteriser several times what flat ones do: the segments go
+            // flat and a disc of the pen's width at every vertex gives the same round ends.
+            const bool round = stroke.capStyle() == Qt::RoundCap;
+            if (round) {
+                QPen flat = stroke;
+                flat.setCapStyle(Qt::FlatCap);
+                painter.setPen(flat);
+            }
+            const auto lines = path.toSubpathPolygons();
+            for (const QPolygonF& line : lines)
                 for (qsizetype i = 1; i < line.size(); ++i)
                     painter.drawLine(line[i - 1], line[i]);
+            if (round) {
+                const double radius = stroke.widthF() / 2;
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(stroke.color());
+                for (const QPolygonF& line : lines)
+                    for (const QPointF& vertex : line)
+                        painter.drawEllipse(vertex, radius, radius);
+            }
         } else {
             painter.drawPath(path);
         }

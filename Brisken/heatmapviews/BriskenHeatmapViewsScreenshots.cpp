@@ -2,6 +2,9 @@
 #include "ORBriskenVisualizationView.h"
 
 #include "heatmap/ORBriskenHeatMapMaker.h"
+#include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenRouter.h"
+#include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
@@ -84,6 +87,75 @@ void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry)
         view.rebuildHeatmapLayers();
         view.layout();
         context.grab(&view, QStringLiteral("heatmapviews-planning-preview"));
+    });
+    registry.add(QStringLiteral("heatmapviews-ap-markers"), [](BriskenScreenshotContext& context) {
+        // The plan with two more access points beside the first: one a little higher than the
+        // level, one close enough to share a marker with it on the heat map.
+        const auto demo = BriskenHeatmapDemoSurvey::makePlanning();
+        const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(demo.snapshot);
+        const auto routers = planning ? planning->routers() : QList<BriskenRouterPtr>();
+        if (!routers.isEmpty()) {
+            const auto first = routers.first();
+            demo.zone->setHeight(3.0);
+            auto high = first->copy();
+            high->setBssid(QString());
+            high->setName(QStringLiteral("Reception"));
+            high->setSsid(QStringLiteral("Reception"));
+            high->setHeight(3.4);
+            high->setPosition(first->position() + QPointF(3.5, 2.5));
+            planning->addRouter(high);
+            auto near = first->copy();
+            near->setBssid(QString());
+            near->setName(QStringLiteral("Meeting room"));
+            near->setSsid(QStringLiteral("Meeting room"));
+            near->setPosition(first->position() + QPointF(0.4, 0.2));
+            planning->addRouter(near);
+        }
+        ORBriskenVisualizationView editing;
+        setUpCanvas(editing, demo);
+        if (!routers.isEmpty())
+            editing.setHighlightedBSSID(routers.first()->bssid());
+        editing.rebuildHeatmapLayers();
+        editing.layout();
+        context.grab(&editing, QStringLiteral("heatmapviews-ap-markers"));
+        // On the heat map, markers close on screen share one marker with a count badge: the
+        // survey's second access point placed by hand beside the first.
+        const auto survey = BriskenHeatmapDemoSurvey::make();
+        ORBriskenVisualizationView clustered;
+        setUpCanvas(clustered, survey);
+        if (survey.bssids.size() >= 2) {
+            if (const auto first = survey.snapshot->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(survey.bssids[0], -96, 0)) {
+                const QPointF beside = clustered.layoutPointFromPlanPoint(QPointF(first->x() + 0.4, first->y() + 0.2));
+                survey.snapshot->setAPViewPositionForNetworkWithBSSID(clustered.planPointFromViewPoint(beside), survey.bssids[1]);
+            }
+        }
+        if (!showBuiltKind(clustered, ORVisualizationTypeSignalLevel))
+            qWarning("heatmapviews-ap-clusters: no heat map");
+        context.grab(&clustered, QStringLiteral("heatmapviews-ap-clusters"));
+    });
+    registry.add(QStringLiteral("heatmapviews-speed-test-pin"), [](BriskenScreenshotContext& context) {
+        const auto demo = BriskenHeatmapDemoSurvey::make();
+        ORBriskenVisualizationView view;
+        setUpCanvas(view, demo);
+        view.zoomToAbsoluteScale(2.0);
+        const QPointF at(520, 330);
+        view.scrollPointToCentre(view.viewPointFromPlanPoint(at));
+        view.setIsScanning(true, at);
+        // The pin grows to its full height before the speed-test phase starts.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (const auto* pin = view.layers().find(QStringLiteral("scanMarker")); pin && pin->bounds.height() >= 44)
+                loop.quit();
+        });
+        poll.start(20);
+        loop.exec();
+        view.setIsActiveScanning(true);
+        context.grab(&view, QStringLiteral("heatmapviews-speed-test-pin"));
+        view.setIsActiveScanning(false);
+        view.setScanProgress(65);
+        context.grab(&view, QStringLiteral("heatmapviews-measuring-pin"));
+        view.setIsScanning(false);
     });
     registry.add(QStringLiteral("heatmapviews-measuring"), [](BriskenScreenshotContext& context) {
         const auto demo = BriskenHeatmapDemoSurvey::make();

@@ -4,6 +4,7 @@
 #include "ORShapeEditor.h"
 
 #include "geometry/ORCutoutContourMerger.h"
+#include "mapcanvas/BriskenMapGeometry.h"
 #include "heatmap/ORCutoutHatchFillLayer.h"
 #include "heatmap/ORHeatMapRaster.h"
 #include "model/BriskenFloorOverlap.h"
@@ -23,6 +24,7 @@
 #include "values/WSPointWithValue.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
@@ -176,9 +178,7 @@ ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
     BriskenCanvasLayer inner(QStringLiteral("scanPointsInner"), K::Shape);
     inner.fill = scanPointColor();
     layers_.add(inner);
-    BriskenCanvasLayer marker(QStringLiteral("scanMarker"), K::Shape, 1000);
-    marker.fill = scanPointCoverageColor();
-    marker.stroke = QPen(Qt::white, 2);
+    BriskenCanvasLayer marker(QStringLiteral("scanMarker"), K::Image, 1000);
     marker.hidden = true;
     layers_.add(marker);
     BriskenCanvasLayer ring(QStringLiteral("scanMarkerRing"), K::Shape, 1001);
@@ -211,6 +211,8 @@ ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
     progressLayer_.stroke = QPen(palette().color(QPalette::Highlight), 4, Qt::SolidLine, Qt::RoundCap);
     progressLayer_.hidden = true;
 
+    scanPinTimer_.setInterval(40);
+    connect(&scanPinTimer_, &QTimer::timeout, this, [this] { advanceScanPin(); });
     connect(this, &BriskenZoomMapView::boundsChanged, this, [this] {
         layoutPreviewModeTitle();
         viewport()->update();
@@ -496,33 +498,10 @@ void ORBriskenVisualizationView::layout()
 {
     layoutHeatmap();
     layoutFloorCutouts();
-    layoutDataPointsAndPath();
+    const int points = layoutDataPointsAndPath();
     layoutSurveyedArea();
-    if (auto* marker = layers_.find(QStringLiteral("scanMarker"))) {
-        marker->hidden = !isScanMarkerVisible_;
-        if (isScanMarkerVisible_) {
-            // A pin standing on the point: a head of 22 points over a tip.
-            const QPointF v = viewPointFromPlanPoint(scanPoint_);
-            QPainterPath pin;
-            pin.moveTo(v);
-            pin.lineTo(v + QPointF(-7, -18));
-            pin.arcTo(QRectF(v.x() - 11, v.y() - 40, 22, 22), 215, -250);
-            pin.closeSubpath();
-            marker->path = pin;
-        }
-    }
-    if (auto* ring = layers_.find(QStringLiteral("scanMarkerRing"))) {
-        ring->hidden = !isScanMarkerVisible_ || scanProgress_ <= 0;
-        if (!ring->hidden) {
-            // From nine o'clock round, as far as the measurement has come.
-            const QPointF v = viewPointFromPlanPoint(scanPoint_);
-            const QRectF circle(v.x() - 6, v.y() - 35, 12, 12);
-            QPainterPath arc;
-            arc.arcMoveTo(circle, 180);
-            arc.arcTo(circle, 180, -3.6 * std::min(scanProgress_, 100.0));
-            ring->path = arc;
-        }
-    }
+    layoutApMarkers(points);
+    layoutScanMarker();
     viewport()->update();
 }
 
@@ -966,6 +945,7 @@ void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& e
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(exposed, Qt::IntersectClip);
     layers_.paint(painter);
+    apMarkers_.paint(painter);
     shapeEditor_->paint(painter);
     painter.restore();
 }
@@ -1096,12 +1076,24 @@ void ORBriskenVisualizationView::setScanProgress(double percent)
     if (!isScanMarkerVisible_)
         return;
     scanProgress_ = std::clamp(percent, 0.0, 100.0);
-    layout();
+    layoutScanMarker();
+    viewport()->update();
 }
 
 void ORBriskenVisualizationView::setIsScanning(bool scanning, const QPointF& mapPoint)
 {
     scanProgress_ = 0;
+    if (scanning != isScanMarkerVisible_) {
+        // The pin grows out of its point and shrinks back into it.
+        scanPinGrowing_ = scanning;
+        scanPinScaleStartMs_ = QDateTime::currentMSecsSinceEpoch();
+        if (scanning) {
+            scanPinScale_ = 0;
+            isActiveScanning_ = false;
+            scanPhaseStartMs_ = scanPinScaleStartMs_;
+        }
+        scanPinTimer_.start();
+    }
     if (scanning)
         scanPoint_ = mapPoint;
     else if (auto* menu = findChild<QMenu*>(QStringLiteral("heatmapCanvasMenu")))
@@ -1254,12 +1246,13 @@ QMenu* ORBriskenVisualizationView::contextMenuForViewPoint(const QPointF& view)
 {
     if (!activeSnapshot_ || activeSnapshot_->isMerged())
         return nullptr;
-    if (!mapRect().contains(view))
+    const bool onMarker = isPointInAPMarker(view);
+    if (!onMarker && !mapRect().contains(view))
         return nullptr;
     const bool planning = activeSnapshot_->isPredictive();
     if (mode_ == ModeEdit && !planning && isRelocatingPoint())
         return nullptr;
-    const QPointF p = planPointFromViewPoint(view);
+    const QPointF p = onMarker ? mapPointForAPMarkerAtPoint(view) : planPointFromViewPoint(view);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("heatmapCanvasMenu"));
     if (showFloorCutouts_) {
@@ -1270,11 +1263,15 @@ QMenu* ORBriskenVisualizationView::contextMenuForViewPoint(const QPointF& view)
         menu->addSeparator();
     }
     if (mode_ == ModeHeatmap) {
+        if (planning) {
+            addAccessPointMenuItems(*menu, p);
+            menu->addSeparator();
+        }
         QAction* crop = menu->addAction(localized("MENU_ITEM_SURVEY_TOGGLE_EDIT_CROP_AREA", "Edit Heatmap Area"), this, [this] {
             if (delegate_)
                 delegate_->beginCropPathEditing();
         });
-        crop->setEnabled(!(workProgress_.load() > 0));
+        crop->setEnabled(shapeInstrument_ == 0 && !(workProgress_.load() > 0));
         menu->addAction(planning ? localized("Planning_Button_EditSnapshot", "Edit")
                                  : localized("Survey_Button_EditSnapshot", "Resume scanning"),
                         this, [this] {
@@ -1289,6 +1286,8 @@ QMenu* ORBriskenVisualizationView::contextMenuForViewPoint(const QPointF& view)
         return menu;
     }
     if (planning) {
+        addAccessPointMenuItems(*menu, p);
+        menu->addSeparator();
         menu->addAction(localized("EDIT_ZONE_BUTTON_TITLE", "Edit zone"), this, [this] {
             if (delegate_)
                 delegate_->editZone(activeZone());
@@ -1352,6 +1351,7 @@ QString ORBriskenVisualizationView::cursorNameForViewPoint(const QPointF& view)
 void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
 {
     const QPointF view = viewPointFromViewport(event->position());
+    setFocus(Qt::MouseFocusReason);
     if (shapeEditor_->isCropPathEditingInstrument() && event->button() == Qt::LeftButton) {
         if (shapeEditor_->mouseDownShapeEdit(view))
             event->accept();
@@ -1368,6 +1368,10 @@ void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
         return;
     }
     mouseDownPoint_ = view;
+    if (event->button() == Qt::LeftButton && pressOnAPMarker(view)) {
+        event->accept();
+        return;
+    }
     ORBriskenZoneView::mousePressEvent(event);
 }
 
@@ -1383,7 +1387,7 @@ void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (event->buttons() == Qt::NoButton) {
-        const QString cursor = cursorNameForViewPoint(view);
+        const QString cursor = isPointInAPMarker(view) ? QStringLiteral("marker") : cursorNameForViewPoint(view);
         viewport()->setCursor(cursor == QLatin1String("mouseValue") ? Qt::CrossCursor
                                   : cursor.isEmpty()                 ? Qt::ArrowCursor
                                                                      : Qt::PointingHandCursor);
@@ -1399,6 +1403,9 @@ void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
         }
         if (delegate_)
             delegate_->mouseMovedToPoint(planPointFromViewPoint(view));
+    } else if ((event->buttons() & Qt::LeftButton) && dragAPMarker(view)) {
+        event->accept();
+        return;
     }
     ORBriskenZoneView::mouseMoveEvent(event);
 }
@@ -1412,14 +1419,53 @@ void ORBriskenVisualizationView::mouseReleaseEvent(QMouseEvent* event)
         ORBriskenZoneView::mouseReleaseEvent(event);
         return;
     }
-    const bool click = event->button() == Qt::LeftButton && mouseDownPoint_ && !isScrolled() &&
-        isClickDistance(*mouseDownPoint_, view);
+    const bool left = event->button() == Qt::LeftButton;
+    const bool click = left && mouseDownPoint_ && !isScrolled() && isClickDistance(*mouseDownPoint_, view);
+    const std::optional<QPointF> pressedAt = mouseDownPoint_;
     mouseDownPoint_.reset();
-    ORBriskenZoneView::mouseReleaseEvent(event);
-    if (!click || !mapRect().contains(view))
+    if (left && !click && !draggedAPBSSID_.isEmpty()) {
+        // The end of a marker drag: a planned access point that really moved has new radios.
+        const bool moved = isDraggingAPMarker_ && pressedAt && !isScrolled();
+        draggedAPBSSID_.clear();
+        isDraggingAPMarker_ = false;
+        dragStart_ = false;
+        if (moved && activeSnapshot_ && activeSnapshot_->isPredictive() && delegate_)
+            delegate_->routersChanged();
+        layout();
+        event->accept();
         return;
-    const QPointF plan = planPointFromViewPoint(view);
-    const bool handled = delegate_ && delegate_->pointClickedHitInMarker(plan, false);
+    }
+    if (click) {
+        const QSizeF markerSize = ORBriskenAPMarkerImages::forMarkerType(int(apMarkerType_)).icon.deviceIndependentSize();
+        if (const auto zoom = apMarkers_.zoomToBreakClusterAtPoint(view, zoomScale(), BriskenMapGeometry::maxZoomScale,
+                                                                   markerSize);
+            zoom && isPointInAPMarker(view) && mapRect().contains(zoom->cluster->viewPoint)) {
+            // A click on a cluster's badge zooms in until the cluster falls apart round its point.
+            const QPointF plan = planPointFromViewPoint(zoom->cluster->viewPoint);
+            draggedAPBSSID_.clear();
+            isDraggingAPMarker_ = false;
+            ORBriskenZoneView::mouseReleaseEvent(event);
+            zoomToAbsoluteScale(zoom->scale);
+            scrollPointToCentre(viewPointFromPlanPoint(plan));
+            layout();
+            return;
+        }
+    }
+    draggedAPBSSID_.clear();
+    isDraggingAPMarker_ = false;
+    dragStart_ = false;
+    ORBriskenZoneView::mouseReleaseEvent(event);
+    if (!click)
+        return;
+    const bool hit = isPointInAPMarker(view);
+    if (!hit && !mapRect().contains(view))
+        return;
+    const QPointF plan = hit ? mapPointForAPMarkerAtPoint(view) : planPointFromViewPoint(view);
+    if (hit && apMarkerClicked_ && apMarkerClicked_(view, plan)) {
+        layout();
+        return;
+    }
+    const bool handled = delegate_ && delegate_->pointClickedHitInMarker(plan, hit);
     if (!handled && !isRelocatingPoint()) {
         if (QMenu* menu = contextMenuForViewPoint(view)) {
             menu->setAttribute(Qt::WA_DeleteOnClose);

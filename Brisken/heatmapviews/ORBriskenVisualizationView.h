@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BriskenCanvasLayerTree.h"
+#include "ORBriskenAPMarkers.h"
 #include "ORBriskenVisualizationViewDelegate.h"
 
 #include "heatmap/ORBriskenHeatMapMaker.h"
@@ -10,6 +11,7 @@
 #include <QGradientStops>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -170,6 +172,42 @@ public:
     // Whether a press and release this far apart make a click.
     static bool isClickDistance(const QPointF& press, const QPointF& release);
 
+    // ---- shape instruments (0 none, 1 select, 2 point by point, 3 rectangle): Escape turns a
+    // drawing instrument back into the select instrument.
+    quint64 shapeInstrument() const { return shapeInstrument_; }
+    void setShapeInstrument(quint64 instrument);
+
+    // ---- access-point markers (rebuilt by every layout pass)
+    const ORBriskenAPMarkerLayout& apMarkers() const { return apMarkers_; }
+    QString highlightedBSSID() const { return highlightedBSSID_; }
+    void setHighlightedBSSID(const QString& bssid);
+    // BSSID to the user's alias, shown over the SSID in survey titles.
+    void setAliasDictionary(const QHash<QString, QString>& aliases);
+    QString draggedAPBSSID() const { return draggedAPBSSID_; }
+    bool isDraggingAPMarker() const { return isDraggingAPMarker_; }
+    // Metres to view points, as the markers are placed.
+    QPointF layoutPointFromPlanPoint(const QPointF& metres) const;
+    // Whether markers take the pointer now (heat-map mode, or editing a planning snapshot) and
+    // one lies under the view point.
+    bool isPointInAPMarker(const QPointF& viewPoint) const;
+    // The planned access point whose marker lies under the map point (nearest centre wins); the
+    // point moves onto that marker's centre. Empty for none.
+    QList<BriskenRouterPtr> routersForPoint(QPointF& mapPoint) const;
+    // A click on a marker (not on a cluster's badge) goes here first, with the view point and
+    // the marker's map point; answering true ends the click there.
+    using APMarkerClickedHandler = std::function<bool(const QPointF& viewPoint, const QPointF& mapPoint)>;
+    void setAPMarkerClickedHandler(APMarkerClickedHandler handler) { apMarkerClicked_ = std::move(handler); }
+
+    // ---- the measurement pin's frames: 4 measuring frames at 2 per second with a progress
+    // ring, 12 speed-test frames at 8 per second.
+    void setIsActiveScanning(bool active);
+    bool isActiveScanning() const { return isActiveScanning_; }
+    QImage imageForScanProgress(double percent) const;
+    // The frame for a moment of the animation (seconds since the phase started).
+    static QImage scanPinFrame(double seconds, double percent, bool activeScanning);
+    // The pin's frame as painted now (null while hidden).
+    QImage currentScanPinImage() const { return scanPinImage_; }
+
 Q_SIGNALS:
     // The heat-map layers were rebuilt (after a refresh, a setting or a binding).
     void heatmapLayersRebuilt();
@@ -190,6 +228,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class BuildRelay;
@@ -211,6 +252,14 @@ private:
     void buildEnded(bool cancelled);
     void applyProgress();
     void writeSetting(const char* key, const QVariant& value);
+    void layoutApMarkers(double baseZ);
+    void layoutScanMarker();
+    void advanceScanPin();
+    void addAccessPointMenuItems(QMenu& menu, QPointF mapPoint);
+    bool pressOnAPMarker(const QPointF& view);
+    bool dragAPMarker(const QPointF& view);
+    // The map point a click on a marker stands for.
+    QPointF mapPointForAPMarkerAtPoint(const QPointF& view) const;
 
     BriskenCanvasLayerTree layers_;
     BriskenCanvasLayer progressLayer_;
@@ -253,6 +302,25 @@ private:
     QPointF relocatedPontNewLocation_;
     std::optional<QPointF> mouseDownPoint_;
     std::vector<std::shared_ptr<ORMidAlignedTextLayer>> markerValueLabels_;
+
+    quint64 shapeInstrument_ = 0;
+    ORBriskenAPMarkerLayout apMarkers_;
+    QString highlightedBSSID_;
+    QHash<QString, QString> aliases_;
+    QString draggedAPBSSID_;
+    bool isDraggingAPMarker_ = false;
+    bool dragStart_ = false;
+    QPointF draggedAPMouseIndent_;
+    APMarkerClickedHandler apMarkerClicked_;
+
+    bool isActiveScanning_ = false;
+    qint64 scanPhaseStartMs_ = 0;
+    QImage scanPinImage_;
+    // The pin grows out of its point when shown and shrinks into it when hidden (0 to 1).
+    double scanPinScale_ = 0;
+    qint64 scanPinScaleStartMs_ = 0;
+    bool scanPinGrowing_ = false;
+    QTimer scanPinTimer_;
 
     // Raster preparation: each refresh takes a new generation; a worker's result is taken only
     // while its generation is still the latest.

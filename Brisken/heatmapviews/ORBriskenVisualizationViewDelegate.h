@@ -1,6 +1,10 @@
 #pragma once
 
+#include "BriskenRouter.h"
+
+#include <QList>
 #include <QPointF>
+#include <QString>
 
 #include <memory>
 
@@ -33,4 +37,16 @@ public:
     virtual void scanPointsChanged() {}
     virtual void scanPointStartRelocation() {}
     virtual void scanPointFinishRelocation() {}
+
+    // ---- planned access points (planning snapshots): the canvas's menus and keys ask for these.
+    // Opens the access-point editor for these radios (none: a new access point) at a map point.
+    virtual void editRouters(const QList<BriskenRouterPtr>& /*routers*/, const QPointF& /*mapPoint*/) {}
+    virtual void addRoutersToPasteboard(const QList<BriskenRouterPtr>& /*routers*/) {}
+    // Deletes with one undo step.
+    virtual void removeRouters(const QList<BriskenRouterPtr>& /*routers*/) {}
+    // Copies near a position in metres, with one undo step.
+    virtual void addRoutersCopy(const QList<BriskenRouterPtr>& /*routers*/, const QPointF& /*position*/) {}
+    // What a paste would add; empty when the clipboard holds no access point of ours.
+    virtual QList<BriskenRouterPtr> routersFromPasteboard() { return {}; }
+    virtual void selectAPWithBSSID(const QString& /*bssid*/) {}
 };

@@ -18,6 +18,7 @@
 #include "BriskenSurveyMeasurement.h"
 #include "BriskenVisualization.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceAPPlacement.h"
 #include "heatmap/ORBriskenHeatMapMaker.h"
 #include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "heatmapviews/BriskenHeatmapLegend.h"
@@ -75,6 +76,7 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     buildViews();
     makeMeasurement();
     heatmapSettings_ = std::make_unique<BriskenWorkspaceHeatmapSettings>(*this);
+    new BriskenWorkspaceAPPlacement(*this);
     BriskenSurveyNavigation::Hooks hooks;
     hooks.canCloseCurrentZone = [this] { return canCloseCurrentZone(); };
     hooks.snapshotWillChange = [this] { cancelScanning(); };
@@ -289,7 +291,13 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
         if (visualizationView)
             visualizationView->viewport()->update();
     };
-    handlers.previewReady = handlers.redrawCanvas;
+    // New outlines are new preview layers.
+    handlers.previewReady = [this] {
+        if (visualizationView) {
+            visualizationView->rebuildHeatmapLayers();
+            visualizationView->layout();
+        }
+    };
     preview_ = std::make_unique<BriskenLivePreview>(std::move(handlers));
 }
 
@@ -308,6 +316,7 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
         setIsScanning(scanning);
     };
     hooks.setScanProgress = [this](double percent) { visualizationView->setScanProgress(percent); };
+    hooks.setActiveScanning = [this](bool active) { visualizationView->setIsActiveScanning(active); };
     // From the measurement's thread: the tracker takes it from any thread.
     hooks.markChanged = [tracker = changes_.get()] { tracker->setIsSurveyHasChanges(true); };
     hooks.updateActiveScanSettings = [this] { popupButtonSurveyActiveScanSetup->updateActiveScanSettings(); };

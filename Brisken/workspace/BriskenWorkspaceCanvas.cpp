@@ -1,5 +1,7 @@
 #include "BriskenWorkspaceCanvas.h"
 
+#include <QKeyEvent>
+
 class BriskenWorkspaceCanvas::Answers : public ORBriskenVisualizationViewDelegate {
 public:
     explicit Answers(BriskenWorkspaceCanvas* canvas)
@@ -23,8 +25,35 @@ public:
         if (canvas_->editCutoutHandler)
             canvas_->editCutoutHandler();
     }
+    void apPositionChanged() override { forward([](auto* d) { d->apPositionChanged(); }); }
+    void routersChanged() override { forward([](auto* d) { d->routersChanged(); }); }
+    void editRouters(const QList<BriskenRouterPtr>& routers, const QPointF& mapPoint) override
+    {
+        forward([&](auto* d) { d->editRouters(routers, mapPoint); });
+    }
+    void addRoutersToPasteboard(const QList<BriskenRouterPtr>& routers) override
+    {
+        forward([&](auto* d) { d->addRoutersToPasteboard(routers); });
+    }
+    void removeRouters(const QList<BriskenRouterPtr>& routers) override { forward([&](auto* d) { d->removeRouters(routers); }); }
+    void addRoutersCopy(const QList<BriskenRouterPtr>& routers, const QPointF& position) override
+    {
+        forward([&](auto* d) { d->addRoutersCopy(routers, position); });
+    }
+    QList<BriskenRouterPtr> routersFromPasteboard() override
+    {
+        return canvas_->accessPointDelegate ? canvas_->accessPointDelegate->routersFromPasteboard() : QList<BriskenRouterPtr>();
+    }
+    void selectAPWithBSSID(const QString& bssid) override { forward([&](auto* d) { d->selectAPWithBSSID(bssid); }); }
 
 private:
+    template <class Call>
+    void forward(Call call)
+    {
+        if (canvas_->accessPointDelegate)
+            call(canvas_->accessPointDelegate);
+    }
+
     BriskenWorkspaceCanvas* canvas_;
 };
 
@@ -62,6 +91,10 @@ void BriskenWorkspaceCanvas::wheelEvent(QWheelEvent* event)
 void BriskenWorkspaceCanvas::keyPressEvent(QKeyEvent* event)
 {
     keepFitting_ = false;
+    if (keyHandler && keyHandler(event)) {
+        event->accept();
+        return;
+    }
     ORBriskenVisualizationView::keyPressEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "BriskenCursorValues.h"
 #include "heatmapviews/ORBriskenVisualizationView.h"
+#include "support/BriskenEditCommands.h"
 
 #include <QPointF>
 
@@ -11,7 +12,7 @@
 // The workspace's canvas: the heat-map canvas with the workspace's answers to it. A click on the
 // map goes to `clickHandler` (the workspace's decision: a measurement, or a point's menu when it
 // answers no); pointer moves feed the values under the pointer.
-class BriskenWorkspaceCanvas : public ORBriskenVisualizationView {
+class BriskenWorkspaceCanvas : public ORBriskenVisualizationView, public BriskenEditTarget {
     Q_OBJECT
 public:
     explicit BriskenWorkspaceCanvas(QWidget* parent = nullptr);
@@ -34,6 +35,19 @@ public:
     QPointF planPointFromDataPoint(const QPointF& metres) const { return metres * pixelsPerMeter(); }
     // The values of the selected networks under the pointer.
     BriskenCursorValueTracker& cursorValues() { return *cursorValues_; }
+
+    // Planned access points: the canvas's access-point requests (menus, marker drags) go to this
+    // delegate when set; keys and Edit-menu commands go to the hooks first.
+    ORBriskenVisualizationViewDelegate* accessPointDelegate = nullptr;
+    std::function<bool(QKeyEvent* event)> keyHandler;
+    std::function<bool(BriskenEditCommand command)> canEdit;
+    std::function<void(BriskenEditCommand command)> performEdit;
+    bool canPerformEditCommand(BriskenEditCommand command) const override { return canEdit && canEdit(command); }
+    void performEditCommand(BriskenEditCommand command) override
+    {
+        if (performEdit)
+            performEdit(command);
+    }
 
 Q_SIGNALS:
     // A click without drag on the map, in map-image pixels.

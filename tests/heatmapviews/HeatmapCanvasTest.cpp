@@ -565,6 +565,7 @@ TEST(HeatmapCanvasOverlays, TheScanPinShowsItsProgressAndLeadsTheDashedLine)
     // Half a ring of radius 6: about 19 view units long.
     EXPECT_NEAR(ring->path.length(), M_PI * 6, 0.5);
     view.setIsScanning(false);
-    EXPECT_TRUE(view.layers().find(QStringLiteral("scanMarker"))->hidden);
     EXPECT_TRUE(view.layers().find(QStringLiteral("scanPointLinePath"))->hidden);
+    // The pin shrinks back into its point before it goes.
+    EXPECT_TRUE(brisken_test::turnEventsUntil([&] { return view.layers().find(QStringLiteral("scanMarker"))->hidden; }));
 }

@@ -1,0 +1,319 @@
+// The heat-map canvas's access-point markers: the layout pass, hit tests, tooltips, marker drags,
+// the access-point menu items of planning snapshots and the keys the canvas takes itself.
+
+#include "ORBriskenAPMarkerWalk.h"
+#include "ORBriskenVisualizationView.h"
+
+#include "mapcanvas/BriskenMapGeometry.h"
+#include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenSurveyZone.h"
+#include "model/BriskenSurveyZoneSnapshot.h"
+#include "utilities/BriskenLocalization.h"
+#include "values/WSPointWithValue.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolTip>
+
+#include <cmath>
+#include <limits>
+
+void ORBriskenVisualizationView::setShapeInstrument(quint64 instrument)
+{
+    shapeInstrument_ = instrument;
+    if (delegate_) {
+        delegate_->shapeInstrumentsChanged(instrument);
+        delegate_->shapeInstrumentsUndoStateChanged();
+    }
+}
+
+void ORBriskenVisualizationView::setHighlightedBSSID(const QString& bssid)
+{
+    if (bssid == highlightedBSSID_)
+        return;
+    highlightedBSSID_ = bssid;
+    layout();
+}
+
+void ORBriskenVisualizationView::setAliasDictionary(const QHash<QString, QString>& aliases)
+{
+    aliases_ = aliases;
+    layout();
+}
+
+QPointF ORBriskenVisualizationView::layoutPointFromPlanPoint(const QPointF& metres) const
+{
+    return metres * pixelsPerMeter() * zoomScale() + mapRect().topLeft();
+}
+
+void ORBriskenVisualizationView::layoutApMarkers(double baseZ)
+{
+    const auto zone = activeZone();
+    if (!zone || !activeSnapshot_ || zone->activeSnapshot() != activeSnapshot_) {
+        // The walk reads the zone's active snapshot; a canvas showing another draws none.
+        apMarkers_.clear();
+        return;
+    }
+    ORBriskenAPMarkerWalk walk;
+    walk.pixelsPerMeter = pixelsPerMeter();
+    walk.zoomScale = zoomScale();
+    walk.mapOrigin = mapRect().topLeft();
+    walk.minRSSI = minRSSIShowAP_;
+    walk.showCurrentLevel = showAPmarkersCurrentFloor_;
+    walk.showOtherLevels = showAPmarkersOtherFloors_;
+    ORBriskenAPMarkerSettings settings;
+    settings.markerType = int(apMarkerType_);
+    settings.showTitles = isShowAPTitles_;
+    settings.showName = isShowAPName_;
+    settings.highlightedBSSID = highlightedBSSID_;
+    settings.draggedBSSID = draggedAPBSSID_;
+    settings.dragging = isDraggingAPMarker_;
+    settings.currentZoomScale = zoomScale();
+    settings.maxImageScale = BriskenMapGeometry::maxZoomScale;
+    settings.aliases = aliases_;
+    walk.layout(apMarkers_, mode_ == ModeHeatmap, zone, settings, mapRect(), baseZ);
+}
+
+bool ORBriskenVisualizationView::isPointInAPMarker(const QPointF& view) const
+{
+    if (!activeSnapshot_ || (mode_ != ModeHeatmap && !activeSnapshot_->isPredictive()))
+        return false;
+    return apMarkers_.markerAtPoint(view) != nullptr;
+}
+
+QList<BriskenRouterPtr> ORBriskenVisualizationView::routersForPoint(QPointF& mapPoint) const
+{
+    const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(activeSnapshot_);
+    if (!planning)
+        return {};
+    const QPointF view = viewPointFromPlanPoint(mapPoint);
+    const ORBriskenAPMarkerLayer* marker = apMarkers_.markerAtPoint(view);
+    if (!marker)
+        return {};
+    // Markers of one image size: the frame's own size is the square a centre must hold.
+    const QSizeF side = marker->frame.size();
+    QString winner;
+    QPointF winnerCentre;
+    double best = std::numeric_limits<double>::infinity();
+    for (const QString& name : planning->allRoutersNames()) {
+        const auto radios = planning->routersWithName(name);
+        if (!radios || radios->isEmpty() || !radios->first())
+            continue;
+        const QPointF centre = layoutPointFromPlanPoint(radios->first()->position());
+        const QRectF square(centre.x() - side.width() / 2, centre.y() - side.height() / 2, side.width(), side.height());
+        if (!square.contains(view))
+            continue;
+        const double distance = std::hypot(centre.x() - view.x(), centre.y() - view.y());
+        if (distance < best) {
+            best = distance;
+            winner = name;
+            winnerCentre = centre;
+        }
+    }
+    if (winner.isNull())
+        return {};
+    mapPoint = planPointFromViewPoint(winnerCentre);
+    return planning->routersWithName(winner).value_or(QList<BriskenRouterPtr>());
+}
+
+QPointF ORBriskenVisualizationView::mapPointForAPMarkerAtPoint(const QPointF& view) const
+{
+    QPointF point = planPointFromViewPoint(view);
+    if (activeSnapshot_ && activeSnapshot_->isPredictive() && mode_ == ModeEdit) {
+        routersForPoint(point);
+        return point;
+    }
+    if (const ORBriskenAPMarkerCluster* cluster = apMarkers_.clusterAtPoint(view))
+        return planPointFromViewPoint(cluster->viewPoint);
+    return point;
+}
+
+bool ORBriskenVisualizationView::pressOnAPMarker(const QPointF& view)
+{
+    draggedAPBSSID_.clear();
+    isDraggingAPMarker_ = false;
+    dragStart_ = false;
+    if (!isPointInAPMarker(view))
+        return false;
+    if (const ORBriskenAPMarkerCluster* cluster = apMarkers_.clusterAtPoint(view);
+        cluster && cluster->isClustered() && apMarkers_.isPointInBadge(*cluster, view))
+        return false;
+    if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(activeSnapshot_);
+        planning && mode_ == ModeEdit) {
+        QPointF mapPoint = planPointFromViewPoint(view);
+        const QList<BriskenRouterPtr> radios = routersForPoint(mapPoint);
+        if (radios.isEmpty())
+            return false;
+        BriskenRouterPtr chosen = radios.first();
+        for (const BriskenRouterPtr& radio : radios) {
+            if (radio && radio->checked()) {
+                chosen = radio;
+                break;
+            }
+        }
+        draggedAPBSSID_ = chosen->bssid();
+        draggedAPMouseIndent_ = view - viewPointFromPlanPoint(mapPoint);
+    } else {
+        // Survey markers move only where the user placed them before (a manual position); the
+        // estimated ones follow the measurements.
+        const auto manual = activeSnapshot_->apManualPositionDictionary();
+        if (!manual)
+            return false;
+        QStringList candidates;
+        if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(activeSnapshot_)) {
+            for (const QString& name : planning->allRoutersNames()) {
+                const auto radios = planning->routersWithName(name).value_or(QList<BriskenRouterPtr>());
+                BriskenRouterPtr chosen = radios.isEmpty() ? nullptr : radios.first();
+                for (const BriskenRouterPtr& radio : radios)
+                    if (radio && radio->checked()) {
+                        chosen = radio;
+                        break;
+                    }
+                if (chosen && !chosen->bssid().isEmpty())
+                    candidates << chosen->bssid();
+            }
+        } else {
+            candidates = activeSnapshot_->selectedNetworksBSSIDs().value_or(QStringList());
+        }
+        const QSizeF side = ORBriskenAPMarkerImages::forMarkerType(int(apMarkerType_)).icon.deviceIndependentSize();
+        for (const QString& bssid : candidates) {
+            if (!manual->contains(bssid))
+                continue;
+            const auto at = activeSnapshot_->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(bssid, minRSSIShowAP_, 0);
+            if (!at)
+                continue;
+            const QPointF centre = layoutPointFromPlanPoint(QPointF(at->x(), at->y()));
+            const QRectF square(centre.x() - side.width() / 2, centre.y() - side.height() / 2, side.width(), side.height());
+            if (square.contains(view)) {
+                draggedAPBSSID_ = bssid;
+                draggedAPMouseIndent_ = view - centre;
+                break;
+            }
+        }
+        if (draggedAPBSSID_.isEmpty())
+            return false;
+    }
+    dragStart_ = true;
+    layout();
+    return true;
+}
+
+bool ORBriskenVisualizationView::dragAPMarker(const QPointF& view)
+{
+    if (draggedAPBSSID_.isEmpty() || !activeSnapshot_ || !mouseDownPoint_)
+        return false;
+    if (std::abs(view.x() - mouseDownPoint_->x()) <= 1 && std::abs(view.y() - mouseDownPoint_->y()) <= 1)
+        return true;
+    isDraggingAPMarker_ = true;
+    // The whole drag is one undo step: the state before its first move.
+    if (dragStart_ && activeSnapshot_->isPredictive())
+        activeSnapshot_->addUndoState();
+    const QPointF centre = view - draggedAPMouseIndent_;
+    if (mapRect().contains(centre)) {
+        activeSnapshot_->setAPViewPositionForNetworkWithBSSID(planPointFromViewPoint(centre), draggedAPBSSID_);
+        if (delegate_)
+            delegate_->apPositionChanged();
+    }
+    layout();
+    dragStart_ = false;
+    return true;
+}
+
+void ORBriskenVisualizationView::addAccessPointMenuItems(QMenu& menu, QPointF mapPoint)
+{
+    if (!activeSnapshot_ || !activeSnapshot_->isPredictive())
+        return;
+    const QList<BriskenRouterPtr> radios = routersForPoint(mapPoint);
+    if (delegate_)
+        delegate_->selectAPWithBSSID(radios.isEmpty() ? QString() : radios.first()->bssid());
+    auto* self = this;
+    if (!radios.isEmpty()) {
+        QAction* edit = menu.addAction(localized("MENU_ITEM_EDIT_ROUTER", "Change Settings"), self, [self, radios] {
+            if (self->delegate_ && !radios.isEmpty())
+                self->delegate_->editRouters(radios, self->planPointFromViewPoint(self->layoutPointFromPlanPoint(radios.first()->position())));
+        });
+        edit->setObjectName(QStringLiteral("menuItemEditRouter"));
+        menu.addSeparator();
+        QAction* copy = menu.addAction(localized("MENU_ITEM_EDIT_COPY", "Copy"), self, [self, radios] {
+            if (self->delegate_)
+                self->delegate_->addRoutersToPasteboard(radios);
+        });
+        copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+        copy->setObjectName(QStringLiteral("menuItemCopyRouter"));
+        QAction* duplicate = menu.addAction(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"), self, [self, radios] {
+            if (self->delegate_ && !radios.isEmpty())
+                self->delegate_->addRoutersCopy(radios, radios.first()->position());
+        });
+        duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+        duplicate->setObjectName(QStringLiteral("menuItemDuplicateRouter"));
+        QAction* remove = menu.addAction(localized("MENU_ITEM_EDIT_DELETE", "Delete"), self, [self, radios] {
+            if (self->delegate_)
+                self->delegate_->removeRouters(radios);
+        });
+        remove->setObjectName(QStringLiteral("menuItemRemoveRouter"));
+        return;
+    }
+    QAction* add = menu.addAction(localized("MENU_ITEM_ADD_ROUTER", "New Access Point"), self, [self, mapPoint] {
+        if (self->delegate_)
+            self->delegate_->editRouters({}, mapPoint);
+    });
+    add->setObjectName(QStringLiteral("menuItemAddRouter"));
+    menu.addSeparator();
+    const bool canPaste = delegate_ && !delegate_->routersFromPasteboard().isEmpty();
+    QAction* paste = menu.addAction(localized("MENU_ITEM_EDIT_PASTE", "Paste"), self, [self, mapPoint] {
+        if (!self->delegate_ || !self->activeSnapshot_)
+            return;
+        const QList<BriskenRouterPtr> pasted = self->delegate_->routersFromPasteboard();
+        if (pasted.isEmpty())
+            return;
+        const auto place = self->activeSnapshot_->dataPointFromViewPoint(mapPoint);
+        self->delegate_->addRoutersCopy(pasted, place ? QPointF(place->x(), place->y()) : QPointF(-1, -1));
+    });
+    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    paste->setObjectName(QStringLiteral("menuItemPasteRouter"));
+    paste->setEnabled(canPaste);
+}
+
+void ORBriskenVisualizationView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // A drawing instrument gives way to the select instrument; a carried point is put back.
+        if (shapeInstrument_ != 0) {
+            setShapeInstrument(1);
+            event->accept();
+            return;
+        }
+        if (isRelocatingPoint()) {
+            cancelPointRelocation();
+            event->accept();
+            return;
+        }
+    }
+    ORBriskenZoneView::keyPressEvent(event);
+}
+
+void ORBriskenVisualizationView::resizeEvent(QResizeEvent* event)
+{
+    ORBriskenZoneView::resizeEvent(event);
+    // The line spans the new width at the progress it last showed.
+    if (!progressLayer_.hidden)
+        applyProgress();
+}
+
+bool ORBriskenVisualizationView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const auto zone = activeZone();
+        const QString text = zone ? apMarkers_.toolTipAtPoint(viewPointFromViewport(QPointF(help->pos())), zone->height(), isMetrics())
+                                  : QString();
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, viewport());
+            help->accept();
+            return true;
+        }
+        QToolTip::hideText();
+    }
+    return ORBriskenZoneView::viewportEvent(event);
+}

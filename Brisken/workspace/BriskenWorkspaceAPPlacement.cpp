@@ -1,0 +1,243 @@
+#include "BriskenWorkspaceAPPlacement.h"
+
+#include "BriskenCanvasClickDispatch.h"
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyMainVisualizationView.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenWorkspaceCanvas.h"
+#include "planning/ORPlanningRouterWindow.h"
+#include "values/WSPointWithValue.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace BPA = BriskenPlannedAccessPoints;
+
+namespace {
+
+BriskenCanvasClickDispatch::State dispatchStateOf(BriskenSurveyMainVisualizationView& view)
+{
+    BriskenCanvasClickDispatch::State state;
+    auto* canvas = view.visualizationView;
+    state.canvasMode = int(canvas->visualizationViewMode());
+    state.snapshot = view.activeSnapshot();
+    state.isScanning = view.isScanning();
+    state.isRelocatingPoint = canvas->isRelocatingPoint();
+    state.showPreviewHeatmap = canvas->showPreviewHeatmap();
+    state.heatmapMakerExists = canvas->ownMaker() != nullptr;
+    return state;
+}
+
+} // namespace
+
+BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenSurveyMainVisualizationView& view)
+    : QObject(&view)
+    , view_(view)
+    , editing_([this] {
+        BriskenPlannedAccessPointsEditing::Hooks hooks;
+        hooks.saveUndoState = [this] {
+            if (const auto snapshot = view_.activeSnapshot()) {
+                snapshot->addUndoState();
+                view_.updateUndoRedoButtons();
+            }
+        };
+        hooks.cancelHeatMapBuild = [this] {
+            if (const auto maker = view_.visualizationView->ownMaker())
+                maker->cancelBuildingHeatmap();
+        };
+        hooks.markProjectChanged = [this] { view_.setIsSurveyHasChanges(true); };
+        hooks.routersChanged = [this] { routersChanged(); };
+        // After the current event, as the list that shows the radios has caught up by then.
+        hooks.selectAccessPoint = [this](const QString& bssid) {
+            QTimer::singleShot(0, this, [this, bssid] { view_.visualizationView->setHighlightedBSSID(bssid); });
+        };
+        return hooks;
+    }())
+{
+    auto* canvas = view_.visualizationView;
+    canvas_ = canvas;
+    canvas->accessPointDelegate = this;
+    canvas->keyHandler = [this](QKeyEvent* event) { return handleKey(event); };
+    canvas->canEdit = [this](BriskenEditCommand command) { return canPerformEditCommand(command); };
+    canvas->performEdit = [this](BriskenEditCommand command) { performEditCommand(command); };
+    // Undo and redo put other radios on the plan: the preview or heat map follows them. (The
+    // footer's own handler has run by then.)
+    for (QToolButton* button : {view_.buttonScanUndo, view_.buttonScanRedo}) {
+        connect(button, &QToolButton::clicked, this, [this] {
+            if (isPlanningSnapshotShown())
+                routersChanged();
+        });
+    }
+}
+
+BriskenWorkspaceAPPlacement::~BriskenWorkspaceAPPlacement()
+{
+    // Gone with the view's children already, or left without its hooks into this object.
+    if (BriskenWorkspaceCanvas* canvas = canvas_) {
+        canvas->accessPointDelegate = nullptr;
+        canvas->keyHandler = nullptr;
+        canvas->canEdit = nullptr;
+        canvas->performEdit = nullptr;
+    }
+}
+
+bool BriskenWorkspaceAPPlacement::isPlanningSnapshotShown() const
+{
+    const auto snapshot = view_.activeSnapshot();
+    return snapshot && snapshot->isPredictive() && view_.visualizationView->activeSnapshot() == snapshot;
+}
+
+bool BriskenWorkspaceAPPlacement::sync()
+{
+    editing_.project = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.projectData());
+    editing_.zone = view_.activeZone();
+    editing_.snapshot = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(view_.activeSnapshot());
+    return editing_.snapshot != nullptr;
+}
+
+void BriskenWorkspaceAPPlacement::editRouters(const QList<BriskenRouterPtr>& routers, const QPointF& mapPoint)
+{
+    if (!sync() || !editing_.project)
+        return;
+    auto* canvas = view_.visualizationView;
+    editor_ = editing_.editRouters(&view_, routers, mapPoint, canvas->pixelsPerMeter(), canvas->isMetrics());
+    if (editor_)
+        Q_EMIT editorOpened(editor_);
+}
+
+void BriskenWorkspaceAPPlacement::addAccessPointAtVisibleCentre()
+{
+    auto* canvas = view_.visualizationView;
+    const QPointF centre = canvas->scrollOffset() + QPointF(canvas->viewport()->width(), canvas->viewport()->height()) / 2;
+    editRouters({}, canvas->planPointFromViewPoint(centre));
+}
+
+void BriskenWorkspaceAPPlacement::addRoutersToPasteboard(const QList<BriskenRouterPtr>& routers)
+{
+    if (!routers.isEmpty())
+        editing_.copyToClipboard(routers);
+}
+
+void BriskenWorkspaceAPPlacement::removeRouters(const QList<BriskenRouterPtr>& routers)
+{
+    if (sync())
+        editing_.removeRoutersWithUndo(routers);
+}
+
+void BriskenWorkspaceAPPlacement::addRoutersCopy(const QList<BriskenRouterPtr>& routers, const QPointF& position)
+{
+    if (sync())
+        editing_.addRoutersCopy(routers, position);
+}
+
+QList<BriskenRouterPtr> BriskenWorkspaceAPPlacement::routersFromPasteboard()
+{
+    return editing_.routersFromClipboard();
+}
+
+void BriskenWorkspaceAPPlacement::selectAPWithBSSID(const QString& bssid)
+{
+    view_.visualizationView->setHighlightedBSSID(bssid);
+}
+
+void BriskenWorkspaceAPPlacement::apPositionChanged()
+{
+    view_.clickDispatch().apPositionChanged(dispatchStateOf(view_), view_.visualizationView->draggedAPBSSID());
+}
+
+void BriskenWorkspaceAPPlacement::routersChanged()
+{
+    view_.clickDispatch().routersChanged(dispatchStateOf(view_));
+    view_.visualizationView->layout();
+}
+
+QPointF BriskenWorkspaceAPPlacement::pastePosition() const
+{
+    auto* canvas = view_.visualizationView;
+    const QPointF inViewport = canvas->viewport()->mapFromGlobal(QCursor::pos());
+    const auto snapshot = view_.activeSnapshot();
+    if (!snapshot || !canvas->viewport()->rect().contains(inViewport.toPoint()))
+        return QPointF(-1, -1);
+    const QPointF mapPoint = canvas->planPointFromViewPoint(canvas->viewPointFromViewport(inViewport));
+    const auto place = snapshot->dataPointFromViewPoint(mapPoint);
+    return place ? QPointF(place->x(), place->y()) : QPointF(-1, -1);
+}
+
+bool BriskenWorkspaceAPPlacement::handleKey(QKeyEvent* event)
+{
+    if (!isPlanningSnapshotShown() || !sync())
+        return false;
+    auto* canvas = view_.visualizationView;
+    BPA::KeyState state;
+    state.planning = true;
+    state.heatMapMode = canvas->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
+    state.dragging = canvas->isDraggingAPMarker();
+    state.shapeTool = int(canvas->shapeInstrument());
+    state.accessPointSelected = !BPA::selectedRouters(*editing_.snapshot, canvas->highlightedBSSID()).isEmpty();
+    switch (editing_.handleKey(state, event->key(), event->modifiers(), canvas->highlightedBSSID())) {
+    case BPA::KeyAction::None:
+        return false;
+    case BPA::KeyAction::Undo:
+        view_.buttonScanUndo->click();
+        return true;
+    case BPA::KeyAction::Redo:
+        view_.buttonScanRedo->click();
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool BriskenWorkspaceAPPlacement::canPerformEditCommand(BriskenEditCommand command)
+{
+    // Undo and redo are the footer's, for survey and planning snapshots alike.
+    if (command == BriskenEditCommand::Undo)
+        return !view_.isScanning() && view_.buttonScanUndo->isEnabled();
+    if (command == BriskenEditCommand::Redo)
+        return view_.buttonScanRedo->isEnabled();
+    if (!isPlanningSnapshotShown() || !sync() || view_.visualizationView->isDraggingAPMarker())
+        return false;
+    const bool selected = !BPA::selectedRouters(*editing_.snapshot, view_.visualizationView->highlightedBSSID()).isEmpty();
+    switch (command) {
+    case BriskenEditCommand::Cut:
+    case BriskenEditCommand::Copy:
+    case BriskenEditCommand::Delete:
+        return selected;
+    case BriskenEditCommand::Paste:
+        return !editing_.routersFromClipboard().isEmpty();
+    default:
+        return false;
+    }
+}
+
+void BriskenWorkspaceAPPlacement::performEditCommand(BriskenEditCommand command)
+{
+    if (!canPerformEditCommand(command))
+        return;
+    const QString highlighted = view_.visualizationView->highlightedBSSID();
+    switch (command) {
+    case BriskenEditCommand::Undo:
+        view_.buttonScanUndo->click();
+        break;
+    case BriskenEditCommand::Redo:
+        view_.buttonScanRedo->click();
+        break;
+    case BriskenEditCommand::Copy:
+        editing_.copySelection(highlighted);
+        break;
+    case BriskenEditCommand::Cut:
+        editing_.cutSelection(highlighted);
+        break;
+    case BriskenEditCommand::Delete:
+        editing_.removeRoutersWithUndo(BPA::selectedRouters(*editing_.snapshot, highlighted));
+        break;
+    case BriskenEditCommand::Paste:
+        editing_.paste(pastePosition());
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,223 @@
+#include "BriskenMapImage.h"
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyZone.h"
+#include "ORRouterModels.h"
+#include "TestSupport.h"
+#include "planning/ORPlanningRouterWindow.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceAPPlacement.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ORRouterModelsPtr apPlacementCatalogue()
+{
+    static const ORRouterModelsPtr catalogue = [] {
+        const QJsonObject bands {{"0", QJsonObject {{"Mode", QJsonArray {"n"}}}}, {"1", QJsonObject {{"Mode", QJsonArray {"ac"}}}}};
+        const QJsonObject root {
+            {"JsonVersion", 7},
+            {"Vendor", QJsonArray {QJsonObject {{"Name", "Acme"}, {"BSSID", "02:42:01"},
+                                                {"Model", QJsonArray {QJsonObject {{"Id", 2}, {"Name", "Dual"}, {"Band", bands}}}}}}},
+        };
+        return ORRouterModels::initWithData(QJsonDocument(root).toJson());
+    }();
+    return catalogue;
+}
+
+// A planning project of one 10 m x 8 m zone (100 map pixels a metre) with an empty plan, shown
+// in the workspace.
+struct APPlacementWorkspace {
+    std::shared_ptr<BriskenPredictiveProjectData> project = BriskenPredictiveProjectData::create();
+    std::shared_ptr<BriskenSurveyZone> zone = BriskenSurveyZone::create();
+    std::shared_ptr<BriskenPredictiveSnapshot> plan = BriskenPredictiveSnapshot::create();
+    std::shared_ptr<BriskenSurveyMainVisualizationView> workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
+    BriskenWorkspaceCanvas* canvas = nullptr;
+
+    APPlacementWorkspace()
+    {
+        project->setRouterModels(apPlacementCatalogue());
+        zone->setName(QStringLiteral("Ground"));
+        QImage map(1000, 800, QImage::Format_ARGB32);
+        map.fill(Qt::white);
+        zone->setMapImage(BriskenMapImage::imageWithBitmap(map));
+        zone->setScale(1.0);
+        project->addZone(zone);
+        plan->setName(QStringLiteral("Plan"));
+        zone->addSnapshot(plan);
+        workspace->findChild<BriskenWorkspaceAPPlacement*>()->editing().presetsPath =
+            QDir(brisken_test::makeTempFolder(QStringLiteral("ap-placement"))).filePath(QStringLiteral("RouterModelPresets.json"));
+        workspace->resize(1100, 800);
+        workspace->show();
+        workspace->setProjectData(project);
+        canvas = workspace->visualizationView;
+        EXPECT_TRUE(brisken_test::turnEventsUntil(
+            [&] { return canvas->activeSnapshot() == plan && canvas->isVisible() && !canvas->mapRect().isEmpty(); }));
+    }
+
+    QPoint viewportPointOfMapPoint(const QPointF& mapPoint) const
+    {
+        return (canvas->viewPointFromPlanPoint(mapPoint) - canvas->scrollOffset()).toPoint();
+    }
+    QPoint viewportPointOfMetres(const QPointF& metres) const
+    {
+        return (canvas->layoutPointFromPlanPoint(metres) - canvas->scrollOffset()).toPoint();
+    }
+    // A move with the left button held, as a drag sends it.
+    void dragTo(const QPoint& at) const
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->viewport(), &move);
+    }
+};
+
+// Clicks the enabled item named `objectName` of the canvas's open menu, as a user does.
+bool apPlacementChooseFromCanvasMenu(BriskenWorkspaceCanvas* canvas, const QString& objectName)
+{
+    QMenu* menu = nullptr;
+    // Menus closed before may still wait for their deletion: the open one is the visible one.
+    brisken_test::turnEventsUntil([&] {
+        for (QMenu* candidate : canvas->findChildren<QMenu*>(QStringLiteral("heatmapCanvasMenu")))
+            if (candidate->isVisible())
+                menu = candidate;
+        return menu != nullptr;
+    });
+    if (!menu)
+        return false;
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == objectName && action->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    }
+    menu->close();
+    return false;
+}
+
+} // namespace
+
+TEST(WorkspaceAPPlacement, PlaceDragDeleteAndUndoOnTheMap)
+{
+    APPlacementWorkspace w;
+    auto* placement = w.workspace->findChild<BriskenWorkspaceAPPlacement*>();
+    ASSERT_TRUE(placement);
+
+    // A click on empty map opens the menu; New Access Point opens the editor for that place.
+    const QPointF mapPoint(300, 200);
+    QTest::mouseClick(w.canvas->viewport(), Qt::LeftButton, {}, w.viewportPointOfMapPoint(mapPoint));
+    ASSERT_TRUE(apPlacementChooseFromCanvasMenu(w.canvas, QStringLiteral("menuItemAddRouter")));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return placement->openEditor() && placement->openEditor()->isVisible(); }));
+    ORPlanningRouterWindow* editor = placement->openEditor();
+    QTest::mouseClick(editor->listButton(), Qt::LeftButton);
+    QTableWidget* models = editor->modelTable();
+    ASSERT_GT(models->rowCount(), 0);
+    QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, models->visualItemRect(models->item(0, 0)).center());
+    QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !w.plan->routers().isEmpty(); }));
+    const QString name = w.plan->routers().first()->name();
+    EXPECT_EQ(name, QStringLiteral("Acme Dual"));
+    // Where the click was, within the rounding of the pointer to whole view points.
+    const QPointF placed = w.plan->routers().first()->position();
+    EXPECT_NEAR(placed.x(), 3, 0.02);
+    EXPECT_NEAR(placed.y(), 2, 0.02);
+    // The new access point is selected and its marker drawn where it was placed.
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !w.canvas->highlightedBSSID().isEmpty(); }));
+    ASSERT_EQ(w.canvas->apMarkers().markers().size(), 1u);
+    const QPoint marker = w.viewportPointOfMetres(placed);
+    EXPECT_TRUE(w.canvas->apMarkers().markers().front().frame.contains(w.canvas->layoutPointFromPlanPoint(placed)));
+    EXPECT_TRUE(w.workspace->buttonScanUndo->isEnabled());
+
+    // Drag the marker: every radio of the access point follows, as one undo step.
+    const double unitsPerMetre = w.canvas->pixelsPerMeter() * w.canvas->zoomScale();
+    const QPoint offset(int(std::lround(unitsPerMetre)), int(std::lround(unitsPerMetre / 2)));
+    QTest::mousePress(w.canvas->viewport(), Qt::LeftButton, {}, marker);
+    w.dragTo(marker + offset / 2);
+    w.dragTo(marker + offset);
+    EXPECT_TRUE(w.canvas->isDraggingAPMarker());
+    QTest::mouseRelease(w.canvas->viewport(), Qt::LeftButton, {}, marker + offset);
+    EXPECT_FALSE(w.canvas->isDraggingAPMarker());
+    const QPointF moved = w.plan->routers().first()->position();
+    EXPECT_NEAR(moved.x(), placed.x() + offset.x() / unitsPerMetre, 0.02);
+    EXPECT_NEAR(moved.y(), placed.y() + offset.y() / unitsPerMetre, 0.02);
+    for (const auto& radio : w.plan->routers())
+        EXPECT_EQ(radio->position(), moved);
+
+    // The Delete key in the canvas removes the selected access point.
+    w.canvas->setFocus();
+    QTest::keyClick(w.canvas, Qt::Key_Delete);
+    EXPECT_TRUE(w.plan->routers().isEmpty());
+    EXPECT_TRUE(w.canvas->apMarkers().markers().empty());
+
+    // Undo brings it back where it was dropped, then before the drag, then before it was added.
+    QTest::mouseClick(w.workspace->buttonScanUndo, Qt::LeftButton);
+    ASSERT_FALSE(w.plan->routers().isEmpty());
+    EXPECT_EQ(w.plan->routers().first()->name(), name);
+    EXPECT_EQ(w.plan->routers().first()->position(), moved);
+    EXPECT_EQ(w.canvas->apMarkers().markers().size(), 1u);
+    QTest::mouseClick(w.workspace->buttonScanUndo, Qt::LeftButton);
+    ASSERT_FALSE(w.plan->routers().isEmpty());
+    EXPECT_EQ(w.plan->routers().first()->position(), placed);
+    QTest::mouseClick(w.workspace->buttonScanUndo, Qt::LeftButton);
+    EXPECT_TRUE(w.plan->routers().isEmpty());
+}
+
+TEST(WorkspaceAPPlacement, MenuCopyPasteAndDuplicateThroughTheCanvas)
+{
+    APPlacementWorkspace w;
+    auto radio = apPlacementCatalogue()->modelForId(2)->defaultRouterForBand(0);
+    radio->setName(QStringLiteral("Hall"));
+    radio->setPosition(QPointF(2, 3));
+    w.plan->addRouter(radio);
+    w.canvas->layout();
+    ASSERT_EQ(w.canvas->apMarkers().markers().size(), 1u);
+    QApplication::clipboard()->clear();
+
+    // On a marker the menu offers the access point's items and selects it.
+    const QPoint marker = w.viewportPointOfMetres(QPointF(2, 3));
+    QTest::mouseClick(w.canvas->viewport(), Qt::LeftButton, {}, marker);
+    ASSERT_TRUE(apPlacementChooseFromCanvasMenu(w.canvas, QStringLiteral("menuItemCopyRouter")));
+    EXPECT_EQ(w.canvas->highlightedBSSID(), radio->bssid());
+
+    // On empty map Paste is offered now and lands under the click, as a named copy.
+    const QPointF empty(700, 600);
+    QTest::mouseClick(w.canvas->viewport(), Qt::LeftButton, {}, w.viewportPointOfMapPoint(empty));
+    ASSERT_TRUE(apPlacementChooseFromCanvasMenu(w.canvas, QStringLiteral("menuItemPasteRouter")));
+    ASSERT_EQ(w.plan->allRoutersNames().size(), 2);
+    const auto copy = w.plan->routersWithName(QStringLiteral("Hall (copy)"));
+    ASSERT_TRUE(copy && !copy->isEmpty());
+    EXPECT_NEAR(copy->first()->position().x(), 7, 0.02);
+    EXPECT_NEAR(copy->first()->position().y(), 6, 0.02);
+    EXPECT_NE(copy->first()->bssid(), radio->bssid());
+
+    // Duplicate from the marker's menu: one more copy beside the original.
+    QTest::mouseClick(w.canvas->viewport(), Qt::LeftButton, {}, marker);
+    ASSERT_TRUE(apPlacementChooseFromCanvasMenu(w.canvas, QStringLiteral("menuItemDuplicateRouter")));
+    EXPECT_EQ(w.plan->allRoutersNames().size(), 3);
+
+    // The Edit menu's commands reach the canvas while it has the focus.
+    w.canvas->setFocus();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !w.canvas->highlightedBSSID().isEmpty(); }));
+    EXPECT_TRUE(BriskenEditCommands::canPerform(w.canvas, BriskenEditCommand::Delete));
+    EXPECT_TRUE(BriskenEditCommands::perform(w.canvas, BriskenEditCommand::Delete));
+    EXPECT_EQ(w.plan->allRoutersNames().size(), 2);
+    EXPECT_TRUE(BriskenEditCommands::perform(w.canvas, BriskenEditCommand::Undo));
+    EXPECT_EQ(w.plan->allRoutersNames().size(), 3);
+}
