@@ -19,7 +19,7 @@ class BriskenSurveyZone;
 class BriskenWorkQueue;
 class ORBriskenZoneView;
 class OREmptyProjectMainView;
-#include "ORNameSheets.h"
+#include "controls/ORNameSheets.h"
 class QLabel;
 class QStackedWidget;
 

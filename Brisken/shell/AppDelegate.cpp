@@ -232,6 +232,10 @@ bool AppDelegate::awakeFromNib()
     surveyHandover.toolbarButtonSidebarSwitch = w->toolbarButtonSidebarSwitch;
     surveyHandover.windowPreferences = windowPreferences_;
     surveyHandover.analyticsService = analyticsService_.get();
+    surveyHandover.logAnalyticsEvent = [analytics = analyticsService_.get()](const QString& event, const QVariantMap& parameters) {
+        if (analytics)
+            analytics->logEvent(event, parameters.isEmpty() ? std::nullopt : std::optional<QVariantMap>(parameters));
+    };
     surveyHandover.vendorsTranslator = vendorsTranslator_;
     surveyHandover.mapViewPane = windowPreferences_->mapViewPane();
     surveyHandover.heatmapRowsSlot = windowPreferences_->heatmapRowsSlot;

@@ -1,6 +1,8 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
 #include "BriskenWorkspaceSidebarController.h"
+#include "BriskenWorkspaceMenusController.h"
+#include "BriskenVisualizationKindInfo.h"
 
 #include "BriskenCanvasClickDispatch.h"
 #include "BriskenActiveScanPopup.h"
@@ -243,6 +245,9 @@ void BriskenSurveyMainVisualizationView::buildViews()
         item->setData(kind);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, kind] {
+            // Only a choice the user makes in the pop-up is counted.
+            logAnalyticsEvent(QStringLiteral("visualizationChanged"),
+                              { { QStringLiteral("visualization"), BriskenVisualizationKindInfo::analyticsName(kind) } });
             visualizeType_ = kind;
             refreshVisualizationsPoup();
             if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
@@ -380,6 +385,8 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
     visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
     visualizationView->rebuildVisualization(visualization, trouble, projectData());
     updateLegendImageHighlighting(false);
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 namespace {
@@ -508,6 +515,8 @@ void BriskenSurveyMainVisualizationView::editSnapshot()
     updateLegendImageHighlighting(false);
     visualizationView->rebuildHeatmapLayers();
     visualizationView->layout();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 // ---- host
@@ -525,6 +534,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     mapViewPane = handover.mapViewPane;
     initPrefsHeatmapRows(handover.heatmapRowsSlot);
     analyticsService_ = handover.analyticsService;
+    logAnalyticsEvent_ = handover.logAnalyticsEvent;
     vendorsTranslator_ = handover.vendorsTranslator;
     // The toolbar's heat-map and edit buttons, each connected once.
     auto connectButton = [this](QWidgetAction* item, QPointer<QAbstractButton>& connected, void (BriskenSurveyMainVisualizationView::*action)()) {
@@ -555,6 +565,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     }
     setIsScanning(false);
     BriskenWorkspaceSidebarController::install(*this);
+    BriskenWorkspaceMenusController::install(*this);
 }
 
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
@@ -670,6 +681,8 @@ void BriskenSurveyMainVisualizationView::updateProjectData()
     updateProjectEmptyState();
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
         sidebars->projectChanged();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
@@ -711,6 +724,8 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
         updateProjectEmptyState();
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
         sidebars->activeZoneChanged();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)
@@ -722,6 +737,8 @@ void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& n
     refreshVisualizationsPoup();
     updateUndoRedoButtons();
     updatePreviewHeatmap();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBuildingPtr& building)

@@ -14,6 +14,8 @@
 
 // The sidebars' own pictures (BriskenWorkspaceSidebarScreenshots.cpp).
 void registerWorkspaceSidebarsScreenshots(BriskenScreenshotRegistry& registry);
+// The hint bar and the footer's menus (BriskenWorkspaceMenusScreenshots.cpp).
+void registerWorkspaceMenusScreenshots(BriskenScreenshotRegistry& registry);
 
 namespace {
 
@@ -89,6 +91,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
     });
     registerWorkspaceMeasurementScreenshot(registry);
     registerWorkspaceSidebarsScreenshots(registry);
+    registerWorkspaceMenusScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.

@@ -43,6 +43,10 @@ public:
     void onMenuAddSnapshot();
     void onMenuAddZone();
     void onMenuAddBuilding();
+    // The create-building sheet; the zones, when any, become the new building's levels in order.
+    void addNewBuildingWithZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones);
+    // The rename-building sheet.
+    void onMenuRenameBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
     void addLevelToBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
     // The context menu of a project outline row: a building's commands, or a level's moves.
     QMenu* menuForProjectRow(const QModelIndex& index);
