@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -164,8 +165,10 @@ void BriskenWorkspaceMenusController::placeHintBar()
     if (!canvas)
         return;
     const int width = std::max(120, canvas->width() - 24);
-    hintBar_->setFixedWidth(width);
-    hintBar_->adjustSize();
+    // A wrapped hint is as tall as its lines at this width, no taller.
+    QLayout* layout = hintBar_->layout();
+    const int height = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : hintBar_->sizeHint().height();
+    hintBar_->setFixedSize(width, height);
     hintBar_->move(12, 12);
     hintBar_->raise();
 }

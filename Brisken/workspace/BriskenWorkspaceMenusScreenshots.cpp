@@ -85,9 +85,11 @@ void grabWithMenu(BriskenScreenshotContext& context, BriskenSurveyMainVisualizat
     menu->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
     context.settle(250);
     QImage shot = view.grab().toImage();
+    const QImage opened = menu->grab().toImage();
     QPainter painter(&shot);
-    const QPoint at = view.mapFromGlobal(menu->pos());
-    painter.drawImage(at, menu->grab().toImage());
+    // Drawn where the menu opens over the footer: above its button, inside the window.
+    const QPoint at = button->mapTo(&view, QPoint(0, 0)) - QPoint(0, opened.height());
+    painter.drawImage(QPoint(at.x(), std::max(0, at.y())), opened);
     painter.end();
     context.save(shot, name);
     menu->hide();
