@@ -5,6 +5,19 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+namespace {
+
+// A right click reaches a scroll area through its viewport, so its position is already in the
+// viewport's coordinates; only a context-menu key press arrives at the view itself, in the view's.
+QPoint contextMenuViewportPoint(const QAbstractScrollArea* area, const QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return event->pos();
+    return area->viewport()->mapFrom(area, event->pos());
+}
+
+}
+
 ORTableViewWihContextMenu::ORTableViewWihContextMenu(QWidget* parent)
     : QTableView(parent)
 {
@@ -45,7 +58,7 @@ void ORTableViewWihContextMenu::contextMenuEvent(QContextMenuEvent* event)
         QTableView::contextMenuEvent(event);
         return;
     }
-    if (QMenu* menu = menuAt(viewport()->mapFrom(this, event->pos()))) {
+    if (QMenu* menu = menuAt(contextMenuViewportPoint(this, event))) {
         menu->exec(event->globalPos());
         event->accept();
     }
@@ -81,7 +94,7 @@ void OROutlineViewWithContextMenu::contextMenuEvent(QContextMenuEvent* event)
         QTreeView::contextMenuEvent(event);
         return;
     }
-    if (QMenu* menu = menuDelegate_->outlineViewMenuForRow(this, indexAt(viewport()->mapFrom(this, event->pos())))) {
+    if (QMenu* menu = menuDelegate_->outlineViewMenuForRow(this, indexAt(contextMenuViewportPoint(this, event)))) {
         menu->exec(event->globalPos());
         event->accept();
     }
@@ -124,7 +137,7 @@ QMenu* ORCollectionView::menuAt(const QPoint& viewportPoint)
 
 void ORCollectionView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (QMenu* menu = menuAt(viewport()->mapFrom(this, event->pos()))) {
+    if (QMenu* menu = menuAt(contextMenuViewportPoint(this, event))) {
         menu->exec(event->globalPos());
         event->accept();
     }

@@ -5,7 +5,7 @@
 #include "BriskenZoneSizing.h"
 #include "ORBriskenAreaCreationWindow.h"
 #include "OREmptyProjectMainView.h"
-#include "ORNameSheets.h"
+#include "controls/ORNameSheets.h"
 #include "ORStartItems.h"
 #include "ORStartItemsList.h"
 

@@ -24,7 +24,7 @@ class BriskenWorkQueue;
 class ORBriskenZoneView;
 class OREmptyProjectMainView;
 
-#include "ORNameSheets.h"
+#include "controls/ORNameSheets.h"
 class QLabel;
 class QStackedWidget;
 

@@ -236,6 +236,10 @@ bool AppDelegate::awakeFromNib()
     surveyHandover.toolbarButtonSidebarSwitch = w->toolbarButtonSidebarSwitch;
     surveyHandover.windowPreferences = windowPreferences_;
     surveyHandover.analyticsService = analyticsService_.get();
+    // One road for usage events, whether the workspace or the life cycle sends them.
+    surveyHandover.logAnalyticsEvent = [this](const QString& event, const QVariantMap& parameters) {
+        logAnalyticsEvent(event, parameters, true);
+    };
     surveyHandover.vendorsTranslator = vendorsTranslator_;
     surveyHandover.mapViewPane = windowPreferences_->mapViewPane();
     surveyHandover.heatmapRowsSlot = windowPreferences_->heatmapRowsSlot;

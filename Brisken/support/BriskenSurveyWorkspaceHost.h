@@ -2,6 +2,10 @@
 
 #include "BriskenGetInfoObject.h"
 
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
 #include <memory>
 
 class BriskenPreferencesWindow;
@@ -56,6 +60,9 @@ public:
         QWidget* heatmapRowsSlot = nullptr;
         ORAnalyticsService* analyticsService = nullptr;
         std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator;
+        // Sends a usage event through the shell's analytics service, which the workspace cannot
+        // reach itself (none: events are dropped).
+        std::function<void(const QString& event, const QVariantMap& parameters)> logAnalyticsEvent;
     };
 
     virtual ~BriskenSurveyWorkspaceHost() = default;

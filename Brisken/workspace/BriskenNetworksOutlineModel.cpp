@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QIODevice>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QSet>
 
 #include <cmath>
@@ -81,6 +83,27 @@ void BriskenNetworksOutlineModel::setValues(const QHash<QString, QVariant>& valu
             emit dataChanged(at, at);
         }
     }
+}
+
+void BriskenNetworksOutlineModel::setValuesAsPreviewDots(bool dots, std::function<QColor(int)> levelColor)
+{
+    valuesAsDots_ = dots;
+    levelColor_ = std::move(levelColor);
+    setValues(values_, units_);
+}
+
+QIcon BriskenNetworksOutlineModel::previewDot(const QColor& color)
+{
+    // No level reads as a light grey: black lightened most of the way to white.
+    const QColor fill = color.isValid() ? color : QColor(217, 217, 217);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(fill);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawEllipse(QRectF(1, 1, 14, 14));
+    return QIcon(pixmap);
 }
 
 void BriskenNetworksOutlineModel::rebuildNodes()
@@ -289,6 +312,14 @@ QVariant BriskenNetworksOutlineModel::data(const QModelIndex& index, int role) c
             default: return {};
             }
         }
+        if (valuesAsDots_) {
+            if (role != Qt::DecorationRole || !levelColor_)
+                return {};
+            const QVariant value = values_.value(bssid);
+            bool isNumber = false;
+            const double level = value.typeId() == QMetaType::QString ? 0 : value.toDouble(&isNumber);
+            return previewDot(levelColor_(isNumber ? int(level) : -1));
+        }
         if (role == Qt::DisplayRole) {
             const QVariant value = values_.value(bssid);
             if (!value.isValid())
@@ -304,7 +335,7 @@ QVariant BriskenNetworksOutlineModel::data(const QModelIndex& index, int role) c
 
     if (node->kind == RowKind::Group) {
         if (index.column() == kValuesColumn)
-            return role == Qt::DisplayRole ? QVariant(units_) : QVariant();
+            return role == Qt::DisplayRole && !valuesAsDots_ ? QVariant(units_) : QVariant();
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: return zone.groups[node->group].name;

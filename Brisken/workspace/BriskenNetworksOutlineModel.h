@@ -3,7 +3,9 @@
 #include "BriskenNetworkGrouping.h"
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QVariant>
 
 #include <functional>
@@ -65,6 +67,13 @@ public:
                        const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot)> moveNetworks;
 
     void setValues(const QHash<QString, QVariant>& values, const QString& units);
+    // While a planning snapshot is edited the value column shows each network's preview colour (a
+    // dot of `levelColor`(level), none when it is unset) instead of its value; in heat-map mode it
+    // shows the value as text.
+    void setValuesAsPreviewDots(bool dots, std::function<QColor(int level)> levelColor);
+    bool valuesAsPreviewDots() const { return valuesAsDots_; }
+    // The 16-point dot of a preview colour (an invalid colour draws the no-level grey).
+    static QIcon previewDot(const QColor& color);
 
     bool isTicked(const QString& bssid) const { return ticks_.value(bssid, false); }
     Qt::CheckState checkStateOf(const QModelIndex& index) const;
@@ -130,6 +139,8 @@ private:
     std::vector<Node> nodes_;
     std::vector<int> rootChildren_;
     std::function<bool(const WSNetwork&)> hasData_;
+    bool valuesAsDots_ = false;
+    std::function<QColor(int)> levelColor_;
     std::function<QString(const QString&)> aliasFor_;
     std::function<void(const QString&, const QString&)> setAlias_;
 };

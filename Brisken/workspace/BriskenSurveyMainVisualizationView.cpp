@@ -1,6 +1,8 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
 #include "BriskenWorkspaceSidebarController.h"
+#include "BriskenWorkspaceMenusController.h"
+#include "BriskenVisualizationKindInfo.h"
 
 #include "BriskenBuildingCommands.h"
 #include "BriskenCanvasClickDispatch.h"
@@ -254,6 +256,9 @@ void BriskenSurveyMainVisualizationView::buildViews()
         item->setData(kind);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, kind] {
+            // Only a choice the user makes in the pop-up is counted.
+            logAnalyticsEvent(QStringLiteral("visualizationChanged"),
+                              { { QStringLiteral("visualization"), BriskenVisualizationKindInfo::analyticsName(kind) } });
             visualizeType_ = kind;
             refreshVisualizationsPoup();
             if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
@@ -398,6 +403,8 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
     visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
     visualizationView->rebuildVisualization(visualization, trouble, projectData());
     updateLegendImageHighlighting(false);
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 namespace {
@@ -521,6 +528,8 @@ void BriskenSurveyMainVisualizationView::editSnapshot()
     updateLegendImageHighlighting(false);
     visualizationView->rebuildHeatmapLayers();
     visualizationView->layout();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 // ---- host
@@ -538,6 +547,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     mapViewPane = handover.mapViewPane;
     initPrefsHeatmapRows(handover.heatmapRowsSlot);
     analyticsService_ = handover.analyticsService;
+    logAnalyticsEvent_ = handover.logAnalyticsEvent;
     vendorsTranslator_ = handover.vendorsTranslator;
     // The toolbar's heat-map and edit buttons, each connected once.
     auto connectButton = [this](QWidgetAction* item, QPointer<QAbstractButton>& connected, void (BriskenSurveyMainVisualizationView::*action)()) {
@@ -568,6 +578,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     }
     setIsScanning(false);
     BriskenWorkspaceSidebarController::install(*this);
+    BriskenWorkspaceMenusController::install(*this);
 }
 
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
@@ -704,6 +715,8 @@ void BriskenSurveyMainVisualizationView::updateProjectData()
     updateProjectEmptyState();
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
         sidebars->projectChanged();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
@@ -747,6 +760,8 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
         updateProjectEmptyState();
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
         sidebars->activeZoneChanged();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)
@@ -758,6 +773,8 @@ void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& n
     refreshVisualizationsPoup();
     updateUndoRedoButtons();
     updatePreviewHeatmap();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
 }
 
 void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBuildingPtr& building)

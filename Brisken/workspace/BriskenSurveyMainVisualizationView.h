@@ -204,6 +204,12 @@ public:
     QPointer<QWidget> windowPreferences;
     MapViewPane mapViewPane;
     ORAnalyticsService* analyticsService() const { return analyticsService_; }
+    // Logs a usage event through the shell (handed over with initSurveyView; none drops it).
+    void logAnalyticsEvent(const QString& event, const QVariantMap& parameters = {}) const
+    {
+        if (logAnalyticsEvent_)
+            logAnalyticsEvent_(event, parameters);
+    }
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const { return vendorsTranslator_; }
 
 private:
@@ -245,6 +251,7 @@ private:
     BriskenSurveyMainVisualizationViewDelegate* delegate_ = nullptr;
     BriskenShellDelegate* shell_ = nullptr;
     ORAnalyticsService* analyticsService_ = nullptr;
+    std::function<void(const QString&, const QVariantMap&)> logAnalyticsEvent_;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator_;
     MergeSheetRunner mergeSheetRunner_;
     std::function<void(const QPointF&)> clickHandler_;

@@ -23,6 +23,8 @@ void registerWorkspaceSidebarsScreenshots(BriskenScreenshotRegistry& registry);
 void registerZoneMenuScreenshots(BriskenScreenshotRegistry& registry);
 // Levels being aligned (BriskenLevelAlignmentScreenshots.cpp).
 void registerLevelAlignmentScreenshots(BriskenScreenshotRegistry& registry);
+// The hint bar and the footer's menus (BriskenWorkspaceMenusScreenshots.cpp).
+void registerWorkspaceMenusScreenshots(BriskenScreenshotRegistry& registry);
 
 namespace {
 
@@ -102,6 +104,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
     registerZoneMenuScreenshots(registry);
     registerLevelAlignmentScreenshots(registry);
     registerShapeEditingScreenshots(registry);
+    registerWorkspaceMenusScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.

@@ -8,12 +8,16 @@
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceSidebar.h"
+#include "BriskenWorkspaceAnalytics.h"
 #include "BriskenZoneInfoPanel.h"
 #include "BriskenZoneMenus.h"
 #include "BriskenZoneCommands.h"
 #include "BriskenProjectOutlineView.h"
 
+#include "controls/ORNameSheets.h"
+#include "controls/ORScrollableTextField.h"
 #include "controls/ORSplitViewDelegate.h"
+#include "controls/ORStringFormatter.h"
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
@@ -25,7 +29,10 @@
 #include "platform/BriskenAlert.h"
 #include "utilities/BriskenLocalization.h"
 
-#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -231,7 +238,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
         if (!building || building->isFreeZones())
             return nullptr;
         connect(menu->addAction(controllerText("MENU_ITEM_RENAME_TITLE", "Rename")), &QAction::triggered, this,
-                [outline, index] { outline->outline()->edit(index); });
+                [this, building] { onMenuRenameBuilding(building); });
         connect(menu->addAction(controllerText("MENU_ITEM_DUPLICATE_TITLE", "Duplicate")), &QAction::triggered, this, [this, building] {
             if (BriskenBuildingCommands::duplicateBuilding(view_.projectData(), building)) {
                 markChanged();
@@ -368,7 +375,11 @@ void BriskenWorkspaceSidebarController::onButtonBuildHeatmap()
     const auto zone = view_.activeZone();
     const auto decision = BriskenBuildingCommands::heatmapDecision(zone, view_.activeSnapshot());
     switch (decision.step) {
-    case BriskenBuildingCommands::HeatmapStep::Build: setMode(1); return;
+    case BriskenBuildingCommands::HeatmapStep::Build:
+        setMode(1);
+        if (const auto snapshot = view_.activeSnapshot())
+            view_.logAnalyticsEvent(QStringLiteral("buildHeatmap"), BriskenWorkspaceAnalytics::buildHeatmapParameters(*snapshot));
+        return;
     case BriskenBuildingCommands::HeatmapStep::AlignLevel: {
         sidebar_->projectSidebar()->blinkNotAlignedZones(zone ? zone->parentBuilding() : nullptr);
         BriskenAlertRequest request;
@@ -410,6 +421,7 @@ void BriskenWorkspaceSidebarController::onMenuAddSnapshot()
     view_.updateSnaphotsPopup();
     view_.selectSnapshotWithName(snapshot->name());
     markChanged();
+    view_.logAnalyticsEvent(QStringLiteral("addSnapshot"));
     sidebar_->setActiveZone(view_.activeZone());
 }
 
@@ -421,23 +433,59 @@ void BriskenWorkspaceSidebarController::onMenuAddZone()
         delegate->addNewZoneToBuilding(nullptr);
 }
 
-void BriskenWorkspaceSidebarController::onMenuAddBuilding()
+void BriskenWorkspaceSidebarController::onMenuAddBuilding() { addNewBuildingWithZones({}); }
+
+void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones)
 {
     const auto project = view_.projectData();
     if (!project || !view_.canCloseCurrentZone())
         return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(&view_, controllerText("Caption_NewBuilding", "Create building"),
-                                               controllerText("Text_BuildingNameProperty", "Building name:"), QLineEdit::Normal,
-                                               BriskenBuildingCommands::defaultBuildingName(project), &ok);
-    if (!ok)
+    const QString defaultName = BriskenBuildingCommands::defaultBuildingName(project);
+    ORNameDescriptionWindow sheet(&view_);
+    sheet.setWindowTitle(controllerText("Caption_NewBuilding", "Create building"));
+    sheet.labelTitle()->setText(controllerText("Caption_NewBuilding", "Create building"));
+    sheet.labelName()->setText(controllerText("Text_BuildingNameProperty", "Building name:"));
+    sheet.textFieldName()->setPlaceholderText(controllerText("Text_BuildingName", "Building name"));
+    ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), sheet.textFieldName());
+    sheet.textFieldName()->setText(defaultName);
+    sheet.setDefaultName(defaultName);
+    sheet.labelDescription()->setText(controllerText("SurveyExport_Text_Description", "Description:"));
+    sheet.textFieldDescription()->setPlaceholderString(
+        controllerText("SURVEY_SIDEBAR_INFO_SURVEY_DESCRIPTION_PLACEHOLDER", "Add a description (optional)"));
+    sheet.buttonApply()->setText(controllerText("Button_Create", "Create"));
+    sheet.buttonApply()->setEnabled(true);
+    sheet.buttonCancel()->setText(controllerText("Reporter_Button_Cancel", "Cancel"));
+    if (sheet.exec() != 1)
         return;
-    const auto building = BriskenBuildingCommands::createBuilding(project, name, QString(), {});
+    const QString typed = sheet.textFieldName()->text().trimmed();
+    if (typed.isEmpty()) {
+        // The sheet refuses a blank name while it has its default; should one still come, ask again.
+        QTimer::singleShot(0, this, [this, zones] { addNewBuildingWithZones(zones); });
+        return;
+    }
+    const auto building = BriskenBuildingCommands::createBuilding(project, typed, sheet.textFieldDescription()->stringValue(), zones);
     if (!building)
         return;
     markChanged();
     sidebar_->setProject(project);
     sidebar_->projectSidebar()->expandBuilding(building);
+}
+
+void BriskenWorkspaceSidebarController::onMenuRenameBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building)
+{
+    if (!building || building->isFreeZones() || !view_.projectData())
+        return;
+    OREnterNameWindow sheet(&view_);
+    sheet.setWindowTitle(controllerText("Caption_RenameBuilding", "Enter new building name"));
+    sheet.labelTitle()->setText(controllerText("Caption_RenameBuilding", "Enter new building name"));
+    ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), sheet.textFieldName());
+    sheet.setName(building->name());
+    sheet.buttonApply()->setText(controllerText("MENU_ITEM_RENAME_TITLE", "Rename"));
+    sheet.buttonApply()->setEnabled(true);
+    if (sheet.exec() != 1)
+        return;
+    sidebar_->projectSidebar()->model().renameBuilding(building, sheet.textFieldName()->text());
+    sidebar_->updateProjectState();
 }
 
 void BriskenWorkspaceSidebarController::addLevelToBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building)

@@ -49,6 +49,10 @@ public:
     void onMenuAddSnapshot();
     void onMenuAddZone();
     void onMenuAddBuilding();
+    // The create-building sheet; the zones, when any, become the new building's levels in order.
+    void addNewBuildingWithZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones);
+    // The rename-building sheet.
+    void onMenuRenameBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
     void addLevelToBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
     // What Get Info of the open project edits through: the outline's renames and the zone
     // panel's height and slab operations.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -108,4 +109,79 @@ TEST(CollectionView, KeysAndTheRightClickSelection)
     EXPECT_EQ(grid.menuAt(QPoint(590, 290)), nullptr);
     key(&grid, Qt::Key_Backspace);
     EXPECT_EQ(owner.deleted, QList<int>{3});
+}
+
+namespace {
+
+struct OutlineOwner : OROutlineViewWithContextMenuDelegate {
+    QList<int> askedRows;
+    QMenu* outlineViewMenuForRow(OROutlineViewWithContextMenu*, const QModelIndex& index) override
+    {
+        askedRows << (index.isValid() ? index.row() : -1);
+        return nullptr;
+    }
+};
+
+struct RecordingTableOwner : ORTableViewWithContextMenuDelegate {
+    QList<int> askedRows;
+    QMenu* tableViewMenuForRow(ORTableViewWihContextMenu*, int row, int) override
+    {
+        askedRows << row;
+        return nullptr;
+    }
+};
+
+// Right-clicks as the window system does: the event goes to the view's viewport, at a point of it.
+void rightClickViewport(QAbstractScrollArea* view, const QPoint& viewportPoint)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, viewportPoint, view->viewport()->mapToGlobal(viewportPoint));
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+// The context-menu key: the event goes to the focused view itself.
+void pressMenuKey(QAbstractScrollArea* view, const QPoint& viewportPoint)
+{
+    const QPoint inView = view->viewport()->mapTo(view, viewportPoint);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, inView, view->mapToGlobal(inView));
+    QApplication::sendEvent(view, &event);
+}
+
+}
+
+// With a thick frame (and, for the table, its headers) the viewport sits well inside the view: a
+// point just inside a row's top edge must still name that row, whether the menu came from the
+// mouse or the keyboard.
+TEST(ContextMenuTable, RightClickThroughTheViewportNamesTheRowUnderThePointer)
+{
+    QStandardItemModel model;
+    for (int i = 0; i < 6; ++i)
+        model.appendRow(QList<QStandardItem*> { new QStandardItem(QStringLiteral("Row %1").arg(i)), new QStandardItem(QStringLiteral("x")) });
+
+    OROutlineViewWithContextMenu outline;
+    outline.setModel(&model);
+    outline.setHeaderHidden(true);
+    outline.setFrameShape(QFrame::Box);
+    outline.setLineWidth(12);
+    outline.resize(300, 300);
+    outline.show();
+    OutlineOwner outlineOwner;
+    outline.setMenuDelegate(&outlineOwner);
+    ASSERT_GT(outline.viewport()->mapTo(&outline, QPoint(0, 0)).y(), 8);
+    const QRect second = outline.visualRect(model.index(2, 0));
+    rightClickViewport(&outline, QPoint(second.center().x(), second.top() + 2));
+    pressMenuKey(&outline, QPoint(second.center().x(), second.bottom() - 2));
+    EXPECT_EQ(outlineOwner.askedRows, (QList<int> { 2, 2 }));
+
+    ORTableViewWihContextMenu table;
+    table.setModel(&model);
+    table.setFrameShape(QFrame::Box);
+    table.setLineWidth(12);
+    table.resize(300, 300);
+    table.show();
+    RecordingTableOwner tableOwner;
+    table.setMenuDelegate(&tableOwner);
+    const QRect cell = table.visualRect(model.index(3, 1));
+    rightClickViewport(&table, QPoint(cell.center().x(), cell.top() + 2));
+    pressMenuKey(&table, QPoint(cell.center().x(), cell.bottom() - 2));
+    EXPECT_EQ(tableOwner.askedRows, (QList<int> { 3, 3 }));
 }

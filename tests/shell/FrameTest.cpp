@@ -17,7 +17,7 @@
 #include "shell/BriskenMainWindow.h"
 #include "shell/BriskenPreferencesWindow.h"
 #include "projects/BriskenProjectLifeCycle.h"
-#include "projects/ORNameSheets.h"
+#include "controls/ORNameSheets.h"
 #include "projects/ORStartItemsList.h"
 #include "shell/ORBriskenAboutWindow.h"
 #include "wifi/BriskenReplayWiFiBackend.h"

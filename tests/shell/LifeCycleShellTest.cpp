@@ -8,7 +8,7 @@
 #include "projects/BriskenProjectLifeCycle.h"
 #include "projects/ORBriskenAreaCreationWindow.h"
 #include "projects/OREmptyProjectMainView.h"
-#include "projects/ORNameSheets.h"
+#include "controls/ORNameSheets.h"
 #include "shell/BriskenMainWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 

@@ -2,6 +2,7 @@
 #include "SidebarsTestSupport.h"
 #include "TestSupport.h"
 #include "NavigationTestSupport.h"
+#include "controls/ORNameSheets.h"
 #include "controls/ORSegmentedControl.h"
 #include "BriskenPredictiveProjectData.h"
 #include "workspace/BriskenNetworksSidebar.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -151,7 +153,7 @@ bool chooseFromContextMenu(QTreeView* outline, const QModelIndex& index, const Q
 
 }
 
-TEST(WorkspaceSidebarWiring, BuildingMenuAndInPlaceRename)
+TEST(WorkspaceSidebarWiring, BuildingMenuAndRenameSheet)
 {
     brisken_test::testHome();
     auto alerts = std::make_shared<BriskenScriptedAlertPresenter>();
@@ -178,17 +180,23 @@ TEST(WorkspaceSidebarWiring, BuildingMenuAndInPlaceRename)
     EXPECT_TRUE(project->buildings().last()->zones()->at(1)->isAligned());
     EXPECT_TRUE(workspace.isSurveyHasChanges());
 
-    // Rename in place from the menu: the field opens on the row, drops what no name may hold, and
-    // Return applies the rules.
+    // Rename from the menu opens the rename sheet: its field drops what no name may hold, and
+    // Rename applies the rules.
+    bool answered = false;
+    std::function<void()> answer = [&] {
+        auto* sheet = qobject_cast<OREnterNameWindow*>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->isVisible()) {
+            QTimer::singleShot(5, &workspace, answer);
+            return;
+        }
+        sheet->textFieldName()->selectAll();
+        QTest::keyClicks(sheet->textFieldName(), QStringLiteral("  Main/ tower "));
+        QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
+        answered = true;
+    };
+    QTimer::singleShot(0, &workspace, answer);
     ASSERT_TRUE(chooseFromContextMenu(outline->outline(), outline->model().indexForBuilding(tower), QStringLiteral("Rename")));
-    // The in-place field is the outline's editor, a direct child of its viewport.
-    auto* field = outline->outline()->viewport()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_TRUE(field);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("  Main/ tower "));
-    QTest::keyClick(field, Qt::Key_Return);
-    // The outline commits the field after the key is handled.
-    brisken_test::turnEventsUntil([&] { return tower->name() != QLatin1String("Tower"); });
+    EXPECT_TRUE(answered);
     EXPECT_EQ(tower->name(), QStringLiteral("Main tower"));
 
     // A level's menu moves it; the level that lands at the bottom is aligned by position.

@@ -1,6 +1,6 @@
-#include "ProjectsTestSupport.h"
+#include <gtest/gtest.h>
 
-#include "projects/ORNameSheets.h"
+#include "controls/ORNameSheets.h"
 
 #include <QLineEdit>
 #include <QPushButton>
