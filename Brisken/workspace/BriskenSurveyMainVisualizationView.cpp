@@ -27,6 +27,8 @@
 #include "heatmapviews/BriskenPrefsHeatmapRows.h"
 #include "heatmapviews/BriskenVisualizationSettingsPanel.h"
 #include "BriskenWorkspaceHeatmapSettings.h"
+#include "BriskenWorkspaceHints.h"
+#include "BriskenZoneMenus.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -578,7 +580,18 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     }
     setIsScanning(false);
     BriskenWorkspaceSidebarController::install(*this);
-    BriskenWorkspaceMenusController::install(*this);
+    auto* menus = BriskenWorkspaceMenusController::install(*this);
+    // What one part's menus offer and another part does.
+    if (shapeInstruments)
+        menus->beginCropPathEditingHook = [this] { shapeInstruments->beginCropPathEditing(); };
+    if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this); sidebar && sidebar->zoneMenus()) {
+        QPointer<BriskenHintBar> bar = menus->hintBar();
+        sidebar->zoneMenus()->zonesHintHidden = [bar] { return !bar || bar->isHintHidden(); };
+        sidebar->zoneMenus()->setZonesHintHidden = [bar](bool hidden) {
+            if (bar && hidden != bar->isHintHidden())
+                bar->toggleCurrentHint();
+        };
+    }
 }
 
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()

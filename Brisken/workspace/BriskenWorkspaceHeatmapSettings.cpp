@@ -297,20 +297,24 @@ void BriskenWorkspaceHeatmapSettings::connectMapViewPane(const BriskenSurveyWork
 
 void BriskenWorkspaceHeatmapSettings::updateSurveyPrefs()
 {
-    const auto& pane = mapViewPane_;
+    const auto& pane = view_.mapViewPane;
     auto* canvas = view_.visualizationView;
-    if (!pane.sliderPrefsNumOfMeasurements || !canvas)
+    if (!view_.windowPreferences || !pane.sliderPrefsNumOfMeasurements || !canvas)
         return;
     const QSignalBlocker quiet(pane.sliderPrefsNumOfMeasurements);
     pane.sliderPrefsNumOfMeasurements->setValue(int(view_.scanSamplesCount()));
-    pane.checkBoxPrefsSound->setChecked(view_.playSoundOnScan());
-    pane.checkBoxPrefsSurveyUnderlyingMap->setChecked(canvas->isShowMap());
-    pane.checkBoxPrefsSurveyShowPath->setChecked(canvas->isShowPath());
-    pane.checkBoxPrefsSurveyGreyUnmeasured->setChecked(canvas->isGrayUnmesured());
-    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setChecked(canvas->isShowDataBeetweenSamples());
-    pane.checkBoxPrefsSurveyShowApTitles->setChecked(canvas->isShowAPTitles());
-    pane.checkBoxPrefsDisplayAPName->setChecked(canvas->isShowAPName());
-    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setChecked(canvas->isMultifloorAPPlacement());
+    auto tick = [](QCheckBox* box, bool on) {
+        if (box)
+            box->setChecked(on);
+    };
+    tick(pane.checkBoxPrefsSound, view_.playSoundOnScan());
+    tick(pane.checkBoxPrefsSurveyUnderlyingMap, canvas->isShowMap());
+    tick(pane.checkBoxPrefsSurveyShowPath, canvas->isShowPath());
+    tick(pane.checkBoxPrefsSurveyGreyUnmeasured, canvas->isGrayUnmesured());
+    tick(pane.checkBoxPrefsSurveyShowDataBetweenSamples, canvas->isShowDataBeetweenSamples());
+    tick(pane.checkBoxPrefsSurveyShowApTitles, canvas->isShowAPTitles());
+    tick(pane.checkBoxPrefsDisplayAPName, canvas->isShowAPName());
+    tick(pane.checkBoxPrefsSurveyMultyFloorApPlacement, canvas->isMultifloorAPPlacement());
     auto select = [](QComboBox* popup, quint64 tag) {
         if (!popup)
             return;

@@ -1,5 +1,7 @@
 #include "BriskenWorkspaceMenusController.h"
 
+#include "BriskenWorkspaceHeatmapSettings.h"
+
 #include "BriskenNetworksSidebar.h"
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
@@ -305,27 +307,7 @@ void BriskenWorkspaceMenusController::runShowCommand(BriskenWorkspaceMenus::Show
 
 void BriskenWorkspaceMenusController::updateSurveyPrefs()
 {
-    if (!view_.windowPreferences)
-        return;
-    const auto& pane = view_.mapViewPane;
-    BriskenWorkspaceCanvas* canvas = view_.visualizationView;
-    auto select = [](QComboBox* box, quint64 tag) {
-        if (box && box->findData(int(tag)) >= 0)
-            box->setCurrentIndex(box->findData(int(tag)));
-    };
-    select(pane.popupButtonPrefsSamplePointsIndicator, canvas->scanMarkerType());
-    select(pane.popupButtonPrefsSurveyApMarkersSize, canvas->apMarkerType());
-    auto tick = [](QCheckBox* box, bool on) {
-        if (box)
-            box->setChecked(on);
-    };
-    tick(pane.checkBoxPrefsSurveyUnderlyingMap, canvas->isShowMap());
-    tick(pane.checkBoxPrefsSurveyShowPath, canvas->isShowPath());
-    tick(pane.checkBoxPrefsSurveyGreyUnmeasured, canvas->isGrayUnmesured());
-    tick(pane.checkBoxPrefsSurveyShowApTitles, canvas->isShowAPTitles());
-    tick(pane.checkBoxPrefsDisplayAPName, canvas->isShowAPName());
-    tick(pane.checkBoxPrefsSurveyMultyFloorApPlacement, canvas->isMultifloorAPPlacement());
-    tick(pane.checkBoxPrefsSurveyShowDataBetweenSamples, canvas->isShowDataBeetweenSamples());
+    view_.heatmapSettings().updateSurveyPrefs();
 }
 
 // ---- selection
