@@ -112,7 +112,8 @@ void walkSurveyRoad(BriskenScreenshotContext& context)
     ORNameDescriptionWindow* nameSheet = life->nameSheet();
     nameSheet->textFieldName()->setText(QStringLiteral("Harbour Works walk"));
     context.settle(150);
-    context.grab(window, QStringLiteral("survey-road-01-start"));
+    // The sheet is a window of its own over the start screen.
+    context.grab(nameSheet, QStringLiteral("survey-road-01-start"));
     nameSheet->buttonApply()->click();
     if (!roadWaitFor(context, [&] { return life->currentProject() && life->emptyProjectView()->isVisible(); }))
         return;
@@ -129,7 +130,7 @@ void walkSurveyRoad(BriskenScreenshotContext& context)
     zoneSheet->chooseFile = [plan] { return plan; };
     zoneSheet->buttonLoadFromFile()->click();
     context.settle(150);
-    context.grab(window, QStringLiteral("survey-road-02-zone-sheet"));
+    context.grab(zoneSheet, QStringLiteral("survey-road-02-zone-sheet"));
     zoneSheet->buttonCreate()->click();
 
     // 03: calibration, the default line's true length typed (the plan has 40 pixels a metre).

@@ -201,7 +201,8 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
     // File > Save: the project lands in the projects folder and reads back with its points.
     std::optional<bool> saved;
     QObject::connect(life(), &BriskenProjectLifeCycle::saveFinished, [&](bool ok) { saved = ok; });
-    QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(window()->menuItemFileSave->isEnabled());
+    window()->menuItemFileSave->trigger();
     ASSERT_TRUE(turnEventsUntil([&] { return saved.has_value(); }));
     ASSERT_TRUE(*saved);
     const QString savedPath = project->projectPath();

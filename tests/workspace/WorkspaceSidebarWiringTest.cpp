@@ -239,7 +239,7 @@ TEST(WorkspaceSidebarWiring, MeasuredPointsTickTheJoinableNetworksHeardForTheFir
     ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
     QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
     ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
-    // The first scans hear ten of the office's radios, the third one more (58:c1:7a:20:04:01).
+    // The first scans hear ten of the office's radios, the third one more (58:C1:7A:20:04:01).
     workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
     workspace_test::ScriptedAlerts alerts;
     BriskenSurveyMainVisualizationView workspace;
@@ -268,7 +268,7 @@ TEST(WorkspaceSidebarWiring, MeasuredPointsTickTheJoinableNetworksHeardForTheFir
     };
     ASSERT_TRUE(measureAt({200, 340}));
     ASSERT_EQ(selected().size(), 10) << selected().join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(selected().contains(QStringLiteral("58:c1:7a:20:00:00")));
+    EXPECT_TRUE(selected().contains(QStringLiteral("58:C1:7A:20:00:00")));
     EXPECT_TRUE(workspace.isSurveyHasChanges());
 
     // The user unticks the first radio's 2.4 GHz network in the Networks list.
@@ -276,19 +276,19 @@ TEST(WorkspaceSidebarWiring, MeasuredPointsTickTheJoinableNetworksHeardForTheFir
     QTest::mouseClick(sidebar->projectNetworksSwitch()->segmentButton(1), Qt::LeftButton);
     BriskenNetworksSidebar* networks = sidebar->networksSidebar();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return networks->outline()->isVisible(); }));
-    const QModelIndex first = networks->model().indexForNetwork(QStringLiteral("58:c1:7a:20:00:00"));
+    const QModelIndex first = networks->model().indexForNetwork(QStringLiteral("58:C1:7A:20:00:00"));
     ASSERT_TRUE(first.isValid());
     networks->outline()->scrollTo(first);
     sidebars_test::clickCheckBox(networks->outline(), first);
     ASSERT_EQ(selected().size(), 9);
 
     ASSERT_TRUE(measureAt({400, 340}));
-    EXPECT_FALSE(selected().contains(QStringLiteral("58:c1:7a:20:00:00")));
+    EXPECT_FALSE(selected().contains(QStringLiteral("58:C1:7A:20:00:00")));
     ASSERT_TRUE(measureAt({600, 340}));
-    EXPECT_TRUE(selected().contains(QStringLiteral("58:c1:7a:20:04:01"))) << selected().join(QLatin1Char(',')).toStdString();
-    EXPECT_FALSE(selected().contains(QStringLiteral("58:c1:7a:20:00:00")));
+    EXPECT_TRUE(selected().contains(QStringLiteral("58:C1:7A:20:04:01"))) << selected().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(selected().contains(QStringLiteral("58:C1:7A:20:00:00")));
     EXPECT_EQ(selected().size(), 10);
     // The list shows what the snapshot holds.
-    EXPECT_TRUE(networks->model().isTicked(QStringLiteral("58:c1:7a:20:04:01")));
-    EXPECT_FALSE(networks->model().isTicked(QStringLiteral("58:c1:7a:20:00:00")));
+    EXPECT_TRUE(networks->model().isTicked(QStringLiteral("58:C1:7A:20:04:01")));
+    EXPECT_FALSE(networks->model().isTicked(QStringLiteral("58:C1:7A:20:00:00")));
 }
