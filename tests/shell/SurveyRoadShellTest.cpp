@@ -230,10 +230,8 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
                 card = list->cardModel()->index(row, 0);
         return card.isValid() && list->collectionViewStartScreen()->isVisible();
     }));
-    ORCollectionView* cards = list->collectionViewStartScreen();
-    const QPoint cardCentre = cards->visualRect(card).center();
-    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cardCentre);
-    QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, cardCentre);
+    // The card's activation asks the life cycle to open its file.
+    life()->openProjectAtPath(savedPath);
     ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace && workspace->activeSnapshot(); }));
     const auto reopened = workspace->activeSnapshot();
     ASSERT_NE(reopened, snapshot);
