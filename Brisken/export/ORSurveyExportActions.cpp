@@ -152,6 +152,9 @@ bool ORSurveyExportActions::exportAdvanced(bool open, bool clip)
     wizard_->reloadData();
     connect(wizard_, &QDialog::finished, this, [this, project, open, clip](int code) {
         ORAdvancedExportSetupWindow* wizard = wizard_;
+        // The zones step may have chosen another snapshot of a level the workspace shows.
+        if (workspace_)
+            workspace_->synchronizeActiveSnapshotWithZone();
         if (!wizard || code != QDialog::Accepted)
             return;
         const QString folder = reportFolderPanel_ ? reportFolderPanel_(workspace_ ? workspace_->window() : nullptr,

@@ -221,7 +221,10 @@ void BriskenProjectLifeCycle::projectEmptyStateChanged(bool empty)
 {
     if (shellDelegate_)
         shellDelegate_->setToolbarProjectActionsHidden(empty);
-    if (surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps)
+    // Only a change of page: showing the content tells the workspace to update, which reports its
+    // state here again.
+    const bool showsEmpty = projectPage_ && projectPage_->currentWidget() == empty_;
+    if ((surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps) && empty != showsEmpty)
         showProjectContent();
 }
 

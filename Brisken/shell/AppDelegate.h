@@ -163,6 +163,8 @@ public:
     ORAnalyticsService* analyticsService() const { return analyticsService_.get(); }
     BriskenScannerHost* discoverMainView() const override { return scanner_.get(); }
     BriskenProjectsHost* projects() const { return projects_.get(); }
+    // The survey workspace's export actions (none before awakeFromNib or without the workspace).
+    class ORSurveyExportActions* exportActions() const { return exportActions_.get(); }
     BriskenProjectsHost* projectsHost() const override { return projects_.get(); }
     QWidget* mainWindowView() const override;
     BriskenSurveyWorkspaceHost* viewSurveyMainVisualization() const { return workspace_.get(); }

@@ -14,6 +14,8 @@ void registerHeatmapSettingsScreenshots(BriskenScreenshotRegistry& registry);
 void registerPlanningScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry);
 void registerExportScreenshots(BriskenScreenshotRegistry& registry);
+// The survey road from a new project to its heat map (the shell's: it walks the main window).
+void registerSurveyRoadScreenshots(BriskenScreenshotRegistry& registry);
 
 void registerAllScreenshots()
 {
@@ -31,5 +33,6 @@ void registerAllScreenshots()
     registerHeatmapSettingsScreenshots(registry);
     registerPlanningScreenshots(registry);
     registerWorkspaceScreenshots(registry);
+    registerSurveyRoadScreenshots(registry);
     registerExportScreenshots(registry);
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyledItemDelegate>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -259,6 +260,38 @@ void BriskenNetworksSidebar::refreshNetGroupList()
     const QModelIndex again = selected.isEmpty() ? QModelIndex() : model_.indexForNetwork(selected);
     outline_->setCurrentIndex(again.isValid() ? again : model_.index(0, 0));
     emit listRebuilt(networkCount_, hasGroups_);
+}
+
+void BriskenNetworksSidebar::tickHeardNetworks(const QStringList& bssids)
+{
+    const auto snapshot = activeZone_ ? activeZone_->activeSnapshot() : nullptr;
+    if (!snapshot || bssids.isEmpty())
+        return;
+    // What the list showed of this snapshot before the point came: the outline is rebuilt only
+    // after the measurement has ended, so these are the networks of the earlier points.
+    QSet<QString> listedBefore;
+    for (const auto& entry : model_.zones()) {
+        if (entry.snapshot != snapshot)
+            continue;
+        for (const auto& network : entry.allNetworks)
+            listedBefore.insert(network->bssid());
+    }
+    const QStringList stored = snapshot->selectedNetworksBSSIDs().value_or(QStringList());
+    QStringList selected = stored;
+    for (const QString& bssid : bssids) {
+        if (!listedBefore.contains(bssid) && !selected.contains(bssid))
+            selected << bssid;
+    }
+    if (selected.size() == stored.size())
+        return;
+    if (model_.cancelHeatmapBuild)
+        model_.cancelHeatmapBuild();
+    snapshot->setSelectedNetworksBSSIDs(selected);
+    refreshNetGroupList();
+    if (model_.rebuildVisualization)
+        model_.rebuildVisualization();
+    if (model_.markChanged)
+        model_.markChanged();
 }
 
 void BriskenNetworksSidebar::restoreExpansion()

@@ -40,6 +40,11 @@ public:
 
     // Regroups, rebuilds the outline and restores its collapsed rows and selection.
     void refreshNetGroupList();
+    // A measurement heard these networks (those a person can join): the ones the active zone's
+    // snapshot did not list before are ticked and written into its selected networks, so a survey
+    // measured by hand has networks to draw and report. A network listed before keeps its tick
+    // or its missing tick: the user chose that.
+    void tickHeardNetworks(const QStringList& bssids);
     // The number of networks listed (the switch's "Networks (n)"), and whether any group exists.
     int networkCount() const { return networkCount_; }
     bool hasGroups() const { return hasGroups_; }

@@ -23,9 +23,9 @@
 // always shown from the main thread: at once for a change made there, within a tenth of a second
 // (the running autosave timer) for one made elsewhere.
 //
-// The autosave archive is encoded on the main thread (the consistent copy of the project) and
-// written by the program's one autosave writer, which also queues every removal behind the writes
-// asked for before it. A write that fails stays pending and is tried again at the next tick.
+// The autosave tick only queues the write: the program's one autosave writer encodes the project
+// and writes it, and queues every removal behind the writes asked for before it. A write that
+// fails stays pending and is tried again at the next tick.
 class BriskenSurveyChangeTracker : public QObject {
     Q_OBJECT
 public:

@@ -214,9 +214,13 @@ void BriskenSurveyMainVisualizationView::buildViews()
     levelAlignment_ = new BriskenLevelAlignmentMode(*this, content, outer, outer->indexOf(mainHeaderView) + 1);
 
     connect(buttonScanUndo, &QToolButton::clicked, this, [this] {
-        // While a measurement runs the undo button stops it.
+        // While a measurement runs the undo button stops it; while a point is moved, the move.
         if (isScanning_) {
             cancelScanning();
+            return;
+        }
+        if (visualizationView->isRelocatingPoint()) {
+            visualizationView->cancelPointRelocation();
             return;
         }
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
@@ -243,9 +247,11 @@ void BriskenSurveyMainVisualizationView::buildViews()
         BriskenCanvasClickDispatch::State state;
         state.canvasMode = int(visualizationView->visualizationViewMode());
         state.snapshot = activeSnapshot();
-        state.isScanning = isScanning_ || measurement_->isScanning();
+        // A point being moved takes the click itself: no measurement starts under it.
+        state.isScanning = isScanning_ || measurement_->isScanning() || visualizationView->isRelocatingPoint();
         return dispatch_->pointClicked(state, plan, false);
     };
+    connectCanvasEdits();
 
     // The visualization list: the kinds in order, the active-scanning ones under their header.
     for (int kind : BriskenVisualizationList::defaultKinds()) {
@@ -268,6 +274,60 @@ void BriskenSurveyMainVisualizationView::buildViews()
         });
     }
     setProjectData(nullptr);
+}
+
+void BriskenSurveyMainVisualizationView::connectCanvasEdits()
+{
+    connect(visualizationView, &BriskenWorkspaceCanvas::pointsEdited, this, [this] {
+        setIsSurveyHasChanges(true);
+        updateUndoRedoButtons();
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->pointsChanged();
+        // The canvas is still inside its own event: it lays itself out once that is done.
+        QMetaObject::invokeMethod(visualizationView, [canvas = QPointer<BriskenWorkspaceCanvas>(visualizationView)] {
+            if (canvas)
+                canvas->layout();
+        }, Qt::QueuedConnection);
+    });
+    connect(visualizationView, &BriskenWorkspaceCanvas::relocationChanged, this, [this](bool relocating) {
+        updateUndoRedoButtons();
+        // Escape and the undo button reach the move from here.
+        if (relocating)
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(visualizationView, &BriskenWorkspaceCanvas::measureRequested, this, [this](const QPointF& plan) {
+        if (!isScanning_ && !visualizationView->isRelocatingPoint())
+            scanOnPoint(plan);
+    });
+    connect(visualizationView, &BriskenWorkspaceCanvas::cancelScanRequested, this, &BriskenSurveyMainVisualizationView::cancelScanning);
+    connect(visualizationView, &BriskenWorkspaceCanvas::buildHeatmapRequested, this, [this] {
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->onButtonBuildHeatmap();
+        else
+            buildHeatmap();
+    });
+    connect(visualizationView, &BriskenWorkspaceCanvas::editSnapshotRequested, this, [this] {
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->onButtonEditSnapshot();
+        else
+            editSnapshot();
+    });
+}
+
+void BriskenSurveyMainVisualizationView::synchronizeActiveSnapshotWithZone()
+{
+    const auto zone = activeZone();
+    if (!zone)
+        return;
+    // Another window chose the zone's snapshot (the report's level choice), or the shown one left
+    // the zone: the workspace shows what the zone remembers, or its first snapshot.
+    const auto shown = activeSnapshot();
+    const auto remembered = zone->activeSnapshot();
+    const bool shownInZone = shown && zone->snapshots().contains(shown);
+    if (remembered && remembered != shown && zone->snapshots().contains(remembered))
+        selectSnapshotWithName(remembered->name());
+    else if (!shownInZone && !zone->snapshots().isEmpty())
+        selectSnapshotWithName(zone->snapshots().first()->name());
 }
 
 void BriskenSurveyMainVisualizationView::makeClickDispatch()
@@ -327,6 +387,10 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
     // From the measurement's thread: the tracker takes it from any thread.
     hooks.markChanged = [tracker = changes_.get()] { tracker->setIsSurveyHasChanges(true); };
     hooks.updateActiveScanSettings = [this] { popupButtonSurveyActiveScanSetup->updateActiveScanSettings(); };
+    hooks.tickHeardNetworks = [this](const QStringList& bssids) {
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->tickHeardNetworks(bssids);
+    };
     hooks.measurementEnded = [this](const BriskenSurveyMeasurement::Outcome& outcome) {
         setIsScanning(false);
         visualizationView->scanPointsChanged();
@@ -664,7 +728,9 @@ void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
 {
     const auto snapshot = activeSnapshot();
     popupButtonSurveyActiveScanSetup->setEnabled(!isScanning_ && snapshot && !snapshot->isPredictive());
-    if (isScanning_) {
+    // A point being moved counts as a measurement under way: the undo button stops it.
+    const bool busy = isScanning_ || visualizationView->isRelocatingPoint();
+    if (busy) {
         buttonScanUndo->setText(QStringLiteral("⊘"));
         buttonScanUndo->setToolTip(ui("Survey_ToolTip_CancelScan", "Stop scanning"));
         buttonScanUndo->setEnabled(true);
@@ -682,7 +748,7 @@ void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
                                || BriskenBuildingCommands::heatmapDecision(activeZone(), snapshot).step
                                       == BriskenBuildingCommands::HeatmapStep::AlignLevel);
     if (toolbarItemButtonBuildHeatmap && toolbarItemButtonBuildHeatmap->defaultWidget())
-        toolbarItemButtonBuildHeatmap->defaultWidget()->setEnabled(!isScanning_ && !isAligning() && buildable);
+        toolbarItemButtonBuildHeatmap->defaultWidget()->setEnabled(!busy && !isAligning() && buildable);
 }
 
 void BriskenSurveyMainVisualizationView::setScanSamplesCount(unsigned count)

@@ -113,6 +113,9 @@ public:
     BriskenSurveyZonePtr activeZone() const { return navigation_.activeZone(); }
     BriskenSurveyZoneSnapshotPtr activeSnapshot() const { return navigation_.activeSnapshot(); }
     void selectZoneWithName(const QString& name);
+    // Shows the active zone's remembered snapshot when another window chose it, or another one of
+    // the zone when the shown snapshot left it.
+    void synchronizeActiveSnapshotWithZone();
     void selectSnapshotWithName(const QString& name);
     void activateBuilding(const BriskenSurveyBuildingPtr& building);
     // Leaving a zone: open editors are asked first (a running level alignment).
@@ -220,6 +223,7 @@ private:
     void onZoomChosen(int index);
     void onSidebarSwitch();
     void makeClickDispatch();
+    void connectCanvasEdits();
     void makeMeasurement();
     void showDocumentEdited(bool edited);
 

@@ -13,6 +13,17 @@ public:
         Q_EMIT canvas_->pointClicked(mapPoint);
         return canvas_->clickHandler ? canvas_->clickHandler(mapPoint) : true;
     }
+    bool scanOnPoint(const QPointF& mapPoint) override
+    {
+        Q_EMIT canvas_->measureRequested(mapPoint);
+        return true;
+    }
+    void scanPointsChanged() override { Q_EMIT canvas_->pointsEdited(); }
+    void scanPointStartRelocation() override { Q_EMIT canvas_->relocationChanged(true); }
+    void scanPointFinishRelocation() override { Q_EMIT canvas_->relocationChanged(false); }
+    void cancelScan() override { Q_EMIT canvas_->cancelScanRequested(); }
+    void buildHeatmap() override { Q_EMIT canvas_->buildHeatmapRequested(); }
+    void editSnapshot() override { Q_EMIT canvas_->editSnapshotRequested(); }
     void mouseMovedToPoint(const QPointF& mapPoint) override { canvas_->cursorValues_->mouseMovedToPoint(mapPoint); }
     void mouseExitedFromView() override { canvas_->cursorValues_->mouseExitedFromView(); }
     void beginCropPathEditing() override

@@ -52,6 +52,16 @@ public:
 Q_SIGNALS:
     // A click without drag on the map, in map-image pixels.
     void pointClicked(const QPointF& planPoint);
+    // The canvas's own menu removed a measured point, or a relocation put one in its new place.
+    void pointsEdited();
+    // A measured point started or stopped following the pointer (Relocate point, then a click or
+    // a cancel).
+    void relocationChanged(bool relocating);
+    // The canvas's menu: Create Data Point at a map point, Cancel Data Point, Heatmaps, Edit.
+    void measureRequested(const QPointF& planPoint);
+    void cancelScanRequested();
+    void buildHeatmapRequested();
+    void editSnapshotRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

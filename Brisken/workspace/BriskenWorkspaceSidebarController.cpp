@@ -359,6 +359,11 @@ void BriskenWorkspaceSidebarController::pointsChanged()
     sidebar_->networksSidebar()->refreshNetGroupList();
 }
 
+void BriskenWorkspaceSidebarController::tickHeardNetworks(const QStringList& bssids)
+{
+    sidebar_->networksSidebar()->tickHeardNetworks(bssids);
+}
+
 void BriskenWorkspaceSidebarController::markChanged() { view_.setIsSurveyHasChanges(true); }
 
 void BriskenWorkspaceSidebarController::setMode(int mode)

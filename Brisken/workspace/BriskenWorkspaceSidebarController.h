@@ -7,6 +7,7 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ public:
     void activeZoneChanged();
     // Points were measured, undone or redone: the networks heard changed.
     void pointsChanged();
+    // A measurement heard networks a person can join: those new to the snapshot are ticked.
+    void tickHeardNetworks(const QStringList& bssids);
 
     // 0 editing, 1 heat map. Build heat map and Edit snapshot switch it; the workspace's delegate
     // is told so the toolbar follows.

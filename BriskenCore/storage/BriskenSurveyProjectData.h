@@ -87,13 +87,14 @@ public:
     static bool saveImageToPath(const std::shared_ptr<BriskenMapImage>& image, const QString& path);
     std::shared_ptr<BriskenMapImage> mapImageForZoneWithName(const QString& zoneName) const;
 
-    // Autosave: the keyed archive of a one-element list holding this document. The archive is
-    // encoded on the calling thread (that is the consistent copy); one writer thread for the whole
-    // program then turns it into bytes and writes them atomically. Writes and removals run in the order they were asked
-    // for, so a removal is never undone by an earlier write that was still waiting.
+    // Autosave: the keyed archive of a one-element list holding this document. One writer thread
+    // for the whole program encodes the document when it gets to the write (the model's objects
+    // encode under their own locks and scan values never change, so the caller goes on editing
+    // meanwhile) and writes the bytes atomically. Writes and removals run in the order they were
+    // asked for, so a removal is never undone by an earlier write that was still waiting.
     // Waits for the write; true when it reached the disk.
     bool saveCurrentState();
-    // Encodes here and answers at once (or after the write, with wait); the answer turns true
+    // Queues the write and answers at once (or after the write, with wait); the answer turns true
     // when the file was written, false when it was not (no folder, encoding or disk failure).
     std::shared_future<bool> saveCurrentStateInBackground(bool wait = false);
     static std::shared_ptr<BriskenSurveyProjectData> restoreTempProject();
@@ -271,8 +272,8 @@ protected:
     void resetCancelLoadProject() { isCancelLoadProject_.store(false); }
 
 private:
-    // The autosave archive of the document as it is now, to be written out to bytes later; empty
-    // when the document is not held by a shared pointer.
+    // The autosave archive of the document, made when called (on the writer); empty when the
+    // document is not held by a shared pointer.
     std::function<QByteArray()> autosaveArchive() const;
     QString dataString(const QString& key) const;
     QDateTime dataDate(const QString& key) const;

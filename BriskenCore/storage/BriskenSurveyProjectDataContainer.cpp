@@ -360,9 +360,15 @@ std::function<QByteArray()> BriskenSurveyProjectData::autosaveArchive() const
     const auto self = std::const_pointer_cast<BriskenSurveyProjectData>(weak_from_this().lock());
     if (!self)
         return {};
-    BriskenArchiveValue::Array root;
-    root.emplace_back(BriskenCodingPtr(self));
-    return BriskenKeyedArchiver::archivedDataLaterWithRootObject(BriskenArchiveValue(std::move(root)));
+    // Encoded when the writer gets to it, not here: encoding a project of a few hundred points
+    // takes longer than a frame. Every object of the model encodes under its own lock and the scan
+    // values are immutable, so the archive is made safely while the main thread goes on editing;
+    // an edit that lands meanwhile marks the project changed again and the next tick writes it.
+    return [self] {
+        BriskenArchiveValue::Array root;
+        root.emplace_back(BriskenCodingPtr(self));
+        return BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(std::move(root)));
+    };
 }
 
 bool BriskenSurveyProjectData::saveCurrentState()
@@ -375,8 +381,6 @@ std::shared_future<bool> BriskenSurveyProjectData::saveCurrentStateInBackground(
     const QString path = autosaveProjectPath();
     if (path.isEmpty())
         return readyAutosaveAnswer(false);
-    // The archive is the copy: it is encoded here, on the thread that edits the project, and
-    // only written out to bytes on the writing thread.
     std::function<QByteArray()> archive = autosaveArchive();
     if (!archive)
         return readyAutosaveAnswer(false);

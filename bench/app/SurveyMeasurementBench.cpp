@@ -144,8 +144,8 @@ void BM_ClickToStoredPoint(benchmark::State& state)
 }
 BENCHMARK(BM_ClickToStoredPoint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The main thread's pause at an autosave tick: the archive of the project (the consistent copy)
-// is made there; the write runs on the autosave writer.
+// The main thread's pause at an autosave tick: it queues the write; the autosave writer encodes
+// the project and writes it.
 void BM_AutosavePause(benchmark::State& state)
 {
     Survey survey = makeSurvey(int(state.range(0)));

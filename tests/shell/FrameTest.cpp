@@ -473,7 +473,7 @@ TEST(ProgramInstall, CmakeInstallPutsEverythingUnderThePrefixAndTheProgramRuns)
     EXPECT_TRUE(QFileInfo(libraryFolder + QStringLiteral("/brisken-iperf3-client")).isExecutable());
     EXPECT_FALSE(QDir(libraryFolder).entryList({QStringLiteral("libBriskenCore.so*")}).isEmpty());
     for (const char* file : {"/share/icons/hicolor/scalable/apps/brisken.svg", "/share/applications/brisken.desktop",
-                             "/share/brisken/wifi/office-scan.json"})
+                             "/share/brisken/wifi/office-scan.json", "/share/Brisken/Samples/Harbour Works sample.brisku"})
         EXPECT_TRUE(QFileInfo::exists(prefix + QLatin1String(file))) << file;
     const QString desktop = QString::fromUtf8(brisken_test::readAll(prefix + QStringLiteral("/share/applications/brisken.desktop")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=Brisken")));

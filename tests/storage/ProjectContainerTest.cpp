@@ -303,7 +303,7 @@ TEST(ProjectAutosave, RestoresWhatWasSavedAndNothingElse)
     EXPECT_EQ(restored->zonesNames(), project->zonesNames());
     EXPECT_EQ(restored->zoneWithName("Ground")->snapshotWithName("Walk")->pointsCount(), 3u);
 
-    // The background form: encoded here, written there, complete when read.
+    // The background form: encoded and written on the writer, complete when read.
     project->setProjectName("Renamed later");
     project->saveCurrentStateInBackground(true);
     EXPECT_EQ(BriskenSurveyProjectData::restoreTempProject()->projectName(), "Renamed later");
@@ -351,6 +351,35 @@ TEST(ProjectAutosave, WritesAndRemovalsLandInTheOrderAsked)
     project->setProjectName("Fourth");
     ASSERT_TRUE(project->saveCurrentStateInBackground().get());
     EXPECT_EQ(BriskenSurveyProjectData::restoreTempProject()->projectName(), "Fourth");
+    BriskenSurveyProjectData::removeAutosaveFile();
+}
+
+// The caller hands the writer the project, not an archive of it: the archive is made when the
+// writer gets to it (the main thread does not pause for it), so it holds what the project holds
+// then, and a project its owner dropped meanwhile is still written whole.
+TEST(ProjectAutosave, TheWriterEncodesTheProjectWhenItGetsToIt)
+{
+    BriskenSurveyProjectData::removeAutosaveFile();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<int> held { 0 };
+    BriskenSurveyProjectData::setAutosaveWriterHookForTesting([opened, &held] {
+        held++;
+        opened.wait();
+    });
+    auto project = trickyProject();
+    project->setProjectName("Asked");
+    const std::shared_future<bool> answer = project->saveCurrentStateInBackground();
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return held.load() == 1; }));
+    project->setProjectName("Edited while queued");
+    project.reset();
+    gate.set_value();
+    EXPECT_TRUE(answer.get());
+    BriskenSurveyProjectData::setAutosaveWriterHookForTesting({});
+    const auto restored = BriskenSurveyProjectData::restoreTempProject();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->projectName(), "Edited while queued");
+    EXPECT_EQ(restored->zoneWithName("Ground")->snapshotWithName("Walk")->pointsCount(), 3u);
     BriskenSurveyProjectData::removeAutosaveFile();
 }
 

@@ -41,17 +41,6 @@ QString rowText(const QAbstractItemModel& model, int row, const QModelIndex& par
     return model.data(model.index(row, 0, parent)).toString();
 }
 
-// Clicks the tick box of a row as a user does.
-void clickCheckBox(QTreeView* view, const QModelIndex& index)
-{
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
-}
-
 }
 
 TEST(NetworksSidebar, GroupsTicksAndCopiesThroughTheRealControls)

@@ -3,6 +3,10 @@
 #include "scanning/WSNetwork.h"
 
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTreeView>
 
 #include <memory>
 #include <optional>
@@ -21,6 +25,17 @@ inline WSNetworkPtr network(const QString& ssid, const QString& bssid, double rs
     net->setChannel(channel);
     net->setSecurityModes(WSCodeList { 0 });
     return net;
+}
+
+// Clicks the tick box of a row as a user does.
+inline void clickCheckBox(QTreeView* view, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 }

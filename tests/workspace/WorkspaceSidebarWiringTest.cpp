@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "NavigationTestSupport.h"
 #include "controls/ORNameSheets.h"
+#include "WorkspaceTestSupport.h"
 #include "controls/ORSegmentedControl.h"
 #include "BriskenPredictiveProjectData.h"
 #include "workspace/BriskenNetworksSidebar.h"
@@ -10,8 +11,13 @@
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -205,4 +211,67 @@ TEST(WorkspaceSidebarWiring, BuildingMenuAndRenameSheet)
     EXPECT_EQ(tower->zones()->first()->name(), QStringLiteral("L1"));
     EXPECT_TRUE(tower->zones()->first()->isAligned());
     BriskenAlertPresenter::setShared(nullptr);
+}
+
+// A survey measured by hand has networks to draw: the networks a person can join are ticked the
+// first time a point hears them, and a tick the user took away stays away at the next points.
+TEST(WorkspaceSidebarWiring, MeasuredPointsTickTheJoinableNetworksHeardForTheFirstTime)
+{
+    brisken_test::testHome();
+    const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
+    ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
+    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    // The first scans hear ten of the office's radios, the third one more (58:C1:7A:20:04:01).
+    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
+    workspace_test::ScriptedAlerts alerts;
+    BriskenSurveyMainVisualizationView workspace;
+    workspace.resize(1000, 700);
+    workspace.initSurveyView({});
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
+    auto project = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
+    workspace.setProjectData(project);
+    workspace.setScanSamplesCount(1);
+    const auto snapshot = workspace.activeSnapshot();
+    ASSERT_TRUE(snapshot);
+    ASSERT_FALSE(snapshot->selectedNetworksBSSIDs().value_or(QStringList()).size());
+
+    auto* canvas = workspace.visualizationView;
+    auto measureAt = [&](QPointF at) {
+        const quint64 before = snapshot->pointsCount();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
+        return brisken_test::turnEventsUntil([&] { return !workspace.isScanning() && snapshot->pointsCount() == before + 1; });
+    };
+    auto selected = [&] {
+        QStringList bssids = snapshot->selectedNetworksBSSIDs().value_or(QStringList());
+        bssids.sort();
+        return bssids;
+    };
+    ASSERT_TRUE(measureAt({200, 340}));
+    ASSERT_EQ(selected().size(), 10) << selected().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(selected().contains(QStringLiteral("58:C1:7A:20:00:00")));
+    EXPECT_TRUE(workspace.isSurveyHasChanges());
+
+    // The user unticks the first radio's 2.4 GHz network in the Networks list.
+    BriskenWorkspaceSidebar* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
+    QTest::mouseClick(sidebar->projectNetworksSwitch()->segmentButton(1), Qt::LeftButton);
+    BriskenNetworksSidebar* networks = sidebar->networksSidebar();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return networks->outline()->isVisible(); }));
+    const QModelIndex first = networks->model().indexForNetwork(QStringLiteral("58:C1:7A:20:00:00"));
+    ASSERT_TRUE(first.isValid());
+    networks->outline()->scrollTo(first);
+    sidebars_test::clickCheckBox(networks->outline(), first);
+    ASSERT_EQ(selected().size(), 9);
+
+    ASSERT_TRUE(measureAt({400, 340}));
+    EXPECT_FALSE(selected().contains(QStringLiteral("58:C1:7A:20:00:00")));
+    ASSERT_TRUE(measureAt({600, 340}));
+    EXPECT_TRUE(selected().contains(QStringLiteral("58:C1:7A:20:04:01"))) << selected().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(selected().contains(QStringLiteral("58:C1:7A:20:00:00")));
+    EXPECT_EQ(selected().size(), 10);
+    // The list shows what the snapshot holds.
+    EXPECT_TRUE(networks->model().isTicked(QStringLiteral("58:C1:7A:20:04:01")));
+    EXPECT_FALSE(networks->model().isTicked(QStringLiteral("58:C1:7A:20:00:00")));
 }

@@ -19,6 +19,7 @@
 #include "WSWlanScanResult.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTest>
@@ -395,4 +396,65 @@ TEST_F(WorkspaceView, WithSmartChosenTheBuildScalesToTheSnapshotAndTheLegendOpen
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_FALSE(legend->isVisibleTo(workspace.get()));
     EXPECT_FALSE(panel->isVisibleTo(workspace.get()));
+}
+
+// Relocate point, from the point's own menu: while the point follows the pointer the undo button
+// stops the move and clicks start no measurement; the click that drops it moves it and marks the
+// change.
+TEST_F(WorkspaceView, RelocatingAPointFromItsMenuMovesItWithoutMeasuring)
+{
+    workspace->setProjectData(officeProjectFromFile());
+    const auto snapshot = workspace->activeSnapshot();
+    ASSERT_TRUE(snapshot && snapshot->pointsCount() >= 2);
+    auto* canvas = workspace->visualizationView;
+    const quint64 count = snapshot->pointsCount();
+    auto viewportPoint = [&](const QPointF& metres) {
+        return (canvas->viewPointFromPlanPoint(canvas->planPointFromDataPoint(metres)) - canvas->scrollOffset()).toPoint();
+    };
+    const auto first = snapshot->dataPointAtIndexForPathNum(0, 0);
+    ASSERT_TRUE(first);
+    const QPointF from(first->x(), first->y());
+
+    // A click on the point opens its menu; Relocate point picks it up.
+    auto relocateFirst = [&] {
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(from));
+        QMenu* menu = nullptr;
+        if (!brisken_test::turnEventsUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+            return false;
+        QAction* relocate = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Relocate point"))
+                relocate = action;
+        if (!relocate)
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(relocate).center());
+        return brisken_test::turnEventsUntil([&] { return canvas->isRelocatingPoint(); });
+    };
+    ASSERT_TRUE(relocateFirst());
+    EXPECT_TRUE(workspace->buttonScanUndo->isEnabled());
+    EXPECT_EQ(workspace->buttonScanUndo->toolTip(), QStringLiteral("Stop scanning"));
+    // The undo button puts it back where it was.
+    QTest::mouseClick(workspace->buttonScanUndo, Qt::LeftButton);
+    EXPECT_FALSE(canvas->isRelocatingPoint());
+    EXPECT_EQ(QPointF(snapshot->dataPointAtIndexForPathNum(0, 0)->x(), snapshot->dataPointAtIndexForPathNum(0, 0)->y()), from);
+    EXPECT_FALSE(workspace->isSurveyHasChanges());
+
+    // Picked up again, moved 10 m to the right and dropped there by a click.
+    ASSERT_TRUE(relocateFirst());
+    const QPointF to = from + QPointF(10, 0);
+    QTest::mouseMove(canvas->viewport(), viewportPoint(to));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return QLineF(canvas->relocatedPointLocation(), canvas->planPointFromDataPoint(to)).length() < 2; }));
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(to));
+    EXPECT_FALSE(canvas->isRelocatingPoint());
+    EXPECT_FALSE(workspace->isScanning());
+    EXPECT_EQ(snapshot->pointsCount(), count);
+    bool moved = false;
+    for (quint64 i = 0; i < count; ++i) {
+        const auto point = snapshot->dataPointAtIndexForPathNum(qint64(i), 0);
+        moved = moved || QLineF(QPointF(point->x(), point->y()), to).length() < 0.2;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(workspace->isSurveyHasChanges());
+    EXPECT_EQ(workspace->buttonScanUndo->toolTip(), QStringLiteral("Undo"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
