@@ -1,6 +1,7 @@
 #include "BriskenSurveyMainVisualizationView.h"
 
 #include "BriskenWorkspaceSidebarController.h"
+#include "BriskenInfoPopovers.h"
 
 #include "BriskenCanvasClickDispatch.h"
 #include "BriskenActiveScanPopup.h"
@@ -229,7 +230,9 @@ void BriskenSurveyMainVisualizationView::buildViews()
         state.canvasMode = int(visualizationView->visualizationViewMode());
         state.snapshot = activeSnapshot();
         state.isScanning = isScanning_ || measurement_->isScanning();
-        return dispatch_->pointClicked(state, plan, false);
+        state.isInfoPopoverShown = BriskenInfoPopovers::install(*this)->isShown();
+        const bool onMarker = state.canvasMode == 1 && visualizationView->isAPMarkerAtPlanPoint(plan);
+        return dispatch_->pointClicked(state, plan, onMarker);
     };
 
     // The visualization list: the kinds in order, the active-scanning ones under their header.
@@ -264,6 +267,9 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
             clickHandler_(plan);
     };
     actions.markChanged = [this] { setIsSurveyHasChanges(true); };
+    actions.showNetworksInfoForPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showNetworksInfoForPoint(plan); };
+    actions.showAPsInfoOnPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showAPsInfoOnPoint(plan); };
+    actions.closeInfoPopover = [this] { BriskenInfoPopovers::install(*this)->close(); };
     actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
     actions.rebuildVisualization = [this] { buildHeatmap(); };
     actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };

@@ -75,6 +75,7 @@ BriskenSurveyMainVisualizationView* openWorkspace(BriskenScreenshotContext& cont
 }
 
 void registerWorkspaceMeasurementScreenshot(BriskenScreenshotRegistry& registry);
+void registerWorkspacePopoverScreenshots(BriskenScreenshotRegistry& registry);
 
 // The workspace with the demonstration office open, as File > Import Project… opens it.
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
@@ -89,6 +90,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
     });
     registerWorkspaceMeasurementScreenshot(registry);
     registerWorkspaceSidebarsScreenshots(registry);
+    registerWorkspacePopoverScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.

@@ -1,5 +1,6 @@
 #include "BriskenAlert.h"
 #include "TestSupport.h"
+#include "ContextMenuTestSupport.h"
 #include "NavigationTestSupport.h"
 #include "controls/ORSegmentedControl.h"
 #include "BriskenPredictiveProjectData.h"
@@ -8,6 +9,8 @@
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
+
+using context_menu_test::chooseFromContextMenu;
 
 #include <QApplication>
 #include <QLineEdit>
@@ -140,40 +143,6 @@ TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
     workspace.setVisualizationDelegate(nullptr);
 }
 
-namespace {
-
-// Right-clicks `index` in the outline and clicks the menu item titled `title`.
-bool chooseFromContextMenu(QTreeView* outline, const QModelIndex& index, const QString& title)
-{
-    bool chosen = false;
-    bool done = false;
-    std::function<void()> pick = [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            QTimer::singleShot(1, outline, pick);
-            return;
-        }
-        for (QAction* action : menu->actions()) {
-            if (action->text() == title && action->isEnabled()) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                done = true;
-                return;
-            }
-        }
-        menu->close();
-        done = true;
-    };
-    QTimer::singleShot(0, outline, pick);
-    // A right click reaches the outline through its viewport, in the viewport's coordinates.
-    const QPoint at = outline->visualRect(index).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, outline->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(outline->viewport(), &event);
-    brisken_test::turnEventsUntil([&] { return done; });
-    return chosen;
-}
-
-}
 
 TEST(WorkspaceSidebarWiring, BuildingMenuAndInPlaceRename)
 {
