@@ -410,7 +410,10 @@ void ORBriskenPopupViewController::showAt(const QPoint& globalPoint, FitColumn f
     }();
     resize(std::clamp(std::max(width + scrollBar, titleWidth) + margins.left() + margins.right() + 2 * frameWidth(), 200, 640),
            height());
-    resize(sizeForFitContent());
+    // The table takes the rows of the tallest page (15 at most); the window grows around it.
+    const QSize fitted = sizeForFitContent();
+    tableViewPopover->setMinimumHeight(std::max(0, fitted.height() - kHeaderHeight - margins.top() - margins.bottom() - 2 * frameWidth()));
+    resize(fitted.expandedTo(minimumSizeHint()));
     // Below the point, kept on its screen; above it when there is no room below.
     QPoint origin(globalPoint.x() - this->width() / 2, globalPoint.y() + 6);
     if (const QScreen* screen = QApplication::screenAt(globalPoint)) {

@@ -1,5 +1,7 @@
 #include "heatmapviews/ORBriskenPopupViewController.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,6 +10,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -41,9 +44,10 @@ ORBriskenPopupPage planningPopupPage(const QString& bssid)
     return page;
 }
 
+// Cell widgets of a reloaded table are placed (and shown) by the view's next layout pass.
 void clickPopupButton(QAbstractButton* button)
 {
-    ASSERT_TRUE(button->isVisibleTo(button->window()));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([button] { return button->isVisibleTo(button->window()); }));
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
@@ -102,6 +106,8 @@ TEST(PopupViewController, ArrowsPageAndTellWhichAccessPointIsShown)
     EXPECT_EQ(popup.tableViewPopover->rowCount(), 10);
     auto* configure = popup.tableViewPopover->findChild<QPushButton*>(QStringLiteral("buttonChangeConfiguration"));
     ASSERT_NE(configure, nullptr);
+    // The button row is the last one; it is on screen without scrolling.
+    EXPECT_EQ(popup.tableViewPopover->verticalScrollBar()->maximum(), 0);
     clickPopupButton(configure);
     EXPECT_EQ(log.events.last(), QStringLiteral("configure P3"));
 }
