@@ -158,6 +158,19 @@ QVariantMap previewLevels(const BriskenPredictiveSnapshot& snapshot, const QPoin
     return levels;
 }
 
+bool isPointOutsideCropPaths(const BriskenSurveyZone& zone, const QPointF& mapPoint)
+{
+    const auto crops = zone.cropPaths();
+    if (!crops || crops->isEmpty())
+        return false;
+    const auto data = zone.dataPointFromViewPoint(mapPoint);
+    for (const auto& crop : *crops) {
+        if (crop && data && crop->points() && crop->points()->size() >= 3 && crop->containsPoint(*data))
+            return false;
+    }
+    return true;
+}
+
 } // namespace BriskenCursorValues
 
 BriskenCursorValueTracker::BriskenCursorValueTracker(ORBriskenVisualizationView* canvas, QObject* parent)
@@ -206,14 +219,7 @@ void BriskenCursorValueTracker::mouseMovedToPoint(const QPointF& mapPoint)
         return;
     }
     // Outside the crop area or the surveyed area there is nothing to show.
-    bool outsideCrop = false;
-    if (const auto crops = zone->cropPaths(); crops && !crops->isEmpty()) {
-        outsideCrop = true;
-        const auto data = zone->dataPointFromViewPoint(mapPoint);
-        for (const auto& crop : *crops)
-            if (crop && data && crop->points() && crop->points()->size() >= 3 && crop->containsPoint(*data))
-                outsideCrop = false;
-    }
+    const bool outsideCrop = BriskenCursorValues::isPointOutsideCropPaths(*zone, mapPoint);
     if (outsideCrop || !snapshot->isPointInBounds(mapPoint, canvas_->isShowDataBeetweenSamples())) {
         ++generation_;
         pending_.reset();

@@ -10,6 +10,7 @@
 #include <optional>
 
 class BriskenPredictiveSnapshot;
+class BriskenSurveyZone;
 class BriskenWorkQueue;
 class ORBriskenVisualizationView;
 class WSWlanScanResult;
@@ -35,6 +36,9 @@ QVariantMap valueDictionary(const WSWlanScanResult* scan, quint64 kind, const QS
 // whose outlines hold the data point (metres), and "maxLevel" (-1 for none). A hole of a level
 // cancels that level there.
 QVariantMap previewLevels(const BriskenPredictiveSnapshot& snapshot, const QPointF& dataPoint);
+
+// Whether a map-image point lies outside every crop area of the zone (false without crop areas).
+bool isPointOutsideCropPaths(const BriskenSurveyZone& zone, const QPointF& mapPoint);
 
 }
 

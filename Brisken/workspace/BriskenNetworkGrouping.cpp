@@ -1,5 +1,7 @@
 #include "BriskenNetworkGrouping.h"
 
+#include "scanning/DeviceMacToVendorsTranslator.h"
+
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "utilities/BriskenLocalization.h"
@@ -72,6 +74,17 @@ void BriskenNetworkGrouping::setVendorLookup(VendorLookup lookup)
 {
     vendorLookup_ = std::move(lookup);
     vendorCache_.clear();
+}
+
+BriskenNetworkGrouping::VendorLookup BriskenNetworkGrouping::vendorLookupFor(const QList<ORCatalogueVendorNames::Vendor>& catalogue,
+                                                                            const std::weak_ptr<DeviceMacToVendorsTranslator>& table)
+{
+    return [catalogue, table](const QString& bssid) {
+        return ORCatalogueVendorNames::vendorNameForBSSID(catalogue, bssid, [&table](const QString& text) -> std::optional<QString> {
+            const auto vendors = table.lock();
+            return vendors ? vendors->shortVendorNameFromNetworkBSSID(text) : std::nullopt;
+        });
+    };
 }
 
 std::optional<QString> BriskenNetworkGrouping::vendorNameForBSSID(const QString& bssid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogues/ORCatalogueVendorNames.h"
 #include "scanning/WSNetwork.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class BriskenSurveyZoneSnapshot;
+class DeviceMacToVendorsTranslator;
 
 // How the networks sidebar groups its networks. The numbers are the tags of the "Group by" menu.
 enum class BriskenNetworkGroupType : int {
@@ -79,6 +81,10 @@ public:
     void setAscending(bool ascending) { ascending_ = ascending; }
     bool isAscending() const { return ascending_; }
     void setVendorLookup(VendorLookup lookup);
+    // The workspace's vendor names: a planning project's catalogue first (planned radios carry its
+    // prefixes), then the OUI table.
+    static VendorLookup vendorLookupFor(const QList<ORCatalogueVendorNames::Vendor>& catalogue,
+                                        const std::weak_ptr<DeviceMacToVendorsTranslator>& table);
 
     // The vendor's short name for a BSSID, cached.
     std::optional<QString> vendorNameForBSSID(const QString& bssid);

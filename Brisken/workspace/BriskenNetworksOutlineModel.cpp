@@ -1,5 +1,6 @@
 #include "BriskenNetworksOutlineModel.h"
 
+#include "heatmapviews/ORBriskenPopupViewController.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "utilities/BriskenAliasStore.h"
@@ -208,6 +209,14 @@ const BriskenZoneNetworkGroups* BriskenNetworksOutlineModel::zoneEntryOf(const Q
     return node ? &zones_[node->zone] : nullptr;
 }
 
+const BriskenNetworkGroup* BriskenNetworksOutlineModel::groupOf(const QModelIndex& index) const
+{
+    const Node* node = nodeOf(index);
+    if (!node || node->kind == RowKind::Zone)
+        return nullptr;
+    return &zones_[node->zone].groups[node->group];
+}
+
 std::vector<WSNetworkPtr> BriskenNetworksOutlineModel::networksUnder(const Node& node) const
 {
     switch (node.kind) {
@@ -224,6 +233,21 @@ Qt::CheckState BriskenNetworksOutlineModel::checkStateOf(const QModelIndex& inde
     return node ? stateFor(networksUnder(*node), ticks_) : Qt::Unchecked;
 }
 
+QString BriskenNetworksOutlineModel::channelTextFor(const WSNetwork& network)
+{
+    if (network.channel().value_or(0) < 1)
+        return QStringLiteral("-");
+    WSNetwork copy(network);
+    QString channel = channelStringsForNetwork(copy);
+    if (network.wifiBand() <= 2)
+        channel = QStringLiteral("%1 (%2 %3, %4 %5)")
+                      .arg(channel, network.frequencyBandString(),
+                           localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz")))
+                      .arg(network.frequencyWidth())
+                      .arg(localizedString(QStringLiteral("MHZ_DIM_STR"), QStringLiteral("MHz")));
+    return channel;
+}
+
 QString BriskenNetworksOutlineModel::tooltipFor(const WSNetwork& network) const
 {
     const QString bssid = network.bssid();
@@ -235,17 +259,7 @@ QString BriskenNetworksOutlineModel::tooltipFor(const WSNetwork& network) const
     QString security = WSNetwork::stringForSecurityModes(network.securityModes().value_or(WSCodeList()));
     if (security == localizedString(QStringLiteral("FILTER_SECURITY_UNKNOWN"), QStringLiteral("Unknown")))
         security = QStringLiteral("-");
-    QString channel = QStringLiteral("-");
-    if (network.channel().value_or(0) >= 1) {
-        WSNetwork copy(network);
-        channel = channelStringsForNetwork(copy);
-        if (network.wifiBand() <= 2)
-            channel = QStringLiteral("%1 (%2 %3, %4 %5)")
-                          .arg(channel, network.frequencyBandString(),
-                               localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz")))
-                          .arg(network.frequencyWidth())
-                          .arg(localizedString(QStringLiteral("MHZ_DIM_STR"), QStringLiteral("MHz")));
-    }
+    const QString channel = channelTextFor(network);
     QStringList lines {
         QStringLiteral("%1 %2").arg(ssidLabel, network.ssid()),
         QStringLiteral("%1 %2").arg(localizedString(QStringLiteral("SURVEY_SIDEBAR_INFO_NETWORK_BSSID"), QStringLiteral("BSSID:")), bssid),
@@ -308,7 +322,7 @@ QVariant BriskenNetworksOutlineModel::data(const QModelIndex& index, int role) c
                     font.setWeight(QFont::DemiBold);
                 return font;
             }
-            case Qt::ToolTipRole: return tooltipFor(network).toHtmlEscaped();
+            case Qt::ToolTipRole: return ORBriskenPopupViewController::plainToolTip(tooltipFor(network));
             default: return {};
             }
         }
@@ -381,6 +395,9 @@ Qt::ItemFlags BriskenNetworksOutlineModel::flags(const QModelIndex& index) const
         flags |= Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate;
         if (groupType_ == BriskenNetworkGroupType::Custom)
             flags |= Qt::ItemIsDropEnabled;
+        if (groupType_ == BriskenNetworkGroupType::Custom && renameCustomGroup
+            && !zones_[node->zone].groups[node->group].isUngrouped)
+            flags |= Qt::ItemIsEditable;
         return flags;
     case RowKind::Zone:
         if (!zones_[node->zone].groups.empty())
@@ -404,6 +421,14 @@ bool BriskenNetworksOutlineModel::setData(const QModelIndex& index, const QVaria
         return false;
     const int nodeIndex = int(index.internalId());
 
+    if (role == Qt::EditRole && node->kind == RowKind::Group) {
+        const BriskenZoneNetworkGroups& zone = zones_[node->zone];
+        if (groupType_ != BriskenNetworkGroupType::Custom || !renameCustomGroup || zone.groups[node->group].isUngrouped)
+            return false;
+        // The hook stores the name and rebuilds the list, which replaces this row.
+        renameCustomGroup(zone.groups[node->group].name, value.toString(), zone.snapshot);
+        return true;
+    }
     if (role == Qt::EditRole) {
         if (node->kind != RowKind::Network || !setAlias_)
             return false;

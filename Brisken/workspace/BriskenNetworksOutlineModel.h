@@ -66,6 +66,10 @@ public:
     std::function<void(const QStringList& bssids, const QString& groupName,
                        const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot)> moveNetworks;
 
+    // The end of an in-place rename of a custom group (its row is editable only with this set).
+    std::function<void(const QString& oldName, const QString& typed,
+                       const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot)> renameCustomGroup;
+
     void setValues(const QHash<QString, QVariant>& values, const QString& units);
     // While a planning snapshot is edited the value column shows each network's preview colour (a
     // dot of `levelColor`(level), none when it is unset) instead of its value; in heat-map mode it
@@ -81,10 +85,14 @@ public:
     WSNetworkPtr networkAt(const QModelIndex& index) const;
     // The zone a row belongs to (its own zone row, or the active zone for groups at the root).
     const BriskenZoneNetworkGroups* zoneEntryOf(const QModelIndex& index) const;
+    // The group of a group or network row; none for a zone row.
+    const BriskenNetworkGroup* groupOf(const QModelIndex& index) const;
 
     // The text Copy puts on the clipboard: "SSID BSSID" for a network, the name for a group.
     QString copyTextFor(const QModelIndex& index) const;
     QString tooltipFor(const WSNetwork& network) const;
+    // "36 (5 GHz, 80 MHz)" when the band is known; "-" below channel 1.
+    static QString channelTextFor(const WSNetwork& network);
 
     // Writes the ticks into the snapshots' selected networks; true when any snapshot changed.
     bool writeTicksToSnapshots();

@@ -3,6 +3,7 @@
 #include "BriskenWorkspaceSidebarController.h"
 #include "BriskenWorkspaceMenusController.h"
 #include "BriskenVisualizationKindInfo.h"
+#include "BriskenInfoPopovers.h"
 
 #include "BriskenBuildingCommands.h"
 #include "BriskenCanvasClickDispatch.h"
@@ -249,7 +250,9 @@ void BriskenSurveyMainVisualizationView::buildViews()
         state.snapshot = activeSnapshot();
         // A point being moved takes the click itself: no measurement starts under it.
         state.isScanning = isScanning_ || measurement_->isScanning() || visualizationView->isRelocatingPoint();
-        return dispatch_->pointClicked(state, plan, false);
+        state.isInfoPopoverShown = BriskenInfoPopovers::install(*this)->isShown();
+        const bool onMarker = state.canvasMode == 1 && visualizationView->isAPMarkerAtPlanPoint(plan);
+        return dispatch_->pointClicked(state, plan, onMarker);
     };
     connectCanvasEdits();
 
@@ -342,6 +345,9 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
             clickHandler_(plan);
     };
     actions.markChanged = [this] { setIsSurveyHasChanges(true); };
+    actions.showNetworksInfoForPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showNetworksInfoForPoint(plan); };
+    actions.showAPsInfoOnPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showAPsInfoOnPoint(plan); };
+    actions.closeInfoPopover = [this] { BriskenInfoPopovers::install(*this)->close(); };
     actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
     actions.rebuildVisualization = [this] { buildHeatmap(); };
     actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };

@@ -1,6 +1,10 @@
 #include "BriskenWorkspaceCanvas.h"
 
 #include <QKeyEvent>
+#include "heatmapviews/ORBriskenAPMarkerWalk.h"
+#include "model/BriskenSurveyZone.h"
+
+#include <QScrollBar>
 
 class BriskenWorkspaceCanvas::Answers : public ORBriskenVisualizationViewDelegate {
 public:
@@ -127,4 +131,40 @@ void BriskenWorkspaceCanvas::showEvent(QShowEvent* event)
     ORBriskenVisualizationView::showEvent(event);
     if (keepFitting_)
         zoomShowAll();
+}
+
+void BriskenWorkspaceCanvas::layoutAPMarkersForHitTest(ORBriskenAPMarkerLayout& layout) const
+{
+    ORBriskenAPMarkerWalk walk;
+    walk.pixelsPerMeter = pixelsPerMeter();
+    walk.zoomScale = zoomScale();
+    walk.mapOrigin = mapRect().topLeft();
+    walk.minRSSI = minRSSIShowAP();
+    walk.showCurrentLevel = showAPmarkersCurrentFloor();
+    walk.showOtherLevels = showAPmarkersOtherFloors();
+    ORBriskenAPMarkerSettings settings;
+    settings.markerType = int(apMarkerType());
+    settings.showTitles = false;
+    settings.currentZoomScale = zoomScale();
+    walk.layout(layout, visualizationViewMode() == ModeHeatmap, activeZone(), settings, mapRect(), 0);
+}
+
+bool BriskenWorkspaceCanvas::isAPMarkerAtPlanPoint(const QPointF& planPoint) const
+{
+    ORBriskenAPMarkerLayout layout;
+    layoutAPMarkersForHitTest(layout);
+    return layout.markerAtPoint(viewPointFromPlanPoint(planPoint)) != nullptr;
+}
+
+bool BriskenWorkspaceCanvas::isAPMarkerForSnapshot(const void* snapshot, const QString& bssid, const QPointF& planPoint) const
+{
+    ORBriskenAPMarkerLayout layout;
+    layoutAPMarkersForHitTest(layout);
+    return layout.isAPMarkerRepresentedAtPoint(snapshot, bssid, viewPointFromPlanPoint(planPoint));
+}
+
+QPoint BriskenWorkspaceCanvas::globalPointFromPlanPoint(const QPointF& planPoint) const
+{
+    const QPointF inViewport = viewPointFromPlanPoint(planPoint) - viewPointFromViewport(QPointF());
+    return viewport()->mapToGlobal(inViewport.toPoint());
 }

@@ -87,6 +87,7 @@ BriskenSurveyMainVisualizationView* openWorkspace(BriskenScreenshotContext& cont
 
 void registerWorkspaceMeasurementScreenshot(BriskenScreenshotRegistry& registry);
 void registerShapeEditingScreenshots(BriskenScreenshotRegistry& registry);
+void registerWorkspacePopoverScreenshots(BriskenScreenshotRegistry& registry);
 
 // The workspace with the demonstration office open, as File > Import Project… opens it.
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
@@ -105,6 +106,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
     registerLevelAlignmentScreenshots(registry);
     registerShapeEditingScreenshots(registry);
     registerWorkspaceMenusScreenshots(registry);
+    registerWorkspacePopoverScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.

@@ -3,6 +3,7 @@
 #include "BriskenBuildingCommands.h"
 #include "BriskenLevelAlignmentMode.h"
 #include "BriskenShapeInstruments.h"
+#include "BriskenNetworkRowMenu.h"
 #include "BriskenNetworksSidebar.h"
 #include "BriskenProjectSidebar.h"
 #include "BriskenSurveyMainVisualizationView.h"
@@ -162,6 +163,37 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
     if (auto* outline = dynamic_cast<BriskenProjectOutlineView*>(project->outline()))
         outline->dropped = [this](const BriskenProjectOutlineDrops::Decision& decision) { projectRowsDropped(decision); };
 
+    // The list is rebuilt after the command returns: a rename ends inside the outline's own edit.
+    BriskenNetworkGroupsCommands::Hooks groupHooks;
+    groupHooks.markChanged = [this] { markChanged(); };
+    groupHooks.refreshNetGroupList = [this] {
+        QMetaObject::invokeMethod(this, [this] { sidebar_->networksSidebar()->refreshNetGroupList(); }, Qt::QueuedConnection);
+    };
+    groups_.setHooks(groupHooks);
+    networks->model().moveNetworks = [this](const QStringList& bssids, const QString& name,
+                                            const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot) {
+        if (snapshot)
+            groups_.moveNetworks(bssids, name, *snapshot);
+    };
+    networks->model().renameCustomGroup = [this](const QString& oldName, const QString& typed,
+                                                 const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot) {
+        if (snapshot)
+            groups_.renameCustomGroup(*snapshot, oldName, typed);
+    };
+    BriskenProjectAliasesTransfer::Hooks aliasHooks;
+    aliasHooks.project = [this] { return view_.projectData(); };
+    aliasHooks.activeSnapshot = [this] { return view_.activeSnapshot(); };
+    aliasHooks.markChanged = [this] { markChanged(); };
+    // Later, like the group commands: an alias edit ends inside the outline's own edit.
+    aliasHooks.aliasesChanged = [this] {
+        QMetaObject::invokeMethod(this, [this] {
+            sidebar_->networksSidebar()->refreshNetGroupList();
+            view_.visualizationView->layout();
+        }, Qt::QueuedConnection);
+    };
+    aliases_.setHooks(aliasHooks);
+    networks->contextMenuProvider = [this](const QModelIndex& index) { return menuForNetworkRow(index); };
+
     connect(sidebar_, &BriskenWorkspaceSidebar::addZoneRequested, this, &BriskenWorkspaceSidebarController::onMenuAddZone);
     connect(sidebar_, &BriskenWorkspaceSidebar::addBuildingRequested, this, &BriskenWorkspaceSidebarController::onMenuAddBuilding);
 }
@@ -219,7 +251,26 @@ void BriskenWorkspaceSidebarController::projectChanged()
         }
     }
     sidebar_->zoneInfoPanel()->setPresets(presets, names);
+    // Vendor names of planned radios come from the project's catalogue.
+    {
+        const auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.projectData());
+        sidebar_->networksSidebar()->grouping().setVendorLookup(BriskenNetworkGrouping::vendorLookupFor(
+            ORCatalogueVendorNames::vendorsOfCatalogue(planning ? planning->routerModels().get() : nullptr), view_.vendorsTranslator()));
+    }
     sidebar_->setProject(view_.projectData());
+    // Alias edits in the list go through the project's alias rules: a cleared field removes the
+    // alias, and in a planning snapshot the text is the planned radio's SSID.
+    {
+        std::weak_ptr<BriskenSurveyProjectData> weak = view_.projectData();
+        sidebar_->networksSidebar()->model().setAliasFunctions(
+            [weak](const QString& bssid) {
+                const auto project = weak.lock();
+                return project ? project->aliasForBSSID(bssid) : QString();
+            },
+            [this](const QString& alias, const QString& bssid) {
+                aliases_.setAliasForBSSID(alias.isEmpty() ? QString() : alias, bssid);
+            });
+    }
     activeZoneChanged();
 }
 
@@ -518,4 +569,84 @@ void BriskenWorkspaceSidebarController::addLevelToBuilding(const std::shared_ptr
                 }
             });
     menu.exec(QCursor::pos());
+}
+
+QMenu* BriskenWorkspaceSidebarController::menuForNetworkRow(const QModelIndex& index)
+{
+    using Kind = BriskenNetworksOutlineModel::RowKind;
+    BriskenNetworksSidebar* networks = sidebar_->networksSidebar();
+    BriskenNetworksOutlineModel& model = networks->model();
+    const auto project = view_.projectData();
+    const BriskenZoneNetworkGroups* entry = index.isValid() ? model.zoneEntryOf(index) : nullptr;
+    // Rows of no zone (the empty space below the list) speak for the active zone.
+    const auto zone = entry ? entry->zone : view_.activeZone();
+    const auto snapshot = entry ? entry->snapshot : view_.activeSnapshot();
+    if (!project || !zone || !snapshot)
+        return nullptr;
+
+    BriskenNetworkRowMenu::Context context;
+    const Kind kind = index.isValid() ? model.kindOf(index) : Kind::Zone;
+    context.row = kind == Kind::Network ? BriskenNetworkRowMenu::Row::Network
+                : kind == Kind::Group   ? BriskenNetworkRowMenu::Row::Group
+                                        : BriskenNetworkRowMenu::Row::Zone;
+    context.groupType = networks->grouping().groupType();
+    context.planningSnapshot = snapshot->isPredictive();
+    context.zoneIsActive = zone == view_.activeZone();
+    const WSNetworkPtr network = kind == Kind::Network ? model.networkAt(index) : nullptr;
+    const QString bssid = network ? network->bssid() : QString();
+    context.hasAlias = network && !project->aliasForBSSID(bssid).isEmpty();
+    const BriskenNetworkGroup* group = model.groupOf(index);
+    const QString groupName = group ? group->name : QString();
+    context.isUngroupedGroup = group && group->isUngrouped;
+    bool ungroupedListed = false;
+    if (entry) {
+        for (const BriskenNetworkGroup& listed : entry->groups) {
+            if (!listed.isUngrouped)
+                context.groupNames << listed.name;
+            ungroupedListed = ungroupedListed || listed.isUngrouped;
+        }
+    }
+    context.groupNames << BriskenNetworkGrouping::ungroupedName();
+    context.canExpandAll = model.rowCount() > 0;
+    context.canCollapseAll = model.rowCount() > 0;
+
+    BriskenNetworkRowMenu::Actions actions;
+    QPointer<OROutlineViewWithContextMenu> outline = networks->outline();
+    const QPersistentModelIndex row(index);
+    actions.editAlias = [outline, row] {
+        if (outline && row.isValid())
+            outline->edit(row);
+    };
+    actions.removeAlias = [this, bssid] { aliases_.setAliasForBSSID(QString(), bssid); };
+    actions.copy = [networks, row] {
+        if (row.isValid()) {
+            networks->outline()->setCurrentIndex(row);
+            networks->outlineViewCopy(networks->outline());
+        }
+    };
+    actions.renameGroup = actions.editAlias;
+    actions.removeGroup = [this, snapshot, groupName] { groups_.removeCustomGroup(*snapshot, groupName); };
+    actions.moveSelectedToThisGroup = [this, snapshot, groupName] { groups_.moveSelectedNetworks(groupName, *snapshot); };
+    actions.moveNetworkToGroup = [this, snapshot, bssid](const QString& name) { groups_.moveNetworks({bssid}, name, *snapshot); };
+    actions.moveSelectedToGroup = [this, snapshot](const QString& name) { groups_.moveSelectedNetworks(name, *snapshot); };
+    actions.addGroup = [this, networks, snapshot, zone] {
+        const QString name = groups_.addCustomGroup(*snapshot);
+        // The new group's name can be typed at once.
+        QMetaObject::invokeMethod(this, [networks, zone, name] {
+            const QModelIndex created = networks->model().indexForGroup(zone.get(), name);
+            if (created.isValid()) {
+                networks->outline()->scrollTo(created);
+                networks->outline()->edit(created);
+            }
+        }, Qt::QueuedConnection);
+    };
+    actions.expandAll = [outline] {
+        if (outline)
+            outline->expandAll();
+    };
+    actions.collapseAll = [outline] {
+        if (outline)
+            outline->collapseAll();
+    };
+    return BriskenNetworkRowMenu::menuFromItems(BriskenNetworkRowMenu::itemsFor(context, actions), &view_);
 }

@@ -2,6 +2,8 @@
 
 #include "BriskenProjectOutlineDrops.h"
 #include "BriskenWorkspaceGetInfo.h"
+#include "BriskenNetworkGroupsCommands.h"
+#include "BriskenProjectAliasesTransfer.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -67,6 +69,11 @@ public:
     using ZoneChooser = std::function<QList<std::shared_ptr<BriskenSurveyZone>>(
         QWidget* parent, const QList<std::shared_ptr<BriskenSurveyZone>>& offered)>;
     void setZoneChooser(ZoneChooser chooser) { chooseZones_ = std::move(chooser); }
+    // Custom groups and project aliases of the networks list, and its row menu.
+    BriskenNetworkGroupsCommands& groupsCommands() { return groups_; }
+    BriskenProjectAliasesTransfer& aliasesTransfer() { return aliases_; }
+    QMenu* menuForNetworkRow(const QModelIndex& index);
+
     // The message shown when Build heat map cannot build (replaceable for tests).
     std::function<void(const QString& message)> showMessage;
 
@@ -84,4 +91,6 @@ private:
     ZoneChooser chooseZones_;
     int mode_ = 0;
     bool toolbarConnected_ = false;
+    BriskenNetworkGroupsCommands groups_;
+    BriskenProjectAliasesTransfer aliases_;
 };

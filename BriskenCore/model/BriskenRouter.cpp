@@ -15,7 +15,7 @@ const QString kSsidKey = QStringLiteral("ssid");
 const QString kBssidKey = QStringLiteral("bssid");
 const QString kSecurityModesKey = QStringLiteral("securityModes");
 const QString kPhyModesKey = QStringLiteral("phyModes");
-const QString kDescriptionKey = QStringLiteral("routerDescription");
+const QString kRouterDescriptionKey = QStringLiteral("routerDescription");
 const QString kChannelKey = QStringLiteral("channel");
 const QString kBandKey = QStringLiteral("band");
 const QString kDirectionTypeKey = QStringLiteral("directionType");
@@ -26,7 +26,7 @@ const QString kChannelWidthKey = QStringLiteral("channelWidth");
 const QString kPowerKey = QStringLiteral("power");
 const QString kVerticalAngleKey = QStringLiteral("verticalAngle");
 const QString kAntennaKey = QStringLiteral("antenna");
-const QString kHeightKey = QStringLiteral("height");
+const QString kRouterHeightKey = QStringLiteral("height");
 
 BriskenArchiveValue codesToArchive(const BriskenRouter::CodeList& codes)
 {
@@ -199,7 +199,7 @@ void BriskenRouter::encodeWithCoder(BriskenKeyedArchiver& coder) const
         coder.encodeValue(kPhyModesKey, codesToArchive(*modes));
     const QString description = routerDescription();
     if (!description.isNull())
-        coder.encodeString(kDescriptionKey, description);
+        coder.encodeString(kRouterDescriptionKey, description);
     coder.encodeInt64(kChannelKey, qint64(channel()));
     coder.encodeInt64(kBandKey, qint64(band()));
     coder.encodeInt64(kDirectionTypeKey, qint64(directionType()));
@@ -210,7 +210,7 @@ void BriskenRouter::encodeWithCoder(BriskenKeyedArchiver& coder) const
     coder.encodeDouble(kPowerKey, power());
     coder.encodeDouble(kVerticalAngleKey, verticalAngle());
     coder.encodeObject(kAntennaKey, antenna());
-    coder.encodeDouble(kHeightKey, height());
+    coder.encodeDouble(kRouterHeightKey, height());
 }
 
 BriskenRouterPtr BriskenRouter::initWithCoder(BriskenKeyedUnarchiver& coder)
@@ -229,8 +229,8 @@ BriskenRouterPtr BriskenRouter::initWithCoder(BriskenKeyedUnarchiver& coder)
     }
     router->setSecurityModes(codesFromArchive(coder, kSecurityModesKey));
     router->setPhyModes(codesFromArchive(coder, kPhyModesKey));
-    if (coder.containsKey(kDescriptionKey))
-        router->setRouterDescription(coder.decodeString(kDescriptionKey));
+    if (coder.containsKey(kRouterDescriptionKey))
+        router->setRouterDescription(coder.decodeString(kRouterDescriptionKey));
     router->setChannel(quint64(coder.decodeInt64(kChannelKey)));
     router->setBand(quint64(coder.decodeInt64(kBandKey)));
     router->setDirectionType(quint64(coder.decodeInt64(kDirectionTypeKey)));
@@ -250,7 +250,7 @@ BriskenRouterPtr BriskenRouter::initWithCoder(BriskenKeyedUnarchiver& coder)
             antenna = omnidirectional;
     }
     router->setAntenna(antenna);
-    router->setHeight(coder.decodeDouble(kHeightKey));
+    router->setHeight(coder.decodeDouble(kRouterHeightKey));
     return router;
 }
 

@@ -76,11 +76,7 @@ void ORBriskenAdvancedExportVisTablePage::configureNetworksForSnapshot(const std
     const auto planningProject = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(exportProject);
     const auto models = planningProject ? planningProject->routerModels() : nullptr;
     if (models) {
-        catalogueVendors.clear();
-        for (const auto& vendor : models->vendors()) {
-            const auto routers = vendor->routers();
-            catalogueVendors.append({vendor->storedName(), vendor->bssid(), !routers.isEmpty() && routers.first()->modelId() == 1});
-        }
+        catalogueVendors = ORCatalogueVendorNames::vendorsOfCatalogue(models.get());
     }
     if (snapshot) {
         addRoutersFromSnapshot(*snapshot, models.get());
@@ -266,19 +262,12 @@ QString ORBriskenAdvancedExportVisTablePage::groupTitleForNetwork(const WSNetwor
 
 QString ORBriskenAdvancedExportVisTablePage::vendorNameForBSSID(const QString& bssid) const
 {
-    if (exportProject && exportProject->isPredictiveProject()) {
-        for (const CatalogueVendor& vendor : catalogueVendors) {
-            // An empty prefix would claim every BSSID; catalogues write prefixes in either case.
-            if (vendor.bssidPrefix.isEmpty() || !bssid.startsWith(vendor.bssidPrefix, Qt::CaseInsensitive))
-                continue;
-            return vendor.isCustom ? localized("PREDICTIVE_CUSTOM_ROUTER_VENDOR_NAME", "Custom") : vendor.name;
-        }
-    }
-    if (vendorTanslator) {
-        if (const auto name = vendorTanslator->shortVendorNameFromNetworkBSSID(bssid); name && !name->isEmpty())
-            return *name;
-    }
-    return localized("FILTER_SECURITY_UNKNOWN", "Unknown");
+    const bool planning = exportProject && exportProject->isPredictiveProject();
+    ORCatalogueVendorNames::Fallback fromTable;
+    if (vendorTanslator)
+        fromTable = [this](const QString& text) { return vendorTanslator->shortVendorNameFromNetworkBSSID(text); };
+    return ORCatalogueVendorNames::vendorNameForBSSID(planning ? catalogueVendors : QList<CatalogueVendor>(), bssid, fromTable)
+        .value_or(localized("FILTER_SECURITY_UNKNOWN", "Unknown"));
 }
 
 QString ORBriskenAdvancedExportVisTablePage::aliasForNetwork(const WSNetwork& network) const

@@ -2,6 +2,7 @@
 
 #include "ORBriskenAdvancedExportPage.h"
 #include "ORBriskenSignalValuesCalculator.h"
+#include "ORCatalogueVendorNames.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -67,11 +68,7 @@ public:
     QHash<QString, ORAdvancedExportPlannedRadio> routersByBSSID;
     // Catalogue vendors of planning projects: name and BSSID prefix, in catalogue order; a vendor
     // whose first model is the custom model is shown as "Custom".
-    struct CatalogueVendor {
-        QString name;
-        QString bssidPrefix;
-        bool isCustom = false;
-    };
+    using CatalogueVendor = ORCatalogueVendorNames::Vendor;
     QList<CatalogueVendor> catalogueVendors;
 
     ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::VisTable; }

@@ -2,7 +2,7 @@
 
 #include "BriskenAliasStore.h"
 #include "shell/BriskenPrefsAliasesPane.h"
-#include "shell/ORAliasesCsv.h"
+#include "ORAliasesCsv.h"
 
 #include <gtest/gtest.h>
 

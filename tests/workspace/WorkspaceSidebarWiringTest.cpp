@@ -13,6 +13,7 @@
 #include "workspace/BriskenWorkspaceSidebarController.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -36,6 +36,46 @@ std::optional<QString> decodeWith(QStringConverter::Encoding encoding, const QBy
     return text;
 }
 
+// The escape sequence that opens ISO-2022-KR text (ESC $ ) C).
+const QByteArray kIso2022KrSignature("\x1B$)C", 4);
+constexpr qsizetype kUtf8JudgeWindow = 512;
+constexpr qsizetype kUtf8MaxCut = 3;
+
+std::optional<QString> decodeIso2022Kr(const QByteArray& bytes)
+{
+    QStringDecoder decoder("ISO-2022-KR", QStringConverter::Flag::Stateless);
+    if (decoder.isValid()) {
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return text;
+        return std::nullopt;
+    }
+    // Without a converter for it, text that never shifts out (SO) is plain ASCII.
+    for (char c : bytes) {
+        if (c == '\x0E' || static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+    }
+    return QString::fromLatin1(bytes);
+}
+
+bool isUtf8(const QByteArray& bytes)
+{
+    return decodeWith(QStringConverter::Utf8, bytes).has_value();
+}
+
+// A window that ends inside a character is still UTF-8 when cutting its last bytes mends it.
+bool windowIsUtf8(const QByteArray& bytes)
+{
+    if (bytes.size() <= kUtf8JudgeWindow)
+        return isUtf8(bytes);
+    const QByteArray window = bytes.left(kUtf8JudgeWindow);
+    for (qsizetype cut = 0; cut <= kUtf8MaxCut; ++cut) {
+        if (isUtf8(window.left(window.size() - cut)))
+            return true;
+    }
+    return false;
+}
+
 }
 
 QByteArray write(const QList<QPair<QString, QString>>& records)
@@ -57,7 +97,7 @@ QString fromMacRoman(const QByteArray& bytes)
     return text;
 }
 
-std::optional<QString> decode(const QByteArray& bytes)
+std::optional<QString> decode(const QByteArray& bytes, Guess guess)
 {
     // The byte-order mark decides when there is one; the longer UTF-32 marks are tested first.
     struct Mark {
@@ -75,16 +115,23 @@ std::optional<QString> decode(const QByteArray& bytes)
         if (bytes.startsWith(mark.bom))
             return decodeWith(mark.encoding, bytes.mid(mark.bom.size()));
     }
+    if (guess == Guess::ProjectWindow && bytes.startsWith(kIso2022KrSignature))
+        return decodeIso2022Kr(bytes.mid(kIso2022KrSignature.size()));
     if (bytes.contains('\0'))
         return std::nullopt;
+    if (guess == Guess::ProjectWindow) {
+        if (windowIsUtf8(bytes))
+            return QString::fromUtf8(bytes); // bad bytes past the window become U+FFFD
+        return fromMacRoman(bytes);
+    }
     if (auto text = decodeWith(QStringConverter::Utf8, bytes))
         return text;
     return fromMacRoman(bytes);
 }
 
-std::optional<QList<QStringList>> read(const QByteArray& bytes)
+std::optional<QList<QStringList>> read(const QByteArray& bytes, Guess guess)
 {
-    const auto decoded = decode(bytes);
+    const auto decoded = decode(bytes, guess);
     if (!decoded)
         return std::nullopt;
     const QString& text = *decoded;
