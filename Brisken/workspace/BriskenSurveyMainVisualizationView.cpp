@@ -654,6 +654,28 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     // What one part's menus offer and another part does.
     if (shapeInstruments)
         menus->beginCropPathEditingHook = [this] { shapeInstruments->beginCropPathEditing(); };
+    if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this)) {
+        menus->exportProjectAliasesHook = [this, sidebar] { sidebar->aliasesTransfer().exportProjectAliases(this); };
+        menus->importProjectAliasesHook = [this, sidebar] { sidebar->aliasesTransfer().importProjectAliases(this); };
+        menus->applyProgramAliasesHook = [sidebar] { sidebar->aliasesTransfer().applyGlobalAliasesToCurrentProject(); };
+    }
+    // The popover's "Change configuration" opens the access-point editor on the clicked radio.
+    if (auto* placement = findChild<BriskenWorkspaceAPPlacement*>()) {
+        QPointer<BriskenWorkspaceAPPlacement> guard(placement);
+        BriskenInfoPopovers::install(*this)->editRouters = [guard](const QList<std::shared_ptr<BriskenRouter>>& radios,
+                                                                    const std::shared_ptr<BriskenRouter>& clicked,
+                                                                    const QPointF& mapPoint) {
+            if (!guard)
+                return;
+            QList<std::shared_ptr<BriskenRouter>> ordered;
+            if (clicked)
+                ordered << clicked;
+            for (const auto& radio : radios)
+                if (radio && radio != clicked)
+                    ordered << radio;
+            guard->editRouters(ordered, mapPoint);
+        };
+    }
     if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this); sidebar && sidebar->zoneMenus()) {
         QPointer<BriskenHintBar> bar = menus->hintBar();
         sidebar->zoneMenus()->zonesHintHidden = [bar] { return !bar || bar->isHintHidden(); };
