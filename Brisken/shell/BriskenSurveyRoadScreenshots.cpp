@@ -14,7 +14,7 @@
 #include "projects/BriskenProjectLifeCycle.h"
 #include "projects/ORBriskenAreaCreationWindow.h"
 #include "projects/OREmptyProjectMainView.h"
-#include "projects/ORNameSheets.h"
+#include "controls/ORNameSheets.h"
 #include "controls/ORButton.h"
 #include "support/BriskenScreenshotRegistry.h"
 #include "wifi/BriskenReplayWiFiBackend.h"

@@ -22,7 +22,7 @@
 #include "projects/OREmptyProjectMainView.h"
 #include "projects/ORBriskenProjectListView.h"
 #include "controls/ORTableViewWihContextMenu.h"
-#include "projects/ORNameSheets.h"
+#include "controls/ORNameSheets.h"
 #include "shell/BriskenMainWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
