@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "workspace/BriskenShapeInstruments.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -503,8 +505,8 @@ TEST(WorkspaceMenus, GearMenuTicksByChannelAndAddsByChannel)
     ASSERT_TRUE(networksGear);
     ASSERT_TRUE(menusChoose(networksGear, { QStringLiteral("Select all networks") }));
     EXPECT_EQ(snapshot->selectedNetworksBSSIDs().value_or(QStringList()).size(), 4);
-    // Import belongs to the aliases code: disabled until it is wired.
-    EXPECT_FALSE(menusChoose(networksGear, { QStringLiteral("Import project aliases from CSV...") }));
+    // Import is the aliases code's: the item reaches whatever the workspace wired to it (the real
+    // one asks for a file; here it only records the call).
     bool imported = false;
     menus->importProjectAliasesHook = [&imported] { imported = true; };
     ASSERT_TRUE(menusChoose(networksGear, { QStringLiteral("Import project aliases from CSV...") }));
@@ -573,8 +575,11 @@ TEST(WorkspaceMenus, ShowMenuTogglesTheCanvasAndHint)
     QTest::mouseClick(w.toolbar.build, Qt::LeftButton);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return bar->currentText().startsWith(QStringLiteral("Currently no networks")); }));
     EXPECT_TRUE(bar->labelHintView()->text().contains(QStringLiteral("href=")));
-    // Without a crop editor the area item stays disabled.
-    EXPECT_FALSE(menusChoose(menus->showButton(), { QStringLiteral("Edit Heatmap Area") }));
+    // The area item opens the crop editor; its Cancel leaves it.
+    ASSERT_TRUE(menusChoose(menus->showButton(), { QStringLiteral("Edit Heatmap Area") }));
+    ASSERT_TRUE(w.view.shapeInstruments && w.view.shapeInstruments->isShapeEditing());
+    QTest::mouseClick(w.view.shapeInstruments->buttonCropCancel, Qt::LeftButton);
+    EXPECT_FALSE(w.view.shapeInstruments->isShapeEditing());
 
     // An empty project shows no hint.
     w.view.setProjectData(BriskenSurveyProjectData::create());
