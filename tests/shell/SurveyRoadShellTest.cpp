@@ -232,7 +232,11 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
     }));
     // The card's activation asks the life cycle to open its file.
     life()->openProjectAtPath(savedPath);
-    ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace && workspace->activeSnapshot(); }));
+    // An opened project shows the workspace in its heat-map mode.
+    ASSERT_TRUE(turnEventsUntil([&] {
+        const auto mode = life()->surveyMode();
+        return (mode == BriskenProjectLifeCycle::ModeWorkspace || mode == BriskenProjectLifeCycle::ModeHeatMaps) && workspace->activeSnapshot();
+    }));
     const auto reopened = workspace->activeSnapshot();
     ASSERT_NE(reopened, snapshot);
     ASSERT_EQ(reopened->pointsCount(), quint64(places.size()));
