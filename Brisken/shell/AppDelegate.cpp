@@ -664,8 +664,11 @@ void AppDelegate::setToolbarProjectActionsHidden(bool hidden)
         w->removeToolbarItem(w->toolbarItemButtonEditZone);
         return;
     }
-    w->buttonToolbarBuildHeatmap->setVisible(true);
-    w->buttonToolbarEditZone->setVisible(true);
+    // Only buttons that are on the toolbar are shown; the others come back with the mode's items.
+    if (w->toolbarContains(w->toolbarItemButtonBuildHeatmap))
+        w->buttonToolbarBuildHeatmap->setVisible(true);
+    if (w->toolbarContains(w->toolbarItemButtonEditZone))
+        w->buttonToolbarEditZone->setVisible(true);
     if (!w->toolbarContains(w->toolbarItemButtonBuildHeatmap)
         || (currentMode_ == 2 && !w->toolbarContains(w->toolbarItemButtonEditZone)))
         resetToolbarItemsToCurrentMode();

@@ -112,7 +112,9 @@ int briskenMain(int argc, char** argv)
         }
         QApplication app(argc, argv);
         QApplication::setWindowIcon(BriskenApplicationIcon::icon());
-        BriskenAlertPresenter::setShared(std::make_shared<BriskenMessageBoxPresenter>());
+        // Nobody answers alerts in this run: without a presenter they go to standard error and
+        // are answered "no", so an unexpected one cannot hold the pictures up.
+        BriskenAlertPresenter::setShared(nullptr);
         const int result = runScreenshotMode(absolute, argumentAfter(argc, argv, "--only"));
         BriskenAlertPresenter::setShared(nullptr);
         return result;

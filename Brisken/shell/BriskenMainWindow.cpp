@@ -436,8 +436,15 @@ bool BriskenMainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void BriskenMainWindow::removeToolbarItem(QWidgetAction* item)
 {
-    if (item)
-        toolbar->removeAction(item);
+    if (!item)
+        return;
+    toolbar->removeAction(item);
+    // Taking a widget item off the toolbar leaves its widget without a parent; shown later, it
+    // would come up as a window of its own. Keep it in the window, hidden, until it returns.
+    if (QWidget* widget = item->defaultWidget(); widget && !widget->parentWidget()) {
+        widget->setParent(this);
+        widget->hide();
+    }
 }
 
 bool BriskenMainWindow::toolbarContains(QWidgetAction* item) const

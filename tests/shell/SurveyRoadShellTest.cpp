@@ -202,7 +202,13 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
     std::optional<bool> saved;
     QObject::connect(life(), &BriskenProjectLifeCycle::saveFinished, [&](bool ok) { saved = ok; });
     ASSERT_TRUE(window()->menuItemFileSave->isEnabled());
-    window()->menuItemFileSave->trigger();
+    // No toolbar button may have strayed into a window of its own: the main window keeps the keys.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(!top->isVisible() || top == window()) << top->objectName().toStdString();
+    // Offscreen, no window manager hands the focus back when a sheet closes: do it as one would.
+    window()->activateWindow();
+    ASSERT_TRUE(turnEventsUntil([&] { return QApplication::activeWindow() == window(); }));
+    QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(turnEventsUntil([&] { return saved.has_value(); }));
     ASSERT_TRUE(*saved);
     const QString savedPath = project->projectPath();
@@ -230,8 +236,13 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
                 card = list->cardModel()->index(row, 0);
         return card.isValid() && list->collectionViewStartScreen()->isVisible();
     }));
-    // The card's activation asks the life cycle to open its file.
-    life()->openProjectAtPath(savedPath);
+    // A double click on the card opens its file again.
+    QAbstractItemView* cards = list->collectionViewStartScreen();
+    cards->scrollTo(card);
+    const QRect cardRect = cards->visualRect(card);
+    ASSERT_TRUE(cardRect.isValid());
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cardRect.center());
+    QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, cardRect.center());
     // An opened project shows the workspace in its heat-map mode.
     ASSERT_TRUE(turnEventsUntil([&] {
         const auto mode = life()->surveyMode();
