@@ -581,6 +581,9 @@ void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectDa
                 project->setActiveZone(zone);
         }
         setSurveyMode(ModeHeatMaps);
+        // Its heat map is built for it: the canvas would otherwise keep an empty one.
+        if (workspace_ && surveyMode_ == ModeHeatMaps)
+            workspace_->buildHeatmapFromToolbar();
         if (markChanged || project->projectPath().isEmpty())
             setIsSurveyHasChanges(true);
         if (isCurrentProjectSampleSurvey())

@@ -201,7 +201,17 @@ void walkSurveyRoad(BriskenScreenshotContext& context)
 
     // 07: opened again from its card: the same points, measured.
     life->openProjectAtPath(path);
-    roadWaitFor(context, [&] { return life->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace; });
+    // An opened project shows its heat maps.
+    roadWaitFor(context, [&] {
+        const auto mode = life->surveyMode();
+        return (mode == BriskenProjectLifeCycle::ModeWorkspace || mode == BriskenProjectLifeCycle::ModeHeatMaps)
+            && life->workspace() && life->workspace()->activeSnapshot();
+    });
+    roadWaitFor(context, [&] {
+        auto* canvas = life->workspace()->visualizationView;
+        const auto maker = canvas->heatmapMaker();
+        return maker && maker->surveySnapshot() == life->workspace()->activeSnapshot();
+    });
     context.settle(400);
     context.grab(window, QStringLiteral("survey-road-07-reopened"));
     life->closeSurveyWithCompletionHandler([](bool) {});

@@ -257,6 +257,12 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
         EXPECT_NEAR(point->y(), places[i].y(), 1e-9);
     }
     EXPECT_EQ(reopened->selectedNetworksBSSIDs().value_or(QStringList()).size(), chosen.size());
+    // ... and its heat map is built again from them, not left empty.
+    ASSERT_TRUE(turnEventsUntil([&] {
+        const auto maker = workspace->visualizationView->heatmapMaker();
+        return maker && maker->surveySnapshot() == reopened;
+    }));
+    EXPECT_EQ(workspace->visualizationView->heatmapMaker()->selectedBSSIDs().size(), chosen.size());
 
     // Export from the toolbar: the sheet's first tile, the wizard to its end, a new folder.
     ORSurveyExportActions* actions = h.app->exportActions();
