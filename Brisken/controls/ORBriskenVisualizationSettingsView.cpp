@@ -36,7 +36,9 @@ ORBriskenPreferencesVisualizationSettingsView::ORBriskenPreferencesVisualization
     small.setPointSizeF(small.pointSizeF() * 0.85);
     labelMinValue->setFont(small);
     labelMaxValue->setFont(small);
-    labelMaxValue->setAlignment(Qt::AlignRight);
+    // Both end labels sit on the line under the slider, however tall the row is.
+    labelMinValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelMaxValue->setAlignment(Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(labelTitle, 0, 0, 2, 1, Qt::AlignTop);
     grid->addWidget(sliderValue, 0, 1, 1, 2);
     grid->addWidget(textFieldValue, 0, 3);
@@ -45,6 +47,8 @@ ORBriskenPreferencesVisualizationSettingsView::ORBriskenPreferencesVisualization
     grid->addWidget(labelMaxValue, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
+    // Height beyond what the controls need stays below them.
+    grid->setRowStretch(2, 1);
 
     connect(sliderValue, &QSlider::valueChanged, this, [this] {
         if (!refreshing_)
@@ -56,6 +60,44 @@ ORBriskenPreferencesVisualizationSettingsView::ORBriskenPreferencesVisualization
         if (!refreshing_)
             onStepper();
     });
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::setTitleAbove(bool above)
+{
+    if (above == titleAbove_)
+        return;
+    titleAbove_ = above;
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (QWidget* w : {static_cast<QWidget*>(labelTitle), static_cast<QWidget*>(sliderValue), static_cast<QWidget*>(textFieldValue),
+                       static_cast<QWidget*>(stepperValue), static_cast<QWidget*>(labelMinValue), static_cast<QWidget*>(labelMaxValue)})
+        grid->removeWidget(w);
+    for (int column = 0; column < 5; ++column)
+        grid->setColumnStretch(column, 0);
+    for (int row = 0; row < 4; ++row)
+        grid->setRowStretch(row, 0);
+    if (above) {
+        labelTitle->setMaximumWidth(QWIDGETSIZE_MAX);
+        grid->addWidget(labelTitle, 0, 0, 1, 4);
+        grid->addWidget(sliderValue, 1, 0, 1, 2);
+        grid->addWidget(textFieldValue, 1, 2);
+        grid->addWidget(stepperValue, 1, 3);
+        grid->addWidget(labelMinValue, 2, 0);
+        grid->addWidget(labelMaxValue, 2, 1);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        grid->setRowStretch(3, 1);
+    } else {
+        BriskenPrefsPaneLayout::configureTitleLabel(labelTitle, kTitleColumnWidth);
+        grid->addWidget(labelTitle, 0, 0, 2, 1, Qt::AlignTop);
+        grid->addWidget(sliderValue, 0, 1, 1, 2);
+        grid->addWidget(textFieldValue, 0, 3);
+        grid->addWidget(stepperValue, 0, 4);
+        grid->addWidget(labelMinValue, 1, 1);
+        grid->addWidget(labelMaxValue, 1, 2);
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(2, 1);
+        grid->setRowStretch(2, 1);
+    }
 }
 
 qint64 ORBriskenPreferencesVisualizationSettingsView::clamped(qint64 value, qint64 min, qint64 max)
@@ -187,6 +229,26 @@ ORBriskenPrefsVisualizationLegendTypeSettingsView::ORBriskenPrefsVisualizationLe
         connect(b, &QRadioButton::clicked, this, [this, b] { onCheckBoxLegendType(b); });
     }
     row->addStretch(1);
+}
+
+ORBriskenVisualizationLegendTypeSettingsView::ORBriskenVisualizationLegendTypeSettingsView(QWidget* parent)
+    : ORBriskenPrefsVisualizationLegendTypeSettingsView(parent)
+{
+    auto* box = static_cast<QBoxLayout*>(layout());
+    // The widgets stay; only their places in the line are taken back.
+    while (QLayoutItem* item = box->takeAt(0))
+        delete item;
+    box->setDirection(QBoxLayout::TopToBottom);
+    box->setSpacing(6);
+    labelTitle->setMaximumWidth(QWIDGETSIZE_MAX);
+    box->addWidget(labelTitle);
+    auto* schemes = new QHBoxLayout;
+    schemes->setContentsMargins(0, 0, 0, 0);
+    schemes->setSpacing(6);
+    for (QRadioButton* b : {radioButton1, radioButton2, radioButton3})
+        schemes->addWidget(b);
+    schemes->addStretch(1);
+    box->addLayout(schemes);
 }
 
 void ORBriskenPrefsVisualizationLegendTypeSettingsView::setSelectedItem(qint64 item)

@@ -23,6 +23,52 @@ BriskenMenuItem BriskenMenuItem::item(const QString& title, std::function<void()
     return item;
 }
 
+namespace {
+
+QString zoomFitTitle() { return localized("ZOOM_POPUP_FIT", "Fit to View"); }
+QString zoomFitSurveyedTitle() { return localized("App_MenuItem_FitMeasuredRegionToView", "Fit to surveyed area"); }
+
+}
+
+QString BriskenWorkspaceMenus::zoomTitleForScale(double zoomScale)
+{
+    return QString::asprintf("%.0f%%", zoomScale * 100);
+}
+
+QStringList BriskenWorkspaceMenus::zoomPopupTitles(double zoomScale, bool planningSnapshot)
+{
+    QStringList titles { zoomTitleForScale(zoomScale) };
+    for (int percent : { 25, 50, 100, 150, 200 })
+        titles << QStringLiteral("%1%").arg(percent);
+    titles << QString() << zoomFitTitle();
+    if (!planningSnapshot)
+        titles << zoomFitSurveyedTitle();
+    return titles;
+}
+
+std::optional<BriskenWorkspaceMenus::ZoomChoice> BriskenWorkspaceMenus::zoomChoiceForTitle(const QString& title)
+{
+    ZoomChoice choice;
+    if (title == zoomFitTitle()) {
+        choice.kind = ZoomChoice::Kind::FitToView;
+        return choice;
+    }
+    if (title == zoomFitSurveyedTitle()) {
+        choice.kind = ZoomChoice::Kind::FitSurveyed;
+        return choice;
+    }
+    QString number = title.trimmed();
+    if (number.endsWith(QLatin1Char('%')))
+        number.chop(1);
+    bool ok = false;
+    const double percent = number.trimmed().toDouble(&ok);
+    // A zero or negative scale would leave no map to see.
+    if (!ok || !(percent > 0))
+        return std::nullopt;
+    choice.scale = percent / 100;
+    return choice;
+}
+
 void BriskenWorkspaceMenus::fillMenu(QMenu* menu, const QList<BriskenMenuItem>& items)
 {
     // Submenus of an earlier fill are children of the menu: they go with its actions.

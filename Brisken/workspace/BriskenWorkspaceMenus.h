@@ -43,6 +43,21 @@ void fillMenu(QMenu* menu, const QList<BriskenMenuItem>& items);
 // Gives the button a menu that is rebuilt from `build` every time it is about to show.
 QMenu* attachMenu(QToolButton* button, std::function<QList<BriskenMenuItem>()> build);
 
+// ---- zoom pop-up
+
+// The footer's zoom choices: the current zoom (its first item, "%.0f%%" of the scale), the fixed
+// steps, a separator (an empty title) and the fit items; a planning snapshot has no measured area.
+QStringList zoomPopupTitles(double zoomScale, bool planningSnapshot);
+QString zoomTitleForScale(double zoomScale);
+// What a chosen title asks for: fit the view, fit the measured area, or a scale (the title's
+// number / 100). None for a title that is none of these (the current-zoom item reads as its scale).
+struct ZoomChoice {
+    enum class Kind { FitToView, FitSurveyed, Scale };
+    Kind kind = Kind::Scale;
+    double scale = 1;
+};
+std::optional<ZoomChoice> zoomChoiceForTitle(const QString& title);
+
 // ---- Show menu
 
 struct ShowMenuState {
