@@ -39,16 +39,7 @@ ORBriskenPreferencesVisualizationSettingsView::ORBriskenPreferencesVisualization
     // Both end labels sit on the line under the slider, however tall the row is.
     labelMinValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     labelMaxValue->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(labelTitle, 0, 0, 2, 1, Qt::AlignTop);
-    grid->addWidget(sliderValue, 0, 1, 1, 2);
-    grid->addWidget(textFieldValue, 0, 3);
-    grid->addWidget(stepperValue, 0, 4);
-    grid->addWidget(labelMinValue, 1, 1);
-    grid->addWidget(labelMaxValue, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    // Height beyond what the controls need stays below them.
-    grid->setRowStretch(2, 1);
+    arrangeControls();
 
     connect(sliderValue, &QSlider::valueChanged, this, [this] {
         if (!refreshing_)
@@ -67,6 +58,11 @@ void ORBriskenPreferencesVisualizationSettingsView::setTitleAbove(bool above)
     if (above == titleAbove_)
         return;
     titleAbove_ = above;
+    arrangeControls();
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::arrangeControls()
+{
     auto* grid = static_cast<QGridLayout*>(layout());
     for (QWidget* w : {static_cast<QWidget*>(labelTitle), static_cast<QWidget*>(sliderValue), static_cast<QWidget*>(textFieldValue),
                        static_cast<QWidget*>(stepperValue), static_cast<QWidget*>(labelMinValue), static_cast<QWidget*>(labelMaxValue)})
@@ -75,29 +71,26 @@ void ORBriskenPreferencesVisualizationSettingsView::setTitleAbove(bool above)
         grid->setColumnStretch(column, 0);
     for (int row = 0; row < 4; ++row)
         grid->setRowStretch(row, 0);
-    if (above) {
+    // Title above: one line each for the title, the controls and the end labels. Title beside:
+    // the title spans the controls' two lines in its own column.
+    const int top = titleAbove_ ? 1 : 0;
+    const int left = titleAbove_ ? 0 : 1;
+    if (titleAbove_) {
         labelTitle->setMaximumWidth(QWIDGETSIZE_MAX);
         grid->addWidget(labelTitle, 0, 0, 1, 4);
-        grid->addWidget(sliderValue, 1, 0, 1, 2);
-        grid->addWidget(textFieldValue, 1, 2);
-        grid->addWidget(stepperValue, 1, 3);
-        grid->addWidget(labelMinValue, 2, 0);
-        grid->addWidget(labelMaxValue, 2, 1);
-        grid->setColumnStretch(0, 1);
-        grid->setColumnStretch(1, 1);
-        grid->setRowStretch(3, 1);
     } else {
         BriskenPrefsPaneLayout::configureTitleLabel(labelTitle, kTitleColumnWidth);
         grid->addWidget(labelTitle, 0, 0, 2, 1, Qt::AlignTop);
-        grid->addWidget(sliderValue, 0, 1, 1, 2);
-        grid->addWidget(textFieldValue, 0, 3);
-        grid->addWidget(stepperValue, 0, 4);
-        grid->addWidget(labelMinValue, 1, 1);
-        grid->addWidget(labelMaxValue, 1, 2);
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(2, 1);
-        grid->setRowStretch(2, 1);
     }
+    grid->addWidget(sliderValue, top, left, 1, 2);
+    grid->addWidget(textFieldValue, top, left + 2);
+    grid->addWidget(stepperValue, top, left + 3);
+    grid->addWidget(labelMinValue, top + 1, left);
+    grid->addWidget(labelMaxValue, top + 1, left + 1);
+    grid->setColumnStretch(left, 1);
+    grid->setColumnStretch(left + 1, 1);
+    // Height beyond what the controls need stays below them.
+    grid->setRowStretch(top + 2, 1);
 }
 
 qint64 ORBriskenPreferencesVisualizationSettingsView::clamped(qint64 value, qint64 min, qint64 max)

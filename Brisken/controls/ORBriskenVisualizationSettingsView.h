@@ -64,6 +64,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void arrangeControls();
+
     qint64 value_ = 0;
     qint64 minValue_ = 0;
     qint64 maxValue_ = 100;

@@ -599,28 +599,20 @@ void BriskenHeatmapSettingsHandlers::resetHeatmapSettingsForVisualizationType(qu
     reload();
     const quint64 common = BriskenHeatmapSettingsPanelCoordinator::visibleCommonSettingsForVisualizationType(kind, isPredictive);
     const quint64 detailBefore = visualization_.heatmapDetailsLevel();
-    if (kind < 16)
-        visualization_.resetSettingsForVisualizationType(int(kind));
-    else
-        trouble_.resetSettingsForVisualizationType(int(kind));
+    resetKindRecord(kind);
     BriskenHeatmapDataScaleSettingsStore::setSelection(HeatmapDataScaleSelectionDefault, kind);
     BriskenHeatmapSettingsPanelCoordinator::resetCommonSettings(visualization_, common);
     if (detailBefore != 1 && (common & BriskenHeatmapCommonSettingDetailLevel) && hooks_.resetBuildingCalculations)
         hooks_.resetBuildingCalculations();
-    visualization_.saveSettings();
-    trouble_.saveSettings();
-    if (hooks_.updateAPMarkers)
-        hooks_.updateAPMarkers(visualization_.minRSSIShowAP());
-    refreshCommonRows();
-    refreshKindRows(View::Preferences, kind);
-    refreshKindRows(View::Panel, kind);
-    if (hooks_.updateLegendImage)
-        hooks_.updateLegendImage();
-    if (hooks_.legendGradientChanged)
-        hooks_.legendGradientChanged(int(visualization_.legendGradientType()));
-    if (hooks_.rebuildVisualization)
-        hooks_.rebuildVisualization();
-    save();
+    finishReset({kind});
+}
+
+void BriskenHeatmapSettingsHandlers::resetKindRecord(quint64 kind)
+{
+    if (kind < 16)
+        visualization_.resetSettingsForVisualizationType(int(kind));
+    else
+        trouble_.resetSettingsForVisualizationType(int(kind));
 }
 
 void BriskenHeatmapSettingsHandlers::resetAllSettings()
@@ -631,27 +623,17 @@ void BriskenHeatmapSettingsHandlers::resetAllSettings()
     trouble_.resetSettings();
     if (detailBefore != visualization_.heatmapDetailsLevel() && hooks_.resetBuildingCalculations)
         hooks_.resetBuildingCalculations();
-    visualization_.saveSettings();
-    trouble_.saveSettings();
-    for (quint64 kind = 0; kind < quint64(kORVisualizationTypeCount); ++kind) {
-        refreshKindRows(View::Preferences, kind);
-        refreshKindRows(View::Panel, kind);
-    }
-    resetDone(0);
+    QList<quint64> kinds;
+    for (quint64 kind = 0; kind < quint64(kORVisualizationTypeCount); ++kind)
+        kinds << kind;
+    finishReset(kinds);
 }
 
 void BriskenHeatmapSettingsHandlers::resetSettingsForVisualizationType(quint64 kind)
 {
     reload();
-    if (kind < 16)
-        visualization_.resetSettingsForVisualizationType(int(kind));
-    else
-        trouble_.resetSettingsForVisualizationType(int(kind));
-    visualization_.saveSettings();
-    trouble_.saveSettings();
-    refreshKindRows(View::Preferences, kind);
-    refreshKindRows(View::Panel, kind);
-    resetDone(kind);
+    resetKindRecord(kind);
+    finishReset({kind});
 }
 
 void BriskenHeatmapSettingsHandlers::resetCommonSettings(quint64 commonSettings)
@@ -661,15 +643,20 @@ void BriskenHeatmapSettingsHandlers::resetCommonSettings(quint64 commonSettings)
     BriskenHeatmapSettingsPanelCoordinator::resetCommonSettings(visualization_, commonSettings);
     if (detailBefore != visualization_.heatmapDetailsLevel() && hooks_.resetBuildingCalculations)
         hooks_.resetBuildingCalculations();
-    visualization_.saveSettings();
-    resetDone(0);
+    finishReset({});
 }
 
-void BriskenHeatmapSettingsHandlers::resetDone(quint64)
+void BriskenHeatmapSettingsHandlers::finishReset(const QList<quint64>& kinds)
 {
+    visualization_.saveSettings();
+    trouble_.saveSettings();
     if (hooks_.updateAPMarkers)
         hooks_.updateAPMarkers(visualization_.minRSSIShowAP());
     refreshCommonRows();
+    for (quint64 kind : kinds) {
+        refreshKindRows(View::Preferences, kind);
+        refreshKindRows(View::Panel, kind);
+    }
     if (hooks_.updateLegendImage)
         hooks_.updateLegendImage();
     if (hooks_.legendGradientChanged)

@@ -138,9 +138,11 @@ public:
 private:
     void makeRows();
     void save();
-    // After a reset: both views show the stored values, the legend and the markers follow, and
-    // the heat map on screen is built again.
-    void resetDone(quint64 kind);
+    // After a reset: the records are stored, both views show them (the rows of `kinds` too), the
+    // legend and the markers follow, and the heat map on screen is built again.
+    void finishReset(const QList<quint64>& kinds);
+    // The kind's own fields: below 16 in the visualization record, else in the trouble one.
+    void resetKindRecord(quint64 kind);
     void pairChanged(const BriskenHeatmapKindSettingsSpec& spec, int shownIndex, View from,
                      ORBriskenPreferencesVisualizationSettingsView* sender);
     void thresholdChanged(const BriskenHeatmapKindSettingsSpec& spec, View from,

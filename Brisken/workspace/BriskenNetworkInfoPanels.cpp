@@ -1,6 +1,7 @@
 #include "BriskenNetworkInfoPanels.h"
 
 #include "BriskenNetworksOutlineModel.h"
+#include "BriskenWorkspaceMenus.h"
 
 #include "catalogues/ORAntennaModel.h"
 #include "catalogues/ORRouterModel.h"
@@ -60,19 +61,13 @@ QString vendorText(const WSNetwork& network, const std::optional<QString>& vendo
 // The "i" of the details switch, drawn so the sidebar needs no image files.
 QIcon detailsSwitchIcon()
 {
-    QPixmap pixmap(36, 36);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x55, 0x5B, 0x66);
-    painter.setPen(QPen(ink, 1.4));
-    painter.drawEllipse(QPointF(9, 9), 7, 7);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
-    painter.drawEllipse(QPointF(9, 5.6), 1.1, 1.1);
-    painter.drawRoundedRect(QRectF(8.1, 7.6, 1.8, 6), 0.6, 0.6);
-    return QIcon(pixmap);
+    return BriskenWorkspaceMenus::drawnSymbol([](QPainter& painter) {
+        painter.drawEllipse(QPointF(9, 9), 7, 7);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x55, 0x5B, 0x66));
+        painter.drawEllipse(QPointF(9, 5.6), 1.1, 1.1);
+        painter.drawRoundedRect(QRectF(8.1, 7.6, 1.8, 6), 0.6, 0.6);
+    });
 }
 
 }
@@ -211,10 +206,11 @@ QWidget* BriskenNetworkInfoPanels::makePanel(const QString& objectName, const QS
     return panel;
 }
 
-void BriskenNetworkInfoPanels::setValue(const char* objectName, const QString& text)
+void BriskenNetworkInfoPanels::setValues(std::initializer_list<std::pair<const char*, QString>> values)
 {
-    if (auto* label = findChild<QLabel*>(QLatin1String(objectName)))
-        label->setText(text);
+    for (const auto& [objectName, text] : values)
+        if (auto* label = findChild<QLabel*>(QLatin1String(objectName)))
+            label->setText(text);
 }
 
 void BriskenNetworkInfoPanels::showNetworkSidebarInfoView(QWidget* panel)
@@ -274,28 +270,28 @@ void BriskenNetworkInfoPanels::showSidebarInfoForNetwork(const WSNetwork& networ
         const auto models = planningProject ? planningProject->routerModels() : nullptr;
         const auto model = router && models ? models->modelForId(router->modelId()) : nullptr;
         const auto values = BriskenNetworkInfoValues::forPlanned(network, router.get(), model.get(), vendor);
-        setValue("labelSidebarNetworkPlanningInfoNameValue", values.name);
-        setValue("labelSidebarNetworkPlanningInfoSSIDValue", values.ssid);
-        setValue("labelSidebarNetworkPlanningInfoBSSIDValue", values.bssid);
-        setValue("labelSidebarNetworkPlanningInfoVendorValue", values.vendor);
-        setValue("labelSidebarNetworkPlanningInfoModelValue", values.model);
-        setValue("labelSidebarNetworkPlanningInfoModePHYValue", values.phy);
-        setValue("labelSidebarNetworkPlanningInfoSecurityValue", values.security);
-        setValue("labelSidebarNetworkPlanningInfoChannelValue", values.channel);
-        setValue("labelSidebarNetworkPlanningInfoPowerValue", values.power);
-        setValue("labelSidebarNetworkPlanningInfoAntennaValue", values.antenna);
+        setValues({ { "labelSidebarNetworkPlanningInfoNameValue", values.name },
+                    { "labelSidebarNetworkPlanningInfoSSIDValue", values.ssid },
+                    { "labelSidebarNetworkPlanningInfoBSSIDValue", values.bssid },
+                    { "labelSidebarNetworkPlanningInfoVendorValue", values.vendor },
+                    { "labelSidebarNetworkPlanningInfoModelValue", values.model },
+                    { "labelSidebarNetworkPlanningInfoModePHYValue", values.phy },
+                    { "labelSidebarNetworkPlanningInfoSecurityValue", values.security },
+                    { "labelSidebarNetworkPlanningInfoChannelValue", values.channel },
+                    { "labelSidebarNetworkPlanningInfoPowerValue", values.power },
+                    { "labelSidebarNetworkPlanningInfoAntennaValue", values.antenna } });
         showNetworkSidebarInfoView(planned_);
         return;
     }
     const QString alias = project_ ? project_->aliasForBSSID(bssid) : QString();
     const auto values = BriskenNetworkInfoValues::forNetwork(network, alias, vendor);
-    setValue("labelSidebarNetworkInfoNameValue", values.name);
-    setValue("labelSidebarNetworkInfoBSSIDValue", values.bssid);
-    setValue("labelSidebarNetworkInfoAliasValue", values.alias);
-    setValue("labelSidebarNetworkInfoVendoeValue", values.vendor);
-    setValue("labelSidebarNetworkInfoModePHYValue", values.phy);
-    setValue("labelSidebarNetworkInfoSecurityValue", values.security);
-    setValue("labelSidebarNetworkInfoChannelValue", values.channel);
+    setValues({ { "labelSidebarNetworkInfoNameValue", values.name },
+                { "labelSidebarNetworkInfoBSSIDValue", values.bssid },
+                { "labelSidebarNetworkInfoAliasValue", values.alias },
+                { "labelSidebarNetworkInfoVendoeValue", values.vendor },
+                { "labelSidebarNetworkInfoModePHYValue", values.phy },
+                { "labelSidebarNetworkInfoSecurityValue", values.security },
+                { "labelSidebarNetworkInfoChannelValue", values.channel } });
     showNetworkSidebarInfoView(network_);
 }
 
@@ -306,8 +302,8 @@ void BriskenNetworkInfoPanels::showSidebarInfoForGroup(const QString& name, cons
     for (const auto& network : networks)
         if (network && isTicked && isTicked(network->bssid()))
             ++ticked;
-    setValue("labelSidebarGroupInfoNameValue", name);
-    setValue("labelSidebarGroupInfoNumberOfNetworksValue", QString::number(qint64(networks.size())));
-    setValue("labelSidebarGroupInfoSelectedNetworksValue", QString::number(ticked));
+    setValues({ { "labelSidebarGroupInfoNameValue", name },
+                { "labelSidebarGroupInfoNumberOfNetworksValue", QString::number(qint64(networks.size())) },
+                { "labelSidebarGroupInfoSelectedNetworksValue", QString::number(ticked) } });
     showNetworkSidebarInfoView(group_);
 }

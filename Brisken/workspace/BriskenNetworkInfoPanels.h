@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,7 +86,8 @@ public:
 private:
     QWidget* makePanel(const QString& objectName, const QString& title,
                        const QList<QPair<QString, QString>>& rows);
-    void setValue(const char* objectName, const QString& text);
+    // Value label (by its name) -> text.
+    void setValues(std::initializer_list<std::pair<const char*, QString>> values);
 
     std::shared_ptr<BriskenSurveyProjectData> project_;
     QWidget* network_ = nullptr;

@@ -74,15 +74,10 @@ QToolButton* headerPopup(QWidget* parent, const char* name, QMenu** menu)
 // The magnifier beside the zoom pop-up's current zoom, drawn so the footer needs no image files.
 QIcon zoomMagnifierIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x55, 0x5B, 0x66), 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
-    painter.drawLine(QPointF(9.8, 9.8), QPointF(14, 14));
-    return QIcon(pixmap);
+    return BriskenWorkspaceMenus::drawnSymbol([](QPainter& painter) {
+        painter.drawEllipse(QPointF(7.5, 7.5), 4.5, 4.5);
+        painter.drawLine(QPointF(10.8, 10.8), QPointF(15, 15));
+    });
 }
 
 }

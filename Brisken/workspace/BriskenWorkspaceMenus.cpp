@@ -2,7 +2,10 @@
 
 #include "utilities/BriskenLocalization.h"
 
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSet>
 #include <QToolButton>
 
@@ -28,6 +31,19 @@ namespace {
 QString zoomFitTitle() { return localized("ZOOM_POPUP_FIT", "Fit to View"); }
 QString zoomFitSurveyedTitle() { return localized("App_MenuItem_FitMeasuredRegionToView", "Fit to surveyed area"); }
 
+}
+
+QIcon BriskenWorkspaceMenus::drawnSymbol(const std::function<void(QPainter& painter)>& draw)
+{
+    QPixmap pixmap(36, 36);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x55, 0x5B, 0x66), 1.6, Qt::SolidLine, Qt::RoundCap));
+    draw(painter);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 QString BriskenWorkspaceMenus::zoomTitleForScale(double zoomScale)

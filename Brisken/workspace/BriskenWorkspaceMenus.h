@@ -11,7 +11,9 @@
 #include <optional>
 #include <vector>
 
+class QIcon;
 class QMenu;
+class QPainter;
 class QToolButton;
 
 // One entry of a menu as the workspace decides it; a QMenu is made from a list of these each time
@@ -42,6 +44,10 @@ namespace BriskenWorkspaceMenus {
 void fillMenu(QMenu* menu, const QList<BriskenMenuItem>& items);
 // Gives the button a menu that is rebuilt from `build` every time it is about to show.
 QMenu* attachMenu(QToolButton* button, std::function<QList<BriskenMenuItem>()> build);
+
+// A symbol of the workspace's small buttons, 18 points square at twice the pixels, drawn by
+// `draw` with the buttons' grey ink already set as pen, so the workspace needs no image files.
+QIcon drawnSymbol(const std::function<void(QPainter& painter)>& draw);
 
 // ---- zoom pop-up
 
