@@ -36,15 +36,10 @@ ORBriskenPreferencesVisualizationSettingsView::ORBriskenPreferencesVisualization
     small.setPointSizeF(small.pointSizeF() * 0.85);
     labelMinValue->setFont(small);
     labelMaxValue->setFont(small);
-    labelMaxValue->setAlignment(Qt::AlignRight);
-    grid->addWidget(labelTitle, 0, 0, 2, 1, Qt::AlignTop);
-    grid->addWidget(sliderValue, 0, 1, 1, 2);
-    grid->addWidget(textFieldValue, 0, 3);
-    grid->addWidget(stepperValue, 0, 4);
-    grid->addWidget(labelMinValue, 1, 1);
-    grid->addWidget(labelMaxValue, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
+    // Both end labels sit on the line under the slider, however tall the row is.
+    labelMinValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelMaxValue->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    arrangeControls();
 
     connect(sliderValue, &QSlider::valueChanged, this, [this] {
         if (!refreshing_)
@@ -56,6 +51,46 @@ ORBriskenPreferencesVisualizationSettingsView::ORBriskenPreferencesVisualization
         if (!refreshing_)
             onStepper();
     });
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::setTitleAbove(bool above)
+{
+    if (above == titleAbove_)
+        return;
+    titleAbove_ = above;
+    arrangeControls();
+}
+
+void ORBriskenPreferencesVisualizationSettingsView::arrangeControls()
+{
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (QWidget* w : {static_cast<QWidget*>(labelTitle), static_cast<QWidget*>(sliderValue), static_cast<QWidget*>(textFieldValue),
+                       static_cast<QWidget*>(stepperValue), static_cast<QWidget*>(labelMinValue), static_cast<QWidget*>(labelMaxValue)})
+        grid->removeWidget(w);
+    for (int column = 0; column < 5; ++column)
+        grid->setColumnStretch(column, 0);
+    for (int row = 0; row < 4; ++row)
+        grid->setRowStretch(row, 0);
+    // Title above: one line each for the title, the controls and the end labels. Title beside:
+    // the title spans the controls' two lines in its own column.
+    const int top = titleAbove_ ? 1 : 0;
+    const int left = titleAbove_ ? 0 : 1;
+    if (titleAbove_) {
+        labelTitle->setMaximumWidth(QWIDGETSIZE_MAX);
+        grid->addWidget(labelTitle, 0, 0, 1, 4);
+    } else {
+        BriskenPrefsPaneLayout::configureTitleLabel(labelTitle, kTitleColumnWidth);
+        grid->addWidget(labelTitle, 0, 0, 2, 1, Qt::AlignTop);
+    }
+    grid->addWidget(sliderValue, top, left, 1, 2);
+    grid->addWidget(textFieldValue, top, left + 2);
+    grid->addWidget(stepperValue, top, left + 3);
+    grid->addWidget(labelMinValue, top + 1, left);
+    grid->addWidget(labelMaxValue, top + 1, left + 1);
+    grid->setColumnStretch(left, 1);
+    grid->setColumnStretch(left + 1, 1);
+    // Height beyond what the controls need stays below them.
+    grid->setRowStretch(top + 2, 1);
 }
 
 qint64 ORBriskenPreferencesVisualizationSettingsView::clamped(qint64 value, qint64 min, qint64 max)
@@ -187,6 +222,26 @@ ORBriskenPrefsVisualizationLegendTypeSettingsView::ORBriskenPrefsVisualizationLe
         connect(b, &QRadioButton::clicked, this, [this, b] { onCheckBoxLegendType(b); });
     }
     row->addStretch(1);
+}
+
+ORBriskenVisualizationLegendTypeSettingsView::ORBriskenVisualizationLegendTypeSettingsView(QWidget* parent)
+    : ORBriskenPrefsVisualizationLegendTypeSettingsView(parent)
+{
+    auto* box = static_cast<QBoxLayout*>(layout());
+    // The widgets stay; only their places in the line are taken back.
+    while (QLayoutItem* item = box->takeAt(0))
+        delete item;
+    box->setDirection(QBoxLayout::TopToBottom);
+    box->setSpacing(6);
+    labelTitle->setMaximumWidth(QWIDGETSIZE_MAX);
+    box->addWidget(labelTitle);
+    auto* schemes = new QHBoxLayout;
+    schemes->setContentsMargins(0, 0, 0, 0);
+    schemes->setSpacing(6);
+    for (QRadioButton* b : {radioButton1, radioButton2, radioButton3})
+        schemes->addWidget(b);
+    schemes->addStretch(1);
+    box->addLayout(schemes);
 }
 
 void ORBriskenPrefsVisualizationLegendTypeSettingsView::setSelectedItem(qint64 item)

@@ -34,6 +34,11 @@ public:
     // The target and action in one; unset: no report.
     void setAction(std::function<void(ORBriskenPreferencesVisualizationSettingsView*)> action) { action_ = std::move(action); }
 
+    // A narrow place (the side panel) puts the title on a line of its own above the slider, so
+    // the slider and its end labels get the row's width.
+    void setTitleAbove(bool above);
+    bool isTitleAbove() const { return titleAbove_; }
+
     // The bounds rule: below the minimum gives the minimum, then above the maximum the maximum.
     static qint64 clamped(qint64 value, qint64 min, qint64 max);
     // "-96dBm" with a unit, "-96" without.
@@ -59,12 +64,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void arrangeControls();
+
     qint64 value_ = 0;
     qint64 minValue_ = 0;
     qint64 maxValue_ = 100;
     std::optional<QString> unitString_;
     std::function<void(ORBriskenPreferencesVisualizationSettingsView*)> action_;
     bool refreshing_ = false;
+    bool titleAbove_ = false;
 };
 
 // The same row in the heat-map settings side panel: words may stand under the slider's ends, and
@@ -107,8 +115,10 @@ private:
 };
 
 // The legend-type row of the side panel.
+// The legend-type row of the side panel: the title stands above the three schemes, which would
+// not fit beside it in the panel's width.
 class ORBriskenVisualizationLegendTypeSettingsView : public ORBriskenPrefsVisualizationLegendTypeSettingsView {
     Q_OBJECT
 public:
-    using ORBriskenPrefsVisualizationLegendTypeSettingsView::ORBriskenPrefsVisualizationLegendTypeSettingsView;
+    explicit ORBriskenVisualizationLegendTypeSettingsView(QWidget* parent = nullptr);
 };

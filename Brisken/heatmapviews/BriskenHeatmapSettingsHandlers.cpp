@@ -4,6 +4,7 @@
 #include "BriskenHeatmapLegend.h"
 #include "controls/ORBriskenVisualizationSettingsView.h"
 #include "utilities/BriskenLocalization.h"
+#include "utilities/BriskenVisualization.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -313,7 +314,8 @@ void BriskenHeatmapSettingsHandlers::makeRows()
     for (ORBriskenPrefsVisualizationLegendTypeSettingsView* legend : {panelLegend_.data(), preferencesLegend_.data()}) {
         legend->setAction([this](ORBriskenPrefsVisualizationLegendTypeSettingsView* sender) { legendTypeChanged(sender); });
         // Each choice shows its scheme's colours; the chosen one is ringed.
-        const QSize button = legend == panelLegend_ ? QSize(90, 25) : QSize(90, 26);
+        // The panel's schemes share its narrow width on one line.
+        const QSize button = legend == panelLegend_ ? QSize(72, 22) : QSize(90, 26);
         const QSize bar = button - QSize(6, 6);
         QRadioButton* const buttons[] = {legend->radioButton1, legend->radioButton2, legend->radioButton3};
         for (int type = 0; type < 3; ++type) {
@@ -597,21 +599,64 @@ void BriskenHeatmapSettingsHandlers::resetHeatmapSettingsForVisualizationType(qu
     reload();
     const quint64 common = BriskenHeatmapSettingsPanelCoordinator::visibleCommonSettingsForVisualizationType(kind, isPredictive);
     const quint64 detailBefore = visualization_.heatmapDetailsLevel();
-    if (kind < 16)
-        visualization_.resetSettingsForVisualizationType(int(kind));
-    else
-        trouble_.resetSettingsForVisualizationType(int(kind));
+    resetKindRecord(kind);
     BriskenHeatmapDataScaleSettingsStore::setSelection(HeatmapDataScaleSelectionDefault, kind);
     BriskenHeatmapSettingsPanelCoordinator::resetCommonSettings(visualization_, common);
     if (detailBefore != 1 && (common & BriskenHeatmapCommonSettingDetailLevel) && hooks_.resetBuildingCalculations)
         hooks_.resetBuildingCalculations();
+    finishReset({kind});
+}
+
+void BriskenHeatmapSettingsHandlers::resetKindRecord(quint64 kind)
+{
+    if (kind < 16)
+        visualization_.resetSettingsForVisualizationType(int(kind));
+    else
+        trouble_.resetSettingsForVisualizationType(int(kind));
+}
+
+void BriskenHeatmapSettingsHandlers::resetAllSettings()
+{
+    reload();
+    const quint64 detailBefore = visualization_.heatmapDetailsLevel();
+    visualization_.resetSettings();
+    trouble_.resetSettings();
+    if (detailBefore != visualization_.heatmapDetailsLevel() && hooks_.resetBuildingCalculations)
+        hooks_.resetBuildingCalculations();
+    QList<quint64> kinds;
+    for (quint64 kind = 0; kind < quint64(kORVisualizationTypeCount); ++kind)
+        kinds << kind;
+    finishReset(kinds);
+}
+
+void BriskenHeatmapSettingsHandlers::resetSettingsForVisualizationType(quint64 kind)
+{
+    reload();
+    resetKindRecord(kind);
+    finishReset({kind});
+}
+
+void BriskenHeatmapSettingsHandlers::resetCommonSettings(quint64 commonSettings)
+{
+    reload();
+    const quint64 detailBefore = visualization_.heatmapDetailsLevel();
+    BriskenHeatmapSettingsPanelCoordinator::resetCommonSettings(visualization_, commonSettings);
+    if (detailBefore != visualization_.heatmapDetailsLevel() && hooks_.resetBuildingCalculations)
+        hooks_.resetBuildingCalculations();
+    finishReset({});
+}
+
+void BriskenHeatmapSettingsHandlers::finishReset(const QList<quint64>& kinds)
+{
     visualization_.saveSettings();
     trouble_.saveSettings();
     if (hooks_.updateAPMarkers)
         hooks_.updateAPMarkers(visualization_.minRSSIShowAP());
     refreshCommonRows();
-    refreshKindRows(View::Preferences, kind);
-    refreshKindRows(View::Panel, kind);
+    for (quint64 kind : kinds) {
+        refreshKindRows(View::Preferences, kind);
+        refreshKindRows(View::Panel, kind);
+    }
     if (hooks_.updateLegendImage)
         hooks_.updateLegendImage();
     if (hooks_.legendGradientChanged)
@@ -619,4 +664,17 @@ void BriskenHeatmapSettingsHandlers::resetHeatmapSettingsForVisualizationType(qu
     if (hooks_.rebuildVisualization)
         hooks_.rebuildVisualization();
     save();
+}
+
+bool BriskenHeatmapSettingsHandlers::isDefaultSettingsForVisualizationType(quint64 kind)
+{
+    const BriskenStoredHeatmapSettings stored;
+    return kind < 16 ? stored.visualization.isDefaultSettingsForVisualizationType(int(kind))
+                     : stored.trouble.isDefaultSettingsForVisualizationType(int(kind));
+}
+
+bool BriskenHeatmapSettingsHandlers::isDefaultCommonSettings(quint64 commonSettings)
+{
+    const BriskenStoredHeatmapSettings stored;
+    return BriskenHeatmapSettingsPanelCoordinator::isDefaultCommonSettings(stored.visualization, commonSettings);
 }

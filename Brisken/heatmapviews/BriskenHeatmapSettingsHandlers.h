@@ -125,10 +125,24 @@ public:
     // Reset of the current kind: its fields, its data scale (Default) and the common settings the
     // kind shows.
     void resetHeatmapSettingsForVisualizationType(quint64 kind, bool isPredictive);
+    // Every field of both records back to its default, stored; the rows and the legend follow.
+    void resetAllSettings();
+    // Only the kind's own fields (below 16 in the visualization record, else the trouble one).
+    void resetSettingsForVisualizationType(quint64 kind);
+    // The common settings whose bits are set (BriskenHeatmapCommonSettings), stored.
+    void resetCommonSettings(quint64 commonSettings);
+    // Whether the stored records hold the defaults.
+    static bool isDefaultSettingsForVisualizationType(quint64 kind);
+    static bool isDefaultCommonSettings(quint64 commonSettings);
 
 private:
     void makeRows();
     void save();
+    // After a reset: the records are stored, both views show them (the rows of `kinds` too), the
+    // legend and the markers follow, and the heat map on screen is built again.
+    void finishReset(const QList<quint64>& kinds);
+    // The kind's own fields: below 16 in the visualization record, else in the trouble one.
+    void resetKindRecord(quint64 kind);
     void pairChanged(const BriskenHeatmapKindSettingsSpec& spec, int shownIndex, View from,
                      ORBriskenPreferencesVisualizationSettingsView* sender);
     void thresholdChanged(const BriskenHeatmapKindSettingsSpec& spec, View from,

@@ -11,8 +11,60 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+namespace {
+
+// Kinds stand indented under their headers in the open list; the closed pop-up shows the name alone.
+class PrefsKindIndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kIndent = 14;
+    static bool isKind(const QModelIndex& index) { return index.data(Qt::UserRole).toLongLong() >= 0; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem indented(option);
+        if (isKind(index)) {
+            // The selection still spans the row; only the text moves in.
+            QStyledItemDelegate::paint(painter, option, QModelIndex());
+            indented.rect.adjust(kIndent, 0, 0, 0);
+            indented.state &= ~QStyle::State_Selected;
+            if (option.state & QStyle::State_Selected)
+                indented.palette.setColor(QPalette::Text, option.palette.color(QPalette::HighlightedText));
+        }
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (isKind(index))
+            size.rwidth() += kIndent;
+        return size;
+    }
+};
+
+}
+
+QList<BriskenVisualizationPopupEntry> BriskenVisualizationPopupEntries()
+{
+    QList<BriskenVisualizationPopupEntry> entries;
+    auto header = [&entries](const char* key, const char* text, const char* name) {
+        entries.append({localizedString(QString::fromLatin1(key), QString::fromLatin1(text)), -1, QString::fromLatin1(name)});
+    };
+    for (quint64 kind = 0; kind < quint64(kORVisualizationTypeCount); ++kind) {
+        if (kind == 0)
+            header("POPUP_PASSIVE_STR", "Passive scanning", "passiveScanningHeader");
+        else if (kind == 8)
+            header("POPUP_ACTIVE_STR", "Active scanning", "activeScanningHeader");
+        else if (kind == 16)
+            header("TROUBLE_NAME_STR", "Troubleshooting", "troubleshootingHeader");
+        entries.append({visualizationNameByIndex(kind).value_or(QString::number(kind)), qint64(kind), QString()});
+    }
+    return entries;
+}
 
 BriskenPrefsHeatmapSlotView::BriskenPrefsHeatmapSlotView(int height, QWidget* parent)
     : QWidget(parent)
@@ -68,24 +120,19 @@ BriskenPrefsHeatmapRows::BriskenPrefsHeatmapRows(QWidget* parent)
     BriskenPrefsPaneLayout::configureTitleLabel(kindLabel_, 248);
     kindPopup_ = new QComboBox(kindRow);
     kindPopup_->setObjectName(QStringLiteral("visualizationTypePopup"));
-    // Three disabled headers, each followed by its kinds indented under it.
+    // Disabled headers, each followed by its kinds indented under it.
     auto* model = qobject_cast<QStandardItemModel*>(kindPopup_->model());
-    auto header = [&](const char* key, const char* text) {
-        kindPopup_->addItem(localizedString(QString::fromLatin1(key), QString::fromLatin1(text)), QVariant::fromValue(qint64(-1)));
-        if (model)
-            model->item(kindPopup_->count() - 1)->setEnabled(false);
-    };
-    auto kinds = [&](quint64 from, quint64 to) {
-        for (quint64 kind = from; kind <= to; ++kind)
-            kindPopup_->addItem(visualizationNameByIndex(kind).value_or(QString::number(kind)),
-                                QVariant::fromValue(qint64(kind)));
-    };
-    header("POPUP_PASSIVE_STR", "Passive scanning");
-    kinds(0, 7);
-    header("POPUP_ACTIVE_STR", "Active scanning");
-    kinds(8, 15);
-    header("TROUBLE_NAME_STR", "Troubleshooting");
-    kinds(16, 22);
+    QFont headerFont = kindPopup_->font();
+    headerFont.setBold(true);
+    for (const BriskenVisualizationPopupEntry& entry : BriskenVisualizationPopupEntries()) {
+        kindPopup_->addItem(entry.title, QVariant::fromValue(entry.tag));
+        QStandardItem* item = model ? model->item(kindPopup_->count() - 1) : nullptr;
+        if (item && entry.isHeader()) {
+            item->setEnabled(false);
+            item->setFont(headerFont);
+        }
+    }
+    kindPopup_->setItemDelegate(new PrefsKindIndentDelegate(kindPopup_));
     kindPopup_->setCurrentIndex(1);
     kindLine->addWidget(kindLabel_);
     kindLine->addWidget(kindPopup_, 1);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +14,18 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+
+// An entry of the visualization pop-ups (the workspace's header and this pane): a disabled
+// section header (tag -1) or a kind, listed under its header.
+struct BriskenVisualizationPopupEntry {
+    QString title;
+    qint64 tag = -1;
+    // Names the headers, so a snapshot's list can hide the one of a group it does not offer.
+    QString headerName;
+    bool isHeader() const { return tag < 0; }
+};
+// Passive scanning, then kinds 0 to 7; Active scanning, 8 to 15; Troubleshooting, 16 to 22.
+QList<BriskenVisualizationPopupEntry> BriskenVisualizationPopupEntries();
 
 // One fixed place in the Preferences heat-map column: at least its nominal height, taller when its
 // row needs it. A row put in fills it.

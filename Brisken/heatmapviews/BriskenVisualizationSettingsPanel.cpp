@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 // ---- cards
@@ -113,9 +114,9 @@ BriskenVisualizationSettingsPanel::BriskenVisualizationSettingsPanel(QWidget* pa
 {
     setObjectName(QStringLiteral("visualizationSettingsPanel"));
     setFixedWidth(350);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(12, 12, 12, 12);
-    column_->setSpacing(12);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 12, 0, 0);
+    outer->setSpacing(12);
     titleLabel_ = new QLabel(localizedString(QStringLiteral("App_ToolTip_HeatmapSettings"), QStringLiteral("Heatmap settings")), this);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
     titleLabel_->setTextFormat(Qt::PlainText);
@@ -123,8 +124,26 @@ BriskenVisualizationSettingsPanel::BriskenVisualizationSettingsPanel(QWidget* pa
     font.setPointSizeF(13);
     font.setWeight(QFont::Medium);
     titleLabel_->setFont(font);
-    column_->addWidget(titleLabel_);
+    titleLabel_->setContentsMargins(12, 0, 12, 0);
+    outer->addWidget(titleLabel_);
+    // A short window scrolls the cards instead of squeezing their rows.
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("settingsScrollArea"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content_ = new QWidget(scrollArea_);
+    content_->setObjectName(QStringLiteral("settingsContent"));
+    content_->setAutoFillBackground(false);
+    // The cards take the panel's width; only the height scrolls.
+    content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column_ = new QVBoxLayout(content_);
+    column_->setContentsMargins(12, 0, 12, 12);
+    column_->setSpacing(12);
     column_->addStretch(1);
+    scrollArea_->setWidget(content_);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scrollArea_, 1);
 }
 
 // Rows still in a card when the panel goes are deleted with it; their maker holds them weakly.
@@ -209,6 +228,9 @@ void BriskenVisualizationSettingsPanel::setSettingsViews(const QList<QWidget*>& 
     for (QWidget* row : rows) {
         if (!row)
             continue;
+        // The panel is narrow: each row's title stands above its slider.
+        if (auto* valueRow = qobject_cast<ORBriskenPreferencesVisualizationSettingsView*>(row))
+            valueRow->setTitleAbove(true);
         if (qobject_cast<ORBriskenPrefsVisualizationLegendTypeSettingsView*>(row))
             legend << row;
         else if (isCommonHeatmapSettingsView(row))
@@ -239,11 +261,11 @@ void BriskenVisualizationSettingsPanel::setSettingsViews(const QList<QWidget*>& 
         }
         values.prepend(control);
     }
-    int at = 1; // after the title
+    int at = 0;
     for (const QList<QWidget*>& group : {legend, common, values}) {
         if (group.isEmpty())
             continue;
-        auto* card = new BriskenSurveyVisualizationSettingsCardView(this);
+        auto* card = new BriskenSurveyVisualizationSettingsCardView(content_);
         card->setShowsSeparators(true);
         card->setContentViews(group);
         column_->insertWidget(at++, card);

@@ -11,6 +11,7 @@ class BriskenHeatmapDataScaleControlView;
 class BriskenHeatmapDataScaleSelectionSubscriber;
 class QCheckBox;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // A rounded card in the background colour; it follows the palette.
@@ -85,6 +86,8 @@ public:
     static bool isCommonHeatmapSettingsView(const QWidget* view);
 
     QLabel* titleLabel() const { return titleLabel_; }
+    // The cards scroll under the title when the panel is shorter than they are.
+    QScrollArea* scrollArea() const { return scrollArea_; }
     BriskenHeatmapDataScaleControlView* dataScaleControl();
     QCheckBox* hideAreasBelowMinimumCheckbox();
     QList<BriskenSurveyVisualizationSettingsCardView*> cards() const;
@@ -104,6 +107,8 @@ private:
     quint64 kind_ = 0;
     QLabel* titleLabel_ = nullptr;
     QVBoxLayout* column_ = nullptr;
+    QScrollArea* scrollArea_ = nullptr;
+    QWidget* content_ = nullptr;
     QPointer<BriskenHeatmapDataScaleControlView> control_;
     QPointer<QWidget> hideRow_;
     QPointer<QCheckBox> hideBox_;

@@ -1,5 +1,7 @@
 #include "BriskenNetworksSidebar.h"
 
+#include "BriskenNetworkInfoPanels.h"
+
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
@@ -115,10 +117,15 @@ BriskenNetworksSidebar::BriskenNetworksSidebar(QWidget* parent)
     outline_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     connect(outline_, &QTreeView::expanded, this, [this] { updateCollapsedGroups(); });
     connect(outline_, &QTreeView::collapsed, this, [this] { updateCollapsedGroups(); });
+    infoPanels_ = new BriskenNetworkInfoPanels(this);
+    infoPanels_->vendorFor = [this](const QString& bssid) { return grouping_.vendorNameForBSSID(bssid); };
     connect(outline_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         const auto network = model_.networkAt(current);
         emit highlightedNetworkChanged(network ? network->bssid() : QString());
+        infoPanels_->showInfoForRow(model_, current);
     });
+    // A tick changes the group's count of selected networks.
+    connect(&model_, &QAbstractItemModel::dataChanged, this, [this] { infoPanels_->showInfoForRow(model_, outline_->currentIndex()); });
 
     model_.setHasDataFunction([](const WSNetwork& network) { return network.rssi().value_or(-1000) > WSNetwork::kSignalFloor; });
 
@@ -126,17 +133,20 @@ BriskenNetworksSidebar::BriskenNetworksSidebar(QWidget* parent)
     bar->setContentsMargins(8, 4, 8, 4);
     bar->addWidget(groupBy_, 1);
     bar->addWidget(sort_);
+    bar->addWidget(infoPanels_->detailsSwitch());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(bar);
     layout->addWidget(outline_, 1);
+    layout->addWidget(infoPanels_);
     initGroupByMenu();
 }
 
 void BriskenNetworksSidebar::setProject(const std::shared_ptr<BriskenSurveyProjectData>& project)
 {
     project_ = project;
+    infoPanels_->setProject(project);
     std::weak_ptr<BriskenSurveyProjectData> weak = project;
     model_.setAliasFunctions(
         [weak](const QString& bssid) {

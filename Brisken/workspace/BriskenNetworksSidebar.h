@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class BriskenNetworkInfoPanels;
 class BriskenSurveyProjectData;
 class BriskenSurveyZone;
 class QMenu;
@@ -29,6 +30,8 @@ public:
     OROutlineViewWithContextMenu* outline() const { return outline_; }
     QToolButton* groupByButton() const { return groupBy_; }
     QToolButton* sortButton() const { return sort_; }
+    // The panel under the list that tells about the selected row.
+    BriskenNetworkInfoPanels* infoPanels() const { return infoPanels_; }
 
     // The project and its active zone; the grouping starts as Router for planning projects and SSID
     // for surveys, each kind keeping its own choice for the run.
@@ -81,6 +84,7 @@ private:
     QToolButton* sort_ = nullptr;
     QMenu* groupByMenu_ = nullptr;
     QMenu* sortMenu_ = nullptr;
+    BriskenNetworkInfoPanels* infoPanels_ = nullptr;
     int networkCount_ = 0;
     bool hasGroups_ = false;
     bool skipUpdateCollapsed_ = false;

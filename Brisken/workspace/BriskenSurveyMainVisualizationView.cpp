@@ -29,6 +29,8 @@
 #include "heatmapviews/BriskenVisualizationSettingsPanel.h"
 #include "BriskenWorkspaceHeatmapSettings.h"
 #include "BriskenWorkspaceHints.h"
+#include "BriskenWorkspaceMenus.h"
+#include "ORBriskenAlignLevelView.h"
 #include "BriskenZoneMenus.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
@@ -43,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QIcon>
 #include <QToolButton>
@@ -68,8 +71,14 @@ QToolButton* headerPopup(QWidget* parent, const char* name, QMenu** menu)
     return button;
 }
 
-// Zoom steps of the footer pop-up; 0 fits the map in the view.
-const QList<double> kZoomSteps {0, 0.25, 0.5, 1.0, 1.5, 2.0, 4.0};
+// The magnifier beside the zoom pop-up's current zoom, drawn so the footer needs no image files.
+QIcon zoomMagnifierIcon()
+{
+    return BriskenWorkspaceMenus::drawnSymbol([](QPainter& painter) {
+        painter.drawEllipse(QPointF(7.5, 7.5), 4.5, 4.5);
+        painter.drawLine(QPointF(10.8, 10.8), QPointF(15, 15));
+    });
+}
 
 }
 
@@ -196,8 +205,7 @@ void BriskenSurveyMainVisualizationView::buildViews()
     footer->setContentsMargins(8, 2, 8, 2);
     popupButtonZoom = new QComboBox(mainFooterView);
     popupButtonZoom->setObjectName(QStringLiteral("popupButtonZoom"));
-    for (double step : kZoomSteps)
-        popupButtonZoom->addItem(step == 0 ? ui("MENU_ITEM_ZOOM_FIT", "Fit") : QStringLiteral("%1 %").arg(step * 100));
+    popupButtonZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(popupButtonZoom, &QComboBox::activated, this, &BriskenSurveyMainVisualizationView::onZoomChosen);
     footer->addWidget(popupButtonZoom);
     footer->addStretch(1);
@@ -213,6 +221,11 @@ void BriskenSurveyMainVisualizationView::buildViews()
     outer->addWidget(mainFooterView);
     // The alignment bar takes the header's place while levels are aligned.
     levelAlignment_ = new BriskenLevelAlignmentMode(*this, content, outer, outer->indexOf(mainHeaderView) + 1);
+    // The zoom pop-up reads the zoom of whichever view the user zooms.
+    connect(visualizationView, &BriskenZoomMapView::zoomScaleChanged, this, &BriskenSurveyMainVisualizationView::zoomScaleChanged);
+    if (levelAlignment_->view())
+        connect(levelAlignment_->view(), &BriskenZoomMapView::zoomScaleChanged, this, &BriskenSurveyMainVisualizationView::zoomScaleChanged);
+    initZoomPopup();
 
     connect(buttonScanUndo, &QToolButton::clicked, this, [this] {
         // While a measurement runs the undo button stops it; while a point is moved, the move.
@@ -256,14 +269,25 @@ void BriskenSurveyMainVisualizationView::buildViews()
     };
     connectCanvasEdits();
 
-    // The visualization list: the kinds in order, the active-scanning ones under their header.
-    for (int kind : BriskenVisualizationList::defaultKinds()) {
-        if (kind == ORVisualizationTypeDownloadSpeed) {
-            QAction* headerItem = menuVisualizations_->addSection(ui("POPUP_ACTIVE_STR", "Active scanning"));
+    initVisualizationsPopup();
+    setProjectData(nullptr);
+}
+
+void BriskenSurveyMainVisualizationView::initVisualizationsPopup()
+{
+    // The header's list: each group of kinds under its disabled header, as the Preferences pane
+    // lists them.
+    menuVisualizations_->clear();
+    for (const BriskenVisualizationPopupEntry& entry : BriskenVisualizationPopupEntries()) {
+        if (entry.isHeader()) {
+            QAction* headerItem = menuVisualizations_->addSection(entry.title);
             headerItem->setData(-1);
-            headerItem->setObjectName(QStringLiteral("activeScanningHeader"));
+            headerItem->setEnabled(false);
+            headerItem->setObjectName(entry.headerName);
+            continue;
         }
-        QAction* item = menuVisualizations_->addAction(visualizationNameByIndex(quint64(kind)).value_or(QString()));
+        const int kind = int(entry.tag);
+        QAction* item = menuVisualizations_->addAction(entry.title);
         item->setData(kind);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, kind] {
@@ -276,7 +300,9 @@ void BriskenSurveyMainVisualizationView::buildViews()
                 buildHeatmap();
         });
     }
-    setProjectData(nullptr);
+    refreshVisualizationsPoup();
+    if (heatmapSettings_ && heatmapSettings_->preferencesPane())
+        heatmapSettings_->preferencesPane()->setVisualizationType(quint64(std::max(0, visualizeType_)));
 }
 
 void BriskenSurveyMainVisualizationView::connectCanvasEdits()
@@ -847,6 +873,8 @@ void BriskenSurveyMainVisualizationView::showActiveZoneOnCanvas()
         visualizationView->showWholeMap();
     }
     visualizationView->setActiveSnapshot(activeSnapshot());
+    // A planning snapshot has no measured area to fit.
+    initZoomPopup();
     // Speed tests belong to survey measurements.
     popupButtonSurveyActiveScanSetup->setVisible(!isPlanningProject());
     popupButtonSurveyActiveScanSetup->updateActiveScanSettings();
@@ -1000,17 +1028,12 @@ void BriskenSurveyMainVisualizationView::refreshVisualizationsPoup()
     const auto snapshot = activeSnapshot();
     if (!snapshot)
         return;
-    QList<int> kinds;
-    for (QAction* item : menuVisualizations_->actions()) {
-        if (!item->isSeparator())
-            kinds.append(item->data().toInt());
-    }
     const auto state = BriskenVisualizationList::stateForSnapshot(snapshot, BriskenVisualizationList::defaultKinds(), visualizeType_);
     if (state.kindToSelect)
         visualizeType_ = *state.kindToSelect;
     QString title;
     for (QAction* item : menuVisualizations_->actions()) {
-        if (item->isSeparator()) {
+        if (item->isSeparator() || item->data().toInt() < 0) {
             if (item->objectName() == QLatin1String("activeScanningHeader"))
                 item->setVisible(!state.activeScanningHeaderHidden);
             continue;
@@ -1115,18 +1138,61 @@ void BriskenSurveyMainVisualizationView::cancelScanning()
         cancelScanning_();
 }
 
+void BriskenSurveyMainVisualizationView::initZoomPopup()
+{
+    const auto snapshot = activeSnapshot();
+    const bool planning = snapshot ? snapshot->isPredictive() : isPlanningProject();
+    const QSignalBlocker quiet(popupButtonZoom);
+    popupButtonZoom->clear();
+    const QStringList titles = BriskenWorkspaceMenus::zoomPopupTitles(visualizationView->zoomScale(), planning);
+    for (const QString& title : titles) {
+        if (title.isEmpty())
+            popupButtonZoom->insertSeparator(popupButtonZoom->count());
+        else
+            popupButtonZoom->addItem(title);
+    }
+    popupButtonZoom->setItemIcon(0, zoomMagnifierIcon());
+    popupButtonZoom->setCurrentIndex(0);
+}
+
+void BriskenSurveyMainVisualizationView::zoomScaleChanged(double scale)
+{
+    if (!popupButtonZoom || popupButtonZoom->count() == 0)
+        return initZoomPopup();
+    // Only the current-zoom item changes; the choices stay as they are.
+    popupButtonZoom->setItemText(0, BriskenWorkspaceMenus::zoomTitleForScale(scale));
+    popupButtonZoom->setItemIcon(0, zoomMagnifierIcon());
+    const QSignalBlocker quiet(popupButtonZoom);
+    popupButtonZoom->setCurrentIndex(0);
+}
+
 void BriskenSurveyMainVisualizationView::onZoomChosen(int index)
 {
-    const double step = kZoomSteps.value(index, 0);
+    const QString title = popupButtonZoom->itemText(index);
+    // The pop-up always reads as the current zoom; the zoom that follows retitles it.
+    {
+        const QSignalBlocker quiet(popupButtonZoom);
+        popupButtonZoom->setCurrentIndex(0);
+    }
+    const auto choice = BriskenWorkspaceMenus::zoomChoiceForTitle(title);
+    if (!choice)
+        return;
+    using Kind = BriskenWorkspaceMenus::ZoomChoice::Kind;
     if (isAligning()) {
-        if (step == 0)
+        if (choice->kind == Kind::Scale)
+            levelAlignment_->view()->zoomToAbsoluteScale(choice->scale);
+        else if (choice->kind == Kind::FitToView)
             levelAlignment_->view()->zoomShowAll();
-        else
-            levelAlignment_->view()->zoomToAbsoluteScale(step);
         return;
     }
-    if (step == 0)
+    if (choice->kind == Kind::FitToView) {
         visualizationView->showWholeMap();
+        return;
+    }
+    // Otherwise the next resize would fit the whole map again over the user's choice.
+    visualizationView->stopFittingWholeMap();
+    if (choice->kind == Kind::FitSurveyed)
+        visualizationView->zoomFitSurveyed();
     else
-        visualizationView->zoomToAbsoluteScale(step);
+        visualizationView->zoomToAbsoluteScale(choice->scale);
 }

@@ -127,6 +127,10 @@ public:
     void updateBuildingsPopup();
     void updateSnaphotsPopup();
     void refreshVisualizationsPoup();
+    // Refills the header's visualization list and selects the shown kind in both lists.
+    void initVisualizationsPopup();
+    // Refills the footer's zoom pop-up for the active snapshot; its first item is the current zoom.
+    void initZoomPopup();
     int visualizeType() const { return visualizeType_; }
 
     // ---- merging snapshots
@@ -221,6 +225,7 @@ private:
     void showActiveZoneOnCanvas();
     void updateProjectEmptyState();
     void onZoomChosen(int index);
+    void zoomScaleChanged(double scale);
     void onSidebarSwitch();
     void makeClickDispatch();
     void connectCanvasEdits();

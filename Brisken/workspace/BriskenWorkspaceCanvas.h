@@ -31,6 +31,8 @@ public:
     // Fits the whole map in the view, and keeps fitting it as the view is shown or resized
     // until the user zooms, pans or clicks.
     void showWholeMap();
+    // A zoom the user chose elsewhere (the footer's pop-up) ends the fitting like a wheel turn.
+    void stopFittingWholeMap() { keepFitting_ = false; }
 
     // Map-image point of a data point in metres.
     QPointF planPointFromDataPoint(const QPointF& metres) const { return metres * pixelsPerMeter(); }

@@ -242,10 +242,55 @@ void BriskenWorkspaceHeatmapSettings::resetCurrentKind()
 {
     const quint64 kind = currentKind();
     handlers_->resetHeatmapSettingsForVisualizationType(kind, isPredictiveSnapshot());
+    showResetValues();
+}
+
+void BriskenWorkspaceHeatmapSettings::showResetValues()
+{
     if (preferences_)
         showPreferencesKind(preferences_->visualizationType());
     if (isPanelVisible())
-        panel_->setSettingsViews(handlers_->visualizeSettingsViews(kind, isPredictiveSnapshot()));
+        panel_->setSettingsViews(handlers_->visualizeSettingsViews(currentKind(), isPredictiveSnapshot()));
+}
+
+void BriskenWorkspaceHeatmapSettings::resetHeatmapSettingsToDefault()
+{
+    handlers_->resetAllSettings();
+    showResetValues();
+}
+
+void BriskenWorkspaceHeatmapSettings::resetHeatmapSettingsToDefaultForVisualizationType(quint64 kind)
+{
+    handlers_->resetSettingsForVisualizationType(kind);
+    showResetValues();
+}
+
+bool BriskenWorkspaceHeatmapSettings::isDefaultHeatmapSettingsForVisualizationType(quint64 kind) const
+{
+    return BriskenHeatmapSettingsHandlers::isDefaultSettingsForVisualizationType(kind);
+}
+
+quint64 BriskenWorkspaceHeatmapSettings::visibleHeatmapCommonSettings() const
+{
+    return BriskenHeatmapSettingsPanelCoordinator::visibleCommonSettingsForVisualizationType(currentKind(), isPredictiveSnapshot());
+}
+
+void BriskenWorkspaceHeatmapSettings::resetCommonHeatmapSettingsToDefault()
+{
+    handlers_->resetCommonSettings(BriskenHeatmapCommonSettingLegendType | BriskenHeatmapCommonSettingDetailLevel
+                                   | BriskenHeatmapCommonSettingAPDetection);
+    showResetValues();
+}
+
+void BriskenWorkspaceHeatmapSettings::resetVisibleCommonHeatmapSettingsToDefault()
+{
+    handlers_->resetCommonSettings(visibleHeatmapCommonSettings());
+    showResetValues();
+}
+
+bool BriskenWorkspaceHeatmapSettings::isDefaultCommonHeatmapSettings() const
+{
+    return BriskenHeatmapSettingsHandlers::isDefaultCommonSettings(visibleHeatmapCommonSettings());
 }
 
 // ---- Map View pane

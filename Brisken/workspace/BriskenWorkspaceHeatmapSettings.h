@@ -42,8 +42,20 @@ public:
 
     // A data-scale choice was stored by a view: the rows of both views follow.
     void dataScaleSelectionDidChange(quint64 kind, int selection);
-    // Resets the settings of the kind on screen.
+    // Resets the settings of the kind on screen (the Preferences Reset button): its fields, its
+    // data scale and the common settings it shows.
     void resetCurrentKind();
+
+    // The resets and default tests of the heat-map settings, all stored at once. Kinds below 16
+    // keep their fields in the visualization record, the troubleshooting kinds in the trouble one.
+    void resetHeatmapSettingsToDefault();
+    void resetHeatmapSettingsToDefaultForVisualizationType(quint64 kind);
+    bool isDefaultHeatmapSettingsForVisualizationType(quint64 kind) const;
+    // The common settings the kind on screen shows (BriskenHeatmapCommonSettings bits).
+    quint64 visibleHeatmapCommonSettings() const;
+    void resetCommonHeatmapSettingsToDefault();
+    void resetVisibleCommonHeatmapSettingsToDefault();
+    bool isDefaultCommonHeatmapSettings() const;
     // Whether a change of "Hide areas below minimum" changes the heat map on screen.
     bool shouldRebuildForHideAreasBelowMinimumChange() const;
 
@@ -56,6 +68,8 @@ private:
     void rebuildIfHeatmapShown();
     void showPreferencesKind(qint64 kind);
     void hideAreasChangedInPreferences(bool hide);
+    // Both views show the stored values again after a reset.
+    void showResetValues();
 
     BriskenSurveyMainVisualizationView& view_;
     std::unique_ptr<BriskenHeatmapSettingsHandlers> handlers_;

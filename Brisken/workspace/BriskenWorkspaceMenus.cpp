@@ -2,7 +2,10 @@
 
 #include "utilities/BriskenLocalization.h"
 
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSet>
 #include <QToolButton>
 
@@ -21,6 +24,65 @@ BriskenMenuItem BriskenMenuItem::item(const QString& title, std::function<void()
     item.title = title;
     item.action = std::move(action);
     return item;
+}
+
+namespace {
+
+QString zoomFitTitle() { return localized("ZOOM_POPUP_FIT", "Fit to View"); }
+QString zoomFitSurveyedTitle() { return localized("App_MenuItem_FitMeasuredRegionToView", "Fit to surveyed area"); }
+
+}
+
+QIcon BriskenWorkspaceMenus::drawnSymbol(const std::function<void(QPainter& painter)>& draw)
+{
+    QPixmap pixmap(36, 36);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x55, 0x5B, 0x66), 1.6, Qt::SolidLine, Qt::RoundCap));
+    draw(painter);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QString BriskenWorkspaceMenus::zoomTitleForScale(double zoomScale)
+{
+    return QString::asprintf("%.0f%%", zoomScale * 100);
+}
+
+QStringList BriskenWorkspaceMenus::zoomPopupTitles(double zoomScale, bool planningSnapshot)
+{
+    QStringList titles { zoomTitleForScale(zoomScale) };
+    for (int percent : { 25, 50, 100, 150, 200 })
+        titles << QStringLiteral("%1%").arg(percent);
+    titles << QString() << zoomFitTitle();
+    if (!planningSnapshot)
+        titles << zoomFitSurveyedTitle();
+    return titles;
+}
+
+std::optional<BriskenWorkspaceMenus::ZoomChoice> BriskenWorkspaceMenus::zoomChoiceForTitle(const QString& title)
+{
+    ZoomChoice choice;
+    if (title == zoomFitTitle()) {
+        choice.kind = ZoomChoice::Kind::FitToView;
+        return choice;
+    }
+    if (title == zoomFitSurveyedTitle()) {
+        choice.kind = ZoomChoice::Kind::FitSurveyed;
+        return choice;
+    }
+    QString number = title.trimmed();
+    if (number.endsWith(QLatin1Char('%')))
+        number.chop(1);
+    bool ok = false;
+    const double percent = number.trimmed().toDouble(&ok);
+    // A zero or negative scale would leave no map to see.
+    if (!ok || !(percent > 0))
+        return std::nullopt;
+    choice.scale = percent / 100;
+    return choice;
 }
 
 void BriskenWorkspaceMenus::fillMenu(QMenu* menu, const QList<BriskenMenuItem>& items)

@@ -11,7 +11,9 @@
 #include <optional>
 #include <vector>
 
+class QIcon;
 class QMenu;
+class QPainter;
 class QToolButton;
 
 // One entry of a menu as the workspace decides it; a QMenu is made from a list of these each time
@@ -42,6 +44,25 @@ namespace BriskenWorkspaceMenus {
 void fillMenu(QMenu* menu, const QList<BriskenMenuItem>& items);
 // Gives the button a menu that is rebuilt from `build` every time it is about to show.
 QMenu* attachMenu(QToolButton* button, std::function<QList<BriskenMenuItem>()> build);
+
+// A symbol of the workspace's small buttons, 18 points square at twice the pixels, drawn by
+// `draw` with the buttons' grey ink already set as pen, so the workspace needs no image files.
+QIcon drawnSymbol(const std::function<void(QPainter& painter)>& draw);
+
+// ---- zoom pop-up
+
+// The footer's zoom choices: the current zoom (its first item, "%.0f%%" of the scale), the fixed
+// steps, a separator (an empty title) and the fit items; a planning snapshot has no measured area.
+QStringList zoomPopupTitles(double zoomScale, bool planningSnapshot);
+QString zoomTitleForScale(double zoomScale);
+// What a chosen title asks for: fit the view, fit the measured area, or a scale (the title's
+// number / 100). None for a title that is none of these (the current-zoom item reads as its scale).
+struct ZoomChoice {
+    enum class Kind { FitToView, FitSurveyed, Scale };
+    Kind kind = Kind::Scale;
+    double scale = 1;
+};
+std::optional<ZoomChoice> zoomChoiceForTitle(const QString& title);
 
 // ---- Show menu
 

@@ -124,4 +124,28 @@ void registerWorkspaceMenusScreenshots(BriskenScreenshotRegistry& registry)
         grabWithMenu(context, view, menus->gearButton(), QStringLiteral("workspace-gear-menu"));
         grabWithMenu(context, view, menus->showButton(), QStringLiteral("workspace-show-menu"));
     });
+    // The header's list of heat-map kinds under their section headers, opened below its button.
+    registry.add(QStringLiteral("workspace-visualizations-menu"), [](BriskenScreenshotContext& context) {
+        BriskenSurveyMainVisualizationView view;
+        view.resize(1180, 900);
+        view.initSurveyView({});
+        view.show();
+        view.setProjectData(menusOfficeWalk());
+        context.settle(400);
+        QToolButton* button = view.popupHeaderVisualizations;
+        QMenu* menu = button ? button->menu() : nullptr;
+        if (!menu)
+            return;
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        context.settle(250);
+        QImage shot = view.grab().toImage();
+        const QImage opened = menu->grab().toImage();
+        QPainter painter(&shot);
+        const QPoint at = button->mapTo(&view, QPoint(button->width(), button->height()));
+        painter.drawImage(QPoint(std::max(0, at.x() - opened.width()), at.y()), opened);
+        painter.end();
+        context.save(shot, QStringLiteral("workspace-visualizations-menu"));
+        menu->hide();
+        context.settle(50);
+    });
 }

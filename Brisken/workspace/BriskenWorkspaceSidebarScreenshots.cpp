@@ -3,6 +3,9 @@
 #include "BriskenWorkspaceSidebar.h"
 
 #include "controls/ORSegmentedControl.h"
+#include "catalogues/ORRouterModel.h"
+#include "catalogues/ORRouterModels.h"
+#include "catalogues/ORRouterVendor.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
 #include "model/BriskenSurveyBuilding.h"
@@ -97,15 +100,52 @@ std::shared_ptr<BriskenSurveyProjectData> officeSurvey()
 }
 
 void grabSidebar(BriskenScreenshotContext& context, const std::shared_ptr<BriskenSurveyProjectData>& project, int side,
-                 const QString& name)
+                 const QString& name, const QString& selectBSSID = QString())
 {
     BriskenWorkspaceSidebar sidebar;
     sidebar.resize(300, 820);
     sidebar.setProject(project);
     sidebar.show();
     sidebar.showSide(side);
+    // The information panel under the list tells about the selected network.
+    if (!selectBSSID.isEmpty()) {
+        BriskenNetworksSidebar* networks = sidebar.networksSidebar();
+        networks->outline()->setCurrentIndex(networks->model().indexForNetwork(selectBSSID));
+    }
     context.settle(200);
     context.grab(&sidebar, name);
+}
+
+// A planning level with three radios of the shipped catalogue's first model, one of them custom.
+std::shared_ptr<BriskenSurveyProjectData> plannedFloor()
+{
+    auto project = BriskenPredictiveProjectData::create();
+    const auto catalogue = ORRouterModels::initWithContestOfFile(ORRouterModels::kResourcePath);
+    project->setRouterModels(catalogue);
+    auto floor = namedZone(QStringLiteral("Ground floor"));
+    project->addZone(floor);
+    auto snapshot = BriskenPredictiveSnapshot::create();
+    snapshot->setName(QStringLiteral("Plan"));
+    floor->addSnapshot(snapshot);
+    ORRouterModelPtr model;
+    if (catalogue)
+        for (const auto& vendor : catalogue->vendors())
+            for (const auto& each : vendor->routers())
+                if (!model && each->modelId() != ORRouterModel::kCustomModelId)
+                    model = each;
+    const char* const names[] = { "Reception", "Meeting room", "Kitchen" };
+    for (int i = 0; i < 3; ++i) {
+        auto router = model ? model->defaultRouterForBand(quint64(i % 2)) : BriskenRouter::create();
+        router->setName(QString::fromLatin1(names[i]));
+        router->setBssid(QStringLiteral("02:42:01:00:00:%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        router->setPower(17.5 - i * 3);
+        router->setChecked(true);
+        if (i == 2)
+            router->setModelId(ORRouterModel::kCustomModelId);
+        snapshot->addRouter(router);
+    }
+    project->setActiveZone(floor);
+    return project;
 }
 
 }
@@ -114,6 +154,15 @@ void registerWorkspaceSidebarsScreenshots(BriskenScreenshotRegistry& registry)
 {
     registry.add(QStringLiteral("workspace-sidebar-networks"), [](BriskenScreenshotContext& context) {
         grabSidebar(context, officeSurvey(), 1, QStringLiteral("workspace-sidebar-networks"));
+    });
+    registry.add(QStringLiteral("workspace-sidebar-network-info"), [](BriskenScreenshotContext& context) {
+        auto project = officeSurvey();
+        project->setAliasForBSSID(QStringLiteral("Front desk"), QStringLiteral("3C:84:6A:10:00:01"));
+        grabSidebar(context, project, 1, QStringLiteral("workspace-sidebar-network-info"), QStringLiteral("3C:84:6A:10:00:01"));
+    });
+    registry.add(QStringLiteral("workspace-sidebar-planned-ap-info"), [](BriskenScreenshotContext& context) {
+        grabSidebar(context, plannedFloor(), 1, QStringLiteral("workspace-sidebar-planned-ap-info"),
+                    QStringLiteral("02:42:01:00:00:01"));
     });
     registry.add(QStringLiteral("workspace-sidebar-project"), [](BriskenScreenshotContext& context) {
         auto project = BriskenPredictiveProjectData::create();

@@ -1,4 +1,5 @@
 #include "PopupTestSupport.h"
+#include "TestSupport.h"
 
 #include "controls/ORBriskenVisualizationSettingsView.h"
 #include "heatmapviews/BriskenHeatmapDataScale.h"
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -343,6 +346,45 @@ TEST_F(SettingsPanelTest, ThePanelGroupsTheKindsRowsOnCards)
     EXPECT_EQ(cards[1]->contentViews().size(), 2); // the control and the threshold, no hide box
     show(4, false);
     EXPECT_EQ(told.calls.size(), before + 1);
+}
+
+// A short window: the cards keep their rows' heights and scroll; each value row fits the panel's
+// width and writes both slider ends on the one line under the slider.
+TEST_F(SettingsPanelTest, AShortPanelScrollsAndEachRowKeepsItsEndLabelsOnOneLine)
+{
+    HandlerCalls calls;
+    BriskenHeatmapSettingsHandlers handlers(calls.hooks());
+    BriskenVisualizationSettingsPanel panel;
+    panel.resize(350, 260);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    for (const quint64 kind : {quint64(0), quint64(16)}) {
+        SCOPED_TRACE(kind);
+        panel.setVisualizationType(kind);
+        panel.setSettingsViews(handlers.visualizeSettingsViews(kind, false));
+        brisken_test::turnEventsUntil([&] { return panel.scrollArea()->verticalScrollBar()->maximum() > 0; });
+        EXPECT_GT(panel.scrollArea()->verticalScrollBar()->maximum(), 0);
+        const int width = panel.scrollArea()->viewport()->width();
+        int rows = 0;
+        for (auto* card : panel.cards()) {
+            EXPECT_LE(card->geometry().right(), width);
+            for (QWidget* view : card->contentViews()) {
+                EXPECT_GE(view->height(), view->minimumSizeHint().height()) << view->objectName().toStdString();
+                auto* row = qobject_cast<ORBriskenPreferencesVisualizationSettingsView*>(view);
+                if (!row)
+                    continue;
+                ++rows;
+                const QRect slider = row->sliderValue->geometry();
+                const QRect low = row->labelMinValue->geometry();
+                const QRect high = row->labelMaxValue->geometry();
+                EXPECT_EQ(low.top(), high.top()) << row->objectName().toStdString();
+                EXPECT_GE(low.top(), slider.bottom());
+                EXPECT_LE(high.right(), row->width());
+                EXPECT_LT(low.right(), high.left());
+            }
+        }
+        EXPECT_GE(rows, 2);
+    }
 }
 
 TEST_F(SettingsPanelTest, RowBoundsFollowTheStoredPairs)

@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
+#include "controls/ORBriskenVisualizationSettingsView.h"
+#include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "heatmapviews/BriskenHeatmapDataScaleControlView.h"
+#include "heatmapviews/BriskenHeatmapSettingsHandlers.h"
+#include "report/ORAdvancedExportTroubleSettings.h"
 #include "heatmapviews/BriskenPrefsHeatmapRows.h"
 #include "platform/BriskenDefaults.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
@@ -12,6 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QToolButton>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -134,6 +141,87 @@ TEST_F(WorkspaceHeatmapSettings, TheMapViewPageShowsTheFirstRunValuesAndItsSwitc
     stored.applySettings();
     EXPECT_TRUE(stored.hideAreasBelowMinimum());
     EXPECT_FALSE(workspace->heatmapSettings().shouldRebuildForHideAreasBelowMinimumChange());
+}
+
+TEST_F(WorkspaceHeatmapSettings, ResetsReachTheStoredRecordsAndThePreferencesRows)
+{
+    // Away from every default: the signal pair, the noise troubleshooting pair and the commons.
+    {
+        BriskenStoredHeatmapSettings changed;
+        changed.visualization.setValue(ORAdvancedExportVisualizationSettings::MinSignalValue, -80);
+        changed.visualization.setMinRSSIShowAP(-70);
+        changed.visualization.setHeatmapDetailsLevel(3);
+        ORAdvancedExportTroubleSettings::Field critical, good;
+        ASSERT_TRUE(ORAdvancedExportTroubleSettings::fieldsForVisualizationType(18, &critical, &good));
+        changed.trouble.setValue(critical, -40);
+        changed.visualization.saveSettings();
+        changed.trouble.saveSettings();
+    }
+    BriskenWorkspaceHeatmapSettings& settings = workspace->heatmapSettings();
+    ASSERT_EQ(workspace->visualizeType(), 0);
+    // A survey's signal kind shows the legend scheme and the access-point threshold, not the
+    // planning detail level.
+    EXPECT_EQ(settings.visibleHeatmapCommonSettings(), quint64(BriskenHeatmapCommonSettingLegendType | BriskenHeatmapCommonSettingAPDetection));
+    EXPECT_FALSE(settings.isDefaultCommonHeatmapSettings());
+    EXPECT_FALSE(settings.isDefaultHeatmapSettingsForVisualizationType(0));
+    EXPECT_FALSE(settings.isDefaultHeatmapSettingsForVisualizationType(18));
+
+    // The third scheme, chosen in the Preferences pane.
+    auto* legendRow = prefs.heatmapSlot->findChild<ORBriskenPrefsVisualizationLegendTypeSettingsView*>(QStringLiteral("settingsLegendType"));
+    ASSERT_NE(legendRow, nullptr);
+    QTest::mouseClick(legendRow->radioButton3, Qt::LeftButton, {}, QPoint(8, legendRow->radioButton3->height() / 2));
+    EXPECT_EQ(legendRow->selectedItem(), 2);
+    EXPECT_EQ(BriskenStoredHeatmapSettings().visualization.legendGradientType(), 2u);
+
+    settings.resetVisibleCommonHeatmapSettingsToDefault();
+    {
+        const BriskenStoredHeatmapSettings stored;
+        EXPECT_EQ(stored.visualization.minRSSIShowAP(), -50.0);
+        EXPECT_EQ(stored.visualization.legendGradientType(), 0u);
+        EXPECT_EQ(stored.visualization.heatmapDetailsLevel(), 3u); // not shown for this kind: kept
+    }
+    EXPECT_TRUE(settings.isDefaultCommonHeatmapSettings());
+    EXPECT_EQ(legendRow->selectedItem(), 0);
+    settings.resetCommonHeatmapSettingsToDefault();
+    EXPECT_EQ(BriskenStoredHeatmapSettings().visualization.heatmapDetailsLevel(), 1u);
+
+    // A kind's reset touches its own record only.
+    settings.resetHeatmapSettingsToDefaultForVisualizationType(18);
+    EXPECT_TRUE(settings.isDefaultHeatmapSettingsForVisualizationType(18));
+    EXPECT_FALSE(settings.isDefaultHeatmapSettingsForVisualizationType(0));
+    settings.resetHeatmapSettingsToDefault();
+    EXPECT_TRUE(settings.isDefaultHeatmapSettingsForVisualizationType(0));
+}
+
+TEST_F(WorkspaceHeatmapSettings, BothVisualizationListsHaveTheSameDisabledSectionHeaders)
+{
+    auto* heatmapPane = prefs.heatmapSlot->findChild<BriskenPrefsHeatmapRows*>();
+    ASSERT_NE(heatmapPane, nullptr);
+    QComboBox* kinds = heatmapPane->visualizationTypePopup();
+    QMenu* header = workspace->popupHeaderVisualizations->menu();
+    ASSERT_NE(header, nullptr);
+    QStringList headerList, prefsList;
+    for (QAction* item : header->actions()) {
+        const bool isHeader = item->data().toInt() < 0;
+        EXPECT_EQ(item->isEnabled(), !isHeader) << item->text().toStdString();
+        headerList << QStringLiteral("%1:%2").arg(item->data().toInt()).arg(item->text());
+    }
+    auto* model = qobject_cast<QStandardItemModel*>(kinds->model());
+    ASSERT_NE(model, nullptr);
+    for (int row = 0; row < kinds->count(); ++row) {
+        const qint64 tag = kinds->itemData(row).toLongLong();
+        EXPECT_EQ(model->item(row)->isEnabled(), tag >= 0) << kinds->itemText(row).toStdString();
+        prefsList << QStringLiteral("%1:%2").arg(tag).arg(kinds->itemText(row));
+    }
+    EXPECT_EQ(headerList, prefsList);
+    ASSERT_EQ(headerList.size(), 26);
+    EXPECT_EQ(headerList[0], QStringLiteral("-1:Passive scanning"));
+    EXPECT_EQ(headerList[9], QStringLiteral("-1:Active scanning"));
+    EXPECT_TRUE(headerList[10].startsWith(QStringLiteral("8:")));
+    EXPECT_EQ(headerList[18], QStringLiteral("-1:Troubleshooting"));
+    EXPECT_TRUE(headerList[19].startsWith(QStringLiteral("16:")));
+    // Both select the kind on screen.
+    EXPECT_EQ(heatmapPane->visualizationType(), qint64(workspace->visualizeType()));
 }
 
 } // namespace
