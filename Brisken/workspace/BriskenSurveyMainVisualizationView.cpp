@@ -37,6 +37,7 @@
 #include "controls/ORSplitViewDelegate.h"
 #include "support/BriskenShellDelegate.h"
 
+#include <QEvent>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -81,6 +82,30 @@ QIcon zoomMagnifierIcon()
 }
 
 }
+
+
+namespace {
+
+// Tells its owner when the watched widget changed size.
+class BriskenLegendCornerFollower : public QObject {
+public:
+    BriskenLegendCornerFollower(QObject* parent, std::function<void()> resized)
+        : QObject(parent)
+        , resized_(std::move(resized))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parent())
+            resized_();
+        return false;
+    }
+
+private:
+    std::function<void()> resized_;
+};
+
+} // namespace
 
 BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* parent)
     : ORBackgroundView(parent)
@@ -176,6 +201,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
     imageViewHeatmapLegend->setCursor(Qt::PointingHandCursor);
     imageViewHeatmapLegend->hide();
     connect(imageViewHeatmapLegend, &QToolButton::clicked, this, [this] { toggleVisualizationSettingsPanel(); });
+    // The legend sits in the canvas's lower left corner, wherever a resize puts that corner.
+    visualizationView->installEventFilter(new BriskenLegendCornerFollower(visualizationView, [this] { placeHeatmapLegend(); }));
     labelHetamapLegendValue = new QLabel(visualizationView);
     labelHetamapLegendValue->setObjectName(QStringLiteral("labelHetamapLegendValue"));
     labelHetamapLegendValue->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -601,15 +628,22 @@ void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool high
     const QImage legend = BriskenLegendImageForVisualizationType(kind, visualization, trouble, QSize(230, 22), current, anySelected);
     imageViewHeatmapLegend->setIcon(QIcon(QPixmap::fromImage(legend)));
     imageViewHeatmapLegend->resize(236, 28);
-    imageViewHeatmapLegend->move(9, visualizationView->height() - 28 - 9);
     imageViewHeatmapLegend->setVisible(!legend.isNull());
     QString text;
     if (current && BriskenLegendKindForVisualizationType(kind).shape == BriskenLegendKind::ColourBar)
         text = BriskenLegendValueText(kind, *current);
     labelHetamapLegendValue->setText(text);
     labelHetamapLegendValue->adjustSize();
-    labelHetamapLegendValue->move(12 + 230 + 8, visualizationView->height() - 22 - 12);
     labelHetamapLegendValue->setVisible(!text.isEmpty() && anySelected);
+    placeHeatmapLegend();
+}
+
+void BriskenSurveyMainVisualizationView::placeHeatmapLegend()
+{
+    if (!imageViewHeatmapLegend || !visualizationView)
+        return;
+    imageViewHeatmapLegend->move(9, visualizationView->height() - 28 - 9);
+    labelHetamapLegendValue->move(12 + 230 + 8, visualizationView->height() - 22 - 12);
 }
 
 void BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar()

@@ -168,6 +168,8 @@ public:
     void buildHeatmap();
     // The toolbar's Build heat map: builds only what can be calculated.
     void buildHeatmapFromToolbar();
+    // Puts the legend and its value in the canvas's lower left corner.
+    void placeHeatmapLegend();
     // Back to measuring or editing.
     void editSnapshot();
     void setChangesObserver(std::function<void(bool)> observer) { changesObserver_ = std::move(observer); }
