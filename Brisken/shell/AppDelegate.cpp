@@ -664,11 +664,21 @@ void AppDelegate::setToolbarProjectActionsHidden(bool hidden)
         w->removeToolbarItem(w->toolbarItemButtonEditZone);
         return;
     }
-    w->buttonToolbarBuildHeatmap->setVisible(true);
-    w->buttonToolbarEditZone->setVisible(true);
+    // A removed item's button has no parent: shown, it would become a window of its own (and take
+    // the activation from the main window).
+    if (w->toolbarContains(w->toolbarItemButtonBuildHeatmap))
+        w->buttonToolbarBuildHeatmap->setVisible(true);
+    if (w->toolbarContains(w->toolbarItemButtonEditZone))
+        w->buttonToolbarEditZone->setVisible(true);
     if (!w->toolbarContains(w->toolbarItemButtonBuildHeatmap)
         || (currentMode_ == 2 && !w->toolbarContains(w->toolbarItemButtonEditZone)))
         resetToolbarItemsToCurrentMode();
+}
+
+void AppDelegate::updateEditMenu()
+{
+    if (BriskenMainWindow* w = window_)
+        w->updateEditMenu();
 }
 
 void AppDelegate::updateFileMenu()
