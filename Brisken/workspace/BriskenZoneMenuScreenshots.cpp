@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 BriskenSurveyZonePtr zoneMenuShotZone(const QString& name)
@@ -57,8 +59,10 @@ struct ZoneMenuShotWorkspace {
     BriskenSurveyZonePtr shown() const { return project->zoneWithName(QStringLiteral("First floor")); }
 
     // The workspace with `menu` open at `at` (workspace coordinates).
-    void save(BriskenScreenshotContext& context, QMenu* menu, const QPoint& at, const QString& name)
+    void save(BriskenScreenshotContext& context, QMenu* menu, QPoint at, const QString& name)
     {
+        // Inside the picture, as the screen's edge keeps a menu inside the screen.
+        at.setY(std::max(0, std::min(at.y(), workspace.height() - menu->sizeHint().height())));
         menu->popup(workspace.mapToGlobal(at));
         context.settle(200);
         QImage picture = workspace.grab().toImage();
