@@ -664,7 +664,8 @@ void AppDelegate::setToolbarProjectActionsHidden(bool hidden)
         w->removeToolbarItem(w->toolbarItemButtonEditZone);
         return;
     }
-    // Only buttons that are on the toolbar are shown; the others come back with the mode's items.
+    // A removed item's button has no parent: shown, it would become a window of its own (and take
+    // the activation from the main window).
     if (w->toolbarContains(w->toolbarItemButtonBuildHeatmap))
         w->buttonToolbarBuildHeatmap->setVisible(true);
     if (w->toolbarContains(w->toolbarItemButtonEditZone))
@@ -672,6 +673,12 @@ void AppDelegate::setToolbarProjectActionsHidden(bool hidden)
     if (!w->toolbarContains(w->toolbarItemButtonBuildHeatmap)
         || (currentMode_ == 2 && !w->toolbarContains(w->toolbarItemButtonEditZone)))
         resetToolbarItemsToCurrentMode();
+}
+
+void AppDelegate::updateEditMenu()
+{
+    if (BriskenMainWindow* w = window_)
+        w->updateEditMenu();
 }
 
 void AppDelegate::updateFileMenu()

@@ -24,6 +24,9 @@ public:
     virtual void setToolbarTitle(const QString& /*title*/) {}
     // The walls of the zone under edit changed (the toolbar's Cancel then asks first).
     virtual void setZoneWallsEdited(bool /*edited*/) {}
+    // What the focused view can undo, redo or copy changed without the focus moving (an edit was
+    // made or undone): the Edit menu's items follow.
+    virtual void updateEditMenu() {}
     // A usage event through the program's analytics service, which applies the user's opt-out
     // and (unless told not to) its default parameters.
     virtual void logAnalyticsEvent(const QString& /*name*/, const QVariantMap& /*parameters*/,

@@ -5,13 +5,13 @@
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
+#include "BriskenZoneCommands.h"
 
 #include "controls/ORSegmentedControl.h"
 #include "controls/ORSidebarWidgets.h"
 #include "geometry/WSPoint.h"
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
-#include "platform/BriskenAlert.h"
 #include "utilities/BriskenLocalization.h"
 
 #include <QDateTime>
@@ -347,19 +347,16 @@ bool BriskenLevelAlignmentMode::canClose()
         cancel();
         return true;
     }
-    BriskenAlertRequest request;
-    request.messageText = localized("Alert_AlignLevelsChange", "Do you want to apply changes to the Align Levels?");
-    request.buttons = QStringList { localized("CROP_AREA_APPLY_BUTTON_TITLE", "Apply"),
-                                    localized("CLOSE_CROP_AREA_DISCARD_ALERT_BUTTON_TITLE", "Discard"),
-                                    localized("Reporter_Button_Cancel", "Cancel") };
-    switch (runBriskenAlert(request)) {
-    case 0:
+    using Answer = BriskenZoneCommands::LeaveEditAnswer;
+    switch (BriskenZoneCommands::askApplyLeftEdit(localized("Alert_AlignLevelsChange", "Do you want to apply changes to the Align Levels?"))) {
+    case Answer::Apply:
         // The caller is about to change the zone: no selection of its own here.
         applyAlignment(false);
         return true;
-    case 1: cancel(); return true;
-    default: return false;
+    case Answer::Discard: cancel(); return true;
+    case Answer::Cancel: break;
     }
+    return false;
 }
 
 void BriskenLevelAlignmentMode::alignLevelViewUndoRedoStateChanged(ORBriskenAlignLevelView*)
@@ -373,4 +370,5 @@ void BriskenLevelAlignmentMode::updateAlignUndoRedo()
         return;
     buttonAlignLevelsUndo->setEnabled(aligning_ && view_->canUndoAlign());
     buttonAlignLevelsRedo->setEnabled(aligning_ && view_->canRedoAlign());
+    workspace_.editStateChanged();
 }

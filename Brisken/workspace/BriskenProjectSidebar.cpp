@@ -330,7 +330,10 @@ void BriskenProjectSidebar::onSelectionChanged()
     if (!zone || (zone == activeZone_ && model_.kindOf(row) == Kind::Zone))
         return;
     if (zone != activeZone_ && canCloseCurrentZone && !canCloseCurrentZone()) {
-        setActiveZone(activeZone_);
+        if (isEditingActiveSlab && isEditingActiveSlab())
+            selectSlab(activeZone_);
+        else
+            setActiveZone(activeZone_);
         return;
     }
     activeZone_ = zone;

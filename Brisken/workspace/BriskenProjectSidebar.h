@@ -45,6 +45,9 @@ public:
     std::function<QMenu*(const QModelIndex&)> contextMenuProvider;
     // Asked before the active zone changes; a no keeps the current zone selected.
     std::function<bool()> canCloseCurrentZone;
+    // Whether the active zone's slab cut-outs are being edited: a refused switch then goes back
+    // to the slab's row rather than the zone's.
+    std::function<bool()> isEditingActiveSlab;
 
 signals:
     void zoneSelected(const QString& name);

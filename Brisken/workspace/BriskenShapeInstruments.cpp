@@ -2,6 +2,7 @@
 
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenZoneCommands.h"
 #include "heatmapviews/ORShapeEditor.h"
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
@@ -187,11 +188,58 @@ void BriskenShapeInstruments::onButtonShapeInstrumentRedo()
     shapeChanged();
 }
 
+bool BriskenShapeInstruments::canPerformEditCommand(BriskenEditCommand command) const
+{
+    if (!isShapeEditing())
+        return false;
+    switch (command) {
+    case BriskenEditCommand::Undo: return editor().canUndoShape();
+    case BriskenEditCommand::Redo: return editor().canRedoShape();
+    case BriskenEditCommand::Copy: return bool(editor().activeShape());
+    case BriskenEditCommand::Paste: return bool(editor().shapeToCopy());
+    default: return false;
+    }
+}
+
+void BriskenShapeInstruments::performEditCommand(BriskenEditCommand command)
+{
+    if (!canPerformEditCommand(command))
+        return;
+    switch (command) {
+    case BriskenEditCommand::Undo: onButtonShapeInstrumentUndo(); break;
+    case BriskenEditCommand::Redo: onButtonShapeInstrumentRedo(); break;
+    case BriskenEditCommand::Copy: editor().copyShape(); break;
+    case BriskenEditCommand::Paste: editor().pasteShape(); break;
+    default: break;
+    }
+}
+
 bool BriskenShapeInstruments::canCloseCurrentZone()
 {
-    if (isShapeEditing())
-        onButtonShapeInstrumentApply();
+    if (!isShapeEditing())
+        return true;
+    // A polygon left half drawn is no part of the edit.
+    editor().cancelDrawShape();
+    if (editor().editedShapesChanged()) {
+        const QString message = editor().isEditingFloorCutouts()
+                                    ? localized("Alert_ExitFloorCutouts", "Do you want to apply changes to the Cutout Editing?")
+                                    : localized("CLOSE_CROP_AREA_ALERT_TITLE", "Do you want to apply changes to the Heatmap Area?");
+        using Answer = BriskenZoneCommands::LeaveEditAnswer;
+        switch (BriskenZoneCommands::askApplyLeftEdit(message)) {
+        case Answer::Apply: onButtonShapeInstrumentApply(); return true;
+        case Answer::Discard: onButtonShapeInstrumentCancel(); return true;
+        case Answer::Cancel: return false;
+        }
+    }
+    // Nothing changed: the editor closes, and the heat map made for these shapes stays valid.
+    editor().setShapeInstrument(ORShapeEditor::Off);
     return true;
+}
+
+void BriskenShapeInstruments::end()
+{
+    if (isShapeEditing())
+        editor().setShapeInstrument(ORShapeEditor::Off);
 }
 
 void BriskenShapeInstruments::shapeChanged()
@@ -204,6 +252,7 @@ void BriskenShapeInstruments::updateCropUndoRedoButtons()
 {
     buttonCropUndo->setEnabled(isShapeEditing() && editor().canUndoShape());
     buttonCropRedo->setEnabled(isShapeEditing() && editor().canRedoShape());
+    workspace_.editStateChanged();
 }
 
 void BriskenShapeInstruments::showCropHeader(bool shown)
@@ -231,6 +280,9 @@ void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
     labelShapeEdit->setText(editor().isEditingFloorCutouts() ? localized("Text_OverlapCutout", "Overlap Cutout")
                                                              : localized("CROP_HEATMAP_MODE_TITLE", "Crop heatmap area"));
     showCropHeader(!off);
+    // The keys and the Edit menu act on the focused view: the shapes take the focus while edited.
+    if (!off && workspace_.visualizationView->isVisible())
+        workspace_.visualizationView->setFocus(Qt::OtherFocusReason);
     updateCropUndoRedoButtons();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/BriskenEditCommands.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -35,9 +37,17 @@ public:
     void onButtonShapeInstrumentCancel();
     void onButtonShapeInstrumentUndo();
     void onButtonShapeInstrumentRedo();
+    // The Edit menu while a shape is edited: Undo and Redo step through the shapes' history, Copy
+    // takes the selected shape and Paste puts it under the pointer; nothing else acts.
+    bool canPerformEditCommand(BriskenEditCommand command) const;
+    void performEditCommand(BriskenEditCommand command);
 
-    // Leaving the zone while editing: the edit is kept (it already lives in the zone) and ends.
+    // Leaving the zone while editing: a changed edit is applied or discarded as the user chooses,
+    // or kept together with the zone (false); an unchanged one simply ends.
     bool canCloseCurrentZone();
+    // Leaves editing without asking (the workspace is bound to another project); the shapes stay
+    // as they are.
+    void end();
 
     QPointer<QWidget> viewHeaderCrop;
     QPointer<QToolButton> buttonCropSelect;

@@ -115,7 +115,9 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     buildViews();
     makeMeasurement();
     heatmapSettings_ = std::make_unique<BriskenWorkspaceHeatmapSettings>(*this);
-    new BriskenWorkspaceAPPlacement(*this);
+    apPlacement_ = new BriskenWorkspaceAPPlacement(*this);
+    visualizationView->canEdit = [this](BriskenEditCommand command) { return canPerformEditCommand(command); };
+    visualizationView->performEdit = [this](BriskenEditCommand command) { performEditCommand(command); };
     BriskenSurveyNavigation::Hooks hooks;
     hooks.canCloseCurrentZone = [this] { return canCloseCurrentZone(); };
     hooks.snapshotWillChange = [this] { cancelScanning(); };
@@ -837,6 +839,7 @@ void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
                                       == BriskenBuildingCommands::HeatmapStep::AlignLevel);
     if (toolbarItemButtonBuildHeatmap && toolbarItemButtonBuildHeatmap->defaultWidget())
         toolbarItemButtonBuildHeatmap->defaultWidget()->setEnabled(!busy && !isAligning() && buildable);
+    editStateChanged();
 }
 
 void BriskenSurveyMainVisualizationView::setScanSamplesCount(unsigned count)
@@ -867,6 +870,7 @@ void BriskenSurveyMainVisualizationView::setProjectData(const std::shared_ptr<Br
     if (project != projectData()) {
         changes_->setProject(project);
         levelAlignment_->end();
+        shapeInstruments->end();
     }
     navigation_.setProjectData(project);
     visualizationView->setActiveSnapshot(nullptr);
@@ -967,6 +971,27 @@ bool BriskenSurveyMainVisualizationView::canCloseCurrentZone()
     return true;
 }
 
+bool BriskenSurveyMainVisualizationView::canPerformEditCommand(BriskenEditCommand command) const
+{
+    if (shapeInstruments && shapeInstruments->isShapeEditing())
+        return shapeInstruments->canPerformEditCommand(command);
+    return apPlacement_ && apPlacement_->canPerformEditCommand(command);
+}
+
+void BriskenSurveyMainVisualizationView::performEditCommand(BriskenEditCommand command)
+{
+    if (shapeInstruments && shapeInstruments->isShapeEditing())
+        shapeInstruments->performEditCommand(command);
+    else if (apPlacement_)
+        apPlacement_->performEditCommand(command);
+}
+
+void BriskenSurveyMainVisualizationView::editStateChanged()
+{
+    if (shell_)
+        shell_->updateEditMenu();
+}
+
 bool BriskenSurveyMainVisualizationView::isAligning() const
 {
     return levelAlignment_ && levelAlignment_->isAligning();
@@ -1008,6 +1033,8 @@ void BriskenSurveyMainVisualizationView::updateZonesPopup()
     const auto active = activeZone();
     for (const auto& zone : navigation_.zonesOfActiveBuilding()) {
         QAction* item = menuZones_->addAction(BriskenSurveyNavigation::zoneTitle(zone));
+        // Which zone the item stands for, for the zone's own menu on the item.
+        item->setData(zone->name());
         item->setCheckable(true);
         item->setChecked(zone == active);
         connect(item, &QAction::triggered, this, [this, name = zone->name()] { selectZoneWithName(name); });

@@ -3,6 +3,7 @@
 #include "BriskenSurveyNavigation.h"
 #include "BriskenVisualizationList.h"
 #include "controls/ORBackgroundView.h"
+#include "support/BriskenEditCommands.h"
 #include "support/BriskenGetInfoWindowDelegate.h"
 #include "support/BriskenSurveyWorkspaceHost.h"
 
@@ -27,6 +28,7 @@ class BriskenLivePreview;
 class BriskenShapeInstruments;
 class BriskenSurveyChangeTracker;
 class BriskenSurveyMeasurement;
+class BriskenWorkspaceAPPlacement;
 class BriskenWorkspaceCanvas;
 class QAbstractButton;
 class ORCustomDrawnSplitView;
@@ -133,6 +135,15 @@ public:
     void initZoomPopup();
     int visualizeType() const { return visualizeType_; }
 
+    // ---- the Edit menu
+    // What the menu does on the canvas: the shape editor's undo, redo, copy and paste while a
+    // shape is edited, else the snapshot's undo and the planned access points' commands. (The
+    // alignment view answers for its own offsets.)
+    bool canPerformEditCommand(BriskenEditCommand command) const;
+    void performEditCommand(BriskenEditCommand command);
+    // The undo at work (shapes, alignment, the snapshot's) moved on: the shell's Edit menu follows.
+    void editStateChanged();
+
     // ---- merging snapshots
     void onMenuMergeSnaphots();
     QString defaultMergeSnapshotName() const;
@@ -237,6 +248,7 @@ private:
     BriskenSurveyNavigation navigation_;
     // A child of this view, made with the views.
     BriskenLevelAlignmentMode* levelAlignment_ = nullptr;
+    QPointer<BriskenWorkspaceAPPlacement> apPlacement_;
     // Redraws the legend under the canvas for the kind shown, marking the value under the pointer
     // when `highlight` is set.
     void updateLegendImageHighlighting(bool highlight);

@@ -61,8 +61,6 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenSurveyMainVisual
     canvas_ = canvas;
     canvas->accessPointDelegate = this;
     canvas->keyHandler = [this](QKeyEvent* event) { return handleKey(event); };
-    canvas->canEdit = [this](BriskenEditCommand command) { return canPerformEditCommand(command); };
-    canvas->performEdit = [this](BriskenEditCommand command) { performEditCommand(command); };
     // Undo and redo put other radios on the plan: the preview or heat map follows them. (The
     // footer's own handler has run by then.)
     for (QToolButton* button : {view_.buttonScanUndo, view_.buttonScanRedo}) {
@@ -79,8 +77,6 @@ BriskenWorkspaceAPPlacement::~BriskenWorkspaceAPPlacement()
     if (BriskenWorkspaceCanvas* canvas = canvas_) {
         canvas->accessPointDelegate = nullptr;
         canvas->keyHandler = nullptr;
-        canvas->canEdit = nullptr;
-        canvas->performEdit = nullptr;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "BriskenProjectOutlineView.h"
 
 #include "controls/ORNameSheets.h"
+#include "heatmapviews/ORShapeEditor.h"
 #include "controls/ORScrollableTextField.h"
 #include "controls/ORSplitViewDelegate.h"
 #include "controls/ORStringFormatter.h"
@@ -97,6 +98,10 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
             view_.levelAlignment().alignLevel(level);
     });
     project->canCloseCurrentZone = [this] { return view_.canCloseCurrentZone(); };
+    project->isEditingActiveSlab = [this] {
+        return view_.shapeInstruments && view_.shapeInstruments->isShapeEditing()
+               && view_.visualizationView->shapeEditor().isEditingFloorCutouts();
+    };
     project->model().renameZone = [this](const QString& oldName, const QString& text) {
         bool changed = false;
         const QString name = BriskenBuildingCommands::renameZone(view_.projectData(), oldName, text, &changed);
@@ -160,6 +165,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
                 menu->exec(header->mapToGlobal(at));
         });
     }
+    wireZoneMenuButtons();
     if (auto* outline = dynamic_cast<BriskenProjectOutlineView*>(project->outline()))
         outline->dropped = [this](const BriskenProjectOutlineDrops::Decision& decision) { projectRowsDropped(decision); };
 
@@ -288,16 +294,20 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
         const auto building = outline->model().buildingAt(index);
         if (!building || building->isFreeZones())
             return nullptr;
+        // While levels are aligned or a shape is edited the building keeps its levels.
+        const bool editable = !(zoneMenus_->editingBlocked && zoneMenus_->editingBlocked());
         connect(menu->addAction(controllerText("MENU_ITEM_RENAME_TITLE", "Rename")), &QAction::triggered, this,
                 [this, building] { onMenuRenameBuilding(building); });
-        connect(menu->addAction(controllerText("MENU_ITEM_DUPLICATE_TITLE", "Duplicate")), &QAction::triggered, this, [this, building] {
+        QAction* duplicate = menu->addAction(controllerText("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"));
+        duplicate->setEnabled(editable);
+        connect(duplicate, &QAction::triggered, this, [this, building] {
             if (BriskenBuildingCommands::duplicateBuilding(view_.projectData(), building)) {
                 markChanged();
                 view_.updateProjectData();
             }
         });
         QAction* separate = menu->addAction(controllerText("MenuItem_SeparateBuilding", "Separate building"));
-        separate->setEnabled(!building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
+        separate->setEnabled(editable && !building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
         connect(separate, &QAction::triggered, this, [this, building] {
             if (QMessageBox::question(&view_, controllerText("Caption_SeparateBuilding", "Are you sure yo want to separate the building?"),
                                       controllerText("Alert_SeparateBuilding", "The current building settings will be lost"))
@@ -309,7 +319,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
             }
         });
         QAction* remove = menu->addAction(controllerText("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"));
-        remove->setEnabled(BriskenBuildingCommands::canDeleteBuilding(project, building));
+        remove->setEnabled(editable && BriskenBuildingCommands::canDeleteBuilding(project, building));
         connect(remove, &QAction::triggered, this, [this, building] {
             const QString info = controllerText("REMOVE_BUILDING_INFO_TEMPLATE", "Building \"%@\" will be removed").replace(QStringLiteral("%@"), building->name());
             if (QMessageBox::question(&view_, controllerText("Alert_DeleteBuilding", "Please confirm building removal"), info) != QMessageBox::Yes)
@@ -527,20 +537,54 @@ void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std:
     sidebar_->projectSidebar()->expandBuilding(building);
 }
 
+void BriskenWorkspaceSidebarController::wireZoneMenuButtons()
+{
+    // The zone shown in the header has its commands on a right click, and so has each zone of the
+    // header's pop-up.
+    if (QToolButton* header = view_.popupHeaderZoneNames) {
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
+            if (QMenu* menu = zoneMenus_->menuForZoneItem(view_.activeZone()))
+                menu->exec(header->mapToGlobal(at));
+        });
+        if (QMenu* popup = header->menu()) {
+            popup->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(popup, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint& at) {
+                const QAction* item = popup->actionAt(at);
+                const auto project = view_.projectData();
+                const auto zone = item && project ? project->zoneWithName(item->data().toString()) : nullptr;
+                if (!zone)
+                    return;
+                // The pop-up goes first: the zone's commands open sheets and rebuild the pop-up.
+                const QPoint global = popup->mapToGlobal(at);
+                popup->hide();
+                if (QMenu* menu = zoneMenus_->menuForZoneItem(zone))
+                    menu->popup(global);
+            });
+        }
+    }
+    // The zone panel's buttons: Get Info of the zone or its slab, and their menus under the button.
+    BriskenZoneInfoPanel* panel = sidebar_->zoneInfoPanel();
+    connect(panel, &BriskenZoneInfoPanel::infoRequested, this, [this](const BriskenSurveyZonePtr& zone, bool slab) {
+        if (slab)
+            view_.showProjectInfoWindowSelectObject(zone->floor());
+        else
+            view_.showProjectInfoWindowSelectObject(zone);
+    });
+    connect(panel, &BriskenZoneInfoPanel::menuRequested, this, [this](const BriskenSurveyZonePtr& zone, bool slab, QToolButton* button) {
+        if (QMenu* menu = slab ? zoneMenus_->menuForSlab(zone, false) : zoneMenus_->menuForZone(zone, false))
+            menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
 void BriskenWorkspaceSidebarController::onMenuRenameBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building)
 {
     if (!building || building->isFreeZones() || !view_.projectData())
         return;
-    OREnterNameWindow sheet(&view_);
-    sheet.setWindowTitle(controllerText("Caption_RenameBuilding", "Enter new building name"));
-    sheet.labelTitle()->setText(controllerText("Caption_RenameBuilding", "Enter new building name"));
-    ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), sheet.textFieldName());
-    sheet.setName(building->name());
-    sheet.buttonApply()->setText(controllerText("MENU_ITEM_RENAME_TITLE", "Rename"));
-    sheet.buttonApply()->setEnabled(true);
-    if (sheet.exec() != 1)
+    const auto typed = BriskenZoneMenus::askNewName(&view_, controllerText("Caption_RenameBuilding", "Enter new building name"), building->name());
+    if (!typed)
         return;
-    sidebar_->projectSidebar()->model().renameBuilding(building, sheet.textFieldName()->text());
+    sidebar_->projectSidebar()->model().renameBuilding(building, *typed);
     sidebar_->updateProjectState();
 }
 

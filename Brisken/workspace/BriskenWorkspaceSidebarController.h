@@ -80,6 +80,8 @@ public:
 private:
     explicit BriskenWorkspaceSidebarController(BriskenSurveyMainVisualizationView& view);
     void connectToolbar();
+    // The zone menus of the header's zone pop-up and the zone panel's buttons.
+    void wireZoneMenuButtons();
     void setMode(int mode);
     void markChanged();
     void projectRowsDropped(const BriskenProjectOutlineDrops::Decision& decision);

@@ -47,6 +47,21 @@ BriskenAlertRequest removeZonesAlert(const QList<ZonePtr>& zones)
     return request;
 }
 
+LeaveEditAnswer askApplyLeftEdit(const QString& message)
+{
+    BriskenAlertRequest request;
+    request.messageText = message;
+    request.buttons = QStringList { localized("CROP_AREA_APPLY_BUTTON_TITLE", "Apply"),
+                                    localized("CLOSE_CROP_AREA_DISCARD_ALERT_BUTTON_TITLE", "Discard"),
+                                    localized("Reporter_Button_Cancel", "Cancel") };
+    // A closed alert or any answer but the first two keeps the edit: nothing is lost unasked.
+    switch (runBriskenAlert(request)) {
+    case 0: return LeaveEditAnswer::Apply;
+    case 1: return LeaveEditAnswer::Discard;
+    default: return LeaveEditAnswer::Cancel;
+    }
+}
+
 bool confirmRemoveZones(const QList<ZonePtr>& zones)
 {
     return !zones.isEmpty() && runBriskenAlert(removeZonesAlert(zones)) == 0;

@@ -30,6 +30,10 @@ BriskenAlertRequest removeZonesAlert(const QList<ZonePtr>& zones);
 bool confirmRemoveZones(const QList<ZonePtr>& zones);
 BriskenAlertRequest removeSnapshotAlert(const QString& name);
 bool confirmRemoveSurvey(const QString& name);
+// Leaving a zone while an alignment or a shape edit there has changes: Apply (0), Discard (1) or
+// Cancel (2, which keeps the zone and the edit).
+enum class LeaveEditAnswer { Apply, Discard, Cancel };
+LeaveEditAnswer askApplyLeftEdit(const QString& message);
 
 // A copy named "Name (copy)" (then "(copy) (2)", ...) added to the zone's snapshots; the active
 // snapshot stays active. None without a zone or snapshot.

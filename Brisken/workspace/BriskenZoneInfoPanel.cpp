@@ -10,9 +10,11 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -58,6 +60,8 @@ BriskenZoneInfoPanel::BriskenZoneInfoPanel(QWidget* parent)
     height_ = zonePanelNumberField(zonePage_);
     heightTitle_ = new QLabel(zonePage_);
     auto* zoneForm = new QFormLayout(zonePage_);
+    zoneForm->addRow(pageTitleRow(zonePage_, localizedString(QStringLiteral("Text_ZoneSettings"), QStringLiteral("Zone settings")),
+                                  &buttonZoneInfoInfo, &buttonZoneInfoMenu, false));
     zoneForm->addRow(localizedString(QStringLiteral("Text_ZoneName_Mac"), QStringLiteral("Name:")), zoneName_);
     zoneForm->addRow(heightTitle_, height_);
 
@@ -71,6 +75,8 @@ BriskenZoneInfoPanel::BriskenZoneInfoPanel(QWidget* parent)
     absorptionTitle_ = new QLabel(slabPage_);
     reflection_ = zonePanelNumberField(slabPage_);
     auto* slabForm = new QFormLayout(slabPage_);
+    slabForm->addRow(pageTitleRow(slabPage_, localizedString(QStringLiteral("Text_OverlapSettings"), QStringLiteral("Floor slab settings")),
+                                  &buttonZoneOverlapInfoInfo, &buttonZoneOverlapInfoMenu, true));
     slabForm->addRow(localizedString(QStringLiteral("Text_ZoneName_Mac"), QStringLiteral("Name:")), slabName_);
     slabForm->addRow(thicknessTitle_, thickness_);
     slabForm->addRow(localizedString(QStringLiteral("Text_Material_Mac"), QStringLiteral("Material:")), material_);
@@ -117,6 +123,38 @@ BriskenZoneInfoPanel::BriskenZoneInfoPanel(QWidget* parent)
     });
     setPresets({}, {});
     hideDetails();
+}
+
+QWidget* BriskenZoneInfoPanel::pageTitleRow(QWidget* page, const QString& title, QToolButton** info, QToolButton** menu, bool slab)
+{
+    auto* row = new QWidget(page);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(title, row);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    auto button = [row, layout](const QString& glyph, const QString& tip) {
+        auto* made = new QToolButton(row);
+        made->setText(glyph);
+        made->setToolTip(tip);
+        made->setAutoRaise(true);
+        layout->addWidget(made);
+        return made;
+    };
+    *info = button(QStringLiteral("ⓘ"), localizedString(QStringLiteral("GET_INFO_PROJECT_MENU_TITLE"), QStringLiteral("Get Info")));
+    *menu = button(QStringLiteral("⋯"), QString());
+    connect(*info, &QToolButton::clicked, this, [this, slab] {
+        if (zone_ && (!slab || zone_->floor()))
+            emit infoRequested(zone_, slab);
+    });
+    connect(*menu, &QToolButton::clicked, this, [this, slab, at = *menu] {
+        if (zone_ && (!slab || zone_->floor()))
+            emit menuRequested(zone_, slab, at);
+    });
+    return row;
 }
 
 void BriskenZoneInfoPanel::setMetric(bool metric)

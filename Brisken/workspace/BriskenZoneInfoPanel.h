@@ -12,6 +12,7 @@ class BriskenSurveyZone;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 
 // The panel under the project outline: the selected level's name and height, or its floor slab's
 // name, thickness, material, absorption and reflection. Edits are written to the zone when a field
@@ -42,6 +43,11 @@ public:
     QLineEdit* reflectionField() const { return reflection_; }
     QComboBox* materialPopup() const { return material_; }
     bool isShowingSlab() const;
+    // Each page's information button (Get Info) and menu button.
+    QToolButton* buttonZoneInfoInfo = nullptr;
+    QToolButton* buttonZoneInfoMenu = nullptr;
+    QToolButton* buttonZoneOverlapInfoInfo = nullptr;
+    QToolButton* buttonZoneOverlapInfoMenu = nullptr;
 
     // Values edited elsewhere (Get Info), stored as given: a changed height or slab makes the heat
     // map again as the panel's own edits do, and the panel shows the values when it shows that
@@ -52,7 +58,14 @@ public:
     };
     bool setSlabValues(const std::shared_ptr<BriskenSurveyZone>& zone, const SlabValues& values);
 
+signals:
+    // The buttons of the page shown, for its zone (`slab`: the zone's floor slab page); the menu
+    // pops up at `button`.
+    void infoRequested(const std::shared_ptr<BriskenSurveyZone>& zone, bool slab);
+    void menuRequested(const std::shared_ptr<BriskenSurveyZone>& zone, bool slab, QToolButton* button);
+
 private:
+    QWidget* pageTitleRow(QWidget* page, const QString& title, QToolButton** info, QToolButton** menu, bool slab);
     void refreshZone();
     void refreshSlab();
     void applyHeight();

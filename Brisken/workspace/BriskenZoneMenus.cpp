@@ -14,8 +14,13 @@
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "storage/BriskenSurveyProjectData.h"
 #include "utilities/BriskenLocalization.h"
+#include "controls/ORNameSheets.h"
+#include "controls/ORStringFormatter.h"
 
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 
 #include <algorithm>
@@ -56,7 +61,8 @@ ORZoneMenuContext BriskenZoneMenus::contextForZone(const ZonePtr& zone, bool tab
     if (selected.contains(zone))
         context.selectedZones = selected;
     context.projectData = view_.projectData();
-    context.presentation = table ? 1 : 0;
+    context.presentation = table ? ORZoneMenuContext::table : ORZoneMenuContext::infoButton;
+    context.activeZone = view_.activeZone();
     context.editingDisabled = isEditingBlocked();
     context.hintHidden = zonesHintHidden && zonesHintHidden();
     return context;
@@ -67,6 +73,41 @@ QMenu* BriskenZoneMenus::menuForZone(const ZonePtr& zone, bool table)
     if (!view_.projectData())
         return nullptr;
     return ORZoneMenuBuilder(contextForZone(zone, table), this).buildMenu(&view_);
+}
+
+QMenu* BriskenZoneMenus::menuForZoneItem(const ZonePtr& zone)
+{
+    if (!zone || !view_.projectData())
+        return nullptr;
+    ORZoneMenuContext context = contextForZone(zone, false);
+    context.presentation = ORZoneMenuContext::zonesPopup;
+    return ORZoneMenuBuilder(context, this).buildMenu(&view_);
+}
+
+std::optional<QString> BriskenZoneMenus::askNewName(QWidget* parent, const QString& title, const QString& name)
+{
+    OREnterNameWindow sheet(parent);
+    sheet.setWindowTitle(title);
+    sheet.labelTitle()->setText(title);
+    ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), sheet.textFieldName());
+    sheet.setName(name);
+    sheet.buttonApply()->setText(localized("MENU_ITEM_RENAME_TITLE", "Rename"));
+    sheet.buttonApply()->setEnabled(true);
+    if (sheet.exec() != 1)
+        return std::nullopt;
+    return sheet.textFieldName()->text();
+}
+
+void BriskenZoneMenus::renameZoneInSheet(const ZonePtr& zone)
+{
+    BriskenProjectSidebar* outline = sidebar_.projectSidebar();
+    if (!zone || !outline->model().renameZone)
+        return;
+    const QString before = zone->name();
+    const auto typed = askNewName(&view_, localized("RENAME_ZONE_TITLE", "Enter new zone name"), before);
+    // The outline's own rename rules: trimmed, unique in the project, the change marked.
+    if (typed && outline->model().renameZone(before, *typed) != before)
+        outline->reloadZones();
 }
 
 QMenu* BriskenZoneMenus::menuForSlab(const ZonePtr& zone, bool table)
@@ -290,6 +331,10 @@ void BriskenZoneMenus::performZoneMenuItem(const ORZoneMenuItem& item)
         }
     };
     switch (item.action) {
+    case MenusAction::Open:
+        if (zone)
+            view_.selectZoneWithName(zone->name());
+        break;
     case MenusAction::GetInfo: showInfo(zone); break;
     case MenusAction::AlignWithLevelAbove:
         if (alignLevels && at >= 0 && at + 1 < levels.size())
@@ -306,6 +351,7 @@ void BriskenZoneMenus::performZoneMenuItem(const ORZoneMenuItem& item)
             outline->outline()->edit(row);
         break;
     }
+    case MenusAction::RenameInSheet: renameZoneInSheet(zone); break;
     case MenusAction::Duplicate: duplicateZone(zone); break;
     case MenusAction::Edit:
         if (auto* delegate = view_.visualizationDelegate())

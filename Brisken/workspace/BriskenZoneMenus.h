@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BriskenSurveyMainVisualizationView;
 class BriskenSurveyZoneSnapshot;
@@ -34,11 +35,15 @@ public:
 
     // `table`: the outline's context menu (else the zone panel's information button).
     QMenu* menuForZone(const ZonePtr& zone, bool table);
+    // A zone of the header's zone pop-up: open, get info, rename, duplicate, edit, delete.
+    QMenu* menuForZoneItem(const ZonePtr& zone);
     QMenu* menuForSlab(const ZonePtr& zone, bool table);
     // The empty part of the outline.
     QMenu* menuForZoneTable();
     QMenu* menuForSnapshot(const SnapshotPtr& snapshot);
     ORZoneMenuContext contextForZone(const ZonePtr& zone, bool table) const;
+    // The rename sheet titled `title`, preset with `name`: what the user typed, or none when cancelled.
+    static std::optional<QString> askNewName(QWidget* parent, const QString& title, const QString& name);
 
     // Commands (each answers whether anything changed, or what it made).
     bool deleteZones(const QList<ZonePtr>& zones);
@@ -56,6 +61,7 @@ private:
     QList<ZonePtr> selectedFreeZones() const;
     void markChanged();
     void addToBuilding(const QList<ZonePtr>& zones, const ORZoneMenuItem& item);
+    void renameZoneInSheet(const ZonePtr& zone);
     bool isEditingBlocked() const { return editingBlocked && editingBlocked(); }
 
     BriskenSurveyMainVisualizationView& view_;

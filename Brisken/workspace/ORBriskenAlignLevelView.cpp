@@ -171,6 +171,24 @@ void ORBriskenAlignLevelView::redoAlign()
     tellDelegate();
 }
 
+bool ORBriskenAlignLevelView::canPerformEditCommand(BriskenEditCommand command) const
+{
+    // A held arrow key's movement becomes a step of its own when undo comes.
+    if (command == BriskenEditCommand::Undo)
+        return canUndoAlign() || keyboardAligning_;
+    return command == BriskenEditCommand::Redo && canRedoAlign();
+}
+
+void ORBriskenAlignLevelView::performEditCommand(BriskenEditCommand command)
+{
+    if (!canPerformEditCommand(command))
+        return;
+    if (command == BriskenEditCommand::Undo)
+        undoAlign();
+    else
+        redoAlign();
+}
+
 void ORBriskenAlignLevelView::tellDelegate()
 {
     if (delegate_)

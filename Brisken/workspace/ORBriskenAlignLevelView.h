@@ -3,6 +3,7 @@
 #include "mapcanvas/BriskenMapTileCache.h"
 #include "mapcanvas/ORBriskenZoneView.h"
 #include "model/BriskenAtomicProperty.h"
+#include "support/BriskenEditCommands.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -29,7 +30,7 @@ public:
 // Both maps are painted from pixmaps scaled to the zoom and kept until it changes: the base map
 // by the canvas, the aligning one (with its walls drawn in) by a tile cache of its own, painted
 // translucent at the offset. A drag step therefore copies pixmaps and nothing is rendered again.
-class ORBriskenAlignLevelView : public ORBriskenZoneView {
+class ORBriskenAlignLevelView : public ORBriskenZoneView, public BriskenEditTarget {
     Q_OBJECT
 public:
     static constexpr double arrowStep = 0.05;       // metres
@@ -62,6 +63,9 @@ public:
     int undoStepCount() const { return int(undo_.size()); }
     void undoAlign();
     void redoAlign();
+    // The Edit menu's Undo and Redo step through the offsets; nothing else acts here.
+    bool canPerformEditCommand(BriskenEditCommand command) const override;
+    void performEditCommand(BriskenEditCommand command) override;
 
     // One recorded step each; the other coordinate stays.
     void alignLeft();

@@ -55,6 +55,8 @@ ORZoneMenuItem ORZoneMenuBuilder::item(const QString& title, ORZoneMenuAction ac
 
 QList<ORZoneMenuItem> ORZoneMenuBuilder::items() const
 {
+    if (context_.presentation == ORZoneMenuContext::zonesPopup)
+        return zonesPopupItems();
     return context_.hasMultipleZones() ? multipleZonesItems() : singleZoneItems();
 }
 
@@ -90,7 +92,7 @@ QList<ORZoneMenuItem> ORZoneMenuBuilder::singleZoneItems() const
 {
     QList<ORZoneMenuItem> menu;
     const auto& zone = context_.zone;
-    const bool table = context_.presentation == 1;
+    const bool table = context_.presentation == ORZoneMenuContext::table;
     const bool open = !context_.editingDisabled;
     const bool editing = zone && open;
     const bool level = context_.isLevel();
@@ -116,8 +118,7 @@ QList<ORZoneMenuItem> ORZoneMenuBuilder::singleZoneItems() const
         menu << item(localized("Predictive_MenuItem_ZoneEdit", "Edit"), BuilderAction::Edit, editing);
     if (level)
         menu << item(localized("MenuItem_DetachLevel", "Detach level"), BuilderAction::DetachLevel, open);
-    const qsizetype zoneNames = context_.projectData ? context_.projectData->zonesNames().size() : 0;
-    menu << item(localized("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"), BuilderAction::Delete, editing && zoneNames > 1);
+    menu << deleteItem(editing);
     if (level) {
         menu << zoneMenuSeparator()
              << item(localized("MenuItem_UpLevelInBuilding", "Move level up"), BuilderAction::MoveLevelUp, !isTop && open)
@@ -134,6 +135,30 @@ QList<ORZoneMenuItem> ORZoneMenuBuilder::singleZoneItems() const
                      BuilderAction::AddZone, open);
     }
     menu << hintSection();
+    return menu;
+}
+
+ORZoneMenuItem ORZoneMenuBuilder::deleteItem(bool editing) const
+{
+    // The project keeps at least one zone.
+    const qsizetype zoneNames = context_.projectData ? context_.projectData->zonesNames().size() : 0;
+    return item(localized("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"), BuilderAction::Delete, editing && zoneNames > 1);
+}
+
+QList<ORZoneMenuItem> ORZoneMenuBuilder::zonesPopupItems() const
+{
+    const auto& zone = context_.zone;
+    if (!zone)
+        return {};
+    const bool editing = !context_.editingDisabled;
+    QList<ORZoneMenuItem> menu;
+    menu << item(localized("ACTIVATE_SNAPSHOT_MENU_TITLE", "Open"), BuilderAction::Open, zone != context_.activeZone)
+         << zoneMenuSeparator() << item(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info"), BuilderAction::GetInfo, true)
+         << zoneMenuSeparator() << item(localized("MENU_ITEM_RENAME_TITLE", "Rename"), BuilderAction::RenameInSheet, true)
+         << item(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"), BuilderAction::Duplicate, editing);
+    if (context_.isPredictive())
+        menu << item(localized("Predictive_MenuItem_ZoneEdit", "Edit"), BuilderAction::Edit, editing);
+    menu << deleteItem(editing);
     return menu;
 }
 

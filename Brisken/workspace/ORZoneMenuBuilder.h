@@ -15,11 +15,17 @@ class QWidget;
 // What a zone's menu depends on: the zone (may be none), the free zones selected together with it,
 // the open project, where the menu shows, whether editing rests and whether the zones hint is hidden.
 struct ORZoneMenuContext {
+    // Where the menu shows.
+    static constexpr unsigned infoButton = 0;  // the zone panel's information button
+    static constexpr unsigned table = 1;       // the outline's context menu
+    static constexpr unsigned zonesPopup = 2;  // a zone of the header's zone pop-up
+
     std::shared_ptr<BriskenSurveyZone> zone;
     QList<std::shared_ptr<BriskenSurveyZone>> selectedZones;
     std::shared_ptr<BriskenSurveyProjectData> projectData;
-    // 1: the outline's context menu; 0: the menu of the zone panel's information button.
-    unsigned presentation = 0;
+    // The zone the workspace shows (the pop-up's Open has nothing to do for it).
+    std::shared_ptr<BriskenSurveyZone> activeZone;
+    unsigned presentation = infoButton;
     // Levels are being aligned or a shape is edited.
     bool editingDisabled = false;
     bool hintHidden = false;
@@ -33,10 +39,13 @@ struct ORZoneMenuContext {
 // The commands a zone menu item names; the target decides which ones it answers.
 enum class ORZoneMenuAction {
     None,
+    Open,
     GetInfo,
     AlignWithLevelAbove,
     AlignWithLevelBelow,
+    // In place in the outline, or in a sheet where the menu has no row to edit (the pop-up).
     Rename,
+    RenameInSheet,
     Duplicate,
     Edit,
     DetachLevel,
@@ -76,8 +85,9 @@ public:
     virtual void performZoneMenuItem(const ORZoneMenuItem& item) = 0;
 };
 
-// Builds one zone menu from its context: the single-zone menu, or the menu of several selected free
-// zones. A context and a builder serve one menu request and are dropped afterwards.
+// Builds one zone menu from its context: the single-zone menu, the menu of several selected free
+// zones, or the short menu of a zone in the header's pop-up. A context and a builder serve one menu
+// request and are dropped afterwards.
 class ORZoneMenuBuilder {
 public:
     ORZoneMenuBuilder(ORZoneMenuContext context, ORZoneMenuTarget* target);
@@ -92,8 +102,10 @@ public:
 private:
     QList<ORZoneMenuItem> singleZoneItems() const;
     QList<ORZoneMenuItem> multipleZonesItems() const;
+    QList<ORZoneMenuItem> zonesPopupItems() const;
     QList<ORZoneMenuItem> buildingSubmenu(ORZoneMenuAction action) const;
     ORZoneMenuItem item(const QString& title, ORZoneMenuAction action, bool enabled) const;
+    ORZoneMenuItem deleteItem(bool editing) const;
     QList<ORZoneMenuItem> hintSection() const;
 
     ORZoneMenuContext context_;

@@ -97,20 +97,7 @@ protected:
     BriskenMainWindow* window() const { return h.app->window(); }
     // Opens the Edit menu from the menu bar and clicks the item, as a user does; false when the
     // item is disabled.
-    bool chooseFromEditMenu(QAction* item)
-    {
-        QMenu* menu = window()->menuMainEdit;
-        menu->popup(window()->mapToGlobal(QPoint(20, 20)));
-        if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
-            return false;
-        const bool enabled = item->isEnabled();
-        if (enabled)
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        else
-            menu->hide();
-        turnEventsUntil([&] { return !menu->isVisible(); });
-        return enabled;
-    }
+    bool chooseFromEditMenu(QAction* item) { return shell_test::chooseFromWindowMenu(window(), window()->menuMainEdit, item); }
     BriskenDiscoverView* scanner() const
     {
         return static_cast<BriskenDiscoverScannerHost*>(h.app->discoverMainView())->discoverView();

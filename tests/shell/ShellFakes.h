@@ -12,8 +12,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QSettings>
 #include <QTableView>
+#include <QTest>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -232,5 +234,21 @@ struct Harness {
         return app->awakeFromNib();
     }
 };
+
+// Opens `menu` of the main window as from its menu bar and clicks `item`, as a user does; false
+// (and the menu closed) when the item is disabled.
+inline bool chooseFromWindowMenu(QWidget* window, QMenu* menu, QAction* item)
+{
+    menu->popup(window->mapToGlobal(QPoint(20, 20)));
+    if (!QTest::qWaitForWindowExposed(menu, brisken_test::eventCeilingMs()))
+        return false;
+    const bool enabled = item->isEnabled();
+    if (enabled)
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    else
+        menu->hide();
+    brisken_test::turnEventsUntil([&] { return !menu->isVisible(); });
+    return enabled;
+}
 
 }

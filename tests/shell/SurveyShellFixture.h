@@ -59,26 +59,30 @@ protected:
     {
         auto project = BriskenSurveyProjectData::create();
         project->setProjectName(QStringLiteral("Depot"));
-        auto addZone = [&](const QString& name, const QStringList& snapshots) {
-            auto zone = BriskenSurveyZone::create();
-            zone->setName(name);
-            QImage map(600, 400, QImage::Format_RGB32);
-            map.fill(Qt::white);
-            zone->setMapImage(BriskenMapImage::imageWithBitmap(map));
-            zone->setScale(0.2);
-            project->addZone(zone);
-            for (const QString& snapshotName : snapshots) {
-                auto snapshot = BriskenSurveyZoneSnapshot::create();
-                snapshot->setName(snapshotName);
-                zone->addSnapshot(snapshot);
-            }
-        };
+        auto addZone = [&](const QString& name, const QStringList& snapshots) { project->addZone(mappedZone(name, snapshots)); };
         addZone(QStringLiteral("Loading bay"), {QStringLiteral("First walk")});
         if (extraZone)
             addZone(QStringLiteral("Office"), {QStringLiteral("Morning"), QStringLiteral("Evening")});
         const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("open"))).filePath(QStringLiteral("Depot.brisku"));
         EXPECT_TRUE(project->saveProjectToPath(path));
         return path;
+    }
+
+    // A zone on a white 30 x 20 m plan with empty snapshots of the given names.
+    static BriskenSurveyZonePtr mappedZone(const QString& name, const QStringList& snapshots)
+    {
+        auto zone = BriskenSurveyZone::create();
+        zone->setName(name);
+        QImage map(600, 400, QImage::Format_RGB32);
+        map.fill(Qt::white);
+        zone->setMapImage(BriskenMapImage::imageWithBitmap(map));
+        zone->setScale(0.2);
+        for (const QString& snapshotName : snapshots) {
+            auto snapshot = BriskenSurveyZoneSnapshot::create();
+            snapshot->setName(snapshotName);
+            zone->addSnapshot(snapshot);
+        }
+        return zone;
     }
 
     Harness h;

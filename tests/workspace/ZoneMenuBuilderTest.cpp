@@ -159,3 +159,47 @@ TEST(ZoneMenuBuilder, TheMenuDisablesWhatTheTargetDoesNotAnswer)
     EXPECT_EQ(target.performed.first().action, ORZoneMenuAction::Duplicate);
     EXPECT_EQ(target.performed.first().zone, p.level(QStringLiteral("T1")));
 }
+
+TEST(ZoneMenuBuilder, AZoneOfTheHeaderPopupHasItsShortMenu)
+{
+    ZoneMenuProjects p;
+    ZoneMenuTestTarget target;
+    auto oneZone = BriskenSurveyProjectData::create();
+    sidebars_test::addFreeZones(oneZone, { QStringLiteral("Only") });
+    auto popup = [](const std::shared_ptr<BriskenSurveyProjectData>& project, const QString& zone, const QString& shown,
+                    bool editingDisabled = false) {
+        ORZoneMenuContext context = zoneMenuContext(project, zone, ORZoneMenuContext::zonesPopup, editingDisabled);
+        context.activeZone = project->zoneWithName(shown);
+        return context;
+    };
+    struct Case {
+        const char* what;
+        ORZoneMenuContext context;
+        QStringList shape;
+    };
+    const std::vector<Case> cases = {
+        { "the zone shown", popup(p.planning, QStringLiteral("T1"), QStringLiteral("T1")),
+          { "(Open)", "-", "Get Info", "-", "Rename", "Duplicate", "Edit", "Delete" } },
+        { "another zone of a survey", popup(p.survey, QStringLiteral("Yard"), QStringLiteral("Hall")),
+          { "Open", "-", "Get Info", "-", "Rename", "Duplicate", "Delete" } },
+        { "the only zone", popup(oneZone, QStringLiteral("Only"), QStringLiteral("Only")),
+          { "(Open)", "-", "Get Info", "-", "Rename", "Duplicate", "(Delete)" } },
+        // Aligning or editing a shape: opening, information and the name stay.
+        { "while editing rests", popup(p.planning, QStringLiteral("T0"), QStringLiteral("T1"), true),
+          { "Open", "-", "Get Info", "-", "Rename", "(Duplicate)", "(Edit)", "(Delete)" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zoneMenuShape(ORZoneMenuBuilder(c.context, &target).items()), c.shape);
+    }
+    // The pop-up's menu is for one zone, also when it is among several selected free zones, and
+    // there is none without a zone.
+    ORZoneMenuContext selected = popup(p.planning, QStringLiteral("Shed"), QStringLiteral("T0"));
+    selected.selectedZones = { p.level(QStringLiteral("Shed")), p.level(QStringLiteral("Barn")) };
+    const auto items = ORZoneMenuBuilder(selected, &target).items();
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_EQ(items[0].action, ORZoneMenuAction::Open);
+    EXPECT_EQ(items[4].action, ORZoneMenuAction::RenameInSheet);
+    EXPECT_EQ(items[7].zone, p.level(QStringLiteral("Shed")));
+    EXPECT_TRUE(ORZoneMenuBuilder(popup(p.planning, QString(), QStringLiteral("T0")), &target).items().isEmpty());
+}

@@ -1,0 +1,149 @@
+#include "SurveyShellFixture.h"
+#include "../model/PlanningTestSupport.h"
+
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyBuilding.h"
+#include "heatmapviews/ORShapeEditor.h"
+#include "workspace/BriskenLevelAlignmentMode.h"
+#include "workspace/BriskenShapeInstruments.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+#include "workspace/ORBriskenAlignLevelView.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace shell_test;
+using brisken_test::turnEventsUntil;
+
+namespace {
+
+// The main window's Edit menu over an open project; a planning one has the building "Depot" of
+// the levels "Ground" and "Upper" (30 x 20 m plans).
+class WorkspaceEditMenu : public SurveyShellFixture {
+protected:
+    QString writeBuildingProject()
+    {
+        auto project = planning_test::makeProject();
+        project->setProjectName(QStringLiteral("Depot"));
+        auto building = BriskenSurveyBuilding::create();
+        building->setName(QStringLiteral("Depot"));
+        building->setParentProject(project);
+        project->setBuildings({ project->buildings().first(), building });
+        for (const QString& name : { QStringLiteral("Ground"), QStringLiteral("Upper") }) {
+            auto zone = mappedZone(name, {});
+            auto plan = BriskenPredictiveSnapshot::create();
+            plan->setName(QStringLiteral("Plan"));
+            zone->addSnapshot(plan);
+            building->addZone(zone);
+        }
+        const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("editmenu"))).filePath(QStringLiteral("Depot.briskp"));
+        EXPECT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+        return path;
+    }
+    BriskenSurveyMainVisualizationView* openWorkspace(const QString& file)
+    {
+        window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
+            return nullptr;
+        chosenFile = file;
+        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+        if (!turnEventsUntil([&] { return life()->surveyMode() == 4 && workspace->isVisible() && workspace->activeZone(); }))
+            return nullptr;
+        return workspace;
+    }
+    bool chooseEdit(QAction* item) { return chooseFromWindowMenu(window(), window()->menuMainEdit, item); }
+    void clickPlan(BriskenWorkspaceCanvas* canvas, QPointF metres)
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPoint at = (canvas->shapeEditor().viewPointFromDataPoint(metres) - canvas->scrollOffset()).toPoint();
+        QTest::mouseMove(canvas->viewport(), at);
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+} // namespace
+
+TEST_F(WorkspaceEditMenu, UndoAndRedoReachTheShapesBeingEdited)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = openWorkspace(writeSurvey());
+    ASSERT_NE(workspace, nullptr);
+    // No toolbar button of another mode stands alone as a window of its own.
+    EXPECT_EQ(QApplication::activeWindow(), window());
+    const auto zone = workspace->activeZone();
+    BriskenShapeInstruments* shapes = workspace->shapeInstruments;
+    shapes->beginCropPathEditing();
+    ASSERT_TRUE(shapes->isShapeEditing());
+    // The shapes take the keyboard, and with it the Edit menu.
+    EXPECT_EQ(QApplication::focusWidget(), workspace->visualizationView);
+    EXPECT_FALSE(window()->menuItemEditUndo->isEnabled());
+
+    clickPlan(workspace->visualizationView, { 2, 2 });
+    clickPlan(workspace->visualizationView, { 10, 8 });
+    ASSERT_EQ(zone->cropPaths()->size(), 2); // the rectangle, and the next one begun
+    // Drawn, so undoable: the item follows without the menu being opened.
+    EXPECT_TRUE(window()->menuItemEditUndo->isEnabled());
+
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditUndo));
+    EXPECT_TRUE(zone->cropPaths()->isEmpty());
+    EXPECT_TRUE(shapes->isShapeEditing());
+    EXPECT_TRUE(shapes->buttonCropRedo->isEnabled());
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditRedo));
+    ASSERT_EQ(zone->cropPaths()->size(), 1);
+    EXPECT_FALSE(chooseEdit(window()->menuItemEditRedo));
+
+    // Copy and Paste act on the shape selected.
+    QTest::mouseClick(shapes->buttonCropSelect, Qt::LeftButton);
+    clickPlan(workspace->visualizationView, { 5, 5 });
+    ASSERT_TRUE(workspace->visualizationView->shapeEditor().activeShape());
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditCopy));
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditPaste));
+    EXPECT_EQ(zone->cropPaths()->size(), 2);
+
+    // Applied: the shapes' history is gone, and Undo is the snapshot's again (it has none).
+    QTest::mouseClick(shapes->buttonCropApply, Qt::LeftButton);
+    EXPECT_FALSE(shapes->isShapeEditing());
+    EXPECT_FALSE(chooseEdit(window()->menuItemEditUndo));
+    EXPECT_EQ(zone->cropPaths()->size(), 2);
+}
+
+TEST_F(WorkspaceEditMenu, UndoAndRedoReachTheAlignmentOfALevel)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = openWorkspace(writeBuildingProject());
+    ASSERT_NE(workspace, nullptr);
+    const auto upper = workspace->projectData()->zoneWithName(QStringLiteral("Upper"));
+    BriskenLevelAlignmentMode& mode = workspace->levelAlignment();
+    mode.alignLevel(upper);
+    ASSERT_TRUE(workspace->isAligning());
+    ORBriskenAlignLevelView* view = mode.view();
+    ASSERT_TRUE(turnEventsUntil([&] { return QApplication::focusWidget() == view; }));
+    const QPointF start = view->alignPoint();
+    EXPECT_FALSE(window()->menuItemEditUndo->isEnabled());
+
+    // Two moved steps, taken back and forth through the menu.
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(view->undoStepCount(), 2);
+    EXPECT_TRUE(window()->menuItemEditUndo->isEnabled());
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditUndo));
+    EXPECT_NEAR(view->alignPoint().x(), start.x() + 0.5, 1e-9);
+    EXPECT_NEAR(view->alignPoint().y(), start.y(), 1e-9);
+    EXPECT_TRUE(mode.buttonAlignLevelsRedo->isEnabled());
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditUndo));
+    EXPECT_EQ(view->alignPoint(), start);
+    EXPECT_FALSE(chooseEdit(window()->menuItemEditUndo));
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditRedo));
+    EXPECT_NEAR(view->alignPoint().x(), start.x() + 0.5, 1e-9);
+    // Nothing to copy or paste while aligning.
+    EXPECT_FALSE(chooseEdit(window()->menuItemEditCopy));
+
+    QTest::mouseClick(mode.buttonAlignLevelsApply, Qt::LeftButton);
+    EXPECT_FALSE(workspace->isAligning());
+    EXPECT_NEAR(upper->alignPoint().x(), start.x() + 0.5, 1e-9);
+}
