@@ -660,16 +660,10 @@ void ORShapeEditor::moveDrawnPoint(const QPointF& at)
     beginUndoShapeAction();
     const auto shape = activeOrNewShape();
     const auto point = WSPoint::pointWithPoint(r);
-    if (instrument_ == Rectangle && shape->pointsCount() > 0) {
-        const auto c = shape->pointAtIndex(0);
-        while (shape->pointsCount() > 1)
-            shape->removePoint(shape->pointAtIndex(1).get());
-        shape->addPoint(WSPoint::pointWithXY(r.x(), c->y()));
+    if (instrument_ == Rectangle)
+        spanRectangleTo(shape, point);
+    else
         shape->addPoint(point);
-        shape->addPoint(WSPoint::pointWithXY(c->x(), r.y()));
-    } else {
-        shape->addPoint(point);
-    }
     activePoint_ = point;
     activeShape_ = shape;
     store();
@@ -840,6 +834,22 @@ void ORShapeEditor::finishDrawClick(const QPointF& at)
     Q_EMIT layoutNeeded();
 }
 
+void ORShapeEditor::spanRectangleTo(const WSPathPtr& shape, const WSPointPtr& point)
+{
+    if (shape->pointsCount() == 0) {
+        shape->addPoint(point);
+        return;
+    }
+    // The first vertex stays where the rectangle was started; the rest is rebuilt around the
+    // opposite corner so the vertices run c, (p.x, c.y), p, (c.x, p.y).
+    const auto c = shape->pointAtIndex(0);
+    while (shape->pointsCount() > 1)
+        shape->removePoint(shape->pointAtIndex(1).get());
+    shape->addPoint(WSPoint::pointWithXY(point->x(), c->y()));
+    shape->addPoint(point);
+    shape->addPoint(WSPoint::pointWithXY(c->x(), point->y()));
+}
+
 void ORShapeEditor::finishRectangleClick(const QPointF& at)
 {
     if (activePoint_ && activeShape_ && activeShape_->pointsCount() == 4) {
@@ -852,16 +862,7 @@ void ORShapeEditor::finishRectangleClick(const QPointF& at)
         activeShape_.reset();
     beginUndoShapeAction();
     const auto shape = activeOrNewShape();
-    if (shape->pointsCount() > 0) {
-        const auto c = shape->pointAtIndex(0);
-        while (shape->pointsCount() > 1)
-            shape->removePoint(shape->pointAtIndex(1).get());
-        shape->addPoint(WSPoint::pointWithXY(p.x(), c->y()));
-        shape->addPoint(point);
-        shape->addPoint(WSPoint::pointWithXY(c->x(), p.y()));
-    } else {
-        shape->addPoint(point);
-    }
+    spanRectangleTo(shape, point);
     activePoint_ = point;
     activeShape_ = shape;
     store();

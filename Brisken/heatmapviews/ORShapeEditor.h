@@ -189,6 +189,8 @@ private:
     void dropFloatingPoint();
     void finishDrawClick(const QPointF& view);
     void finishRectangleClick(const QPointF& view);
+    // Makes `point` the corner opposite the shape's first vertex (or its first vertex).
+    void spanRectangleTo(const WSPathPtr& shape, const WSPointPtr& point);
     void selectClick(const QPointF& view);
     void addOffsetCopy(WSPathPtr copy);
     QRectF visibleRect() const;

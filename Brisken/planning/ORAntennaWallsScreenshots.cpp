@@ -1,5 +1,5 @@
 #include "BriskenSurveyZone.h"
-#include "BriskenWallPoint.h"
+#include "BriskenWall.h"
 #include "ORAntennaSettingsBox.h"
 #include "ORWallsInspector.h"
 #include "support/BriskenScreenshotRegistry.h"
@@ -14,16 +14,7 @@ namespace {
 
 BriskenWallPtr sampleWall(QPointF a, QPointF b, double width, quint64 type, const QString& name, const QString& colour)
 {
-    auto w = BriskenWall::create();
-    auto start = BriskenWallPoint::create();
-    start->setLocation(a);
-    auto end = BriskenWallPoint::create();
-    end->setLocation(b);
-    w->setStart(start);
-    w->setEnd(end);
-    w->setStartWidth(width);
-    w->setEndWidth(width);
-    w->setType(type);
+    auto w = BriskenWall::createBetween(a, b, width, type);
     w->setAbsorption(type == BriskenWall::TypeWall ? 4.01 : 1.2);
     w->setReflection(type == BriskenWall::TypeWall ? 0.32 : 0.2);
     w->setMaterial(type == BriskenWall::TypeWall ? 3 : 0);

@@ -10,7 +10,6 @@
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenWall.h"
-#include "BriskenWallPoint.h"
 #include "ORWallMaterials.h"
 #include "BriskenSurveyZone.h"
 #include "ORBriskenMergeProjectsWindow.h"
@@ -216,16 +215,7 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
         if (!wizard.startZone(request) || !wizard.zone())
             return;
         auto wall = [](QPointF a, QPointF b, double width, quint64 type, int material) {
-            auto w = BriskenWall::create();
-            auto start = BriskenWallPoint::create();
-            start->setLocation(a);
-            auto end = BriskenWallPoint::create();
-            end->setLocation(b);
-            w->setStart(start);
-            w->setEnd(end);
-            w->setStartWidth(width);
-            w->setEndWidth(width);
-            w->setType(type);
+            auto w = BriskenWall::createBetween(a, b, width, type);
             w->setMaterial(material);
             w->setAbsorption(type == BriskenWall::TypeWall ? 4.01 : 1.2);
             w->setReflection(type == BriskenWall::TypeWall ? 0.32 : 0.2);

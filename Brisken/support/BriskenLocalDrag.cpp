@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDrag>
 #include <QIODevice>
 #include <QMimeData>
+
+#include <utility>
 
 namespace BriskenLocalDrag {
 
@@ -29,6 +32,26 @@ std::optional<QByteArray> payload(const QMimeData* data, const QString& type)
     if (in.status() != QDataStream::Ok || process != QCoreApplication::applicationPid())
         return std::nullopt;
     return payload;
+}
+
+namespace {
+Runner& installedRunner()
+{
+    static Runner runner;
+    return runner;
+}
+}
+
+Qt::DropAction exec(QDrag& drag, Qt::DropActions supported, Qt::DropAction proposed)
+{
+    // A copy: the runner may be replaced while the drag runs.
+    const Runner runner = installedRunner();
+    return runner ? runner(drag, supported, proposed) : drag.exec(supported, proposed);
+}
+
+Runner setRunner(Runner runner)
+{
+    return std::exchange(installedRunner(), std::move(runner));
 }
 
 }

@@ -49,7 +49,7 @@ struct BriskenNetworksOutlineModel::DropSource {
 };
 
 BriskenNetworksOutlineModel::BriskenNetworksOutlineModel(QObject* parent)
-    : QAbstractItemModel(parent)
+    : BriskenNodeTableModel(parent)
 {
 }
 
@@ -136,55 +136,6 @@ void BriskenNetworksOutlineModel::rebuildNodes()
         const int zoneNode = add(Node { RowKind::Zone, -1, 0, z, 0, 0, {} });
         addGroups(z, zoneNode);
     }
-}
-
-const BriskenNetworksOutlineModel::Node* BriskenNetworksOutlineModel::nodeOf(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.model() != this)
-        return nullptr;
-    const quintptr id = index.internalId();
-    return id < nodes_.size() ? &nodes_[id] : nullptr;
-}
-
-QModelIndex BriskenNetworksOutlineModel::indexOfNode(int node, int column) const
-{
-    if (node < 0 || node >= int(nodes_.size()))
-        return {};
-    return createIndex(nodes_[node].row, column, quintptr(node));
-}
-
-QModelIndex BriskenNetworksOutlineModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (column < 0 || column > kValuesColumn || row < 0)
-        return {};
-    const std::vector<int>* children = &rootChildren_;
-    if (parent.isValid()) {
-        const Node* node = nodeOf(parent);
-        if (!node)
-            return {};
-        children = &node->children;
-    }
-    if (row >= int(children->size()))
-        return {};
-    return createIndex(row, column, quintptr((*children)[row]));
-}
-
-QModelIndex BriskenNetworksOutlineModel::parent(const QModelIndex& child) const
-{
-    const Node* node = nodeOf(child);
-    if (!node || node->parent < 0)
-        return {};
-    return indexOfNode(node->parent);
-}
-
-int BriskenNetworksOutlineModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return int(rootChildren_.size());
-    if (parent.column() != 0)
-        return 0;
-    const Node* node = nodeOf(parent);
-    return node ? int(node->children.size()) : 0;
 }
 
 int BriskenNetworksOutlineModel::columnCount(const QModelIndex&) const { return 2; }

@@ -2,7 +2,8 @@
 
 #include "BriskenNetworkGrouping.h"
 
-#include <QAbstractItemModel>
+#include "BriskenNodeTableModel.h"
+
 #include <QColor>
 #include <QHash>
 #include <QIcon>
@@ -28,7 +29,7 @@ struct BriskenZoneNetworkGroups {
 // Column 0 holds the tick, the name and the alias edit; column 1 the value at the cursor.
 // A tick changes only the rows it touches (dataChanged), so the outline keeps its expansion and
 // selection; the tree itself is rebuilt only when the groups are.
-class BriskenNetworksOutlineModel : public QAbstractItemModel {
+class BriskenNetworksOutlineModel : public BriskenNodeTableModel<BriskenNetworksOutlineModel> {
     Q_OBJECT
 public:
     enum class RowKind { Zone, Group, Network };
@@ -101,9 +102,6 @@ public:
     QModelIndex indexForZone(const std::shared_ptr<BriskenSurveyZone>& zone) const;
     QModelIndex indexForGroup(const BriskenSurveyZone* zone, const QString& name) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -118,6 +116,7 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:
+    friend class BriskenNodeTableModel<BriskenNetworksOutlineModel>;
     struct Node {
         RowKind kind = RowKind::Network;
         int parent = -1; // node index, -1 at the root
@@ -130,8 +129,6 @@ private:
     struct DropSource;
 
     void rebuildNodes();
-    const Node* nodeOf(const QModelIndex& index) const;
-    QModelIndex indexOfNode(int node, int column = 0) const;
     std::vector<WSNetworkPtr> networksUnder(const Node& node) const;
     void emitRowChanged(int node);
     bool hasData(const WSNetwork& network) const { return !hasData_ || hasData_(network); }

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 BriskenProjectOutlineModel::BriskenProjectOutlineModel(QObject* parent)
-    : QAbstractItemModel(parent)
+    : BriskenNodeTableModel(parent)
 {
 }
 
@@ -141,50 +141,6 @@ void BriskenProjectOutlineModel::reload()
         }
     }
     endResetModel();
-}
-
-const BriskenProjectOutlineModel::Node* BriskenProjectOutlineModel::nodeOf(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.model() != this || index.internalId() >= nodes_.size())
-        return nullptr;
-    return &nodes_[index.internalId()];
-}
-
-QModelIndex BriskenProjectOutlineModel::indexOfNode(int node) const
-{
-    if (node < 0 || node >= int(nodes_.size()))
-        return {};
-    return createIndex(nodes_[node].row, 0, quintptr(node));
-}
-
-QModelIndex BriskenProjectOutlineModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (column != 0 || row < 0)
-        return {};
-    const std::vector<int>* children = &rootChildren_;
-    if (parent.isValid()) {
-        const Node* node = nodeOf(parent);
-        if (!node)
-            return {};
-        children = &node->children;
-    }
-    if (row >= int(children->size()))
-        return {};
-    return createIndex(row, 0, quintptr((*children)[row]));
-}
-
-QModelIndex BriskenProjectOutlineModel::parent(const QModelIndex& child) const
-{
-    const Node* node = nodeOf(child);
-    return node ? indexOfNode(node->parent) : QModelIndex();
-}
-
-int BriskenProjectOutlineModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return int(rootChildren_.size());
-    const Node* node = nodeOf(parent);
-    return node ? int(node->children.size()) : 0;
 }
 
 int BriskenProjectOutlineModel::columnCount(const QModelIndex&) const { return 1; }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractItemModel>
+#include "BriskenNodeTableModel.h"
+
 #include <QHash>
 
 #include <functional>
@@ -16,7 +17,7 @@ class BriskenSurveyZone;
 // the free-zones building is a flat list of zones. Between two or more buildings each building
 // sits in a triple of root rows: a top spacer, the building and a bottom row that becomes the
 // add-level row while a planning building is expanded.
-class BriskenProjectOutlineModel : public QAbstractItemModel {
+class BriskenProjectOutlineModel : public BriskenNodeTableModel<BriskenProjectOutlineModel> {
     Q_OBJECT
 public:
     enum class RowKind { Zone, Building, Level, Slab, BuildingFrameTop, RootSpacer, AddLevel, AlignButton };
@@ -78,9 +79,6 @@ public:
                                          const QModelIndexList& current,
                                          const std::function<void(const QModelIndex&)>& expand = {}) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -88,6 +86,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    friend class BriskenNodeTableModel<BriskenProjectOutlineModel>;
     struct Node {
         RowKind kind = RowKind::Zone;
         int parent = -1;
@@ -97,8 +96,6 @@ private:
         std::shared_ptr<BriskenSurveyZone> zone;
         std::vector<int> children;
     };
-    const Node* nodeOf(const QModelIndex& index) const;
-    QModelIndex indexOfNode(int node) const;
     int add(Node node);
     int frameFlags(const Node& node) const;
     quint64 alignIdFor(const std::shared_ptr<BriskenSurveyZone>& level) const;

@@ -4,13 +4,16 @@
 
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
+#include "support/BriskenLocalDrag.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -27,6 +30,40 @@ BriskenProjectOutlineView::BriskenProjectOutlineView(BriskenProjectOutlineModel&
     setDefaultDropAction(Qt::MoveAction);
     // The rules decide where a drop lands; the outline draws that place itself.
     setDropIndicatorShown(false);
+    // The item view's own drag autoscroll lives in the drag handling replaced below, so the
+    // outline keeps a timer of its own; it also shows the rules' drop for each row it brings in.
+    autoscroll_.setInterval(50);
+    connect(&autoscroll_, &QTimer::timeout, this, &BriskenProjectOutlineView::autoscrollStep);
+}
+
+void BriskenProjectOutlineView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    dragFrom_.reset();
+    if (event->button() == Qt::LeftButton && (model_.flags(pressed) & Qt::ItemIsDragEnabled))
+        dragFrom_ = event->position().toPoint();
+    OROutlineViewWithContextMenu::mousePressEvent(event);
+}
+
+void BriskenProjectOutlineView::mouseMoveEvent(QMouseEvent* event)
+{
+    // The drag is started here rather than by the item view: a press on another zone's row
+    // opens that zone, which rebuilds the rows, and the item view then forgets the pressed row
+    // and drag-selects instead. The selection already names the opened zone's row.
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - *dragFrom_).manhattanLength() > QApplication::startDragDistance()) {
+        dragFrom_.reset();
+        startDrag(Qt::MoveAction);
+        setState(NoState);
+        return;
+    }
+    OROutlineViewWithContextMenu::mouseMoveEvent(event);
+}
+
+void BriskenProjectOutlineView::mouseReleaseEvent(QMouseEvent* event)
+{
+    dragFrom_.reset();
+    OROutlineViewWithContextMenu::mouseReleaseEvent(event);
 }
 
 void BriskenProjectOutlineView::startDrag(Qt::DropActions)
@@ -71,7 +108,8 @@ void BriskenProjectOutlineView::startDrag(Qt::DropActions)
     auto* drag = new QDrag(this);
     drag->setMimeData(Drops::mimeData(items));
     drag->setPixmap(image);
-    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    BriskenLocalDrag::exec(*drag, Qt::MoveAction, Qt::MoveAction);
+    stopAutoscroll();
     showDrop({});
 }
 
@@ -123,8 +161,18 @@ void BriskenProjectOutlineView::dragEnterEvent(QDragEnterEvent* event)
 void BriskenProjectOutlineView::dragMoveEvent(QDragMoveEvent* event)
 {
     const auto items = Drops::itemsFromMimeData(event->mimeData(), model_.project());
-    const Drops::Decision decision = items ? decisionAt(*items, event->position().toPoint()) : Drops::Decision();
+    const QPoint point = event->position().toPoint();
+    const Drops::Decision decision = items ? decisionAt(*items, point) : Drops::Decision();
     showDrop(decision);
+    // A refused spot may still be near the edge: the list scrolls to where the drag can land.
+    if (items && autoscrollDirection(point) != 0) {
+        dragPoint_ = point;
+        dragItems_ = *items;
+        if (!autoscroll_.isActive())
+            autoscroll_.start();
+    } else {
+        stopAutoscroll();
+    }
     if (!decision.accepted) {
         event->ignore();
         return;
@@ -135,6 +183,7 @@ void BriskenProjectOutlineView::dragMoveEvent(QDragMoveEvent* event)
 
 void BriskenProjectOutlineView::dragLeaveEvent(QDragLeaveEvent* event)
 {
+    stopAutoscroll();
     showDrop({});
     event->accept();
 }
@@ -143,6 +192,7 @@ void BriskenProjectOutlineView::dropEvent(QDropEvent* event)
 {
     const auto items = Drops::itemsFromMimeData(event->mimeData(), model_.project());
     const Drops::Decision decision = items ? decisionAt(*items, event->position().toPoint()) : Drops::Decision();
+    stopAutoscroll();
     showDrop({});
     if (!decision.accepted) {
         event->ignore();
@@ -152,6 +202,39 @@ void BriskenProjectOutlineView::dropEvent(QDropEvent* event)
     event->accept();
     if (dropped)
         dropped(decision);
+}
+
+int BriskenProjectOutlineView::autoscrollDirection(const QPoint& point) const
+{
+    const int margin = autoScrollMargin();
+    if (point.y() < margin)
+        return -1;
+    if (point.y() >= viewport()->height() - margin)
+        return 1;
+    return 0;
+}
+
+void BriskenProjectOutlineView::autoscrollStep()
+{
+    if (dragItems_.isEmpty()) {
+        stopAutoscroll();
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + autoscrollDirection(dragPoint_) * bar->singleStep());
+    if (bar->value() == before) {
+        stopAutoscroll();
+        return;
+    }
+    showDrop(decisionAt(dragItems_, dragPoint_));
+}
+
+void BriskenProjectOutlineView::stopAutoscroll()
+{
+    autoscroll_.stop();
+    // The dragged objects are not held past the drag.
+    dragItems_.clear();
 }
 
 void BriskenProjectOutlineView::showDrop(const Drops::Decision& decision)

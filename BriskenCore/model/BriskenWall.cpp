@@ -63,6 +63,17 @@ BriskenWallPtr BriskenWall::create()
     return std::make_shared<BriskenWall>();
 }
 
+BriskenWallPtr BriskenWall::createBetween(QPointF start, QPointF end, double width, quint64 type)
+{
+    auto wall = create();
+    wall->setStart(BriskenWallPoint::pointWithLocation(start));
+    wall->setEnd(BriskenWallPoint::pointWithLocation(end));
+    wall->setStartWidth(width);
+    wall->setEndWidth(width);
+    wall->setType(type);
+    return wall;
+}
+
 BriskenWallPtr BriskenWall::copy() const
 {
     const auto s = start();

@@ -42,6 +42,8 @@ public:
     BriskenWall();
     ~BriskenWall() override;
     static BriskenWallPtr create();
+    // A straight wall of one width from `start` to `end`, on two new end points of its own.
+    static BriskenWallPtr createBetween(QPointF start, QPointF end, double width, quint64 type = TypeWall);
 
     // A new wall with new copies of both end points and the same settings; row id 0 and no
     // derived geometry. Keeping points shared across a list of walls is the zone's task.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BriskenWall.h"
-#include "BriskenWallPoint.h"
 
 #include <QPointF>
 #include <QString>
@@ -13,16 +12,7 @@ inline BriskenWallPtr makeWall(QPointF a, QPointF b, double width, quint64 type 
                                qint64 material = 0, double absorption = 2.5, double reflection = 0.3,
                                const QString& color = QStringLiteral("#FF5C5C5C"))
 {
-    auto w = BriskenWall::create();
-    auto start = BriskenWallPoint::create();
-    start->setLocation(a);
-    auto end = BriskenWallPoint::create();
-    end->setLocation(b);
-    w->setStart(start);
-    w->setEnd(end);
-    w->setStartWidth(width);
-    w->setEndWidth(width);
-    w->setType(type);
+    auto w = BriskenWall::createBetween(a, b, width, type);
     w->setMaterial(material);
     w->setAbsorption(absorption);
     w->setReflection(reflection);

@@ -1,5 +1,6 @@
 #include "../model/PlanningTestSupport.h"
 #include "TestSupport.h"
+#include "WorkspaceTestSupport.h"
 
 #include "BriskenAlert.h"
 #include "BriskenPredictiveSnapshot.h"
@@ -36,9 +37,6 @@ void getInfoSidebarType(QLineEdit* field, const QString& text)
 // sidebar, the zone panel and the header show follows, and a slab change makes the heat map again.
 TEST(GetInfoThroughSidebar, EditsReachTheOutlineThePanelAndTheHeader)
 {
-    brisken_test::testHome();
-    auto alerts = std::make_shared<BriskenScriptedAlertPresenter>();
-    BriskenAlertPresenter::setShared(alerts);
     auto project = planning_test::makeProject();
     auto building = BriskenSurveyBuilding::create();
     building->setName(QStringLiteral("Main"));
@@ -58,11 +56,8 @@ TEST(GetInfoThroughSidebar, EditsReachTheOutlineThePanelAndTheHeader)
     }
     const auto first = project->zoneWithName(QStringLiteral("First"));
 
-    BriskenSurveyMainVisualizationView workspace;
-    workspace.resize(1000, 700);
-    workspace.initSurveyView({});
-    workspace.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
+    workspace_test::ShownWorkspace shown;
+    BriskenSurveyMainVisualizationView& workspace = shown.view;
     workspace.setProjectData(project);
     workspace.selectZoneWithName(QStringLiteral("First"));
     auto* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
@@ -120,5 +115,4 @@ TEST(GetInfoThroughSidebar, EditsReachTheOutlineThePanelAndTheHeader)
     EXPECT_TRUE(workspace.isSurveyHasChanges());
 
     BriskenSurveyMainVisualizationView::setGetInfoOpener({});
-    BriskenAlertPresenter::setShared(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "BriskenAlert.h"
 #include "ContextMenuTestSupport.h"
 #include "NavigationTestSupport.h"
+#include "WorkspaceTestSupport.h"
 
 #include "workspace/BriskenNetworkRowMenu.h"
 #include "workspace/BriskenNetworksSidebar.h"
@@ -79,14 +80,9 @@ TEST(NetworkRowMenu, ItemsFollowTheRowTheGroupingAndTheSnapshot)
 
 TEST(NetworkRowMenu, DISABLED_CustomGroupsAreMadeFilledAndRemovedFromTheListMenu)
 {
-    brisken_test::testHome();
-    auto alerts = std::make_shared<BriskenScriptedAlertPresenter>();
-    BriskenAlertPresenter::setShared(alerts);
-    BriskenSurveyMainVisualizationView workspace;
-    workspace.resize(1000, 700);
-    workspace.initSurveyView({});
-    workspace.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
+    workspace_test::ShownWorkspace shown;
+    BriskenSurveyMainVisualizationView& workspace = shown.view;
+    workspace_test::ScriptedAlerts& alerts = shown.alerts;
     auto project = BriskenSurveyProjectData::create();
     auto zone = navigation_test::mappedZone(QStringLiteral("Floor"));
     project->addZone(zone);

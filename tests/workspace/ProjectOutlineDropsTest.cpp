@@ -1,6 +1,8 @@
+#include "DragTestSupport.h"
 #include "SidebarsTestSupport.h"
 #include "TestSupport.h"
 #include "NavigationTestSupport.h"
+#include "WorkspaceTestSupport.h"
 
 #include "storage/BriskenPredictiveProjectData.h"
 #include "workspace/BriskenProjectOutlineDrops.h"
@@ -15,7 +17,10 @@
 #include <QDataStream>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,12 @@ struct DropFixture {
         return parts.join(QLatin1Char(' '));
     }
 };
+
+// The project outline of a shown workspace.
+BriskenProjectSidebar* dropTestSidebar(BriskenSurveyMainVisualizationView& workspace)
+{
+    return BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar();
+}
 
 }
 
@@ -199,15 +210,11 @@ TEST(ProjectOutlineDrops, WhatADragCarriesAndWhoMayDropIt)
 
 TEST(ProjectOutlineDrops, DroppingOnTheOutlineMovesTheLevel)
 {
-    brisken_test::testHome();
-    BriskenSurveyMainVisualizationView workspace;
-    workspace.resize(1000, 700);
-    workspace.initSurveyView({});
-    workspace.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
+    workspace_test::ShownWorkspace shown;
+    BriskenSurveyMainVisualizationView& workspace = shown.view;
     DropFixture f;
     workspace.setProjectData(f.project);
-    auto* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar();
+    auto* sidebar = dropTestSidebar(workspace);
     auto* outline = dynamic_cast<BriskenProjectOutlineView*>(sidebar->outline());
     ASSERT_TRUE(outline);
 
@@ -238,4 +245,133 @@ TEST(ProjectOutlineDrops, DroppingOnTheOutlineMovesTheLevel)
     QDragEnterEvent stranger(at, Qt::MoveAction, &foreign, Qt::LeftButton, {});
     QApplication::sendEvent(outline->viewport(), &stranger);
     EXPECT_FALSE(stranger.isAccepted());
+}
+
+// A level dragged with the mouse from its row: the outline starts the drag itself, shows the
+// building row while the pointer is over it, and the drop makes the level that building's top.
+// The level is not the open zone, so the press first opens it, which rebuilds the rows.
+TEST(ProjectOutlineDrops, ALevelDraggedWithTheMouseLandsOnAnotherBuilding)
+{
+    drag_test::WindowSystemDrag windowSystem;
+    // Tall enough to show both rows without scrolling.
+    workspace_test::ShownWorkspace shown({}, 0, QSize(1000, 900));
+    DropFixture f;
+    shown.view.setProjectData(f.project);
+    auto* sidebar = dropTestSidebar(shown.view);
+    auto* outline = dynamic_cast<BriskenProjectOutlineView*>(sidebar->outline());
+    ASSERT_TRUE(outline);
+    QWidget* viewport = outline->viewport();
+    const QModelIndex towerRow = sidebar->model().indexForBuilding(f.tower);
+    const QRect fromRect = outline->visualRect(sidebar->model().indexForZoneName(QStringLiteral("A0")));
+    const QPoint from = fromRect.center();
+    const QPoint onto = outline->visualRect(towerRow).center();
+    ASSERT_TRUE(viewport->rect().contains(from) && viewport->rect().contains(onto));
+    ASSERT_NE(shown.view.activeZone(), f.project->zoneWithName(QStringLiteral("A0")));
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(0, 1));
+    // The drag runs its own event loop; from inside it the pointer goes to Tower's row and lets go.
+    bool shownOnTower = false;
+    QTimer::singleShot(0, viewport, [&] {
+        QTest::mouseMove(viewport, onto);
+        shownOnTower = outline->shownDrop().accepted && outline->shownDrop().item == towerRow;
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, onto);
+    });
+    QTest::mouseMove(viewport, from + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
+
+    ASSERT_EQ(windowSystem.drags(), 1);
+    EXPECT_EQ(windowSystem.lastResult(), Qt::MoveAction);
+    EXPECT_TRUE(shownOnTower);
+    EXPECT_EQ(f.layout(), QStringLiteral("free:Shed,Barn Tower:T0,T1,T2,A0 Annexe:"));
+    EXPECT_TRUE(shown.view.isSurveyHasChanges());
+    EXPECT_FALSE(outline->shownDrop().accepted);
+    EXPECT_EQ(sidebar->model().indexForZoneName(QStringLiteral("A0")).parent().parent(), sidebar->model().indexForBuilding(f.tower));
+}
+
+// A drag held within the autoscroll margin scrolls the outline one step per tick of its timer
+// (ticked here by hand), shows the drop for the row each step brings under the pointer, and
+// stops at the end of the list, away from the edge, and when the drag leaves or drops.
+TEST(ProjectOutlineDrops, ADragHeldNearAnEdgeScrollsTheOutline)
+{
+    workspace_test::ShownWorkspace shown;
+    auto project = BriskenPredictiveProjectData::create();
+    QStringList levels;
+    for (int i = 0; i < 30; ++i)
+        levels << QStringLiteral("L%1").arg(i);
+    sidebars_test::addBuilding(project, QStringLiteral("Tower"), levels);
+    const auto annexe = sidebars_test::addBuilding(project, QStringLiteral("Annexe"), { QStringLiteral("A0") });
+    shown.view.setProjectData(project);
+    auto* outline = dynamic_cast<BriskenProjectOutlineView*>(dropTestSidebar(shown.view)->outline());
+    ASSERT_TRUE(outline);
+    QWidget* viewport = outline->viewport();
+    QScrollBar* bar = outline->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+
+    // A level of Tower, the first of the two buildings.
+    const auto level = project->zoneWithName(QStringLiteral("L15"));
+    const QList<Drops::Item> dragged { Drops::Item { level, nullptr } };
+    std::unique_ptr<QMimeData> mime(Drops::mimeData(dragged));
+    const int x = viewport->width() / 2;
+    const QPoint middle(x, viewport->height() / 2);
+    const QPoint nearBottom(x, viewport->height() - outline->autoScrollMargin() / 2);
+    const QPoint nearTop(x, outline->autoScrollMargin() / 2);
+    auto hover = [&](QPoint at) {
+        QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+    };
+    QDragEnterEvent enter(middle, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    hover(middle);
+    EXPECT_FALSE(outline->isAutoscrolling());
+
+    hover(nearBottom);
+    ASSERT_TRUE(outline->isAutoscrolling());
+    EXPECT_EQ(bar->value(), 0);
+    outline->autoscrollStep();
+    EXPECT_GT(bar->value(), 0);
+    // The drop shown is the one a move at the same spot shows now.
+    const Drops::Decision afterStep = outline->shownDrop();
+    hover(nearBottom);
+    EXPECT_EQ(outline->shownDrop().accepted, afterStep.accepted);
+    EXPECT_EQ(outline->shownDrop().item, afterStep.item);
+    EXPECT_EQ(outline->shownDrop().childIndex, afterStep.childIndex);
+
+    // Away from the edge it stops; back at it, the ticks run to the end of the list and stop there.
+    hover(middle);
+    EXPECT_FALSE(outline->isAutoscrolling());
+    hover(nearBottom);
+    for (int tick = 0; tick < 10000 && outline->isAutoscrolling(); ++tick)
+        outline->autoscrollStep();
+    EXPECT_FALSE(outline->isAutoscrolling());
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Near the top it scrolls back up; leaving the outline stops it.
+    hover(nearTop);
+    ASSERT_TRUE(outline->isAutoscrolling());
+    outline->autoscrollStep();
+    EXPECT_LT(bar->value(), bar->maximum());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_FALSE(outline->isAutoscrolling());
+    // A tick that comes after all the same does nothing.
+    const int left = bar->value();
+    outline->autoscrollStep();
+    EXPECT_EQ(bar->value(), left);
+
+    // A drop near the bottom edge, below Annexe's level, lands where the outline showed it, and
+    // ends the scrolling.
+    QDragEnterEvent again(nearBottom, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &again);
+    hover(nearBottom);
+    ASSERT_TRUE(outline->isAutoscrolling());
+    outline->autoscrollStep();
+    const Drops::Decision shownAtDrop = outline->shownDrop();
+    ASSERT_TRUE(shownAtDrop.accepted);
+    QDropEvent drop(nearBottom, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(outline->isAutoscrolling());
+    EXPECT_EQ(level->parentBuilding(), annexe);
 }

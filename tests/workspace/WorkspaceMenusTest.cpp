@@ -2,6 +2,7 @@
 #include "BriskenDefaults.h"
 #include "NavigationTestSupport.h"
 #include "TestSupport.h"
+#include "WorkspaceTestSupport.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
 #include "model/BriskenSurveyBuilding.h"
@@ -66,38 +67,16 @@ QStringList menusTitles(const QList<BriskenMenuItem>& items)
 
 // ---- a workspace with its controllers, as the application hands it over
 
-struct MenusToolbar {
-    QWidget owner;
-    QToolButton* add = new QToolButton(&owner);
-    QToolButton* build = new QToolButton(&owner);
-    QToolButton* edit = new QToolButton(&owner);
-    QWidgetAction* buildItem = new QWidgetAction(&owner);
-    QWidgetAction* editItem = new QWidgetAction(&owner);
-    MenusToolbar()
-    {
-        add->setPopupMode(QToolButton::InstantPopup);
-        buildItem->setDefaultWidget(build);
-        editItem->setDefaultWidget(edit);
-        owner.show();
-    }
-};
-
 struct MenusWorkspace {
-    MenusToolbar toolbar;
-    BriskenSurveyMainVisualizationView view;
+    workspace_test::WorkspaceToolbar toolbar;
     QList<QPair<QString, QVariantMap>> events;
-    MenusWorkspace()
+    workspace_test::ShownWorkspace shown { handover(), 0, QSize(1100, 720) };
+    BriskenSurveyMainVisualizationView& view = shown.view;
+    BriskenSurveyWorkspaceHost::Handover handover()
     {
-        brisken_test::testHome();
-        view.resize(1100, 720);
-        BriskenSurveyWorkspaceHost::Handover handover;
-        handover.popupButtonToolbarSurveyAdd = toolbar.add;
-        handover.toolbarItemButtonBuildHeatmap = toolbar.buildItem;
-        handover.toolbarItemButtonEditSnapshot = toolbar.editItem;
+        BriskenSurveyWorkspaceHost::Handover handover = toolbar.handover();
         handover.logAnalyticsEvent = [this](const QString& event, const QVariantMap& parameters) { events.append({ event, parameters }); };
-        view.initSurveyView(handover);
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view, brisken_test::eventCeilingMs()));
+        return handover;
     }
     BriskenWorkspaceMenusController* menus() { return BriskenWorkspaceMenusController::of(view); }
     BriskenWorkspaceSidebarController* sidebars() { return BriskenWorkspaceSidebarController::of(view); }
@@ -575,7 +554,11 @@ TEST(WorkspaceMenus, ShowMenuTogglesTheCanvasAndHint)
     QTest::mouseClick(w.toolbar.build, Qt::LeftButton);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return bar->currentText().startsWith(QStringLiteral("Currently no networks")); }));
     EXPECT_TRUE(bar->labelHintView()->text().contains(QStringLiteral("href=")));
-    // The area item opens the crop editor; its Cancel leaves it.
+    // The area item opens the crop editor once the heat map is made; its Cancel leaves it.
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
+        const auto maker = canvas->heatmapMaker();
+        return maker && maker->resultDictionaryMerged();
+    }));
     ASSERT_TRUE(menusChoose(menus->showButton(), { QStringLiteral("Edit Heatmap Area") }));
     ASSERT_TRUE(w.view.shapeInstruments && w.view.shapeInstruments->isShapeEditing());
     QTest::mouseClick(w.view.shapeInstruments->buttonCropCancel, Qt::LeftButton);
@@ -668,8 +651,6 @@ TEST(WorkspaceMenus, UsageEventsGoThroughTheShellHook)
 
 TEST(WorkspaceMenus, CreateAndRenameBuildingSheets)
 {
-    auto alerts = std::make_shared<BriskenScriptedAlertPresenter>();
-    BriskenAlertPresenter::setShared(alerts);
     MenusWorkspace w;
     auto project = BriskenPredictiveProjectData::create();
     project->addZone(navigation_test::mappedZone(QStringLiteral("Hall")));
@@ -734,5 +715,4 @@ TEST(WorkspaceMenus, CreateAndRenameBuildingSheets)
     QApplication::sendEvent(tree->viewport(), &event);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(tower->name(), QStringLiteral("annex (2)"));
-    BriskenAlertPresenter::setShared(nullptr);
 }

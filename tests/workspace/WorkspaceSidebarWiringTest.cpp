@@ -39,23 +39,6 @@ struct ModeRecorder : BriskenSurveyMainVisualizationViewDelegate {
     void addNewZoneToBuilding(const BriskenSurveyBuildingPtr&) override { ++newZoneRequests; }
 };
 
-// The main window's toolbar controls, as the application hands them over.
-struct Toolbar {
-    QWidget owner;
-    QToolButton* add = new QToolButton(&owner);
-    QToolButton* build = new QToolButton(&owner);
-    QToolButton* edit = new QToolButton(&owner);
-    QWidgetAction* buildItem = new QWidgetAction(&owner);
-    QWidgetAction* editItem = new QWidgetAction(&owner);
-    Toolbar()
-    {
-        add->setPopupMode(QToolButton::InstantPopup);
-        buildItem->setDefaultWidget(build);
-        editItem->setDefaultWidget(edit);
-        owner.show();
-    }
-};
-
 // Clicks the menu item titled `title` of a pull-down button, as a user does.
 bool chooseFromPullDown(QToolButton* button, const QString& title)
 {
@@ -85,19 +68,11 @@ bool chooseFromPullDown(QToolButton* button, const QString& title)
 
 TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
 {
-    brisken_test::testHome();
-    BriskenSurveyMainVisualizationView workspace;
-    workspace.resize(1000, 700);
+    workspace_test::WorkspaceToolbar toolbar;
     ModeRecorder recorder;
+    workspace_test::ShownWorkspace shown(toolbar.handover());
+    BriskenSurveyMainVisualizationView& workspace = shown.view;
     workspace.setVisualizationDelegate(&recorder);
-    Toolbar toolbar;
-    BriskenSurveyWorkspaceHost::Handover handover;
-    handover.popupButtonToolbarSurveyAdd = toolbar.add;
-    handover.toolbarItemButtonBuildHeatmap = toolbar.buildItem;
-    handover.toolbarItemButtonEditSnapshot = toolbar.editItem;
-    workspace.initSurveyView(handover);
-    workspace.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
 
     auto project = BriskenSurveyProjectData::create();
     auto floor = navigation_test::mappedZone(QStringLiteral("Floor"));
@@ -162,14 +137,8 @@ bool chooseFromContextMenu(QTreeView* outline, const QModelIndex& index, const Q
 
 TEST(WorkspaceSidebarWiring, BuildingMenuAndRenameSheet)
 {
-    brisken_test::testHome();
-    auto alerts = std::make_shared<BriskenScriptedAlertPresenter>();
-    BriskenAlertPresenter::setShared(alerts);
-    BriskenSurveyMainVisualizationView workspace;
-    workspace.resize(1000, 700);
-    workspace.initSurveyView({});
-    workspace.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
+    workspace_test::ShownWorkspace shown;
+    BriskenSurveyMainVisualizationView& workspace = shown.view;
     auto project = BriskenPredictiveProjectData::create();
     auto tower = BriskenSurveyBuilding::create();
     tower->setName(QStringLiteral("Tower"));
@@ -225,12 +194,8 @@ TEST(WorkspaceSidebarWiring, MeasuredPointsTickTheJoinableNetworksHeardForTheFir
     ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
     // The first scans hear ten of the office's radios, the third one more (58:C1:7A:20:04:01).
     workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
-    workspace_test::ScriptedAlerts alerts;
-    BriskenSurveyMainVisualizationView workspace;
-    workspace.resize(1000, 700);
-    workspace.initSurveyView({});
-    workspace.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
+    workspace_test::ShownWorkspace shown({}, 1);
+    BriskenSurveyMainVisualizationView& workspace = shown.view;
     auto project = BriskenSurveyProjectData::create();
     ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
     workspace.setProjectData(project);

@@ -8,10 +8,16 @@
 #include "CWInterfaceWraper.h"
 #include "TestSupport.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
 
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -157,6 +163,47 @@ public:
 private:
     std::shared_ptr<BriskenScriptedAlertPresenter> presenter_;
     std::shared_ptr<BriskenAlertPresenter> previous_;
+};
+
+// The main window's toolbar controls, as the application hands them over.
+struct WorkspaceToolbar {
+    QWidget owner;
+    QToolButton* add = new QToolButton(&owner);
+    QToolButton* build = new QToolButton(&owner);
+    QToolButton* edit = new QToolButton(&owner);
+    QWidgetAction* buildItem = new QWidgetAction(&owner);
+    QWidgetAction* editItem = new QWidgetAction(&owner);
+    WorkspaceToolbar()
+    {
+        add->setPopupMode(QToolButton::InstantPopup);
+        buildItem->setDefaultWidget(build);
+        editItem->setDefaultWidget(edit);
+        owner.show();
+    }
+    BriskenSurveyWorkspaceHost::Handover handover() const
+    {
+        BriskenSurveyWorkspaceHost::Handover handover;
+        handover.popupButtonToolbarSurveyAdd = add;
+        handover.toolbarItemButtonBuildHeatmap = buildItem;
+        handover.toolbarItemButtonEditSnapshot = editItem;
+        return handover;
+    }
+};
+
+// A workspace set up with `handover` and shown, with scripted alerts while it lives; an alert
+// the script has no answer for gets `alertAnswer`.
+struct ShownWorkspace {
+    ScriptedAlerts alerts;
+    BriskenSurveyMainVisualizationView view;
+    explicit ShownWorkspace(const BriskenSurveyWorkspaceHost::Handover& handover = {}, int alertAnswer = 0,
+                            QSize size = QSize(1000, 700))
+        : alerts({}, alertAnswer)
+    {
+        view.resize(size);
+        view.initSurveyView(handover);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view, brisken_test::eventCeilingMs()));
+    }
 };
 
 }

@@ -8,7 +8,6 @@
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenWall.h"
-#include "BriskenWallPoint.h"
 #include "ORPredictionEngine.h"
 #include "ORPredictiveWrapper.h"
 #include "ORRouterModels.h"
@@ -46,18 +45,9 @@ inline BriskenSurveyZonePtr makeZone(const QString& name, double width, double h
 inline BriskenWallPtr makeWall(QPointF a, QPointF b, double width, double absorption, double reflection,
                                quint64 type = BriskenWall::TypeWall, qint64 material = 0)
 {
-    auto wall = BriskenWall::create();
-    auto start = BriskenWallPoint::create();
-    start->setLocation(a);
-    auto end = BriskenWallPoint::create();
-    end->setLocation(b);
-    wall->setStart(start);
-    wall->setEnd(end);
-    wall->setStartWidth(width);
-    wall->setEndWidth(width);
+    auto wall = BriskenWall::createBetween(a, b, width, type);
     wall->setAbsorption(absorption);
     wall->setReflection(reflection);
-    wall->setType(type);
     wall->setMaterial(material);
     return wall;
 }
