@@ -30,6 +30,15 @@ namespace {
 const QString kPopNetA = snapshot_test::bssidNumber(0);
 const QString kPopNetB = snapshot_test::bssidNumber(1);
 
+// The check box of the page shown (its last row): rows of an earlier showing are retired, hidden
+// and deleted later, so a search of the whole table could meet one of them first.
+QCheckBox* shownPositionBox(ORBriskenPopupViewController* popup)
+{
+    QTableWidget* table = popup->tableViewPopover;
+    QWidget* last = table->rowCount() > 0 ? table->cellWidget(table->rowCount() - 1, 0) : nullptr;
+    return last ? last->findChild<QCheckBox*>(QStringLiteral("checkBoxPositionManually")) : nullptr;
+}
+
 // The workspace in heat-map mode over one zone (800 x 600 map pixels, 20 a metre) whose walk
 // hears both networks strongest at its first point (1 m, 1 m), so both markers stand there.
 class InfoPopovers : public ::testing::Test {
@@ -149,7 +158,7 @@ TEST_F(InfoPopovers, ManualPositionClosesThreeSecondsAfterTheLastTickAndClearing
     ORBriskenPopupViewController* popup = popovers->popover();
     int closes = 0;
     QObject::connect(popup, &ORBriskenPopupViewController::closed, [&] { ++closes; });
-    auto* box = popup->tableViewPopover->findChild<QCheckBox*>(QStringLiteral("checkBoxPositionManually"));
+    auto* box = shownPositionBox(popup);
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton);
     QTimer* timer = popovers->hideAPInfoTimer();
@@ -170,7 +179,7 @@ TEST_F(InfoPopovers, ManualPositionClosesThreeSecondsAfterTheLastTickAndClearing
     // Clearing the box closes at once and forgets the position.
     clickPlan(QPointF(20, 20));
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
-    box = popup->tableViewPopover->findChild<QCheckBox*>(QStringLiteral("checkBoxPositionManually"));
+    box = shownPositionBox(popup);
     ASSERT_TRUE(box && box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(popovers->isShown());
