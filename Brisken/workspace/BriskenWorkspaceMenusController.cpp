@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
