@@ -151,6 +151,27 @@ TEST_F(InfoPopovers, PagingAMarkersPopoverSelectsEachNetworkInTheSidebar)
     EXPECT_TRUE(shownNames().contains(QStringLiteral("SSID:")));
 }
 
+TEST_F(InfoPopovers, AClickAnywhereOnTheDrawnMarkerOpensItsAccessPoints)
+{
+    // The corners of the marker's image as the canvas drew it, a pixel inside: each opens the marker's
+    // popover; a few pixels outside it is a place of the map again.
+    ASSERT_FALSE(canvas->apMarkers().markers().empty());
+    const ORBriskenAPMarkerLayer& drawn = canvas->apMarkers().markers().front();
+    // The image, not the frame: a cluster's badge below the image zooms instead.
+    const QRectF image = drawn.imageRect.translated(drawn.frame.topLeft());
+    const QPointF inside[] = {image.topLeft() + QPointF(1, 1), image.bottomRight() - QPointF(1, 1)};
+    for (const QPointF& view : inside) {
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (view - canvas->viewPointFromViewport(QPointF())).toPoint());
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
+        EXPECT_EQ(popovers->popover()->labelPopoverTitle->text(), QStringLiteral("Access point information"));
+        popovers->close();
+    }
+    const QPointF outside = drawn.frame.bottomRight() + QPointF(6, 6);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (outside - canvas->viewPointFromViewport(QPointF())).toPoint());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
+    EXPECT_EQ(popovers->popover()->labelPopoverTitle->text(), QStringLiteral("Signal strength (dBm)"));
+}
+
 TEST_F(InfoPopovers, ManualPositionClosesThreeSecondsAfterTheLastTickAndClearingReturnsTheMarker)
 {
     clickPlan(QPointF(20, 20));
