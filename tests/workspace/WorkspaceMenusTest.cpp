@@ -575,7 +575,11 @@ TEST(WorkspaceMenus, ShowMenuTogglesTheCanvasAndHint)
     QTest::mouseClick(w.toolbar.build, Qt::LeftButton);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return bar->currentText().startsWith(QStringLiteral("Currently no networks")); }));
     EXPECT_TRUE(bar->labelHintView()->text().contains(QStringLiteral("href=")));
-    // The area item opens the crop editor; its Cancel leaves it.
+    // The area item opens the crop editor once the heat map it edits is made; its Cancel leaves it.
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
+        const auto maker = w.view.visualizationView->heatmapMaker();
+        return maker && maker->resultDictionaryMerged() != nullptr;
+    }));
     ASSERT_TRUE(menusChoose(menus->showButton(), { QStringLiteral("Edit Heatmap Area") }));
     ASSERT_TRUE(w.view.shapeInstruments && w.view.shapeInstruments->isShapeEditing());
     QTest::mouseClick(w.view.shapeInstruments->buttonCropCancel, Qt::LeftButton);
