@@ -121,8 +121,7 @@ QList<ORBriskenPopupPage> BriskenInfoPopovers::accessPointPagesAtPoint(const QPo
     if (!zone)
         return pages;
     BriskenWorkspaceCanvas* canvas = view_.visualizationView;
-    ORBriskenAPMarkerLayout markers;
-    canvas->layoutAPMarkersForHitTest(markers);
+    const ORBriskenAPMarkerLayout& markers = canvas->apMarkers();
     const QPointF viewPoint = canvas->viewPointFromPlanPoint(planPoint);
 
     QList<BriskenSurveyZoneSnapshotPtr> snapshots;

@@ -1,7 +1,6 @@
 #include "BriskenWorkspaceCanvas.h"
 
 #include <QKeyEvent>
-#include "heatmapviews/ORBriskenAPMarkerWalk.h"
 #include "model/BriskenSurveyZone.h"
 
 #include <QScrollBar>
@@ -133,34 +132,16 @@ void BriskenWorkspaceCanvas::showEvent(QShowEvent* event)
         zoomShowAll();
 }
 
-void BriskenWorkspaceCanvas::layoutAPMarkersForHitTest(ORBriskenAPMarkerLayout& layout) const
-{
-    ORBriskenAPMarkerWalk walk;
-    walk.pixelsPerMeter = pixelsPerMeter();
-    walk.zoomScale = zoomScale();
-    walk.mapOrigin = mapRect().topLeft();
-    walk.minRSSI = minRSSIShowAP();
-    walk.showCurrentLevel = showAPmarkersCurrentFloor();
-    walk.showOtherLevels = showAPmarkersOtherFloors();
-    ORBriskenAPMarkerSettings settings;
-    settings.markerType = int(apMarkerType());
-    settings.showTitles = false;
-    settings.currentZoomScale = zoomScale();
-    walk.layout(layout, visualizationViewMode() == ModeHeatmap, activeZone(), settings, mapRect(), 0);
-}
-
+// The hit tests ask the markers as the canvas last laid them out and drew them, so a click on a
+// drawn marker always finds it (highlight, drag and zoom included).
 bool BriskenWorkspaceCanvas::isAPMarkerAtPlanPoint(const QPointF& planPoint) const
 {
-    ORBriskenAPMarkerLayout layout;
-    layoutAPMarkersForHitTest(layout);
-    return layout.markerAtPoint(viewPointFromPlanPoint(planPoint)) != nullptr;
+    return apMarkers().markerAtPoint(viewPointFromPlanPoint(planPoint)) != nullptr;
 }
 
 bool BriskenWorkspaceCanvas::isAPMarkerForSnapshot(const void* snapshot, const QString& bssid, const QPointF& planPoint) const
 {
-    ORBriskenAPMarkerLayout layout;
-    layoutAPMarkersForHitTest(layout);
-    return layout.isAPMarkerRepresentedAtPoint(snapshot, bssid, viewPointFromPlanPoint(planPoint));
+    return apMarkers().isAPMarkerRepresentedAtPoint(snapshot, bssid, viewPointFromPlanPoint(planPoint));
 }
 
 QPoint BriskenWorkspaceCanvas::globalPointFromPlanPoint(const QPointF& planPoint) const

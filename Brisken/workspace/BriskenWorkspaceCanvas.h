@@ -36,10 +36,8 @@ public:
 
     // Map-image point of a data point in metres.
     QPointF planPointFromDataPoint(const QPointF& metres) const { return metres * pixelsPerMeter(); }
-    // Access-point markers as the canvas shows them in its current mode and zoom, laid out afresh
-    // for a click: whether a marker lies under a map-image point, and whether the marker there
-    // stands for a snapshot's network.
-    void layoutAPMarkersForHitTest(ORBriskenAPMarkerLayout& layout) const;
+    // Access-point markers as the canvas drew them: whether a marker lies under a map-image
+    // point, and whether the marker there stands for a snapshot's network.
     bool isAPMarkerAtPlanPoint(const QPointF& planPoint) const;
     bool isAPMarkerForSnapshot(const void* snapshot, const QString& bssid, const QPointF& planPoint) const;
     // Where a map-image point is on the screen (popovers open there).

@@ -8,6 +8,8 @@
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
+#include "storage/BriskenPredictiveProjectData.h"
+#include "storage/BriskenSurveyProjectData.h"
 #include "support/BriskenProjectsHost.h"
 #include "support/BriskenScreenshotRegistry.h"
 #include "utilities/BriskenLocalization.h"
@@ -19,6 +21,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <functional>
 
 namespace {
 
@@ -33,22 +39,6 @@ QImage popoverOverWindow(QWidget* window, QWidget* popover)
     return picture;
 }
 
-bool waitForPreparedHeatmap(ORBriskenVisualizationView* canvas)
-{
-    QEventLoop loop;
-    bool prepared = false;
-    auto connection = QObject::connect(canvas, &ORBriskenVisualizationView::heatmapPrepared, &loop, [&] {
-        prepared = true;
-        loop.quit();
-    });
-    QTimer ceiling;
-    ceiling.setSingleShot(true);
-    QObject::connect(&ceiling, &QTimer::timeout, &loop, &QEventLoop::quit);
-    ceiling.start(10 * 60 * 1000);
-    loop.exec();
-    QObject::disconnect(connection);
-    return prepared;
-}
 
 }
 
@@ -57,39 +47,42 @@ bool waitForPreparedHeatmap(ORBriskenVisualizationView* canvas)
 void registerWorkspacePopoverScreenshots(BriskenScreenshotRegistry& registry)
 {
     registry.add(QStringLiteral("workspace-survey-popover"), [](BriskenScreenshotContext& context) {
-        BriskenProjectsHost* host = context.app().projectsHost();
-        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../demo/Harbour Works office.brisku"));
-        if (!host || !context.app().mainWindowView() || !QFileInfo(path).isFile())
+        // The demonstration walk (its office has measurements; the demonstration project has none).
+        const auto demo = BriskenHeatmapDemoSurvey::make();
+        demo.snapshot->setName(QStringLiteral("Walk"));
+        const auto project = BriskenSurveyProjectData::create();
+        project->addZone(demo.zone);
+        project->setActiveZone(demo.zone);
+        // The build button is the toolbar's; here a stand-in takes its place (and outlives the view).
+        QWidgetAction buildItem(nullptr);
+        buildItem.setDefaultWidget(new QToolButton());
+        BriskenSurveyMainVisualizationView workspace;
+        workspace.resize(1100, 720);
+        BriskenSurveyWorkspaceHost::Handover handover;
+        handover.toolbarItemButtonBuildHeatmap = &buildItem;
+        workspace.initSurveyView(handover);
+        workspace.show();
+        workspace.setProjectData(project);
+        auto* sidebars = BriskenWorkspaceSidebarController::of(workspace);
+        const auto snapshot = workspace.activeSnapshot();
+        if (!sidebars || !snapshot || snapshot->pointsCount() < 2) {
+            qWarning("workspace-survey-popover: no walk to show");
             return;
-        context.app().setCurrentMode(1);
-        context.settle(200);
-        host->importProjectFromPath(path);
-        for (int i = 0; i < 600 && host->surveyMode() != 4; ++i)
-            context.settle(50);
-        auto* workspace = host->surveyMainView() ? host->surveyMainView()->findChild<BriskenSurveyMainVisualizationView*>() : nullptr;
-        const auto snapshot = workspace ? workspace->activeSnapshot() : nullptr;
-        auto* sidebars = workspace ? BriskenWorkspaceSidebarController::of(*workspace) : nullptr;
-        if (snapshot && sidebars && snapshot->pointsCount() >= 2) {
-            sidebars->onButtonBuildHeatmap();
-            if (!waitForPreparedHeatmap(workspace->visualizationView))
-                qWarning("workspace-survey-popover: no heat map");
-            context.settle(200);
-            // Between the first two measured points.
-            const auto first = snapshot->dataPointAtIndexForPathNum(0, 0);
-            const auto second = snapshot->dataPointAtIndexForPathNum(1, 0);
-            const QPointF place = (snapshot->viewPointFromDataPoint(*first) + snapshot->viewPointFromDataPoint(*second)) / 2;
-            BriskenInfoPopovers* popovers = BriskenInfoPopovers::install(*workspace);
-            if (popovers->showNetworksInfoForPoint(place)) {
-                context.settle(200);
-                context.save(popoverOverWindow(context.app().mainWindowView(), popovers->popover()),
-                             QStringLiteral("workspace-survey-popover"));
-                popovers->close();
-            } else {
-                qWarning("workspace-survey-popover: nothing to show at the place");
-            }
         }
-        host->closeSurveyWithCompletionHandler([](bool) {});
-        context.settle(100);
+        sidebars->onButtonBuildHeatmap();
+        context.settle(1500);
+        // Between the first two measured points.
+        const auto first = snapshot->dataPointAtIndexForPathNum(0, 0);
+        const auto second = snapshot->dataPointAtIndexForPathNum(1, 0);
+        const QPointF place = (snapshot->viewPointFromDataPoint(*first) + snapshot->viewPointFromDataPoint(*second)) / 2;
+        BriskenInfoPopovers* popovers = BriskenInfoPopovers::install(workspace);
+        if (!popovers->showNetworksInfoForPoint(place)) {
+            qWarning("workspace-survey-popover: nothing to show at the place");
+            return;
+        }
+        context.settle(200);
+        context.save(popoverOverWindow(&workspace, popovers->popover()), QStringLiteral("workspace-survey-popover"));
+        popovers->close();
     });
 
     registry.add(QStringLiteral("workspace-planning-ap-popover"), [](BriskenScreenshotContext& context) {
@@ -97,6 +90,19 @@ void registerWorkspacePopoverScreenshots(BriskenScreenshotRegistry& registry)
         const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(demo.snapshot);
         if (!planning)
             return;
+        // The radios describe themselves through their project (models, vendors), and the demo
+        // plans only where they hang: give them the channels and power of a real office.
+        const auto project = BriskenPredictiveProjectData::create();
+        project->addZone(demo.zone);
+        int index = 0;
+        for (const auto& radio : planning->routers()) {
+            const bool fiveGHz = radio->name().endsWith(QStringLiteral("5G"));
+            radio->setBand(fiveGHz ? 1 : 0);
+            radio->setChannel(fiveGHz ? 36 + 4 * quint64(index) : 1 + 5 * quint64(index));
+            radio->setChannelWidth(20);
+            radio->setPower(fiveGHz ? 17 : 20);
+            ++index;
+        }
         BriskenWorkspaceCanvas canvas;
         canvas.resize(1100, 720);
         canvas.show();

@@ -69,7 +69,7 @@ TEST(PopupViewController, OnePageHidesThePagingControls)
     EXPECT_EQ(log.events, QStringList{QStringLiteral("select AA")});
 }
 
-TEST(PopupViewController, DISABLED_ArrowsPageAndTellWhichAccessPointIsShown)
+TEST(PopupViewController, ArrowsPageAndTellWhichAccessPointIsShown)
 {
     ORBriskenPopupViewController popup;
     PopupDelegateLog log;
@@ -104,7 +104,11 @@ TEST(PopupViewController, DISABLED_ArrowsPageAndTellWhichAccessPointIsShown)
     EXPECT_EQ(log.events, (QStringList{"select P1", "select P2", "select P3", "select P2", "select P3", "select P3"}));
     // Nine values and the button; the bookkeeping row is not shown.
     EXPECT_EQ(popup.tableViewPopover->rowCount(), 10);
-    auto* configure = popup.tableViewPopover->findChild<QPushButton*>(QStringLiteral("buttonChangeConfiguration"));
+    // The shown row's own button: the rows of earlier pages are retired (hidden, deleted later)
+    // and a search of the whole table could meet one of them first.
+    QWidget* lastRow = popup.tableViewPopover->cellWidget(9, 0);
+    ASSERT_NE(lastRow, nullptr);
+    auto* configure = lastRow->findChild<QPushButton*>(QStringLiteral("buttonChangeConfiguration"));
     ASSERT_NE(configure, nullptr);
     // The button row is the last one; it is on screen without scrolling.
     EXPECT_EQ(popup.tableViewPopover->verticalScrollBar()->maximum(), 0);

@@ -30,6 +30,15 @@ namespace {
 const QString kPopNetA = snapshot_test::bssidNumber(0);
 const QString kPopNetB = snapshot_test::bssidNumber(1);
 
+// The check box of the page shown (its last row): rows of an earlier showing are retired, hidden
+// and deleted later, so a search of the whole table could meet one of them first.
+QCheckBox* shownPositionBox(ORBriskenPopupViewController* popup)
+{
+    QTableWidget* table = popup->tableViewPopover;
+    QWidget* last = table->rowCount() > 0 ? table->cellWidget(table->rowCount() - 1, 0) : nullptr;
+    return last ? last->findChild<QCheckBox*>(QStringLiteral("checkBoxPositionManually")) : nullptr;
+}
+
 // The workspace in heat-map mode over one zone (800 x 600 map pixels, 20 a metre) whose walk
 // hears both networks strongest at its first point (1 m, 1 m), so both markers stand there.
 class InfoPopovers : public ::testing::Test {
@@ -142,6 +151,27 @@ TEST_F(InfoPopovers, PagingAMarkersPopoverSelectsEachNetworkInTheSidebar)
     EXPECT_TRUE(shownNames().contains(QStringLiteral("SSID:")));
 }
 
+TEST_F(InfoPopovers, AClickAnywhereOnTheDrawnMarkerOpensItsAccessPoints)
+{
+    // The corners of the marker's image as the canvas drew it, a pixel inside: each opens the marker's
+    // popover; a few pixels outside it is a place of the map again.
+    ASSERT_FALSE(canvas->apMarkers().markers().empty());
+    const ORBriskenAPMarkerLayer& drawn = canvas->apMarkers().markers().front();
+    // The image, not the frame: a cluster's badge below the image zooms instead.
+    const QRectF image = drawn.imageRect.translated(drawn.frame.topLeft());
+    const QPointF inside[] = {image.topLeft() + QPointF(1, 1), image.bottomRight() - QPointF(1, 1)};
+    for (const QPointF& view : inside) {
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (view - canvas->viewPointFromViewport(QPointF())).toPoint());
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
+        EXPECT_EQ(popovers->popover()->labelPopoverTitle->text(), QStringLiteral("Access point information"));
+        popovers->close();
+    }
+    const QPointF outside = drawn.frame.bottomRight() + QPointF(6, 6);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (outside - canvas->viewPointFromViewport(QPointF())).toPoint());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
+    EXPECT_EQ(popovers->popover()->labelPopoverTitle->text(), QStringLiteral("Signal strength (dBm)"));
+}
+
 TEST_F(InfoPopovers, ManualPositionClosesThreeSecondsAfterTheLastTickAndClearingReturnsTheMarker)
 {
     clickPlan(QPointF(20, 20));
@@ -149,7 +179,7 @@ TEST_F(InfoPopovers, ManualPositionClosesThreeSecondsAfterTheLastTickAndClearing
     ORBriskenPopupViewController* popup = popovers->popover();
     int closes = 0;
     QObject::connect(popup, &ORBriskenPopupViewController::closed, [&] { ++closes; });
-    auto* box = popup->tableViewPopover->findChild<QCheckBox*>(QStringLiteral("checkBoxPositionManually"));
+    auto* box = shownPositionBox(popup);
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton);
     QTimer* timer = popovers->hideAPInfoTimer();
@@ -170,7 +200,7 @@ TEST_F(InfoPopovers, ManualPositionClosesThreeSecondsAfterTheLastTickAndClearing
     // Clearing the box closes at once and forgets the position.
     clickPlan(QPointF(20, 20));
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
-    box = popup->tableViewPopover->findChild<QCheckBox*>(QStringLiteral("checkBoxPositionManually"));
+    box = shownPositionBox(popup);
     ASSERT_TRUE(box && box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(popovers->isShown());

@@ -78,7 +78,7 @@ TEST(NetworkRowMenu, ItemsFollowTheRowTheGroupingAndTheSnapshot)
     }
 }
 
-TEST(NetworkRowMenu, DISABLED_CustomGroupsAreMadeFilledAndRemovedFromTheListMenu)
+TEST(NetworkRowMenu, CustomGroupsAreMadeFilledAndRemovedFromTheListMenu)
 {
     workspace_test::ShownWorkspace shown;
     BriskenSurveyMainVisualizationView& workspace = shown.view;
@@ -90,8 +90,14 @@ TEST(NetworkRowMenu, DISABLED_CustomGroupsAreMadeFilledAndRemovedFromTheListMenu
     auto snapshot = navigation_test::addWalk(zone, QStringLiteral("Walk"), 4, 2.0, {office});
     project->setActiveZone(zone);
     workspace.setProjectData(project);
-    BriskenNetworksSidebar* networks = BriskenWorkspaceSidebarController::of(workspace)->sidebar()->networksSidebar();
-    networks->setGroupType(BriskenNetworkGroupType::Custom);
+    // The list is the Networks side of the sidebar: the user turns to it first.
+    BriskenWorkspaceSidebar* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
+    QTest::mouseClick(sidebar->projectNetworksSwitch()->segmentButton(1), Qt::LeftButton);
+    BriskenNetworksSidebar* networks = sidebar->networksSidebar();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return networks->outline()->isVisible(); }));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu([networks] { QTest::mouseClick(networks->groupByButton(), Qt::LeftButton); },
+                                              QStringLiteral("Custom")));
+    ASSERT_EQ(networks->grouping().groupType(), BriskenNetworkGroupType::Custom);
     BriskenNetworksOutlineModel& model = networks->model();
     const QModelIndex ungrouped = model.indexForGroup(zone.get(), BriskenNetworkGrouping::ungroupedName());
     ASSERT_TRUE(ungrouped.isValid());
