@@ -327,8 +327,22 @@ void BriskenProjectSidebar::onSelectionChanged()
         return;
     const QModelIndex row = chosen.first();
     const auto zone = model_.zoneAt(row);
-    if (!zone || (zone == activeZone_ && model_.kindOf(row) == Kind::Zone))
+    if (!zone)
         return;
+    if (zone == activeZone_ && model_.kindOf(row) == Kind::Zone) {
+        if (!isShapeEditing || !isShapeEditing())
+            return;
+        // The zone's own row, chosen while its shapes are edited: the editor closes first.
+        if (canCloseShapeEditor && !canCloseShapeEditor()) {
+            if (isEditingActiveSlab && isEditingActiveSlab())
+                selectSlab(activeZone_);
+            else
+                setActiveZone(activeZone_);
+            return;
+        }
+        emit zoneSelected(zone->name());
+        return;
+    }
     if (zone != activeZone_ && canCloseCurrentZone && !canCloseCurrentZone()) {
         if (isEditingActiveSlab && isEditingActiveSlab())
             selectSlab(activeZone_);

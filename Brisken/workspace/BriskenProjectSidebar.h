@@ -48,6 +48,10 @@ public:
     // Whether the active zone's slab cut-outs are being edited: a refused switch then goes back
     // to the slab's row rather than the zone's.
     std::function<bool()> isEditingActiveSlab;
+    // Whether a shape editor (heat-map area or slab cut-outs) is open, and the question that
+    // closes it: choosing the active zone's own row asks it, as leaving the zone would.
+    std::function<bool()> isShapeEditing;
+    std::function<bool()> canCloseShapeEditor;
 
 signals:
     void zoneSelected(const QString& name);

@@ -102,6 +102,8 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
         return view_.shapeInstruments && view_.shapeInstruments->isShapeEditing()
                && view_.visualizationView->shapeEditor().isEditingFloorCutouts();
     };
+    project->isShapeEditing = [this] { return view_.shapeInstruments && view_.shapeInstruments->isShapeEditing(); };
+    project->canCloseShapeEditor = [this] { return !view_.shapeInstruments || view_.shapeInstruments->canCloseCurrentZone(); };
     project->model().renameZone = [this](const QString& oldName, const QString& text) {
         bool changed = false;
         const QString name = BriskenBuildingCommands::renameZone(view_.projectData(), oldName, text, &changed);

@@ -186,6 +186,7 @@ TEST(ZoneMenuControls, LeavingALevelWhoseAreaIsEditedAsksApplyDiscardOrCancel)
     EXPECT_TRUE(f.workspace.isSurveyHasChanges());
 
     // Cut-outs started from the slab's row: refused, the slab's row stays selected.
+    const qsizetype cutoutsBefore = f.zone(QStringLiteral("L1"))->floor()->cutouts().value_or(BriskenFloorOverlap::PathList()).size();
     ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(f.outline()->outline(), f.slabRow(QStringLiteral("L1"))),
                                               QStringLiteral("Cutout Editing")));
     ASSERT_TRUE(shapes->isShapeEditing());
@@ -199,6 +200,20 @@ TEST(ZoneMenuControls, LeavingALevelWhoseAreaIsEditedAsksApplyDiscardOrCancel)
     EXPECT_EQ(f.outline()->outline()->currentIndex(), f.slabRow(QStringLiteral("L1")));
     EXPECT_TRUE(shapes->isShapeEditing());
     EXPECT_EQ(f.zone(QStringLiteral("L1"))->floor()->cutouts()->size(), 1);
+
+    // The level's own row asks too: Cancel keeps the slab's row and the edit, Discard ends it.
+    f.alerts->pushAnswer(2);
+    f.clickRow(f.row(QStringLiteral("L1")));
+    ASSERT_EQ(f.alerts->shownAlerts().size(), 5u);
+    EXPECT_EQ(f.alerts->shownAlerts().back().messageText, QStringLiteral("Do you want to apply changes to the Cutout Editing?"));
+    EXPECT_EQ(f.outline()->outline()->currentIndex(), f.slabRow(QStringLiteral("L1")));
+    EXPECT_TRUE(shapes->isShapeEditing());
+    f.alerts->pushAnswer(1);
+    f.clickRow(f.row(QStringLiteral("L1")));
+    ASSERT_EQ(f.alerts->shownAlerts().size(), 6u);
+    EXPECT_FALSE(shapes->isShapeEditing());
+    EXPECT_EQ(f.workspace.activeZone(), f.zone(QStringLiteral("L1")));
+    EXPECT_EQ(f.zone(QStringLiteral("L1"))->floor()->cutouts().value_or(BriskenFloorOverlap::PathList()).size(), cutoutsBefore);
 }
 
 TEST(ZoneMenuControls, ARightClickOnTheCanvasWhileEditingShowsTheShapeMenu)
