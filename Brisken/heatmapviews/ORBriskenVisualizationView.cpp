@@ -1140,10 +1140,13 @@ bool ORBriskenVisualizationView::rebuildVisualization(const ORAdvancedExportVisu
     if (!dataScale)
         dataScale = std::make_shared<ORAdvancedExportDataScale>();
     ORAdvancedExportApplyConfigurationToMaker(*ownMaker_, BriskenHeatmapBuildTable::configurationForKind(in, *dataScale));
-    if (relay_)
-        relay_->detach();
+    // The replaced build's end goes to whichever relay the maker holds when it comes: the old
+    // one is let go only after the maker took the new one, so that end is never lost.
+    const std::shared_ptr<BuildRelay> previous = relay_;
     relay_ = std::make_shared<BuildRelay>(this, visualizeType_);
     ownMaker_->setDelagate(relay_);
+    if (previous)
+        previous->detach();
     ownMaker_->startBuildingHeatmap();
     return true;
 }
