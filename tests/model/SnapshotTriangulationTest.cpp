@@ -135,7 +135,8 @@ TEST(SnapshotTriangulationTest, WorkQueueCancelStopsWaitingAndSkipsUnstartedOper
         waited = queue.waitUntilAllOperationsAreFinished(10);
     }));
     caller->start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The cancel comes while an operation runs, however slowly the workers start.
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return started.load() > 0; }));
     caller->requestInterruption();
     ASSERT_TRUE(caller->wait(brisken_test::eventCeilingMs()));
     EXPECT_FALSE(waited);
