@@ -52,6 +52,9 @@ step() {
 # that order fails the run before anything is built.
 python3 scripts/check-layers.py
 step "layer check"
+# Every text a person reads comes from the string tables (scripts/check-strings.py says how).
+python3 scripts/check-strings.py
+step "string check"
 
 # The benchmarks are compiled here, beside the tests, so that they cannot rot; they link the core
 # library this build makes anyway, and bench/CMakeLists.txt leaves their own code uninstrumented.

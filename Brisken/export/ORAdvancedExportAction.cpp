@@ -1,5 +1,6 @@
 #include "ORAdvancedExportAction.h"
 
+#include "BriskenLocalization.h"
 #include "ExportProgressWindow.h"
 #include "ORAdvancedExportReportFolder.h"
 #include "ORAdvancedExportSetupWindow.h"
@@ -106,7 +107,7 @@ bool ORAdvancedExportAction::start(std::shared_ptr<BriskenSurveyProjectData> pro
                                    const QString& folderPath, bool open, bool clip, BriskenError* error)
 {
     if (builder_) {
-        BriskenError::set(error, kBriskenErrorDomain, 30, QStringLiteral("A report is already being exported."));
+        BriskenError::set(error, kBriskenErrorDomain, 30, localized("EXPORT_ALREADY_RUNNING", "A report is already being exported."));
         return false;
     }
     // The builder never replaces what the user keeps; ask before showing any progress.

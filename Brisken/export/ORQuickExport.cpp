@@ -1,5 +1,6 @@
 #include "ORQuickExport.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
@@ -135,7 +136,7 @@ QImage ORQuickExport::withLegend(const QImage& map, const QImage& legend)
 bool ORQuickExport::run(const Request& request, BriskenError* error)
 {
     if (!request.snapshot) {
-        BriskenError::set(error, kBriskenErrorDomain, 31, QStringLiteral("There is no heat map to export."));
+        BriskenError::set(error, kBriskenErrorDomain, 31, localized("EXPORT_NO_HEATMAP", "There is no heat map to export."));
         return false;
     }
     // A maker of our own: the screen's keeps drawing the screen.
@@ -158,7 +159,7 @@ bool ORQuickExport::run(const Request& request, BriskenError* error)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (image.isNull() || !image.save(&buffer, "PNG")) {
-            BriskenError::set(error, kBriskenErrorDomain, 3, QStringLiteral("The heat map could not be drawn."));
+            BriskenError::set(error, kBriskenErrorDomain, 3, localized("EXPORT_HEATMAP_NOT_DRAWN", "The heat map could not be drawn."));
             return false;
         }
         return writeAtomically(request.path, bytes, error);

@@ -41,20 +41,20 @@ QString quoted(const QString& field)
 
 QString headerLine(const QString& unit)
 {
-    const QStringList fields{QStringLiteral("Point #"),
-                             QStringLiteral("Point X (%1)").arg(unit),
-                             QStringLiteral("Point Y (%1)").arg(unit),
-                             QStringLiteral("Signal (dBm)"),
-                             QStringLiteral("Noise (dBm)"),
-                             QStringLiteral("Channel"),
-                             QStringLiteral("PHY Modes"),
-                             QStringLiteral("Security Modes"),
-                             QStringLiteral("Download Speed(Mbps)"),
-                             QStringLiteral("Upload Speed(Mbps)"),
-                             QStringLiteral("Iperf3 TCP Download Speed(Mbps)"),
-                             QStringLiteral("Iperf3 TCP Upload Speed(Mbps)"),
-                             QStringLiteral("Iperf3 UDP Download Speed(Mbps)"),
-                             QStringLiteral("Iperf3 UDP Upload Speed(Mbps)")};
+    const QStringList fields{localized("CSV_COL_POINT", "Point #"),
+                             localized("CSV_COL_POINT_X_TEMPLATE", "Point X (%1)").arg(unit),
+                             localized("CSV_COL_POINT_Y_TEMPLATE", "Point Y (%1)").arg(unit),
+                             localized("CSV_COL_SIGNAL", "Signal (dBm)"),
+                             localized("CSV_COL_NOISE", "Noise (dBm)"),
+                             localized("CSV_COL_CHANNEL", "Channel"),
+                             localized("CSV_COL_PHY_MODES", "PHY Modes"),
+                             localized("CSV_COL_SECURITY_MODES", "Security Modes"),
+                             localized("CSV_COL_DOWNLOAD_SPEED", "Download Speed(Mbps)"),
+                             localized("CSV_COL_UPLOAD_SPEED", "Upload Speed(Mbps)"),
+                             localized("CSV_COL_IPERF_TCP_DOWNLOAD", "Iperf3 TCP Download Speed(Mbps)"),
+                             localized("CSV_COL_IPERF_TCP_UPLOAD", "Iperf3 TCP Upload Speed(Mbps)"),
+                             localized("CSV_COL_IPERF_UDP_DOWNLOAD", "Iperf3 UDP Download Speed(Mbps)"),
+                             localized("CSV_COL_IPERF_UDP_UPLOAD", "Iperf3 UDP Upload Speed(Mbps)")};
     QStringList line;
     for (const QString& f : fields)
         line.append(quoted(f));

@@ -1,5 +1,6 @@
 #include "BriskenHeatmapLegend.h"
 
+#include "BriskenLocalization.h"
 #include "utilities/BriskenVisualization.h"
 #include "report/ORAdvancedExportScale.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
@@ -153,7 +154,7 @@ BriskenLegendKind BriskenLegendKindForVisualizationType(quint64 kind)
     else if (kind == 15)
         legend.unit = QStringLiteral("ms");
     else
-        legend.unit = QStringLiteral("Mbps");
+        legend.unit = localized("MBPS_STR", "Mbps");
     if (isSpeedKind(kind))
         legend.factor = 1e-6;
     else if (kind == 15)

@@ -42,8 +42,8 @@ const std::vector<BriskenHeatmapSettingsRowSpec>& rowTable()
         {"viewSettingsRssiForAPCountCoverage", "MIN_AP_VALUE_CAPTION_TEMPLATE", "Min signal level for AP:", -96, -10, "DBM_STR", "dBm", "rssiApCountCoverageValueChanged"},
         {"viewSettingsMinNoiseValue", "MIN_NOISE_VALUE_CAPTION_TEMPLATE_Mac", "Min noise level:", -96, -10, "DBM_STR", "dBm", "minNoiseValueChanged"},
         {"viewSettingsMaxNoiseValue", "MAX_NOISE_VALUE_CAPTION_TEMPLATE_Mac", "Max noise level:", -96, -10, "DBM_STR", "dBm", "maxNoiseValueChanged"},
-        {"viewSettingsRssiForFreqCoverage", "MIN_VALUE_CAPTION_TEMPLATE_Mac", "Frequency coverage signal level:", -96, -10, "DBM_STR", "dBm", "rssiForFreqCoverageValueChanged"},
-        {"viewSettingsRssiForModeCoverage", "MIN_VALUE_CAPTION_TEMPLATE_Mac", "Mode PHY coverage signal level:", -96, -10, "DBM_STR", "dBm", "rssiForModeCoverageValueChanged"},
+        {"viewSettingsRssiForFreqCoverage", "MIN_VALUE_CAPTION_FREQUENCY_COVERAGE", "Frequency coverage signal level:", -96, -10, "DBM_STR", "dBm", "rssiForFreqCoverageValueChanged"},
+        {"viewSettingsRssiForModeCoverage", "MIN_VALUE_CAPTION_MODE_COVERAGE", "Mode PHY coverage signal level:", -96, -10, "DBM_STR", "dBm", "rssiForModeCoverageValueChanged"},
         {"viewSettingsMinDownloadSpeed", "MIN_DOWN_SPEED_VALUE_CAPTION_TEMPLATE_Mac", "Min download speed:", 0, 10000, "MBPS_STR", "Mbps", "minDownSpeedValueChanged"},
         {"viewSettingsMaxDownloadSpeed", "MAX_DOWN_SPEED_VALUE_CAPTION_TEMPLATE_Mac", "Max download speed:", 0, 10000, "MBPS_STR", "Mbps", "maxDownSpeedValueChanged"},
         {"viewSettingsMinUploadSpeed", "MIN_UP_SPEED_VALUE_CAPTION_TEMPLATE_Mac", "Min upload speed:", 0, 10000, "MBPS_STR", "Mbps", "minUpSpeedValueChanged"},
@@ -307,7 +307,7 @@ void BriskenHeatmapSettingsHandlers::makeRows()
     }
     panelLegend_ = new ORBriskenVisualizationLegendTypeSettingsView;
     panelLegend_->setObjectName(QStringLiteral("viewSettingsLegendType"));
-    panelLegend_->labelTitle->setText(localizedString(QStringLiteral("Text_HeatmapColor"), QStringLiteral("Heatmap colors:")));
+    panelLegend_->labelTitle->setText(localizedString(QStringLiteral("Text_HeatmapColors"), QStringLiteral("Heatmap colors:")));
     preferencesLegend_ = new ORBriskenPrefsVisualizationLegendTypeSettingsView;
     preferencesLegend_->setObjectName(QStringLiteral("settingsLegendType"));
     preferencesLegend_->labelTitle->setText(localizedString(QStringLiteral("Text_HeatmapColor"), QStringLiteral("Heatmap color:")));

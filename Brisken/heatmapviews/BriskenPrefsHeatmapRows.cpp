@@ -152,7 +152,7 @@ BriskenPrefsHeatmapRows::BriskenPrefsHeatmapRows(QWidget* parent)
     resetButton_ = new QPushButton(localizedString(QStringLiteral("Button_Reset"), QStringLiteral("Reset")), hideHolder);
     resetButton_->setObjectName(QStringLiteral("buttonPrefsHeatmapReset"));
     resetButton_->setToolTip(localizedString(QStringLiteral("PREFS_HEATMAP_RESET_TOOLTIP"),
-                                             QStringLiteral("Restore the default settings of the heat map on screen")));
+                                             localized("HEATMAP_SETTINGS_RESET_TOOLTIP", "Restore the default settings of the heat map on screen")));
     hideLine->addWidget(resetButton_);
     connect(resetButton_, &QPushButton::clicked, this, [this] {
         if (resetRequested)

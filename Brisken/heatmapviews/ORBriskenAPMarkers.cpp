@@ -276,7 +276,7 @@ QString ORBriskenAPMarkerLayout::heightTooltip(double routerHeight, double zoneH
         return number + QLatin1Char(' ') + unitText(isMetrics);
     };
     return localizedString(QStringLiteral("ROUTER_HEIGHT_HINT_TEMPLATE"),
-                           QStringLiteral("Zone height: %1, access point: %2.\nAccess point height cannot exceed the zone height. Adjust one of them."))
+                           localized("ROUTER_HEIGHT_HINT_TEMPLATE", "Zone height: %1, access point: %2.\nAccess point height cannot exceed the zone height. Adjust one of them."))
         .arg(format(zoneHeight), format(routerHeight));
 }
 

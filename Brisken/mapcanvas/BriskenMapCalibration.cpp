@@ -1,5 +1,6 @@
 #include "BriskenMapCalibration.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenWallEditorMath.h"
 
 #include <QLocale>
@@ -276,9 +277,9 @@ QString BriskenMapCalibration::labelText(const QLocale& locale) const
     const double rounded = std::ceil(*value * 100.0) / 100.0;
     QString unit;
     if (type_ == Line)
-        unit = metric ? QStringLiteral("m") : QStringLiteral("ft");
+        unit = metric ? localized("METER_ABBREVATION_STRING", "m") : localized("FEETS_ABBREVATION_STRING", "ft");
     else
-        unit = metric ? QStringLiteral("m²") : QStringLiteral("ft²");
+        unit = metric ? localized("SQUARE_METER_ABBREVATION_STRING", "m²") : localized("SQUARE_FEETS_ABBREVATION_STRING", "ft²");
     QString number = QString::number(rounded, 'f', 2);
     number.replace(QLatin1Char('.'), locale.decimalPoint());
     return number + unit;

@@ -1,5 +1,7 @@
 #include "ORBriskenMapView.h"
 
+#include "BriskenLocalization.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -434,7 +436,7 @@ QMenu* ORBriskenMapView::menuForViewPoint(const QPointF& p)
         }
     }
     if (nearest) {
-        QAction* disconnect = menu->addAction(tr("Disconnect"));
+        QAction* disconnect = menu->addAction(localized("Predictive_MenuItem_Unjoint", "Disconnect"));
         const bool shared = BriskenWallEditor::wallsWithWallPoint(nearest, editor.walls()).size() >= 2;
         disconnect->setEnabled(shared);
         connect(disconnect, &QAction::triggered, this, [this, nearest] {
@@ -458,24 +460,24 @@ QMenu* ORBriskenMapView::menuForViewPoint(const QPointF& p)
             targets = editor.wallsConectedToWall(hit);
         else
             targets = {hit};
-        QAction* disconnect = menu->addAction(tr("Disconnect"));
+        QAction* disconnect = menu->addAction(localized("Predictive_MenuItem_Unjoint", "Disconnect"));
         disconnect->setEnabled(gestures_.hasJoinedWalls(targets));
         connect(disconnect, &QAction::triggered, this, [this, targets] {
             gestures_.saveUndoState();
             gestures_.unjoinWalls(targets);
         });
-        QAction* copy = menu->addAction(tr("Copy"));
+        QAction* copy = menu->addAction(localized("MENU_ITEM_EDIT_COPY", "Copy"));
         copy->setShortcut(QKeySequence::Copy);
         connect(copy, &QAction::triggered, this,
                 [targets] { QGuiApplication::clipboard()->setMimeData(BriskenWallGestures::mimeDataForWalls(targets)); });
-        QAction* duplicate = menu->addAction(tr("Duplicate"));
+        QAction* duplicate = menu->addAction(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"));
         duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
         connect(duplicate, &QAction::triggered, this, [this, targets] { gestures_.duplicateWalls(targets); });
-        QAction* remove = menu->addAction(tr("Delete"));
+        QAction* remove = menu->addAction(localized("MENU_ITEM_DELETE_TITLE", "Delete"));
         connect(remove, &QAction::triggered, this, [this, targets] { gestures_.deleteWalls(targets); });
         return menu;
     }
-    QAction* paste = menu->addAction(tr("Paste"));
+    QAction* paste = menu->addAction(localized("MENU_ITEM_EDIT_PASTE", "Paste"));
     paste->setShortcut(QKeySequence::Paste);
     paste->setEnabled(gestures_.wallsToPaste(QGuiApplication::clipboard()->mimeData()).has_value());
     connect(paste, &QAction::triggered, this, [this, d] {

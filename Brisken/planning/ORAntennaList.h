@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenLocalization.h"
 #include "BriskenRouter.h"
 #include "ORAntennaModels.h"
 
@@ -25,9 +26,9 @@ public:
         bool isTitle() const { return !antenna; }
     };
 
-    static QString defaultGroupTitle() { return QStringLiteral("Default antennas"); }
-    static QString importedGroupTitle() { return QStringLiteral("Imported antennas"); }
-    static QString importErrorText() { return QStringLiteral("Couldn't import antenna from this file"); }
+    static QString defaultGroupTitle() { return localized("DEFAULT_ANTENNAS_GROUP_NAME", "Default antennas"); }
+    static QString importedGroupTitle() { return localized("IMPORTED_ANTENNAS_GROUP_NAME", "Imported antennas"); }
+    static QString importErrorText() { return localized("IMPORT_ANTENNA_ERROR", "Couldn't import antenna from this file"); }
 
     // The project's list; an empty one when none is given. Recents come from user defaults.
     explicit ORAntennaList(ORAntennaModelsPtr imported = nullptr);

@@ -1,6 +1,7 @@
 #include "ORAntennaListPane.h"
 
 #include "BriskenAlert.h"
+#include "BriskenLocalization.h"
 #include "ORAntennaDiagramView.h"
 #include "controls/ORSearchField.h"
 
@@ -31,7 +32,7 @@ constexpr int kAntennaRole = Qt::UserRole + 1;
 
 QString gainText(const ORAntennaModelPtr& antenna)
 {
-    return QStringLiteral("%1 dBi").arg(QString::number(antenna->gain(), 'g', 4));
+    return localized("DBI_VALUE_TEMPLATE", "%1 dBi").arg(QString::number(antenna->gain(), 'g', 4));
 }
 
 } // namespace
@@ -44,21 +45,21 @@ ORAntennaListPane::ORAntennaListPane(QWidget* parent) : QWidget(parent)
     };
     askName = [this](const QStringList& vendors, QString& vendor, QString& name) {
         QDialog sheet(this);
-        sheet.setWindowTitle(QStringLiteral("Edit Antenna Name"));
+        sheet.setWindowTitle(localized("ANTENNA_NAME_WINDOW_TITLE", "Edit Antenna Name"));
         auto* form = new QFormLayout(&sheet);
         auto* vendorBox = new QComboBox(&sheet);
         vendorBox->setEditable(true);
         vendorBox->addItems(vendors);
         vendorBox->setCurrentText(vendor);
-        vendorBox->lineEdit()->setPlaceholderText(QStringLiteral("Enter vendor name(Optional)"));
+        vendorBox->lineEdit()->setPlaceholderText(localized("ANTENNA_VENDOR_NAME_PLACEHOLDER", "Enter vendor name(Optional)"));
         vendorBox->lineEdit()->setMaxLength(ORAntennaModels::kMaxNameLength);
         auto* nameField = new QLineEdit(name, &sheet);
-        nameField->setPlaceholderText(QStringLiteral("Enter model name(Required)"));
+        nameField->setPlaceholderText(localized("ANTENNA_MODEL_NAME_PLACEHOLDER", "Enter model name(Required)"));
         nameField->setMaxLength(ORAntennaModels::kMaxNameLength);
-        form->addRow(QStringLiteral("Vendor name:"), vendorBox);
-        form->addRow(QStringLiteral("Model name:"), nameField);
+        form->addRow(localized("ANTENNA_VENDOR_NAME_TITLE", "Vendor name:"), vendorBox);
+        form->addRow(localized("ANTENNA_MODEL_NAME_TITLE", "Model name:"), nameField);
         auto* buttons = new QDialogButtonBox(&sheet);
-        auto* apply = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::AcceptRole);
+        auto* apply = buttons->addButton(localized("APPLY_ANTENNA_MODEL_NAME_BUTTON_TITLE", "Apply"), QDialogButtonBox::AcceptRole);
         buttons->addButton(QDialogButtonBox::Cancel);
         form->addRow(buttons);
         auto update = [apply, nameField] { apply->setEnabled(!nameField->text().trimmed().isEmpty()); };
@@ -77,24 +78,24 @@ ORAntennaListPane::ORAntennaListPane(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     search_ = new ORSearchField(this);
-    search_->setPlaceholderText(QStringLiteral("Search"));
+    search_->setPlaceholderText(localized("SEARCH_PLACEHOLDER", "Search"));
     sort_ = new QToolButton(this);
     sort_->setPopupMode(QToolButton::InstantPopup);
     auto* sortMenu = new QMenu(sort_);
     auto* order = new QActionGroup(sortMenu);
-    QAction* az = sortMenu->addAction(QStringLiteral("A - Z"));
-    QAction* za = sortMenu->addAction(QStringLiteral("Z - A"));
+    QAction* az = sortMenu->addAction(localized("ROUTER_SETTINGS_SORT_AZ", "A - Z"));
+    QAction* za = sortMenu->addAction(localized("ROUTER_SETTINGS_SORT_ZA", "Z - A"));
     az->setCheckable(true);
     za->setCheckable(true);
     order->addAction(az);
     order->addAction(za);
     sortMenu->addSeparator();
-    QAction* recents = sortMenu->addAction(QStringLiteral("Recents"));
+    QAction* recents = sortMenu->addAction(localized("ROUTER_SETTINGS_SORT_RECENTS", "Recents"));
     recents->setCheckable(true);
     recents->setChecked(ORAntennaList::recentsFirst());
     (ORAntennaList::reversedOrder() ? za : az)->setChecked(true);
     sort_->setMenu(sortMenu);
-    auto title = [this, az] { sort_->setText(QStringLiteral("Sort: %1").arg(ORAntennaList::reversedOrder() ? "Z - A" : az->text())); };
+    auto title = [this, az] { sort_->setText(localized("ROUTER_SETTINGS_SORT_TEMPLATE", "Sort: %1").arg(ORAntennaList::reversedOrder() ? localized("ROUTER_SETTINGS_SORT_ZA", "Z - A") : az->text())); };
     title();
     connect(sortMenu, &QMenu::triggered, this, [this, za, recents, title](QAction* a) {
         if (a == recents)
@@ -186,7 +187,7 @@ void ORAntennaListPane::reload()
         auto* item = new QTreeWidgetItem(group, {row.antenna->uiName(), gainText(row.antenna)});
         const quint64 used = countOfAps ? countOfAps(row.antenna) : 0;
         if (used > 0)
-            item->setText(2, QStringLiteral("Used in %1 APs").arg(used));
+            item->setText(2, localized("USED_ANTENNAS_COUNT_TEMPLATE", "Used in %1 APs").arg(used));
         item->setData(0, kAntennaRole, QVariant::fromValue(row.antenna));
         if (row.antenna == lastSelected_)
             selected = item;
@@ -201,7 +202,7 @@ void ORAntennaListPane::reload()
     const bool empty = rows.isEmpty();
     tree_->setVisible(!empty);
     notFound_->setVisible(empty);
-    notFound_->setText(QStringLiteral("No model were found for \"%1\".").arg(search));
+    notFound_->setText(localized("ROUTER_SETTINGS_NOT_FOUND_PRESET_TEMPLATE", "No model were found for \"%1\".").arg(search));
     if (selected) {
         tree_->setCurrentItem(selected);
         tree_->scrollToItem(selected);
@@ -270,7 +271,7 @@ bool ORAntennaListPane::importFile(const QString& path)
         result = list_.importData(file.readAll(), info.suffix(), info.completeBaseName());
     }
     if (!result.ok) {
-        ask(ORAntennaList::importErrorText(), QString(), {QStringLiteral("OK")});
+        ask(ORAntennaList::importErrorText(), QString(), {localized("Button_OK", "OK")});
         return false;
     }
     afterChange(result.last);
@@ -284,7 +285,7 @@ bool ORAntennaListPane::exportAntenna(const ORAntennaModelPtr& antenna, const QS
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(single->jsonData()) >= 0 && file.commit())
         return true;
-    ask(QStringLiteral("Couldn't export the antenna"), file.errorString(), {QStringLiteral("OK")});
+    ask(localized("EXPORT_ANTENNA_ERROR", "Couldn't export the antenna"), file.errorString(), {localized("Button_OK", "OK")});
     return false;
 }
 
@@ -322,20 +323,20 @@ void ORAntennaListPane::renameAntenna(const ORAntennaModelPtr& antenna)
     }
     const QString unique = list_.uniqueNameForRename(antenna, vendor, name);
     if (unique != name) {
-        if (ask(QStringLiteral("This name is already taken. Would you like to use \"%1\" instead?").arg(unique), QString(),
-                {QStringLiteral("Use suggested"), QStringLiteral("No, thanks")}) != 0)
+        if (ask(localized("ALERT_NAME_IS_TAKEN_TEMPLATE", "This name is already taken. Would you like to use \"%1\" instead?").arg(unique), QString(),
+                {localized("DgBox_NameAlreadyExistsError_Confirm", "Use suggested"), localized("DgBox_NameAlreadyExistsError_Ignore", "No, thanks")}) != 0)
             return;
         name = unique;
     }
     if (isUsed(antenna)
-        && ask(QStringLiteral("You are attempting to rename an antenna that is currently in use in the project\u2019s access points."),
-               QStringLiteral("After renaming, the antenna will be updated with the new name in all access points where it is used."),
-               {QStringLiteral("Rename"), QStringLiteral("Cancel")}) != 0)
+        && ask(localized("RENAME_USED_ANTENNA_ALERT_TITLE", "You are attempting to rename an antenna that is currently in use in the project\u2019s access points."),
+               localized("RENAME_USED_ANTENNA_ALERT_DESCRIPTION", "After renaming, the antenna will be updated with the new name in all access points where it is used."),
+               {localized("MENU_ITEM_RENAME_TITLE", "Rename"), localized("Button_Cancel", "Cancel")}) != 0)
         return;
     const auto result = list_.rename(antenna, vendor, name);
     if (result.equal) {
-        if (ask(QStringLiteral("Same antenna is already exist"), QStringLiteral("Would you like to remove this one?"),
-                {QStringLiteral("Remove"), QStringLiteral("Cancel")}) == 0) {
+        if (ask(localized("SAME_ANTENNA_EXIST_TITLE", "Same antenna is already exist"), localized("SAME_ANTENNA_EXIST_DESRIPTION", "Would you like to remove this one?"),
+                {localized("REMOVE_SURVEY_ALERT_BUTTON_STR", "Remove"), localized("Button_Cancel", "Cancel")}) == 0) {
             list_.dropRenamed(antenna, result.equal, oldUi, radios_);
             if (replaceAntennaModel)
                 replaceAntennaModel(antenna, result.equal);
@@ -359,12 +360,13 @@ void ORAntennaListPane::removeAntenna(const ORAntennaModelPtr& antenna)
         return;
     const bool used = isUsed(antenna);
     const int answer = used
-        ? ask(QStringLiteral("Are you sure you want to remove the antenna used in the project's access points?"),
-              QStringLiteral("After deleting this antenna, it will be automatically replaced with the default "
-                             "omnidirectional antenna in all access points where it is used."),
-              {QStringLiteral("Remove"), QStringLiteral("Cancel")})
-        : ask(QStringLiteral("Are you sure you want to remove this antenna?"), QString(),
-              {QStringLiteral("Remove"), QStringLiteral("Cancel")});
+        ? ask(localized("REMOVE_USED_ANTENNA_ALERT_TITLE", "Are you sure you want to remove the antenna used in the project's access points?"),
+              localized("REMOVE_USED_ANTENNA_ALERT_DESCRIPTION",
+                        "After deleting this antenna, it will be automatically replaced with the default "
+                        "omnidirectional antenna in all access points where it is used."),
+              {localized("REMOVE_SURVEY_ALERT_BUTTON_STR", "Remove"), localized("Button_Cancel", "Cancel")})
+        : ask(localized("REMOVE_ANTENNA_ALERT_TITLE", "Are you sure you want to remove this antenna?"), QString(),
+              {localized("REMOVE_SURVEY_ALERT_BUTTON_STR", "Remove"), localized("Button_Cancel", "Cancel")});
     if (answer != 0 || !list_.remove(antenna, radios_))
         return;
     if (used && replaceAntennaModel)
@@ -377,9 +379,9 @@ QMenu* ORAntennaListPane::menuForAntenna(const ORAntennaModelPtr& antenna)
     if (!antenna || antenna->isDefaultAntenna())
         return nullptr;
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Rename"), this, [this, antenna] { renameAntenna(antenna); });
-    menu->addAction(QStringLiteral("Remove"), this, [this, antenna] { removeAntenna(antenna); });
-    menu->addAction(QStringLiteral("Export..."), this, [this, antenna] {
+    menu->addAction(localized("MENU_ITEM_RENAME_TITLE", "Rename"), this, [this, antenna] { renameAntenna(antenna); });
+    menu->addAction(localized("REMOVE_SURVEY_ALERT_BUTTON_STR", "Remove"), this, [this, antenna] { removeAntenna(antenna); });
+    menu->addAction(localized("BUTTON_EXPORT_SETUP_EXPORT_TITLE", "Export..."), this, [this, antenna] {
         const QString path = QFileDialog::getSaveFileName(this, QString(), antenna->uiName() + QStringLiteral(".json"),
                                                           QStringLiteral("JSON (*.json)"));
         if (!path.isEmpty())

@@ -1,5 +1,6 @@
 #include "ORAntennaSettingsBox.h"
 
+#include "BriskenLocalization.h"
 #include "ORAntennaList.h"
 
 #include <QGridLayout>
@@ -25,12 +26,12 @@ int roundedDegrees(double radians)
 ORAntennaSettingsBox::ORAntennaSettingsBox(QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Antenna model:"), this), 0, 0);
+    grid->addWidget(new QLabel(localized("ANTENNA_MODEL_TITLE", "Antenna model:"), this), 0, 0);
     name_ = new QLabel(this);
     grid->addWidget(name_, 0, 1, 1, 2);
-    change_ = new QPushButton(QStringLiteral("Change"), this);
+    change_ = new QPushButton(localized("CHANGE_ANTENNA_BUTTON_TITLE", "Change"), this);
     grid->addWidget(change_, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Antenna gain:"), this), 1, 0);
+    grid->addWidget(new QLabel(localized("ANTENNA_GAIN_TITLE", "Antenna gain:"), this), 1, 0);
     gain_ = new QLabel(this);
     grid->addWidget(gain_, 1, 1);
     help_ = new QToolButton(this);
@@ -56,8 +57,8 @@ ORAntennaSettingsBox::ORAntennaSettingsBox(QWidget* parent) : QWidget(parent)
     // Typed values beyond the limits are taken and then held at them by the diagram.
     verticalField_->setRange(-180, 180);
     verticalField_->setSuffix(QStringLiteral("\u00b0"));
-    grid->addWidget(new QLabel(QStringLiteral("Horizontal angle"), this), 2, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Vertical angle"), this), 2, 2, 1, 2);
+    grid->addWidget(new QLabel(localized("ANTENNA_HORIZONTAL_ANGLE_TITLE", "Horizontal angle"), this), 2, 0, 1, 2);
+    grid->addWidget(new QLabel(localized("ANTENNA_VERTICAL_ANGLE_TITLE", "Vertical angle"), this), 2, 2, 1, 2);
     grid->addWidget(horizontal_, 3, 0, 1, 2);
     grid->addWidget(vertical_, 3, 2, 1, 2);
     grid->addWidget(horizontalField_, 4, 0, 1, 2);
@@ -132,7 +133,7 @@ void ORAntennaSettingsBox::selectAntenna(const ORAntennaModelPtr& antenna)
 void ORAntennaSettingsBox::showAntenna(const ORAntennaModelPtr& antenna)
 {
     name_->setText(antenna->uiName());
-    gain_->setText(QStringLiteral("%1 dBi").arg(QString::number(antenna->gain(), 'g', 4)));
+    gain_->setText(localized("DBI_VALUE_TEMPLATE", "%1 dBi").arg(QString::number(antenna->gain(), 'g', 4)));
     help_->setVisible(antenna->isDefaultAntenna());
     double minDb = -20, maxDb = 10;
     ORAntennaDiagramGeometry::rangeForAntenna(antenna->minHorizontal(), antenna->maxHorizontal(), antenna->minVertical(),

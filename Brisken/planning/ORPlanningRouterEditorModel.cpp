@@ -552,7 +552,7 @@ bool ORPlanningRouterEditorModel::saveAsCustomModel()
             BriskenAlertRequest alert;
             alert.messageText = localizedString(QStringLiteral("ALERT_SAME_SETTINGS_WARNING"), QStringLiteral("Saving duplicate"));
             alert.informativeText = localizedString(QStringLiteral("ALERT_SAME_SETTINGS_PRESET_INFO_TEMPLATE"),
-                                                    QStringLiteral("Custom model \"%1\" with same settings already exist"))
+                                                    localized("ROUTER_CUSTOM_MODEL_SAME_SETTINGS_TEMPLATE", "Custom model \"%1\" with same settings already exist"))
                                         .arg(same);
             alert.buttons = {localizedString(QStringLiteral("AppMessage_Button_Yes"), QStringLiteral("Yes")),
                              localizedString(QStringLiteral("Reporter_Button_Cancel"), QStringLiteral("Cancel"))};
@@ -577,7 +577,7 @@ bool ORPlanningRouterEditorModel::saveAsCustomModel()
             const bool canReplace = typed != defaultPresetName();
             BriskenAlertRequest alert;
             alert.messageText = localizedString(QStringLiteral("ALERT_NAME_IS_TAKEN_TEMPLATE"),
-                                                QStringLiteral("This name is already taken. Would you like to use \"%1\" instead?"))
+                                                localized("ALERT_NAME_IS_TAKEN_TEMPLATE", "This name is already taken. Would you like to use \"%1\" instead?"))
                                     .arg(unique);
             alert.buttons = {localizedString(QStringLiteral("DgBox_NameAlreadyExistsError_Confirm"), QStringLiteral("Use suggested"))};
             if (canReplace)
@@ -802,7 +802,7 @@ bool ORPlanningRouterEditorModel::changeModelToCustom()
     BriskenAlertRequest alert;
     alert.messageText = localizedString(QStringLiteral("ALERT_MODEL_TO_CUSTOM_TEMPLATE"), QStringLiteral("Change model to \"%1\"?")).arg(customName());
     alert.informativeText = localizedString(QStringLiteral("ALERT_MODEL_TO_CUSTOM_INFO_TEMPLATE"),
-                                            QStringLiteral("Adding or removing radios will change model to \"%1\""))
+                                            localized("ROUTER_RADIOS_CHANGE_MODEL_TEMPLATE", "Adding or removing radios will change model to \"%1\""))
                                 .arg(customName());
     alert.buttons = {localizedString(QStringLiteral("CONTINUE_BUTTON_TITLE_STR"), QStringLiteral("Continue")),
                      localizedString(QStringLiteral("Reporter_Button_Cancel"), QStringLiteral("Cancel"))};
@@ -1064,7 +1064,7 @@ QString ORPlanningRouterEditorModel::heightHintForText(const QString& text) cons
         return text + QLatin1Char(' ') + unit;
     };
     return localizedString(QStringLiteral("ROUTER_HEIGHT_HINT_TEMPLATE"),
-                           QStringLiteral("Zone height: %1, access point: %2.\nAccess point height cannot exceed the zone height. Adjust one of them."))
+                           localized("ROUTER_HEIGHT_HINT_TEMPLATE", "Zone height: %1, access point: %2.\nAccess point height cannot exceed the zone height. Adjust one of them."))
         .arg(format(zone->height()), format(metres));
 }
 
@@ -1078,7 +1078,7 @@ bool ORPlanningRouterEditorModel::validateRouterHeight(const QString& text)
         return true;
     BriskenAlertRequest alert;
     alert.messageText = localizedString(QStringLiteral("AP_HEIGHT_ALERT_TITLE"),
-                                        QStringLiteral("You’re increasing an access point height above the zone ceiling."));
+                                        localized("AP_HEIGHT_ALERT_TITLE", "You’re increasing an access point height above the zone ceiling."));
     alert.informativeText = localizedString(
         QStringLiteral("AP_HEIGHT_ALERT_TEXT"),
         QStringLiteral("You can keep it as it is (its height will be capped at the zone ceiling), or raise the zone height to match this access point."));

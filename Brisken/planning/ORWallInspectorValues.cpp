@@ -1,5 +1,6 @@
 #include "ORWallInspectorValues.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenFormatting.h"
 #include "BriskenNames.h"
 
@@ -122,7 +123,7 @@ ORWallSelectionSummary ORWallSelectionSummary::summarise(const QList<BriskenWall
     ORWallSelectionSummary s;
     s.count = int(walls.size());
     if (walls.isEmpty()) {
-        s.title = QStringLiteral("No selected objects");
+        s.title = localized("Predictive_Label_NoSelectedWalls", "No selected objects");
         return s;
     }
     const BriskenWallPtr& first = walls.front();
@@ -176,7 +177,7 @@ ORWallSelectionSummary ORWallSelectionSummary::summarise(const QList<BriskenWall
             s.centre = (a->location() + b->location()) / 2;
         s.bend = std::trunc(first->curveAngle());
     } else {
-        s.title = QStringLiteral("Multiple selection");
+        s.title = localized("Predictive_Label_MixedWalls", "Multiple selection");
         s.centre = BriskenWall::boundingRectForWalls(walls).center();
         s.bend = s.bendsDiffer ? 0 : ORWallInspectorUnits::roundHalfAway(s.bend, 0);
     }
@@ -233,17 +234,17 @@ QString ORWallMaterialMatcher::proposedPresetName(quint64 type, const ORMaterial
         if (const auto table = presets->presetsForType(type))
             names = table->keys();
     }
-    return uniqueNameForNameWithNamesArray(QStringLiteral("Custom material"), names, true, false);
+    return uniqueNameForNameWithNamesArray(localized("CUSTOM_MATERIAL_PRESET_DEFAULT_NAME", "Custom material"), names, true, false);
 }
 
 QString ORWallMaterialMatcher::customEntryTitle(quint64 type)
 {
     switch (type) {
-    case BriskenWall::TypeWall: return QStringLiteral("Custom wall");
-    case BriskenWall::TypeDoor: return QStringLiteral("Custom door");
-    case BriskenWall::TypeWindow: return QStringLiteral("Custom window");
-    case BriskenWall::TypeRack: return QStringLiteral("Custom rack");
-    default: return QStringLiteral("Custom");
+    case BriskenWall::TypeWall: return localized("CUSTOM_WALLL_MATERIAL_NAME", "Custom wall");
+    case BriskenWall::TypeDoor: return localized("CUSTOM_DOOR_MATERIAL_NAME", "Custom door");
+    case BriskenWall::TypeWindow: return localized("CUSTOM_WINDOW_MATERIAL_NAME", "Custom window");
+    case BriskenWall::TypeRack: return localized("CUSTOM_RACK_MATERIAL_NAME", "Custom rack");
+    default: return localized("PLANNING_EDIT_AP_TYPE_CUSTOM", "Custom");
     }
 }
 

@@ -185,7 +185,7 @@ public:
         label = new QLabel(name, this);
         remove = new QToolButton(this);
         remove->setText(QStringLiteral("\u2715"));
-        remove->setToolTip(QStringLiteral("Delete"));
+        remove->setToolTip(localized("MENU_ITEM_DELETE_TITLE", "Delete"));
         remove->setAutoRaise(true);
         remove->setVisible(false);
         layout->addWidget(check);
@@ -244,7 +244,7 @@ ORWallsInspector::ORWallsInspector(QWidget* parent) : QWidget(parent)
     };
     askPresetName = [this](const QString& proposal, QString& name) {
         bool ok = false;
-        name = QInputDialog::getText(this, QStringLiteral("Enter new custom material name"), QString(), QLineEdit::Normal,
+        name = QInputDialog::getText(this, localized("NEW_MATERIAL_PRESET_CREATE_TITLE", "Enter new custom material name"), QString(), QLineEdit::Normal,
                                      proposal, &ok);
         return ok;
     };
@@ -283,9 +283,9 @@ void ORWallsInspector::buildUi()
             editor_->setWallInstrument(quint64(id));
     });
     toolRow->addStretch(1);
-    undo_ = iconButton(8, QStringLiteral("Undo"), this);
-    redo_ = iconButton(9, QStringLiteral("Redo"), this);
-    export_ = iconButton(10, QStringLiteral("Export the plan as PNG"), this);
+    undo_ = iconButton(8, localized("Predictive_ToolTip_Undo", "Undo"), this);
+    redo_ = iconButton(9, localized("Predictive_ToolTip_Redo", "Redo"), this);
+    export_ = iconButton(10, localized("Predictive_ToolTip_ExportPlan", "Export the plan as PNG"), this);
     toolRow->addWidget(undo_);
     toolRow->addWidget(redo_);
     toolRow->addWidget(export_);
@@ -312,7 +312,7 @@ void ORWallsInspector::buildUi()
             exportPlan(path);
     });
 
-    empty_ = new QLabel(QStringLiteral("Select walls on the plan, or choose a tool to draw new ones."), this);
+    empty_ = new QLabel(localized("WALLS_INSPECTOR_EMPTY_HINT", "Select walls on the plan, or choose a tool to draw new ones."), this);
     static_cast<QLabel*>(empty_)->setWordWrap(true);
     root->addWidget(empty_);
 
@@ -329,8 +329,8 @@ void ORWallsInspector::buildUi()
     dimensionsLabel_ = new QLabel(inspector_);
     width_ = wallNumberField(inspector_);
     length_ = wallNumberField(inspector_);
-    width_->setPlaceholderText(QStringLiteral("Width"));
-    length_->setPlaceholderText(QStringLiteral("Length"));
+    width_->setPlaceholderText(localized("Text_Width", "Width"));
+    length_->setPlaceholderText(localized("Text_Length", "Length"));
     positionLabel_ = new QLabel(inspector_);
     centreX_ = wallNumberField(inspector_);
     centreY_ = wallNumberField(inspector_);
@@ -343,7 +343,7 @@ void ORWallsInspector::buildUi()
     grid->addWidget(positionLabel_, 2, 0, 1, 2);
     grid->addWidget(centreX_, 3, 0);
     grid->addWidget(centreY_, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Angle, \u00b0"), inspector_), 4, 0);
+    grid->addWidget(new QLabel(localized("WALLS_INSPECTOR_ANGLE_TITLE", "Angle, \u00b0"), inspector_), 4, 0);
     grid->addWidget(angle_, 4, 1);
     form->addLayout(grid);
 
@@ -389,7 +389,7 @@ void ORWallsInspector::buildUi()
     bendGroup_ = new QWidget(params_);
     auto* bend = new QHBoxLayout(bendGroup_);
     bend->setContentsMargins(0, 0, 0, 0);
-    bend->addWidget(new QLabel(QStringLiteral("Bend"), bendGroup_));
+    bend->addWidget(new QLabel(localized("WALLS_INSPECTOR_BEND_TITLE", "Bend"), bendGroup_));
     bendSlider_ = new QSlider(Qt::Horizontal, bendGroup_);
     bendSlider_->setRange(-180, 180);
     bendSpin_ = new QSpinBox(bendGroup_);
@@ -422,9 +422,9 @@ void ORWallsInspector::buildUi()
     orientationGroup_ = new QWidget(params_);
     auto* orientation = new QHBoxLayout(orientationGroup_);
     orientation->setContentsMargins(0, 0, 0, 0);
-    auto* flipH = new QPushButton(QStringLiteral("Flip \u2194"), orientationGroup_);
-    auto* flipV = new QPushButton(QStringLiteral("Flip \u2195"), orientationGroup_);
-    orientation->addWidget(new QLabel(QStringLiteral("Opening"), orientationGroup_));
+    auto* flipH = new QPushButton(localized("WALLS_INSPECTOR_FLIP_HORIZONTAL", "Flip \u2194"), orientationGroup_);
+    auto* flipV = new QPushButton(localized("WALLS_INSPECTOR_FLIP_VERTICAL", "Flip \u2195"), orientationGroup_);
+    orientation->addWidget(new QLabel(localized("WALLS_INSPECTOR_OPENING_TITLE", "Opening"), orientationGroup_));
     orientation->addWidget(flipH);
     orientation->addWidget(flipV);
     connect(flipH, &QPushButton::clicked, this, [this] {
@@ -467,7 +467,7 @@ void ORWallsInspector::buildUi()
     materials_->setMenu(menu_);
     auto* help = new QToolButton(params_);
     help->setText(QStringLiteral("?"));
-    help->setToolTip(QStringLiteral("About absorption and reflection values"));
+    help->setToolTip(localized("WALLS_INSPECTOR_VALUES_HELP_TOOLTIP", "About absorption and reflection values"));
     connect(help, &QToolButton::clicked, this, [] {
         const QString address = BriskenDefaults::standard().value(kHelpAddressKey, kDefaultHelpAddress).toString();
         QDesktopServices::openUrl(QUrl(address));
@@ -481,7 +481,7 @@ void ORWallsInspector::buildUi()
     absorption_ = wallNumberField(params_);
     reflection_ = wallNumberField(params_);
     values->addRow(absorptionLabel_, absorption_);
-    values->addRow(QStringLiteral("Reflection, %"), reflection_);
+    values->addRow(localized("WALLS_INSPECTOR_REFLECTION_TITLE", "Reflection, %"), reflection_);
     params->addLayout(values);
     for (QLineEdit* field : {absorption_, reflection_}) {
         connect(field, &QLineEdit::editingFinished, this, [this, field] {
@@ -499,7 +499,7 @@ void ORWallsInspector::buildUi()
                 selectMatching(ORWallInspectorUnits::roundHalfAway(*a, 2), ORWallInspectorUnits::roundHalfAway(*r, 3));
         });
     }
-    savePreset_ = new QPushButton(QStringLiteral("Save preset"), params_);
+    savePreset_ = new QPushButton(localized("NEW_MATERIAL_PRESET_CREATE_BUTTON_TITLE", "Save preset"), params_);
     connect(savePreset_, &QPushButton::clicked, this, [this] { savePreset(); });
     params->addWidget(savePreset_);
     form->addWidget(params_);
@@ -521,9 +521,9 @@ void ORWallsInspector::setWallEditor(BriskenWallEditor* editor)
 void ORWallsInspector::setMetric(bool metric)
 {
     units_ = ORWallInspectorUnits(metric);
-    dimensionsLabel_->setText(QStringLiteral("Dimensions, %1").arg(units_.lengthUnit()));
-    positionLabel_->setText(QStringLiteral("Position, %1").arg(units_.lengthUnit()));
-    absorptionLabel_->setText(QStringLiteral("Absorption, %1").arg(units_.absorptionUnit()));
+    dimensionsLabel_->setText(QStringLiteral("%1, %2").arg(localized("Predictive_Label_WallDimensions", "Dimensions"), units_.lengthUnit()));
+    positionLabel_->setText(QStringLiteral("%1, %2").arg(localized("Predictive_Label_WallPosition", "Position"), units_.lengthUnit()));
+    absorptionLabel_->setText(localized("ABSORPTION_WITH_UNITS_NO_COLON_TTEMPLATE", "Absorption, %1").arg(units_.absorptionUnit()));
     refresh();
 }
 
@@ -839,9 +839,9 @@ void ORWallsInspector::deletePreset(const ORMaterialPresetPtr& preset)
 {
     if (!presets_ || !preset)
         return;
-    const int answer = ask(QStringLiteral("Delete custom material"),
-                           QStringLiteral("The material \"%1\" will be removed").arg(preset->name),
-                           {QStringLiteral("Remove"), QStringLiteral("Cancel")});
+    const int answer = ask(localized("ALERT_MATERIAL_REMOVE_PRESET_TITLE", "Delete custom material"),
+                           localized("ALERT_MATERIAL_REMOVE_PRESET_INFO_TEMPLATE", "The material \"%1\" will be removed").arg(preset->name),
+                           {localized("REMOVE_SURVEY_ALERT_BUTTON_STR", "Remove"), localized("Reporter_Button_Cancel", "Cancel")});
     if (answer != 0)
         return;
     const quint64 type = preset->type;
@@ -859,7 +859,7 @@ bool ORWallsInspector::writePresets()
     if (presets_->writeToFileAtPath(presetsPath_, &error))
         return true;
     // The set in memory stays changed; say so now rather than lose it silently at quit.
-    ask(QStringLiteral("Couldn't save the custom materials"), error.message, {QStringLiteral("OK")});
+    ask(localized("CUSTOM_MATERIALS_SAVE_ERROR", "Couldn't save the custom materials"), error.message, {localized("Button_OK", "OK")});
     return false;
 }
 
@@ -873,9 +873,9 @@ void ORWallsInspector::savePreset()
         return;
     const quint64 type = menuType_;
     if (const auto same = ORWallMaterialMatcher::duplicateOf(*a, *r, type, presets_.get())) {
-        ask(QStringLiteral("Saving duplicate"),
-            QStringLiteral("A custom material \"%1\" with the identical parameters already exists.").arg(same->name),
-            {QStringLiteral("OK")});
+        ask(localized("ALERT_SAME_SETTINGS_WARNING", "Saving duplicate"),
+            localized("ALERT_SAME_SETTINGS_MATERIAL_PRESET_INFO_TEMPLATE", "A custom material \"%1\" with the identical parameters already exists.").arg(same->name),
+            {localized("Button_OK", "OK")});
         return;
     }
     QString name;
@@ -889,11 +889,11 @@ void ORWallsInspector::savePreset()
     const auto check = ORWallMaterialMatcher::checkName(name, type, catalogueNames(type), presets_.get());
     bool replace = false;
     if (check.taken) {
-        QStringList buttons {QStringLiteral("Use suggested")};
+        QStringList buttons {localized("DgBox_NameAlreadyExistsError_Confirm", "Use suggested")};
         if (check.replaceAllowed)
-            buttons.append(QStringLiteral("Replace existing"));
-        buttons.append(QStringLiteral("No, thanks"));
-        const int answer = ask(QStringLiteral("This name is already taken. Would you like to use \"%1\" instead?").arg(check.unique),
+            buttons.append(localized("ALERT_NAME_IS_TAKEN_REPLACE_BUTTON", "Replace existing"));
+        buttons.append(localized("DgBox_NameAlreadyExistsError_Ignore", "No, thanks"));
+        const int answer = ask(localized("ALERT_NAME_IS_TAKEN_TEMPLATE", "This name is already taken. Would you like to use \"%1\" instead?").arg(check.unique),
                                QString(), buttons);
         if (answer == 0)
             name = check.unique;
@@ -931,7 +931,7 @@ void ORWallsInspector::exportPlan(const QString& path)
         QString message;
         bool ok = false;
         if (size.isEmpty()) {
-            message = QStringLiteral("The level has no plan to export.");
+            message = localized("EXPORT_PLAN_NO_IMAGE_ERROR", "The level has no plan to export.");
         } else {
             QImage image(size, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::white);

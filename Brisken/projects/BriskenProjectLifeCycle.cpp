@@ -481,7 +481,7 @@ void BriskenProjectLifeCycle::startNewProject()
     sheet->labelDescription()->setText(localized("SurveyExport_Text_Description", "Description:"));
     sheet->textFieldName()->setPlaceholderText(localized("ProjectCreation_TextBoxPlaceholder_ProjectName", "Project name"));
     sheet->textFieldDescription()->setPlaceholderString(
-        localized("SURVEY_SIDEBAR_INFO_SURVEY_DESCRIPTION_PLACEHOLDER", "Add a description (optional)"));
+        localized("SURVEY_DESCRIPTION_PLACEHOLDER_OPTIONAL", "Add a description (optional)"));
     sheet->buttonApply()->setText(localized("Button_Create", "Create"));
     sheet->textFieldName()->setText(defaultName);
     sheet->setDefaultName(defaultName);

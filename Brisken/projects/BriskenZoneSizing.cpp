@@ -67,7 +67,7 @@ ImageRefusal aspectRefusal()
 {
     return {localized("ASPECT_RATIO_IMAGE_ALERT_TITLE", "Image aspect ratio is too big"),
             localizedString(QStringLiteral("ASPECT_RATIO_IMAGE_ALERT_MESSAGE_LIMIT"),
-                            QStringLiteral("The longer side of the map must be less than %1 times its shorter side."))
+                            localized("ZONE_MAP_ASPECT_ERROR_TEMPLATE", "The longer side of the map must be less than %1 times its shorter side."))
                 .arg(kMaxAspectRatio, 0, 'f', 0)};
 }
 
@@ -75,7 +75,7 @@ ImageRefusal noImageRefusal(const QString& path)
 {
     return {localized("NO_IMAGE_IN_FILE_ALERT_TITLE", "The file holds no image"),
             localizedString(QStringLiteral("NO_IMAGE_IN_FILE_ALERT_MESSAGE"),
-                            QStringLiteral("“%1” could not be read as an image or a PDF page. Choose another file."))
+                            localized("ZONE_MAP_UNREADABLE_TEMPLATE", "“%1” could not be read as an image or a PDF page. Choose another file."))
                 .arg(QFileInfo(path).fileName())};
 }
 
@@ -165,7 +165,7 @@ QString coverageText(const QSizeF& mapMetres, double diameterMetres, bool metric
 {
     const double shown = metric ? diameterMetres : std::round(diameterMetres * kFeetPerMetre);
     const QString unit = metric ? localized("METER_ABBREVATION_STRING", "m") : localized("FEETS_ABBREVATION_STRING", "ft");
-    return localizedString(QStringLiteral("SCAN_POINT_COVERAGE_TEMPLATE"), QStringLiteral("%1x%2%3 %4 data points to best cover"))
+    return localizedString(QStringLiteral("SCAN_POINT_COVERAGE_DESCRIPTION_TEMPLATE"), QStringLiteral("%1x%2%3 %4 data points to best cover"))
         .arg(shown, 0, 'f', 0)
         .arg(shown, 0, 'f', 0)
         .arg(unit)

@@ -233,7 +233,7 @@ bool ORStartItemsList::save()
     std::fprintf(stderr, "saveStartItemsList failed again: %s\n", qPrintable(error));
     BriskenAlertRequest request;
     request.messageText = localizedString(QStringLiteral("START_SCREEN_LIST_NOT_SAVED"),
-                                          QStringLiteral("The project list could not be saved"));
+                                          localized("START_ITEMS_SAVE_ERROR", "The project list could not be saved"));
     request.informativeText = QStringLiteral("%1: %2").arg(file_.path(), error);
     runBriskenAlert(request);
     return false;

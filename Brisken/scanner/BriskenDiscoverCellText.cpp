@@ -133,7 +133,7 @@ QString tooltipStringFromNetwork(BriskenNetworkStatistic* n, const DeviceMacToVe
     QString phy = n->phyModes() ? WSNetwork::stringForPHYModes(*n->phyModes()) : QString();
     if (phy.isEmpty())
         phy = QStringLiteral("-");
-    if (security == QLatin1String("Unknown"))
+    if (security == localized("FILTER_SECURITY_UNKNOWN", "Unknown"))
         security = QStringLiteral("-");
 
     auto line = [](const char* key, const char* label, const QString& value) {

@@ -24,7 +24,7 @@ QString BriskenDiscoverColumn::tooltip() const
 const QList<BriskenDiscoverColumn>& BriskenDiscoverColumns::columns()
 {
     static const QList<BriskenDiscoverColumn> table = {
-        {"SSID", "SSID_COLUMN_TITLE", "SSID", 200, 120, 300, true, "ssid", true, "Discover_ComboBox_SortBySsid", "SSID (Network name)", true},
+        {"SSID", "SSID_COLUMN_TITLE", "SSID", 200, 120, 300, true, "ssid", true, "Discover_Column_SortBySsid", "SSID (Network name)", true},
         {"BSSID", "VP_COL_BSSID", "BSSID", 125, 60, 160, true, "bssid", true, "BSSID_COLUMN_TOOLTIP", "BSSID (MAC)", true},
         {"ALIAS", "AP_ALIAS_STR", "Alias", 80, 40, 300, false, "alias", true, nullptr, nullptr, true},
         {"GRAPH", "GRAPH_COLUMN_TITLE", "Graph", 80, 80, 200, true, "rssi", false, "GRAPH_COLUMN_TOOLTIP", "Graph", false},

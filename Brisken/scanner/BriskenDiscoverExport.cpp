@@ -151,7 +151,7 @@ Snapshot snapshotOf(BriskenScannerModel& model, const QStringList& columns, cons
 
 QMap<QString, NetworkFile> networkFiles(const Snapshot& snapshot, const Format& format)
 {
-    const QString header = QStringLiteral("Date,Signal(dBm),Noise(dBm),Channel,Security,Mode");
+    const QString header = localized("DISCOVER_CSV_HEADER", "Date,Signal(dBm),Noise(dBm),Channel,Security,Mode");
     const QSet<QString> checked(snapshot.checked.begin(), snapshot.checked.end());
     // Files are keyed by BSSID: one network whose name changes (a hidden SSID revealed) stays in
     // one file, named after its name in the table now.
@@ -252,7 +252,7 @@ Result writeFiles(const Snapshot& snapshot, const QString& folder, const Format&
     Result result;
     result.folder = folder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        result.error = QStringLiteral("The export folder %1 does not exist").arg(folder);
+        result.error = localized("EXPORT_FOLDER_MISSING_TEMPLATE", "The export folder %1 does not exist").arg(folder);
         return result;
     }
     const QMap<QString, NetworkFile> files = networkFiles(snapshot, format);

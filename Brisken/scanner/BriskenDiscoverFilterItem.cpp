@@ -169,7 +169,7 @@ QString BriskenDiscoverFilterItem::valueText(unsigned type, const QVariant& valu
         if (code == 10)
             return localizedString(QStringLiteral("FILTER_SECURITY_UNKNOWN"), QStringLiteral("Unknown"));
         if (code == 11)
-            return QStringLiteral("Enhanced Open");
+            return localized("SECURITY_ENHANCED_OPEN", "Enhanced Open");
         return QString();
     }
     case BriskenDiscoverFilterTypePHYMode: {

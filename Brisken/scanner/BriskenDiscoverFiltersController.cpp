@@ -90,7 +90,7 @@ QString BriskenDiscoverFiltersController::labelStringForFilters(const QList<Bris
     if (filters.isEmpty())
         return QString();
     if (filters.size() >= 2)
-        return QStringLiteral("%1 filters").arg(filters.size());
+        return localized("DISCOVER_FILTERS_COUNT_TEMPLATE", "%1 filters").arg(filters.size());
     const BriskenDiscoverFilterItem& only = filters.constFirst();
     if (only.values().isEmpty())
         return QString();

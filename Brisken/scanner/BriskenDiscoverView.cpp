@@ -545,8 +545,8 @@ public:
         box->setObjectName(QStringLiteral("discoverScanErrorAlert"));
         box->setTextFormat(Qt::PlainText);
         box->setInformativeText(countdown->informativeText());
-        QPushButton* tryAgain = box->addButton(request.buttons.value(0, QStringLiteral("Try again")), QMessageBox::AcceptRole);
-        box->addButton(request.buttons.value(1, QStringLiteral("Cancel")), QMessageBox::RejectRole);
+        QPushButton* tryAgain = box->addButton(request.buttons.value(0, localized("msg002", "Try again")), QMessageBox::AcceptRole);
+        box->addButton(request.buttons.value(1, localized("Reporter_Button_Cancel", "Cancel")), QMessageBox::RejectRole);
         tryAgain->setEnabled(false);
         box->setAttribute(Qt::WA_DeleteOnClose);
         auto* timer = new QTimer(box);
@@ -593,7 +593,7 @@ public:
     {
         setEmptyState(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")),
                       text, QStringLiteral("emptyStateImageNotFound"));
-        emptyButton->setText(localizedString(QStringLiteral("msg002"), QStringLiteral("Try again")));
+        emptyButton->setText(localizedString(QStringLiteral("msg002"), localized("msg002", "Try again")));
         emptyButton->show();
     }
 
@@ -1931,7 +1931,7 @@ void BriskenDiscoverView::discoverExportToCSV()
         std::fprintf(stderr, "Error creating export folder: %s\n", qPrintable(path));
         BriskenAlertRequest request;
         request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
-        request.informativeText = QStringLiteral("The folder %1 could not be created.").arg(path);
+        request.informativeText = localized("FOLDER_CREATE_ERROR_TEMPLATE", "The folder %1 could not be created.").arg(path);
         runBriskenAlert(request);
         return;
     }

@@ -394,7 +394,7 @@ void BriskenFilterWindow::updateViews()
                 QString(localized("FILTERS_ELECTED_TEMPLATE", "%ld Selected")).replace(QLatin1String("%ld"), QString::number(c->checkedSavedFilters().size())),
                 view);
             count->setTextFormat(Qt::PlainText);
-            auto* remove = new QPushButton(localized("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"), view);
+            auto* remove = new QPushButton(localized("MENU_ITEM_DELETE_TITLE", "Delete"), view);
             connect(remove, &QPushButton::clicked, this, [c] { c->deleteCheckedSavedFilters(); });
             layout->addWidget(count);
             layout->addStretch(1);

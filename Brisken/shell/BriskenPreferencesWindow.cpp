@@ -277,7 +277,7 @@ void BriskenPreferencesWindow::buildPrivacyPane()
 
 void BriskenPreferencesWindow::initStrings()
 {
-    toolbarItemDiscover->setText(localizedString(QStringLiteral("App_Discover"), QStringLiteral("Inspector")));
+    toolbarItemDiscover->setText(localizedString(QStringLiteral("PREFS_PANE_INSPECTOR_TITLE"), QStringLiteral("Inspector")));
     toolbarItemSurvey->setText(localizedString(QStringLiteral("PREFS_TOOLBAR_MAP_VIEW_LABEL"), QStringLiteral("Map View")));
     toolbarItemHeatmap->setText(localizedString(QStringLiteral("PREFS_TOOLBAR_HEATMAP_LABEL"), QStringLiteral("Heatmap")));
     toolbarItemAliases->setText(localizedString(QStringLiteral("PREFS_TOOLBAR_ALIASES_LABEL"), QStringLiteral("Aliases")));
@@ -459,7 +459,7 @@ bool BriskenPreferencesWindow::createBackupDirShowAlertOnError(bool showAlert)
     if (folder.isNull()) {
         if (showAlert && showErrorAlert)
             showErrorAlert(localizedString(QStringLiteral("PREFS_BACKUP_NO_DOCUMENTS"),
-                                           QStringLiteral("There is no Documents folder to keep backups in.")));
+                                           localized("PREFS_BACKUP_NO_DOCUMENTS", "There is no Documents folder to keep backups in.")));
         return false;
     }
     if (QFileInfo(folder).isDir())
@@ -468,7 +468,7 @@ bool BriskenPreferencesWindow::createBackupDirShowAlertOnError(bool showAlert)
         return true;
     if (showAlert && showErrorAlert)
         showErrorAlert(localizedString(QStringLiteral("PREFS_BACKUP_FOLDER_ERROR"),
-                                       QStringLiteral("The backup folder “%1” could not be created."))
+                                       localized("PREFS_BACKUP_FOLDER_ERROR_TEMPLATE", "The backup folder “%1” could not be created."))
                            .arg(folder));
     return false;
 }
@@ -555,7 +555,7 @@ void BriskenPreferencesWindow::initPreferences()
         localizedString(QStringLiteral("PREFS_ENABLE_ANALITICS_CHECKBOX_TITLE"), QStringLiteral("Share Brisken Analytics")));
     labelPrefsEnebleAnaliticsDescription->setText(localizedString(
         QStringLiteral("PREFS_ENABLE_ANALITICS_DESCRIPTION"),
-        QStringLiteral("Brisken sends no usage data: nothing leaves your computer, whichever way this box is set.")));
+        localized("PREFS_ANALYTICS_NOTE", "Brisken sends no usage data: nothing leaves your computer, whichever way this box is set.")));
     checkboxPrefsEnableAnalitics->setChecked(!BriskenDefaults::standard().boolForKey(ORAnalyticsService::kDisableAnalyticsKey, false));
 }
 

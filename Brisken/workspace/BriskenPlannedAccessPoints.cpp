@@ -338,7 +338,7 @@ QByteArray pasteboardDataForRouters(const QList<BriskenRouterPtr>& routers)
 std::optional<QList<BriskenRouterPtr>> routersFromPasteboardData(const QByteArray& data, BriskenError* error)
 {
     auto refuse = [&](const QString& why) -> std::optional<QList<BriskenRouterPtr>> {
-        BriskenError::set(error, kBriskenErrorDomain, 1, QStringLiteral("The clipboard holds no access points: %1").arg(why));
+        BriskenError::set(error, kBriskenErrorDomain, 1, localized("PASTE_ACCESS_POINTS_ERROR_TEMPLATE", "The clipboard holds no access points: %1").arg(why));
         return std::nullopt;
     };
     QJsonParseError parse;

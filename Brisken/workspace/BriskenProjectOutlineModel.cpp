@@ -268,7 +268,7 @@ QVariant BriskenProjectOutlineModel::data(const QModelIndex& index, int role) co
     case Qt::ToolTipRole:
         if (node->kind == RowKind::AddLevel)
             return localizedString(QStringLiteral("TOOLTIP_BUTTON_BUILDING_ADD_LEVEL"),
-                                   QStringLiteral("Add an existing zone or create a new one for this building"));
+                                   localized("SIDEBAR_BUILDING_ADD_ZONE_TOOLTIP", "Add an existing zone or create a new one for this building"));
         if (node->kind == RowKind::AlignButton)
             return localizedString(QStringLiteral("ToolTip_Align_Levels"), QStringLiteral("Align floors with each other"));
         return {};

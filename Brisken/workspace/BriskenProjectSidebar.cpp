@@ -234,7 +234,7 @@ void BriskenProjectSidebar::installRowWidgets()
                 stepper->setEnabled(controlsEnabled_);
                 stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
                 stepper->setToolTip(localizedString(QStringLiteral("TOOLTIP_STEPPER_CHANGE_LEVEL"),
-                                                    QStringLiteral("Move this floor up or down in the building")));
+                                                    localized("SIDEBAR_FLOOR_MOVE_TOOLTIP", "Move this floor up or down in the building")));
                 auto* row = new QHBoxLayout(header);
                 row->setContentsMargins(26, 0, 40, 0);
                 row->addWidget(title, 1);

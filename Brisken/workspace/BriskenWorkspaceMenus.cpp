@@ -155,7 +155,7 @@ QList<BriskenMenuItem> BriskenWorkspaceMenus::showMenu(const ShowMenuState& s, c
     } else {
         items << showItem(menuText("MENU_ITEM_SURVEY_TOGGLE_PATH", "Path between data points"), s.showPath, run, ShowCommand::Path);
         BriskenMenuItem points;
-        points.title = menuText("GP_DATAPOINTS", "Data points indicator");
+        points.title = menuText("MENU_ITEM_DATAPOINTS_INDICATOR", "Data points indicator");
         points.submenu = QList<BriskenMenuItem> {
             showItem(menuText("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_SIMPLE", "Simple"), s.scanMarkerType == 1, run,
                      ShowCommand::DataPointsIndicator, 1),
@@ -198,7 +198,7 @@ QList<BriskenMenuItem> BriskenWorkspaceMenus::showMenu(const ShowMenuState& s, c
             entry.enabled = markers;
         items << size;
         BriskenMenuItem titles;
-        titles.title = menuText("PREFS_SURVEY_SHOW_AP_TITLES", "AP titles");
+        titles.title = menuText("MENU_ITEM_SHOW_AP_TITLES", "AP titles");
         titles.enabled = markers;
         titles.submenu = QList<BriskenMenuItem> {
             showItem(menuText("PREFS_SURVEY_SHOW_AP_TITLES_", "Display AP SSID"), s.showApTitles, run, ShowCommand::ApTitles),

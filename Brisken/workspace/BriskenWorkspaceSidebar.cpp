@@ -53,7 +53,7 @@ BriskenWorkspaceSidebar::BriskenWorkspaceSidebar(QWidget* parent)
     header_->setObjectName(QStringLiteral("sidebarHeaderView"));
     switch_ = new ORSegmentedControl(2, header_);
     switch_->setObjectName(QStringLiteral("segmentedSidebarProjectNetworks"));
-    switch_->setLabel(0, sidebarText("SURVEY_SIDEBAR_SWITCH_BUTTON_PROJECT_TITLE", "Project"));
+    switch_->setLabel(0, sidebarText("ProjectDetails_RadioButton_Project", "Project"));
     switch_->setLabel(1, sidebarText("SURVEY_SIDEBAR_SWITCH_BUTTON_NETWORKS_TITLE", "Networks"));
     switch_->setSelectedSegment(0);
     auto* headerLayout = new QVBoxLayout(header_);

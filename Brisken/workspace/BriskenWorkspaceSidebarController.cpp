@@ -320,7 +320,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
                 view_.updateProjectData();
             }
         });
-        QAction* remove = menu->addAction(controllerText("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"));
+        QAction* remove = menu->addAction(controllerText("MENU_ITEM_DELETE_TITLE", "Delete"));
         remove->setEnabled(editable && BriskenBuildingCommands::canDeleteBuilding(project, building));
         connect(remove, &QAction::triggered, this, [this, building] {
             const QString info = controllerText("REMOVE_BUILDING_INFO_TEMPLATE", "Building \"%@\" will be removed").replace(QStringLiteral("%@"), building->name());
@@ -519,7 +519,7 @@ void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std:
     sheet.setDefaultName(defaultName);
     sheet.labelDescription()->setText(controllerText("SurveyExport_Text_Description", "Description:"));
     sheet.textFieldDescription()->setPlaceholderString(
-        controllerText("SURVEY_SIDEBAR_INFO_SURVEY_DESCRIPTION_PLACEHOLDER", "Add a description (optional)"));
+        controllerText("SURVEY_DESCRIPTION_PLACEHOLDER_OPTIONAL", "Add a description (optional)"));
     sheet.buttonApply()->setText(controllerText("Button_Create", "Create"));
     sheet.buttonApply()->setEnabled(true);
     sheet.buttonCancel()->setText(controllerText("Reporter_Button_Cancel", "Cancel"));

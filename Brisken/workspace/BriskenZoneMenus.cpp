@@ -199,7 +199,7 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
         if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_))
             sidebars->onButtonEditSnapshot();
     });
-    QAction* remove = menu->addAction(localized("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"));
+    QAction* remove = menu->addAction(localized("MENU_ITEM_DELETE_TITLE", "Delete"));
     remove->setEnabled(zone && zone->snapshots().size() >= 2);
     connect(remove, &QAction::triggered, this, [this, snapshot] { removeSnapshot(snapshot); });
     return menu;

@@ -142,7 +142,7 @@ ORZoneMenuItem ORZoneMenuBuilder::deleteItem(bool editing) const
 {
     // The project keeps at least one zone.
     const qsizetype zoneNames = context_.projectData ? context_.projectData->zonesNames().size() : 0;
-    return item(localized("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"), BuilderAction::Delete, editing && zoneNames > 1);
+    return item(localized("MENU_ITEM_DELETE_TITLE", "Delete"), BuilderAction::Delete, editing && zoneNames > 1);
 }
 
 QList<ORZoneMenuItem> ORZoneMenuBuilder::zonesPopupItems() const
@@ -173,7 +173,7 @@ QList<ORZoneMenuItem> ORZoneMenuBuilder::multipleZonesItems() const
         return made;
     };
     menu << forSelection(item(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"), BuilderAction::SelectedZonesDuplicate, open))
-         << forSelection(item(localized("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Delete"), BuilderAction::SelectedZonesDelete,
+         << forSelection(item(localized("MENU_ITEM_DELETE_TITLE", "Delete"), BuilderAction::SelectedZonesDelete,
                               open && context_.selectedZones.size() < zoneNames));
     if (context_.isPredictive()) {
         ORZoneMenuItem add = forSelection(item(localized("MenuItem_MoveZoneToBuilding", "Add to Building"), BuilderAction::None, true));

@@ -126,7 +126,7 @@ void ORBriskenAdvancedExportBuildingInfoPage::drawTableHeaderInRect(ORAdvancedEx
                              localized("GLOB_CREATION_TIME", "Created"),
                              localized("GLOB_CHANGING_TIME", "Modified"),
                              localized("PROJECT_INFO_WINDOW_VIEW_SWITCH_SNAPSHOTS_TITLE", "Snapshots"),
-                             localized("GP_COL_ROUTERS", "APs")};
+                             localized("GP_COL_APS", "APs")};
     drawHeaderInRect(canvas, rect, titles, buildingLevelTableRectsForRect(rect));
 }
 

@@ -58,7 +58,7 @@ QStringList ORBriskenAdvancedExportBuildingTablePagePage::buildingTableTitles() 
     return {localized("GP_COL_ID", "#"), localized("Report_BuildingOtherZone", "Building | Other"),
             localized("GLOB_CREATION_TIME", "Created"), localized("GLOB_CHANGING_TIME", "Modified"),
             localized("Report_ZonesLevels", "Zones | Levels"), localized("PROJECT_INFO_WINDOW_VIEW_SWITCH_SNAPSHOTS_TITLE", "Snapshots"),
-            localized("GP_COL_ROUTERS", "APs")};
+            localized("GP_COL_APS", "APs")};
 }
 
 std::vector<QRectF> ORBriskenAdvancedExportBuildingTablePagePage::buildingTableRectsForRect(const ORAdvancedExportTextMeasurer& measurer,
