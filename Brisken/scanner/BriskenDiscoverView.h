@@ -215,6 +215,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Follows the pointer over the network table and the sidebar (rows under it hold still).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void exportFinished(bool ok, const QString& folderOrError);
