@@ -4,6 +4,7 @@
 #include "BriskenAliasStore.h"
 #include "BriskenDiscoverCellText.h"
 #include "BriskenDefaults.h"
+#include "BriskenFormatting.h"
 #include "BriskenChannelGraphView.h"
 #include "BriskenDiscoverHighlightBand.h"
 #include "BriskenScannerImages.h"
@@ -128,7 +129,7 @@ public:
         if (role != Qt::DisplayRole)
             return QVariant();
         if (index.column() == 0) {
-            const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(key.toDouble() * 1000.0));
+            const QDateTime moment = localDateFromUnixTime(key.toDouble());
             const QString time = QLocale().toString(moment.time(), QLocale::ShortFormat).contains(QLatin1String("ss"))
                                      ? QLocale().toString(moment.time(), QLocale::ShortFormat)
                                      : moment.time().toString(QStringLiteral("HH:mm:ss"));
@@ -174,6 +175,7 @@ public:
     QTableView* detailsTable = nullptr;
     bool detailsShown = false;
     BriskenDiscoverCellDelegate* cellDelegate = nullptr;
+    BriskenDiscoverCellDelegate* sidebarDelegate = nullptr;
     QObject* delegate = nullptr;
     QPointer<QWidget> windowPreferences;
     QPointer<QComboBox> intervalPopup;
@@ -244,6 +246,8 @@ public:
     std::optional<QPoint> pointerInTable;
     std::optional<QPoint> pointerInSidebar;
     bool replayingHover = false;
+    // The checked networks as last stored.
+    std::optional<QStringList> storedChecked;
 
     std::mutex interfaceMutex;
     std::shared_ptr<CWInterfaceWraper> interfaceWrapper;
@@ -1113,7 +1117,10 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         d->sidebar->setObjectName(QStringLiteral("tableViewDiscoverGraphSidebar"));
         d->sidebar->setModel(&d->tableModel);
         d->sidebar->setSelectionModel(d->table->selectionModel());
-        d->sidebar->setItemDelegate(d->cellDelegate);
+        // A delegate of its own: a view connects to its delegate's commit and close signals, so a
+        // shared one would hand the table's alias editor to the sidebar too, which does not own it.
+        d->sidebarDelegate = new BriskenDiscoverCellDelegate(d->model, d->sidebar);
+        d->sidebar->setItemDelegate(d->sidebarDelegate);
         d->sidebar->setSelectionBehavior(QAbstractItemView::SelectRows);
         d->sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
         d->sidebar->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1292,11 +1299,12 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         d->tableModel.refreshLastSeen();
     });
     connect(d->selectAllButton, &QPushButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverSelectAll);
-    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::checkboxClicked, this, [this](const QModelIndex& index) {
-        setRowChecked(index.row(), !index.data(BriskenDiscoverTableModel::CheckedRole).toBool());
-    });
-    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::pinClicked, this,
-            [this](const QModelIndex& index) { toggleRowPinned(index.row()); });
+    for (BriskenDiscoverCellDelegate* cells : {d->cellDelegate, d->sidebarDelegate}) {
+        connect(cells, &BriskenDiscoverCellDelegate::checkboxClicked, this, [this](const QModelIndex& index) {
+            setRowChecked(index.row(), !index.data(BriskenDiscoverTableModel::CheckedRole).toBool());
+        });
+        connect(cells, &BriskenDiscoverCellDelegate::pinClicked, this, [this](const QModelIndex& index) { toggleRowPinned(index.row()); });
+    }
     connect(d->cellDelegate, &BriskenDiscoverCellDelegate::aliasEditingChanged, this, [this](bool editing) {
         d->aliasEdited = editing;
         if (!editing)
@@ -1485,6 +1493,11 @@ void BriskenDiscoverView::setDiscoverMode(unsigned requested)
     if (mode == 1 && d->analytics)
         d->analytics(QStringLiteral("inspectorCharts"), {});
     filterScanResultArray();
+}
+
+void BriskenDiscoverView::storeScanResultForTesting(const QList<WSScanEntry>& networks)
+{
+    d->handleScanResult(networks, {}, std::nullopt);
 }
 
 QString BriskenDiscoverView::emptyStateText() const
@@ -1825,9 +1838,13 @@ void BriskenDiscoverView::filterScanResultArray()
 void BriskenDiscoverView::updateSelectedString()
 {
     std::lock_guard guard(d->model.lock());
-    BriskenDefaults& defaults = BriskenDefaults::standard();
-    defaults.setValue(kBriskenDiscoverLastCheckedKey, QVariant(d->model.selectedNetBSSIDS()));
-    defaults.synchronize();
+    // Stored when they change, not at every refresh: each store writes the settings file.
+    if (d->storedChecked != d->model.selectedNetBSSIDS()) {
+        d->storedChecked = d->model.selectedNetBSSIDS();
+        BriskenDefaults& defaults = BriskenDefaults::standard();
+        defaults.setValue(kBriskenDiscoverLastCheckedKey, QVariant(*d->storedChecked));
+        defaults.synchronize();
+    }
     d->countsLabel->setText(d->model.selectedString(hasFilter(), d->awaitingFirstScan()));
     // The button acts on the listed networks, so its title follows them too: with a filter
     // active it must not claim what it cannot do.

@@ -29,6 +29,7 @@ class BriskenChannelGraphView;
 class ORBriskenDiscoverGraphView;
 class CWInterfaceWraper;
 struct BriskenError;
+struct WSScanEntry;
 
 // The live scanner of the inspector mode: scans the air on a thread of its own at the chosen
 // interval, keeps every network heard since launch with its history, and lists them in a
@@ -140,6 +141,10 @@ public:
     void setScanErrorHandler(std::function<void(const std::optional<BriskenError>&)> handler);
     // The scanner's Wi-Fi interface, made on first use; null without one.
     std::shared_ptr<CWInterfaceWraper> currentInterface();
+
+    // For tests and benchmarks: one scan handed over as the scan loop hands it, here on the main
+    // thread and without a scan thread.
+    void storeScanResultForTesting(const QList<WSScanEntry>& networks);
 
     // The empty state's title and description while it is shown, else an empty text.
     QString emptyStateText() const;

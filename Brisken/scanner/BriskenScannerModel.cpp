@@ -162,7 +162,9 @@ bool BriskenScannerModel::setScanResult(const std::optional<QList<WSScanEntry>>&
     }
 
     // Statistics first, so that the history's records share their texts.
-    const QDateTime seen = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(t * 1000.0)));
+    // In UTC: the table compares these dates at every paint, and a local date would read the
+    // zone file for each comparison.
+    const QDateTime seen = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(t * 1000.0)), Qt::UTC);
     QStringList checked = checked_;
     QList<bool> heard(raw_.size(), false);
     auto records = std::make_shared<QList<BriskenDiscoverRecord>>();

@@ -3,6 +3,7 @@
 // A window holding the scanner view above a plain button, for tests that point at, click and type
 // into the network table as a user does (the button is somewhere else for the pointer to go).
 
+#include "BriskenNetworkStatistic.h"
 #include "ScannerTestSupport.h"
 #include "TestSupport.h"
 #include "scanner/BriskenDiscoverCellDelegate.h"
