@@ -145,7 +145,9 @@ void ORCollectionView::contextMenuEvent(QContextMenuEvent* event)
 
 void ORCollectionView::keyPressEvent(QKeyEvent* event)
 {
-    if (menuDelegate_) {
+    // While an item is edited in place, a key its editor leaves alone (a line edit passes Return
+    // on to its parents) ends the edit; it must not also open or delete the items.
+    if (menuDelegate_ && state() != QAbstractItemView::EditingState) {
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BriskenDiscoverColumns.h"
+#include "BriskenFormatting.h"
 #include "BriskenScannerModel.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ namespace BriskenDiscoverExport {
 // How dates and numbers are written (the user's locale and zone; tests pin them).
 struct Format {
     QLocale locale = QLocale::system();
-    QTimeZone zone = QTimeZone::systemTimeZone();
+    QTimeZone zone = briskenLocalTimeZone();
 };
 
 // One CSV field: always quoted, embedded quotes doubled (RFC 4180). A text a spreadsheet would

@@ -4,6 +4,7 @@
 #include "BriskenAliasStore.h"
 #include "BriskenDiscoverCellText.h"
 #include "BriskenDefaults.h"
+#include "BriskenFormatting.h"
 #include "BriskenChannelGraphView.h"
 #include "BriskenDiscoverHighlightBand.h"
 #include "BriskenScannerImages.h"
@@ -42,6 +43,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QHoverEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
 #include <QPushButton>
@@ -126,7 +129,7 @@ public:
         if (role != Qt::DisplayRole)
             return QVariant();
         if (index.column() == 0) {
-            const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(key.toDouble() * 1000.0));
+            const QDateTime moment = localDateFromUnixTime(key.toDouble());
             const QString time = QLocale().toString(moment.time(), QLocale::ShortFormat).contains(QLatin1String("ss"))
                                      ? QLocale().toString(moment.time(), QLocale::ShortFormat)
                                      : moment.time().toString(QStringLiteral("HH:mm:ss"));
@@ -172,6 +175,7 @@ public:
     QTableView* detailsTable = nullptr;
     bool detailsShown = false;
     BriskenDiscoverCellDelegate* cellDelegate = nullptr;
+    BriskenDiscoverCellDelegate* sidebarDelegate = nullptr;
     QObject* delegate = nullptr;
     QPointer<QWidget> windowPreferences;
     QPointer<QComboBox> intervalPopup;
@@ -238,6 +242,12 @@ public:
     bool applyingLayout = false;
     bool layoutLoaded = false;
     QList<int> columnWidths;  // last width of every column, hidden ones included
+    // Where the pointer rests over the table's and the sidebar's rows (viewport coordinates).
+    std::optional<QPoint> pointerInTable;
+    std::optional<QPoint> pointerInSidebar;
+    bool replayingHover = false;
+    // The checked networks as last stored.
+    std::optional<QStringList> storedChecked;
 
     std::mutex interfaceMutex;
     std::shared_ptr<CWInterfaceWraper> interfaceWrapper;
@@ -301,11 +311,41 @@ public:
     {
         tableModel.setAwaitingFirstScan(awaitingFirstScan());
         tableModel.reload();
+        // The reload forgets which cell the pointer is over; the pin of its row shows again.
+        for (const auto& [view, pointer] : {std::pair{table, pointerInTable}, std::pair{sidebar, pointerInSidebar}}) {
+            if (!pointer || !view)
+                continue;
+            const QPointF at(*pointer);
+            QHoverEvent hover(QEvent::HoverMove, at, view->viewport()->mapToGlobal(at), at);
+            replayingHover = true;
+            QCoreApplication::sendEvent(view->viewport(), &hover);
+            replayingHover = false;
+        }
         if (bssid.isEmpty())
             return;
         const qsizetype row = model.listedIndexOfBSSID(bssid);
         if (row >= 0)
             table->selectRow(int(row));
+    }
+
+    // The rows the user is looking at: the one under the pointer in either table and the selected
+    // one, each with the row it shows at now.
+    QList<BriskenScannerModel::HeldRow> heldRows() const
+    {
+        QList<BriskenScannerModel::HeldRow> held;
+        if (tableModel.awaitingFirstScan())
+            return held;
+        for (const auto& [view, pointer] : {std::pair{table, pointerInTable}, std::pair{sidebar, pointerInSidebar}}) {
+            if (!pointer || !view)
+                continue;
+            const int row = view->rowAt(pointer->y());
+            if (const auto network = tableModel.networkAtRow(row))
+                held.append({network->bssid(), row});
+        }
+        const QString selected = selectedBSSID();
+        if (!selected.isEmpty())
+            held.append({selected, table->currentIndex().row()});
+        return held;
     }
 
     void applyAgeingSettings()
@@ -330,7 +370,7 @@ public:
             return;
         if (aged)
             q->updateTableOnPause();
-        filterKeepingSelection(selected);
+        filterKeepingSelection(selected, heldRows());
         if (fitColumnsPending && !model.scanResultArray().isEmpty()) {
             // The first networks are in: the columns grow to what they show.
             fitColumnsPending = false;
@@ -349,7 +389,7 @@ public:
         }
         applyAgeingSettings();
         model.setScanResult(std::nullopt);
-        q->filterScanResultArray();
+        filterKeepingSelection(selectedBSSID(), heldRows());
     }
 
     // The scan button shows the start image while stopped; while scanning, the stop image pulses
@@ -416,9 +456,11 @@ public:
         q->saveTableSettings();
     }
 
-    void filterKeepingSelection(const QString& selected)
+    // Lists the networks anew; rows the user is looking at (heldRows()) stay where they are.
+    void filterKeepingSelection(const QString& selected, const QList<BriskenScannerModel::HeldRow>& held = {})
     {
         model.filterScanResultArray(filterInput());
+        model.holdRowsInPlace(held);
         reloadKeepingSelection(selected);
         q->setDiscoverMode(mode);
         q->updateSelectedString();
@@ -947,6 +989,10 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->table->setSelectionMode(QAbstractItemView::SingleSelection);
     d->table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     d->table->setMouseTracking(true);
+    // The pin of an unpinned network shows while the pointer is over its cell: the delegate
+    // learns that from the hover state, which the view keeps only with hover events.
+    d->table->viewport()->setAttribute(Qt::WA_Hover);
+    d->table->viewport()->installEventFilter(this);
     d->table->setShowGrid(false);
     d->table->setAlternatingRowColors(true);
     d->table->setWordWrap(false);
@@ -1071,11 +1117,16 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         d->sidebar->setObjectName(QStringLiteral("tableViewDiscoverGraphSidebar"));
         d->sidebar->setModel(&d->tableModel);
         d->sidebar->setSelectionModel(d->table->selectionModel());
-        d->sidebar->setItemDelegate(d->cellDelegate);
+        // A delegate of its own: a view connects to its delegate's commit and close signals, so a
+        // shared one would hand the table's alias editor to the sidebar too, which does not own it.
+        d->sidebarDelegate = new BriskenDiscoverCellDelegate(d->model, d->sidebar);
+        d->sidebar->setItemDelegate(d->sidebarDelegate);
         d->sidebar->setSelectionBehavior(QAbstractItemView::SelectRows);
         d->sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
         d->sidebar->setEditTriggers(QAbstractItemView::NoEditTriggers);
         d->sidebar->setMouseTracking(true);
+        d->sidebar->viewport()->setAttribute(Qt::WA_Hover);
+        d->sidebar->viewport()->installEventFilter(this);
         d->sidebar->setShowGrid(false);
         d->sidebar->verticalHeader()->hide();
         d->sidebar->verticalHeader()->setDefaultSectionSize(24);
@@ -1248,11 +1299,12 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         d->tableModel.refreshLastSeen();
     });
     connect(d->selectAllButton, &QPushButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverSelectAll);
-    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::checkboxClicked, this, [this](const QModelIndex& index) {
-        setRowChecked(index.row(), !index.data(BriskenDiscoverTableModel::CheckedRole).toBool());
-    });
-    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::pinClicked, this,
-            [this](const QModelIndex& index) { toggleRowPinned(index.row()); });
+    for (BriskenDiscoverCellDelegate* cells : {d->cellDelegate, d->sidebarDelegate}) {
+        connect(cells, &BriskenDiscoverCellDelegate::checkboxClicked, this, [this](const QModelIndex& index) {
+            setRowChecked(index.row(), !index.data(BriskenDiscoverTableModel::CheckedRole).toBool());
+        });
+        connect(cells, &BriskenDiscoverCellDelegate::pinClicked, this, [this](const QModelIndex& index) { toggleRowPinned(index.row()); });
+    }
     connect(d->cellDelegate, &BriskenDiscoverCellDelegate::aliasEditingChanged, this, [this](bool editing) {
         d->aliasEdited = editing;
         if (!editing)
@@ -1297,6 +1349,9 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
 
 BriskenDiscoverView::~BriskenDiscoverView()
 {
+    // The tables go after this object's state: their last events must not reach it.
+    d->table->viewport()->removeEventFilter(this);
+    d->sidebar->viewport()->removeEventFilter(this);
     // Exports work on their own copies; they only need to finish.
     for (auto& thread : d->exports)
         thread->wait();
@@ -1440,6 +1495,11 @@ void BriskenDiscoverView::setDiscoverMode(unsigned requested)
     filterScanResultArray();
 }
 
+void BriskenDiscoverView::storeScanResultForTesting(const QList<WSScanEntry>& networks)
+{
+    d->handleScanResult(networks, {}, std::nullopt);
+}
+
 QString BriskenDiscoverView::emptyStateText() const
 {
     if (d->stack->currentWidget() != d->emptyPage)
@@ -1560,6 +1620,42 @@ void BriskenDiscoverView::showEvent(QShowEvent* event)
         d->fitColumnsToTitlesAndContents();
         d->fitColumnsPending = d->model.scanResultArray().isEmpty();
     }
+}
+
+bool BriskenDiscoverView::eventFilter(QObject* watched, QEvent* event)
+{
+    std::optional<QPoint>* pointer = nullptr;
+    if (d->table && watched == d->table->viewport())
+        pointer = &d->pointerInTable;
+    else if (d->sidebar && watched == d->sidebar->viewport())
+        pointer = &d->pointerInSidebar;
+    if (!pointer)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        if (!d->replayingHover)
+            *pointer = static_cast<QHoverEvent*>(event)->position().toPoint();
+        break;
+    case QEvent::MouseMove:
+        *pointer = static_cast<QMouseEvent*>(event)->position().toPoint();
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        if (pointer->has_value()) {
+            pointer->reset();
+            // The rows that held still for the pointer take their sorted places.
+            if (!d->aliasEdited && !d->columnDragged) {
+                std::lock_guard guard(d->model.lock());
+                const QString selected = d->selectedBSSID();
+                d->filterKeepingSelection(selected, d->heldRows());
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BriskenDiscoverView::setInterfaceSource(InterfaceSource source)
@@ -1742,9 +1838,13 @@ void BriskenDiscoverView::filterScanResultArray()
 void BriskenDiscoverView::updateSelectedString()
 {
     std::lock_guard guard(d->model.lock());
-    BriskenDefaults& defaults = BriskenDefaults::standard();
-    defaults.setValue(kBriskenDiscoverLastCheckedKey, QVariant(d->model.selectedNetBSSIDS()));
-    defaults.synchronize();
+    // Stored when they change, not at every refresh: each store writes the settings file.
+    if (d->storedChecked != d->model.selectedNetBSSIDS()) {
+        d->storedChecked = d->model.selectedNetBSSIDS();
+        BriskenDefaults& defaults = BriskenDefaults::standard();
+        defaults.setValue(kBriskenDiscoverLastCheckedKey, QVariant(*d->storedChecked));
+        defaults.synchronize();
+    }
     d->countsLabel->setText(d->model.selectedString(hasFilter(), d->awaitingFirstScan()));
     // The button acts on the listed networks, so its title follows them too: with a filter
     // active it must not claim what it cannot do.

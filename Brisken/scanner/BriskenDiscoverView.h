@@ -29,6 +29,7 @@ class BriskenChannelGraphView;
 class ORBriskenDiscoverGraphView;
 class CWInterfaceWraper;
 struct BriskenError;
+struct WSScanEntry;
 
 // The live scanner of the inspector mode: scans the air on a thread of its own at the chosen
 // interval, keeps every network heard since launch with its history, and lists them in a
@@ -141,6 +142,10 @@ public:
     // The scanner's Wi-Fi interface, made on first use; null without one.
     std::shared_ptr<CWInterfaceWraper> currentInterface();
 
+    // For tests and benchmarks: one scan handed over as the scan loop hands it, here on the main
+    // thread and without a scan thread.
+    void storeScanResultForTesting(const QList<WSScanEntry>& networks);
+
     // The empty state's title and description while it is shown, else an empty text.
     QString emptyStateText() const;
     // For tests: the scan-error alert's countdown moves only when stepScanErrorCountdown() is
@@ -215,6 +220,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Follows the pointer over the network table and the sidebar (rows under it hold still).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void exportFinished(bool ok, const QString& folderOrError);

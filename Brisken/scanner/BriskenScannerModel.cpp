@@ -162,7 +162,9 @@ bool BriskenScannerModel::setScanResult(const std::optional<QList<WSScanEntry>>&
     }
 
     // Statistics first, so that the history's records share their texts.
-    const QDateTime seen = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(t * 1000.0)));
+    // In UTC: the table compares these dates at every paint, and a local date would read the
+    // zone file for each comparison.
+    const QDateTime seen = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(t * 1000.0)), Qt::UTC);
     QStringList checked = checked_;
     QList<bool> heard(raw_.size(), false);
     auto records = std::make_shared<QList<BriskenDiscoverRecord>>();
@@ -443,6 +445,37 @@ void BriskenScannerModel::sortScanResultArray()
         std::stable_partition(listed_.begin(), listed_.end(),
                               [&](const StatisticPtr& n) { return pinned_.contains(n->bssid()); });
     }
+}
+
+void BriskenScannerModel::holdRowsInPlace(const QList<HeldRow>& held)
+{
+    std::lock_guard guard(lock_);
+    QList<HeldRow> moving;
+    for (const HeldRow& h : held) {
+        const qsizetype at = listedIndexOfBSSID(h.bssid);
+        if (at < 0 || std::any_of(moving.cbegin(), moving.cend(), [&](const HeldRow& m) { return m.bssid == h.bssid; }))
+            continue;
+        moving << h;
+    }
+    if (moving.isEmpty())
+        return;
+    const qsizetype count = listed_.size();
+    qsizetype pinnedCount = 0;
+    for (const StatisticPtr& n : listed_)
+        pinnedCount += pinned_.contains(n->bssid()) ? 1 : 0;
+    // All held networks leave first, then go back from the top down, so that putting one back
+    // never shifts another that is already in place.
+    QList<std::pair<StatisticPtr, qsizetype>> back;
+    for (const HeldRow& h : moving) {
+        StatisticPtr network = listed_.takeAt(listedIndexOfBSSID(h.bssid));
+        const bool pinned = pinned_.contains(network->bssid());
+        const qsizetype row = pinned ? std::clamp<qsizetype>(h.row, 0, pinnedCount - 1)
+                                     : std::clamp<qsizetype>(h.row, pinnedCount, count - 1);
+        back.append({std::move(network), row});
+    }
+    std::stable_sort(back.begin(), back.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (auto& [network, row] : back)
+        listed_.insert(std::min(row, listed_.size()), std::move(network));
 }
 
 // ---- checked, pinned

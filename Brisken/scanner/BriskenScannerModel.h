@@ -142,6 +142,16 @@ public:
     void setSortDescriptors(QList<BriskenDiscoverSortDescriptor> descriptors) { sort_ = std::move(descriptors); }
     // Sorts the listed networks, then moves the pinned ones to the top in their sorted order.
     void sortScanResultArray();
+    // A listed network the user is looking at, and the row it holds on screen.
+    struct HeldRow {
+        QString bssid;
+        int row = 0;
+    };
+    // Moves each held network back to its row, the others keeping their sorted order around
+    // them, so that a row does not move under the pointer or away from the keyboard. A held
+    // row stays among its kind: pinned networks above the others. Networks no longer listed
+    // are skipped.
+    void holdRowsInPlace(const QList<HeldRow>& held);
     // Sort keys the list knows ("ssid", "rssi", "lastSeen", ...).
     static bool isKnownSortKey(const QString& key);
 

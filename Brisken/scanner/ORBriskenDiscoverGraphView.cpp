@@ -1,5 +1,6 @@
 #include "ORBriskenDiscoverGraphView.h"
 
+#include "BriskenFormatting.h"
 #include "BriskenGraphPainting.h"
 #include "BriskenLocalization.h"
 
@@ -113,7 +114,7 @@ void ORBriskenDiscoverGraphView::paintEvent(QPaintEvent*)
     const double r = std::fmod(interval_.minTime, step);
     double t = interval_.minTime - r + step;
     for (double x = std::floor((step - r) * sx + g.x()); x < g.right(); x += step * sx, t += step) {
-        const QDateTime moment = QDateTime::fromSecsSinceEpoch(qint64(t));
+        const QDateTime moment = localDateFromUnixTime(std::floor(t));
         const bool midnight = moment.time().hour() == 0 && moment.time().minute() == 0;
         const double top = g.top() + g.height() + (midnight ? 42 : 25);
         p.setPen(QPen(grid, 1));

@@ -33,6 +33,7 @@ int gTerminalError = -1;
 // display, no platform plugin); they go to the terminal as well as to the log.
 std::atomic<bool> gStarting{true};
 QtMessageHandler gPreviousHandler = nullptr;
+bool gHandlerInstalled = false;
 
 void echoingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -42,6 +43,22 @@ void echoingMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     }
     if (gPreviousHandler)
         gPreviousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    // A start that cannot go on (no display, no platform plugin) has said why; it ends as a
+    // failed start, not as a crash that leaves a core dump and a crash report behind.
+    if (type == QtFatalMsg && gStarting.load()) {
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+void installEchoingMessageHandler()
+{
+    if (gHandlerInstalled)
+        return;
+    gHandlerInstalled = true;
+    gPreviousHandler = qInstallMessageHandler(echoingMessageHandler);
 }
 }
 
@@ -63,8 +80,8 @@ bool reopenStandardErrorOnLogFile()
         gTerminalError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     const bool moved = ::dup2(fd, STDERR_FILENO) >= 0;
     ::close(fd);
-    if (moved && gTerminalError >= 0 && !gPreviousHandler)
-        gPreviousHandler = qInstallMessageHandler(echoingMessageHandler);
+    if (moved && gTerminalError >= 0)
+        installEchoingMessageHandler();
     return moved;
 }
 
@@ -121,6 +138,7 @@ int briskenMain(int argc, char** argv)
     }
 
     reopenStandardErrorOnLogFile();
+    installEchoingMessageHandler();
 
     QApplication app(argc, argv);
     gStarting.store(false);

@@ -40,6 +40,10 @@ void BriskenDefaults::setValue(const QString& key, const QVariant& value)
     std::lock_guard lock(mutex_);
     if (!value.isValid())
         settings().remove(key);
+    else if (value.typeId() == QMetaType::QStringList)
+        // The INI file writes a one-item string list as the plain string, which reads back as a
+        // string; a variant list of one item is written as a list and reads back as one.
+        settings().setValue(key, QVariant(value.toList()));
     else
         settings().setValue(key, value);
 }
@@ -99,7 +103,18 @@ QVariantMap BriskenDefaults::dictionaryForKey(const QString& key) const
 
 QVariantList BriskenDefaults::arrayForKey(const QString& key) const
 {
-    return value(key).toList();
+    const QVariant v = value(key);
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        // An empty list is written as "@Invalid()".
+        return {};
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return v.toList();
+    default:
+        // Files written before lists were stored as lists hold a one-item list as its item alone.
+        return {v};
+    }
 }
 
 void BriskenDefaults::registerDefaults(const QVariantMap& defaults)

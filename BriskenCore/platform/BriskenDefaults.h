@@ -26,6 +26,8 @@ public:
     double doubleForKey(const QString& key, double fallback = 0.0) const;
     bool boolForKey(const QString& key, bool fallback = false) const;
     QVariantMap dictionaryForKey(const QString& key) const;
+    // A list of 0, 1 or more items reads back as it was stored, also from a file in which an
+    // earlier version wrote a one-item list as its item alone.
     QVariantList arrayForKey(const QString& key) const;
 
     // Registered defaults answer for keys that were never written, like the platform's

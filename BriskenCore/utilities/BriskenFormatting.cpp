@@ -262,6 +262,17 @@ QString prepareDbSting(const QString& text)
 
 // ---- Display dates and durations
 
+const QTimeZone& briskenLocalTimeZone()
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+QDateTime localDateFromUnixTime(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), briskenLocalTimeZone());
+}
+
 QString stringForDate(const QDateTime& date)
 {
     if (!date.isValid())

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <QTimeZone>
 #include <QtGlobal>
 
 // One fixed textual form for dates, durations, numbers, colours and versions across the program,
@@ -33,6 +34,13 @@ QString removeControlCharacters(const QString& text);
 // The date in the current locale, medium date and short time; dates of the current year leave the
 // year out. The empty text for an invalid date.
 QString stringForDate(const QDateTime& date);
+
+// The system's time zone, looked up once per run: each look-up reads the zone file, which views
+// refreshed several times a second cannot afford. Dates shown to the user are converted into
+// it; dates the program computes with stay in UTC.
+const QTimeZone& briskenLocalTimeZone();
+// A Unix time (seconds) as a date and time in briskenLocalTimeZone().
+QDateTime localDateFromUnixTime(double seconds);
 // "3 weeks ago", "1 year ago", or "today" for less than a day (future dates included). An invalid
 // date means now.
 QString timeAgoStringFromDate(const QDateTime& date);

@@ -125,7 +125,7 @@ add_beacon("owe", "Harbour Café Open", "ruckus", 0x7702, 1, 44,
            RATES_5 + HT_CAPS + ht_operation(44, 0, False) + VHT_CAPS_160 + vht_operation(0, 0)
            + rsn(["000fac12"], MFP_REQUIRED | MFP_CAPABLE), -73)
 # WPA3-Enterprise: 802.1X with SHA-256 and management-frame protection required, 80 MHz on 116-128.
-add_beacon("wpa3ent", "Lindqvist Secure", "aruba", 0x10F1, 1, 120,
+add_beacon("wpa3ent", "Lindqvist Secure", "aruba", 0x1101, 1, 120,
            RATES_5 + HT_CAPS + ht_operation(120, 3, True) + VHT_CAPS_160 + vht_operation(1, 122)
            + HE_CAPS_160 + rsn(["000fac05"], MFP_REQUIRED | MFP_CAPABLE), -64)
 # A VHT access point that could use 160 MHz but operates on 20 MHz of channel 48.
@@ -135,6 +135,12 @@ add_beacon("pods", "Meeting Pods", "netgear", 0x2204, 1, 48,
 # A name in an older single-byte encoding (Latin-1 "Büro Nord"), not UTF-8.
 add_beacon("latin1", b"B\xfcro Nord", "avm", 0x4403, 1, 100,
            RATES_5 + HT_CAPS + ht_operation(100, 1, True) + rsn(["000fac02"], 0), -81)
+
+# Each network is one radio with an address of its own: the office's serials 0x10A0 to 0x10F3 are
+# taken by its six access points, so a second network on one address would merge two rows.
+addresses = [n["bssid"] for n in networks.values()]
+duplicates = sorted({a for a in addresses if addresses.count(a) > 1})
+assert not duplicates, "BSSIDs used twice: %s" % ", ".join(duplicates)
 
 SCANS = 18
 FAILING = 9

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "BriskenDefaults.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -54,6 +57,43 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+// Opens the defaults from a new configuration folder holding a settings file of `content`.
+void openDefaultsInNewFolder(const QString& fileName, const QByteArray& content)
+{
+    const QString config = makeTempFolder(QStringLiteral("config"));
+    const QString file = config + QLatin1Char('/') + fileName;
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(content);
+    out.close();
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, config);
+    BriskenDefaults::standard().reload();
+}
+
+// The settings file's name below its configuration folder ("Brisken/Brisken.ini").
+QString defaultsFileName()
+{
+    const QFileInfo written(BriskenDefaults::standard().fileName());
+    return written.dir().dirName() + QLatin1Char('/') + written.fileName();
+}
+}
+
+void reopenDefaultsFromDisk()
+{
+    BriskenDefaults& defaults = BriskenDefaults::standard();
+    defaults.synchronize();
+    openDefaultsInNewFolder(defaultsFileName(), readAll(defaults.fileName()));
+}
+
+void reopenDefaultsFromFileContent(const QByteArray& content)
+{
+    openDefaultsInNewFolder(defaultsFileName(), content);
 }
 
 bool turnEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds ceiling)

@@ -35,6 +35,14 @@ QByteArray readAll(const QString& path);
 // the test program; empty when there is none.
 QString sourceTreeFile(const QString& relative);
 
+// What a restart of the program reads of the user defaults: the settings file as it lies on disk,
+// parsed afresh. Qt keeps every settings file it parsed in a cache for the rest of the process, so
+// reopening the same path would hand back the values as they were written, types and all; the
+// file is copied into a new configuration folder that the defaults open from now on.
+void reopenDefaultsFromDisk();
+// The same with a settings file of the given content, as an earlier version may have left it.
+void reopenDefaultsFromFileContent(const QByteArray& content);
+
 // Turns the event loop until condition() holds; false when the ceiling passed first.
 bool turnEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds ceiling = kEventCeiling);
 

@@ -6,7 +6,12 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStandardItemModel>
+#include <QTest>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -109,6 +114,36 @@ TEST(CollectionView, KeysAndTheRightClickSelection)
     EXPECT_EQ(grid.menuAt(QPoint(590, 290)), nullptr);
     key(&grid, Qt::Key_Backspace);
     EXPECT_EQ(owner.deleted, QList<int>{3});
+}
+
+TEST(CollectionView, ReturnInAnItemsEditorEndsTheEditOnly)
+{
+    QStandardItemModel model;
+    for (int i = 0; i < 2; ++i)
+        model.appendRow(new QStandardItem(QStringLiteral("Project %1").arg(i)));
+    ORCollectionView grid;
+    grid.setModel(&model);
+    grid.setEditTriggers(QAbstractItemView::EditKeyPressed);
+    grid.resize(600, 300);
+    grid.show();
+    QApplication::processEvents();
+    GridOwner owner;
+    grid.setMenuDelegate(&owner);
+    grid.setCurrentIndex(model.index(1, 0));
+
+    // F2 starts the edit (the edit key of the platform), the name is typed, Return ends it.
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QPointer<QLineEdit> editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Renamed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !editor || !editor->isVisible(); }));
+    EXPECT_EQ(model.item(1)->text(), QStringLiteral("Renamed"));
+    EXPECT_TRUE(owner.activated.isEmpty());
+    // Without an editor Return opens the selection as before.
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(owner.activated, QList<int>{1});
 }
 
 namespace {

@@ -171,6 +171,39 @@ TEST_F(ScannerModelTest, SortingPutsPinnedFirstAndMissingValuesFirst)
     EXPECT_EQ(order(), (QStringList{"Delta", "Charlie", "alpha", "Bravo"}));
 }
 
+TEST_F(ScannerModelTest, HeldRowsStayInPlaceWithPinnedNetworksOnTop)
+{
+    scan({entry("aa:bb:cc:00:00:0a", "A", -40), entry("aa:bb:cc:00:00:0b", "B", -50), entry("aa:bb:cc:00:00:0c", "C", -60),
+          entry("aa:bb:cc:00:00:0d", "D", -70), entry("aa:bb:cc:00:00:0e", "E", -80), entry("aa:bb:cc:00:00:0f", "F", -85)});
+    auto id = [](const char* letter) { return QStringLiteral("AA:BB:CC:00:00:0") + QLatin1String(letter); };
+    struct Case {
+        const char* name;
+        QStringList pinned;
+        QList<BriskenScannerModel::HeldRow> held;
+        QString order;
+    };
+    const Case cases[] = {
+        {"nothing held", {}, {}, "ABCDEF"},
+        {"one row", {}, {{id("E"), 1}}, "AEBCDF"},
+        {"two rows, the lower one first", {}, {{id("A"), 4}, {id("D"), 0}}, "DBCEAF"},
+        {"past the end", {}, {{id("B"), 99}}, "ACDEFB"},
+        {"not listed", {}, {{QStringLiteral("AA:BB:CC:00:00:99"), 0}}, "ABCDEF"},
+        // The pointer and the selection on one network: its first row counts.
+        {"held twice", {}, {{id("C"), 5}, {id("C"), 0}}, "ABDEFC"},
+        {"an unpinned row below the pinned", {id("F")}, {{id("C"), 0}}, "FCABDE"},
+        {"a pinned row above the unpinned", {id("F")}, {{id("F"), 3}}, "FABCDE"},
+    };
+    for (const Case& c : cases) {
+        model.setPinnedBSSIDs(c.pinned);
+        model.filterScanResultArray({});
+        model.holdRowsInPlace(c.held);
+        QString order;
+        for (const auto& n : model.scanResultArray())
+            order += n->ssid();
+        EXPECT_EQ(order, c.order) << c.name;
+    }
+}
+
 TEST_F(ScannerModelTest, LastSeenDescendingListsTheLongestUnseenFirst)
 {
     scan({entry("aa:bb:cc:00:00:01", "Early", -40)});

@@ -431,7 +431,8 @@ TEST(ProgramStart, WithoutADisplayQtsReasonReachesTheTerminalAndTheLog)
 {
     const QProcessEnvironment environment = withoutDisplay();
     const ProgramRun run = runProgram(QStringLiteral(BRISKEN_PROGRAM_PATH), {}, environment);
-    EXPECT_NE(run.exitCode, 0);
+    // A failed start, not a crash (which would leave a core dump and ask for a report next time).
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.standardError.contains(QStringLiteral("could not connect to display"))) << run.standardError.toStdString();
     EXPECT_TRUE(run.standardError.contains(QStringLiteral("no Qt platform plugin could be initialized")));
     const QString log = environment.value(QStringLiteral("HOME")) + QStringLiteral("/.local/share/Brisken/Brisken.log");

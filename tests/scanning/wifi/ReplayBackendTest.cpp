@@ -12,6 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 
 namespace {
 
@@ -108,7 +112,7 @@ TEST_F(ReplayTest, OfficeRecordingNetworksReadFromTheirBeacons)
     };
     const Expected expected[] = {
         {"60:D0:2C:00:77:02", QStringLiteral("Harbour Café Open"), "Enhanced Open", 20, 44},
-        {"00:0B:86:00:10:F1", QStringLiteral("Lindqvist Secure"), "WPA3-Enterprise", 80, 122},
+        {"00:0B:86:00:11:01", QStringLiteral("Lindqvist Secure"), "WPA3-Enterprise", 80, 122},
         {"38:94:ED:00:22:04", QStringLiteral("Meeting Pods"), "WPA2/WPA3-Personal", 20, 48},
         {"98:9B:CB:00:44:03", QStringLiteral("B\\xFCro Nord"), "WPA2-Personal", 40, 102},
     };
@@ -125,6 +129,45 @@ TEST_F(ReplayTest, OfficeRecordingNetworksReadFromTheirBeacons)
                   QString::fromLatin1(e.security));
         EXPECT_EQ(network->frequencyWidth(), e.width);
         EXPECT_EQ(network->centerChannel(), e.centre);
+    }
+}
+
+// A network is one radio: two entries of one scan with one BSSID would merge into one row whose
+// details mix two channels, and the other network would never be listed.
+TEST_F(ReplayTest, ShippedRecordingsGiveEveryNetworkOfAScanItsOwnBSSID)
+{
+    struct Recording {
+        const char* file;
+        int networks;  // distinct BSSIDs over all scans, as the README counts them; 0: not counted
+    };
+    for (const Recording& recording : {Recording{"demo-scan.json", 0}, Recording{"office-scan.json", 49},
+                                       Recording{"office-walk.json", 0}}) {
+        SCOPED_TRACE(recording.file);
+        const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
+            QStringLiteral("../../../resources/wifi/") + QLatin1String(recording.file));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const qsizetype scans = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("scans")).toArray().size();
+        ASSERT_GT(scans, 0);
+        auto backend = BriskenReplayWiFiBackend::fromFile(path);
+        ASSERT_NE(backend, nullptr);
+        QSet<QString> everyBSSID;
+        for (qsizetype s = 0; s < scans; ++s) {
+            BriskenError error;
+            const auto scan = backend->scan(std::nullopt, true, &error);
+            if (!scan)
+                continue;  // a failing scan or the radio switched off
+            QSet<QString> seen;
+            for (const WSScanEntry& entry : *scan) {
+                const QString bssid = WSNetwork::normalizedBSSIDFromBSSID(entry.bssid).value_or(entry.bssid);
+                EXPECT_FALSE(seen.contains(bssid)) << "scan " << s << " lists " << qPrintable(bssid) << " twice";
+                seen.insert(bssid);
+            }
+            everyBSSID.unite(seen);
+        }
+        if (recording.networks > 0) {
+            EXPECT_EQ(everyBSSID.size(), recording.networks);
+        }
     }
 }
 
