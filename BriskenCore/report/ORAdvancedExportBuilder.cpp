@@ -424,10 +424,10 @@ void ORAdvancedExportBuilder::threadBody()
     if (state)
         state->restore();
 
-    if (isCancelled()) {
+    // A cancel that comes once the report is in its folder is too late to undo it: the report is
+    // there, so the export succeeded (and says so, rather than "cancelled" beside a finished report).
+    if (isCancelled() && !run.result.succeeded)
         run.result.cancelled = true;
-        run.result.succeeded = false;
-    }
     if (!run.result.succeeded)
         folder_->discard();
     if (delegate)

@@ -30,16 +30,26 @@ QString makeTempFolder(const QString& prefix)
     return home.filePath(QStringLiteral("tmp/") + name);
 }
 
+namespace {
+
+QString fileBelow(const char* root, const QString& relative)
+{
+    const QString path = QDir(QString::fromUtf8(root)).filePath(relative);
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+}
+
+// The two folders come from the build system (tests/CMakeLists.txt) rather than from where the test
+// program happens to lie: a build folder outside the source tree has no source files above it.
 QString sourceTreeFile(const QString& relative)
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int i = 0; i < 6; ++i) {
-        if (QFileInfo::exists(dir.filePath(relative)))
-            return dir.filePath(relative);
-        if (!dir.cdUp())
-            break;
-    }
-    return QString();
+    return fileBelow(BRISKEN_TEST_SOURCE_DIR, relative);
+}
+
+QString buildTreeFile(const QString& relative)
+{
+    return fileBelow(BRISKEN_TEST_BUILD_DIR, relative);
 }
 
 QString makeRunFolder(const QString& prefix)

@@ -31,9 +31,12 @@ QByteArray makeTestPdf(const QSizeF& pagePoints, const std::vector<QColor>& colo
 // The whole content of a file, or nothing where it cannot be read.
 QByteArray readAll(const QString& path);
 
-// A file of the source tree (such as "resources/wifi/office-scan.json"), found by walking up from
-// the test program; empty when there is none.
+// A file of the source tree (such as "resources/wifi/office-scan.json"), or one the build made (such
+// as "demo/office-plan.png"). Both trees are the ones CMake configured the test programs for,
+// wherever the build folder lies and whichever folder the test runs in; empty when there is no
+// such file.
 QString sourceTreeFile(const QString& relative);
+QString buildTreeFile(const QString& relative);
 
 // What a restart of the program reads of the user defaults: the settings file as it lies on disk,
 // parsed afresh. Qt keeps every settings file it parsed in a cache for the rest of the process, so

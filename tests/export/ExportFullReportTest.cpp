@@ -6,6 +6,7 @@
 #include "export/ORAdvancedExportAction.h"
 #include "export/ORAdvancedExportSetupWindow.h"
 #include "export/ORExportVisualizationChoice.h"
+#include "ORAdvancedExportDataScale.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace report_test;
 
@@ -100,8 +103,7 @@ TEST(ExportFullReport, TheReportIsWrittenShownInProgressAndOpened)
     EXPECT_EQ(opened, QStringList{result->pdfPath});
 
     EXPECT_TRUE(QDir(folder).exists(QStringLiteral("images")));
-    if (!hasTool(QStringLiteral("pdfinfo")))
-        GTEST_SKIP() << "poppler's tools are not installed (scripts/install-deps.sh)";
+    ASSERT_TRUE(hasTool(QStringLiteral("pdfinfo"))) << "poppler's tools are not installed (scripts/install-deps.sh)";
     const QString info = runTool(QStringLiteral("pdfinfo"), {result->pdfPath});
     static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
     // Title, contents, general info, and per zone its page, its snapshot and the signal map.
@@ -114,21 +116,82 @@ TEST(ExportFullReport, TheReportIsWrittenShownInProgressAndOpened)
     EXPECT_TRUE(brisken_test::readAll(result->pdfPath).contains("/Outlines"));
 }
 
+namespace full_report_test {
+
+// A data scale that holds the report's first map until the test lets it go, so that a click lands
+// while the report is certainly being made.
+class HeldDataScale : public ORAdvancedExportDataScale {
+public:
+    std::optional<std::pair<double, double>> valuesForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind,
+                                                               const std::optional<QStringList>& bssids,
+                                                               const std::shared_ptr<BriskenSurveyProjectData>& project) const override
+    {
+        entered = true;
+        EXPECT_TRUE(brisken_test::waitUntil([this] { return released.load(); }));
+        return ORAdvancedExportDataScale::valuesForSnapshot(snapshot, kind, bssids, project);
+    }
+    mutable std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+};
+
+// Lets the held map go when the test ends, however it ends.
+struct LetGo {
+    std::shared_ptr<HeldDataScale> scale;
+    ~LetGo() { scale->released = true; }
+};
+
+}
+
 TEST(ExportFullReport, CancelInTheProgressWindowStopsTheReportAndLeavesNoFolder)
 {
     Ready r = readyWizard();
     ASSERT_TRUE(r.project);
     const QString folder = brisken_test::makeTempFolder(QStringLiteral("report-cancel")) + QStringLiteral("/Cancelled");
+    auto scale = std::make_shared<HeldDataScale>();
     ORAdvancedExportAction action(nullptr);
+    // Declared after the action, so let go before the action waits for its builder.
+    const LetGo letGo{scale};
+    action.setDataScale(scale);
+    QStringList opened;
+    action.setFileOpener([&opened](const QString& path) { opened.append(path); });
     std::optional<ORAdvancedExportResult> result;
     QObject::connect(&action, &ORAdvancedExportAction::exportFinished, [&result](const ORAdvancedExportResult& r) { result = r; });
-    ASSERT_TRUE(action.start(r.project, *r.wizard, folder, false, false, nullptr));
+    ASSERT_TRUE(action.start(r.project, *r.wizard, folder, true, false, nullptr));
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return scale->entered.load(); })) << "the report never reached its first map";
+
     QTest::mouseClick(action.progressWindow()->buttonCancel, Qt::LeftButton);
     EXPECT_FALSE(action.progressWindow()->isVisible());
+    scale->released = true;
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return result.has_value(); }));
-    // The builder may have finished before the click arrived; either way nothing half-made stays.
-    if (result->cancelled)
-        EXPECT_FALSE(QFileInfo::exists(folder));
-    else
-        EXPECT_TRUE(result->succeeded);
+    EXPECT_TRUE(result->cancelled);
+    EXPECT_FALSE(result->succeeded);
+    EXPECT_FALSE(action.isRunning());
+    // Nothing half-made stays, and nothing is opened.
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QDir(QFileInfo(folder).absolutePath()).isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST(ExportFullReport, CancelArrivingAfterTheReportIsWrittenKeepsIt)
+{
+    Ready r = readyWizard();
+    ASSERT_TRUE(r.project);
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("report-late-cancel")) + QStringLiteral("/Late");
+    ORAdvancedExportAction action(nullptr);
+    QStringList opened;
+    action.setFileOpener([&opened](const QString& path) { opened.append(path); });
+    std::optional<ORAdvancedExportResult> result;
+    QObject::connect(&action, &ORAdvancedExportAction::exportFinished, [&result](const ORAdvancedExportResult& r) { result = r; });
+    ASSERT_TRUE(action.start(r.project, *r.wizard, folder, true, false, nullptr));
+    // The report is in its folder; the news of it has not reached the window yet (no events are
+    // turned), so the click comes as a user's would, just too late.
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return !QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty(); }));
+    QTest::mouseClick(action.progressWindow()->buttonCancel, Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->succeeded) << result->errorMessage.toStdString();
+    EXPECT_FALSE(result->cancelled);
+    EXPECT_TRUE(QFileInfo(result->pdfPath).isFile());
+    EXPECT_EQ(QFileInfo(result->pdfPath).absolutePath(), folder);
+    EXPECT_EQ(opened, QStringList{result->pdfPath});
+    EXPECT_FALSE(action.progressWindow()->isVisible());
 }

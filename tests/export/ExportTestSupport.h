@@ -49,11 +49,7 @@ inline BriskenSurveyZoneSnapshotPtr snapshotNamed(const BriskenSurveyZonePtr& zo
 
 }
 
-// Readable failures for texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+// Readable failures for lists of texts (texts print through the test support's printers).
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
     *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';

@@ -36,10 +36,10 @@ protected:
     void SetUp() override
     {
         brisken_test::testHome();
-        const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
-        ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
+        const QString demo = brisken_test::buildTreeFile(QStringLiteral("demo/Harbour Works office.brisku"));
+        ASSERT_FALSE(demo.isEmpty()) << "the build made no demonstration files (target brisken_demo)";
         QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-        ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(walk.open(QIODevice::ReadOnly)) << "cannot read the walk recording resources/wifi/office-walk.json";
         replay = std::make_unique<workspace_test::ReplayInstall>(QJsonDocument::fromJson(walk.readAll()).object());
         alerts = std::make_unique<workspace_test::ScriptedAlerts>();
         workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
@@ -62,7 +62,9 @@ protected:
     void TearDown() override
     {
         actions.reset();
-        workspace->setProjectData(nullptr);
+        // A set-up that stopped early leaves no workspace: its failure is the test's report.
+        if (workspace)
+            workspace->setProjectData(nullptr);
     }
 
     // Clicks on the plan at map-image points, each waiting for its stored point.
@@ -162,8 +164,7 @@ TEST_F(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
     EXPECT_EQ(opened, QStringList{result->pdfPath});
     EXPECT_EQ(QFileInfo(result->pdfPath).absolutePath(), reportFolder);
 
-    if (!hasTool(QStringLiteral("pdfinfo")))
-        GTEST_SKIP() << "poppler's tools are not installed (scripts/install-deps.sh)";
+    ASSERT_TRUE(hasTool(QStringLiteral("pdfinfo"))) << "poppler's tools are not installed (scripts/install-deps.sh)";
     static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
     const int pages = pagesLine.match(runTool(QStringLiteral("pdfinfo"), {result->pdfPath})).captured(1).toInt();
     EXPECT_GE(pages, 5);

@@ -178,8 +178,7 @@ TEST(ReportBuilderThreaded, SilentMakerWaitEndsOnCancelWithOneFinishAndNoReport)
     Export e = makeExport(f, f.snapshots, plainMaps(allPages()), visualizations({0}), Answer::Never, QStringLiteral("Harbour Office"), false);
     QDir().mkpath(e.folder);
     ASSERT_TRUE(e.builder->startExport());
-    while (e.maker->starts.load() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return e.maker->starts.load() > 0; }));
     // A second export while one runs is refused.
     BriskenError error;
     EXPECT_FALSE(e.builder->startExport(&error));
@@ -201,8 +200,7 @@ TEST(ReportBuilderThreaded, DestroyingTheBuilderDuringABuildEndsTheExport)
     const Fixture f = makeFixture();
     Export e = makeExport(f, f.snapshots, plainMaps(allPages()), visualizations({0}), Answer::Never, QStringLiteral("Harbour Office"), false);
     ASSERT_TRUE(e.builder->startExport());
-    while (e.maker->starts.load() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return e.maker->starts.load() > 0; }));
     e.builder.reset();
     EXPECT_EQ(e.delegate->finishCount, 1);
     EXPECT_TRUE(e.delegate->result.cancelled);

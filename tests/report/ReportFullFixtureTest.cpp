@@ -174,8 +174,10 @@ QList<int> linkTargetsOnPage(const QString& xml, qsizetype index)
 
 TEST(ReportFullFixture, EveryPageKindInOrderAndTheInformationPagesReadBack)
 {
-    if (!hasTool(QStringLiteral("pdftotext")) || !hasTool(QStringLiteral("pdftohtml")))
-        GTEST_SKIP() << "poppler's pdftotext and pdftohtml are not installed";
+    // The install script puts poppler's tools in place: a machine without them fails here rather
+    // than passing without reading the report.
+    ASSERT_TRUE(hasTool(QStringLiteral("pdftotext")) && hasTool(QStringLiteral("pdftohtml")))
+        << "poppler's pdftotext and pdftohtml are not installed (scripts/install-deps.sh)";
     for (const bool planning : {false, true}) {
         SCOPED_TRACE(planning ? "planning" : "survey");
         const FullFixture f(planning);

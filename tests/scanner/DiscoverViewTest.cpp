@@ -36,7 +36,7 @@ using namespace scanner_test;
 
 namespace {
 
-// The shipped office recording, found by walking up from the test program to the source tree.
+// The shipped office recording, from the source tree.
 QString officeRecordingPath()
 {
     return brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-scan.json"));
@@ -87,29 +87,57 @@ protected:
     std::vector<std::optional<BriskenError>> errors;
 };
 
-TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
-{
-    const QString path = officeRecordingPath();
-    ASSERT_FALSE(path.isEmpty());
-    std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(BriskenReplayWiFiBackend::fromFile(path)));
+// The view on the shipped office recording, with the toolbar's scan button and search field and
+// the filter window, as the scanner window puts them together; the loop runs fast while the
+// scanner's clock puts the scans 10 s apart, as a user would see them.
+class OfficeRecordingScan : public DiscoverViewTest {
+protected:
+    void SetUp() override
+    {
+        DiscoverViewTest::SetUp();
+        const QString path = officeRecordingPath();
+        ASSERT_FALSE(path.isEmpty()) << "resources/wifi/office-scan.json";
+        iface.reset(new CWInterfaceWraper(BriskenReplayWiFiBackend::fromFile(path)));
+        filters.setSearchFieldToolbarFilter(&search);
+        filters.initFilters();
+        view = makeView([iface = iface] { return iface; });
+        view->setVendorTranslator(DeviceMacToVendorsTranslator::translatorWithFile(DeviceMacToVendorsTranslator::defaultTablePath()));
+        const double start = 1'765'000'000.0;
+        model = &view->model();
+        model->setClock([model = model, start] { return start + 10.0 * double(model->historyDatesArray().size()); });
+        view->setSearchFieldToolbarFilter(&search);
+        view->setButtonToolbarDiscoverScan(&scanButton);
+        view->setFilterController(filters.filterController());
+        view->resize(1500, 820);
+        view->show();
+    }
+
+    // The scan button pressed, and a dozen scans of the recording stored.
+    void scanTheOffice()
+    {
+        scanButton.click();
+        EXPECT_TRUE(view->isDiscoverScanning());
+        ASSERT_TRUE(waitFor([&] { return scanCount(view->model()) >= 12; }));
+    }
+
+    // The scan button pressed again, and the loop's end awaited.
+    void stopScanning()
+    {
+        scanButton.click();
+        ASSERT_TRUE(waitFor([&] { return scanButton.isEnabled(); }));
+    }
+
+    std::shared_ptr<CWInterfaceWraper> iface;
     QLineEdit search;
     BriskenFilterWindow filters;
-    filters.setSearchFieldToolbarFilter(&search);
-    filters.initFilters();
     QPushButton scanButton;
-    auto view = makeView([iface] { return iface; });
-    view->setVendorTranslator(DeviceMacToVendorsTranslator::translatorWithFile(DeviceMacToVendorsTranslator::defaultTablePath()));
-    // Scans 10 s apart on the scanner's clock, as a user would see them, while the loop runs fast.
-    const double start = 1'765'000'000.0;
-    BriskenScannerModel* model = &view->model();
-    model->setClock([model, start] { return start + 10.0 * double(model->historyDatesArray().size()); });
-    view->setSearchFieldToolbarFilter(&search);
-    view->setButtonToolbarDiscoverScan(&scanButton);
-    view->setFilterController(filters.filterController());
-    view->resize(1500, 820);
-    view->show();
+    std::unique_ptr<BriskenDiscoverView> view;
+    BriskenScannerModel* model = nullptr;
+};
 
-    view->startScan();
+TEST_F(OfficeRecordingScan, PlaceholderRowsUntilTheFirstScanThenOneRowPerNetwork)
+{
+    scanButton.click();
     EXPECT_TRUE(view->isDiscoverScanning());
     // Until the first scan is stored the table shows its placeholder rows.
     if (scanCount(view->model()) == 0) {
@@ -123,12 +151,19 @@ TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
     EXPECT_EQ(rows, view->model().rawScanResultArray().size());
     // The failing scan of the recording was retried, not reported.
     EXPECT_TRUE(errors.empty());
-    // The remembered SSID's networks are checked; the joined one is marked.
+}
+
+TEST_F(OfficeRecordingScan, RememberedNetworksAreCheckedAndTheJoinedOneMarked)
+{
+    scanTheOffice();
     EXPECT_TRUE(view->model().isChecked(QStringLiteral("00:0B:86:00:10:A1")));
     EXPECT_EQ(view->tableModel()->connectedBSSID(), QStringLiteral("00:0B:86:00:10:A1"));
     EXPECT_TRUE(view->selectedNetworksText().contains(QStringLiteral("networks selected")));
+}
 
-    // A name from the air is shown as it is, and its tooltip escapes it.
+TEST_F(OfficeRecordingScan, ANameFromTheAirIsShownAsItIsAndItsTooltipEscapesIt)
+{
+    scanTheOffice();
     const qsizetype lobby = [&] {
         for (qsizetype i = 0; i < view->model().scanResultArray().size(); ++i)
             if (view->model().scanResultArray()[i]->ssid() == QStringLiteral("<b>Lobby</b> & Co"))
@@ -136,27 +171,37 @@ TEST_F(DiscoverViewTest, ListsTheOfficeRecordingEndToEnd)
         return qsizetype(-1);
     }();
     ASSERT_GE(lobby, 0);
+    QTableView* table = view->tableViewMainDiscover();
     const QModelIndex ssidCell = table->model()->index(int(lobby), BriskenDiscoverColumns::indexOf(QStringLiteral("SSID")));
     EXPECT_EQ(ssidCell.data().toString(), QStringLiteral("<b>Lobby</b> & Co"));
     EXPECT_TRUE(ssidCell.data(Qt::ToolTipRole).toString().contains(QStringLiteral("&lt;b&gt;Lobby&lt;/b&gt; &amp; Co")));
+}
 
-    // Searching narrows the list and the counts text says so.
+TEST_F(OfficeRecordingScan, SearchingNarrowsTheListAndTheCountsTextSaysSo)
+{
+    scanTheOffice();
     search.setText(QStringLiteral("lindqvist g"));
-    EXPECT_EQ(table->model()->rowCount(), 6);
+    EXPECT_EQ(view->tableViewMainDiscover()->model()->rowCount(), 6);
     EXPECT_TRUE(view->selectedNetworksText().contains(QStringLiteral("6 of")));
-    search.clear();
+}
 
-    view->stopScan();
+TEST_F(OfficeRecordingScan, StopHoldsTheScanButtonUntilTheLoopEndsAndLeavesAPauseMarker)
+{
+    scanTheOffice();
+    scanButton.click();
     EXPECT_FALSE(scanButton.isEnabled());
     ASSERT_TRUE(waitFor([&] { return scanButton.isEnabled(); }));
     EXPECT_FALSE(view->isDiscoverScanning());
-    {
-        std::lock_guard guard(view->model().lock());
-        const auto& newest = view->model().historyDict()[view->model().historyDatesArray().first()];
-        EXPECT_EQ(newest.kind, BriskenDiscoverHistoryValue::Pause);
-    }
+    std::lock_guard guard(view->model().lock());
+    const auto& newest = view->model().historyDict()[view->model().historyDatesArray().first()];
+    EXPECT_EQ(newest.kind, BriskenDiscoverHistoryValue::Pause);
+}
 
-    // The picture for review, a second after the last scan.
+TEST_F(OfficeRecordingScan, PicturesForReviewOfTheTableAndTheGraphs)
+{
+    scanTheOffice();
+    stopScanning();
+    // The table a second after the last scan.
     view->setRepeatTimeout(10);  // sparklines over two minutes, as a user sees them
     const double lastScan = view->model().lastScanDate()->toMSecsSinceEpoch() / 1000.0;
     model->setClock([lastScan] { return lastScan + 1; });

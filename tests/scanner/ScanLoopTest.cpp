@@ -31,6 +31,8 @@ public:
     void scanLoopNoInterface() override { push("no-interface"); }
     void scanLoopRequestsStop() override { push("stop"); }
     void scanLoopScanError(const std::optional<BriskenError>& error) override { push(error ? "error" : "power-off"); }
+    // Counted apart from the events: how often the wait reports depends on the machine's pace.
+    void scanLoopWaitStep() override { ++waitSteps; }
 
     void push(const std::string& e)
     {
@@ -50,6 +52,7 @@ public:
     std::mutex mutex;
     std::vector<std::string> events;
     std::atomic<bool> ended{false};
+    std::atomic<int> waitSteps{0};
 };
 
 class ScanLoopTest : public ::testing::Test {
@@ -95,8 +98,8 @@ TEST_F(ScanLoopTest, StopEndsTheWaitBetweenScans)
     // Longer than any wait of a test: a loop that ends was woken by the stop, not by its timer.
     loop.setRepeatTimeout(3600);
     loop.start();
-    ASSERT_TRUE(brisken_test::waitUntil([&] { return backend->scanCount() >= 1; }));
-    QThread::msleep(100);  // most likely inside the wait by now; the stop is noticed anywhere
+    // A step of the wait is reported only from inside it.
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return delegate.waitSteps.load() >= 1; }));
     loop.cancel();
     ASSERT_TRUE(delegate.waitForEnd());
     EXPECT_EQ(delegate.snapshot().back(), "end");

@@ -63,7 +63,7 @@ protected:
         alerts = std::make_shared<BriskenScriptedAlertPresenter>();
         BriskenAlertPresenter::setShared(alerts);
         QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-        ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(walk.open(QIODevice::ReadOnly)) << "cannot read the walk recording resources/wifi/office-walk.json";
         replay = std::make_unique<workspace_test::ReplayInstall>(QJsonDocument::fromJson(walk.readAll()).object());
     }
     void TearDown() override
@@ -99,8 +99,8 @@ protected:
 
 TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
 {
-    const QString plan = QDir::current().filePath(QStringLiteral("demo/office-plan.png"));
-    ASSERT_TRUE(QFileInfo(plan).isFile()) << qPrintable(plan);
+    const QString plan = brisken_test::buildTreeFile(QStringLiteral("demo/office-plan.png"));
+    ASSERT_FALSE(plan.isEmpty()) << "the build made no demonstration files (target brisken_demo)";
     start();
     ASSERT_NE(life(), nullptr);
 
@@ -299,8 +299,7 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
     EXPECT_EQ(QFileInfo(result->pdfPath).absolutePath(), reportFolder);
     EXPECT_EQ(opened, QStringList{result->pdfPath});
 
-    if (!report_test::hasTool(QStringLiteral("pdfinfo")))
-        GTEST_SKIP() << "poppler's tools are not installed (scripts/install-deps.sh)";
+    ASSERT_TRUE(report_test::hasTool(QStringLiteral("pdfinfo"))) << "poppler's tools are not installed (scripts/install-deps.sh)";
     static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
     const int pages = pagesLine.match(report_test::runTool(QStringLiteral("pdfinfo"), {result->pdfPath})).captured(1).toInt();
     EXPECT_GE(pages, 5);

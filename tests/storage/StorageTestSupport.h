@@ -30,11 +30,7 @@
 
 #include <ostream>
 
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+// Readable failure messages for lists of texts.
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
     *os << "[\n";

@@ -85,11 +85,6 @@ inline void addFreeZones(const std::shared_ptr<BriskenSurveyProjectData>& projec
 
 }
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -188,10 +188,10 @@ TEST(WorkspaceSidebarWiring, BuildingMenuAndRenameSheet)
 TEST(WorkspaceSidebarWiring, MeasuredPointsTickTheJoinableNetworksHeardForTheFirstTime)
 {
     brisken_test::testHome();
-    const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
-    ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
+    const QString demo = brisken_test::buildTreeFile(QStringLiteral("demo/Harbour Works office.brisku"));
+    ASSERT_FALSE(demo.isEmpty()) << "the build made no demonstration files (target brisken_demo)";
     QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly)) << "cannot read the walk recording resources/wifi/office-walk.json";
     // The first scans hear ten of the office's radios, the third one more (58:C1:7A:20:04:01).
     workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
     workspace_test::ShownWorkspace shown({}, 1);

@@ -202,10 +202,10 @@ TEST_F(WorkspaceView, AClickOnThePlanReachesTheClickHandlerAtItsMapPointAndAPanD
 TEST_F(WorkspaceView, AClickOnTheDemonstrationPlanMeasuresAPointFromTheWalkRecording)
 {
     // The build writes the demonstration survey beside the tests; the walk is the shipped recording.
-    const QString demo = QDir::current().filePath(QStringLiteral("demo/Harbour Works office.brisku"));
-    ASSERT_TRUE(QFileInfo(demo).isFile()) << qPrintable(demo);
+    const QString demo = brisken_test::buildTreeFile(QStringLiteral("demo/Harbour Works office.brisku"));
+    ASSERT_FALSE(demo.isEmpty()) << "the build made no demonstration files (target brisken_demo)";
     QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly)) << "cannot read the walk recording resources/wifi/office-walk.json";
     workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
     auto project = BriskenSurveyProjectData::create();
     ASSERT_TRUE(project->loadProjectFromFileOnPath(demo));
@@ -239,7 +239,7 @@ TEST_F(WorkspaceView, AClickOnTheDemonstrationPlanMeasuresAPointFromTheWalkRecor
 TEST_F(WorkspaceView, ChoosingAnotherSnapshotOrSampleCountStopsTheMeasurement)
 {
     QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly)) << "cannot read the walk recording resources/wifi/office-walk.json";
     workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
     // The pacing clock stands still just after a scan: a measurement waits for its first sample.
     const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1'900'000'000));

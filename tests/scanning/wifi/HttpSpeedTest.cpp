@@ -179,7 +179,8 @@ TEST_F(HttpSpeedTest, IdleDownloadTimesOutAndCancelEndsATransfer)
     catcher = std::make_shared<ResultCatcher>();
     speed->setDelegate(catcher);
     speed->testHttpDownloadSpeedWithURLStr(server.base("slow/"), 1 << 20);
-    QThread::msleep(300);
+    // The cancel comes while the transfer waits for data: the server holds the second request.
+    ASSERT_TRUE(brisken_test::waitUntil([this] { return server.requests().size() >= 2; }));
     speed->cancelTest();
     ASSERT_TRUE(catcher->wait());
     ASSERT_TRUE(catcher->error.has_value());

@@ -114,15 +114,12 @@ TEST_F(PacingTest, CancellingTheWaitingThreadEndsItWithCode11)
     CWInterfaceWraper::setLastSuccessfulScanTimeForTesting(system_clock::time_point(milliseconds(clock.nowMs->load())));
     std::optional<QList<WSScanEntry>> result = QList<WSScanEntry>();
     BriskenError error;
-    std::atomic<bool> waiting{false};
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        waiting = true;
-        result = wrapper->scanNetworksSetError(&error);
-    }));
+    clock.readings->store(0);
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = wrapper->scanNetworksSetError(&error); }));
     thread->start();
-    while (!waiting)
-        QThread::msleep(1);
-    QThread::msleep(50);
+    // The clock stands still, so the spacing is never reached: a second reading of it is made
+    // inside the wait, which only the cancellation ends.
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return clock.readings->load() >= 2; }));
     const qint64 stampBefore = clock.stampMs();
     thread->requestInterruption();
     ASSERT_TRUE(thread->wait(brisken_test::eventCeilingMs())) << "the wait did not notice the cancellation";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,18 +49,6 @@ int freeLoopbackPort()
     return port;
 }
 
-bool accepting(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
 class Catcher : public IPerfClientDelegate {
 public:
     void clientTestStarted(IPerfClient*) override { started = true; }
@@ -97,19 +86,24 @@ class Iperf3Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFile::exists(QStringLiteral("/usr/bin/iperf3")))
-            GTEST_SKIP() << "iperf3 is not installed";
+        // The install script puts iperf3 in place: without it these tests fail rather than pass unseen.
+        ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/iperf3"))) << "iperf3 is not installed (scripts/install-deps.sh)";
         // A private temporary folder for the reports, to look into.
         tmp = brisken_test::makeTempFolder(QStringLiteral("tmp"));
         qputenv("TMPDIR", QFile::encodeName(tmp));
         port = freeLoopbackPort();
         server.start(QStringLiteral("/usr/bin/iperf3"),
                      {QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                      QString::number(port)});
+                      QString::number(port), QStringLiteral("--forceflush")});
         ASSERT_TRUE(server.waitForStarted(brisken_test::eventCeilingMs()));
-        ASSERT_TRUE(brisken_test::waitUntil([this] { return accepting(port); })) << "iperf3 server did not come up";
-        // The probe connection above counts as a client to the server: let it settle.
-        QThread::msleep(200);
+        // The server says so once it listens; without --forceflush the line would wait in its
+        // output buffer. (A probe connection would count as a client and hold the server.)
+        QByteArray said;
+        const QDeadlineTimer deadline(brisken_test::kEventCeiling);
+        while (!said.contains("Server listening") && server.waitForReadyRead(int(deadline.remainingTime())))
+            said += server.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("Server listening"))
+            << "iperf3 server did not come up: " << said.constData() << server.readAllStandardError().constData();
     }
     void TearDown() override
     {

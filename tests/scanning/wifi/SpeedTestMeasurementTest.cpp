@@ -231,11 +231,12 @@ TEST_F(MeasurementTest, CancelDuringThePauseRejoinsAndAnswersYes)
     iface.state->bssid = kHome;
     iface.state->joinable = {{kA, true}, {kB, true}, {kHome, true}};
     const bool answer = measure({cafe, lab}, false, [this](QThread* thread) {
+        // The address look-up after the join is the last step before the pause: the cancel comes
+        // as the pause begins, however slowly the thread got there.
         EXPECT_TRUE(brisken_test::waitUntil([this] {
             std::lock_guard l(iface.state->mutex);
-            return !iface.state->joins.isEmpty();
+            return !iface.state->joins.isEmpty() && iface.state->addressLookups > 0;
         }));
-        QThread::msleep(200);
         thread->requestInterruption();
         EXPECT_TRUE(thread->wait(brisken_test::eventCeilingMs())) << "the pause did not notice the cancellation";
     });

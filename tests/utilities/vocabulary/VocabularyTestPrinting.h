@@ -10,19 +10,6 @@
 #include <ostream>
 #include <string>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    if (text.isNull())
-        *out << "(null QString)";
-    else
-        *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QColor& colour, std::ostream* out)
-{
-    *out << colour.name(QColor::HexArgb).toStdString();
-}
-
 template <typename T>
 std::string describeList(const QList<T>& values)
 {
