@@ -1,10 +1,14 @@
 // One access point on the 40 x 25 m office (60 walls, 2 arcs), one floor, by cell size, band,
-// reflection depth and thread count. Reports cell visits per second and nanoseconds per visit.
+// reflection depth and thread count. Reports cell visits per second and nanoseconds per visit, and
+// the CPU time of all threads per calculation ("cpu_ms"): on a machine shared with other work the
+// wall time of several threads says little, while CPU time that grows with the thread count is
+// the cost the threads share (contended cache lines, allocation, waiting).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 #include "../tests/prediction/engine/EngineTestSupport.h"
 
@@ -41,6 +45,13 @@ CFloor& prepare(Context& ctx, int reflections, int threads)
 
 constexpr float kSourceX = 12.3f, kSourceY = 11.7f;
 
+double processCpuNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 void BM_OfficeOneFloor(benchmark::State& state)
 {
     const float cell = float(state.range(0)) / 100.0f;
@@ -56,10 +67,13 @@ void BM_OfficeOneFloor(benchmark::State& state)
     CSpeculation ctx(40.0f, 25.0f, cell);
     CFloor& f = prepare(ctx, reflections, threads);
     double elapsedNs = 0.0;
+    double cpuNs = 0.0;
     for (auto _ : state) {
         f.Clear();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuNs();
         ctx.Calculation(f, f, kSourceX, kSourceY, 2.5f, 1.0f, mhz, 20.0f);
+        cpuNs += processCpuNs() - cpuStart;
         elapsedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         benchmark::ClobberMemory();
     }
@@ -67,6 +81,7 @@ void BM_OfficeOneFloor(benchmark::State& state)
     state.counters["visits"] = double(visits);
     state.counters["visits/s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
     state.counters["ns/visit"] = total > 0.0 ? elapsedNs / total : 0.0;
+    state.counters["cpu_ms"] = cpuNs / 1e6 / double(state.iterations());
 }
 
 // Cell size in cm, MHz, reflection depth, threads.

@@ -57,10 +57,10 @@ double peakMegabytes()
 }
 
 struct Office {
-    Office()
+    explicit Office(int levels = 3)
     {
         building = BriskenSurveyBuilding::create();
-        for (int level = 0; level < 3; ++level) {
+        for (int level = 0; level < levels; ++level) {
             auto zone = bridgetest::makeZone(QStringLiteral("L%1").arg(level), 40.0, 25.0);
             building->addZone(zone);
             BriskenSurveyZone::WallList walls;
@@ -152,5 +152,32 @@ void BM_PlanningRastersAndOutlines(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlanningRastersAndOutlines)->Arg(1)->Arg(2)->ArgName("detail")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The same at the finest detail for buildings of 3, 6 and 10 such levels, the middle one active:
+// the peak must stay under the target however many levels the building has.
+void BM_PlanningLevelsPeakMemory(benchmark::State& state)
+{
+    const int levels = int(state.range(0));
+    resetPeakMemory();
+    const double before = peakMegabytes();
+    Office office(levels);
+    for (auto _ : state) {
+        state.PauseTiming();
+        office.forget();
+        state.ResumeTiming();
+        ORPredictiveWrapper bridge(std::make_shared<ORPredictionEngine>());
+        bridge.setSnapshot(office.snapshots[size_t(levels / 2)]);
+        bridge.setOptimizeStepMultiplier(1);
+        bridge.setIsolineWeights({-50, -60, -67, -75, -85});
+        if (!bridge.calculateDataPointsRaster() || !bridge.calculateIsolines())
+            state.SkipWithError("calculation failed");
+        state.counters["step_cm"] = bridge.step() * 100.0;
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_before_MB"] = before;
+    state.counters["target_MB"] = kTargetMegabytes;
+}
+
+BENCHMARK(BM_PlanningLevelsPeakMemory)->Arg(3)->Arg(6)->Arg(10)->ArgName("levels")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

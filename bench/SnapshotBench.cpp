@@ -1,6 +1,8 @@
 // Survey snapshot mathematics at survey sizes: the triangulation of a path and the completion of
 // its values (timed apart, then together as one rebuild) for 100, 1,000 and 5,000 points hearing
-// 50 networks each, one isoline dictionary at 2,000 points, and one measurement click (add a
+// 50 networks each, the isoline dictionary at 125, 500 and 2,000 points (x1, x4, x16; the snapshot
+// unchanged between calls, as while a heat map cuts its levels, and its first call apart as
+// "first_call_ms"), and one measurement click (add a
 // point, rebuild) on a 2,000-point snapshot, also with a point that hears a network never heard
 // before (which completes every point's value again). The dictionary and the click print their floor
 // beside them, measured in the same run: for the dictionary one pass over the triangles with the
@@ -137,8 +139,11 @@ PlainColumns plainColumns()
 void BM_IsolineDictionary(benchmark::State& state)
 {
     auto zone = benchZone();
-    auto snapshot = benchSnapshot(zone, 2000);
+    auto snapshot = benchSnapshot(zone, int(state.range(0)));
     snapshot->calculateCornerValue();
+    const Clocks firstCall = timed([&] {
+        benchmark::DoNotOptimize(snapshot->calcIsolineDictionaryForValue(-65, WSValueSelector::rssi, std::nullopt, 0));
+    });
 
     // The floor's input: the corners of every triangle as rows of a dense table of its values.
     std::vector<WSPointPtr> rows;
@@ -196,6 +201,8 @@ void BM_IsolineDictionary(benchmark::State& state)
     }
     state.counters["segments"] = double(segments);
     state.counters["floor_segments"] = double(floorSegments);
+    state.counters["first_call_ms"] = firstCall.wallMs;
+    state.counters["target_ratio"] = 5.0;
     bench_clocks::reportAgainstFloor(state, best, bestFloor);
 }
 
@@ -253,6 +260,6 @@ void BM_MeasurementClick(benchmark::State& state)
 BENCHMARK(BM_Triangulation)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Completion)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateDelauney)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IsolineDictionary)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_IsolineDictionary)->Arg(125)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(10);
 // 0: a point hearing the networks heard before; 1: a point that also hears a new network.
 BENCHMARK(BM_MeasurementClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -55,7 +55,7 @@ using PathDictionary = ORHeatMapPathDictionary;
 // What the level outlines of one path are made from: the path's values read once, the frame
 // their open outlines close on, and the networks in the order their outlines are listed.
 struct PlainLevelSource {
-    std::optional<BriskenSnapshotTriangulation::IsolineTable> table;
+    std::shared_ptr<const BriskenSnapshotTriangulation::IsolineTable> table;
     std::optional<BriskenSurveyZoneSnapshot::OutlineFrame> frame;
     std::vector<size_t> columnsByName;
 
@@ -380,7 +380,7 @@ private:
     const SurveyRun& run_;
     quint64 path_;
     std::optional<WSSegmentsDictionary> segments_;
-    std::optional<BriskenSnapshotTriangulation::IsolineTable> table_;
+    std::shared_ptr<const BriskenSnapshotTriangulation::IsolineTable> table_;
     std::vector<BriskenSnapshotTriangulation::LevelSegments> lines_;
     std::optional<BriskenSurveyZoneSnapshot::OutlineFrame> frame_;
     ORHeatMapPlainOutlines::Workspace workspace_;

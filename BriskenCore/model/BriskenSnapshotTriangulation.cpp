@@ -548,18 +548,24 @@ std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDiction
     const auto table = isolineTable(triangles, selector, bssids);
     if (!table)
         return std::nullopt;
+    return isolineDictionary(*table, level);
+}
+
+std::optional<WSSegmentsDictionary> BriskenSnapshotTriangulation::isolineDictionary(const IsolineTable& table,
+                                                                                    double level)
+{
     // The level lines as plain numbers first, so that each network's segment objects can be made
     // in one block of the right size.
-    const auto lines = levelSegments(*table, level);
+    const auto lines = levelSegments(table, level);
     if (!lines)
         return std::nullopt;
     const WSMathValue levelValue = WSMathNumber::numberWithDouble(level); // numbers never change
     WSSegmentsDictionary result;
-    for (size_t column = 0; column < table->width(); ++column) {
+    for (size_t column = 0; column < table.width(); ++column) {
         if (briskenCurrentWorkIsCancelled())
             return std::nullopt;
         if (!(*lines)[column].empty())
-            result.insert(table->columns[int(column)], makeSegments((*lines)[column], levelValue));
+            result.insert(table.columns[int(column)], makeSegments((*lines)[column], levelValue));
     }
     return result;
 }

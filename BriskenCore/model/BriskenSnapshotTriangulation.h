@@ -105,6 +105,8 @@ public:
     static std::optional<WSSegmentsDictionary> isolineDictionary(const WSTriangleArray& triangles, double level,
                                                                  WSValueSelector selector,
                                                                  const std::optional<QStringList>& bssids);
+    // The same from a table read before.
+    static std::optional<WSSegmentsDictionary> isolineDictionary(const IsolineTable& table, double level);
 
     // The segments without pairs that run between the same ends in opposite directions, and
     // without segments of zero length.

@@ -134,6 +134,18 @@ struct BriskenSurveyZoneSnapshot::Caches {
     QHash<quint64, BriskenSnapshotTriangulation::CompletionsPtr> completions;
     // Each path's last network merge, kept over resets so that a point added to the path extends it.
     QHash<quint64, BriskenSnapshotNetworkLists::PathMergePtr> merges;
+    // The isoline tables read last (newest last), each for the triangulation and the values
+    // version it was read from. A paint cuts many levels from one table.
+    struct KeptIsolineTable {
+        quint64 pathNum = 0;
+        WSValueSelector selector {};
+        std::optional<QStringList> bssids;
+        std::shared_ptr<WSDelauney> triangulation;
+        quint64 valuesVersion = 0;
+        std::shared_ptr<const BriskenSnapshotTriangulation::IsolineTable> table;
+    };
+    static constexpr size_t kKeptIsolineTables = 4;
+    std::vector<KeptIsolineTable> isolineTables;
 
     // Whether anything was built that takes long to let go (triangulations and their values).
     bool holdsBuiltData() const { return triangulations.has_value() || cornerPoints.has_value() || allNets.has_value(); }
@@ -739,6 +751,7 @@ void BriskenSurveyZoneSnapshot::updateDelauneyForPathNum(quint64 pathNum)
     {
         // Corner objects can still be vertices of a triangulation that a reader holds.
         std::unique_lock<std::shared_mutex> values(valuesMutex_);
+        ++valuesVersion_;
         for (const auto& corner : corners) {
             if (std::find(path.begin(), path.end(), corner) == path.end())
                 corner->setValue(nullptr);
@@ -827,14 +840,10 @@ QRectF BriskenSurveyZoneSnapshot::boundingDataRect() const
 std::optional<WSSegmentsDictionary> BriskenSurveyZoneSnapshot::calcIsolineDictionaryForValue(
     double level, WSValueSelector selector, const std::optional<QStringList>& bssids, quint64 pathNum)
 {
-    if (pathNum >= pathsCount())
+    const auto table = isolineTableForValues(selector, bssids, pathNum);
+    if (!table)
         return std::nullopt;
-    const auto triangulation = triangulationForPath(pathNum, true);
-    if (!triangulation)
-        return std::nullopt;
-    const WSTriangleArray triangles = triangulation->triangleArray();
-    std::shared_lock<std::shared_mutex> values(valuesMutex_);
-    return BriskenSnapshotTriangulation::isolineDictionary(triangles, level, selector, bssids);
+    return BriskenSnapshotTriangulation::isolineDictionary(*table, level);
 }
 
 std::optional<std::vector<QPainterPath>> BriskenSurveyZoneSnapshot::bezierPathsArrayForValue(
@@ -886,17 +895,43 @@ std::optional<BriskenSurveyZoneSnapshot::OutlineFrame> BriskenSurveyZoneSnapshot
     return OutlineFrame {QRectF((*corners)[0]->point(), (*corners)[2]->point()).normalized(), zone->scale() * 100.0};
 }
 
-std::optional<BriskenSnapshotTriangulation::IsolineTable> BriskenSurveyZoneSnapshot::isolineTableForValues(
+std::shared_ptr<const BriskenSnapshotTriangulation::IsolineTable> BriskenSurveyZoneSnapshot::isolineTableForValues(
     WSValueSelector selector, const std::optional<QStringList>& bssids, quint64 pathNum)
 {
     if (pathNum >= pathsCount())
-        return std::nullopt;
+        return nullptr;
+    const quint64 generation = cacheGeneration();
     const auto triangulation = triangulationForPath(pathNum, true);
     if (!triangulation)
-        return std::nullopt;
-    const WSTriangleArray triangles = triangulation->triangleArray();
+        return nullptr;
     std::shared_lock<std::shared_mutex> values(valuesMutex_);
-    return BriskenSnapshotTriangulation::isolineTable(triangles, selector, bssids);
+    const quint64 version = valuesVersion_.load();
+    const auto sameSource = [&](const Caches::KeptIsolineTable& kept) {
+        return kept.pathNum == pathNum && kept.triangulation == triangulation && kept.valuesVersion == version;
+    };
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        for (const auto& kept : caches_->isolineTables) {
+            if (sameSource(kept) && kept.selector == selector && kept.bssids == bssids)
+                return kept.table;
+        }
+    }
+    auto table = BriskenSnapshotTriangulation::isolineTable(triangulation->triangleArray(), selector, bssids);
+    if (!table)
+        return nullptr;
+    auto shared = std::make_shared<const BriskenSnapshotTriangulation::IsolineTable>(std::move(*table));
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (caches_->generation == generation) {
+        auto& kept = caches_->isolineTables;
+        // Tables of this path read from an older triangulation or older values never match again.
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const Caches::KeptIsolineTable& k) { return k.pathNum == pathNum && !sameSource(k); }),
+                   kept.end());
+        if (kept.size() == Caches::kKeptIsolineTables)
+            kept.erase(kept.begin());
+        kept.push_back({pathNum, selector, bssids, triangulation, version, shared});
+    }
+    return shared;
 }
 
 WSVectorArray BriskenSurveyZoneSnapshot::removeCounterVectorsFromArray(const WSVectorArray& vectors)
@@ -1040,6 +1075,7 @@ void BriskenSurveyZoneSnapshot::calculateCornerValueForPathWithNum(quint64 pathN
     const WSTriangleArray triangles = triangulation->triangleArray();
     const bool similarAsOneDevice = !isPredictive();
     std::unique_lock<std::shared_mutex> values(valuesMutex_);
+    ++valuesVersion_;
     for (const auto& corner : corners) {
         if (hasValue(corner))
             continue;
@@ -1078,6 +1114,7 @@ void BriskenSurveyZoneSnapshot::calculateDummyCornerValue()
     const std::vector<WSPointPtr> corners = cornersOf(triangulation);
     const WSTriangleArray triangles = triangulation->triangleArray();
     std::unique_lock<std::shared_mutex> values(valuesMutex_);
+    ++valuesVersion_;
     for (const auto& corner : corners)
         WSTriangle::dummyValueForPoint(*corner, triangles, corners, true);
 }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -173,8 +174,9 @@ public:
                                                                       quint64 pathNum);
     std::optional<QPainterPath> bezierPathsFromVectors(const WSVectorArray& vectors, bool isClockwise,
                                                        quint64 pathNum) const;
-    // The plain-number values behind the path's level lines, read once for many levels.
-    std::optional<BriskenSnapshotTriangulation::IsolineTable> isolineTableForValues(
+    // The plain-number values behind the path's level lines, read once for many levels and kept
+    // while the path's triangulation and its values stay the same; null when cancelled.
+    std::shared_ptr<const BriskenSnapshotTriangulation::IsolineTable> isolineTableForValues(
         WSValueSelector selector, const std::optional<QStringList>& bssids, quint64 pathNum);
     // Where the path's outlines are closed along the border (data coordinates) and the factor
     // that takes them to view coordinates; none without corners or zone.
@@ -279,6 +281,9 @@ private:
     std::unique_ptr<Caches> caches_;
     // Corner values of published triangulations: written exclusively, read shared.
     mutable std::shared_mutex valuesMutex_;
+    // Counts the writes under valuesMutex_, so that what was read from the values knows whether
+    // it still holds.
+    std::atomic<quint64> valuesVersion_{0};
 };
 
 using BriskenSurveyZoneSnapshotPtr = std::shared_ptr<BriskenSurveyZoneSnapshot>;

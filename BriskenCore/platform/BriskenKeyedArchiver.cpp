@@ -1,35 +1,18 @@
 #include "BriskenKeyedArchiver.h"
 
-#include <plist/plist.h>
-
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
-#include <cstdio>
+#include <limits>
 #include <utility>
-#include <cstdlib>
 
 namespace {
 
 // Seconds between the Unix epoch and the reference date of archived dates, 2001-01-01 UTC.
 constexpr qint64 kReferenceDateOffset = 978307200;
 
-plist_t newString(const QString& text)
-{
-    return plist_new_string(text.toUtf8().constData());
-}
-
-plist_t newClassDictionary(const QString& className, const QStringList& chain)
-{
-    plist_t dict = plist_new_dict();
-    plist_dict_set_item(dict, "$classname", newString(className));
-    plist_t classes = plist_new_array();
-    for (const QString& name : chain)
-        plist_array_append_item(classes, newString(name));
-    plist_dict_set_item(dict, "$classes", classes);
-    return dict;
-}
+constexpr BriskenBinaryPlistWriter::Ref kUnwritten = std::numeric_limits<BriskenBinaryPlistWriter::Ref>::max();
 
 QString formatCoordinate(double value)
 {
@@ -39,27 +22,36 @@ QString formatCoordinate(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-plist_t nodeFromVariant(const QVariant& value)
+double referenceSeconds(const QDateTime& when)
 {
+    return double(when.toMSecsSinceEpoch()) / 1000.0 - double(kReferenceDateOffset);
+}
+
+BriskenBinaryPlistWriter::Ref refFromVariant(BriskenBinaryPlistWriter& writer, const QVariant& value)
+{
+    using Ref = BriskenBinaryPlistWriter::Ref;
     switch (value.typeId()) {
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
         if (map.size() == 1 && map.contains(QStringLiteral("CF$UID")))
-            return plist_new_uid(map.value(QStringLiteral("CF$UID")).toULongLong());
-        plist_t dict = plist_new_dict();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            plist_dict_set_item(dict, it.key().toUtf8().constData(), nodeFromVariant(it.value()));
-        return dict;
+            return writer.uid(map.value(QStringLiteral("CF$UID")).toULongLong());
+        std::vector<Ref> keys;
+        std::vector<Ref> values;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            values.push_back(refFromVariant(writer, it.value()));
+            keys.push_back(writer.string(it.key()));
+        }
+        return writer.dictionary(keys.data(), values.data(), keys.size());
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
-        plist_t array = plist_new_array();
+        std::vector<Ref> items;
         for (const QVariant& item : value.toList())
-            plist_array_append_item(array, nodeFromVariant(item));
-        return array;
+            items.push_back(refFromVariant(writer, item));
+        return writer.array(items);
     }
     case QMetaType::Bool:
-        return plist_new_bool(value.toBool() ? 1 : 0);
+        return writer.boolean(value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -68,21 +60,16 @@ plist_t nodeFromVariant(const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
+        return writer.integer(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return plist_new_real(value.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size()));
-    }
-    case QMetaType::QDateTime: {
-        const qint64 ms = value.toDateTime().toMSecsSinceEpoch() - kReferenceDateOffset * 1000;
-        const qint64 sec = static_cast<qint64>(std::floor(ms / 1000.0));
-        return plist_new_date(static_cast<int32_t>(sec), static_cast<int32_t>((ms - sec * 1000) * 1000));
-    }
+        return writer.real(value.toDouble());
+    case QMetaType::QByteArray:
+        return writer.data(value.toByteArray());
+    case QMetaType::QDateTime:
+        return writer.date(referenceSeconds(value.toDateTime()));
     default:
-        return newString(value.toString());
+        return writer.string(value.toString());
     }
 }
 
@@ -90,16 +77,11 @@ plist_t nodeFromVariant(const QVariant& value)
 
 BriskenKeyedArchiver::BriskenKeyedArchiver()
 {
-    m_objects.push_back(plist_new_string("$null"));
-    m_top = plist_new_dict();
+    m_objects.push_back(m_writer.string(u"$null"));
+    m_frames.resize(1);
 }
 
-BriskenKeyedArchiver::~BriskenKeyedArchiver()
-{
-    for (void* node : m_objects)
-        plist_free(static_cast<plist_t>(node));
-    plist_free(static_cast<plist_t>(m_top));
-}
+BriskenKeyedArchiver::~BriskenKeyedArchiver() = default;
 
 QByteArray BriskenKeyedArchiver::archivedDataWithRootObject(const BriskenCodingPtr& root)
 {
@@ -119,72 +101,46 @@ std::function<QByteArray()> BriskenKeyedArchiver::archivedDataLaterWithRootObjec
 {
     BriskenKeyedArchiver archiver;
     archiver.encodeValue(QStringLiteral("root"), root);
-    // The nodes move into the answer; whichever ends first, the call or the answer, frees them.
-    struct Nodes {
-        plist_t top = nullptr;
-        plist_t objects = nullptr;
-        ~Nodes()
-        {
-            if (top)
-                plist_free(top);
-            if (objects)
-                plist_free(objects);
-        }
+    // What was encoded moves into the answer, which writes it once and lets it go.
+    struct Encoded {
+        BriskenBinaryPlistWriter writer;
+        Entries top;
+        std::vector<Ref> objects;
     };
-    auto nodes = std::make_shared<Nodes>();
-    nodes->objects = plist_new_array();
-    for (void* node : archiver.m_objects)
-        plist_array_append_item(nodes->objects, static_cast<plist_t>(node));
-    archiver.m_objects.clear();
-    nodes->top = static_cast<plist_t>(archiver.m_top);
-    archiver.m_top = plist_new_dict();
-    return [nodes] {
-        plist_t top = std::exchange(nodes->top, nullptr);
-        plist_t objects = std::exchange(nodes->objects, nullptr);
-        return top ? writeArchive(top, objects) : QByteArray();
+    auto encoded = std::make_shared<std::optional<Encoded>>(
+        Encoded{std::move(archiver.m_writer), std::move(archiver.m_frames[0]), std::move(archiver.m_objects)});
+    return [encoded] {
+        if (!encoded->has_value())
+            return QByteArray();
+        Encoded taken = std::move(**encoded);
+        encoded->reset();
+        return writeArchive(taken.writer, taken.top, taken.objects);
     };
 }
 
 QByteArray BriskenKeyedArchiver::encodedData() const
 {
-    plist_t objects = plist_new_array();
-    for (void* node : m_objects)
-        plist_array_append_item(objects, plist_copy(static_cast<plist_t>(node)));
-    return writeArchive(plist_copy(static_cast<plist_t>(m_top)), objects);
+    BriskenBinaryPlistWriter writer = m_writer;
+    return writeArchive(writer, m_frames[0], m_objects);
 }
 
 QByteArray BriskenKeyedArchiver::takeEncodedData()
 {
-    // The archive takes the nodes over instead of copying them: an autosave with large maps
-    // would otherwise hold every map twice while it is written.
-    plist_t objects = plist_new_array();
-    for (void* node : m_objects)
-        plist_array_append_item(objects, static_cast<plist_t>(node));
-    m_objects.clear();
-    plist_t top = static_cast<plist_t>(m_top);
-    m_top = plist_new_dict();
-    return writeArchive(top, objects);
+    // The archive is finished in the writer itself instead of a copy: an autosave with large
+    // maps would otherwise hold every map twice while it is written.
+    return writeArchive(m_writer, m_frames[0], m_objects);
 }
 
-QByteArray BriskenKeyedArchiver::writeArchive(void* top, void* objects)
+QByteArray BriskenKeyedArchiver::writeArchive(BriskenBinaryPlistWriter& writer, const Entries& top,
+                                              const std::vector<Ref>& objects)
 {
-    plist_t archive = plist_new_dict();
-    plist_dict_set_item(archive, "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(archive, "$version", plist_new_uint(100000));
-    plist_dict_set_item(archive, "$top", static_cast<plist_t>(top));
-    plist_dict_set_item(archive, "$objects", static_cast<plist_t>(objects));
-
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(archive, &bytes, &length);
-    plist_free(archive);
-    if (!bytes) {
-        std::fprintf(stderr, "BriskenKeyedArchiver::writeArchive: the property list could not be written\n");
-        return QByteArray();
-    }
-    QByteArray result(bytes, static_cast<qsizetype>(length));
-    plist_to_bin_free(bytes);
-    return result;
+    const Ref topDictionary = dictionaryOf(writer, top);
+    const Ref objectArray = writer.array(objects);
+    const Ref archiveKeys[] = {writer.string(u"$archiver"), writer.string(u"$version"), writer.string(u"$top"),
+                               writer.string(u"$objects")};
+    const Ref archiveValues[] = {writer.string(u"NSKeyedArchiver"), writer.integer(100000), topDictionary,
+                                 objectArray};
+    return writer.write(writer.dictionary(archiveKeys, archiveValues, 4));
 }
 
 QString BriskenKeyedArchiver::escapedKey(const QString& key)
@@ -192,16 +148,43 @@ QString BriskenKeyedArchiver::escapedKey(const QString& key)
     return key.startsWith(QLatin1Char('$')) ? QStringLiteral("$") + key : key;
 }
 
-quint64 BriskenKeyedArchiver::appendNode(void* node)
+quint64 BriskenKeyedArchiver::appendObject(Ref object)
 {
-    m_objects.push_back(node);
+    m_objects.push_back(object);
     return m_objects.size() - 1;
 }
 
-void BriskenKeyedArchiver::setInCurrent(const QString& key, void* node)
+void BriskenKeyedArchiver::setInCurrent(const QString& key, Ref value)
 {
-    plist_t dict = static_cast<plist_t>(m_current.empty() ? m_top : m_current.back());
-    plist_dict_set_item(dict, escapedKey(key).toUtf8().constData(), static_cast<plist_t>(node));
+    const Ref keyRef = key.startsWith(QLatin1Char('$')) ? m_writer.string(escapedKey(key)) : m_writer.string(key);
+    Entries& entries = m_frames[m_depth];
+    // A key written twice keeps its last value, as a dictionary would.
+    for (auto& entry : entries) {
+        if (entry.first == keyRef) {
+            entry.second = value;
+            return;
+        }
+    }
+    entries.emplace_back(keyRef, value);
+}
+
+BriskenKeyedArchiver::Ref BriskenKeyedArchiver::dictionaryWithClass(Entries& entries, quint64 classUid)
+{
+    entries.emplace_back(m_writer.string(u"$class"), m_writer.uid(classUid));
+    return dictionaryOf(m_writer, entries);
+}
+
+BriskenKeyedArchiver::Ref BriskenKeyedArchiver::dictionaryOf(BriskenBinaryPlistWriter& writer, const Entries& entries)
+{
+    std::vector<Ref> keys;
+    std::vector<Ref> values;
+    keys.reserve(entries.size());
+    values.reserve(entries.size());
+    for (const auto& [key, value] : entries) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
+    return writer.dictionary(keys.data(), values.data(), keys.size());
 }
 
 quint64 BriskenKeyedArchiver::uidForClass(const QString& className, const QStringList& chain)
@@ -210,7 +193,12 @@ quint64 BriskenKeyedArchiver::uidForClass(const QString& className, const QStrin
     auto found = m_classUids.constFind(cacheKey);
     if (found != m_classUids.constEnd())
         return *found;
-    const quint64 uid = appendNode(newClassDictionary(className, chain));
+    std::vector<Ref> names;
+    for (const QString& name : chain)
+        names.push_back(m_writer.string(name));
+    const Ref keys[] = {m_writer.string(u"$classname"), m_writer.string(u"$classes")};
+    const Ref values[] = {m_writer.string(className), m_writer.array(names)};
+    const quint64 uid = appendObject(m_writer.dictionary(keys, values, 2));
     m_classUids.insert(cacheKey, uid);
     return uid;
 }
@@ -225,29 +213,29 @@ quint64 BriskenKeyedArchiver::uidForObject(const BriskenCodingPtr& object)
 
     // The UID is taken before the object's fields are written, so an object that refers back
     // to itself (directly or through its children) gets its UID instead of endless recursion.
-    const quint64 uid = appendNode(nullptr);
+    const quint64 uid = appendObject(kUnwritten);
     m_objectUids.emplace(object.get(), uid);
     m_retained.push_back(object);
 
-    plist_t dict = plist_new_dict();
-    m_current.push_back(dict);
+    if (++m_depth == m_frames.size())
+        m_frames.emplace_back();
+    m_frames[m_depth].clear();
     object->encodeWithCoder(*this);
-    m_current.pop_back();
 
     QStringList chain = object->archiveClassChain();
     if (chain.isEmpty())
         chain = {object->archiveClassName(), QStringLiteral("NSObject")};
-    plist_dict_set_item(dict, "$class", plist_new_uid(uidForClass(object->archiveClassName(), chain)));
-    m_objects[uid] = dict;
+    const quint64 classUid = uidForClass(object->archiveClassName(), chain);
+    m_objects[uid] = dictionaryWithClass(m_frames[m_depth], classUid);
+    --m_depth;
     return uid;
 }
 
-quint64 BriskenKeyedArchiver::appendBuiltIn(const QString& className, const char* key, void* content)
+quint64 BriskenKeyedArchiver::appendBuiltIn(const QString& className, QStringView key, Ref content)
 {
-    plist_t dict = plist_new_dict();
-    plist_dict_set_item(dict, key, static_cast<plist_t>(content));
-    plist_dict_set_item(dict, "$class", plist_new_uid(uidForClass(className, {className, QStringLiteral("NSObject")})));
-    return appendNode(dict);
+    const quint64 classUid = uidForClass(className, {className, QStringLiteral("NSObject")});
+    Entries entries{{m_writer.string(key), content}};
+    return appendObject(dictionaryWithClass(entries, classUid));
 }
 
 quint64 BriskenKeyedArchiver::uidForValue(const BriskenArchiveValue& value)
@@ -261,61 +249,43 @@ quint64 BriskenKeyedArchiver::uidForValue(const BriskenArchiveValue& value)
         auto found = m_stringUids.constFind(text);
         if (found != m_stringUids.constEnd())
             return *found;
-        quint64 uid = 0;
-        if (text.contains(QChar(0))) {
-            // The property-list writer takes texts up to their first NUL; a text that holds one
-            // goes in as a string object with its UTF-8 bytes, so every character comes back.
-            const QByteArray bytes = text.toUtf8();
-            uid = appendBuiltIn(QStringLiteral("NSString"), "NS.bytes",
-                                plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
-        } else {
-            uid = appendNode(newString(text));
-        }
+        // The list stores a text's length, so a text holding NUL characters is a plain string too.
+        const quint64 uid = appendObject(m_writer.string(text));
         m_stringUids.insert(text, uid);
         return uid;
     }
     case Kind::Integer:
-        return appendNode(plist_new_uint(static_cast<uint64_t>(value.toInt64())));
+        return appendObject(m_writer.integer(value.toInt64()));
     case Kind::Real:
-        return appendNode(plist_new_real(value.toDouble()));
+        return appendObject(m_writer.real(value.toDouble()));
     case Kind::Bool:
-        return appendNode(plist_new_bool(value.toBool() ? 1 : 0));
-    case Kind::Data: {
-        const QByteArray bytes = value.toData();
-        return appendBuiltIn(QStringLiteral("NSData"), "NS.data",
-                             plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
-    }
-    case Kind::Date: {
-        const double seconds = value.toDate().toMSecsSinceEpoch() / 1000.0 - static_cast<double>(kReferenceDateOffset);
-        return appendBuiltIn(QStringLiteral("NSDate"), "NS.time", plist_new_real(seconds));
-    }
+        return appendObject(m_writer.boolean(value.toBool()));
+    case Kind::Data:
+        return appendBuiltIn(QStringLiteral("NSData"), u"NS.data", m_writer.data(value.toData()));
+    case Kind::Date:
+        return appendBuiltIn(QStringLiteral("NSDate"), u"NS.time", m_writer.real(referenceSeconds(value.toDate())));
     case Kind::Array: {
         // Elements are written first; the array's own slot follows them.
-        plist_t items = plist_new_array();
+        std::vector<Ref> items;
+        items.reserve(value.toArray().size());
         for (const BriskenArchiveValue& item : value.toArray())
-            plist_array_append_item(items, plist_new_uid(uidForValue(item)));
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.objects", items);
-        plist_dict_set_item(dict, "$class",
-                            plist_new_uid(uidForClass(QStringLiteral("NSArray"),
-                                                      {QStringLiteral("NSArray"), QStringLiteral("NSObject")})));
-        return appendNode(dict);
+            items.push_back(m_writer.uid(uidForValue(item)));
+        Entries entries{{m_writer.string(u"NS.objects"), m_writer.array(items)}};
+        return appendObject(dictionaryWithClass(
+            entries, uidForClass(QStringLiteral("NSArray"), {QStringLiteral("NSArray"), QStringLiteral("NSObject")})));
     }
     case Kind::Dictionary: {
-        plist_t keys = plist_new_array();
-        plist_t objects = plist_new_array();
+        std::vector<Ref> keys;
+        std::vector<Ref> objects;
         for (const auto& entry : value.toDictionary()) {
-            plist_array_append_item(keys, plist_new_uid(uidForValue(entry.first)));
-            plist_array_append_item(objects, plist_new_uid(uidForValue(entry.second)));
+            keys.push_back(m_writer.uid(uidForValue(entry.first)));
+            objects.push_back(m_writer.uid(uidForValue(entry.second)));
         }
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.keys", keys);
-        plist_dict_set_item(dict, "NS.objects", objects);
-        plist_dict_set_item(
-            dict, "$class",
-            plist_new_uid(uidForClass(QStringLiteral("NSDictionary"),
-                                      {QStringLiteral("NSDictionary"), QStringLiteral("NSObject")})));
-        return appendNode(dict);
+        Entries entries{{m_writer.string(u"NS.keys"), m_writer.array(keys)},
+                        {m_writer.string(u"NS.objects"), m_writer.array(objects)}};
+        return appendObject(dictionaryWithClass(
+            entries, uidForClass(QStringLiteral("NSDictionary"),
+                                 {QStringLiteral("NSDictionary"), QStringLiteral("NSObject")})));
     }
     case Kind::Object:
         return uidForObject(value.toObject());
@@ -325,12 +295,12 @@ quint64 BriskenKeyedArchiver::uidForValue(const BriskenArchiveValue& value)
 
 void BriskenKeyedArchiver::encodeObject(const QString& key, const BriskenCodingPtr& object)
 {
-    setInCurrent(key, plist_new_uid(uidForObject(object)));
+    setInCurrent(key, m_writer.uid(uidForObject(object)));
 }
 
 void BriskenKeyedArchiver::encodeValue(const QString& key, const BriskenArchiveValue& value)
 {
-    setInCurrent(key, plist_new_uid(uidForValue(value)));
+    setInCurrent(key, m_writer.uid(uidForValue(value)));
 }
 
 void BriskenKeyedArchiver::encodeString(const QString& key, const QString& value)
@@ -370,27 +340,27 @@ void BriskenKeyedArchiver::encodeDictionary(const QString& key, const BriskenArc
 
 void BriskenKeyedArchiver::encodeBytes(const QString& key, const QByteArray& bytes)
 {
-    setInCurrent(key, plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
+    setInCurrent(key, m_writer.data(bytes));
 }
 
 void BriskenKeyedArchiver::encodeDouble(const QString& key, double value)
 {
-    setInCurrent(key, plist_new_real(value));
+    setInCurrent(key, m_writer.real(value));
 }
 
 void BriskenKeyedArchiver::encodeInt64(const QString& key, qint64 value)
 {
-    setInCurrent(key, plist_new_uint(static_cast<uint64_t>(value)));
+    setInCurrent(key, m_writer.integer(value));
 }
 
 void BriskenKeyedArchiver::encodeBool(const QString& key, bool value)
 {
-    setInCurrent(key, plist_new_bool(value ? 1 : 0));
+    setInCurrent(key, m_writer.boolean(value));
 }
 
 void BriskenKeyedArchiver::encodePoint(const QString& key, const QPointF& point)
 {
-    setInCurrent(key, newString(stringFromPoint(point)));
+    setInCurrent(key, m_writer.string(stringFromPoint(point)));
 }
 
 QString BriskenKeyedArchiver::stringFromPoint(const QPointF& point)
@@ -416,14 +386,6 @@ std::optional<QPointF> BriskenKeyedArchiver::pointFromString(const QString& text
 
 QByteArray BriskenKeyedArchiver::binaryPropertyListFromVariant(const QVariant& value)
 {
-    plist_t node = nodeFromVariant(value);
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(node, &bytes, &length);
-    plist_free(node);
-    if (!bytes)
-        return QByteArray();
-    QByteArray result(bytes, static_cast<qsizetype>(length));
-    plist_to_bin_free(bytes);
-    return result;
+    BriskenBinaryPlistWriter writer;
+    return writer.write(refFromVariant(writer, value));
 }

@@ -49,6 +49,7 @@
 // a present value of the wrong type fails the whole decode with an error.
 
 #include "BriskenArchiveValue.h"
+#include "BriskenBinaryPlistWriter.h"
 #include "BriskenCoding.h"
 
 #include <QByteArray>
@@ -138,19 +139,31 @@ public:
     static QString escapedKey(const QString& key);
 
 private:
+    using Ref = BriskenBinaryPlistWriter::Ref;
+    // The key and value references of a dictionary being filled.
+    using Entries = std::vector<std::pair<Ref, Ref>>;
+
     QByteArray takeEncodedData();
-    static QByteArray writeArchive(void* top, void* objects);
+    // Adds "$top", "$objects" and the archive's own dictionary to the writer and writes it out.
+    static QByteArray writeArchive(BriskenBinaryPlistWriter& writer, const Entries& top,
+                                   const std::vector<Ref>& objects);
     quint64 uidForValue(const BriskenArchiveValue& value);
     quint64 uidForObject(const BriskenCodingPtr& object);
     quint64 uidForClass(const QString& className, const QStringList& chain);
-    quint64 appendNode(void* node);
+    quint64 appendObject(Ref object);
     // A platform object of one key ({"NS.data": bytes} and the like) with its class, appended.
-    quint64 appendBuiltIn(const QString& className, const char* key, void* content);
-    void setInCurrent(const QString& key, void* node);
+    quint64 appendBuiltIn(const QString& className, QStringView key, Ref content);
+    // A dictionary of the given entries and "$class".
+    Ref dictionaryWithClass(Entries& entries, quint64 classUid);
+    static Ref dictionaryOf(BriskenBinaryPlistWriter& writer, const Entries& entries);
+    void setInCurrent(const QString& key, Ref value);
 
-    std::vector<void*> m_objects;   // plist nodes of "$objects", owned until encodedData
-    void* m_top = nullptr;          // "$top" dictionary
-    std::vector<void*> m_current;   // dictionaries being filled, innermost last
+    BriskenBinaryPlistWriter m_writer;
+    std::vector<Ref> m_objects;     // "$objects" by UID; a slot taken but not yet written holds kUnwritten
+    // Dictionaries being filled: [0] is "$top", then one per object being encoded, innermost
+    // last. Frames above m_depth keep their storage for the next object at that depth.
+    std::vector<Entries> m_frames;
+    std::size_t m_depth = 0;
     std::unordered_map<const BriskenCoding*, quint64> m_objectUids;
     std::vector<BriskenCodingPtr> m_retained; // keeps encoded objects alive so addresses stay unique
     QHash<QString, quint64> m_stringUids;

@@ -234,6 +234,52 @@ TEST_F(SnapshotFixture, IsolinesOutlineTheSurveyAndStopForACancelledCaller)
     EXPECT_FALSE(cancelled);
 }
 
+TEST_F(SnapshotFixture, IsolineTableIsKeptWhileTheSnapshotIsUnchangedAndReadAgainAfterAChange)
+{
+    for (const auto& point : randomSurvey(60, 3))
+        snapshot->addScanPointToPathWithNum(point, 0, false);
+    const auto first = snapshot->isolineTableForValues(WSValueSelector::rssi, std::nullopt, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(snapshot->isolineTableForValues(WSValueSelector::rssi, std::nullopt, 0), first);
+    // Another selector or other networks are tables of their own.
+    const auto noise = snapshot->isolineTableForValues(WSValueSelector::noise, std::nullopt, 0);
+    const auto one = snapshot->isolineTableForValues(WSValueSelector::rssi, QStringList {bssidNumber(1)}, 0);
+    ASSERT_TRUE(noise && one);
+    EXPECT_NE(noise, first);
+    EXPECT_NE(noise->values, first->values);
+    EXPECT_EQ(one->width(), 1u);
+    EXPECT_EQ(snapshot->isolineTableForValues(WSValueSelector::rssi, std::nullopt, 0), first);
+
+    // Corner values computed later: the triangles at the corners now carry values and are read.
+    snapshot->calculateCornerValue();
+    const auto withCorners = snapshot->isolineTableForValues(WSValueSelector::rssi, std::nullopt, 0);
+    ASSERT_TRUE(withCorners);
+    EXPECT_GT(withCorners->rows.size(), first->rows.size());
+    EXPECT_EQ(snapshot->isolineTableForValues(WSValueSelector::rssi, std::nullopt, 0), withCorners);
+
+    // A new measurement, the only one that hears the first network above -30.2 dBm: its place is
+    // among the table's rows, and the line at that level is cut around it alone.
+    const auto lineAtTheTop = [&] {
+        return snapshot->calcIsolineDictionaryForValue(-30.2, WSValueSelector::rssi, QStringList {bssidNumber(0)}, 0);
+    };
+    ASSERT_TRUE(lineAtTheTop());
+    EXPECT_TRUE(lineAtTheTop()->value(bssidNumber(0)).empty());
+    const QPointF added(12.34, 5.67);
+    ASSERT_TRUE(snapshot->addScanPointToPathWithNum(
+        makePoint(added.x(), added.y(), {{bssidNumber(0), QStringLiteral("net0"), -30}}), 0));
+    snapshot->calculateCornerValue();
+    const auto afterPoint = snapshot->isolineTableForValues(WSValueSelector::rssi, std::nullopt, 0);
+    ASSERT_TRUE(afterPoint);
+    EXPECT_NE(afterPoint, withCorners);
+    EXPECT_NE(std::find(afterPoint->places.begin(), afterPoint->places.end(), added), afterPoint->places.end());
+    const auto dictionary = lineAtTheTop();
+    ASSERT_TRUE(dictionary);
+    const WSVectorArray& ring = dictionary->value(bssidNumber(0));
+    EXPECT_GE(ring.size(), 3u);
+    for (const auto& segment : ring)
+        EXPECT_LT(QLineF(segment->org()->point(), added).length(), 0.5);
+}
+
 TEST_F(SnapshotFixture, CancelledRebuildLeavesNoTriangulation)
 {
     for (const auto& point : randomSurvey(80, 5))

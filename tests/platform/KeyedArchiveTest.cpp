@@ -2,11 +2,13 @@
 #include "BriskenKeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -787,4 +789,195 @@ TEST(KeyedArchive, ObjectsSharingOneOffsetAreRefusedByTheirNumberOfReferences)
         EXPECT_TRUE(refused.message.contains(QStringLiteral("far more often than its size allows")))
             << refused.message.toStdString();
     }
+}
+
+namespace {
+
+// A libplist tree in the form variantFromBinaryPropertyList gives, so that what our writer made
+// can be compared as another reader of the format sees it.
+QVariant variantFromLibplist(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return QVariant(value != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return QVariant(qint64(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return QVariant(value);
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return QVariant(QString::fromUtf8(text, qsizetype(length)));
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        return QVariant(QByteArray(bytes, qsizetype(length)));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0;
+        int32_t usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        const qint64 ms = (qint64(sec) + 978307200) * 1000 + usec / 1000;
+        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+    }
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return QVariantMap{{QStringLiteral("CF$UID"), QVariant(qulonglong(value))}};
+    }
+    case PLIST_ARRAY: {
+        // Walked with an iterator: looking items up by index is linear in libplist.
+        QVariantList list;
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(node, &iter);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, iter, &item);
+            if (!item)
+                break;
+            list.append(variantFromLibplist(item));
+        }
+        std::free(iter);
+        return list;
+    }
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, iter, &key, &value);
+            if (!key)
+                break;
+            map.insert(QString::fromUtf8(key), variantFromLibplist(value));
+            std::free(key);
+        }
+        std::free(iter);
+        return map;
+    }
+    default:
+        return QVariant(QStringLiteral("<unexpected node>"));
+    }
+}
+
+std::optional<QVariant> readWithLibplist(const QByteArray& data)
+{
+    plist_t root = nullptr;
+    plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+    if (!root)
+        return std::nullopt;
+    const QVariant value = variantFromLibplist(root);
+    plist_free(root);
+    return value;
+}
+
+} // namespace
+
+TEST(KeyedArchive, WrittenListsReadTheSameInAnIndependentReader)
+{
+    auto record = std::make_shared<TestRecord>();
+    record->name = QStringLiteral("Büro \U0001F4F6 with a NUL") + QChar(0) + QStringLiteral("inside");
+    record->bytes = QByteArray(300, '\x7f');
+    record->gain = -3.25;
+    record->count = -1;
+    record->big = std::numeric_limits<qint64>::max();
+    record->flag = true;
+    record->origin = QPointF(-0.5, 1e-300);
+    record->list = {BriskenArchiveValue::integer(255), BriskenArchiveValue::integer(256),
+                    BriskenArchiveValue::integer(65536), BriskenArchiveValue::integer(qint64(1) << 40),
+                    BriskenArchiveValue(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 500), Qt::UTC))};
+    record->child = std::make_shared<TestRecord>();
+    record->child->partner = record; // a cycle through UIDs
+
+    // Lists around every width of the format: counts that no longer fit the marker (15 and up),
+    // references of one, two and four bytes, offsets of up to four bytes.
+    const auto manyTexts = [](int count) {
+        BriskenArchiveValue::Array texts;
+        for (int i = 0; i < count; ++i)
+            texts.emplace_back(QStringLiteral("text %1").arg(i));
+        return BriskenKeyedArchiver::archivedDataWithRootObject(BriskenArchiveValue(texts));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"record", BriskenKeyedArchiver::archivedDataWithRootObject(record)},
+        {"14 texts", manyTexts(14)},
+        {"15 texts", manyTexts(15)},
+        {"300 texts", manyTexts(300)},
+        {"70000 texts", manyTexts(70000)},
+        {"plain list", BriskenKeyedArchiver::binaryPropertyListFromVariant(QVariantList{
+                           -7, QDateTime(QDate(2024, 2, 29), QTime(13, 45, 12, 250), Qt::UTC), QByteArray(),
+                           QStringLiteral(""), QVariantMap{}, false, 1.0e308})},
+    };
+    for (const auto& c : cases) {
+        BriskenError error;
+        const auto ours = BriskenKeyedUnarchiver::variantFromBinaryPropertyList(c.bytes, &error);
+        ASSERT_TRUE(ours) << c.what << ": " << error.message.toStdString();
+        const auto theirs = readWithLibplist(c.bytes);
+        ASSERT_TRUE(theirs) << c.what;
+        EXPECT_EQ(*ours, *theirs) << c.what;
+    }
+    // The big list is read whole, not merely alike in both readers.
+    const auto big = BriskenKeyedUnarchiver::unarchiveRootObject(cases[4].bytes, {}, nullptr);
+    ASSERT_TRUE(big);
+    ASSERT_EQ(big->toArray().size(), 70000u);
+    EXPECT_EQ(big->toArray()[69999].toString(), QStringLiteral("text 69999"));
+}
+
+TEST(KeyedArchive, TextsHoldingNulCharactersAreWrittenAsStringsOfTheirFullLength)
+{
+    const QString nul(QChar(0));
+    const QStringList texts = {nul, QStringLiteral("Lobby") + nul + QStringLiteral("AP"), QStringLiteral("end") + nul,
+                               nul + QStringLiteral("Büro \u00e9") + nul + nul};
+    for (const QString& text : texts) {
+        auto record = std::make_shared<TestRecord>();
+        record->name = text;
+        record->table = {{BriskenArchiveValue(text), BriskenArchiveValue(text + text)}};
+        const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(record);
+
+        BriskenError error;
+        const auto back = decodeRecord(data, &error);
+        ASSERT_TRUE(back) << error.message.toStdString();
+        EXPECT_EQ(back->name, text);
+        EXPECT_EQ(back->name.size(), text.size());
+        EXPECT_EQ(back->table, record->table);
+
+        // Plain string objects, as a reader that follows the archive's form expects: no object
+        // carries the text as bytes.
+        const auto plist = BriskenKeyedUnarchiver::variantFromBinaryPropertyList(data, nullptr);
+        ASSERT_TRUE(plist);
+        const QVariantList objects = plist->toMap().value(QStringLiteral("$objects")).toList();
+        EXPECT_TRUE(objects.contains(QVariant(text)));
+        EXPECT_TRUE(objects.contains(QVariant(text + text)));
+        for (const QVariant& object : objects)
+            EXPECT_FALSE(object.toMap().contains(QStringLiteral("NS.bytes")));
+    }
+}
+
+TEST(KeyedArchive, AKeyWrittenTwiceKeepsItsLastValue)
+{
+    BriskenKeyedArchiver archiver;
+    archiver.encodeString(QStringLiteral("root"), QStringLiteral("first"));
+    archiver.encodeInt64(QStringLiteral("count"), 1);
+    archiver.encodeString(QStringLiteral("root"), QStringLiteral("second"));
+    const QByteArray data = archiver.encodedData();
+
+    const auto plist = BriskenKeyedUnarchiver::variantFromBinaryPropertyList(data, nullptr);
+    ASSERT_TRUE(plist);
+    EXPECT_EQ(plist->toMap().value(QStringLiteral("$top")).toMap().size(), 2);
+    BriskenKeyedUnarchiver unarchiver(data, {});
+    EXPECT_EQ(unarchiver.decodeString(QStringLiteral("root")), QStringLiteral("second"));
+    EXPECT_EQ(unarchiver.decodeInt64(QStringLiteral("count")), 1);
 }

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <new>
 
+// The planning memory of a building is about two grids of cells per level and context: a field
+// more in a cell costs every level that much again.
+static_assert(sizeof(TSquare) == 48, "a raster cell grew");
+
 CFloor::CFloor(int32_t columns, int32_t rowCount, float cellStep)
     : cols(columns), rows(rowCount), floorHeight(0), step(cellStep)
 {
@@ -80,12 +84,7 @@ bool CFloor::Init(int32_t columns, int32_t rowCount, float cellStep)
             TSquare& q = squares[int64_t(r) * cols + c];
             q.col = c;
             q.row = r;
-            q.x0 = int64_t(c) * s;
-            q.x1 = q.x0 + s;
-            q.y0 = int64_t(r) * s;
-            q.y1 = q.y0 + s;
-            q.cx = (q.x0 + q.x1) / 2;
-            q.cy = (q.y0 + q.y1) / 2;
+            q.size = int32_t(s);
         }
     }
     return true;

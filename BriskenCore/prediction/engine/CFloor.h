@@ -10,7 +10,7 @@
 // Copying a floor moves its cells to the copy (the source keeps none); Clone gives a fresh grid.
 class CFloor {
 public:
-    // Larger grids are refused: a cell takes close to 100 bytes and every floor of a context holds
+    // Larger grids are refused: a cell takes 48 bytes and every floor of a context holds
     // its own grid, so anything beyond this would not fit in memory anyway, and a cell count past
     // 2^31 would no longer index safely through the 32-bit sizes that callers receive.
     static constexpr int64_t kMaxCells = int64_t(1) << 26;

@@ -48,10 +48,10 @@ void CSpeculation::BeforeTracing(CFloor& target, const TSquare& sourceCell)
     const SInfoFloor* info = trace.GetInfoByFloor(target.index);
     const int64_t h = info ? info->height : std::numeric_limits<int64_t>::min();
     const size_t cells = size_t(std::max<int64_t>(0, field.count));
-    if (sourceCell.cx == memoX && sourceCell.cy == memoY && h == memoH && directLog10.size() == cells) return;
+    if (sourceCell.cx() == memoX && sourceCell.cy() == memoY && h == memoH && directLog10.size() == cells) return;
     directLog10.assign(cells, std::numeric_limits<double>::quiet_NaN());
-    memoX = sourceCell.cx;
-    memoY = sourceCell.cy;
+    memoX = sourceCell.cx();
+    memoY = sourceCell.cy();
     memoH = h;
 }
 
@@ -83,7 +83,7 @@ void CSpeculation::StoreTracedLoss(CFloor& floor, int64_t x, int64_t y, TSquare&
             return;
         }
     }
-    const double distance = PathDistance(double(x - cell.cx), double(y - cell.cy), double(info->height), extra);
+    const double distance = PathDistance(double(x - cell.cx()), double(y - cell.cy()), double(info->height), extra);
     // Every step from the logarithm to the stored value only ever grows with it (a distance factor
     // that is not negative, then additions), so a loss worked out from a lower bound of the
     // logarithm is a lower bound of the true one. A cell already holding no more than that keeps
@@ -107,7 +107,7 @@ void CSpeculation::TraceCalcMulti(CFloor& floor, int64_t x, int64_t y, TSquare& 
                                   float wallLoss, float reflectionLoss, float pattern, int32_t level)
 {
     if (level == levelReflect) {
-        const float tail = ClacMult(cell.cx - x, cell.cy - y, trace.distance) - power;
+        const float tail = ClacMult(cell.cx() - x, cell.cy() - y, trace.distance) - power;
         StoreTracedLoss(floor, x, y, cell, extra, wallLoss, level,
                         [&](float l) { return (reflectionLoss + l) + tail; });
     } else {

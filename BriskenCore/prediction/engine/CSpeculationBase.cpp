@@ -196,8 +196,8 @@ CSpeculationBase::CellPos CSpeculationBase::CalcSquareL(int64_t x, int64_t y) co
 
 int64_t CSpeculationBase::CalcLength(const TSquare& a, const TSquare& b)
 {
-    const double dx = double(a.cx - b.cx);
-    const double dy = double(a.cy - b.cy);
+    const double dx = double(a.cx() - b.cx());
+    const double dy = double(a.cy() - b.cy());
     return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy));
 }
 
@@ -235,10 +235,10 @@ bool CSpeculationBase::CrossLine(double x1, double y1, double x2, double y2, dou
 TSquare* CSpeculationBase::GetPointCross(CFloor& floor, const TSquare& a, const TSquare& b, bool flagX, bool flagY,
                                          float fraction) const
 {
-    const int64_t ox = std::llabs(static_cast<int64_t>(std::trunc(double(b.cx - a.cx) * double(fraction))));
-    const int64_t oy = std::llabs(static_cast<int64_t>(std::trunc(double(b.cy - a.cy) * double(fraction))));
-    const int64_t px = a.cx + (flagX ? -ox : ox);
-    const int64_t py = a.cy + (flagY ? -oy : oy);
+    const int64_t ox = std::llabs(static_cast<int64_t>(std::trunc(double(b.cx() - a.cx()) * double(fraction))));
+    const int64_t oy = std::llabs(static_cast<int64_t>(std::trunc(double(b.cy() - a.cy()) * double(fraction))));
+    const int64_t px = a.cx() + (flagX ? -ox : ox);
+    const int64_t py = a.cy() + (flagY ? -oy : oy);
     if (px < 0 || py < 0) return nullptr;
     const CellPos c = CalcSquareL(px, py);
     return floor.at(c.col, c.row);

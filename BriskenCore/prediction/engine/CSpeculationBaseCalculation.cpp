@@ -165,8 +165,8 @@ void CSpeculationBase::CalculationOneFloorSector(CFloor& target, CFloor& source,
         if (!running.load(std::memory_order_relaxed)) return;
         const CellPos e = PerimeterCell(p);
         if (TSquare* edge = target.at(e.col, e.row)) {
-            const float g = chart.noChart ? 0.0f : chart.Gain(edge->cx - a.cx, edge->cy - a.cy, dz);
-            TraceLine(hook, target, a.cx, a.cy, edge->cx, edge->cy, 0.0f, 0.0f, 0, levelReflect, g);
+            const float g = chart.noChart ? 0.0f : chart.Gain(edge->cx() - a.cx(), edge->cy() - a.cy(), dz);
+            TraceLine(hook, target, a.cx(), a.cy(), edge->cx(), edge->cy(), 0.0f, 0.0f, 0, levelReflect, g);
         }
         const int32_t done = counter.fetch_add(1, std::memory_order_relaxed) + 1;
         // Reports come from the side columns, every `every` positions of the shared count, so

@@ -212,8 +212,8 @@ void CSpeculationBase::Reflect(TraceHook hook, CFloor& floor, int64_t x0, int64_
     const int64_t rdx = static_cast<int64_t>(std::trunc(dx + nx * t + 0.5));
     const int64_t rdy = static_cast<int64_t>(std::trunc(dy + ny * t + 0.5));
 
-    const int64_t sx = wallCell.cx;
-    const int64_t sy = wallCell.cy;
+    const int64_t sx = wallCell.cx();
+    const int64_t sy = wallCell.cy();
     int64_t ex;
     int64_t ey;
     if (rdx != 0) {
@@ -239,14 +239,14 @@ void CSpeculationBase::Reflect(TraceHook hook, CFloor& floor, int64_t x0, int64_
 
 void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSquare& a, const TSquare& c)
 {
-    const float g = ClacMult(c.cx - a.cx, c.cy - a.cy, trace.distance);
-    const bool fx = a.cx > c.cx;
-    const bool fy = a.cy > c.cy;
+    const float g = ClacMult(c.cx() - a.cx(), c.cy() - a.cy(), trace.distance);
+    const bool fx = a.cx() > c.cx();
+    const bool fy = a.cy() > c.cy();
     // A value that no wall sum can equal marks "no wall crossed yet" and still counts as traced.
     const float kUntouched = FLT_MIN;
     float seed = kUntouched;
-    int64_t startX = a.cx;
-    int64_t startY = a.cy;
+    int64_t startX = a.cx();
+    int64_t startY = a.cy();
     TSquare* targetCell = target.at(c.col, c.row);
 
     for (const SInfoFloor& entry : trace.path) {
@@ -299,7 +299,7 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
             segment.ceilingFromCells = &fi != &target || &target == &source;
             segment.keepOnTheLine = onSource;
             const TraceHook hook = onSource ? &leaveSourceCellsAlone : &CSpeculationBase::stTraceSaveResist;
-            const bool reached = traceRay(hook, fi, startX, startY, p->cx, p->cy, entered, 0.0f, 0, 0, g, 0, &segment);
+            const bool reached = traceRay(hook, fi, startX, startY, p->cx(), p->cy(), entered, 0.0f, 0, 0, g, 0, &segment);
             w = segment.endWalls;
             if (!reached) {
                 if (targetCell) std::atomic_ref<float>(targetCell->loss).store(maxGood, std::memory_order_relaxed);
@@ -311,8 +311,8 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
         }
 
         const float walls = w == kUntouched ? 0.0f : w;
-        const double ddx = double(a.cx - p->cx);
-        const double ddy = double(a.cy - p->cy);
+        const double ddx = double(a.cx() - p->cx());
+        const double ddy = double(a.cy() - p->cy());
         const double h = double(entry.height);
         const double d = std::max(1.0, std::sqrt(ddx * ddx + ddy * ddy + h * h));
         auto lossWith = [&](double log10Distance) {
@@ -341,7 +341,7 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
         }
         seed = w;
         if (&fi == &target) std::atomic_ref<float>(p->loss).store(v + g, std::memory_order_relaxed);
-        startX = p->cx;
-        startY = p->cy;
+        startX = p->cx();
+        startY = p->cy();
     }
 }

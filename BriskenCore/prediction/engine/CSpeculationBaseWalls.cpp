@@ -42,8 +42,8 @@ void CSpeculationBase::AddWallV(CFloor& floor, float x1, float y1, float x2, flo
 {
     if (floor.hasCells()) {
         const TSquare& last = floor.squares[floor.count - 1];
-        const float maxX = float(last.cx) / 100.0f;
-        const float maxY = float(last.cy) / 100.0f;
+        const float maxX = float(last.cx()) / 100.0f;
+        const float maxY = float(last.cy()) / 100.0f;
         auto clampTo = [](float v, float hi) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, hi); };
         x1 = clampTo(x1, maxX);
         x2 = clampTo(x2, maxX);
@@ -162,7 +162,7 @@ void CSpeculationBase::AddWallLineWide(CFloor& floor, float x1, float y1, float 
     const TSquare* s1 = floor.at(e1.col, e1.row);
     const TSquare* s2 = floor.at(e2.col, e2.row);
     if (s1 && s2) {
-        floor.walls.push_back(TVector{s1->cx, s1->cy, s2->cx, s2->cy});
+        floor.walls.push_back(TVector{s1->cx(), s1->cy(), s2->cx(), s2->cy()});
         wallId = static_cast<int32_t>(floor.walls.size() - 1);
     }
     // Sample counts across each end; a wall wider than the plan gains nothing from more lines.
@@ -230,7 +230,7 @@ void CSpeculationBase::AddWallLine(CFloor& floor, float ax, float ay, float bx, 
     const TSquare* cb = floor.at(b.col, b.row);
     if (!ca || !cb) return;
     if (wallId < 0) {
-        floor.walls.push_back(TVector{ca->cx, ca->cy, cb->cx, cb->cy});
+        floor.walls.push_back(TVector{ca->cx(), ca->cy(), cb->cx(), cb->cy()});
         wallId = static_cast<int32_t>(floor.walls.size() - 1);
     }
     TraceWall(floor, a.col, a.row, b.col, b.row, value, reflection, resistClass < 0 ? wallId : resistClass, wallId,
@@ -343,7 +343,7 @@ void CSpeculationBase::AddWallPolygonV(CFloor& floor, const float* points, int32
     const TSquare* s0 = floor.at(cells[0].col, cells[0].row);
     const TSquare* s1 = floor.at(cells[1].col, cells[1].row);
     if (s0 && s1) {
-        floor.walls.push_back(TVector{s0->cx, s0->cy, s1->cx, s1->cy});
+        floor.walls.push_back(TVector{s0->cx(), s0->cy(), s1->cx(), s1->cy()});
         wallId = static_cast<int32_t>(floor.walls.size() - 1);
     }
 

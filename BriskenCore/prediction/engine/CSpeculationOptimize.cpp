@@ -202,8 +202,8 @@ bool CSpeculation::CalcCenterOfMass(CFloor& f, const std::vector<CellPos>& cells
     size_t found = 0;
     for (const CellPos& p : cells) {
         if (const TSquare* cell = f.at(p.col, p.row)) {
-            sx += double(cell->cx);
-            sy += double(cell->cy);
+            sx += double(cell->cx());
+            sy += double(cell->cy());
             ++found;
         }
     }

@@ -293,8 +293,8 @@ FloatPolygon ExportPolygonAsFloatArr(const CellPolygon& polygon)
     FloatPolygon out;
     out.reserve(polygon.size() * 2);
     for (const TSquare* cell : polygon) {
-        out.push_back(cell ? float(cell->cx) / 100.0f : 0.0f);
-        out.push_back(cell ? float(cell->cy) / 100.0f : 0.0f);
+        out.push_back(cell ? float(cell->cx()) / 100.0f : 0.0f);
+        out.push_back(cell ? float(cell->cy()) / 100.0f : 0.0f);
     }
     return out;
 }

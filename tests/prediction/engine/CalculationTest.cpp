@@ -188,7 +188,7 @@ TEST(CrossFloor, SlabCountsOnceWhereverThePathCrossesItInPlan)
         for (int32_t r = 0; r < b.top->rows; ++r) {
             for (int32_t c = 0; c < b.top->cols; ++c) {
                 const TSquare& t = *b.top->at(c, r);
-                const double dx = double(t.cx - source.cx), dy = double(t.cy - source.cy);
+                const double dx = double(t.cx() - source.cx()), dy = double(t.cy() - source.cy());
                 // Within 1.5 m no wall of the floor above and no opening of the slab lies in the way.
                 if (dx * dx + dy * dy > 150.0 * 150.0) continue;
                 EXPECT_EQ(t.loss, b.ctx.PathLoss(dx, dy, 170.0, 0, 4.0f)) << "cell " << cell << " at " << c << "," << r;
@@ -420,7 +420,7 @@ TEST(CrossFloor, WallSumsKeptOnTheSourceFloorAreThoseOfTheRayToEachCell)
     size_t throughWalls = 0, wrong = 0;
     for (const auto& [cell, sum] : kept) {
         // A plain ray stores its sum in every cell it passes, the last one being its end.
-        b.ctx.TraceLine(&CSpeculationBase::stTraceSaveResist, source, origin.cx, origin.cy, cell->cx, cell->cy,
+        b.ctx.TraceLine(&CSpeculationBase::stTraceSaveResist, source, origin.cx(), origin.cy(), cell->cx(), cell->cy(),
                         FLT_MIN, 0.0f, 0, 0, 0.0f);
         if (cell->traceResist != sum && ++wrong <= 5)
             ADD_FAILURE() << "cell " << cell->col << "," << cell->row << " kept " << sum << ", its ray gives "

@@ -14,18 +14,18 @@ TEST(CFloor, CellGeometryFollowsTheCellSize)
     ASSERT_EQ(f.count, 6);
     const TSquare* c = f.at(2, 1);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->x0, 100);
-    EXPECT_EQ(c->x1, 150);
-    EXPECT_EQ(c->y0, 50);
-    EXPECT_EQ(c->y1, 100);
-    EXPECT_EQ(c->cx, 125);
-    EXPECT_EQ(c->cy, 75);
+    EXPECT_EQ(c->x0(), 100);
+    EXPECT_EQ(c->x1(), 150);
+    EXPECT_EQ(c->y0(), 50);
+    EXPECT_EQ(c->y1(), 100);
+    EXPECT_EQ(c->cx(), 125);
+    EXPECT_EQ(c->cy(), 75);
     EXPECT_EQ(c->resistId, -1);
     EXPECT_EQ(c->wallId, -1);
     EXPECT_EQ(c->loss, 0.0f);
     // 0.3 m in single precision is 30.000001 cm, which floors to 30.
     CFloor g(2, 2, 0.3f);
-    EXPECT_EQ(g.at(1, 1)->x0, 30);
+    EXPECT_EQ(g.at(1, 1)->x0(), 30);
     EXPECT_EQ(g.cellSizeCm(), 30);
 }
 
@@ -85,7 +85,7 @@ TEST(CFloor, CopyMovesTheCellsAndCloneIsFresh)
     EXPECT_TRUE(clone->walls.empty());
     EXPECT_NE(clone->squares.get(), cells);
     EXPECT_EQ(clone->at(1, 1)->loss, 0.0f);
-    EXPECT_EQ(clone->at(3, 2)->cx, 175);
+    EXPECT_EQ(clone->at(3, 2)->cx(), 175);
     // Both floors are destroyed at the end of the test; ASan reports a double release.
 }
 

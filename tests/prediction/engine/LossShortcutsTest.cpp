@@ -32,7 +32,7 @@ public:
     {
         const float l = plainLoss(floor, x, y, cell, extra, wallLoss);
         const float v = level == levelReflect
-                            ? (reflectionLoss + l) + (ClacMult(cell.cx - x, cell.cy - y, trace.distance) - power)
+                            ? (reflectionLoss + l) + (ClacMult(cell.cx() - x, cell.cy() - y, trace.distance) - power)
                             : (reflectionLoss + l) + pattern;
         StoreLoss(cell, v, level);
     }
@@ -42,7 +42,7 @@ private:
     {
         const SInfoFloor* info = trace.GetInfoByFloor(floor.index);
         if (!info) return 0.0f;
-        const double dx = double(x - cell.cx), dy = double(y - cell.cy), h = double(info->height);
+        const double dx = double(x - cell.cx()), dy = double(y - cell.cy()), h = double(info->height);
         const double d = std::max(1.0, std::sqrt(dx * dx + dy * dy + h * h));
         return static_cast<float>(double(WallLoss(wallLoss)) +
                                   double(distanceFactor) * std::log10((d + double(extra)) / 100.0) +
@@ -169,11 +169,11 @@ TEST(LossShortcuts, HookCalledAloneStillStoresTheFormula)
                           {3, 4, 40, 0.0f, 0.0f, 0}};
     for (const Call& c : calls) {
         TSquare& cell = *f.at(c.col, c.row);
-        ctx.TraceCalcMulti(f, source.cx, source.cy, cell, c.extra, c.walls, c.reflection, 0.0f, c.level);
+        ctx.TraceCalcMulti(f, source.cx(), source.cy(), cell, c.extra, c.walls, c.reflection, 0.0f, c.level);
         const float expected =
-            (c.reflection + ctx.PathLoss(double(source.cx - cell.cx), double(source.cy - cell.cy), 100.0, c.extra,
+            (c.reflection + ctx.PathLoss(double(source.cx() - cell.cx()), double(source.cy() - cell.cy()), 100.0, c.extra,
                                          c.walls)) +
-            (ctx.ClacMult(cell.cx - source.cx, cell.cy - source.cy, ctx.trace.distance) - ctx.power);
+            (ctx.ClacMult(cell.cx() - source.cx(), cell.cy() - source.cy(), ctx.trace.distance) - ctx.power);
         EXPECT_EQ(cell.loss, expected) << c.col << "," << c.row << " extra " << c.extra;
         cell.loss = 0.0f;
     }

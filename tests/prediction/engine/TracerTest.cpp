@@ -57,13 +57,13 @@ TEST(LossFormula, FreeSpaceAt2400MHz)
     for (const Case& k : cases) {
         s.floor->Clear();
         TSquare& cell = *s.floor->at(k.col, 0);
-        s.ctx.TraceCalc(*s.floor, origin.cx + k.originOffset, origin.cy, cell, 0, 0.0f, 0.0f, 0.0f, 0);
+        s.ctx.TraceCalc(*s.floor, origin.cx() + k.originOffset, origin.cy(), cell, 0, 0.0f, 0.0f, 0.0f, 0);
         EXPECT_NEAR(cell.loss, k.expected, 0.001) << k.col;
     }
     // Closer than 1 cm counts as 1 cm.
     s.floor->Clear();
     TSquare& here = *s.floor->at(3, 0);
-    s.ctx.TraceCalc(*s.floor, here.cx, here.cy, here, 0, 0.0f, 0.0f, 0.0f, 0);
+    s.ctx.TraceCalc(*s.floor, here.cx(), here.cy(), here, 0, 0.0f, 0.0f, 0.0f, 0);
     EXPECT_NEAR(here.loss, 7.604f, 0.001);
 }
 
@@ -103,22 +103,22 @@ TEST(LossFormula, StoreRuleForDirectAndReflectedRays)
     TSquare& open = *s.floor->at(5, 0);
     const TSquare& o = *s.floor->at(0, 0);
     // A reflected ray (level below the depth) never stores into a wall cell...
-    s.ctx.TraceCalc(*s.floor, o.cx, o.cy, wall, 0, 0.0f, 0.0f, 0.0f, 0);
+    s.ctx.TraceCalc(*s.floor, o.cx(), o.cy(), wall, 0, 0.0f, 0.0f, 0.0f, 0);
     EXPECT_EQ(wall.loss, 0.0f);
     // ...but a direct one does.
-    s.ctx.TraceCalc(*s.floor, o.cx, o.cy, wall, 0, 0.0f, 0.0f, 0.0f, 1);
+    s.ctx.TraceCalc(*s.floor, o.cx(), o.cy(), wall, 0, 0.0f, 0.0f, 0.0f, 1);
     EXPECT_GT(wall.loss, 0.0f);
     // A reflected ray never stores 10 dB or less: at 1 cm the formula gives 7.6 dB.
-    s.ctx.TraceCalc(*s.floor, open.cx, open.cy, open, 0, 0.0f, 0.0f, 0.0f, 0);
+    s.ctx.TraceCalc(*s.floor, open.cx(), open.cy(), open, 0, 0.0f, 0.0f, 0.0f, 0);
     EXPECT_EQ(open.loss, 0.0f);
-    s.ctx.TraceCalc(*s.floor, open.cx, open.cy, open, 0, 0.0f, 3.0f, 0.0f, 0);
+    s.ctx.TraceCalc(*s.floor, open.cx(), open.cy(), open, 0, 0.0f, 3.0f, 0.0f, 0);
     EXPECT_NEAR(open.loss, 10.604f, 0.001);
     // The smaller value is kept, a larger one ignored.
-    s.ctx.TraceCalc(*s.floor, o.cx, o.cy, open, 0, 0.0f, 0.0f, 0.0f, 1);
+    s.ctx.TraceCalc(*s.floor, o.cx(), o.cy(), open, 0, 0.0f, 0.0f, 0.0f, 1);
     EXPECT_NEAR(open.loss, 10.604f, 0.001);
     // Power is subtracted, and a direct ray may store any value.
     s.ctx.SetPower(50.0f);
-    s.ctx.TraceCalc(*s.floor, o.cx, o.cy, open, 0, 0.0f, 0.0f, 0.0f, 1);
+    s.ctx.TraceCalc(*s.floor, o.cx(), o.cy(), open, 0, 0.0f, 0.0f, 0.0f, 1);
     EXPECT_NEAR(open.loss, 20.0f * std::log10(2.5f) + 47.604f - 50.0f, 0.001);
 }
 
@@ -147,7 +147,7 @@ TEST(TraceLine, WallsSeenRule)
         g_visits.clear();
         const TSquare& a = *s.floor->at(0, 0);
         const TSquare& b = *s.floor->at(int64_t(k.row.size()) - 1, 0);
-        EXPECT_TRUE(s.ctx.TraceLine(recordHook, *s.floor, a.cx, a.cy, b.cx, b.cy, 0.0f, 0.0f, 0, 0, 0.0f));
+        EXPECT_TRUE(s.ctx.TraceLine(recordHook, *s.floor, a.cx(), a.cy(), b.cx(), b.cy(), 0.0f, 0.0f, 0, 0, 0.0f));
         ASSERT_EQ(g_visits.size(), k.row.size() - 1) << k.row;  // the origin cell is never computed
         EXPECT_EQ(g_visits.front().col, 1);
         EXPECT_FLOAT_EQ(g_visits.back().wallLoss, k.expected) << k.row;
@@ -160,7 +160,7 @@ TEST(TraceLine, DirectRayStopsAboveTheCeiling)
     s.ctx.SetMaxGood(50.0f);
     const TSquare& a = *s.floor->at(0, 0);
     const TSquare& b = *s.floor->at(s.floor->cols - 1, 0);
-    EXPECT_FALSE(s.ctx.TraceLine(CSpeculationBase::stTraceCalc, *s.floor, a.cx, a.cy, b.cx, b.cy, 0.0f, 0.0f, 0, 0,
+    EXPECT_FALSE(s.ctx.TraceLine(CSpeculationBase::stTraceCalc, *s.floor, a.cx(), a.cy(), b.cx(), b.cy(), 0.0f, 0.0f, 0, 0,
                                  0.0f));
     // 20 log10(d) + 47.6 passes 50 dB beyond 1.32 m: the cell at 1.5 m is the last one stored.
     EXPECT_GT(s.floor->at(3, 0)->loss, 50.0f);
@@ -183,7 +183,7 @@ TEST(TraceCone, WidensByOneCellEachSideEveryTwoSteps)
     g_visits.clear();
     const TSquare& a = *s.floor->at(0, 10);
     const TSquare& b = *s.floor->at(30, 10);
-    s.ctx.TraceCone(recordHook, *s.floor, a.cx, a.cy, b.cx, b.cy, 0.0f, 0.0f, 0, 0, 0.0f);
+    s.ctx.TraceCone(recordHook, *s.floor, a.cx(), a.cy(), b.cx(), b.cy(), 0.0f, 0.0f, 0, 0, 0.0f);
     std::map<int32_t, int> perColumn;
     for (const Visit& v : g_visits) ++perColumn[v.col];
     EXPECT_EQ(perColumn[1], 1);
@@ -196,7 +196,7 @@ TEST(TraceCone, WidensByOneCellEachSideEveryTwoSteps)
     paintWall(*w.floor, 0, 10, 1.0f, 0);
     paintWall(*w.floor, 1, 10, 1.0f, 0);
     g_visits.clear();
-    w.ctx.TraceCone(recordHook, *w.floor, a.cx, a.cy, b.cx, b.cy, 0.0f, 0.0f, 0, 0, 0.0f);
+    w.ctx.TraceCone(recordHook, *w.floor, a.cx(), a.cy(), b.cx(), b.cy(), 0.0f, 0.0f, 0, 0, 0.0f);
     EXPECT_EQ(g_visits.front().wallLoss, 0.0f);
 }
 
@@ -248,7 +248,7 @@ TEST(Reflect, StraightBackAlongYRunsToTheRasterEdge)
     for (int64_t c = 0; c < s.floor->cols; ++c) paintWall(*s.floor, c, 12, 1.0f, 0, 0.5f, 0);
     g_visits.clear();
     const TSquare& wall = *s.floor->at(3, 12);
-    s.ctx.Reflect(recordHook, *s.floor, wall.cx, 25, wall.cx, wall.cy, *s.floor->at(3, 11), wall, 600, 0, 0.0f, 0.0f,
+    s.ctx.Reflect(recordHook, *s.floor, wall.cx(), 25, wall.cx(), wall.cy(), *s.floor->at(3, 11), wall, 600, 0, 0.0f, 0.0f,
                   0.0f);
     std::vector<int32_t> centreRows;
     for (const Visit& v : g_visits)
@@ -280,7 +280,7 @@ TEST(Reflect, DepthLimitsTheNumberOfBounces)
         g_visits.clear();
         const TSquare& a = *s.floor->at(10, 2);
         const TSquare& b = *s.floor->at(23, 5);
-        s.ctx.TraceLine(recordHook, *s.floor, a.cx, a.cy, b.cx, b.cy, 0.0f, 0.0f, 0, k.level, 0.0f);
+        s.ctx.TraceLine(recordHook, *s.floor, a.cx(), a.cy(), b.cx(), b.cy(), 0.0f, 0.0f, 0, k.level, 0.0f);
         std::set<float> seen;
         for (const Visit& v : g_visits) seen.insert(v.reflectionLoss);
         EXPECT_EQ(seen, k.bounceLosses) << "depth " << k.level;
@@ -304,7 +304,7 @@ TEST(Calculation, FreeSpaceEveryCellEqualsTheFormula)
                     EXPECT_EQ(cell.loss, 0.0f);
                     continue;
                 }
-                const float expected = ctx.PathLoss(double(a.cx - cell.cx), double(a.cy - cell.cy), h, 0, 0.0f);
+                const float expected = ctx.PathLoss(double(a.cx() - cell.cx()), double(a.cy() - cell.cy()), h, 0, 0.0f);
                 ASSERT_EQ(cell.loss, expected) << c << "," << r << " at " << calcHeight;
             }
         }
@@ -416,12 +416,12 @@ TEST(Reflect, MirrorWallGivesTheImageSourceDistance)
     ctx.SetLevelReflect(1);
     ctx.Calculation(f, f, 2.25f, 2.25f, 1.0f, 1.0f, 2400.0f, 20.0f);
     const TSquare& a = *ctx.field.at(4, 4);
-    const double imageY = 2.0 * 625.0 - double(a.cy);
+    const double imageY = 2.0 * 625.0 - double(a.cy());
     int reached = 0, cells = 0;
     for (int64_t r = 2; r <= 6; ++r) {
         for (int64_t c = 16; c <= 22; ++c) {
             const TSquare& cell = *f.at(c, r);
-            const float image = ctx.PathLoss(double(cell.cx - a.cx), double(cell.cy) - imageY, 0.0, 0, 0.0f);
+            const float image = ctx.PathLoss(double(cell.cx() - a.cx()), double(cell.cy()) - imageY, 0.0, 0, 0.0f);
             ++cells;
             if (std::fabs(cell.loss - image) <= 0.02f)
                 ++reached;
