@@ -2,6 +2,8 @@
 
 #include "ORAdvancedExportBuilder.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
@@ -32,6 +34,9 @@ struct ORExportMapViewSettings {
     quint64 legendGradientType = 0;
     quint64 frequencyBandColors = 0;
     std::optional<QVariantMap> aliasDictionary;
+    // What the canvas draws with; empty or invalid: the scheme's own.
+    QGradientStops legendGradient;
+    QColor colorCoverage24GHz, colorCoverage5GHz, colorCoverage6GHz;
 };
 
 // The full report, from the accepted wizard to the finished PDF: checks the chosen folder, fills

@@ -76,7 +76,9 @@ ORQuickExport::Request ORQuickExport::requestFor(Kind kind, std::shared_ptr<Bris
     ORAdvancedExportMapConfiguration& c = r.map;
     // The same start as the report's and the canvas's builds; then what the screen shows.
     ORAdvancedExportConfigureFromSettings(c, vis, trouble, type);
-    c.legendGradient = legendGradientForType(static_cast<int>(view.legendGradientType), 1).value_or(QGradientStops());
+    c.legendGradient = !view.legendGradient.isEmpty()
+        ? view.legendGradient
+        : legendGradientForType(static_cast<int>(view.legendGradientType), 1).value_or(QGradientStops());
     c.surveySnapshot = snapshot;
     c.visualizationType = type;
     c.aliasDictionary = view.aliasDictionary;
@@ -86,6 +88,13 @@ ORQuickExport::Request ORQuickExport::requestFor(Kind kind, std::shared_ptr<Bris
         c.project = project;
     ORAdvancedExportBuilder::colorsForFrequencyBandScheme(view.frequencyBandColors, &c.colorCoverage24GHz, &c.colorCoverage5GHz,
                                                           &c.colorCoverage6GHz);
+    // The band colours the canvas draws with, where it has them.
+    if (view.colorCoverage24GHz.isValid())
+        c.colorCoverage24GHz = view.colorCoverage24GHz;
+    if (view.colorCoverage5GHz.isValid())
+        c.colorCoverage5GHz = view.colorCoverage5GHz;
+    if (view.colorCoverage6GHz.isValid())
+        c.colorCoverage6GHz = view.colorCoverage6GHz;
     c.isShowPath = view.isShowPath;
     c.isGrayUnmesured = view.isGrayUnmesured;
     c.apMarkerType = view.apMarkerType;

@@ -4,6 +4,7 @@
 #include "ORAdvancedExportSetupWindow.h"
 #include "ORExportNames.h"
 #include "ORExportSheetWindow.h"
+#include "ORHeatmapImageSavePanel.h"
 #include "ORSurveyCsvExport.h"
 
 #include "BriskenDefaults.h"
@@ -11,7 +12,10 @@
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "heatmapviews/BriskenHeatmapDataScale.h"
+#include "heatmapviews/BriskenHeatmapLegend.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,6 +51,7 @@ ORSurveyExportActions::ORSurveyExportActions(BriskenSurveyMainVisualizationView*
     reportFolderPanel_ = defaultPanel;
     filePanel_ = defaultPanel;
     csvFolderPanel_ = defaultPanel;
+    imagePanelRunner_ = [](ORHeatmapImageSavePanel& panel) { return panel.exec() == QDialog::Accepted; };
     alert_ = [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); };
     opener_ = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     report_->setFileOpener([this](const QString& path) {
@@ -85,20 +90,45 @@ void ORSurveyExportActions::attach()
 
 ORExportMapViewSettings ORSurveyExportActions::mapViewSettings() const
 {
-    // The map view's display settings as the user last stored them.
-    BriskenDefaults& d = BriskenDefaults::standard();
+    // What the canvas shows now: its switches, units, legend and band colours.
     ORExportMapViewSettings s;
-    s.visualizationType = workspace_ ? quint64(std::max(0, workspace_->visualizeType())) : 0;
-    s.isShowPath = d.boolForKey(QStringLiteral("isDrawPath"), true);
-    s.isShowAPTitles = d.boolForKey(QStringLiteral("showAPsTitles"), true);
-    s.showAPmarkersCurrentFloor = d.boolForKey(QStringLiteral("showAPmarkersCurrentFloor"), true);
-    s.showAPmarkersOtherFloors = d.boolForKey(QStringLiteral("showAPmarkersOtherFloors"), true);
-    s.apMarkerType = quint64(std::clamp<qint64>(d.integerForKey(QStringLiteral("apMarkersSize"), 2), 0, 2));
-    s.scanMarkerType = quint64(std::clamp<qint64>(d.integerForKey(QStringLiteral("samplePointsType"), 1), 0, 2));
-    s.isMetrics = d.boolForKey(QStringLiteral("isMetrics"), true);
-    if (workspace_ && workspace_->projectData())
+    if (!workspace_)
+        return s;
+    s.visualizationType = quint64(std::max(0, workspace_->visualizeType()));
+    const BriskenStoredHeatmapSettings stored;
+    s.legendGradientType = stored.visualization.legendGradientType();
+    if (const ORBriskenVisualizationView* view = workspace_->visualizationView) {
+        s.isShowPath = view->isShowPath();
+        s.isGrayUnmesured = view->isGrayUnmesured();
+        s.isShowDataBeetweenSamples = view->isShowDataBeetweenSamples();
+        s.isShowAPTitles = view->isShowAPTitles();
+        s.isShowAPName = view->isShowAPName();
+        s.showAPmarkersCurrentFloor = view->showAPmarkersCurrentFloor();
+        s.showAPmarkersOtherFloors = view->showAPmarkersOtherFloors();
+        s.apMarkerType = view->apMarkerType();
+        s.scanMarkerType = view->scanMarkerType();
+        s.isShowMap = view->isShowMap();
+        s.isShowWalls = view->isShowWalls();
+        s.isMetrics = view->isMetrics();
+        s.legendGradient = view->legendGradient();
+        s.colorCoverage24GHz = view->colorCoverage24GHz();
+        s.colorCoverage5GHz = view->colorCoverage5GHz();
+        s.colorCoverage6GHz = view->colorCoverage6GHz();
+    }
+    if (workspace_->projectData())
         s.aliasDictionary = workspace_->projectData()->aliasDictionary();
     return s;
+}
+
+QImage ORSurveyExportActions::legendImage() const
+{
+    if (!workspace_)
+        return QImage();
+    const BriskenStoredHeatmapSettings stored;
+    const auto snapshot = workspace_->activeSnapshot();
+    const bool anySelected = snapshot && snapshot->selectedNetworksBSSIDs() && !snapshot->selectedNetworksBSSIDs()->isEmpty();
+    return BriskenLegendImageForVisualizationType(quint64(std::max(0, workspace_->visualizeType())), stored.visualization,
+                                                  stored.trouble, QSize(192, 30), std::nullopt, anySelected);
 }
 
 void ORSurveyExportActions::showAlert(const QString& message)
@@ -187,8 +217,17 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     const ORExportMapViewSettings view = mapViewSettings();
     const QString name = ORExportNames::reportFileName(project->projectName(), zone->name(), snapshot->name(), view.visualizationType);
     const bool pdf = kind == ORQuickExport::Kind::QuickReport;
-    QString path = filePanel_ ? filePanel_(workspace_->window(), QString(), name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".png")))
-                              : QString();
+    QString path;
+    bool drawLegend = true;
+    if (pdf) {
+        path = filePanel_ ? filePanel_(workspace_->window(), QString(), name + QStringLiteral(".pdf")) : QString();
+    } else {
+        ORHeatmapImageSavePanel panel(workspace_->window(), name + QStringLiteral(".png"));
+        if (imagePanelRunner_ && imagePanelRunner_(panel)) {
+            path = panel.chosenPath();
+            drawLegend = panel.includeLegend();
+        }
+    }
     if (path.isEmpty())
         return false;
     ORAdvancedExportVisualizationSettings vis;
@@ -201,6 +240,9 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     request.path = path;
     request.clipSurveyed = clip;
     request.translator = workspace_->vendorsTranslator();
+    request.drawLegend = drawLegend;
+    if (drawLegend)
+        request.legendImage = legendImage();
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(quick_.get(), &ORQuickExportRunner::finished, this,
                           [this, open, connection](bool written, const QString& file, const QString& message) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 class BriskenSurveyMainVisualizationView;
+class ORHeatmapImageSavePanel;
 
 // The export actions of the survey workspace: the toolbar's Export button and File > Export
 // Report… open the sheet of export kinds, and each kind runs its own chain (the report wizard and
@@ -33,6 +34,10 @@ public:
     void setReportFolderPanel(PathPanel panel) { reportFolderPanel_ = std::move(panel); }
     void setFilePanel(PathPanel panel) { filePanel_ = std::move(panel); }
     void setCsvFolderPanel(PathPanel panel) { csvFolderPanel_ = std::move(panel); }
+    // Runs the current heat map's save panel (a modal run unless replaced); true when the user
+    // chose a file. The panel keeps the file and the "Include legend" choice.
+    using ImagePanelRunner = std::function<bool(ORHeatmapImageSavePanel& panel)>;
+    void setImagePanelRunner(ImagePanelRunner runner) { imagePanelRunner_ = std::move(runner); }
     // Shown for a refusal or a failure (a message box unless replaced).
     void setAlert(std::function<void(QWidget*, const QString&)> alert) { alert_ = std::move(alert); }
     void setFileOpener(std::function<void(const QString&)> opener);
@@ -49,6 +54,8 @@ public:
     ORAdvancedExportAction& reportAction() { return *report_; }
 
     ORExportMapViewSettings mapViewSettings() const;
+    // The legend of the kind on screen, as the current heat map's image carries it.
+    QImage legendImage() const;
 
 signals:
     // The usage event of an export that has started (or, for CSV, that has been written).
@@ -67,6 +74,7 @@ private:
     PathPanel reportFolderPanel_;
     PathPanel filePanel_;
     PathPanel csvFolderPanel_;
+    ImagePanelRunner imagePanelRunner_;
     std::function<void(QWidget*, const QString&)> alert_;
     std::function<void(const QString&)> opener_;
     bool attached_ = false;

@@ -98,6 +98,9 @@ public:
     QGradientStops legendGradient() const { return legendGradient_; }
     void setLegendGradient(const QGradientStops& gradient) { legendGradient_ = gradient; }
     void setColorCoverage(const QColor& c24, const QColor& c5, const QColor& c6);
+    QColor colorCoverage24GHz() const { return color24_; }
+    QColor colorCoverage5GHz() const { return color5_; }
+    QColor colorCoverage6GHz() const { return color6_; }
     bool showHeatmap() const { return showHeatmap_; }
     void setShowHeatmap(bool value) { showHeatmap_ = value; }
     bool showFloorCutouts() const { return showFloorCutouts_; }

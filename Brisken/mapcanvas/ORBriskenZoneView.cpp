@@ -81,7 +81,10 @@ void ORBriskenZoneView::setNoSnapModifier(Qt::KeyboardModifier modifier)
 
 void ORBriskenZoneView::syncGeometry()
 {
-    const double ppm = editor_.geometry.pixelsPerMeter;
+    // Walls are stored in metres at the zone's scale: a recalibration (or a scale typed in Get
+    // Info) must reach the editor at once, or walls drawn next land at the old scale.
+    const auto zone = editor_.activeZone();
+    const double ppm = zone && zone->scale() > 0 ? zone->scale() * 100.0 : editor_.geometry.pixelsPerMeter;
     editor_.geometry = mapGeometry();
     editor_.geometry.pixelsPerMeter = ppm;
 }

@@ -12,6 +12,7 @@
 #include "BriskenPdfPageImage.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
@@ -291,10 +292,8 @@ bool BriskenNewZoneWizard::eventFilter(QObject* watched, QEvent* event)
     if (watched == map_->viewport() && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)) {
         if (step_ == StepDraw)
             updateDrawMapUndoRedoButtons();
-        else if (step_ == StepWalls && zone_ && map_->editor().wallsGeneration() != wallsGeneration_) {
-            wallsGeneration_ = map_->editor().wallsGeneration();
-            Q_EMIT wallsEdited();
-        }
+        else if (step_ == StepWalls && zone_ && map_->editor().wallsGeneration() != wallsGeneration_)
+            noteWallsEdited();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -406,10 +405,7 @@ QWidget* BriskenNewZoneWizard::buildWallsPage()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(wallsInspector_);
     column->addWidget(scroll, 1);
-    connect(wallsInspector_, &ORWallsInspector::wallsEdited, this, [this] {
-        wallsGeneration_ = map_->editor().wallsGeneration();
-        Q_EMIT wallsEdited();
-    });
+    connect(wallsInspector_, &ORWallsInspector::wallsEdited, this, &BriskenNewZoneWizard::noteWallsEdited);
     auto* buttons = new QHBoxLayout;
     wallsPrev_ = new QPushButton(localized("Survey_Button_Previous", "Previous"), page);
     wallsNext_ = new QPushButton(localized("NEW_ZONE_WIZARD_CONTINUE_BUTTON_TITLE", "Continue"), page);
@@ -517,6 +513,7 @@ void BriskenNewZoneWizard::setMetric(bool metric)
 void BriskenNewZoneWizard::makeZone(const BriskenNewZoneRequest& request)
 {
     zone_ = BriskenSurveyZone::create();
+    zoneWallsEdited_ = false;
     zone_->setName(request.name);
     zone_->setDescription(request.description);
     editing_ = false;
@@ -684,6 +681,7 @@ void BriskenNewZoneWizard::editZone(std::shared_ptr<BriskenSurveyZone> zone)
 {
     zone_ = std::move(zone);
     editing_ = true;
+    zoneWallsEdited_ = false;
     mapType_ = 0;
     if (!zone_)
         return;
@@ -691,6 +689,13 @@ void BriskenNewZoneWizard::editZone(std::shared_ptr<BriskenSurveyZone> zone)
     map_->setActiveZone(zone_);
     setStep(StepWalls);
     map_->zoomShowAll();
+}
+
+void BriskenNewZoneWizard::noteWallsEdited()
+{
+    wallsGeneration_ = map_->editor().wallsGeneration();
+    zoneWallsEdited_ = true;
+    Q_EMIT wallsEdited();
 }
 
 void BriskenNewZoneWizard::dropZone()
@@ -938,6 +943,17 @@ void BriskenNewZoneWizard::onButtonNewZoneWallsNext()
             return;
     }
     zone_->removeDuplicateWalls();
+    // An edit the pointer made without a release the filter saw (a button, a menu) counts too.
+    if (map_->editor().wallsGeneration() != wallsGeneration_)
+        noteWallsEdited();
+    if (zoneWallsEdited_) {
+        // The predictions were made with the old walls: the building calculates afresh.
+        zone_->setTimeModified(QDateTime::currentDateTimeUtc());
+        if (const auto building = zone_->parentBuilding())
+            building->resetBuildingCalculations();
+        else
+            zone_->setDataCalculator(nullptr);
+    }
     onButtonNewZonePointSetupNext();
 }
 
@@ -949,6 +965,11 @@ void BriskenNewZoneWizard::addCurrentZoneToProject()
     if (!project_->timeCreated().isValid())
         project_->setTimeCreated(now);
     project_->setTimeModified(now);
+    // What was calculated for the zone of this name belongs to its old state.
+    if (const auto previous = project_->zoneWithName(zone_->name())) {
+        previous->clearSnapshotsCache();
+        previous->setDataCalculator(nullptr);
+    }
     if (zone_->mapGuid().isEmpty())
         zone_->setMapGuid(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     const bool planning = isPlanning();

@@ -71,6 +71,8 @@ public:
     int step() const { return step_; }
     void setStep(int step);
     bool isEditingExistingZone() const { return editing_; }
+    // The zone's walls changed since the wizard or the edit began.
+    bool zoneWallsEdited() const { return zoneWallsEdited_; }
 
     // ---- step actions (the sidebar's buttons run them)
     void onButtonNewZoneMapContinue();
@@ -164,6 +166,7 @@ private:
     void updateActiveScanRadios();
     void onCalibrationPointsCount(qsizetype count);
     void onCalibrationMeasurement(double value);
+    void noteWallsEdited();
 
     std::shared_ptr<BriskenSurveyProjectData> project_;
     std::shared_ptr<BriskenSurveyZone> zone_;
@@ -171,6 +174,7 @@ private:
     quint64 decodeGeneration_ = 0;
     bool decoding_ = false;
     bool editing_ = false;
+    bool zoneWallsEdited_ = false;
     bool metric_ = true;
     int mapType_ = 0;
     int step_ = StepNone;

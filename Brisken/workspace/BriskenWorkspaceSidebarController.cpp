@@ -431,8 +431,8 @@ void BriskenWorkspaceSidebarController::markChanged() { view_.setIsSurveyHasChan
 
 void BriskenWorkspaceSidebarController::setMode(int mode)
 {
-    if (mode_ == mode)
-        return;
+    // Told every time: the map can change its mode without this controller (a project opens in
+    // heat-map mode), and the toolbar must follow what the map shows.
     mode_ = mode;
     if (auto* delegate = view_.visualizationDelegate())
         delegate->viewModeChanged(quint64(mode));

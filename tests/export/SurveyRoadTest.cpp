@@ -7,17 +7,24 @@
 #include "BriskenDefaults.h"
 #include "export/ORAdvancedExportSetupWindow.h"
 #include "export/ORExportSheetWindow.h"
+#include "export/ORExportNames.h"
 #include "export/ORExportVisualizationChoice.h"
+#include "export/ORHeatmapImageSavePanel.h"
 #include "export/ORSurveyExportActions.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -27,6 +34,39 @@
 #include <gtest/gtest.h>
 
 using namespace report_test;
+
+namespace {
+
+// Opens a menu by `open` and clicks its item titled `title` once the menu is up; false when the
+// menu had no such item enabled (it is closed then).
+bool roadChooseFromMenu(const std::function<void()>& open, const QString& title)
+{
+    bool chosen = false;
+    bool done = false;
+    std::function<void()> pick = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(1, qApp, pick);
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title && action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                done = true;
+                return;
+            }
+        }
+        menu->close();
+        done = true;
+    };
+    QTimer::singleShot(0, qApp, pick);
+    open();
+    brisken_test::turnEventsUntil([&] { return done; });
+    return chosen;
+}
+
+} // namespace
 
 
 // The workspace on the demonstration survey, hearing the walk recording, with the main window's
@@ -45,8 +85,11 @@ protected:
         workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
         exportButton = new QToolButton; // the item owns it
         exportItem.setDefaultWidget(exportButton);
-        workspace->toolbarItemButtonExport = &exportItem;
-        workspace->menuItemExportReport = &reportItem;
+        // Handed over as the shell hands them; the workspace sets its controllers up with them.
+        BriskenSurveyWorkspaceHost::Handover handover;
+        handover.toolbarItemButtonExport = &exportItem;
+        handover.menuItemExportReport = &reportItem;
+        workspace->initSurveyView(handover);
         actions = std::make_unique<ORSurveyExportActions>(workspace.get());
         actions->attach();
         workspace->resize(1000, 700);
@@ -76,6 +119,60 @@ protected:
             QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
             ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; }));
         }
+    }
+
+    // Chooses a tile of the Export button's sheet and Next.
+    void chooseExportKind(int kind)
+    {
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        ASSERT_TRUE(actions->sheet());
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions->sheet()->isVisible(); }));
+        QListWidget* tiles = actions->sheet()->collectionViewTypeChoose;
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualItemRect(tiles->item(kind)).center());
+        QTest::mouseClick(actions->sheet()->buttonSelect, Qt::LeftButton);
+    }
+
+    // The current heat map written through the Export button into `path`: the save panel is the
+    // program's own, shown; its "Include legend" box (ticked when it opens) is clicked off when
+    // `legend` is not wanted. The image read back, or a null image.
+    QImage exportHeatmapImage(const QString& path, bool legend)
+    {
+        bool boxTicked = false;
+        actions->setImagePanelRunner([&](ORHeatmapImageSavePanel& panel) {
+            panel.show();
+            if (!QTest::qWaitForWindowExposed(&panel, brisken_test::eventCeilingMs()))
+                return false;
+            boxTicked = panel.checkBoxIncludeLegend()->isChecked();
+            if (!legend) {
+                // On the box itself (the row is as wide as the panel).
+                QCheckBox* box = panel.checkBoxIncludeLegend();
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                EXPECT_FALSE(box->isChecked());
+            }
+            // The folder, then the name typed over the one proposed.
+            panel.setDirectory(QFileInfo(path).absolutePath());
+            auto* name = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return false;
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QFileInfo(path).fileName());
+            return true;
+        });
+        std::optional<bool> written;
+        QString writtenPath;
+        auto connection = QObject::connect(actions.get(), &ORSurveyExportActions::quickExportFinished, [&](bool ok, const QString& file) {
+            written = ok;
+            writtenPath = file;
+        });
+        chooseExportKind(2);
+        const bool ended = brisken_test::turnEventsUntil([&] { return written.has_value(); });
+        QObject::disconnect(connection);
+        EXPECT_TRUE(boxTicked) << "the legend box starts ticked";
+        if (!ended || !*written)
+            return QImage();
+        EXPECT_EQ(writtenPath, path);
+        return QImage(path);
     }
 
     std::unique_ptr<workspace_test::ReplayInstall> replay;
@@ -164,6 +261,22 @@ TEST_F(SurveyRoad, MeasuredDemonstrationSurveyToAFullReport)
     EXPECT_EQ(opened, QStringList{result->pdfPath});
     EXPECT_EQ(QFileInfo(result->pdfPath).absolutePath(), reportFolder);
 
+    // The report's heat maps are one map between the points, as the canvas shows them by default
+    // (gaps filled), not a disc around each point: halfway between the first two points, 200
+    // pixels of the 1200 x 800 plan apart, is coloured.
+    int heatmaps = 0;
+    for (QDirIterator it(reportFolder + QStringLiteral("/images"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QImage image(it.next());
+        ASSERT_FALSE(image.isNull()) << it.filePath().toStdString();
+        if (std::abs(image.width() * 800 - image.height() * 1200) > image.height() * 12)
+            continue; // not a picture of the whole plan
+        ++heatmaps;
+        const QColor between = image.pixelColor(QPointF(300.0 / 1200 * image.width(), 340.0 / 800 * image.height()).toPoint());
+        EXPECT_GT(between.hsvSaturation(), 60) << it.filePath().toStdString() << " " << between.name().toStdString();
+    }
+    EXPECT_GT(heatmaps, 0);
+
     ASSERT_TRUE(hasTool(QStringLiteral("pdfinfo"))) << "poppler's tools are not installed (scripts/install-deps.sh)";
     static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
     const int pages = pagesLine.match(runTool(QStringLiteral("pdfinfo"), {result->pdfPath})).captured(1).toInt();
@@ -192,35 +305,114 @@ TEST_F(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
         heard.append(network->bssid());
     snapshot->setSelectedNetworksBSSIDs(heard);
 
-    auto chooseKind = [&](int kind) {
-        QTest::mouseClick(exportButton, Qt::LeftButton);
-        ASSERT_TRUE(actions->sheet());
-        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions->sheet()->isVisible(); }));
-        QListWidget* tiles = actions->sheet()->collectionViewTypeChoose;
-        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualItemRect(tiles->item(kind)).center());
-        QTest::mouseClick(actions->sheet()->buttonSelect, Qt::LeftButton);
-    };
-
     // RAW data: one CSV file per network in a new folder named after the place.
     std::optional<bool> csv;
     QObject::connect(actions.get(), &ORSurveyExportActions::csvExportFinished, [&](bool written, const QString&) { csv = written; });
-    chooseKind(3);
+    chooseExportKind(3);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return csv.has_value(); }));
     EXPECT_TRUE(*csv);
     const QString csvFolder = QDir(out).filePath(QStringLiteral("%1-%2-%3").arg(project->projectName(), workspace->activeZone()->name(), snapshot->name()));
     EXPECT_EQ(QDir(csvFolder).entryList(QDir::Files).size(), heard.size());
 
-    // The current heat map as an image, named after the place and the kind.
-    std::optional<bool> png;
-    QString pngPath;
-    QObject::connect(actions.get(), &ORSurveyExportActions::quickExportFinished, [&](bool written, const QString& path) {
-        png = written;
-        pngPath = path;
+    // The current heat map as an image, named after the place and the kind; the save panel
+    // proposes that name.
+    QString proposed;
+    actions->setImagePanelRunner([&](ORHeatmapImageSavePanel& panel) {
+        proposed = QFileInfo(panel.chosenPath()).fileName();
+        return false;
     });
-    chooseKind(2);
-    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return png.has_value(); }));
-    EXPECT_TRUE(*png);
-    EXPECT_TRUE(QFileInfo(pngPath).fileName().startsWith(QStringLiteral("[harbour works office][office]")));
-    EXPECT_FALSE(QImage(pngPath).isNull());
-    EXPECT_EQ(started, (QStringList{"CSV", "Heatmap"}));
+    bool cancelledWrote = false;
+    auto cancelledExport = QObject::connect(actions.get(), &ORSurveyExportActions::quickExportFinished,
+                                            [&](bool, const QString&) { cancelledWrote = true; });
+    chooseExportKind(2);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !proposed.isEmpty(); }));
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("[harbour works office][office]"))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".png"))) << proposed.toStdString();
+    // A cancelled panel starts nothing.
+    EXPECT_FALSE(cancelledWrote);
+    QObject::disconnect(cancelledExport);
+    // With its legend (the box as it opens), and without: only the legend's place differs, 20
+    // pixels from the right and lower edges.
+    const QImage framed = exportHeatmapImage(QDir(out).filePath(QStringLiteral("with legend.png")), true);
+    const QImage plain = exportHeatmapImage(QDir(out).filePath(QStringLiteral("plain.png")), false);
+    ASSERT_FALSE(framed.isNull());
+    ASSERT_EQ(framed.size(), plain.size());
+    const QRect legend = ORExportNames::legendRect(framed.size(), QSize(192, 30));
+    EXPECT_EQ(legend.right(), framed.width() - 21);
+    EXPECT_EQ(legend.bottom(), framed.height() - 21);
+    int insideDiffers = 0, outsideDiffers = 0;
+    for (int y = 0; y < framed.height(); y += 3) {
+        for (int x = 0; x < framed.width(); x += 3) {
+            if (framed.pixel(x, y) != plain.pixel(x, y))
+                ++(legend.contains(x, y) ? insideDiffers : outsideDiffers);
+        }
+    }
+    EXPECT_GT(insideDiffers, 100);
+    EXPECT_EQ(outsideDiffers, 0);
+    EXPECT_EQ(started, (QStringList{"CSV", "Heatmap", "Heatmap"}));
+}
+
+// What the canvas's Show menu switches, the exported image follows; and the CSV files take the
+// canvas's units.
+TEST_F(SurveyRoad, TheExportsDrawWhatTheCanvasShows)
+{
+    const QString out = brisken_test::makeTempFolder(QStringLiteral("road-view"));
+    measure({QPointF(200, 340), QPointF(800, 340), QPointF(500, 600)});
+    QStringList heard;
+    for (const auto& network : snapshot->allNetsList())
+        heard.append(network->bssid());
+    snapshot->setSelectedNetworksBSSIDs(heard);
+    auto* show = workspace->findChild<QToolButton*>(QStringLiteral("popupButtonShow"));
+    ASSERT_NE(show, nullptr);
+    auto choose = [&](const QString& title) {
+        return roadChooseFromMenu([show] { QTest::mouseClick(show, Qt::LeftButton); }, title);
+    };
+    // Inside the triangle of the points, farther from each than a point's own disc reaches.
+    const QPoint between(500, 427);
+    auto coloured = [](QColor c) { return c.alpha() > 0 && c.hsvSaturation() > 60; };
+
+    struct Case {
+        const char* item;
+        bool probeBetween; // the place between the points is coloured only with gaps filled
+    };
+    const Case cases[] = {
+        {"Fill gaps between data points", true},
+        {"Map background", false},
+        {"Grey out unmeasured area", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QImage before = exportHeatmapImage(QDir(out).filePath(QStringLiteral("before %1.png").arg(n)), false);
+        ASSERT_TRUE(choose(QString::fromLatin1(c.item)));
+        const QImage after = exportHeatmapImage(QDir(out).filePath(QStringLiteral("after %1.png").arg(n++)), false);
+        ASSERT_FALSE(before.isNull());
+        ASSERT_EQ(before.size(), after.size());
+        int differs = 0;
+        for (int y = 0; y < before.height(); y += 4)
+            for (int x = 0; x < before.width(); x += 4)
+                differs += before.pixel(x, y) != after.pixel(x, y);
+        EXPECT_GT(differs, 50);
+        if (c.probeBetween) {
+            EXPECT_TRUE(coloured(before.pixelColor(between))) << "filled: one map between the points";
+            EXPECT_FALSE(coloured(after.pixelColor(between))) << "not filled: discs around the points";
+        }
+        // Back as it was for the next case.
+        ASSERT_TRUE(choose(QString::fromLatin1(c.item)));
+    }
+
+    // The CSV files count in the canvas's units.
+    workspace->visualizationView->setRulerUnits(false);
+    actions->setCsvFolderPanel([&](QWidget*, const QString&, const QString& proposed) { return QDir(out).filePath(proposed); });
+    std::optional<QString> folder;
+    QObject::connect(actions.get(), &ORSurveyExportActions::csvExportFinished, [&](bool written, const QString& path) {
+        if (written)
+            folder = path;
+    });
+    chooseExportKind(3);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return folder.has_value(); }));
+    const QStringList files = QDir(*folder).entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    const QByteArray csv = brisken_test::readAll(QDir(*folder).filePath(files.first()));
+    EXPECT_TRUE(csv.startsWith("\"Point #\",\"Point X (ft)\",\"Point Y (ft)\"")) << csv.left(80).toStdString();
 }

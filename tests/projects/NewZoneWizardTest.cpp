@@ -377,3 +377,53 @@ TEST_F(NewZoneWizardTest, APictureDroppedOnTheDrawingCanvasIsCalibratedNext)
     // Outside the drawing step the canvas takes no drops.
     EXPECT_FALSE(drop(picture(600, 400, QStringLiteral("late.png"))));
 }
+
+// A wall drawn by the pointer after calibration measures what the calibration says: the plan has
+// 40 pixels a metre, and the wizard started at 100.
+TEST_F(NewZoneWizardTest, AWallDrawnAfterCalibrationHasTheCalibratedLength)
+{
+    auto planning = planning_test::makeProject();
+    wizard->setProject(planning);
+    ASSERT_TRUE(startFromFile(picture(1200, 800, QStringLiteral("office.png"))));
+    ASSERT_DOUBLE_EQ(wizard->mapView()->pixelsPerMeter(), 100.0);
+    const auto line = wizard->mapView()->calibration().linePoints();
+    ASSERT_EQ(line.size(), 2);
+    QLineEdit* value = wizard->textFieldCalibrationValue();
+    value->selectAll();
+    QTest::keyClicks(value, QString::number(QLineF(line[0], line[1]).length() / 40.0, 'f', 4));
+    QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
+    ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepWalls);
+    ASSERT_NEAR(wizard->zone()->scale(), 0.4, 1e-4);
+
+    // The wall tool of the sidebar, then two clicks 600 plan pixels apart: 15 m.
+    wizard->wallsInspector()->toolButton(BriskenWallEditor::InstrumentWall)->click();
+    ORBriskenMapView* canvas = wizard->mapView();
+    auto clickAtPlan = [&](QPointF plan) {
+        // The walls step widens the sidebar and fits the map again once the layout has settled.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPoint at = (canvas->viewPointFromPlanPoint(plan) - canvas->scrollOffset()).toPoint();
+        QTest::mouseMove(canvas->viewport(), at);
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickAtPlan({300, 400});
+    clickAtPlan({900, 400});
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    const auto walls = wizard->zone()->walls().value_or(BriskenSurveyZone::WallList {});
+    ASSERT_EQ(walls.size(), 1);
+    const QPointF start = walls[0]->start()->location();
+    const QPointF end = walls[0]->end()->location();
+    // Within a pixel of the clicks, whatever the zoom: 2.5 cm at 40 pixels a metre.
+    const double tolerance = 1.0 / canvas->zoomScale() / 40.0 + 0.025;
+    EXPECT_NEAR(QLineF(start, end).length(), 15.0, 2 * tolerance);
+    EXPECT_NEAR(start.x(), 7.5, tolerance);
+    EXPECT_NEAR(start.y(), 10.0, tolerance);
+
+    // Continue keeps it there: the level that joins the project has the same wall in metres.
+    alerts->pushAnswer(1);
+    QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+    const auto level = planning->zoneWithName(QStringLiteral("Ground floor"));
+    ASSERT_TRUE(level);
+    ASSERT_EQ(level->walls().value_or(BriskenSurveyZone::WallList {}).size(), 1);
+    EXPECT_NEAR(level->walls()->first()->end()->location().x(), 22.5, tolerance);
+}
