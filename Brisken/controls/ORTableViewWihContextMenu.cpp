@@ -143,8 +143,24 @@ void ORCollectionView::contextMenuEvent(QContextMenuEvent* event)
     }
 }
 
+void ORCollectionView::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void ORCollectionView::keyPressEvent(QKeyEvent* event)
 {
+    // A key the item editor passed on (Return ends a rename) is the editor's, not a command for
+    // the selection: acting on it would open the item under the name it had before the edit.
+    if (state() == QAbstractItemView::EditingState) {
+        event->accept();
+        return;
+    }
     if (menuDelegate_) {
         switch (event->key()) {
         case Qt::Key_Return:

@@ -1,4 +1,5 @@
 #include "ORSurveyExportActions.h"
+#include "controls/ORProgressSheet.h"
 
 #include "ExportProgressWindow.h"
 #include "ORAdvancedExportSetupWindow.h"
@@ -18,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -187,7 +189,8 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     const ORExportMapViewSettings view = mapViewSettings();
     const QString name = ORExportNames::reportFileName(project->projectName(), zone->name(), snapshot->name(), view.visualizationType);
     const bool pdf = kind == ORQuickExport::Kind::QuickReport;
-    QString path = filePanel_ ? filePanel_(workspace_->window(), QString(), name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".png")))
+    const QString title = pdf ? localized("EXPORT_TO_PDF_DIALOG_TITLE", "Export to PDF") : QString();
+    QString path = filePanel_ ? filePanel_(workspace_->window(), title, name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".png")))
                               : QString();
     if (path.isEmpty())
         return false;
@@ -205,12 +208,23 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     *connection = connect(quick_.get(), &ORQuickExportRunner::finished, this,
                           [this, open, connection](bool written, const QString& file, const QString& message) {
                               disconnect(*connection);
+                              if (quickSheet_)
+                                  quickSheet_->done(written ? 1 : 0);
                               if (!written)
                                   showAlert(message);
                               else if (open && opener_)
                                   opener_(file);
                               emit quickExportFinished(written, file);
                           });
+    // The file is written elsewhere; the sheet says so until it is, and cannot stop it.
+    auto* sheet = new ORProgressSheet(workspace_->window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setObjectName(QStringLiteral("windowSheetExportProgress"));
+    sheet->setTitle(QFileInfo(path).fileName());
+    sheet->setDescription(localized("EXPORT_PROGRESS_WINDOW_TITLE_UNI", "Generating report..."));
+    sheet->setCancelVisible(false);
+    quickSheet_ = sheet;
+    sheet->begin();
     quick_->start(request);
     emit reportStarted(ORExportNames::analyticsName(pdf ? 1 : 2));
     return true;

@@ -12,6 +12,8 @@
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 
+#include "controls/ORProgressSheet.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -222,4 +224,25 @@ TEST_F(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
     EXPECT_TRUE(QFileInfo(pngPath).fileName().startsWith(QStringLiteral("[harbour works office][office]")));
     EXPECT_FALSE(QImage(pngPath).isNull());
     EXPECT_EQ(started, (QStringList{"CSV", "Heatmap"}));
+
+    // The quick report: its panel is titled, and a sheet without Cancel stands while it is written.
+    QString panelTitle;
+    actions->setFilePanel([&](QWidget*, const QString& title, const QString& proposed) {
+        panelTitle = title;
+        return QDir(out).filePath(proposed);
+    });
+    bool sheetShown = false;
+    QObject::connect(actions.get(), &ORSurveyExportActions::reportStarted, [&](const QString& type) {
+        ORProgressSheet* sheet = actions->quickProgressSheet();
+        if (type == QLatin1String("Quick"))
+            sheetShown = sheet && sheet->isVisible() && sheet->labelDescription()->text() == QLatin1String("Generating report...")
+                         && sheet->buttonCancel()->isHidden() && sheet->labelTitle()->text().endsWith(QLatin1String(".pdf"));
+    });
+    png.reset();
+    chooseKind(1);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return png.has_value(); }));
+    EXPECT_TRUE(*png);
+    EXPECT_EQ(panelTitle, QStringLiteral("Export to PDF"));
+    EXPECT_TRUE(sheetShown);
+    EXPECT_TRUE(!actions->quickProgressSheet() || !actions->quickProgressSheet()->isVisible());
 }
