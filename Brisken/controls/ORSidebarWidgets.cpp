@@ -389,6 +389,10 @@ void ORHintPopoverController::setMaxWidth(double points)
 
 void ORHintPopoverController::showRelativeTo(QWidget* anchor)
 {
+    // A hint that leaves the focus where it is must not take the keyboard as a popup would.
+    const Qt::WindowFlags type = preservesFocus_ ? Qt::ToolTip : Qt::Popup;
+    if ((windowFlags() & Qt::WindowType_Mask) != type)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
     adjustSize();
     if (anchor)
         move(anchor->mapToGlobal(QPoint(0, anchor->height())));

@@ -143,11 +143,25 @@ void ORCollectionView::contextMenuEvent(QContextMenuEvent* event)
     }
 }
 
+void ORCollectionView::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void ORCollectionView::keyPressEvent(QKeyEvent* event)
 {
-    // While an item is edited in place, a key its editor leaves alone (a line edit passes Return
-    // on to its parents) ends the edit; it must not also open or delete the items.
-    if (menuDelegate_ && state() != QAbstractItemView::EditingState) {
+    // A key the item editor passed on (Return ends a rename) is the editor's, not a command for
+    // the selection: acting on it would open the item under the name it had before the edit.
+    if (state() == QAbstractItemView::EditingState) {
+        event->accept();
+        return;
+    }
+    if (menuDelegate_) {
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

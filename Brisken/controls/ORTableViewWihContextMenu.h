@@ -82,6 +82,8 @@ public:
     void setMenuDelegate(ORCollectionViewMenuDelegate* delegate) { menuDelegate_ = delegate; }
     QMenu* menuAt(const QPoint& viewportPoint);
     QModelIndexList selectedItems() const;
+    // Ends an in-place edit, keeping what was typed (before an item is acted on by other means).
+    void commitOpenEditor();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -1,4 +1,5 @@
 #include "ORSurveyExportActions.h"
+#include "controls/ORProgressSheet.h"
 
 #include "ExportProgressWindow.h"
 #include "ORAdvancedExportSetupWindow.h"
@@ -22,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -220,7 +222,8 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     QString path;
     bool drawLegend = true;
     if (pdf) {
-        path = filePanel_ ? filePanel_(workspace_->window(), QString(), name + QStringLiteral(".pdf")) : QString();
+        const QString title = localized("EXPORT_TO_PDF_DIALOG_TITLE", "Export to PDF");
+        path = filePanel_ ? filePanel_(workspace_->window(), title, name + QStringLiteral(".pdf")) : QString();
     } else {
         ORHeatmapImageSavePanel panel(workspace_->window(), name + QStringLiteral(".png"));
         if (imagePanelRunner_ && imagePanelRunner_(panel)) {
@@ -247,12 +250,23 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     *connection = connect(quick_.get(), &ORQuickExportRunner::finished, this,
                           [this, open, connection](bool written, const QString& file, const QString& message) {
                               disconnect(*connection);
+                              if (quickSheet_)
+                                  quickSheet_->done(written ? 1 : 0);
                               if (!written)
                                   showAlert(message);
                               else if (open && opener_)
                                   opener_(file);
                               emit quickExportFinished(written, file);
                           });
+    // The file is written elsewhere; the sheet says so until it is, and cannot stop it.
+    auto* sheet = new ORProgressSheet(workspace_->window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setObjectName(QStringLiteral("windowSheetExportProgress"));
+    sheet->setTitle(QFileInfo(path).fileName());
+    sheet->setDescription(localized("EXPORT_PROGRESS_WINDOW_TITLE_UNI", "Generating report..."));
+    sheet->setCancelVisible(false);
+    quickSheet_ = sheet;
+    sheet->begin();
     quick_->start(request);
     emit reportStarted(ORExportNames::analyticsName(pdf ? 1 : 2));
     return true;

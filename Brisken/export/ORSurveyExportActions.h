@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+class ORProgressSheet;
+
 #include <functional>
 
 class BriskenSurveyMainVisualizationView;
@@ -50,6 +52,8 @@ public:
 
     // The windows of a running chain (none when none is shown).
     ORExportSheetWindow* sheet() const { return sheet_; }
+    // The sheet shown while a quick report or a heat-map image is written (none otherwise).
+    ORProgressSheet* quickProgressSheet() const { return quickSheet_.data(); }
     ORAdvancedExportSetupWindow* wizard() const { return wizard_; }
     ORAdvancedExportAction& reportAction() { return *report_; }
 
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<ORAdvancedExportAction> report_;
     std::unique_ptr<ORQuickExportRunner> quick_;
     QPointer<ORExportSheetWindow> sheet_;
+    QPointer<ORProgressSheet> quickSheet_;
     QPointer<ORAdvancedExportSetupWindow> wizard_;
     PathPanel reportFolderPanel_;
     PathPanel filePanel_;

@@ -1,6 +1,8 @@
 #include "ORAntennaSettingsBox.h"
 
 #include "BriskenLocalization.h"
+#include "controls/ORSidebarWidgets.h"
+
 #include "ORAntennaList.h"
 
 #include <QGridLayout>
@@ -39,10 +41,14 @@ ORAntennaSettingsBox::ORAntennaSettingsBox(QWidget* parent) : QWidget(parent)
     grid->addWidget(help_, 1, 3);
     connect(change_, &QPushButton::clicked, this, &ORAntennaSettingsBox::changeRequested);
     connect(help_, &QToolButton::clicked, this, [this] {
-        QToolTip::showText(help_->mapToGlobal(QPoint(help_->width(), 0)),
-                           QStringLiteral("This antenna configurations are not specific to any AP brand.\nYou can either "
-                                          "set the parameters manually or import the configuration file for your AP model."),
-                           help_);
+        delete helpHint_.data();
+        helpHint_ = new ORHintPopoverController(help_);
+        helpHint_->setAttribute(Qt::WA_DeleteOnClose);
+        helpHint_->setAttrString(localized("Text_PopupDefaultAntennaHint",
+                                           "This antenna configurations are not specific to any AP brand.\nYou can either "
+                                           "set the parameters manually or import the configuration file for your AP model."));
+        helpHint_->labelHintText()->setAlignment(Qt::AlignCenter);
+        helpHint_->showRelativeTo(help_);
     });
 
     horizontal_ = new ORAntennaDiagramView(this);

@@ -3,8 +3,10 @@
 #include "BriskenRouter.h"
 #include "ORAntennaDiagramView.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class ORHintPopoverController;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -36,6 +38,8 @@ public:
     QLabel* gainLabel() const { return gain_; }
     QPushButton* changeButton() const { return change_; }
     QToolButton* helpButton() const { return help_; }
+    // The help shown by the help button (none while closed).
+    ORHintPopoverController* helpHint() const { return helpHint_.data(); }
 
 signals:
     void changeRequested();
@@ -55,4 +59,5 @@ private:
     QLabel* gain_ = nullptr;
     QPushButton* change_ = nullptr;
     QToolButton* help_ = nullptr;
+    QPointer<ORHintPopoverController> helpHint_;
 };

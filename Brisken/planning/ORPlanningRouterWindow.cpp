@@ -1,4 +1,5 @@
 #include "ORPlanningRouterWindow.h"
+#include "controls/ORSidebarWidgets.h"
 
 #include "controls/ORSegmentedControl.h"
 
@@ -511,10 +512,15 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
         updateRouterSettings();
         // The first added radio explains itself once; the project remembers that it did.
         if (hint && !editor_.needShowHintAddBand) {
-            QToolTip::showText(addBand_->mapToGlobal(QPoint(0, addBand_->height())),
-                               tr_("PREDICTIVE_ROUTER_ADD_BAND_HINT",
-                                   "You have added an additional band for a custom router. Attention: a band is not an SSID"),
-                               addBand_, QRect(), 7000);
+            delete addBandHint_.data();
+            addBandHint_ = new ORHintPopoverController(addBand_);
+            addBandHint_->setAttribute(Qt::WA_DeleteOnClose);
+            addBandHint_->setAttrString(tr_("PREDICTIVE_ROUTER_ADD_BAND_HINT",
+                                            "You have added an additional band for a custom router. Attention: a band is not an SSID"));
+            addBandHint_->labelHintText()->setAlignment(Qt::AlignCenter);
+            addBandHint_->setMaxWidth(150);
+            addBandHint_->setHideAfter(7);
+            addBandHint_->showRelativeTo(addBand_);
         }
     });
     connect(deleteBand_, &QToolButton::clicked, this, [this] {
@@ -916,6 +922,24 @@ void ORPlanningRouterWindow::updateHeightWarning()
     heightHint_->setVisible(!hint.isEmpty());
     heightWarning_->setToolTip(hint);
     height_->setToolTip(hint);
+    // The whole advice beside the field while it is being typed in; the focus stays in the field.
+    if (hint.isEmpty() || !height_->isVisible()) {
+        if (heightPopover_)
+            heightPopover_->close();
+        return;
+    }
+    if (!heightPopover_) {
+        heightPopover_ = new ORHintPopoverController(height_);
+        heightPopover_->setAttribute(Qt::WA_DeleteOnClose);
+        heightPopover_->labelHintText()->setAlignment(Qt::AlignCenter);
+        heightPopover_->setMaxWidth(260);
+        heightPopover_->setPreservesFocus(true);
+        heightPopover_->setAttrString(hint);
+        heightPopover_->showRelativeTo(height_);
+    } else {
+        heightPopover_->setAttrString(hint);
+        heightPopover_->adjustSize();
+    }
 }
 
 // ---------------------------------------------------------------- buttons

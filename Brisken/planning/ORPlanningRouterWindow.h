@@ -3,6 +3,7 @@
 #include "ORPlanningRouterEditorModel.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class ORAntennaListPane;
 class ORAntennaSettingsBox;
@@ -11,6 +12,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QDoubleSpinBox;
+class ORHintPopoverController;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -57,6 +59,9 @@ public:
     QDoubleSpinBox* powerField() const { return power_; }
     QSlider* powerSlider() const { return powerSlider_; }
     QToolButton* addBandButton() const { return addBand_; }
+    // The hints of the added radio and of the height (none while closed).
+    ORHintPopoverController* addBandHint() const { return addBandHint_.data(); }
+    ORHintPopoverController* heightHintPopover() const { return heightPopover_.data(); }
     QToolButton* deleteBandButton() const { return deleteBand_; }
     QLabel* notFoundLabel() const { return notFound_; }
     QStackedWidget* panes() const { return panes_; }
@@ -124,6 +129,8 @@ private:
     QLineEdit* height_ = nullptr;
     QLabel* heightWarning_ = nullptr;
     QLabel* heightHint_ = nullptr;
+    QPointer<ORHintPopoverController> heightPopover_;
+    QPointer<ORHintPopoverController> addBandHint_;
     QTableWidget* radioTable_ = nullptr;
     QToolButton* addBand_ = nullptr;
     QToolButton* deleteBand_ = nullptr;

@@ -366,7 +366,8 @@ QWidget* BriskenNewZoneWizard::buildCalibrationPage()
     calibrationContinue_->setEnabled(false);
     column->addWidget(calibrationContinue_);
 
-    connect(calibrationValue_, &QLineEdit::returnPressed, this, [this] { setNewBaselineLength(); });
+    // Return, Tab or a click elsewhere all end the typing, and each applies the value.
+    connect(calibrationValue_, &QLineEdit::editingFinished, this, [this] { setNewBaselineLength(); });
     connect(units_, &ORSegmentedControl::selectionChanged, this, [this] { setNewBaselineLength(); });
     auto radio = [this](BriskenMapCalibration::Type type) {
         setNewBaselineLength();
@@ -868,6 +869,9 @@ void BriskenNewZoneWizard::onButtonNewSurveyCalibrationContinue()
         setNewBaselineLength();
         return;
     }
+    if (logEvent)
+        logEvent(QStringLiteral("wizardCalibrateDone"),
+                 {{QStringLiteral("calibrationChanged"), zone_ && std::abs(zone_->scale() - 1.0) > 0.000001 ? 1 : 0}}, true);
     setStep(StepPoints);
 }
 

@@ -5,6 +5,8 @@
 #include "BriskenZoneSizing.h"
 #include "ORBriskenAreaCreationWindow.h"
 #include "OREmptyProjectMainView.h"
+#include "ORSelectZonesWindow.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
 #include "controls/ORNameSheets.h"
 #include "ORStartItems.h"
 #include "ORStartItemsList.h"
@@ -28,6 +30,7 @@
 #include "mapcanvas/ORBriskenZoneView.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,6 +39,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 
@@ -93,6 +97,10 @@ void BriskenProjectLifeCycle::buildViews()
     startColumn->setContentsMargins(0, 12, 0, 0);
     projectList_ = new ORBriskenProjectListView(startPage_);
     projectList_->setDelegate(this);
+    projectList_->chooseExportPath = [this](const QString& name, const QString& extension) {
+        return shell_.chooseSavePath ? shell_.chooseSavePath(name, extension)
+                                     : ORBriskenProjectListView::askExportPath(parentWindow(), name, extension);
+    };
     startColumn->addWidget(projectList_);
     stack_->addWidget(startPage_);
 
@@ -194,16 +202,28 @@ void BriskenProjectLifeCycle::setWorkspace(BriskenSurveyMainVisualizationView* w
     projectPage_->addWidget(workspace);
     workspace->setVisualizationDelegate(this);
     workspace->setChangesObserver([this](bool changed) { changed_ = changed; });
+    // A building's "add zone" offers the project's free zones through the selection sheet.
+    BriskenWorkspaceSidebarController::install(*workspace)->setZoneChooser(
+        [](QWidget* parent, const QList<std::shared_ptr<BriskenSurveyZone>>& offered) {
+            ORSelectZonesWindow sheet(parent ? parent->window() : nullptr);
+            sheet.setZones(offered);
+            sheet.updateData();
+            if (sheet.exec() != 1)
+                return QList<std::shared_ptr<BriskenSurveyZone>>();
+            return sheet.selectedZones();
+        });
 }
 
 void BriskenProjectLifeCycle::viewModeChanged(quint64 mode)
 {
     if (!project_)
         return;
+    workspaceSwitching_ = true;
     if (mode == 0)
         setSurveyMode(ModeWorkspace);
     else if (mode == 1)
         setSurveyMode(ModeHeatMaps);
+    workspaceSwitching_ = false;
 }
 
 bool BriskenProjectLifeCycle::isSampleSurvey(const QString& path)
@@ -309,6 +329,8 @@ void BriskenProjectLifeCycle::initSurvey()
         presets_ = ORMaterialPresets::create();
     wizard_->setMaterialPresets(presets_, materialPresetsPath());
     setSurveyMode(ModeStart);
+    // Backups missed while the program was not running (or switched off) are caught up quietly.
+    projectList_->backupAllProjects();
 }
 
 // ---------------------------------------------------------------- modes
@@ -319,6 +341,9 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
         wizard_->dropZone();
     switch (mode) {
     case ModeStart:
+        // The heat-map settings belong to the project that was shown.
+        if (workspace_)
+            workspace_->setVisualizationSettingsPanelVisible(false);
         stack_->setCurrentIndex(StartPage);
         break;
     case ModeNewZone:
@@ -340,6 +365,10 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
         if (!snapshot || !snapshot->canCalculate())
             mode = ModeWorkspace;
         showProjectContent();
+        // Asked from outside the workspace (an open), the map is built for the project now shown;
+        // the workspace's own switch has built it already.
+        if (mode == ModeHeatMaps && !workspaceSwitching_ && workspaceShowsProject())
+            workspace_->buildHeatmapFromToolbar();
         stack_->setCurrentIndex(ProjectPage);
         break;
     }
@@ -533,21 +562,35 @@ void BriskenProjectLifeCycle::setProjectNow(std::shared_ptr<BriskenSurveyProject
 
 void BriskenProjectLifeCycle::openProjectAtPath(const QString& path)
 {
-    const bool planning = QFileInfo(path).suffix().compare(BriskenPredictiveProjectData::kFileExtension, Qt::CaseInsensitive) == 0;
-    std::shared_ptr<BriskenSurveyProjectData> document;
-    if (planning)
-        document = BriskenPredictiveProjectData::create();
-    else
-        document = BriskenSurveyProjectData::create();
-    if (!document->loadProjectFromFileOnPath(path)) {
-        BriskenAlertRequest request;
-        request.messageText = localized("OPEN_PROJECT_FAILED", "The project could not be opened");
-        request.informativeText = document->lastErrStr().isEmpty() ? path : document->lastErrStr();
-        runBriskenAlert(request);
-        return;
+    // Read on the list's worker behind its sheet, so a large project neither freezes the window
+    // nor keeps the user from cancelling.
+    QVariantMap item;
+    if (const auto listed = projectList_->startItems()->itemForPath(path)) {
+        item = *listed;
+    } else {
+        const bool planning = QFileInfo(path).suffix().compare(BriskenPredictiveProjectData::kFileExtension, Qt::CaseInsensitive) == 0;
+        item.insert(ORStartItem::kProjectPath, path);
+        item.insert(ORStartItem::kProjectName, QFileInfo(path).completeBaseName());
+        item.insert(ORStartItem::kProjectType, qint64(planning ? 1 : 0));
     }
-    document->setProjectPath(path);
-    openProject(document);
+    projectList_->openProjectFromProjectItemData(item, [this](std::shared_ptr<BriskenSurveyProjectData> document) {
+        openProject(document, [this, document](bool shown) {
+            auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(document);
+            if (!shown || !plan || plan->skipUpdateWallsVersion() == 0)
+                return;
+            // "Don't change" is remembered for the project, so the question is not asked again.
+            if (const auto current = projectList_->startItems()->itemForPath(plan->projectPath()))
+                projectList_->startItems()->setSkipUpdateVersion(*current, qint64(plan->skipUpdateWallsVersion()));
+        });
+    });
+}
+
+void BriskenProjectLifeCycle::updateApp()
+{
+    if (shell_.updateApp)
+        shell_.updateApp();
+    else
+        QDesktopServices::openUrl(QUrl(QStringLiteral("https://brisken.app/download")));
 }
 
 void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectData> project, std::function<void(bool)> done)
@@ -581,9 +624,6 @@ void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectDa
                 project->setActiveZone(zone);
         }
         setSurveyMode(ModeHeatMaps);
-        // Its heat map is built for it: the canvas would otherwise keep an empty one.
-        if (workspace_ && surveyMode_ == ModeHeatMaps)
-            workspace_->buildHeatmapFromToolbar();
         if (markChanged || project->projectPath().isEmpty())
             setIsSurveyHasChanges(true);
         if (isCurrentProjectSampleSurvey())

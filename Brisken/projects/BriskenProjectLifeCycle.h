@@ -55,6 +55,8 @@ public:
         std::function<QString(const QString& suggestedName, const QString& extension)> chooseSavePath;
         // A usage event (name, parameters, whether the service adds its default parameters).
         std::function<void(const QString&, const QVariantMap&, bool)> logEvent;
+        // Offers a newer version of the program (after a project of a newer version was refused).
+        std::function<void()> updateApp;
     };
 
     BriskenProjectLifeCycle();
@@ -94,6 +96,7 @@ public:
 
     // ---- the start screen's requests
     void openProjectAtPath(const QString& path) override;
+    void updateApp() override;
 
     // ---- the workspace's requests
     void viewModeChanged(quint64 mode) override;
@@ -192,4 +195,6 @@ private:
     ORMaterialPresetsPtr presets_;
     bool showSurvey_ = true;
     bool showPlanning_ = false;
+    // The workspace is reporting a switch it made itself.
+    bool workspaceSwitching_ = false;
 };

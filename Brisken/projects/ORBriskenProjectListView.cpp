@@ -8,6 +8,7 @@
 #include "BriskenNames.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
 #include "BriskenWorkQueue.h"
 #include "ORBriskenMergeProjectsWindow.h"
 #include "ORStartItems.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +139,10 @@ ORBriskenProjectListView::ORBriskenProjectListView(QWidget* parent)
         if (!item.isEmpty())
             list_->setFavorite(item, !K::isFavorite(item));
     });
+    cards->setCreateHandler([this] {
+        if (delegate_)
+            delegate_->startNewProject();
+    });
     cards->setActionHandler([this](const QModelIndex& card, const QPoint& at) {
         collection_->selectionModel()->select(card, QItemSelectionModel::ClearAndSelect);
         if (QMenu* menu = collectionViewMenuForItems(collection_, {card}))
@@ -167,9 +174,15 @@ ORBriskenProjectListView::ORBriskenProjectListView(QWidget* parent)
     connect(cancelButton_, &QPushButton::clicked, this, [this] {
         cancelled_.store(true);
         cancelButton_->setEnabled(false);
+        std::lock_guard<std::mutex> lock(loadingMutex_);
+        if (loadingDocument_)
+            loadingDocument_->cancelLoadProject();
     });
-    connect(this, &ORBriskenProjectListView::busyChanged, this, [this](bool busy) { progressSheet_->setVisible(busy); });
-    connect(collection_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& card) { activate(card); });
+    // The create card acts on its click (as a push button), so a double click starts one project.
+    connect(collection_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& card) {
+        if (card.data(CardKindRole).toInt() != CreateCard)
+            activate(card);
+    });
     connect(list_, &ORStartItemsList::changed, this, [this] { updateStartScreenItems(); }, Qt::QueuedConnection);
 
     BriskenDefaults& defaults = BriskenDefaults::standard();
@@ -251,7 +264,7 @@ void ORBriskenProjectListView::rebuildCards()
 
     const bool planning = showsPlanning();
     model_->clear();
-    auto* create = new QStandardItem(uiText("START_SCREEN_NEW_PROJECT", "New project"));
+    auto* create = new QStandardItem(uiText("NEW_SURVEY_START_SCREEN_ITEM_STR", "Create new..."));
     create->setData(CreateCard, CardKindRole);
     create->setData(uiText("START_SCREEN_NEW_PROJECT_LINE", "Start from a floor plan"), DescriptionRole);
     create->setToolTip(planning ? uiText("Predictive_ToolTip_CreateProject", "Create new project to plan and visualize future Wi-Fi coverage")
@@ -363,6 +376,8 @@ void ORBriskenProjectListView::activate(const QModelIndex& card)
 {
     if (!card.isValid())
         return;
+    // A rename still being typed is kept before the project is read.
+    collection_->commitOpenEditor();
     switch (card.data(CardKindRole).toInt()) {
     case CreateCard:
         if (delegate_)
@@ -433,7 +448,12 @@ void ORBriskenProjectListView::removeCards(const QModelIndexList& cards)
     BriskenAlertRequest request;
     request.messageText = n == 1 ? uiText("REMOVE_PROJECT_ALERT_TITLE", "Delete Project")
                                  : QStringLiteral("%1 %2 %3").arg(uiText("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Remove")).arg(n).arg(uiText("NUM_PROJECTS_MENU_TITLE_PART", "Projects"));
-    request.informativeText = n == 1 ? uiText("REMOVE_PROJECT_ALERT_MESSAGE", "Are you sure you want to remove this project?")
+    // One card is named, so the user sees which project goes.
+    QString single;
+    for (const QModelIndex& card : cards)
+        if (card.data(CardKindRole).toInt() != CreateCard)
+            single = card.data(Qt::DisplayRole).toString();
+    request.informativeText = n == 1 ? uiText("REMOVE_NAMED_PROJECT_ALERT_MESSAGE", "Are you sure you want to remove the project \u201c%1\u201d?").arg(single)
                                      : uiText("MsgBox_Text_RemoveProjectCards", "Are you sure you want to remove selected projects?");
     request.buttons = {request.messageText, uiText("Reporter_Button_Cancel", "Cancel")};
     if (runBriskenAlert(request) != 0)
@@ -451,92 +471,150 @@ void ORBriskenProjectListView::removeCards(const QModelIndexList& cards)
         updateStartScreenItems();
 }
 
-QMenu* ORBriskenProjectListView::collectionViewMenuForItems(ORCollectionView*, const QModelIndexList& items)
+QMenu* ORBriskenProjectListView::collectionViewMenuForItems(ORCollectionView*, const QModelIndexList& chosen)
 {
     delete cardMenu_.data();
     cardMenu_ = new QMenu(this);
     cardMenu_->setObjectName(QStringLiteral("menuStartScreenCard"));
-    QModelIndexList projects;
-    for (const QModelIndex& card : items)
-        if (card.data(CardKindRole).toInt() == ProjectCard)
-            projects << card;
-    if (items.size() == 1) {
-        const QModelIndex card = items.first();
-        const int kind = card.data(CardKindRole).toInt();
-        QAction* open = cardMenu_->addAction(kind == CreateCard ? uiText("START_SCREEN_NEW_PROJECT", "New project")
-                                                                : kind == ImportCard ? uiText("SURVEY_MENU_IMPORT", "Import")
-                                                                                     : uiText("SURVEY_MENU_OPEN", "Open"));
-        connect(open, &QAction::triggered, this, [this, card = QPersistentModelIndex(card)] { activate(card); });
+    // The create card is no part of a choice of several: it is left out and deselected.
+    QModelIndexList items;
+    for (const QModelIndex& card : chosen)
+        if (chosen.size() == 1 || card.data(CardKindRole).toInt() != CreateCard)
+            items << card;
+    if (items.size() != chosen.size()) {
+        QItemSelection selection;
+        for (const QModelIndex& card : items)
+            selection.select(card, card);
+        collection_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
-    if (projects.size() == 1) {
-        const QPersistentModelIndex card(projects.first());
+    if (items.isEmpty() || (items.size() == 1 && items.first().data(CardKindRole).toInt() == CreateCard))
+        return nullptr;
+
+    QList<QPersistentModelIndex> cards(items.begin(), items.end());
+    auto addRemove = [this, cards](const QString& title) {
+        QAction* remove = cardMenu_->addAction(title);
+        connect(remove, &QAction::triggered, this, [this, cards] {
+            QModelIndexList still;
+            for (const QPersistentModelIndex& c : cards)
+                if (c.isValid())
+                    still << c;
+            removeCards(still);
+        });
+    };
+    const QString openTitle = uiText("OPEN_PROJECT_MENU_TITLE", "Open Project");
+    const QString removeTitle = uiText("DISCOVER_FILTER_BUTTON_DELETE_TITLE", "Remove");
+    const QString projectsWord = uiText("NUM_PROJECTS_MENU_TITLE_PART", "Projects");
+
+    if (items.size() == 1) {
+        const QPersistentModelIndex card(items.first());
+        QAction* open = cardMenu_->addAction(openTitle);
+        connect(open, &QAction::triggered, this, [this, card] { activate(card); });
+        if (card.data(CardKindRole).toInt() == ImportCard) {
+            addRemove(removeTitle);
+            return cardMenu_.data();
+        }
         const QVariantMap item = card.data(ItemDataRole).toMap();
-        const bool sample = ORStartItemsList::isSample(K::path(item));
+        const QString path = K::path(item);
         cardMenu_->addSeparator();
-        const bool pinned = K::isFavorite(item);
-        QAction* pin = cardMenu_->addAction(pinned ? uiText("SURVEY_MENU_UNPIN", "Unpin") : uiText("SURVEY_MENU_PIN", "Pin to top"));
-        connect(pin, &QAction::triggered, this, [this, item, pinned] {
-            list_->setFavorite(item, !pinned);
+        QAction* info = cardMenu_->addAction(uiText("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
+        connect(info, &QAction::triggered, this, [this, path] { showInfoForProjectAtPath(path); });
+        const bool favorite = K::isFavorite(item);
+        QAction* pin = cardMenu_->addAction(favorite ? uiText("App_MenuItem_Unfavorite", "Favorited")
+                                                     : uiText("MAKE_FAVORITE_PROJECT_MENU_TITLE", "Make Favorite"));
+        connect(pin, &QAction::triggered, this, [this, path, favorite] {
+            if (const auto current = list_->itemForPath(path))
+                list_->setFavorite(*current, !favorite);
             collection_->clearSelection();
         });
-        QAction* rename = cardMenu_->addAction(uiText("SURVEY_MENU_RENAME", "Rename"));
-        rename->setEnabled(!sample);
-        connect(rename, &QAction::triggered, this, [this, card] { collection_->edit(card); });
-        QAction* duplicate = cardMenu_->addAction(uiText("SURVEY_MENU_DUPLICATE", "Duplicate"));
-        connect(duplicate, &QAction::triggered, this, [this, path = K::path(item)] { duplicateProjectAtPath(path); });
-        QAction* info = cardMenu_->addAction(uiText("SURVEY_MENU_GET_INFO", "Get Info"));
-        connect(info, &QAction::triggered, this, [this, path = K::path(item)] { showInfoForProjectAtPath(path); });
-    }
-    QStringList mergeable;
-    for (const QModelIndex& card : projects)
-        if (K::hasMergeableData(card.data(ItemDataRole).toMap()))
-            mergeable << card.data(PathRole).toString();
-    if (projects.size() >= 2) {
+        if (!ORStartItemsList::isSample(path)) {
+            QAction* rename = cardMenu_->addAction(uiText("MENU_ITEM_RENAME_TITLE", "Rename"));
+            connect(rename, &QAction::triggered, this, [this, card] {
+                if (card.isValid())
+                    collection_->edit(card);
+            });
+        }
+        QAction* duplicate = cardMenu_->addAction(uiText("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"));
+        connect(duplicate, &QAction::triggered, this, [this, path] { duplicateProjectAtPath(path); });
         cardMenu_->addSeparator();
-        QAction* merge = cardMenu_->addAction(uiText("MERGE_PROJECT_MENU_ITEM", "Merge…"));
-        merge->setEnabled(!mergeable.isEmpty());
-        QStringList paths;
-        for (const QModelIndex& card : projects)
-            paths << card.data(PathRole).toString();
-        connect(merge, &QAction::triggered, this, [this, paths] { mergeProjectsAtPaths(paths); });
-    }
-    bool removable = false;
-    for (const QModelIndex& card : items)
-        removable |= card.data(CardKindRole).toInt() == ImportCard
-                     || (card.data(CardKindRole).toInt() == ProjectCard && !ORStartItemsList::isSample(card.data(PathRole).toString()));
-    if (!projects.isEmpty() || removable) {
+        QAction* exportAction = cardMenu_->addAction(uiText("BUTTON_EXPORT_SETUP_EXPORT_TITLE", "Export..."));
+        // A project without zones has nothing worth handing on.
+        exportAction->setEnabled(!K::zoneNames(item).isEmpty());
+        connect(exportAction, &QAction::triggered, this, [this, path] { exportProjectAtPath(path); });
         cardMenu_->addSeparator();
-        QAction* remove = cardMenu_->addAction(uiText("SURVEY_MENU_REMOVE", "Remove…"));
-        remove->setEnabled(removable);
-        QList<QPersistentModelIndex> chosen(items.begin(), items.end());
-        connect(remove, &QAction::triggered, this, [this, chosen] {
-            QModelIndexList cards;
-            for (const QPersistentModelIndex& c : chosen)
-                if (c.isValid())
-                    cards << c;
-            removeCards(cards);
-        });
+        addRemove(removeTitle);
+        return cardMenu_.data();
     }
-    return cardMenu_->isEmpty() ? nullptr : cardMenu_.data();
+
+    bool anyImport = false, anyMergeable = false, anyPlanning = false, anySurvey = false, allFavorite = true;
+    QStringList paths;
+    for (const QModelIndex& card : items) {
+        if (card.data(CardKindRole).toInt() != ProjectCard) {
+            anyImport = true;
+            continue;
+        }
+        const QVariantMap item = card.data(ItemDataRole).toMap();
+        paths << K::path(item);
+        anyMergeable |= K::hasMergeableData(item);
+        anyPlanning |= K::kind(item) == 1;
+        anySurvey |= K::kind(item) == 0;
+        allFavorite &= K::isFavorite(item);
+    }
+    addRemove(QStringLiteral("%1 %2 %3").arg(removeTitle).arg(items.size()).arg(projectsWord));
+    if (anyImport)
+        return cardMenu_.data();
+    QAction* pin = cardMenu_->addAction(allFavorite ? uiText("App_MenuItem_Unfavorite", "Favorited")
+                                                    : uiText("MAKE_FAVORITE_PROJECT_MENU_TITLE", "Make Favorite"));
+    pin->setCheckable(allFavorite);
+    pin->setChecked(allFavorite);
+    connect(pin, &QAction::triggered, this, [this, paths, allFavorite] {
+        for (const QString& path : paths)
+            if (const auto current = list_->itemForPath(path))
+                list_->setFavorite(*current, !allFavorite);
+        collection_->clearSelection();
+    });
+    // Survey and planning projects cannot become one project.
+    if (anyPlanning && anySurvey)
+        return cardMenu_.data();
+    cardMenu_->addSeparator();
+    QAction* merge = cardMenu_->addAction(QStringLiteral("%1 %2 %3...").arg(uiText("MERGE_PROJECT_MENU_TITLE", "Merge")).arg(items.size()).arg(projectsWord));
+    merge->setEnabled(anyMergeable);
+    connect(merge, &QAction::triggered, this, [this, paths] { mergeProjectsAtPaths(paths); });
+    return cardMenu_.data();
 }
 
 // ---- work on the worker
 
-void ORBriskenProjectListView::runOnWorker(std::function<void()> work, const QString& title)
+void ORBriskenProjectListView::runOnWorker(std::function<void()> work, const QString& title, Sheet sheet)
 {
-    progressTitle_->setText(title);
-    if (busy_.fetch_add(1) == 0) {
-        cancelled_.store(false);
-        cancelButton_->setEnabled(true);
-        emit busyChanged(true);
+    const bool shown = sheet != Sheet::None;
+    if (shown) {
+        if (sheetUsers_.fetch_add(1) == 0) {
+            cancelled_.store(false);
+            cancelButton_->setEnabled(true);
+        }
+        progressTitle_->setText(title);
+        cancelButton_->setVisible(sheet == Sheet::Cancellable);
+        progressSheet_->show();
     }
-    worker_->addOperation([this, work = std::move(work)] {
+    if (busy_.fetch_add(1) == 0)
+        emit busyChanged(true);
+    worker_->addOperation([this, shown, work = std::move(work)] {
         work();
-        QMetaObject::invokeMethod(this, [this] {
+        QMetaObject::invokeMethod(this, [this, shown] {
+            if (shown && sheetUsers_.fetch_sub(1) == 1)
+                progressSheet_->hide();
             if (busy_.fetch_sub(1) == 1)
                 emit busyChanged(false);
         }, Qt::QueuedConnection);
     });
+}
+
+void ORBriskenProjectListView::setLoadingDocument(std::shared_ptr<BriskenSurveyProjectData> document)
+{
+    std::lock_guard<std::mutex> lock(loadingMutex_);
+    loadingDocument_ = std::move(document);
+    if (loadingDocument_ && cancelled_.load())
+        loadingDocument_->cancelLoadProject();
 }
 
 void ORBriskenProjectListView::waitUntilIdle()
@@ -567,53 +645,145 @@ bool ORBriskenProjectListView::openListed(const QString& path)
     return true;
 }
 
+namespace {
+
+const QString kUnsupportedVersion = QStringLiteral("Unsupported project version");
+
+std::shared_ptr<BriskenSurveyProjectData> documentOfKind(int kind)
+{
+    if (kind == 1)
+        return BriskenPredictiveProjectData::create();
+    return BriskenSurveyProjectData::create();
+}
+
+QString extensionOfKind(int kind)
+{
+    return kind == 1 ? BriskenPredictiveProjectData::kFileExtension : QStringLiteral("brisku");
+}
+
+bool anyZoneHasMapGuid(const BriskenSurveyProjectData& project)
+{
+    for (const auto& zone : project.allZones())
+        if (zone && !zone->mapGuid().isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void ORBriskenProjectListView::showUnsupportedProjectVersionAlert()
+{
+    BriskenAlertRequest request;
+    request.style = BriskenAlertStyle::Critical;
+    request.messageText = uiText("UNSUPPORTED_VERSION_ALERT_TITLE", "Update Brisken to open project");
+    request.informativeText = uiText("UNSUPPORTED_VERSION_ALERT_MESSAGE", "Project created in newer version.\nUpdate Brisken to open");
+    request.buttons = {uiText("UPDATE_BUTTON_TITLE", "Update"), uiText("Reporter_Button_Cancel", "Cancel")};
+    if (runBriskenAlert(request) == 0 && delegate_)
+        delegate_->updateApp();
+}
+
+void ORBriskenProjectListView::reportLoadFailure(const QString& error, const QString& fallback)
+{
+    if (error == kUnsupportedVersion) {
+        showUnsupportedProjectVersionAlert();
+        return;
+    }
+    std::fprintf(stderr, "Couldn't import the project: %s\n", qPrintable(error.isEmpty() ? fallback : error));
+    BriskenAlertRequest request;
+    request.style = BriskenAlertStyle::Critical;
+    request.messageText = uiText("ERROR_IMPORTING_PROJECT_ALERT_TITLE_TEMPLATE", "Couldn't import the project");
+    request.informativeText = error.isEmpty() ? fallback : error;
+    runBriskenAlert(request);
+}
+
+void ORBriskenProjectListView::openProjectFromProjectItemData(const QVariantMap& item,
+                                                              std::function<void(std::shared_ptr<BriskenSurveyProjectData>)> opened)
+{
+    const QString path = K::path(item);
+    runOnWorker([this, item, path, opened = std::move(opened)] {
+        std::shared_ptr<BriskenSurveyProjectData> document = documentOfKind(K::kind(item));
+        if (auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(document)) {
+            // What the user answered for this project before lives in its item, not in its file.
+            plan->setSkipUpdateWallsVersion(item.value(K::kProjectSkipUpdateVersion).toULongLong());
+            plan->setNeedShowHintPlanningAddBand(!item.value(K::kProjectSkipShowAddBandHint).toBool());
+        }
+        setLoadingDocument(document);
+        const bool loaded = document->loadProjectFromFileOnPath(path);
+        setLoadingDocument(nullptr);
+        const bool cancelled = cancelled_.load() || document->isCanceled();
+        if (loaded && !cancelled && document->needResave() && document->saveProjectToPath(path))
+            if (const auto refreshed = list_->addProjectFile(path))
+                list_->setHasMapGuid(*refreshed, anyZoneHasMapGuid(*document));
+        QMetaObject::invokeMethod(this, [this, document, path, loaded, cancelled, opened] {
+            if (cancelled || cancelled_.load())
+                return;
+            if (!loaded) {
+                reportLoadFailure(document->lastErrStr(), uiText("UNSUPPORTED_PROJECT_FILE", "Unsupported or incorrect project file"));
+                return;
+            }
+            document->setProjectPath(path);
+            if (opened)
+                opened(document);
+        }, Qt::QueuedConnection);
+    }, uiText("Open_Project_Sheet_Template", "Opening %1").arg(K::name(item)));
+}
+
 void ORBriskenProjectListView::importProjectFromPath(const QString& path)
 {
-    runOnWorker([this, path] {
-        const QString failed = uiText("START_SCREEN_IMPORT_FAILED", "The project could not be imported");
+    // An old document is converted, not copied: it is read whole and cannot be stopped halfway.
+    const bool old = QFileInfo(path).suffix().compare(QLatin1String("briskd"), Qt::CaseInsensitive) == 0;
+    const int kind = QFileInfo(path).suffix().compare(QLatin1String("briskp"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    runOnWorker([this, path, old, kind] {
         if (openListed(path))
             return;
-        if (!QFileInfo(path).isFile()) {
-            showFailure(failed, path);
-            return;
-        }
-        const bool old = QFileInfo(path).suffix().compare(QLatin1String("briskd"), Qt::CaseInsensitive) == 0;
-        const int kind = QFileInfo(path).suffix().compare(QLatin1String("briskp"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        const QString unreadable = uiText("UNSUPPORTED_PROJECT_FILE", "Unsupported or incorrect project file");
         const QString copy = uniquePathForKind(kind);
-        bool copied = false;
-        if (copy.isEmpty()) {
-            copied = false;
-        } else if (old) {
-            auto document = BriskenSurveyProjectData::create();
-            copied = document->loadOldProjectFromFileOnPath(path) && document->saveProjectToPath(copy);
-        } else {
-            copied = QFile::copy(path, copy);
-        }
-        const auto info = copied ? (kind == 1 ? BriskenPredictiveProjectData::infoForProjectAtPath(copy)
-                                              : BriskenSurveyProjectData::infoForProjectAtPath(copy))
-                                 : nullptr;
+        std::shared_ptr<BriskenSurveyProjectData> document = documentOfKind(kind);
+        bool ok = false;
         QString message;
-        bool ok = bool(info);
+        if (copy.isEmpty() || !QFileInfo(path).isFile()) {
+            message = uiText("START_SCREEN_FILE_UNREADABLE", "The file could not be read: %1").arg(path);
+        } else {
+            setLoadingDocument(document);
+            if (old) {
+                ok = document->loadOldProjectFromFileOnPath(path) && document->saveProjectToPath(copy);
+            } else if (QFile::copy(path, copy)) {
+                // Loaded whole: a damaged file or one of a newer version is refused here, not
+                // when the user opens it later.
+                ok = document->loadProjectFromFileOnPath(copy);
+                if (ok && document->needResave())
+                    ok = document->saveProjectToPath(copy);
+            } else {
+                message = uiText("START_SCREEN_FILE_UNREADABLE", "The file could not be read: %1").arg(path);
+            }
+            setLoadingDocument(nullptr);
+            if (!ok && message.isEmpty())
+                message = document->lastErrStr() == kUnsupportedVersion ? kUnsupportedVersion : unreadable;
+        }
         if (ok) {
-            const QString name = info->projectName();
+            const QString name = document->projectName();
             const QString unique = K::uniqueProjectName(list_->items(), name, QString(), kind);
             if (!name.isEmpty() && unique != name)
                 ok = renameInFile(copy, kind, unique, &message);
         }
+        const bool cancelled = cancelled_.load() || document->isCanceled();
         std::optional<QVariantMap> item;
-        if (ok && !cancelled_.load())
+        if (ok && !cancelled)
             item = ORStartItemsList::itemFromProjectFile(copy);
-        if (!item || cancelled_.load()) {
+        if (!item || cancelled) {
             // Nothing half-done stays behind: the copy goes with a failure or a cancel, and only a
             // failure is reported.
             if (!copy.isEmpty())
                 QFile::remove(copy);
             if (item)
                 ORStartItemsList::discardItem(*item);
-            if (!cancelled_.load())
-                showFailure(failed, message.isEmpty() ? path : QStringLiteral("%1: %2").arg(path, message));
+            if (!cancelled)
+                QMetaObject::invokeMethod(this, [this, message, unreadable] { reportLoadFailure(message, unreadable); },
+                                          Qt::QueuedConnection);
             return;
         }
+        if (ok)
+            item->insert(K::kProjectHasMapGuid, anyZoneHasMapGuid(*document));
         // Delivered on this view's thread, where a Cancel pressed meanwhile is still seen.
         QMetaObject::invokeMethod(this, [this, path, copy, built = *item] {
             if (cancelled_.load()) {
@@ -630,14 +800,52 @@ void ORBriskenProjectListView::importProjectFromPath(const QString& path)
             if (delegate_)
                 delegate_->openProjectAtPath(copy);
         }, Qt::QueuedConnection);
-    }, uiText("START_SCREEN_IMPORTING", "Importing the project…"));
+    }, uiText("Open_Project_Sheet_Template", "Opening %1").arg(QFileInfo(path).fileName()), old ? Sheet::Plain : Sheet::Cancellable);
+}
+
+void ORBriskenProjectListView::resaveWithMapIdentifiers(const QVariantMap& item)
+{
+    if (item.value(K::kProjectHasMapGuid).toBool())
+        return;
+    const QString path = K::path(item);
+    std::shared_ptr<BriskenSurveyProjectData> document = documentOfKind(K::kind(item));
+    // A project that cannot be read is copied as it is.
+    if (!document->loadProjectFromFileOnPath(path))
+        return;
+    if (document->needResave() && !ORStartItemsList::isSample(path)) {
+        if (!document->saveProjectToPath(path))
+            return;
+        if (const auto refreshed = list_->addProjectFile(path))
+            list_->setHasMapGuid(*refreshed, anyZoneHasMapGuid(*document));
+    } else if (anyZoneHasMapGuid(*document)) {
+        list_->setHasMapGuid(item, true);
+    }
+}
+
+void ORBriskenProjectListView::selectCardOfPath(const QString& path)
+{
+    rebuildCards();
+    collection_->clearSelection();
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (model_->index(row, 0).data(PathRole).toString() == path) {
+            collection_->selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Select);
+            collection_->scrollTo(model_->index(row, 0));
+        }
 }
 
 void ORBriskenProjectListView::duplicateProjectAtPath(const QString& path)
 {
+    const auto source = list_->itemForPath(path);
+    if (!source)
+        return;
+    const QString copyName = K::uniqueCopyProjectName(list_->items(), K::name(*source), K::kind(*source));
     runOnWorker([this, path] {
-        const QString failed = uiText("START_SCREEN_DUPLICATE_FAILED", "The project could not be duplicated");
-        const auto item = list_->itemForPath(path);
+        auto item = list_->itemForPath(path);
+        if (!item)
+            return;
+        // Source and copy share the map identifiers, so a later merge knows their plans as one.
+        resaveWithMapIdentifiers(*item);
+        item = list_->itemForPath(path);
         if (!item)
             return;
         const int kind = K::kind(*item);
@@ -646,17 +854,81 @@ void ORBriskenProjectListView::duplicateProjectAtPath(const QString& path)
         bool ok = !copy.isEmpty() && QFile::copy(K::path(*item), copy);
         if (ok)
             ok = renameInFile(copy, kind, K::uniqueCopyProjectName(list_->items(), K::name(*item), kind), &message);
-        if (!ok || !list_->addProjectFile(copy)) {
+        std::optional<QVariantMap> listed;
+        if (ok)
+            listed = list_->addProjectFile(copy);
+        if (!listed) {
             if (!copy.isEmpty())
                 QFile::remove(copy);
-            showFailure(failed, message.isEmpty() ? K::name(*item) : message);
+            const QString detail = message.isEmpty() ? K::name(*item) : message;
+            QMetaObject::invokeMethod(this, [this, detail] {
+                showFailure(uiText("START_SCREEN_DUPLICATE_FAILED", "The project could not be duplicated"), detail);
+            }, Qt::QueuedConnection);
+            return;
         }
-    }, uiText("START_SCREEN_DUPLICATING", "Duplicating the project…"));
+        if (item->contains(K::kProjectHasMapGuid))
+            list_->setHasMapGuid(*listed, item->value(K::kProjectHasMapGuid).toBool());
+        QMetaObject::invokeMethod(this, [this, copy] { selectCardOfPath(copy); }, Qt::QueuedConnection);
+    }, uiText("SAVE_PROJECT_SHEET_TEMPLATE", "Saving %1").arg(copyName), Sheet::Plain);
+}
+
+QString ORBriskenProjectListView::askExportPath(QWidget* parent, const QString& name, const QString& extension)
+{
+    QFileDialog dialog(parent, uiText("EXPORT_PROJECT_PANEL_CAPTION", "Export project"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("%1 (*.%2)").arg(uiText("PROJECT_FILE_TYPE", "Project"), extension));
+    dialog.setDefaultSuffix(extension);
+    dialog.selectFile(name + QLatin1Char('.') + extension);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().first();
+    return QString();
+}
+
+void ORBriskenProjectListView::exportProjectAtPath(const QString& path)
+{
+    const auto item = list_->itemForPath(path);
+    if (!item)
+        return;
+    const int kind = K::kind(*item);
+    const QString extension = extensionOfKind(kind);
+    QString target = chooseExportPath ? chooseExportPath(K::name(*item), extension) : askExportPath(window(), K::name(*item), extension);
+    if (target.isEmpty())
+        return;
+    if (QFileInfo(target).suffix().compare(extension, Qt::CaseInsensitive) != 0)
+        target += QLatin1Char('.') + extension;
+    runOnWorker([this, path, target] {
+        if (const auto current = list_->itemForPath(path))
+            resaveWithMapIdentifiers(*current);
+        QString error;
+        if (K::realPath(target) == K::realPath(path)) {
+            error = uiText("EXPORT_PROJECT_ONTO_ITSELF", "The project cannot be exported onto its own file.");
+        } else {
+            QFile in(path);
+            QSaveFile out(target);
+            if (!in.open(QIODevice::ReadOnly)) {
+                error = QStringLiteral("%1: %2").arg(path, in.errorString());
+            } else if (!out.open(QIODevice::WriteOnly)) {
+                error = QStringLiteral("%1: %2").arg(target, out.errorString());
+            } else {
+                // Mapped when the system allows, read in one piece otherwise.
+                const qint64 size = in.size();
+                uchar* mapped = size > 0 ? in.map(0, size) : nullptr;
+                const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : in.readAll();
+                if (out.write(bytes) != bytes.size() || !out.commit())
+                    error = QStringLiteral("%1: %2").arg(target, out.errorString());
+            }
+        }
+        if (!error.isEmpty())
+            QMetaObject::invokeMethod(this, [this, error, target] {
+                showFailure(uiText("ERROR_SAVING_PROJECT_ALERT_TITLE_TEMPLATE", "Error saving file to path: %1").arg(target), error);
+            }, Qt::QueuedConnection);
+    }, uiText("SAVE_PROJECT_SHEET_TEMPLATE", "Saving %1").arg(K::name(*item)), Sheet::Plain);
 }
 
 void ORBriskenProjectListView::backupAllProjects()
 {
-    runOnWorker([this] { list_->backupAll(); }, uiText("START_SCREEN_BACKING_UP", "Backing up the projects…"));
+    runOnWorker([this] { list_->backupAll(); }, QString(), Sheet::None);
 }
 
 QMenu* ORBriskenProjectListView::cardMenu() const

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
+class BriskenSurveyProjectData;
 class BriskenWorkQueue;
 class ORBriskenMergeProjectsWindow;
 class ORStartItemsList;
@@ -28,6 +30,8 @@ public:
     virtual ~ORBriskenProjectListViewDelegate() = default;
     virtual void openProjectAtPath(const QString& path) = 0;
     virtual void startNewProject() = 0;
+    // The user chose to update the program after a project of a newer version was refused.
+    virtual void updateApp() {}
 };
 
 // The start screen of the survey and planning modes: a card that creates a project, cards that
@@ -88,7 +92,22 @@ public:
     void importProjectFromPath(const QString& path);
     // Copies a listed project under a copy name and lists the copy.
     void duplicateProjectAtPath(const QString& path);
+    // Refreshes every stale backup on the worker, without a sheet: nothing the user waits for.
     void backupAllProjects();
+    // Loads the listed project of `item` on the worker behind the "Opening" sheet (its Cancel stops
+    // the load and says nothing); the loaded project goes to `opened` on this view's thread, a
+    // failure to an alert.
+    void openProjectFromProjectItemData(const QVariantMap& item,
+                                        std::function<void(std::shared_ptr<BriskenSurveyProjectData>)> opened);
+    // Copies a listed project's file to a place the user chooses, without opening it.
+    void exportProjectAtPath(const QString& path);
+    // A project of a newer version than this program reads: offers the update.
+    void showUnsupportedProjectVersionAlert();
+    // Where a card's export is written (the suggested name and the extension given); unset, a
+    // save panel asks. Empty cancels.
+    std::function<QString(const QString& suggestedName, const QString& extension)> chooseExportPath;
+    // The save panel of a project export; empty when cancelled.
+    static QString askExportPath(QWidget* parent, const QString& name, const QString& extension);
     // Get Info of a listed project: shown modally, editable unless it is a sample.
     void showInfoForProjectAtPath(const QString& path);
     // Loads the projects of the paths and opens the merge sheet on them; the merged project is
@@ -121,7 +140,17 @@ signals:
 
 private:
     void activate(const QModelIndex& card);
-    void runOnWorker(std::function<void()> work, const QString& title);
+    // How a piece of work shows: a sheet with Cancel, a sheet the user cannot cancel, or nothing.
+    enum class Sheet { Cancellable, Plain, None };
+    void runOnWorker(std::function<void()> work, const QString& title, Sheet sheet = Sheet::Cancellable);
+    // The document being loaded, which Cancel asks to stop.
+    void setLoadingDocument(std::shared_ptr<BriskenSurveyProjectData> document);
+    // Loads a listed project that predates map identifiers and writes it back with them, so that
+    // a copy of its file shares them; on the worker.
+    void resaveWithMapIdentifiers(const QVariantMap& item);
+    void selectCardOfPath(const QString& path);
+    // The alerts of a load that failed: the update offer for a newer version, else the error.
+    void reportLoadFailure(const QString& error, const QString& fallback);
     void fillSortMenu();
     void showFailure(const QString& title, const QString& detail);
     // The listed project opened by a path, when the path lists one.
@@ -139,6 +168,9 @@ private:
     std::unique_ptr<BriskenWorkQueue> worker_;
     std::atomic<int> busy_ {0};
     std::atomic<bool> cancelled_ {false};
+    std::atomic<int> sheetUsers_ {0};
+    std::mutex loadingMutex_;
+    std::shared_ptr<BriskenSurveyProjectData> loadingDocument_;
     QWidget* progressSheet_ = nullptr;
     QLabel* progressTitle_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

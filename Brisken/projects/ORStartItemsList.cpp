@@ -367,8 +367,10 @@ QVariantMap ORStartItemsList::listItem(const QVariantMap& built)
         if (i >= 0) {
             const QVariantMap old = items_.at(i).toMap();
             item.insert(kProjectFavorites, isFavorite(old));
-            if (old.contains(kBackupPath))
-                item.insert(kBackupPath, old.value(kBackupPath));
+            // What the user answered for the project is not in its file: a refresh keeps it.
+            for (const QString& key : {kBackupPath, kProjectSkipUpdateVersion, kProjectSkipShowAddBandHint, kProjectHasMapGuid})
+                if (old.contains(key) && !item.contains(key))
+                    item.insert(key, old.value(key));
             if (old.value(kProjectThumbnailPath) != item.value(kProjectThumbnailPath))
                 removeThumbnailOf(old);
         }
@@ -421,6 +423,16 @@ QVariantMap ORStartItemsList::setFavorite(const QVariantMap& item, bool favorite
 QVariantMap ORStartItemsList::setSkipUpdateVersion(const QVariantMap& item, qint64 version)
 {
     return setItemValue(item, kProjectSkipUpdateVersion, version);
+}
+
+QVariantMap ORStartItemsList::setSkipShowAddBandHint(const QVariantMap& item, bool skip)
+{
+    return setItemValue(item, kProjectSkipShowAddBandHint, skip);
+}
+
+QVariantMap ORStartItemsList::setHasMapGuid(const QVariantMap& item, bool has)
+{
+    return setItemValue(item, kProjectHasMapGuid, has);
 }
 
 QVariantMap ORStartItemsList::setItemValue(const QVariantMap& item, const QString& key, const QVariant& value)
@@ -536,6 +548,11 @@ void ORStartItemsList::updateLastOpenedProject(const BriskenSurveyProjectData& p
         const auto snapshot = zone->activeSnapshot();
         if (!zone->name().isEmpty() && snapshot && !snapshot->name().isEmpty())
             snapshots.insert(zone->name(), snapshot->name());
+    }
+    if (const auto* plan = dynamic_cast<const BriskenPredictiveProjectData*>(&project)) {
+        item.insert(kProjectSkipShowAddBandHint, !plan->needShowHintPlanningAddBand());
+        if (plan->skipUpdateWallsVersion() != 0)
+            item.insert(kProjectSkipUpdateVersion, qint64(plan->skipUpdateWallsVersion()));
     }
     if (snapshots.isEmpty())
         item.remove(kProjectActiveSnapshotsByZoneName);

@@ -70,6 +70,8 @@ public:
     // Pins or unpins; the new item.
     QVariantMap setFavorite(const QVariantMap& item, bool favorite);
     QVariantMap setSkipUpdateVersion(const QVariantMap& item, qint64 version);
+    QVariantMap setSkipShowAddBandHint(const QVariantMap& item, bool skip);
+    QVariantMap setHasMapGuid(const QVariantMap& item, bool has);
     // Renames the project inside its file and in its item; `askToUseUnique` is asked when the
     // typed name is taken (with the unique name proposed) and answers whether to use it. The item
     // current afterwards.

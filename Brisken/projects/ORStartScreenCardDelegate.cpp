@@ -5,6 +5,7 @@
 #include "ORProjectThumbnails.h"
 #include "controls/ORStringFormatter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -30,6 +31,8 @@ ORStartScreenCardDelegate::ORStartScreenCardDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
     , pictures_(256)
 {
+    if (auto* view = qobject_cast<QAbstractItemView*>(parent))
+        view->viewport()->installEventFilter(this);
 }
 
 QSize ORStartScreenCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
@@ -80,7 +83,8 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
         painter->drawImage(picture.topLeft(),
                            cardPicture(index.data(View::ThumbnailRole).toString(), index.data(View::ZoneCountRole).toInt()));
     } else if (kind == View::CreateCard) {
-        painter->fillRect(picture, palette.color(QPalette::AlternateBase));
+        painter->fillRect(picture, pressed_ == index ? palette.color(QPalette::AlternateBase).darker(105)
+                                                     : palette.color(QPalette::AlternateBase));
         QFont big = option.font;
         big.setPixelSize(96);
         painter->setFont(big);
@@ -187,9 +191,44 @@ QRect ORStartScreenCardDelegate::pinRect(const QRect& cell)
     return QRect(card.x() + 8, card.y() + 8, 26, 26);
 }
 
+bool ORStartScreenCardDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // The release is watched on the viewport: it may happen outside every card, where no item
+    // hears it, and the pressed look must still go.
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    if (view && watched == view->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease && pressed_.isValid()) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const bool inside = cardRectOfCell(view->visualRect(pressed_)).contains(at);
+            pressed_ = QPersistentModelIndex();
+            view->viewport()->update();
+            if (inside && create_)
+                create_();
+        }
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+QRect ORStartScreenCardDelegate::cardRectOfCell(const QRect& cell)
+{
+    QStyleOptionViewItem option;
+    option.rect = cell;
+    return cardRect(option);
+}
+
 bool ORStartScreenCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                             const QModelIndex& index)
 {
+    if (index.data(ORBriskenProjectListView::CardKindRole).toInt() == ORBriskenProjectListView::CreateCard) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
+            && cardRect(option).contains(mouse->position().toPoint())) {
+            pressed_ = index;
+            if (auto* view = qobject_cast<QAbstractItemView*>(parent()))
+                view->viewport()->update(option.rect);
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease && (pin_ || action_)
         && index.data(ORBriskenProjectListView::CardKindRole).toInt() == ORBriskenProjectListView::ProjectCard) {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -29,6 +29,11 @@ public:
     using ActionHandler = std::function<void(const QModelIndex&, const QPoint& viewportPoint)>;
     void setActionHandler(ActionHandler handler) { action_ = std::move(handler); }
     static QRect actionRect(const QRect& cell);
+    // The create card is a push button: a press darkens it, a release over it creates.
+    using CreateHandler = std::function<void()>;
+    void setCreateHandler(CreateHandler handler) { create_ = std::move(handler); }
+    // The whole card within its cell.
+    static QRect cardRectOfCell(const QRect& cell);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -39,6 +44,8 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // The card picture of a stored composite for a project of `zones` zones (cached).
     QImage cardPicture(const QString& thumbnailPath, int zones) const;
     void clearPictures() { pictures_.clear(); }
@@ -48,6 +55,9 @@ private:
     RenameHandler rename_;
     PinHandler pin_;
     ActionHandler action_;
+    CreateHandler create_;
+    // The create card between a press on it and the release.
+    QPersistentModelIndex pressed_;
     mutable QCache<QString, QImage> pictures_;
     mutable int decoded_ = 0;
 };

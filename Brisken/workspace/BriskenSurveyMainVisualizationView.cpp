@@ -607,6 +607,11 @@ void BriskenSurveyMainVisualizationView::toggleVisualizationSettingsPanel()
     heatmapSettings_->togglePanel();
 }
 
+void BriskenSurveyMainVisualizationView::setVisualizationSettingsPanelVisible(bool visible)
+{
+    heatmapSettings_->setPanelVisible(visible);
+}
+
 void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool highlight)
 {
     if (!imageViewHeatmapLegend || !visualizationView)

@@ -179,6 +179,8 @@ public:
     void buildHeatmap();
     // The toolbar's Build heat map: builds only what can be calculated.
     void buildHeatmapFromToolbar();
+    // Shows or hides the heat-map settings panel.
+    void setVisualizationSettingsPanelVisible(bool visible);
     // Puts the legend and its value in the canvas's lower left corner.
     void placeHeatmapLegend();
     // Back to measuring or editing.

@@ -14,6 +14,8 @@
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 
+#include "controls/ORProgressSheet.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -350,6 +352,30 @@ TEST_F(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
     EXPECT_GT(insideDiffers, 100);
     EXPECT_EQ(outsideDiffers, 0);
     EXPECT_EQ(started, (QStringList{"CSV", "Heatmap", "Heatmap"}));
+
+    // The quick report: its panel is titled, and a sheet without Cancel stands while it is written.
+    std::optional<bool> quick;
+    QObject::connect(actions.get(), &ORSurveyExportActions::quickExportFinished, [&](bool written, const QString&) {
+        quick = written;
+    });
+    QString panelTitle;
+    actions->setFilePanel([&](QWidget*, const QString& title, const QString& proposed) {
+        panelTitle = title;
+        return QDir(out).filePath(proposed);
+    });
+    bool sheetShown = false;
+    QObject::connect(actions.get(), &ORSurveyExportActions::reportStarted, [&](const QString& type) {
+        ORProgressSheet* sheet = actions->quickProgressSheet();
+        if (type == QLatin1String("Quick"))
+            sheetShown = sheet && sheet->isVisible() && sheet->labelDescription()->text() == QLatin1String("Generating report...")
+                         && sheet->buttonCancel()->isHidden() && sheet->labelTitle()->text().endsWith(QLatin1String(".pdf"));
+    });
+    chooseExportKind(1);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return quick.has_value(); }));
+    EXPECT_TRUE(*quick);
+    EXPECT_EQ(panelTitle, QStringLiteral("Export to PDF"));
+    EXPECT_TRUE(sheetShown);
+    EXPECT_TRUE(!actions->quickProgressSheet() || !actions->quickProgressSheet()->isVisible());
 }
 
 // What the canvas's Show menu switches, the exported image follows; and the CSV files take the

@@ -3,6 +3,7 @@
 #include "planning/ORAntennaDiagramGeometry.h"
 #include "planning/ORAntennaDiagramView.h"
 #include "planning/ORAntennaSettingsBox.h"
+#include "controls/ORSidebarWidgets.h"
 
 #include <QLabel>
 #include <QSpinBox>
@@ -178,6 +179,13 @@ TEST(AntennaSettingsBox, AngleFieldsAimTheRadioThroughTheDiagrams)
     box.selectAntenna(ORAntennaModel::defaultDirectionalAntenna());
     EXPECT_EQ(radio->directionType(), 1u);
     EXPECT_FALSE(box.helpButton()->isHidden());
+    // Its help opens as a hint next to the button.
+    box.show();
+    QTest::mouseClick(box.helpButton(), Qt::LeftButton);
+    ASSERT_TRUE(box.helpHint());
+    EXPECT_TRUE(box.helpHint()->isVisible());
+    EXPECT_TRUE(box.helpHint()->attrString().startsWith("This antenna configurations are not specific to any AP brand."));
+    box.helpHint()->close();
     auto imported = ORAntennaModel::create();
     imported->setName("Panel");
     imported->setGain(9);

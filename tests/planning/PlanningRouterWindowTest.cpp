@@ -3,6 +3,7 @@
 #include "BriskenSurveyZone.h"
 #include "TestSupport.h"
 #include "planning/ORPlanningRouterWindow.h"
+#include "controls/ORSidebarWidgets.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -128,8 +129,14 @@ TEST_F(EditorWindow, EditingEnablesApplyOnlyWhileASettingDiffers)
     // A height above the level warns while typing.
     type(window->heightField(), QStringLiteral("2.502"));
     EXPECT_FALSE(window->heightWarning()->isHidden());
+    // The whole advice shows in a hint that leaves the typing in the field.
+    ASSERT_TRUE(window->heightHintPopover());
+    EXPECT_TRUE(window->heightHintPopover()->isVisible());
+    EXPECT_TRUE(window->heightHintPopover()->preservesFocus());
+    EXPECT_EQ(window->heightHintPopover()->attrString(), window->editor().heightHintForText(QStringLiteral("2.502")));
     type(window->heightField(), QStringLiteral("2.5"));
     EXPECT_TRUE(window->heightWarning()->isHidden());
+    EXPECT_TRUE(!window->heightHintPopover() || !window->heightHintPopover()->isVisible());
 
     QTest::mouseClick(window->closeButton(), Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Rejected);
@@ -215,6 +222,13 @@ TEST_F(EditorWindow, AddingAndDeletingRadiosTurnsTheModelCustom)
     EXPECT_EQ(window->radioTable()->currentRow(), 2) << "the new radio is selected";
     EXPECT_EQ(window->ssidField()->text(), QStringLiteral("Custom, 5 GHz"));
     EXPECT_FALSE(window->editor().needShowHintAddBand) << "the hint shows once";
+    ASSERT_TRUE(window->addBandHint());
+    EXPECT_TRUE(window->addBandHint()->isVisible());
+    EXPECT_EQ(window->addBandHint()->attrString(),
+              QStringLiteral("You have added an additional band for a custom router. Attention: a band is not an SSID"));
+    EXPECT_EQ(window->addBandHint()->hideAfter(), 7.0);
+    EXPECT_TRUE(window->addBandHint()->hideTimer().isActive());
+    window->addBandHint()->close();
 
     // Deleting from a custom access point asks nothing more.
     clickRow(window->radioTable(), 0);

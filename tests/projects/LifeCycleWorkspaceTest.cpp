@@ -153,7 +153,7 @@ TEST_F(LifeCycleWorkspaceTest, DemonstrationPlanBecomesACalibratedZoneThatReopen
     ASSERT_TRUE(closed);
 
     life->openProjectAtPath(path);
-    ASSERT_TRUE(life->currentProject());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return life->currentProject() != nullptr; }));
     auto zone = life->currentProject()->zoneWithName(QStringLiteral("Office"));
     ASSERT_TRUE(zone);
     EXPECT_NEAR(zone->size().width(), 30.0, 0.05);

@@ -123,6 +123,44 @@ TEST_F(NewZoneWizardTest, MapFileIsCalibratedThenMeasuredAndAdded)
     EXPECT_FALSE(wizard->zone()->mapGuid().isEmpty());
 }
 
+TEST_F(NewZoneWizardTest, TheTypedLengthAppliesWhenTheFieldIsLeftAndContinueReportsIt)
+{
+    QList<QPair<QString, QVariantMap>> logged;
+    wizard->logEvent = [&](const QString& name, const QVariantMap& parameters, bool) { logged.append({name, parameters}); };
+    wizard->setProject(survey);
+    ASSERT_TRUE(startFromFile(picture(3000, 2000, QStringLiteral("plan.png"))));
+    const auto line = wizard->mapView()->calibration().linePoints();
+    ASSERT_EQ(line.size(), 2);
+    const double pixels = QLineF(line[0], line[1]).length();
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+
+    // Tab leaves the field: the length is applied without Return.
+    QLineEdit* value = wizard->textFieldCalibrationValue();
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("15"));
+    QTest::keyClick(value, Qt::Key_Tab);
+    EXPECT_NEAR(wizard->mapView()->pixelsPerMeter(), pixels / 15.0, 1e-6);
+
+    // A click on a measuring tool takes what was typed first.
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("20"));
+    QTest::mouseClick(wizard->radioCalibrationLine(), Qt::LeftButton);
+    EXPECT_NEAR(wizard->zone()->scale(), pixels / 2000.0, 1e-9);
+
+    QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
+    ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepPoints);
+    bool reported = false;
+    for (const auto& event : logged)
+        if (event.first == QLatin1String("wizardCalibrateDone")) {
+            reported = true;
+            EXPECT_EQ(event.second.value(QStringLiteral("calibrationChanged")).toInt(), 1);
+        }
+    EXPECT_TRUE(reported);
+}
+
 TEST_F(NewZoneWizardTest, ALargeScanIsDecodedAndBroughtWithinTheBudget)
 {
     // 6000 x 6000 pixels pass the image library's default decoding limit.

@@ -23,7 +23,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTest>
+
+#include "BriskenSqliteDatabase.h"
+#include "BriskenZipArchive.h"
+#include "ORWallMaterials.h"
+#include "controls/ORTableViewWihContextMenu.h"
+#include "support/BriskenShellDelegate.h"
 
 using namespace projects_test;
 
@@ -47,6 +54,7 @@ protected:
         shell.logEvent = [this](const QString& name, const QVariantMap& parameters, bool defaults) {
             events.push_back({name, parameters, defaults});
         };
+        shell.updateApp = [this] { ++updateOffers; };
         life->setShell(shell);
         life->surveyMainView()->resize(1100, 700);
         life->surveyMainView()->show();
@@ -105,6 +113,7 @@ protected:
         bool defaults = true;
     };
     std::vector<Event> events;
+    int updateOffers = 0;
     QStringList eventNames() const
     {
         QStringList names;
@@ -402,7 +411,7 @@ TEST_F(LifeCycleTest, NewProjectStartsEmptyThenGetsItsFirstZoneSavedAndReopened)
     EXPECT_TRUE(result->closed);
 
     life->openProjectAtPath(path);
-    ASSERT_TRUE(life->currentProject());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return life->currentProject() != nullptr; }));
     EXPECT_EQ(life->currentProject()->zonesNames(), QStringList {QStringLiteral("Reading room")});
     EXPECT_FALSE(life->isSurveyHasChanges());
 }
@@ -621,3 +630,157 @@ TEST_F(LifeCycleTest, ZoneEditingCancelRestoresTheWalls)
 }
 
 } // namespace
+
+namespace {
+
+// Rewrites a saved survey project as one of a newer version than this program reads.
+void makeLifeCycleProjectNewer(const QString& path)
+{
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("newer")) + QStringLiteral("/unpacked");
+    BriskenError error;
+    ASSERT_TRUE(BriskenZipArchive::unzipToFolder(path, folder, &error));
+    {
+        BriskenSqliteDatabase db;
+        ASSERT_TRUE(db.open(folder + QStringLiteral("/database.db3")));
+        ASSERT_TRUE(db.exec("UPDATE SurveyData SET Version = 7"));
+    }
+    QFile::remove(path);
+    ASSERT_TRUE(BriskenZipArchive::zipFolder(folder, path, &error));
+}
+
+// The program's wall catalogue at a version above the test projects' (3), asked about.
+class NewerWallsShell : public BriskenShellDelegate {
+public:
+    NewerWallsShell()
+    {
+        QByteArray json = planning_test::wallCatalogueJson();
+        json.replace("\"JsonVersion\": 3", "\"JsonVersion\": 5");
+        json.replace("\"NeedConfirmationIfVersionLess\": 2", "\"NeedConfirmationIfVersionLess\": 4");
+        walls = ORWallMaterials::initWithData(json);
+    }
+    void resetToolbarItemsToCurrentMode() override {}
+    void updateFileMenu() override {}
+    void setToolbarProjectActionsHidden(bool) override {}
+    std::shared_ptr<ORWallMaterials> shellWallMaterials() const override { return walls; }
+    std::shared_ptr<ORWallMaterials> walls;
+};
+
+} // namespace
+
+TEST_F(LifeCycleTest, AListedProjectLoadsBehindItsSheetAndCancelOpensNothing)
+{
+    const QString path = writeProject(file(QStringLiteral("stored.brisku")), QStringLiteral("Stored"), {QStringLiteral("Hall")});
+    ORBriskenProjectListView* list = life->projectListView();
+    list->startItems()->addProjectFile(path);
+    life->openProjectAtPath(path);
+    EXPECT_TRUE(list->progressSheet()->isVisible());
+    EXPECT_EQ(list->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening Stored"));
+    EXPECT_FALSE(list->buttonCancelProgress()->isHidden());
+    QTest::mouseClick(list->buttonCancelProgress(), Qt::LeftButton);
+    list->waitUntilIdle();
+    EXPECT_FALSE(life->currentProject());
+    EXPECT_FALSE(list->progressSheet()->isVisible());
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+
+    life->openProjectAtPath(path);
+    list->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return life->currentProject() != nullptr; }));
+    EXPECT_EQ(life->currentProject()->projectName(), QStringLiteral("Stored"));
+    EXPECT_EQ(life->currentProject()->projectPath(), path);
+}
+
+TEST_F(LifeCycleTest, AProjectOfANewerVersionOffersTheUpdate)
+{
+    const QString path = writeProject(file(QStringLiteral("newer.brisku")), QStringLiteral("Newer"), {QStringLiteral("Hall")});
+    ORBriskenProjectListView* list = life->projectListView();
+    list->startItems()->addProjectFile(path);
+    makeLifeCycleProjectNewer(path);
+    const QString outside = file(QStringLiteral("outside.brisku"));
+    ASSERT_TRUE(QFile::copy(path, outside));
+
+    alerts->pushAnswer(0);
+    life->openProjectAtPath(path);
+    list->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
+    const BriskenAlertRequest shown = alerts->shownAlerts().back();
+    EXPECT_EQ(shown.messageText, QStringLiteral("Update Brisken to open project"));
+    EXPECT_EQ(shown.informativeText, QStringLiteral("Project created in newer version.\nUpdate Brisken to open"));
+    EXPECT_EQ(shown.buttons, (QStringList {QStringLiteral("Update"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(updateOffers, 1);
+    EXPECT_FALSE(life->currentProject());
+
+    // Imported, the same; Cancel offers nothing and no copy stays behind.
+    const qsizetype before = QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size();
+    alerts->pushAnswer(1);
+    list->importProjectFromPath(outside);
+    list->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return alerts->shownAlerts().size() == 2; }));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Update Brisken to open project"));
+    EXPECT_EQ(updateOffers, 1);
+    EXPECT_EQ(QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size(), before);
+}
+
+TEST_F(LifeCycleTest, DontChangeOnTheWallQuestionIsRememberedForTheListedProject)
+{
+    NewerWallsShell program;
+    life->setShellDelegate(&program);
+    const QString path = writeProject(file(QStringLiteral("plan.briskp")), QStringLiteral("Plan"), {QStringLiteral("Floor")}, 1);
+    ORBriskenProjectListView* list = life->projectListView();
+    list->startItems()->addProjectFile(path);
+    life->setShowSurveyProjects(false);
+    life->setShowPredictiveProjects(true);
+    life->updateStartScreenItems();
+    auto doubleClickPlan = [&] {
+        ORCollectionView* cards = list->collectionViewStartScreen();
+        QModelIndex card;
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
+            for (int row = 0; row < list->cardModel()->rowCount(); ++row)
+                if (list->cardModel()->index(row, 0).data().toString() == QLatin1String("Plan"))
+                    card = list->cardModel()->index(row, 0);
+            return card.isValid();
+        }));
+        const QPoint at = cards->visualRect(card).center();
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, at);
+        list->waitUntilIdle();
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return life->currentProject() != nullptr; }));
+    };
+
+    alerts->pushAnswer(1); // Don't change
+    doubleClickPlan();
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Update wall materials?"));
+    EXPECT_EQ(list->startItems()->itemForPath(path)->value(ORStartItem::kProjectSkipUpdateVersion).toInt(), 5);
+    auto closed = close();
+    ASSERT_TRUE(closed->closed);
+
+    // A save refreshes the item from the file; the answer stays with it.
+    list->startItems()->addProjectFile(path);
+    doubleClickPlan();
+    EXPECT_EQ(alerts->shownAlerts().size(), 1u);
+    auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(life->currentProject());
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->wallMaterials()->version(), 3u);
+    life->setShellDelegate(nullptr);
+}
+
+TEST_F(LifeCycleTest, StartUpCatchesUpMissingBackups)
+{
+    life.reset();
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenBackupProjects"), false);
+    const QString path = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    {
+        ORStartItemsList list;
+        list.load();
+        list.addProjectFile(path);
+        ASSERT_FALSE(list.itemForPath(path)->contains(ORStartItem::kBackupPath));
+    }
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenBackupProjects"), true);
+    life = std::make_unique<BriskenProjectLifeCycle>();
+    life->initSurvey();
+    life->projectListView()->waitUntilIdle();
+    const auto item = life->projectListView()->startItems()->itemForPath(path);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(brisken_test::readAll(item->value(ORStartItem::kBackupPath).toString()), brisken_test::readAll(path));
+    EXPECT_FALSE(life->projectListView()->progressSheet()->isVisible());
+}

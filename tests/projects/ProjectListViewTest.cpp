@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -27,7 +28,13 @@ namespace {
 
 class RecordingListDelegate : public ORBriskenProjectListViewDelegate {
 public:
-    void openProjectAtPath(const QString& path) override { opened << path; }
+    void openProjectAtPath(const QString& path) override
+    {
+        if (onOpen)
+            onOpen(path);
+        opened << path;
+    }
+    std::function<void(const QString&)> onOpen;
     void startNewProject() override { ++newProjects; }
     QStringList opened;
     int newProjects = 0;
@@ -117,7 +124,7 @@ TEST_F(ProjectListViewTest, CardsOfTheKindPinnedFirstAndTheSortPullDownOnlyForTw
     EXPECT_EQ(view->cardModel()->index(1, 0).data(View::DescriptionRole).toString().left(7), QStringLiteral("1 zone,"));
 
     // Pin Beta from its menu: first whatever the direction.
-    chooseFromMenu(cardTitled(QStringLiteral("Beta")), QStringLiteral("Pin to top"));
+    chooseFromMenu(cardTitled(QStringLiteral("Beta")), QStringLiteral("Make Favorite"));
     ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
     view->setSort(K::SortByTitle, false);
     ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
@@ -140,9 +147,11 @@ TEST_F(ProjectListViewTest, DoubleClickOpensReturnOnTheCreateCardStartsNew)
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !recorder.opened.isEmpty(); }));
     EXPECT_EQ(recorder.opened, QStringList {a});
 
+    // The create card is a push button: its click starts one, and Return on it another.
     clickCard(view->cardModel()->index(0, 0));
-    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Return);
     EXPECT_EQ(recorder.newProjects, 1);
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Return);
+    EXPECT_EQ(recorder.newProjects, 2);
 }
 
 TEST_F(ProjectListViewTest, DeleteAsksThenRemovesTheProjectButNeverASample)
@@ -211,7 +220,8 @@ TEST_F(ProjectListViewTest, ImportCopiesUnderAUniqueNameAndAListedPathOpensItsIt
     view->importProjectFromPath(junk);
     view->waitUntilIdle();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
-    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("The project could not be imported"));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Couldn't import the project"));
+    EXPECT_EQ(alerts->shownAlerts().back().informativeText, QStringLiteral("Unsupported or incorrect project file"));
     EXPECT_EQ(QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size(), before);
 }
 
@@ -252,7 +262,7 @@ TEST_F(ProjectListViewTest, MergeFromTheMenuListsTheMergedProjectAndLeavesTheSou
     clickCard(cardTitled(QStringLiteral("North")));
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::ControlModifier, cards->visualRect(cardTitled(QStringLiteral("South"))).center());
     ASSERT_EQ(cards->selectedItems().size(), 2);
-    chooseFromMenu(cardTitled(QStringLiteral("South")), QStringLiteral("Merge…"));
+    chooseFromMenu(cardTitled(QStringLiteral("South")), QStringLiteral("Merge 2 Projects..."));
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return view->mergeWindow() && view->mergeWindow()->isVisible(); }));
     ORBriskenMergeProjectsWindow* sheet = view->mergeWindow();
     EXPECT_TRUE(sheet->checkBoxMergeSameZones()->isChecked());
@@ -376,7 +386,7 @@ TEST_F(ProjectListViewTest, TheCardsActionButtonOpensItsMenu)
     for (QAction* action : view->cardMenu()->actions())
         if (!action->isSeparator())
             items << action->text();
-    EXPECT_EQ(items, (QStringList {"Open", "Pin to top", "Rename", "Duplicate", "Get Info", "Remove…"}));
+    EXPECT_EQ(items, (QStringList {"Open Project", "Get Info", "Make Favorite", "Rename", "Duplicate", "Export...", "Remove"}));
     view->cardMenu()->hide();
 }
 
@@ -412,4 +422,229 @@ TEST_F(ProjectListViewTest, TheCardsGetInfoItemOpensTheProjectsInfo)
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, QStringLiteral("\"Alpha\" Info"));
     EXPECT_EQ(zones, QStringList({QStringLiteral("Hall")}));
+}
+
+namespace {
+
+QStringList* listViewWarnings = nullptr;
+
+void keepListViewWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg && listViewWarnings)
+        listViewWarnings->append(message);
+}
+
+// What a menu shows: texts, "-" for a separator, "(off)" for a disabled entry, "(on)" for a checked one.
+QStringList listMenuEntries(QMenu* menu)
+{
+    QStringList entries;
+    if (!menu)
+        return entries;
+    for (QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-")
+                                          : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"))
+                                                + (action->isChecked() ? QStringLiteral(" (on)") : QString()));
+    return entries;
+}
+
+// A survey project saved before zones carried map identifiers.
+QString writeProjectWithoutMapIds(const QString& path, const QString& name)
+{
+    auto project = BriskenSurveyProjectData::create();
+    project->setProjectName(name);
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Hall"));
+    zone->setMapImage(solidMap(64, 48, Qt::gray));
+    zone->setScale(25.0);
+    zone->setMapGuid(QString());
+    project->addZone(zone);
+    EXPECT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+    return path;
+}
+
+QString mapIdOfFirstZone(const QString& path)
+{
+    auto project = BriskenSurveyProjectData::create();
+    if (!project->loadProjectFromFileOnPath(path) || project->allZones().isEmpty())
+        return QString();
+    return project->allZones().first()->mapGuid();
+}
+
+} // namespace
+
+TEST_F(ProjectListViewTest, ReturnOnlyEndsARenameAndOpeningMidRenameKeepsTheTypedName)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {});
+    view->startItems()->addProjectFile(a);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    QStringList warnings;
+    listViewWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepListViewWarning);
+    ORCollectionView* cards = view->collectionViewStartScreen();
+
+    clickCard(cardTitled(QStringLiteral("Alpha")));
+    QTest::keyClick(cards, Qt::Key_F2);
+    auto* editor = view->findChild<QLineEdit*>(QStringLiteral("textFieldStartScreenCardName"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Gamma"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Gamma")}));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_EQ(BriskenSurveyProjectData::infoForProjectAtPath(a)->projectName(), QStringLiteral("Gamma"));
+
+    // Opened from the menu while a new name is still being typed: the name is written first.
+    QString nameWhenOpened;
+    recorder.onOpen = [&](const QString& path) { nameWhenOpened = BriskenSurveyProjectData::infoForProjectAtPath(path)->projectName(); };
+    clickCard(cardTitled(QStringLiteral("Gamma")));
+    QTest::keyClick(cards, Qt::Key_F2);
+    editor = view->findChild<QLineEdit*>(QStringLiteral("textFieldStartScreenCardName"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Delta"));
+    chooseFromMenu(cardTitled(QStringLiteral("Gamma")), QStringLiteral("Open Project"));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return recorder.opened.size() == 1; }));
+    EXPECT_EQ(nameWhenOpened, QStringLiteral("Delta"));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Delta")}));
+
+    qInstallMessageHandler(previous);
+    listViewWarnings = nullptr;
+    for (const QString& warning : warnings)
+        EXPECT_FALSE(warning.contains(QLatin1String("commitData"))) << warning.toStdString();
+}
+
+TEST_F(ProjectListViewTest, TheCardMenuFollowsTheCardsChosen)
+{
+    const QString a = writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {QStringLiteral("Hall")});
+    const QString b = writeProject(file(QStringLiteral("b.brisku")), QStringLiteral("Beta"), {});
+    writeProject(samples + QStringLiteral("/Tour.brisku"), QStringLiteral("Tour"), {QStringLiteral("Hall")});
+    view->startItems()->reload();
+    view->startItems()->addProjectFile(a);
+    view->startItems()->addProjectFile(b);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return titles().size() == 4; }));
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    auto menuOf = [&](const QString& title) { return cards->menuAt(cards->visualRect(cardTitled(title)).center()); };
+
+    const QStringList exportable {"Open Project", "-", "Get Info", "Make Favorite", "Rename", "Duplicate", "-", "Export...", "-", "Remove"};
+    struct Case {
+        QString title;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Alpha"), exportable},
+        // Nothing to hand on without a zone.
+        {QStringLiteral("Beta"), {"Open Project", "-", "Get Info", "Make Favorite", "Rename", "Duplicate", "-", "Export... (off)", "-", "Remove"}},
+        // The sample keeps its name, and is pinned until the user unpins it.
+        {QStringLiteral("Tour"), {"Open Project", "-", "Get Info", "Favorited", "Duplicate", "-", "Export...", "-", "Remove"}},
+    };
+    for (const Case& c : cases) {
+        clickCard(cardTitled(c.title));
+        EXPECT_EQ(listMenuEntries(menuOf(c.title)), c.entries) << c.title.toStdString();
+    }
+    EXPECT_EQ(menuOf(view->cardModel()->index(0, 0).data().toString()), nullptr);
+
+    // All cards: the create card drops out of the choice, the rest share one menu.
+    cards->selectAll();
+    EXPECT_EQ(listMenuEntries(menuOf(QStringLiteral("Alpha"))),
+              (QStringList {"Remove 3 Projects", "Make Favorite", "-", "Merge 3 Projects..."}));
+    EXPECT_FALSE(cards->selectionModel()->isSelected(view->cardModel()->index(0, 0)));
+    EXPECT_EQ(cards->selectedItems().size(), 3);
+
+    // One entry pins them all; once all are pinned it reads "Favorited", checked, and unpins all.
+    auto favorites = [&] {
+        int n = 0;
+        for (int row = 1; row < view->cardModel()->rowCount(); ++row)
+            n += view->cardModel()->index(row, 0).data(View::FavoriteRole).toBool() ? 1 : 0;
+        return n;
+    };
+    chooseFromMenu(cardTitled(QStringLiteral("Alpha")), QStringLiteral("Make Favorite"));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return favorites() == 3; }));
+    cards->selectAll();
+    EXPECT_EQ(listMenuEntries(menuOf(QStringLiteral("Alpha"))),
+              (QStringList {"Remove 3 Projects", "Favorited (on)", "-", "Merge 3 Projects..."}));
+    chooseFromMenu(cardTitled(QStringLiteral("Alpha")), QStringLiteral("Favorited"));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return favorites() == 0; }));
+}
+
+TEST_F(ProjectListViewTest, TheCreateCardStartsOnAReleaseOverIt)
+{
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    const QModelIndex create = view->cardModel()->index(0, 0);
+    EXPECT_EQ(create.data().toString(), QStringLiteral("Create new..."));
+    const QPoint inside = cards->visualRect(create).center();
+    const QPoint outside(cards->viewport()->width() - 4, cards->viewport()->height() - 4);
+    ASSERT_FALSE(cards->indexAt(outside).isValid());
+    QTest::mousePress(cards->viewport(), Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(cards->viewport(), Qt::LeftButton, {}, outside);
+    EXPECT_EQ(recorder.newProjects, 0);
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(recorder.newProjects, 1);
+}
+
+TEST_F(ProjectListViewTest, ExportCopiesTheFileAndGivesAnOldProjectItsMapIdentifiersFirst)
+{
+    const QString old = writeProjectWithoutMapIds(file(QStringLiteral("old.brisku")), QStringLiteral("Old"));
+    view->startItems()->addProjectFile(old);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Old")}));
+    QString suggested;
+    QString target = file(QStringLiteral("handed-on"));
+    view->chooseExportPath = [&](const QString& name, const QString& extension) {
+        suggested = name + QLatin1Char('.') + extension;
+        return target;
+    };
+    chooseFromMenu(cardTitled(QStringLiteral("Old")), QStringLiteral("Export..."));
+    EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Saving Old"));
+    EXPECT_TRUE(view->buttonCancelProgress()->isHidden());
+    view->waitUntilIdle();
+    EXPECT_EQ(suggested, QStringLiteral("Old.brisku"));
+    const QString written = target + QStringLiteral(".brisku");
+    EXPECT_EQ(brisken_test::readAll(written), brisken_test::readAll(old));
+    EXPECT_FALSE(mapIdOfFirstZone(old).isEmpty());
+    EXPECT_EQ(mapIdOfFirstZone(written), mapIdOfFirstZone(old));
+    EXPECT_TRUE(view->startItems()->itemForPath(old)->value(K::kProjectHasMapGuid).toBool());
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+
+    // A place that cannot be written says so.
+    target = QStringLiteral("/nonexistent-folder-of-brisken/x.brisku");
+    chooseFromMenu(cardTitled(QStringLiteral("Old")), QStringLiteral("Export..."));
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Error saving file to path: ") + target);
+}
+
+TEST_F(ProjectListViewTest, DuplicateSharesMapIdentifiersWithItsSourceAndSelectsTheCopy)
+{
+    const QString old = writeProjectWithoutMapIds(file(QStringLiteral("old.brisku")), QStringLiteral("Old"));
+    view->startItems()->addProjectFile(old);
+    ASSERT_TRUE(cardsAre({QStringLiteral("Old")}));
+    chooseFromMenu(cardTitled(QStringLiteral("Old")), QStringLiteral("Duplicate"));
+    EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Saving Old (copy)"));
+    EXPECT_TRUE(view->buttonCancelProgress()->isHidden());
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return titles().contains(QStringLiteral("Old (copy)")); }));
+    const QString copy = cardTitled(QStringLiteral("Old (copy)")).data(View::PathRole).toString();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
+        const QModelIndexList chosen = view->collectionViewStartScreen()->selectedItems();
+        return chosen.size() == 1 && chosen.first().data(View::PathRole).toString() == copy;
+    }));
+    EXPECT_FALSE(mapIdOfFirstZone(old).isEmpty());
+    EXPECT_EQ(mapIdOfFirstZone(copy), mapIdOfFirstZone(old));
+}
+
+TEST_F(ProjectListViewTest, BackingUpAllShowsNothing)
+{
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {}));
+    view->backupAllProjects();
+    EXPECT_FALSE(view->progressSheet()->isVisible());
+    view->waitUntilIdle();
+    EXPECT_FALSE(view->progressSheet()->isVisible());
+}
+
+TEST_F(ProjectListViewTest, TheDeleteQuestionNamesTheProject)
+{
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {}));
+    ASSERT_TRUE(cardsAre({QStringLiteral("Alpha")}));
+    alerts->pushAnswer(1);
+    clickCard(cardTitled(QStringLiteral("Alpha")));
+    QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_TRUE(alerts->shownAlerts().back().informativeText.contains(QStringLiteral("\u201cAlpha\u201d")));
 }
