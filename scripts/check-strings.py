@@ -18,6 +18,7 @@ either an underscore or the "msg" prefix of the old alert keys. Keys that code a
     python3 scripts/check-strings.py           # check
     python3 scripts/check-strings.py --list    # print every literal user text found, for review
     python3 scripts/check-strings.py --add-missing   # give keys without an entry their code default
+    python3 scripts/check-strings.py --prune         # drop entries that no code names
 """
 import fnmatch
 import json
@@ -164,6 +165,7 @@ def read_allow():
 def main():
     list_only = "--list" in sys.argv
     add_missing = "--add-missing" in sys.argv
+    prune = "--prune" in sys.argv
     with open(TABLE, encoding="utf-8") as f:
         table = json.load(f)
     allowed, dynamic = read_allow()
@@ -196,16 +198,22 @@ def main():
                 continue
             user_texts.append((rel, line_of(code, m.start()), m.group(1), text))
 
-    if add_missing:
-        added = 0
-        for key, uses in sorted(lookups.items()):
-            if key not in table:
-                table[key] = uses[0][2]
-                added += 1
+    if add_missing or prune:
+        added = removed = 0
+        if add_missing:
+            for key, uses in sorted(lookups.items()):
+                if key not in table:
+                    table[key] = uses[0][2]
+                    added += 1
+        if prune:
+            for key in list(table):
+                if key not in named and not any(p.fullmatch(key) for p in dynamic):
+                    del table[key]
+                    removed += 1
         with open(TABLE, "w", encoding="utf-8") as f:
             json.dump(table, f, ensure_ascii=False, indent=4)
             f.write("\n")
-        print(f"check-strings: added {added} entries with the code's default texts")
+        print(f"check-strings: added {added} entries with the code's default texts, removed {removed} that no code names")
         return 0
 
     problems = []

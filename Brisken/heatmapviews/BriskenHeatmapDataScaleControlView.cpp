@@ -1,5 +1,7 @@
 #include "BriskenHeatmapDataScaleControlView.h"
 
+#include "ORHeatMapAssets.h"
+
 #include "utilities/BriskenLocalization.h"
 
 #include <QComboBox>
@@ -55,7 +57,7 @@ BriskenHeatmapDataScaleControlView::BriskenHeatmapDataScaleControlView(LayoutSty
                                              QStringLiteral("Smart Data Range colors are specific to different heatmaps "
                                                             "and are there for visual contrast. Compare the values, not "
                                                             "the colors.")),
-                             QColor(230, 126, 34), this);
+                             ORHeatMapAssets::colorNamed(QStringLiteral("data_scale_actual_warning_label_color")), this);
     warning_->setObjectName(QStringLiteral("actualScaleWarningLabel"));
 
     if (style_ == Stacked) {

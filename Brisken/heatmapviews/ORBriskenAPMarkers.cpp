@@ -152,7 +152,7 @@ ORBriskenAPMarkerImages ORBriskenAPMarkerImages::forMarkerType(int markerType)
     const QString base = QString::fromLatin1(bases[markerType]);
     ORBriskenAPMarkerImages images;
     images.icon = ORHeatMapAssets::imageNamed(base);
-    // Only the large size has band images; selected looks are framed copies of the plain ones.
+    // Only the large size has band images.
     images.icon5 = markerType == 2 ? ORHeatMapAssets::imageNamed(base + QStringLiteral("_5G")) : images.icon;
     images.icon6 = markerType == 2 ? ORHeatMapAssets::imageNamed(base + QStringLiteral("_6G")) : images.icon;
     if (images.icon5.isNull())
@@ -160,10 +160,15 @@ ORBriskenAPMarkerImages ORBriskenAPMarkerImages::forMarkerType(int markerType)
     if (images.icon6.isNull())
         images.icon6 = images.icon;
     images.group = ORHeatMapAssets::imageNamed(base + QStringLiteral("_group"));
-    images.iconSel = framedCopy(images.icon);
-    images.icon5Sel = framedCopy(images.icon5);
-    images.icon6Sel = framedCopy(images.icon6);
-    images.groupSel = framedCopy(images.group);
+    // The selected looks have pictures of their own; a size without one gets a framed copy.
+    const auto selected = [](const QString& name, const QImage& plain) {
+        const QImage image = ORHeatMapAssets::imageNamed(name + QStringLiteral("_sel"));
+        return image.isNull() ? framedCopy(plain) : image;
+    };
+    images.iconSel = selected(base, images.icon);
+    images.icon5Sel = markerType == 2 ? selected(base + QStringLiteral("_5G"), images.icon5) : images.iconSel;
+    images.icon6Sel = markerType == 2 ? selected(base + QStringLiteral("_6G"), images.icon6) : images.iconSel;
+    images.groupSel = selected(base + QStringLiteral("_group"), images.group);
     cache[markerType] = images;
     made[markerType] = true;
     return images;

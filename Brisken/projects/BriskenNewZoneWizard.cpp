@@ -333,7 +333,7 @@ QWidget* BriskenNewZoneWizard::buildCalibrationPage()
 {
     auto* page = new QWidget;
     QVBoxLayout* column = stepPage(page, localized("NEW_ZONE_WIZARD_CALIBRATION_TITLE", "Calibration"),
-                                   localized("NEW_ZONE_WIZARD_CALIBRATION_HOWTO",
+                                   localized("NEW_ZONE_WIZARD_CALIBRATION_DESCRIPTION",
                                           "Mark a length you know on the map (a wall, a door, a corridor) or a rectangle "
                                           "whose area you know, then type its size. Everything measured on this zone "
                                           "takes its scale from it."));
@@ -422,7 +422,7 @@ QWidget* BriskenNewZoneWizard::buildPointsPage()
 {
     auto* page = new QWidget;
     QVBoxLayout* column = stepPage(page, localized("NEW_ZONE_WIZARD_DATAPOINT_TITLE", "Datapoint"),
-                                   localized("NEW_ZONE_WIZARD_DATAPOINT_HOWTO",
+                                   localized("NEW_ZONE_WIZARD_DATAPOINT_DESCRIPTION",
                                           "Each measurement stands for the area around it. Choose the size that suits the "
                                           "space: small for rooms behind walls, large for open and outdoor areas."));
     column->addWidget(rule(page));

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,22 +25,15 @@ namespace {
 QString sidebarText(const char* key, const char* fallback) { return localizedString(QString::fromLatin1(key), QString::fromUtf8(fallback)); }
 
 // The cards' icons, drawn here so the sidebar needs no image files.
-QPixmap cardIcon(bool building)
+// The add cards' pictures, drawn from the workspace's named images.
+QPixmap cardIcon(const QString& name)
 {
     QPixmap pixmap(40, 40);
     pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/icons/workspace/%1.svg").arg(name));
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x2F, 0x7D, 0xE1), 3));
-    if (building) {
-        painter.drawRect(QRectF(8, 6, 24, 30));
-        for (int y = 12; y < 32; y += 7)
-            painter.drawLine(QPointF(13, y), QPointF(27, y));
-    } else {
-        painter.drawRoundedRect(QRectF(5, 8, 30, 24), 4, 4);
-        painter.drawLine(QPointF(20, 14), QPointF(20, 26));
-        painter.drawLine(QPointF(14, 20), QPointF(26, 20));
-    }
+    renderer.render(&painter, QRectF(0, 0, 40, 40));
     return pixmap;
 }
 
@@ -113,12 +107,12 @@ void BriskenWorkspaceSidebar::rebuildCards(bool planning)
     buildingCard_ = nullptr;
     auto* layout = static_cast<QHBoxLayout*>(cards_->layout());
     if (planning) {
-        buildingCard_ = new ORAddZoneCardButton(cardIcon(true), sidebarText("Button_AddBuilding", "Add building"),
+        buildingCard_ = new ORAddZoneCardButton(cardIcon(QStringLiteral("add_building_icon")), sidebarText("Button_AddBuilding", "Add building"),
                                                 sidebarText("Button_AddBuildingSub", "multi-floor"), cards_);
         buildingCard_->setOnTapBlock([this] { emit addBuildingRequested(); });
         layout->addWidget(buildingCard_, 1);
     }
-    zoneCard_ = new ORAddZoneCardButton(cardIcon(false), sidebarText("Button_AddZone", "Add zone"),
+    zoneCard_ = new ORAddZoneCardButton(cardIcon(planning ? QStringLiteral("add_zone_icon_planning") : QStringLiteral("add_zone_icon_survey")), sidebarText("Button_AddZone", "Add zone"),
                                         planning ? sidebarText("Button_AddZoneSub", "standalone") : QString(), cards_);
     zoneCard_->setOnTapBlock([this] { emit addZoneRequested(); });
     layout->addWidget(zoneCard_, 1);

@@ -32,5 +32,8 @@ QColor ORHeatMapAssets::colorNamed(const QString& name)
     // Amber: stands out on the plan's greys and on every heat-map colour.
     if (name == QLatin1String("apMarkerNotificationMarkerColor"))
         return QColor(255, 196, 0);
+    // Orange: a caution that still reads as body text on light and dark panels.
+    if (name == QLatin1String("data_scale_actual_warning_label_color"))
+        return QColor(230, 126, 34);
     return QColor();
 }

@@ -1,5 +1,6 @@
 #include "BriskenRouter.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenKeyedArchiver.h"
 #include "WSNetwork.h"
 #include "WSPath.h"
@@ -292,7 +293,7 @@ BriskenRouterPtr BriskenRouter::initWithPasteboardPropertyList(const QByteArray&
 {
     if (type != kPasteboardType) {
         BriskenError::set(error, kBriskenErrorDomain, BriskenKeyedUnarchiver::kErrorCorrupt,
-                          QStringLiteral("The clipboard holds no planned access point."));
+                          localized("PASTE_NO_ACCESS_POINT", "The clipboard holds no planned access point."));
         return nullptr;
     }
     BriskenError local;
@@ -320,7 +321,7 @@ std::optional<QList<BriskenRouterPtr>> BriskenRouter::routersFromPasteboardData(
         return std::nullopt;
     const auto refuse = [&]() -> std::optional<QList<BriskenRouterPtr>> {
         BriskenError::set(error, kBriskenErrorDomain, BriskenKeyedUnarchiver::kErrorCorrupt,
-                          QStringLiteral("The clipboard holds no list of planned access points."));
+                          localized("PASTE_NO_ACCESS_POINT_LIST", "The clipboard holds no list of planned access points."));
         return std::nullopt;
     };
     if (root->kind() != BriskenArchiveValue::Kind::Array || root->toArray().empty())

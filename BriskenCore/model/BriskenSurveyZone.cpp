@@ -211,7 +211,7 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithCoder(BriskenKeyed
         // asked for its answer at the end, so a map that does not decode still fails the decode.
         std::shared_future<bool> restOfCheck;
         auto map = BriskenMapImage::imageWithData(data, &restOfCheck);
-        const QString unreadable = QStringLiteral("The map of zone \"%1\" cannot be read.");
+        const QString unreadable = localized("ZONE_MAP_UNREADABLE_ERROR_TEMPLATE", "The map of zone \"%1\" cannot be read.");
         if (!map) {
             coder.failWithError(unreadable.arg(coder.decodeString(kNameKey)));
             return zone;
@@ -230,7 +230,7 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithCoder(BriskenKeyed
     } else if (coder.containsKey(kPdfImageDataKey)) {
         auto map = BriskenMapImage::imageWithPdfData(coder.decodeData(kPdfImageDataKey));
         if (!map) {
-            coder.failWithError(QStringLiteral("The PDF map of zone \"%1\" cannot be read.")
+            coder.failWithError(localized("ZONE_PDF_MAP_UNREADABLE_ERROR_TEMPLATE", "The PDF map of zone \"%1\" cannot be read.")
                                     .arg(coder.decodeString(kNameKey)));
             return zone;
         }
@@ -250,7 +250,7 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithCoder(BriskenKeyed
         const double scale = coder.decodeDouble(kScaleKey);
         // 0 is the scale of a zone not yet calibrated: it stays so, as a new zone is.
         if (scale != 0.0 && !zone->setScale(scale)) {
-            coder.failWithError(QStringLiteral("Zone \"%1\" has the scale %2, which is not a positive number.")
+            coder.failWithError(localized("ZONE_SCALE_INVALID_ERROR_TEMPLATE", "Zone \"%1\" has the scale %2, which is not a positive number.")
                                     .arg(coder.decodeString(kNameKey))
                                     .arg(scale));
             return zone;

@@ -1,5 +1,6 @@
 #include "BriskenWall.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenBezierPath.h"
 
 #include "BriskenKeyedArchiver.h"
@@ -388,7 +389,7 @@ BriskenWallPtr BriskenWall::initWithPasteboardPropertyList(const QByteArray& dat
 {
     if (type != kPasteboardType) {
         BriskenError::set(error, kBriskenErrorDomain, BriskenKeyedUnarchiver::kErrorCorrupt,
-                          QStringLiteral("The clipboard holds no walls."));
+                          localized("PASTE_NO_WALLS", "The clipboard holds no walls."));
         return nullptr;
     }
     return BriskenKeyedUnarchiver::unarchiveRootObjectOfClass<BriskenWall>(data, archiveAllowList(), error);
@@ -406,7 +407,7 @@ std::optional<QList<BriskenWallPtr>> BriskenWall::wallsFromPasteboardData(const 
         return std::nullopt;
     const auto refuse = [&]() -> std::optional<QList<BriskenWallPtr>> {
         BriskenError::set(error, kBriskenErrorDomain, BriskenKeyedUnarchiver::kErrorCorrupt,
-                          QStringLiteral("The clipboard holds no list of walls."));
+                          localized("PASTE_NO_WALL_LIST", "The clipboard holds no list of walls."));
         return std::nullopt;
     };
     if (root->kind() != BriskenArchiveValue::Kind::Array)

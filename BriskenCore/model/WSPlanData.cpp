@@ -1,5 +1,6 @@
 #include "WSPlanData.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenArchivedDrawingObjects.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenMapImage.h"
@@ -86,7 +87,7 @@ void WSPlanData::decodeFromCoder(BriskenKeyedUnarchiver& coder)
 
     // Every plan coordinate divides by the scale: a plan without a usable one cannot be placed.
     if (!std::isfinite(scale_) || scale_ <= 0) {
-        coder.failWithError(QStringLiteral("The survey \"%1\" of the old document has no usable map scale.").arg(name_));
+        coder.failWithError(localized("OLD_DOCUMENT_NO_SCALE_TEMPLATE", "The survey \"%1\" of the old document has no usable map scale.").arg(name_));
         return;
     }
 

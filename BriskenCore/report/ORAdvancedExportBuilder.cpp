@@ -257,14 +257,14 @@ bool ORAdvancedExportBuilder::startExport(BriskenError* error)
     std::lock_guard threadLock(threadMutex_);
     if (running_.load()) {
         // A second thread would work on the same document, maker and folder.
-        BriskenError::set(error, kBriskenErrorDomain, 30, QStringLiteral("A report is already being exported."));
+        BriskenError::set(error, kBriskenErrorDomain, 30, localized("EXPORT_ALREADY_RUNNING", "A report is already being exported."));
         return false;
     }
     if (exportThread_.joinable())
         exportThread_.join();
     std::unique_lock configLock(configMutex_);
     if (!exportProject_) {
-        BriskenError::set(error, kBriskenErrorDomain, 31, QStringLiteral("There is no project to report."));
+        BriskenError::set(error, kBriskenErrorDomain, 31, localized("EXPORT_NO_PROJECT", "There is no project to report."));
         return false;
     }
     auto folder = std::make_unique<ORAdvancedExportReportFolder>(exportFolderPath_);
@@ -893,7 +893,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
     // ---- writing
     if (isCancelled() || run.document.pageCount() == 0) {
         if (!isCancelled())
-            run.result.errorMessage = QStringLiteral("The report has no pages: nothing was exported.");
+            run.result.errorMessage = localized("EXPORT_NO_PAGES", "The report has no pages: nothing was exported.");
         return;
     }
     for (const auto& page : run.document.pages()) {

@@ -1,4 +1,5 @@
 #include "ORAdvancedExportDocument.h"
+#include "BriskenLocalization.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         pdf.processFile(inputName.constData());
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         if (pages.size() != static_cast<size_t>(pages_.size())) {
-            fail(error, 22, QStringLiteral("The PDF file holds %1 pages instead of %2.").arg(pages.size()).arg(pages_.size()));
+            fail(error, 22, localized("EXPORT_PDF_PAGE_COUNT_TEMPLATE", "The PDF file holds %1 pages instead of %2.").arg(pages.size()).arg(pages_.size()));
             return false;
         }
         // Page indexes looked up once per write, not per link.
@@ -234,7 +235,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         // The trailer's size names the first free number; asking qpdf to count the objects would
         // make it read them all.
         if (update.nextNumber <= 0) {
-            fail(error, 22, QStringLiteral("The PDF file has no object count."));
+            fail(error, 22, localized("EXPORT_PDF_NO_OBJECT_COUNT", "The PDF file has no object count."));
             return false;
         }
         PageTargets targets{pages, {}};
@@ -292,17 +293,17 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
 
         QFile::remove(output);
         if (!QFile::copy(input, output)) {
-            fail(error, 23, QStringLiteral("The PDF file could not be finished: it could not be copied."));
+            fail(error, 23, localized("EXPORT_PDF_NOT_COPIED", "The PDF file could not be finished: it could not be copied."));
             return false;
         }
         QFile file(output);
         if (!file.open(QIODevice::ReadWrite)) {
-            fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(file.errorString()));
+            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));
             return false;
         }
         const qint64 previous = lastStartXref(file);
         if (previous < 0) {
-            fail(error, 23, QStringLiteral("The PDF file could not be finished: its cross-reference table was not found."));
+            fail(error, 23, localized("EXPORT_PDF_NO_XREF", "The PDF file could not be finished: its cross-reference table was not found."));
             return false;
         }
         qint64 position = file.size();
@@ -314,7 +315,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             text += QByteArray::number(n) + ' ' + QByteArray::number(entry.first) + " obj\n" + entry.second + "\nendobj\n";
             if (text.size() > (1 << 20)) {
                 if (file.write(text) != text.size()) {
-                    fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(file.errorString()));
+                    fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));
                     return false;
                 }
                 position += text.size();
@@ -333,12 +334,12 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             text += " /Info " + QByteArray::fromStdString(trailer.getKey("/Info").unparse());
         text += " /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
         if (file.write(text) != text.size() || !file.flush()) {
-            fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(file.errorString()));
+            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));
             return false;
         }
         file.close();
     } catch (const std::exception& e) {
-        fail(error, 23, QStringLiteral("The PDF file could not be finished: %1").arg(QString::fromUtf8(e.what())));
+        fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
     return true;
@@ -357,7 +358,7 @@ bool ORAdvancedExportDocument::writeToFile(const QString& path, BriskenError* er
     };
     if (drawn.isEmpty() || finished.isEmpty()) {
         cleanUp();
-        fail(error, 24, QStringLiteral("The PDF file \"%1\" could not be created: its folder cannot be written to.")
+        fail(error, 24, localized("EXPORT_PDF_FOLDER_NOT_WRITABLE_TEMPLATE", "The PDF file \"%1\" could not be created: its folder cannot be written to.")
                             .arg(QDir::toNativeSeparators(path)));
         return false;
     }

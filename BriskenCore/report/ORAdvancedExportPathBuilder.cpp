@@ -1,5 +1,6 @@
 #include "ORAdvancedExportPathBuilder.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 
@@ -144,7 +145,7 @@ bool ORAdvancedExportPathBuilder::saveImageToPath(const QImage& image, const QSt
         const QString reason = file.errorString();
         file.cancelWriting();
         BriskenError::set(error, kBriskenErrorDomain, 3,
-                          QStringLiteral("The image \"%1\" could not be written: %2")
+                          localized("EXPORT_IMAGE_NOT_WRITTEN_TEMPLATE", "The image \"%1\" could not be written: %2")
                               .arg(QDir::toNativeSeparators(path), reason));
         return false;
     }

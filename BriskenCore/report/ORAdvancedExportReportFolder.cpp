@@ -1,4 +1,5 @@
 #include "ORAdvancedExportReportFolder.h"
+#include "BriskenLocalization.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -49,18 +50,18 @@ bool ORAdvancedExportReportFolder::canReplaceDestination(const QString& destinat
     const QString path = cleanPath(destinationPath);
     const QString shown = QDir::toNativeSeparators(path);
     if (path.isEmpty() || path == QStringLiteral("/")) {
-        refuse(error, 10, QStringLiteral("No folder was chosen for the report."));
+        refuse(error, 10, localized("EXPORT_NO_FOLDER", "No folder was chosen for the report."));
         return false;
     }
     const QFileInfo info(path);
     if (info.isSymLink()) {
-        refuse(error, 11, QStringLiteral("The report was not exported: \"%1\" is a link. Choose a folder.").arg(shown));
+        refuse(error, 11, localized("EXPORT_FOLDER_IS_LINK_TEMPLATE", "The report was not exported: \"%1\" is a link. Choose a folder.").arg(shown));
         return false;
     }
     if (!info.exists())
         return true;
     if (!info.isDir()) {
-        refuse(error, 12, QStringLiteral("The report was not exported: \"%1\" is a file, not a folder.").arg(shown));
+        refuse(error, 12, localized("EXPORT_FOLDER_IS_FILE_TEMPLATE", "The report was not exported: \"%1\" is a file, not a folder.").arg(shown));
         return false;
     }
     const QFileInfoList entries =
@@ -94,13 +95,13 @@ bool ORAdvancedExportReportFolder::prepare(BriskenError* error)
     const QFileInfo info(destinationPath_);
     const QString parent = info.absolutePath();
     if (!QFileInfo(parent).isDir()) {
-        refuse(error, 14, QStringLiteral("The report was not exported: the folder \"%1\" does not exist.")
+        refuse(error, 14, localized("EXPORT_FOLDER_MISSING_PARENT_TEMPLATE", "The report was not exported: the folder \"%1\" does not exist.")
                               .arg(QDir::toNativeSeparators(parent)));
         return false;
     }
     QTemporaryDir staging(parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".export-XXXXXX"));
     if (!staging.isValid()) {
-        refuse(error, 15, QStringLiteral("The report was not exported: no folder could be created in \"%1\": %2")
+        refuse(error, 15, localized("EXPORT_FOLDER_NOT_CREATED_TEMPLATE", "The report was not exported: no folder could be created in \"%1\": %2")
                               .arg(QDir::toNativeSeparators(parent), staging.errorString()));
         return false;
     }
@@ -112,7 +113,7 @@ bool ORAdvancedExportReportFolder::prepare(BriskenError* error)
 bool ORAdvancedExportReportFolder::commit(BriskenError* error)
 {
     if (stagingPath_.isEmpty()) {
-        refuse(error, 16, QStringLiteral("The report was not exported: nothing was prepared."));
+        refuse(error, 16, localized("EXPORT_NOTHING_PREPARED", "The report was not exported: nothing was prepared."));
         return false;
     }
     if (!canReplaceDestination(destinationPath_, error))
@@ -122,7 +123,7 @@ bool ORAdvancedExportReportFolder::commit(BriskenError* error)
     if (info.exists()) {
         QTemporaryDir old(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".old-XXXXXX"));
         if (!old.isValid()) {
-            refuse(error, 17, QStringLiteral("The report was not exported: \"%1\" could not be replaced.")
+            refuse(error, 17, localized("EXPORT_NOT_REPLACED_TEMPLATE", "The report was not exported: \"%1\" could not be replaced.")
                                   .arg(QDir::toNativeSeparators(destinationPath_)));
             return false;
         }
@@ -130,7 +131,7 @@ bool ORAdvancedExportReportFolder::commit(BriskenError* error)
         oldPath = old.path();
         // rename() replaces an empty folder: the temporary one is empty by construction.
         if (!QDir().rmdir(oldPath) || !QDir().rename(destinationPath_, oldPath)) {
-            refuse(error, 17, QStringLiteral("The report was not exported: \"%1\" could not be replaced.")
+            refuse(error, 17, localized("EXPORT_NOT_REPLACED_TEMPLATE", "The report was not exported: \"%1\" could not be replaced.")
                                   .arg(QDir::toNativeSeparators(destinationPath_)));
             return false;
         }
@@ -138,7 +139,7 @@ bool ORAdvancedExportReportFolder::commit(BriskenError* error)
     if (!QDir().rename(stagingPath_, destinationPath_)) {
         if (!oldPath.isEmpty())
             QDir().rename(oldPath, destinationPath_);
-        refuse(error, 18, QStringLiteral("The report was not exported: it could not be moved to \"%1\".")
+        refuse(error, 18, localized("EXPORT_NOT_MOVED_TEMPLATE", "The report was not exported: it could not be moved to \"%1\".")
                               .arg(QDir::toNativeSeparators(destinationPath_)));
         return false;
     }

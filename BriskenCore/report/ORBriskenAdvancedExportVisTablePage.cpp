@@ -503,7 +503,7 @@ void ORBriskenAdvancedExportVisTablePage::drawPage(ORAdvancedExportPageCanvas& c
                          QRectF(cols[col].x, y, cols[col].width, row.height));
             ++col;
             QString security = WSNetwork::stringForSecurityModes(network.securityModes().value_or(WSCodeList()));
-            if (security.isEmpty() || security == QStringLiteral("Unknown"))
+            if (security.isEmpty() || security == localized("FILTER_SECURITY_UNKNOWN", "Unknown"))
                 security = QStringLiteral("-");
             drawCellText(canvas, security, dataTextAttrDict(), QRectF(cols[col].x, y, cols[col].width, row.height));
             ++col;

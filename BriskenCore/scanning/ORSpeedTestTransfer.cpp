@@ -1,4 +1,5 @@
 #include "ORSpeedTestTransfer.h"
+#include "BriskenLocalization.h"
 
 #include <curl/curl.h>
 
@@ -89,7 +90,7 @@ void ORSpeedTestTransfer::run()
 
     CURL* curl = curl_easy_init();
     if (!curl) {
-        completion.error = BriskenError{kORSpeedTestErrorDomain, -1, QStringLiteral("The HTTP client could not start")};
+        completion.error = BriskenError{kORSpeedTestErrorDomain, -1, localized("SPEED_TEST_HTTP_NOT_STARTED", "The HTTP client could not start")};
         if (onComplete)
             onComplete(completion);
         return;
@@ -142,15 +143,15 @@ void ORSpeedTestTransfer::run()
         if (onRedirect)
             onRedirect(redirectTarget);
         completion.error = BriskenError{kORSpeedTestErrorDomain, kORSpeedTestRedirectedCode,
-                                        QStringLiteral("The server redirected the request")};
+                                        localized("SPEED_TEST_REDIRECTED", "The server redirected the request")};
     } else if (state.idleTimedOut) {
         completion.error = BriskenError{kORSpeedTestErrorDomain, -static_cast<qint64>(CURLE_OPERATION_TIMEDOUT),
-                                        QStringLiteral("No data arrived for %1 seconds").arg(request_.idleTimeoutSeconds)};
+                                        localized("SPEED_TEST_STALLED_TEMPLATE", "No data arrived for %1 seconds").arg(request_.idleTimeoutSeconds)};
     } else if (isCancelled()) {
         completion.error = BriskenError{kORSpeedTestErrorDomain, kORSpeedTestCancelledCode, QStringLiteral("cancelled")};
     } else if (state.refused) {
         completion.error = BriskenError{kORSpeedTestErrorDomain, state.status,
-                                        QStringLiteral("The server answered with HTTP status %1").arg(state.status)};
+                                        localized("SPEED_TEST_HTTP_STATUS_TEMPLATE", "The server answered with HTTP status %1").arg(state.status)};
     } else if (rc != CURLE_OK) {
         completion.error = BriskenError{kORSpeedTestErrorDomain, -static_cast<qint64>(rc), curlText};
     } else if (request_.expectedSize && *request_.expectedSize > 0) {
@@ -159,7 +160,7 @@ void ORSpeedTestTransfer::run()
         const double ratio = static_cast<double>(completion.bytes) / static_cast<double>(*request_.expectedSize);
         if (ratio < 0.9 || ratio > 1.1)
             completion.error = BriskenError{kORSpeedTestErrorDomain, kORSpeedTestWrongSizeCode,
-                                            QStringLiteral("The server sent %1 bytes instead of %2")
+                                            localized("SPEED_TEST_SHORT_ANSWER_TEMPLATE", "The server sent %1 bytes instead of %2")
                                                 .arg(completion.bytes)
                                                 .arg(*request_.expectedSize)};
     }

@@ -419,14 +419,14 @@ QString WSNetwork::stringForSecurityModes(const WSCodeList& modes)
     QStringList texts;
     for (const qint64 code : modes) {
         switch (code) {
-        case 0: texts.append(QStringLiteral("Open")); break;
+        case 0: texts.append(localized("SECURITY_OPEN", "Open")); break;
         case 1: texts.append(QStringLiteral("WEP")); break;
         case 2: texts.append(has(4) ? QStringLiteral("WPA/WPA2-Personal") : QStringLiteral("WPA-Personal")); break;
         case 4:
             if (!has(2))
                 texts.append(has(11) ? QStringLiteral("WPA2/WPA3-Personal") : QStringLiteral("WPA2-Personal"));
             break;
-        case 6: texts.append(QStringLiteral("Dynamic WEP")); break;
+        case 6: texts.append(localized("SECURITY_DYNAMIC_WEP", "Dynamic WEP")); break;
         case 7: texts.append(has(9) ? QStringLiteral("WPA/WPA2-Enterprise") : QStringLiteral("WPA-Enterprise")); break;
         case 9:
             if (!has(7))
@@ -440,13 +440,13 @@ QString WSNetwork::stringForSecurityModes(const WSCodeList& modes)
             if (!has(9))
                 texts.append(QStringLiteral("WPA3-Enterprise"));
             break;
-        case ORSecurityModeEnhancedOpen: texts.append(QStringLiteral("Enhanced Open")); break;
-        case kSecurityUnknown: texts.append(QStringLiteral("Unknown")); break;
+        case ORSecurityModeEnhancedOpen: texts.append(localized("SECURITY_ENHANCED_OPEN", "Enhanced Open")); break;
+        case kSecurityUnknown: texts.append(localized("FILTER_SECURITY_UNKNOWN", "Unknown")); break;
         default: break;
         }
     }
     if (texts.isEmpty())
-        return QStringLiteral("Unknown");
+        return localized("FILTER_SECURITY_UNKNOWN", "Unknown");
     return texts.join(QStringLiteral(", "));
 }
 
@@ -575,7 +575,7 @@ QString WSNetwork::frequencyBandString() const
     case 0: return QStringLiteral("2.4");
     case 1: return QStringLiteral("5");
     case 2: return QStringLiteral("6");
-    default: return localizedString(QStringLiteral("FILTER_SECURITY_UNKNOWN"), QStringLiteral("Unknown"));
+    default: return localized("FILTER_SECURITY_UNKNOWN", "Unknown");
     }
 }
 

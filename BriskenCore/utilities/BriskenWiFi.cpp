@@ -1,5 +1,6 @@
 #include "BriskenWiFi.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenError.h"
 
 #include <QLatin1StringView>
@@ -197,7 +198,7 @@ QList<qint64> securityModesFromStrings(const QStringList& texts)
     for (const QString& text : texts) {
         QString trimmed = trimmedOfBrackets(text);
         // "Enhanced Open" holds "Open": take it out first so that it does not also read as open.
-        static const QString kEnhancedOpen = QStringLiteral("Enhanced Open");
+        static const QString kEnhancedOpen = localized("SECURITY_ENHANCED_OPEN", "Enhanced Open");
         if (trimmed.contains(kEnhancedOpen) || trimmed.contains(QLatin1StringView("OWE"))) {
             if (!modes.contains(ORSecurityModeEnhancedOpen))
                 modes.append(ORSecurityModeEnhancedOpen);
@@ -349,7 +350,7 @@ QString errorStringFromErrorCode(qint64 code)
         if (entry.code == code)
             return QString::fromLatin1(entry.text);
     }
-    return QStringLiteral("Unknown error");
+    return localized("UNKNOWN_ERROR", "Unknown error");
 }
 
 QString errorStringFromError(const BriskenError& error)
