@@ -64,6 +64,9 @@ public:
     void hideAPInfoWindowAfterDelay();
     void disableHideAPInfoTimer();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit BriskenInfoPopovers(BriskenSurveyMainVisualizationView& view);
     void uncheckPositionBox();

@@ -216,7 +216,8 @@ BriskenGetInfoNumberAnswer BriskenWorkspaceGetInfo::validatedZoneHeight(Controll
             info_->updateModifiedDateForParentOfZone(zone->timeModified(), record);
         changed_();
     }
-    return std::optional<double>(height);
+    // A lowering the user cancelled keeps the zone's height, and the window shows it.
+    return std::optional<double>(zone ? zone->height() : height);
 }
 
 std::optional<QString> BriskenWorkspaceGetInfo::validatedSnapshotName(Controller&, const QString& text,
