@@ -10,14 +10,14 @@
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
 #include "storage/BriskenPredictiveProjectData.h"
+#include "platform/BriskenAlert.h"
 #include "support/BriskenScreenshotRegistry.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -150,25 +150,44 @@ void registerZoneMenuScreenshots(BriskenScreenshotRegistry& registry)
         shot.controller->sidebar()->zoneInfoPanel()->showZone(level);
         context.settle(100);
         QLineEdit* height = shot.controller->sidebar()->zoneInfoPanel()->heightField();
-        std::function<void()> grabAlert = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) {
-                QTimer::singleShot(20, &shot.workspace, grabAlert);
-                return;
-            }
-            context.settle(100);
-            QImage picture = shot.workspace.grab().toImage();
+        // The alert as the program's presenter draws it, put over the workspace and answered Cancel.
+        class PicturePresenter : public BriskenAlertPresenter {
+        public:
+            PicturePresenter(BriskenScreenshotContext& context, QWidget& workspace)
+                : context_(context)
+                , workspace_(workspace)
             {
-                QPainter painter(&picture);
-                const QPixmap alert = box->grab();
-                painter.drawPixmap((picture.width() - alert.width()) / 2, 60, alert);
             }
-            context.save(picture, QStringLiteral("workspace-zone-height-alert"));
-            box->reject();
+            int runModal(const BriskenAlertRequest& request) override
+            {
+                QMessageBox box(QMessageBox::Warning, QString(), request.messageText, QMessageBox::NoButton, &workspace_);
+                box.setInformativeText(request.informativeText);
+                for (const QString& title : request.buttons) {
+                    QPushButton* button = box.addButton(title, QMessageBox::ActionRole);
+                    if (request.buttons.indexOf(title) == request.defaultButton)
+                        box.setDefaultButton(button);
+                }
+                box.show();
+                context_.settle(150);
+                QImage picture = workspace_.grab().toImage();
+                {
+                    QPainter painter(&picture);
+                    const QPixmap alert = box.grab();
+                    painter.drawPixmap((picture.width() - alert.width()) / 2, 60, alert);
+                }
+                context_.save(picture, QStringLiteral("workspace-zone-height-alert"));
+                return 0;
+            }
+
+        private:
+            BriskenScreenshotContext& context_;
+            QWidget& workspace_;
         };
-        QTimer::singleShot(0, &shot.workspace, grabAlert);
+        const auto previous = BriskenAlertPresenter::shared();
+        BriskenAlertPresenter::setShared(std::make_shared<PicturePresenter>(context, shot.workspace));
         height->setText(QStringLiteral("2.5"));
         Q_EMIT height->editingFinished();
+        BriskenAlertPresenter::setShared(previous);
         context.settle(50);
     });
     registry.add(QStringLiteral("workspace-zone-popup-menu"), [](BriskenScreenshotContext& context) {
