@@ -111,6 +111,8 @@ TEST_F(LifeCycleWorkspaceTest, AnEmptyProjectShowsWhereToStart)
 // create-building sheet as the sidebar card does, and the building belongs to the project.
 TEST_F(LifeCycleWorkspaceTest, CreateBuildingOnTheEmptyProjectOpensTheCreateBuildingSheet)
 {
+    // As the program sets the workspace up: with its sidebar.
+    workspace->initSurveyView({});
     auto project = planning_test::makeProject();
     project->setProjectName(QStringLiteral("Plan"));
     life->openProject(project);
@@ -143,6 +145,7 @@ TEST_F(LifeCycleWorkspaceTest, CreateBuildingOnTheEmptyProjectOpensTheCreateBuil
         return answered;
     };
     const qsizetype before = project->buildings().size();
+    life->setIsSurveyHasChanges(false);
     auto cancelled = answer(false);
     QTest::mouseClick(empty->addBuildingView()->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(*cancelled);
