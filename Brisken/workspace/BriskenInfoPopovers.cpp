@@ -52,15 +52,17 @@ BriskenInfoPopovers::BriskenInfoPopovers(BriskenSurveyMainVisualizationView& vie
     });
     popover_ = new ORBriskenPopupViewController(view_.visualizationView);
     popover_->setPopoverDelegate(this);
-    // The sample project's notice waits while the popover is open.
+    // The sample project's notice waits while the popover is open. The tracker may go before the
+    // popover when the workspace closes.
+    tracker_ = &view_.changeTracker();
     popover_->installEventFilter(this);
 }
 
 bool BriskenInfoPopovers::eventFilter(QObject* watched, QEvent* event)
 {
     // Installed on the popover only; its Show never comes while it is being destroyed.
-    if (event->type() == QEvent::Show)
-        view_.changeTracker().setInfoPopoverShown(true);
+    if (event->type() == QEvent::Show && tracker_)
+        tracker_->setInfoPopoverShown(true);
     return QObject::eventFilter(watched, event);
 }
 
@@ -279,7 +281,8 @@ void BriskenInfoPopovers::changeConfigurationForAPWithBSSID(const QString& bssid
 void BriskenInfoPopovers::popoverDidClose()
 {
     disableHideAPInfoTimer();
-    view_.changeTracker().setInfoPopoverShown(false);
+    if (tracker_)
+        tracker_->setInfoPopoverShown(false);
     if (sampleAlertWhenClosed) {
         auto alert = std::move(sampleAlertWhenClosed);
         sampleAlertWhenClosed = nullptr;

@@ -12,6 +12,7 @@
 #include <memory>
 
 class BriskenRouter;
+class BriskenSurveyChangeTracker;
 class BriskenSurveyMainVisualizationView;
 class BriskenSurveyZoneSnapshot;
 class QTimer;
@@ -69,6 +70,7 @@ protected:
 
 private:
     explicit BriskenInfoPopovers(BriskenSurveyMainVisualizationView& view);
+    QPointer<BriskenSurveyChangeTracker> tracker_;
     void uncheckPositionBox();
 
     BriskenSurveyMainVisualizationView& view_;
