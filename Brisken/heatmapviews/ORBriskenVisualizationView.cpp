@@ -1429,6 +1429,14 @@ void ORBriskenVisualizationView::mouseReleaseEvent(QMouseEvent* event)
     if (left && !click && !draggedAPBSSID_.isEmpty()) {
         // The end of a marker drag: a planned access point that really moved has new radios.
         const bool moved = isDraggingAPMarker_ && pressedAt && !isScrolled();
+        if (moved && dragOrigin_ && activeSnapshot_ && activeSnapshot_->isPredictive()) {
+            // The undo step holds the places before the drag; the drop is put back over it.
+            const APMarkerPlaces dropped = apMarkerPlaces();
+            restoreAPMarkerPlaces(*dragOrigin_);
+            activeSnapshot_->addUndoState();
+            restoreAPMarkerPlaces(dropped);
+        }
+        dragOrigin_.reset();
         draggedAPBSSID_.clear();
         isDraggingAPMarker_ = false;
         dragStart_ = false;

@@ -26,6 +26,7 @@ class ORAdvancedExportTroubleSettings;
 class ORAdvancedExportVisualizationSettings;
 class ORShapeEditor;
 class QMenu;
+class WSPointWithValue;
 
 // The heat-map canvas: the zone's plan (map and walls) with what a survey or planning snapshot
 // adds on top: the heat map of the chosen kind, the measurement points and walk path, the scan
@@ -188,6 +189,9 @@ public:
     void setAliasDictionary(const QHash<QString, QString>& aliases);
     QString draggedAPBSSID() const { return draggedAPBSSID_; }
     bool isDraggingAPMarker() const { return isDraggingAPMarker_; }
+    // Esc or Undo while a marker is dragged: the marker goes back to where the drag began and the
+    // drag leaves no undo step. Answers whether a drag was under way.
+    bool cancelAPMarkerDrag();
     // Metres to view points, as the markers are placed.
     QPointF layoutPointFromPlanPoint(const QPointF& metres) const;
     // Whether markers take the pointer now (heat-map mode, or editing a planning snapshot) and
@@ -314,6 +318,15 @@ private:
     bool isDraggingAPMarker_ = false;
     bool dragStart_ = false;
     QPointF draggedAPMouseIndent_;
+    // Where the dragged marker's radios and the manual marker positions stood: a cancelled drag
+    // goes back there, a finished one is recorded from there as its one undo step.
+    struct APMarkerPlaces {
+        std::optional<QMap<QString, std::shared_ptr<WSPointWithValue>>> manual;
+        QList<QPair<BriskenRouterPtr, QPointF>> radios;
+    };
+    APMarkerPlaces apMarkerPlaces() const;
+    void restoreAPMarkerPlaces(const APMarkerPlaces& places);
+    std::optional<APMarkerPlaces> dragOrigin_;
     APMarkerClickedHandler apMarkerClicked_;
 
     bool isActiveScanning_ = false;

@@ -6,6 +6,7 @@
 
 #include "mapcanvas/BriskenMapGeometry.h"
 #include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenRouter.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "utilities/BriskenLocalization.h"
@@ -206,9 +207,9 @@ bool ORBriskenVisualizationView::dragAPMarker(const QPointF& view)
     if (std::abs(view.x() - mouseDownPoint_->x()) <= 1 && std::abs(view.y() - mouseDownPoint_->y()) <= 1)
         return true;
     isDraggingAPMarker_ = true;
-    // The whole drag is one undo step: the state before its first move.
-    if (dragStart_ && activeSnapshot_->isPredictive())
-        activeSnapshot_->addUndoState();
+    // The whole drag is one undo step, recorded from where it began once it ends.
+    if (dragStart_)
+        dragOrigin_ = apMarkerPlaces();
     const QPointF centre = view - draggedAPMouseIndent_;
     if (mapRect().contains(centre)) {
         activeSnapshot_->setAPViewPositionForNetworkWithBSSID(planPointFromViewPoint(centre), draggedAPBSSID_);
@@ -217,6 +218,51 @@ bool ORBriskenVisualizationView::dragAPMarker(const QPointF& view)
     }
     layout();
     dragStart_ = false;
+    return true;
+}
+
+ORBriskenVisualizationView::APMarkerPlaces ORBriskenVisualizationView::apMarkerPlaces() const
+{
+    APMarkerPlaces places;
+    if (!activeSnapshot_)
+        return places;
+    places.manual = activeSnapshot_->apManualPositionDictionary();
+    if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(activeSnapshot_)) {
+        const BriskenRouterPtr dragged = planning->routerWithBSSID(draggedAPBSSID_);
+        for (const BriskenRouterPtr& radio : dragged ? planning->routersWithName(dragged->name()).value_or(QList<BriskenRouterPtr>())
+                                                     : QList<BriskenRouterPtr>())
+            places.radios.append({ radio, radio->position() });
+    }
+    return places;
+}
+
+void ORBriskenVisualizationView::restoreAPMarkerPlaces(const APMarkerPlaces& places)
+{
+    if (!activeSnapshot_)
+        return;
+    for (const auto& [radio, position] : places.radios) {
+        radio->setPosition(position);
+        radio->setNeedRebuildData(true);
+    }
+    activeSnapshot_->setApManualPositionDictionary(places.manual);
+    activeSnapshot_->clearPointsCache();
+}
+
+bool ORBriskenVisualizationView::cancelAPMarkerDrag()
+{
+    if (draggedAPBSSID_.isEmpty())
+        return false;
+    const bool moved = isDraggingAPMarker_ && dragOrigin_;
+    if (moved)
+        restoreAPMarkerPlaces(*dragOrigin_);
+    // The button is still held: the rest of the gesture moves nothing.
+    draggedAPBSSID_.clear();
+    isDraggingAPMarker_ = false;
+    dragStart_ = false;
+    dragOrigin_.reset();
+    if (moved && delegate_)
+        delegate_->apPositionChanged();
+    layout();
     return true;
 }
 
@@ -278,6 +324,10 @@ void ORBriskenVisualizationView::addAccessPointMenuItems(QMenu& menu, QPointF ma
 void ORBriskenVisualizationView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
+        if (cancelAPMarkerDrag()) {
+            event->accept();
+            return;
+        }
         // A drawing instrument gives way to the select instrument; a carried point is put back.
         if (shapeInstrument_ != 0) {
             setShapeInstrument(1);

@@ -81,6 +81,13 @@ void BriskenWallGestures::pointer(const BriskenPointerGesture& event)
 {
     if (!editor_.activeZone())
         return;
+    if (dragCancelled_ && event.kind != BriskenPointerGesture::Press) {
+        // The cancelled gesture ends with its release.
+        if (event.kind == BriskenPointerGesture::Release)
+            dragCancelled_ = false;
+        return;
+    }
+    dragCancelled_ = false;
     switch (event.kind) {
     case BriskenPointerGesture::Press:
         press(event);
@@ -931,11 +938,36 @@ std::optional<quint64> BriskenWallGestures::instrumentForShortcutKey(int key)
     }
 }
 
+bool BriskenWallGestures::cancelDrag()
+{
+    const auto zone = editor_.activeZone();
+    if (!zone || !isDragged_ || editor_.wallInstrument() != BriskenWallEditor::InstrumentSelect)
+        return false;
+    editor_.selectionRect.reset();
+    editor_.framedWalls.clear();
+    selectionStarted_ = false;
+    editor_.vertcalAlign = editor_.horizontalAlign = false;
+    editor_.wallsToSplit.clear();
+    editor_.pointsToSplit.clear();
+    editor_.proposedJoinPoints.clear();
+    editor_.wallsToRemove.clear();
+    editor_.alignPointAdd = QPointF(-1, -1);
+    editor_.resetMoveAccumulator();
+    isDragged_ = false;
+    dragCancelled_ = true;
+    // The walls before the drag are copies: the edited wall and the selection are found again by name.
+    replaceWallsKeepingSelection([&zone] { zone->rollbackUndoAction(); });
+    return true;
+}
+
 bool BriskenWallGestures::keyPress(const BriskenKeyGesture& event)
 {
     const auto zone = editor_.activeZone();
     if (!zone)
         return false;
+    const bool undoKey = event.key == Qt::Key_Z && (event.modifiers & Qt::ControlModifier);
+    if ((event.key == Qt::Key_Escape || undoKey) && cancelDrag())
+        return true;
     const quint64 instrument = editor_.wallInstrument();
     const bool select = instrument == BriskenWallEditor::InstrumentSelect;
     const bool command = event.modifiers & Qt::ControlModifier;
@@ -1215,6 +1247,16 @@ void BriskenWallGestures::stepHistory(bool back)
         return;
     if (editor_.wallInstrument() != BriskenWallEditor::InstrumentSelect)
         cancelDrawWall();
+    replaceWallsKeepingSelection([&zone, back] {
+        if (back)
+            zone->undo();
+        else
+            zone->redo();
+    });
+}
+
+void BriskenWallGestures::replaceWallsKeepingSelection(const std::function<void()>& replace)
+{
     const QString current = editor_.currentEditedWall() ? editor_.currentEditedWall()->name() : QString();
     QStringList names;
     for (const auto& wall : editor_.selectedWalls())
@@ -1223,10 +1265,7 @@ void BriskenWallGestures::stepHistory(bool back)
     editor_.joinWallPointSecond.reset();
     editor_.hoveredWall.reset();
     editor_.setCurrentEditedWall(nullptr);
-    if (back)
-        zone->undo();
-    else
-        zone->redo();
+    replace();
     editor_.resetWallShapes();
     QList<BriskenWallPtr> selection;
     BriskenWallPtr edited;

@@ -3,6 +3,7 @@
 #include "BriskenWallEditor.h"
 
 #include <QByteArray>
+#include <functional>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -52,6 +53,9 @@ public:
     void pointer(const BriskenPointerGesture& event);
     // True when the key was used.
     bool keyPress(const BriskenKeyGesture& event);
+    // Esc or Ctrl+Z while walls are dragged with the select instrument: they go back to where the
+    // drag began, no undo step is left, and the rest of the held gesture does nothing.
+    bool cancelDrag();
     void keyRelease(const BriskenKeyGesture& event);
     // The instrument a Ctrl+digit picks in wall mode (1 select, 2 wall, 3 rectangle, 4 window,
     // 5 door, 6 rack, 7 ruler), or none.
@@ -131,10 +135,13 @@ private:
     void updateFramedWalls();
     QList<BriskenWallPtr> selectedPlusFramed() const;
     void layout();
+    // Replaces the zone's walls (undo, redo, a cancelled drag) and selects the same walls again by name.
+    void replaceWallsKeepingSelection(const std::function<void()>& replace);
     void stepHistory(bool back);
 
     BriskenWallEditor& editor_;
     bool isDragged_ = false;
+    bool dragCancelled_ = false;
     quint64 resizeSide_ = 0;
     QPointF downWallPoint_;        // plan units
     QPointF downViewPoint_;

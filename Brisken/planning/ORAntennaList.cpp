@@ -39,7 +39,7 @@ QList<ORAntennaList::Row> ORAntennaList::rows(const QString& search) const
 {
     QList<Row> out;
     QList<Row> defaults;
-    for (const auto& antenna : {ORAntennaModel::defaultOmnidirectionalAntenna(), ORAntennaModel::defaultDirectionalAntenna()}) {
+    for (const auto& antenna : ORAntennaModel::shippedAntennas()) {
         if (antennaMatchesSearch(antenna, search))
             defaults.append({QString(), antenna});
     }
@@ -158,8 +158,8 @@ QString ORAntennaList::uniqueNameForRename(const ORAntennaModelPtr& antenna, con
         avoid.append(other->name());
     }
     if (vendor.isEmpty()) {
-        avoid.append(ORAntennaModel::defaultOmnidirectionalAntenna()->name());
-        avoid.append(ORAntennaModel::defaultDirectionalAntenna()->name());
+        for (const auto& shipped : ORAntennaModel::shippedAntennas())
+            avoid.append(shipped->name());
     }
     return uniqueNameForNameWithNamesArray(name, avoid, true, true);
 }
@@ -214,5 +214,7 @@ void ORAntennaList::giveAntenna(BriskenRouter& radio, const ORAntennaModelPtr& a
 {
     const auto chosen = antenna ? antenna : ORAntennaModel::defaultOmnidirectionalAntenna();
     radio.setAntenna(chosen);
-    radio.setDirectionType(chosen == ORAntennaModel::defaultDirectionalAntenna() ? 1 : 0);
+    // The shipped beams other than the omnidirectional one are aimed like the directional default.
+    const bool shippedBeam = chosen->isDefaultAntenna() && chosen != ORAntennaModel::defaultOmnidirectionalAntenna();
+    radio.setDirectionType(shippedBeam ? 1 : 0);
 }

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -966,13 +967,23 @@ void ORPlanningRouterWindow::onNext()
         break;
     }
     ORPlanningRouterEditorModel::FieldTexts fields {ssid_->text(), name_->text(), height_->text()};
+    const QString typedHeight = height_->text().trimmed();
     const bool finished = editor_.confirm(fields);
     ssid_->setText(fields.ssid);
     name_->setText(fields.name);
     height_->setText(fields.height);
     updateHeightWarning();
-    if (finished)
+    if (finished) {
         done(QDialog::Accepted);
+        return;
+    }
+    // A height out of range was brought within it: the sheet stays open, and says why.
+    if (!typedHeight.isEmpty() && fields.height != typedHeight && heightHint_->isHidden()) {
+        heightHint_->setText(tr_("ROUTER_HEIGHT_CORRECTED_HINT", "The height was out of range and is now %1. Confirm again to use it.")
+                                 .arg(fields.height));
+        heightHint_->show();
+        height_->setFocus();
+    }
 }
 
 void ORPlanningRouterWindow::onClose()
@@ -995,10 +1006,16 @@ void ORPlanningRouterWindow::keyPressEvent(QKeyEvent* event)
     // Return in a field applies that field (its own handler, which also moves the focus away)
     // rather than pressing Next; the field hands the key on to the window afterwards.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (fieldTookReturn_ || focusWidget() == power_ || (focusWidget() && focusWidget()->parent() == power_))) {
+    // A number field (the power, the antenna's angles) has taken the typed value by now; the key
+    // only leaves it.
+    QWidget* focus = focusWidget();
+    QAbstractSpinBox* spin = focus ? qobject_cast<QAbstractSpinBox*>(focus) : nullptr;
+    if (!spin && focus)
+        spin = qobject_cast<QAbstractSpinBox*>(focus->parentWidget());
+    if (enter && (fieldTookReturn_ || spin)) {
         fieldTookReturn_ = false;
-        if (focusWidget() && (focusWidget() == power_ || focusWidget()->parent() == power_))
-            power_->clearFocus();
+        if (spin)
+            spin->clearFocus();
         event->accept();
         return;
     }

@@ -51,6 +51,7 @@ public:
     QLineEdit* ssidField() const { return ssid_; }
     QLineEdit* heightField() const { return height_; }
     QLabel* heightWarning() const { return heightWarning_; }
+    QLabel* heightHint() const { return heightHint_; }
     QComboBox* channelPopup() const { return channel_; }
     QComboBox* widthPopup() const { return width_; }
     QComboBox* sidePopup() const { return side_; }

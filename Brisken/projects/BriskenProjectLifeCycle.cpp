@@ -26,6 +26,7 @@
 #include "controls/ORScrollableTextField.h"
 #include "support/BriskenShellDelegate.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
 #include "mapcanvas/ORBriskenMapView.h"
 #include "mapcanvas/ORBriskenZoneView.h"
 
@@ -147,19 +148,12 @@ void BriskenProjectLifeCycle::buildViews()
             workspace_->cancelScanning();
         addNewZone();
     });
+    // A building is made through the workspace's create-building sheet, as from the sidebar card.
     empty_->setOnAddBuildingBlock([this] {
-        if (!project_)
+        if (!project_ || !workspace_)
             return;
-        QStringList names;
-        for (const auto& building : project_->buildings())
-            names << building->name();
-        const QString base = localized("DEFAULT_BUILDING_NAME", "Building");
-        auto building = BriskenSurveyBuilding::create();
-        building->setName(isNameUsed(base, names, true) ? uniqueNameForNameWithNamesArray(base, names, true, false) : base);
-        auto buildings = project_->buildings();
-        buildings.append(building);
-        project_->setBuildings(buildings);
-        setIsSurveyHasChanges(true);
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*workspace_))
+            sidebars->onMenuAddBuilding();
     });
     zoneView_ = new ORBriskenZoneView(projectPage_);
     projectPage_->addWidget(empty_);
@@ -200,6 +194,9 @@ void BriskenProjectLifeCycle::setWorkspace(BriskenSurveyMainVisualizationView* w
     if (!workspace)
         return;
     projectPage_->addWidget(workspace);
+    // An empty project shows its add view inside the workspace, whose sidebar and toolbar stay.
+    projectPage_->removeWidget(empty_);
+    workspace->setEmptyProjectMainView(empty_);
     workspace->setVisualizationDelegate(this);
     workspace->setChangesObserver([this](bool changed) { changed_ = changed; });
     // A building's "add zone" offers the project's free zones through the selection sheet.
@@ -243,7 +240,8 @@ void BriskenProjectLifeCycle::projectEmptyStateChanged(bool empty)
         shellDelegate_->setToolbarProjectActionsHidden(empty);
     // Only a change of page: showing the content tells the workspace to update, which reports its
     // state here again.
-    const bool showsEmpty = projectPage_ && projectPage_->currentWidget() == empty_;
+    const QWidget* page = projectPage_ ? projectPage_->currentWidget() : nullptr;
+    const bool showsEmpty = page && (page == empty_ || (page == workspace_ && workspace_->isProjectEmpty()));
     if ((surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps) && empty != showsEmpty)
         showProjectContent();
 }
@@ -402,8 +400,13 @@ void BriskenProjectLifeCycle::showProjectContent()
         if (wanted)
             workspace_->selectZoneWithName(wanted->name());
     }
+    empty_->setIsPlanning(kindOf(project_) == 1);
+    if (workspace_ && (!project_ || project_->allZones().isEmpty())) {
+        projectPage_->setCurrentWidget(workspace_);
+        zoneView_->setActiveZone(nullptr);
+        return;
+    }
     if (!project_ || project_->allZones().isEmpty()) {
-        empty_->setIsPlanning(kindOf(project_) == 1);
         projectPage_->setCurrentWidget(empty_);
         zoneView_->setActiveZone(nullptr);
         return;

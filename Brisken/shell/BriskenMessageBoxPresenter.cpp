@@ -51,8 +51,11 @@ int BriskenMessageBoxPresenter::runOnThisThread(const BriskenAlertRequest& reque
     std::vector<QPushButton*> buttons;
     for (qsizetype i = 0; i < titles.size(); ++i)
         buttons.push_back(box.addButton(titles[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
-    box.setDefaultButton(buttons.front());
-    box.setEscapeButton(buttons.back());
+    const auto pick = [&buttons](int index, QPushButton* otherwise) {
+        return index >= 0 && size_t(index) < buttons.size() ? buttons[size_t(index)] : otherwise;
+    };
+    box.setDefaultButton(pick(request.defaultButton, buttons.front()));
+    box.setEscapeButton(pick(request.escapeButton, buttons.back()));
 
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "BriskenCursorValues.h"
 #include "BriskenNetworksSidebar.h"
+#include "BriskenSurveyChangeTracker.h"
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceSidebar.h"
@@ -21,6 +22,7 @@
 #include "values/WSPointWithValue.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -50,6 +52,18 @@ BriskenInfoPopovers::BriskenInfoPopovers(BriskenSurveyMainVisualizationView& vie
     });
     popover_ = new ORBriskenPopupViewController(view_.visualizationView);
     popover_->setPopoverDelegate(this);
+    // The sample project's notice waits while the popover is open. The tracker may go before the
+    // popover when the workspace closes.
+    tracker_ = &view_.changeTracker();
+    popover_->installEventFilter(this);
+}
+
+bool BriskenInfoPopovers::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installed on the popover only; its Show never comes while it is being destroyed.
+    if (event->type() == QEvent::Show && tracker_)
+        tracker_->setInfoPopoverShown(true);
+    return QObject::eventFilter(watched, event);
 }
 
 BriskenInfoPopovers::~BriskenInfoPopovers()
@@ -267,6 +281,8 @@ void BriskenInfoPopovers::changeConfigurationForAPWithBSSID(const QString& bssid
 void BriskenInfoPopovers::popoverDidClose()
 {
     disableHideAPInfoTimer();
+    if (tracker_)
+        tracker_->setInfoPopoverShown(false);
     if (sampleAlertWhenClosed) {
         auto alert = std::move(sampleAlertWhenClosed);
         sampleAlertWhenClosed = nullptr;

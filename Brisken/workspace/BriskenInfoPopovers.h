@@ -12,6 +12,7 @@
 #include <memory>
 
 class BriskenRouter;
+class BriskenSurveyChangeTracker;
 class BriskenSurveyMainVisualizationView;
 class BriskenSurveyZoneSnapshot;
 class QTimer;
@@ -64,8 +65,12 @@ public:
     void hideAPInfoWindowAfterDelay();
     void disableHideAPInfoTimer();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit BriskenInfoPopovers(BriskenSurveyMainVisualizationView& view);
+    QPointer<BriskenSurveyChangeTracker> tracker_;
     void uncheckPositionBox();
 
     BriskenSurveyMainVisualizationView& view_;

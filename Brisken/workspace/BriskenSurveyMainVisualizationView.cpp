@@ -32,6 +32,8 @@
 #include "BriskenWorkspaceMenus.h"
 #include "ORBriskenAlignLevelView.h"
 #include "BriskenZoneMenus.h"
+#include "BriskenProjectSidebar.h"
+#include "BriskenWorkspaceSidebar.h"
 #include "report/ORAdvancedExportTroubleSettings.h"
 #include "report/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -266,6 +268,11 @@ void BriskenSurveyMainVisualizationView::buildViews()
             visualizationView->cancelPointRelocation();
             return;
         }
+        // Undo in the middle of a marker drag takes back that drag only.
+        if (visualizationView->cancelAPMarkerDrag()) {
+            updateUndoRedoButtons();
+            return;
+        }
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
             snapshot->undo();
             visualizationView->scanPointsChanged();
@@ -276,7 +283,8 @@ void BriskenSurveyMainVisualizationView::buildViews()
         updateUndoRedoButtons();
     });
     connect(buttonScanRedo, &QToolButton::clicked, this, [this] {
-        if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canRedo() && !isScanning_) {
+        if (const auto snapshot = activeSnapshot();
+            snapshot && snapshot->canRedo() && !isScanning_ && !visualizationView->isDraggingAPMarker()) {
             snapshot->redo();
             visualizationView->scanPointsChanged();
             if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
@@ -325,8 +333,14 @@ void BriskenSurveyMainVisualizationView::initVisualizationsPopup()
                               { { QStringLiteral("visualization"), BriskenVisualizationKindInfo::analyticsName(kind) } });
             visualizeType_ = kind;
             refreshVisualizationsPoup();
-            if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+            if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap) {
                 buildHeatmap();
+            } else if (const auto snapshot = activeSnapshot(); snapshot && snapshot->isPredictive() && kind != 0) {
+                // The editing preview shows the signal only: another kind is a heat map to build,
+                // which the toolbar's Build does (or says why it cannot).
+                if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                    sidebars->onButtonBuildHeatmap();
+            }
         });
     }
     refreshVisualizationsPoup();
@@ -408,6 +422,11 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
     actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };
     actions.refreshAfterRoutersChanged = [this] {
         updateUndoRedoButtons();
+        // The networks list and its count, and the levels' rows, show the access points as they are now.
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this)) {
+            sidebars->pointsChanged();
+            sidebars->sidebar()->projectSidebar()->outline()->viewport()->update();
+        }
         if (visualizationView)
             visualizationView->viewport()->update();
     };
@@ -834,8 +853,10 @@ void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
         buttonScanUndo->setText(QStringLiteral("↶"));
         buttonScanUndo->setToolTip(ui("Predictive_ToolTip_Undo", "Undo"));
         buttonScanRedo->setToolTip(ui("Predictive_ToolTip_Redo", "Redo"));
-        buttonScanUndo->setEnabled(snapshot && snapshot->canUndo());
-        buttonScanRedo->setEnabled(snapshot && snapshot->canRedo());
+        // A marker being dragged can always be taken back; nothing is redone under it.
+        const bool dragging = visualizationView->isDraggingAPMarker();
+        buttonScanUndo->setEnabled(dragging || (snapshot && snapshot->canUndo()));
+        buttonScanRedo->setEnabled(!dragging && snapshot && snapshot->canRedo());
     }
     // A building whose levels are not all aligned keeps the button: it leads to the alignment.
     const bool buildable = snapshot
@@ -900,12 +921,24 @@ void BriskenSurveyMainVisualizationView::updateProjectEmptyState()
     const bool empty = isProjectEmpty();
     auto* content = static_cast<QStackedWidget*>(visualizationView->parentWidget());
     QWidget* main = isAligning() ? static_cast<QWidget*>(levelAlignment_->view()) : visualizationView;
-    content->setCurrentWidget(empty && projectData() ? static_cast<QWidget*>(labelEmptyProject) : main);
+    QWidget* emptyView = emptyProjectMainView_ ? emptyProjectMainView_.data() : static_cast<QWidget*>(labelEmptyProject);
+    content->setCurrentWidget(empty && projectData() ? emptyView : main);
     mainHeaderView->setVisible(!empty && !isAligning());
     levelAlignment_->header()->setVisible(!empty && isAligning());
     mainFooterView->setVisible(!empty);
     if (delegate_)
         delegate_->projectEmptyStateChanged(empty);
+}
+
+void BriskenSurveyMainVisualizationView::setEmptyProjectMainView(QWidget* view)
+{
+    auto* content = static_cast<QStackedWidget*>(visualizationView->parentWidget());
+    if (emptyProjectMainView_)
+        content->removeWidget(emptyProjectMainView_);
+    emptyProjectMainView_ = view;
+    if (view)
+        content->addWidget(view);
+    updateProjectEmptyState();
 }
 
 void BriskenSurveyMainVisualizationView::showActiveZoneOnCanvas()
@@ -1008,6 +1041,8 @@ void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
     const auto active = navigation_.activeBuilding();
     for (const auto& building : navigation_.realBuildings()) {
         QAction* item = menuBuildings_->addAction(building->name());
+        // Which building the item stands for, for the building's own menu on the item.
+        item->setData(building->name());
         item->setCheckable(true);
         item->setChecked(building == active);
         connect(item, &QAction::triggered, this, [this, weak = std::weak_ptr(building)] {
@@ -1025,9 +1060,13 @@ void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
         });
     }
     menuBuildings_->addSeparator();
-    // Not yet offered here: an item without an action is shown disabled.
-    menuBuildings_->addAction(ui("MenuItem_AddBuilding", "Add New Building"))->setEnabled(false);
-    menuBuildings_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"))->setEnabled(false);
+    connect(menuBuildings_->addAction(ui("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this, [this] {
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->onMenuAddBuilding();
+    });
+    QAction* buildingInfo = menuBuildings_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
+    buildingInfo->setEnabled(active != nullptr);
+    connect(buildingInfo, &QAction::triggered, this, [this] { showProjectInfoWindowSelectObject(navigation_.activeBuilding()); });
     popupHeaderBuildings->setText(navigation_.buildingTitle());
     viewHeaderBuildings->setVisible(navigation_.hasRealBuilding());
 }
@@ -1068,13 +1107,19 @@ void BriskenSurveyMainVisualizationView::updateSnaphotsPopup()
     if (zone) {
         for (const auto& snapshot : zone->snapshots()) {
             QAction* item = menuSnapshots_->addAction(snapshot->name());
+            item->setData(snapshot->name());
             item->setCheckable(true);
             item->setChecked(snapshot == active);
             connect(item, &QAction::triggered, this, [this, name = snapshot->name()] { selectSnapshotWithName(name); });
         }
     }
     menuSnapshots_->addSeparator();
-    menuSnapshots_->addAction(ui("MENU_ITEM_ADD_SNAPHOT_TITLE", "Add New Snapshot"))->setEnabled(false);
+    QAction* addSnapshot = menuSnapshots_->addAction(ui("MENU_ITEM_ADD_SNAPHOT_TITLE", "Add New Snapshot"));
+    addSnapshot->setEnabled(zone != nullptr);
+    connect(addSnapshot, &QAction::triggered, this, [this] {
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->onMenuAddSnapshot();
+    });
     menuItemMergeSnapshots = nullptr;
     if (!isPlanningProject()) {
         menuItemMergeSnapshots = menuSnapshots_->addAction(ui("MENU_ITEM_MERGE_SNAPHOTS_TITLE", "Merge Snapshots"));

@@ -206,6 +206,10 @@ public:
     QLabel* iconHeaderZones = nullptr;
     QLabel* iconHeaderSnapshots = nullptr;
     QLabel* labelEmptyProject = nullptr;
+    // The view that offers to add a building or a zone, shown in place of the map while the
+    // project has no zone (the label above when none was handed over).
+    void setEmptyProjectMainView(QWidget* view);
+    QWidget* emptyProjectMainView() const { return emptyProjectMainView_; }
     QWidget* mainFooterView = nullptr;
     QComboBox* popupButtonZoom = nullptr;
     QToolButton* buttonScanUndo = nullptr;
@@ -251,6 +255,7 @@ private:
     // A child of this view, made with the views.
     BriskenLevelAlignmentMode* levelAlignment_ = nullptr;
     QPointer<BriskenWorkspaceAPPlacement> apPlacement_;
+    QPointer<QWidget> emptyProjectMainView_;
     // Redraws the legend under the canvas for the kind shown, marking the value under the pointer
     // when `highlight` is set.
     void updateLegendImageHighlighting(bool highlight);

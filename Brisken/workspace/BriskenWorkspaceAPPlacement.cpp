@@ -167,6 +167,12 @@ bool BriskenWorkspaceAPPlacement::handleKey(QKeyEvent* event)
     if (!isPlanningSnapshotShown() || !sync())
         return false;
     auto* canvas = view_.visualizationView;
+    // Esc and Undo during a marker drag put the marker back and end the drag.
+    const bool undoKey = event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier;
+    if ((event->key() == Qt::Key_Escape || undoKey) && canvas->cancelAPMarkerDrag()) {
+        view_.updateUndoRedoButtons();
+        return true;
+    }
     BPA::KeyState state;
     state.planning = true;
     state.heatMapMode = canvas->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;

@@ -206,8 +206,8 @@ BriskenGetInfoNumberAnswer BriskenWorkspaceGetInfo::validatedZoneHeight(Controll
     const double height = clamped(value, 1.0, 1000.0);
     const auto project = project_();
     const auto zone = project ? project->zoneWithName(record->name()) : nullptr;
-    const bool changed = zone && std::abs(height - zone->height()) > 0.001
-                         && (operations_.setZoneHeight ? operations_.setZoneHeight(zone, height) : (zone->setHeight(height), true));
+    const bool differs = zone && std::abs(height - zone->height()) > 0.001;
+    const bool changed = differs && (operations_.setZoneHeight ? operations_.setZoneHeight(zone, height) : (zone->setHeight(height), true));
     if (changed) {
         if (!operations_.setZoneHeight)
             zone->setTimeModified(QDateTime::currentDateTimeUtc());
@@ -216,7 +216,8 @@ BriskenGetInfoNumberAnswer BriskenWorkspaceGetInfo::validatedZoneHeight(Controll
             info_->updateModifiedDateForParentOfZone(zone->timeModified(), record);
         changed_();
     }
-    return std::optional<double>(height);
+    // A lowering the user cancelled keeps the zone's height, and the window shows it.
+    return std::optional<double>(differs && !changed ? zone->height() : height);
 }
 
 std::optional<QString> BriskenWorkspaceGetInfo::validatedSnapshotName(Controller&, const QString& text,

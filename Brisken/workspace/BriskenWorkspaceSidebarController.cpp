@@ -20,6 +20,7 @@
 #include "controls/ORScrollableTextField.h"
 #include "controls/ORSplitViewDelegate.h"
 #include "controls/ORStringFormatter.h"
+#include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
@@ -133,7 +134,14 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
     };
 
     BriskenZoneInfoPanel* panel = sidebar_->zoneInfoPanel();
-    panel->renameZone = project->model().renameZone;
+    // The panel's rename shows in the outline too, once the field's own edit has ended.
+    panel->renameZone = [rename = project->model().renameZone, outline = QPointer<BriskenProjectSidebar>(project)](
+                            const QString& oldName, const QString& text) {
+        const QString name = rename(oldName, text);
+        if (name != oldName && outline)
+            QMetaObject::invokeMethod(outline, [outline] { if (outline) outline->reloadZones(); }, Qt::QueuedConnection);
+        return name;
+    };
     panel->markChanged = [this] { markChanged(); };
     panel->heatmapInputChanged = [this] { view_.visualizationView->update(); };
 
@@ -293,50 +301,9 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const Kind kind = outline->model().kindOf(index);
     if (kind == Kind::Building) {
+        delete menu;
         const auto building = outline->model().buildingAt(index);
-        if (!building || building->isFreeZones())
-            return nullptr;
-        // While levels are aligned or a shape is edited the building keeps its levels.
-        const bool editable = !(zoneMenus_->editingBlocked && zoneMenus_->editingBlocked());
-        connect(menu->addAction(controllerText("MENU_ITEM_RENAME_TITLE", "Rename")), &QAction::triggered, this,
-                [this, building] { onMenuRenameBuilding(building); });
-        QAction* duplicate = menu->addAction(controllerText("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"));
-        duplicate->setEnabled(editable);
-        connect(duplicate, &QAction::triggered, this, [this, building] {
-            if (BriskenBuildingCommands::duplicateBuilding(view_.projectData(), building)) {
-                markChanged();
-                view_.updateProjectData();
-            }
-        });
-        QAction* separate = menu->addAction(controllerText("MenuItem_SeparateBuilding", "Separate building"));
-        separate->setEnabled(editable && !building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
-        connect(separate, &QAction::triggered, this, [this, building] {
-            if (QMessageBox::question(&view_, controllerText("Caption_SeparateBuilding", "Are you sure yo want to separate the building?"),
-                                      controllerText("Alert_SeparateBuilding", "The current building settings will be lost"))
-                != QMessageBox::Yes)
-                return;
-            if (BriskenBuildingCommands::separateBuilding(view_.projectData(), building)) {
-                markChanged();
-                view_.updateProjectData();
-            }
-        });
-        QAction* remove = menu->addAction(controllerText("MENU_ITEM_DELETE_TITLE", "Delete"));
-        remove->setEnabled(editable && BriskenBuildingCommands::canDeleteBuilding(project, building));
-        connect(remove, &QAction::triggered, this, [this, building] {
-            const QString info = controllerText("REMOVE_BUILDING_INFO_TEMPLATE", "Building \"%@\" will be removed").replace(QStringLiteral("%@"), building->name());
-            if (QMessageBox::question(&view_, controllerText("Alert_DeleteBuilding", "Please confirm building removal"), info) != QMessageBox::Yes)
-                return;
-            if (!BriskenBuildingCommands::deleteBuilding(view_.projectData(), building))
-                return;
-            markChanged();
-            if (!view_.projectData()->activeZone())
-                view_.selectZoneWithName(QString());
-            view_.updateProjectData();
-        });
-        menu->addSeparator();
-        connect(menu->addAction(controllerText("Button_AddLevel", "Add level")), &QAction::triggered, this,
-                [this, building] { addLevelToBuilding(building); });
-        return menu;
+        return building && !building->isFreeZones() ? menuForBuildingItem(building) : nullptr;
     }
     delete menu;
     if (kind == Kind::Zone || kind == Kind::Level)
@@ -344,6 +311,76 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
     if (kind == Kind::Slab)
         return zoneMenus_->menuForSlab(outline->model().zoneAt(index), true);
     return zoneMenus_->menuForZoneTable();
+}
+
+QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_ptr<BriskenSurveyBuilding>& building)
+{
+    const auto project = view_.projectData();
+    if (!project || !building)
+        return nullptr;
+    auto* menu = new QMenu(&view_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(controllerText("GET_INFO_PROJECT_MENU_TITLE", "Get Info")), &QAction::triggered, this,
+            [this, building] { view_.showProjectInfoWindowSelectObject(building); });
+    menu->addSeparator();
+    // While levels are aligned or a shape is edited the building keeps its levels.
+    const bool editable = !(zoneMenus_->editingBlocked && zoneMenus_->editingBlocked());
+    connect(menu->addAction(controllerText("MENU_ITEM_RENAME_TITLE", "Rename")), &QAction::triggered, this,
+            [this, building] { onMenuRenameBuilding(building); });
+    QAction* duplicate = menu->addAction(controllerText("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"));
+    duplicate->setEnabled(editable);
+    connect(duplicate, &QAction::triggered, this, [this, building] {
+        if (BriskenBuildingCommands::duplicateBuilding(view_.projectData(), building)) {
+            markChanged();
+            view_.updateProjectData();
+        }
+    });
+    QAction* separate = menu->addAction(controllerText("MenuItem_SeparateBuilding", "Separate building"));
+    separate->setEnabled(editable && !building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
+    connect(separate, &QAction::triggered, this, [this, building] {
+        if (QMessageBox::question(&view_, controllerText("Caption_SeparateBuilding", "Are you sure yo want to separate the building?"),
+                                  controllerText("Alert_SeparateBuilding", "The current building settings will be lost"))
+            != QMessageBox::Yes)
+            return;
+        if (BriskenBuildingCommands::separateBuilding(view_.projectData(), building)) {
+            markChanged();
+            view_.updateProjectData();
+        }
+    });
+    QAction* remove = menu->addAction(controllerText("MENU_ITEM_DELETE_TITLE", "Delete"));
+    remove->setEnabled(editable && BriskenBuildingCommands::canDeleteBuilding(project, building));
+    connect(remove, &QAction::triggered, this, [this, building] {
+        const QString info = controllerText("REMOVE_BUILDING_INFO_TEMPLATE", "Building \"%@\" will be removed").replace(QStringLiteral("%@"), building->name());
+        if (QMessageBox::question(&view_, controllerText("Alert_DeleteBuilding", "Please confirm building removal"), info) != QMessageBox::Yes)
+            return;
+        if (!BriskenBuildingCommands::deleteBuilding(view_.projectData(), building))
+            return;
+        markChanged();
+        if (!view_.projectData()->activeZone())
+            view_.selectZoneWithName(QString());
+        view_.updateProjectData();
+    });
+    menu->addSeparator();
+    connect(menu->addAction(controllerText("Button_AddLevel", "Add level")), &QAction::triggered, this,
+            [this, building] { addLevelToBuilding(building); });
+    return menu;
+}
+
+QMenu* BriskenWorkspaceSidebarController::menuForBuildingPopover(const std::shared_ptr<BriskenSurveyBuilding>& building)
+{
+    QMenu* menu = menuForBuildingItem(building);
+    if (!menu)
+        return nullptr;
+    // Open shows the building's bottom level; the building on screen, or one without levels, has nothing to open.
+    const auto active = view_.activeZone();
+    const bool shown = active && active->parentBuilding() == building;
+    QAction* open = new QAction(controllerText("ACTIVATE_SNAPSHOT_MENU_TITLE", "Open"), menu);
+    open->setEnabled(!shown && !building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
+    connect(open, &QAction::triggered, this, [this, building] { view_.activateBuilding(building); });
+    QAction* first = menu->actions().value(0);
+    menu->insertAction(first, open);
+    menu->insertSeparator(first);
+    return menu;
 }
 
 BriskenWorkspaceGetInfo::Operations BriskenWorkspaceSidebarController::getInfoOperations()
@@ -537,6 +574,28 @@ void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std:
     markChanged();
     sidebar_->setProject(project);
     sidebar_->projectSidebar()->expandBuilding(building);
+    // The header names the building of the zone shown, which may be the new one.
+    view_.updateZonesPopup();
+}
+
+void BriskenWorkspaceSidebarController::wirePopupItemMenus(QToolButton* header, std::function<QMenu*(const QAction* item)> menuFor)
+{
+    QMenu* popup = header->menu();
+    if (!popup)
+        return;
+    popup->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(popup, &QWidget::customContextMenuRequested, this, [popup, menuFor = std::move(menuFor)](const QPoint& at) {
+        const QAction* item = popup->actionAt(at);
+        if (!item || item->isSeparator())
+            return;
+        QMenu* menu = menuFor(item);
+        if (!menu)
+            return;
+        // The pop-up goes first: the item's commands open sheets and rebuild the pop-up.
+        const QPoint global = popup->mapToGlobal(at);
+        popup->hide();
+        menu->popup(global);
+    });
 }
 
 void BriskenWorkspaceSidebarController::wireZoneMenuButtons()
@@ -549,21 +608,28 @@ void BriskenWorkspaceSidebarController::wireZoneMenuButtons()
             if (QMenu* menu = zoneMenus_->menuForZoneItem(view_.activeZone()))
                 menu->exec(header->mapToGlobal(at));
         });
-        if (QMenu* popup = header->menu()) {
-            popup->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(popup, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint& at) {
-                const QAction* item = popup->actionAt(at);
-                const auto project = view_.projectData();
-                const auto zone = item && project ? project->zoneWithName(item->data().toString()) : nullptr;
-                if (!zone)
-                    return;
-                // The pop-up goes first: the zone's commands open sheets and rebuild the pop-up.
-                const QPoint global = popup->mapToGlobal(at);
-                popup->hide();
-                if (QMenu* menu = zoneMenus_->menuForZoneItem(zone))
-                    menu->popup(global);
-            });
-        }
+        wirePopupItemMenus(header, [this](const QAction* item) -> QMenu* {
+            const auto project = view_.projectData();
+            const auto zone = project ? project->zoneWithName(item->data().toString()) : nullptr;
+            return zone ? zoneMenus_->menuForZoneItem(zone) : nullptr;
+        });
+    }
+    // Each building of the buildings pop-up, and each snapshot of the snapshots pop-up, likewise.
+    if (QToolButton* header = view_.popupHeaderBuildings) {
+        wirePopupItemMenus(header, [this](const QAction* item) -> QMenu* {
+            const auto project = view_.projectData();
+            const QString name = item->data().toString();
+            const auto building = project && !name.isEmpty() ? project->buildingWithName(name) : nullptr;
+            return building && !building->isFreeZones() ? menuForBuildingPopover(building) : nullptr;
+        });
+    }
+    if (QToolButton* header = view_.popupHeaderSnapshots) {
+        wirePopupItemMenus(header, [this](const QAction* item) -> QMenu* {
+            const auto zone = view_.activeZone();
+            const QString name = item->data().toString();
+            const auto snapshot = zone && !name.isEmpty() ? zone->snapshotWithName(name) : nullptr;
+            return snapshot ? zoneMenus_->menuForSnapshot(snapshot) : nullptr;
+        });
     }
     // The zone panel's buttons: Get Info of the zone or its slab, and their menus under the button.
     BriskenZoneInfoPanel* panel = sidebar_->zoneInfoPanel();
@@ -685,6 +751,16 @@ QMenu* BriskenWorkspaceSidebarController::menuForNetworkRow(const QModelIndex& i
                 networks->outline()->edit(created);
             }
         }, Qt::QueuedConnection);
+    };
+    // The access points of a radio group go the way the canvas's Delete goes: one undo step.
+    actions.deleteAccessPoint = [this, snapshot, groupName] {
+        const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot);
+        ORBriskenVisualizationViewDelegate* placement = view_.visualizationView->delegate();
+        if (!planning || !placement || snapshot != view_.activeSnapshot())
+            return;
+        const auto radios = planning->routersWithName(groupName).value_or(BriskenPredictiveSnapshot::RouterList());
+        if (!radios.isEmpty())
+            placement->removeRouters(QList<BriskenRouterPtr>(radios.begin(), radios.end()));
     };
     actions.expandAll = [outline] {
         if (outline)

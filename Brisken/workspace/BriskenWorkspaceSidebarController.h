@@ -19,7 +19,9 @@ class BriskenSurveyMainVisualizationView;
 class BriskenSurveyZone;
 class BriskenWorkspaceSidebar;
 class BriskenZoneMenus;
+class QAction;
 class QMenu;
+class QToolButton;
 class QWidget;
 
 // Puts the sidebars into the workspace's left pane and runs what they and the handed-over toolbar
@@ -64,6 +66,10 @@ public:
     BriskenWorkspaceGetInfo::Operations getInfoOperations();
     // The context menu of a project outline row: a building's commands, or a level's moves.
     QMenu* menuForProjectRow(const QModelIndex& index);
+    // A building's commands (Get Info, rename, duplicate, separate, delete, add level); the header's
+    // buildings pop-up puts Open on top.
+    QMenu* menuForBuildingItem(const std::shared_ptr<BriskenSurveyBuilding>& building);
+    QMenu* menuForBuildingPopover(const std::shared_ptr<BriskenSurveyBuilding>& building);
 
     // The sheet that picks free zones for a building (answers the ticked zones in order, or none).
     using ZoneChooser = std::function<QList<std::shared_ptr<BriskenSurveyZone>>(
@@ -82,6 +88,8 @@ private:
     void connectToolbar();
     // The zone menus of the header's zone pop-up and the zone panel's buttons.
     void wireZoneMenuButtons();
+    // A right click on an item of a header pop-up opens that item's menu.
+    void wirePopupItemMenus(QToolButton* header, std::function<QMenu*(const QAction* item)> menuFor);
     void setMode(int mode);
     void markChanged();
     void projectRowsDropped(const BriskenProjectOutlineDrops::Decision& decision);

@@ -2,11 +2,14 @@
 
 #include "controls/ORStringFormatter.h"
 #include "model/BriskenFloorOverlap.h"
+#include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenRouter.h"
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "utilities/BriskenFormatting.h"
 #include "utilities/BriskenLocalization.h"
+#include "platform/BriskenAlert.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -236,15 +239,29 @@ void BriskenZoneInfoPanel::applyHeight()
     const double shown = numberOf(height_->text(), &ok);
     if (!zone_ || !ok)
         return refreshZone();
-    const double height = values::zoneHeightFromDisplay(shown, metric_);
-    if (std::abs(height - zone_->height()) > 0.001) {
-        zone_->setHeight(height);
-        if (markChanged)
-            markChanged();
-        if (heatmapInputChanged)
-            heatmapInputChanged();
-    }
+    // The same way as a height typed in Get Info: access points above the new ceiling are asked about.
+    setZoneHeight(zone_, values::zoneHeightFromDisplay(shown, metric_));
     refreshZone();
+}
+
+BriskenZoneInfoPanel::CeilingChoice BriskenZoneInfoPanel::askAboutAccessPointsAbove()
+{
+    BriskenAlertRequest alert;
+    alert.messageText = localizedString(QStringLiteral("ZONE_HEIGHT_ALERT_TITLE"),
+                                        QStringLiteral("You’re reducing the zone height. Some access points are currently set higher than the new ceiling."));
+    alert.informativeText = localizedString(
+        QStringLiteral("ZONE_HEIGHT_ALERT_TEXT"),
+        QStringLiteral("You can keep them as they are (their height will be capped at the zone ceiling), or set those APs to the new ceiling height."));
+    alert.buttons = { localizedString(QStringLiteral("Reporter_Button_Cancel"), QStringLiteral("Cancel")),
+                      localizedString(QStringLiteral("Button_SetHeight"), QStringLiteral("Set to ceiling height")),
+                      localizedString(QStringLiteral("Button_KeepLimited"), QStringLiteral("Keep limited")) };
+    alert.defaultButton = 1;
+    alert.escapeButton = 0;
+    switch (runBriskenAlert(alert)) {
+    case 1: return CeilingChoice::SetToCeiling;
+    case 2: return CeilingChoice::KeepLimited;
+    default: return CeilingChoice::Cancel;
+    }
 }
 
 void BriskenZoneInfoPanel::applyThickness()
@@ -294,6 +311,25 @@ bool BriskenZoneInfoPanel::setZoneHeight(const std::shared_ptr<BriskenSurveyZone
 {
     if (!zone || std::abs(height - zone->height()) <= 0.001)
         return false;
+    if (zone->maxRouterHeight() - height > 0.001) {
+        const CeilingChoice choice = askAboutAccessPointsAbove();
+        if (choice == CeilingChoice::Cancel) {
+            if (zone == zone_ && !isShowingSlab())
+                refreshZone();
+            return false;
+        }
+        if (choice == CeilingChoice::SetToCeiling) {
+            if (const auto shown = zone->activeSnapshot())
+                shown->clearPointsCache();
+            for (const auto& snapshot : zone->snapshots()) {
+                const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot);
+                for (const auto& radio : planning ? planning->routers() : BriskenPredictiveSnapshot::RouterList()) {
+                    if (radio->height() > height)
+                        radio->setHeight(height);
+                }
+            }
+        }
+    }
     zone->setHeight(height);
     zone->setTimeModified(QDateTime::currentDateTime());
     if (markChanged)

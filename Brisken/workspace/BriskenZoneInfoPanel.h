@@ -51,7 +51,8 @@ public:
 
     // Values edited elsewhere (Get Info), stored as given: a changed height or slab makes the heat
     // map again as the panel's own edits do, and the panel shows the values when it shows that
-    // zone. Each answers whether anything changed.
+    // zone. Each answers whether anything changed. A height below some planned access point of
+    // the zone asks first whether to lower them, keep them, or leave the height.
     bool setZoneHeight(const std::shared_ptr<BriskenSurveyZone>& zone, double height);
     struct SlabValues {
         std::optional<double> thickness, absorption, reflection;
@@ -65,6 +66,9 @@ signals:
     void menuRequested(const std::shared_ptr<BriskenSurveyZone>& zone, bool slab, QToolButton* button);
 
 private:
+    enum class CeilingChoice { Cancel, SetToCeiling, KeepLimited };
+    // Lowering a zone below its planned access points: cancel, lower them too, or keep them.
+    static CeilingChoice askAboutAccessPointsAbove();
     QWidget* pageTitleRow(QWidget* page, const QString& title, QToolButton** info, QToolButton** menu, bool slab);
     void refreshZone();
     void refreshSlab();

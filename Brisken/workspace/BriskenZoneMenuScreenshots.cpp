@@ -6,12 +6,17 @@
 #include "BriskenZoneMenus.h"
 
 #include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenRouter.h"
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
 #include "storage/BriskenPredictiveProjectData.h"
+#include "platform/BriskenAlert.h"
 #include "support/BriskenScreenshotRegistry.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QToolButton>
 
@@ -94,6 +99,96 @@ void registerZoneMenuScreenshots(BriskenScreenshotRegistry& registry)
         QToolButton* button = shot.controller->sidebar()->zoneInfoPanel()->buttonZoneInfoMenu;
         const QPoint at = button->mapTo(&shot.workspace, QPoint(0, button->height()));
         shot.save(context, shot.controller->zoneMenus()->menuForZone(shot.shown(), false), at, QStringLiteral("workspace-zone-panel-menu"));
+    });
+    // The header's buildings and snapshots pop-ups, open, with the menu of one of their items.
+    auto popupWithItemMenu = [](BriskenScreenshotContext& context, ZoneMenuShotWorkspace& shot, QToolButton* header,
+                                const QString& item, QMenu* itemMenu, const QString& name) {
+        QMenu* popup = header->menu();
+        const QPoint below = header->mapTo(&shot.workspace, QPoint(0, header->height()));
+        popup->popup(shot.workspace.mapToGlobal(below));
+        context.settle(200);
+        QImage picture = shot.workspace.grab().toImage();
+        QPoint beside = below + QPoint(popup->width() - 8, 0);
+        for (QAction* action : popup->actions()) {
+            if (action->text() == item)
+                beside.setY(below.y() + popup->actionGeometry(action).top());
+        }
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(below, popup->grab());
+            itemMenu->popup(shot.workspace.mapToGlobal(beside));
+            context.settle(100);
+            painter.drawPixmap(beside, itemMenu->grab());
+        }
+        itemMenu->close();
+        popup->close();
+        context.save(picture, name);
+        context.settle(50);
+    };
+    registry.add(QStringLiteral("workspace-header-buildings-menu"), [popupWithItemMenu](BriskenScreenshotContext& context) {
+        ZoneMenuShotWorkspace shot(context);
+        const auto building = shot.project->buildingWithName(QStringLiteral("Main office"));
+        popupWithItemMenu(context, shot, shot.workspace.popupHeaderBuildings, building->name(),
+                          shot.controller->menuForBuildingPopover(building), QStringLiteral("workspace-header-buildings-menu"));
+    });
+    registry.add(QStringLiteral("workspace-header-snapshots-menu"), [popupWithItemMenu](BriskenScreenshotContext& context) {
+        ZoneMenuShotWorkspace shot(context);
+        const auto snapshot = shot.shown()->snapshots().first();
+        popupWithItemMenu(context, shot, shot.workspace.popupHeaderSnapshots, snapshot->name(),
+                          shot.controller->zoneMenus()->menuForSnapshot(snapshot), QStringLiteral("workspace-header-snapshots-menu"));
+    });
+    // Lowering the shown level below a planned access point asks what to do with it.
+    registry.add(QStringLiteral("workspace-zone-height-alert"), [](BriskenScreenshotContext& context) {
+        ZoneMenuShotWorkspace shot(context);
+        const auto level = shot.shown();
+        level->setHeight(3.0);
+        auto radio = BriskenRouter::create();
+        radio->setName(QStringLiteral("Reception AP"));
+        radio->setPosition(QPointF(4, 4));
+        radio->setHeight(2.8);
+        std::static_pointer_cast<BriskenPredictiveSnapshot>(level->snapshots().first())->addRouter(radio);
+        shot.controller->sidebar()->zoneInfoPanel()->showZone(level);
+        context.settle(100);
+        QLineEdit* height = shot.controller->sidebar()->zoneInfoPanel()->heightField();
+        // The alert as the program's presenter draws it, put over the workspace and answered Cancel.
+        class PicturePresenter : public BriskenAlertPresenter {
+        public:
+            PicturePresenter(BriskenScreenshotContext& context, QWidget& workspace)
+                : context_(context)
+                , workspace_(workspace)
+            {
+            }
+            int runModal(const BriskenAlertRequest& request) override
+            {
+                QMessageBox box(QMessageBox::Warning, QString(), request.messageText, QMessageBox::NoButton, &workspace_);
+                box.setInformativeText(request.informativeText);
+                for (const QString& title : request.buttons) {
+                    QPushButton* button = box.addButton(title, QMessageBox::ActionRole);
+                    if (request.buttons.indexOf(title) == request.defaultButton)
+                        box.setDefaultButton(button);
+                }
+                box.show();
+                context_.settle(150);
+                QImage picture = workspace_.grab().toImage();
+                {
+                    QPainter painter(&picture);
+                    const QPixmap alert = box.grab();
+                    painter.drawPixmap((picture.width() - alert.width()) / 2, 60, alert);
+                }
+                context_.save(picture, QStringLiteral("workspace-zone-height-alert"));
+                return 0;
+            }
+
+        private:
+            BriskenScreenshotContext& context_;
+            QWidget& workspace_;
+        };
+        const auto previous = BriskenAlertPresenter::shared();
+        BriskenAlertPresenter::setShared(std::make_shared<PicturePresenter>(context, shot.workspace));
+        height->setText(QStringLiteral("2.5"));
+        Q_EMIT height->editingFinished();
+        BriskenAlertPresenter::setShared(previous);
+        context.settle(50);
     });
     registry.add(QStringLiteral("workspace-zone-popup-menu"), [](BriskenScreenshotContext& context) {
         ZoneMenuShotWorkspace shot(context);

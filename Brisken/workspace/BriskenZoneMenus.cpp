@@ -17,7 +17,6 @@
 #include "controls/ORNameSheets.h"
 #include "controls/ORStringFormatter.h"
 
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,13 +175,14 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
     connect(menu->addAction(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info")), &QAction::triggered, this,
             [this, snapshot] { view_.showProjectInfoWindowSelectObject(snapshot); });
     connect(menu->addAction(localized("MENU_ITEM_RENAME_TITLE", "Rename")), &QAction::triggered, this, [this, snapshot, zone] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(&view_, QString(), localized("RENAME_SNAPSHOT_TITLE", "Enter new snapshot name"),
-                                                   QLineEdit::Normal, snapshot->name(), &ok);
-        bool changed = false;
-        if (!ok || !zone)
+        if (!zone)
             return;
-        BriskenZoneCommands::renameSnapshot(zone, snapshot->name(), text, &changed);
+        // The same sheet and name rules as a zone's rename.
+        const auto typed = askNewName(&view_, localized("RENAME_SNAPSHOT_TITLE", "Enter new snapshot name"), snapshot->name());
+        if (!typed)
+            return;
+        bool changed = false;
+        BriskenZoneCommands::renameSnapshot(zone, snapshot->name(), *typed, &changed);
         if (!changed)
             return;
         view_.updateSnaphotsPopup();
@@ -290,18 +290,18 @@ void BriskenZoneMenus::showInfo(const ZonePtr& zone)
 void BriskenZoneMenus::addToBuilding(const QList<ZonePtr>& zones, const ORZoneMenuItem& item)
 {
     const auto project = view_.projectData();
-    if (!project || zones.isEmpty() || !view_.canCloseCurrentZone())
+    if (!project || zones.isEmpty())
         return;
     if (item.newBuilding) {
-        bool ok = false;
-        const QString name = QInputDialog::getText(&view_, localized("Caption_NewBuilding", "Create building"),
-                                                   localized("Text_BuildingNameProperty", "Building name:"), QLineEdit::Normal,
-                                                   BriskenBuildingCommands::defaultBuildingName(project), &ok);
-        if (!ok || !BriskenBuildingCommands::createBuilding(project, name, QString(), zones))
-            return;
-    } else if (!item.building || !BriskenBuildingCommands::addZonesToBuilding(item.building, zones)) {
+        // The create-building sheet, as everywhere else a building is made (it asks to close editors itself).
+        if (auto* controller = BriskenWorkspaceSidebarController::of(view_))
+            controller->addNewBuildingWithZones(zones);
         return;
     }
+    if (!view_.canCloseCurrentZone())
+        return;
+    if (!item.building || !BriskenBuildingCommands::addZonesToBuilding(item.building, zones))
+        return;
     markChanged();
     view_.updateProjectData();
 }

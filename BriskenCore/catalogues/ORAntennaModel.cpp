@@ -101,6 +101,8 @@ ORAntennaModelPtr standInAntenna(const QString& name, double gain)
 struct DefaultAntennas {
     ORAntennaModelPtr omnidirectional;
     ORAntennaModelPtr directional;
+    // Every antenna the program ships: the two above first, then the catalogue's others in order.
+    QList<ORAntennaModelPtr> shipped;
 };
 
 const DefaultAntennas& defaultAntennas()
@@ -121,6 +123,11 @@ const DefaultAntennas& defaultAntennas()
             std::fprintf(stderr, "ORAntennaModel::defaultDirectionalAntenna: the built-in antenna catalogue has no "
                                  "directional antenna; a flat pattern stands in\n");
             result.directional = standInAntenna(kDirectionalName, 6.0);
+        }
+        result.shipped = { result.omnidirectional, result.directional };
+        for (const ORAntennaModelPtr& model : catalogue ? catalogue->allModels() : QList<ORAntennaModelPtr>()) {
+            if (model != result.omnidirectional && model != result.directional)
+                result.shipped.append(model);
         }
         return result;
     }();
@@ -252,10 +259,16 @@ ORAntennaModelPtr ORAntennaModel::defaultDirectionalAntenna()
     return defaultAntennas().directional;
 }
 
+QList<ORAntennaModelPtr> ORAntennaModel::shippedAntennas()
+{
+    return defaultAntennas().shipped;
+}
+
 bool ORAntennaModel::isDefaultAntenna() const
 {
     const DefaultAntennas& defaults = defaultAntennas();
-    return this == defaults.omnidirectional.get() || this == defaults.directional.get();
+    return std::any_of(defaults.shipped.begin(), defaults.shipped.end(),
+                       [this](const ORAntennaModelPtr& shipped) { return shipped.get() == this; });
 }
 
 void ORAntennaModel::encodeWithCoder(BriskenKeyedArchiver& coder) const

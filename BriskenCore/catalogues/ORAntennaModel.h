@@ -95,6 +95,9 @@ public:
     // 0 and 6 dBi) keep planning usable, and the failure is logged.
     static ORAntennaModelPtr defaultOmnidirectionalAntenna();
     static ORAntennaModelPtr defaultDirectionalAntenna();
+    // Every antenna of the shipped catalogue, the two defaults first; none of them is renamed,
+    // removed or kept among the recents.
+    static QList<ORAntennaModelPtr> shippedAntennas();
     // Whether the model is one of the two built-in objects (identity).
     bool isDefaultAntenna() const;
 

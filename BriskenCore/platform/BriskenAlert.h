@@ -17,6 +17,8 @@ struct BriskenAlertRequest {
     QString informativeText;  // the explanation under it
     QStringList buttons;      // first button is the default one; empty means a single "OK"
     BriskenAlertStyle style = BriskenAlertStyle::Warning;
+    int defaultButton = 0;    // the button Return presses
+    int escapeButton = -1;    // the button Esc presses; -1: the last one
 };
 
 class BriskenAlertPresenter {

@@ -298,3 +298,41 @@ TEST(CanvasCursors, EveryImageIsItsOwnDrawnOnAWhiteRimWithItsHotSpotInside)
     }
     EXPECT_TRUE(BriskenCanvasCursors::image(Kind::Arrow).isNull()) << "the plain pointer is the system's";
 }
+
+// Esc or Ctrl+Z in the middle of dragging a wall's end puts it back and leaves no undo step; the
+// rest of the held drag moves nothing.
+TEST_F(MapView, EscOrCtrlZDuringAWallDragPutsTheWallBack)
+{
+    auto wall = makeWall(point(2, 2), point(6, 2), 0.2);
+    zone->addWall(wall);
+    view->editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
+    view->editor().resetWallShapes();
+    clickAt({4, 2});
+    ASSERT_EQ(view->editor().currentEditedWall(), wall);
+    const QPoint from = viewportPointOf(*view, {6, 2});
+    for (const auto modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        const Qt::Key key = modifiers ? Qt::Key_Z : Qt::Key_Escape;
+        SCOPED_TRACE(modifiers ? "Ctrl+Z" : "Esc");
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(view->viewport(), viewportPointOf(*view, {6, 2 + 0.2 * i}));
+        ASSERT_GT(zone->walls()->first()->end()->location().y(), 2.5);
+        QTest::keyClick(view, key, modifiers);
+        // The walls before the drag come back as they were.
+        const auto back = [&] { return zone->walls()->first(); };
+        EXPECT_NEAR(back()->end()->location().y(), 2, 1e-9);
+        EXPECT_EQ(view->editor().currentEditedWall(), back());
+        QTest::mouseMove(view->viewport(), viewportPointOf(*view, {6, 4}));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, viewportPointOf(*view, {6, 4}));
+        EXPECT_NEAR(back()->end()->location().y(), 2, 1e-9);
+        EXPECT_NEAR(back()->start()->location().y(), 2, 1e-9);
+        EXPECT_FALSE(zone->canUndo());
+    }
+    // A drag after a cancelled one works again.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(view->viewport(), viewportPointOf(*view, {6, 2 + 0.2 * i}));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, viewportPointOf(*view, {6, 4}));
+    EXPECT_NEAR(zone->walls()->first()->end()->location().y(), 4, 0.02);
+    EXPECT_TRUE(zone->canUndo());
+}

@@ -60,7 +60,7 @@ struct AntennaListPane : ::testing::Test {
 
 TEST_F(AntennaListPane, SearchImportAndRemoveThroughTheMenu)
 {
-    EXPECT_EQ(visibleRows(pane.tree()), (QStringList {"# Default antennas", "Omnidirectional", "Directional"}));
+    EXPECT_EQ(visibleRows(pane.tree()), (QStringList {"# Default antennas", "Omnidirectional", "Directional", "Directional, narrow beam"}));
     QTest::keyClicks(pane.searchField(), "zzz");
     EXPECT_TRUE(pane.tree()->isHidden());
     EXPECT_EQ(pane.notFoundLabel()->text(), "No model were found for \"zzz\".");
@@ -69,7 +69,7 @@ TEST_F(AntennaListPane, SearchImportAndRemoveThroughTheMenu)
     int changes = 0;
     QObject::connect(&pane, &ORAntennaListPane::antennasChanged, [&] { ++changes; });
     ASSERT_TRUE(pane.importFile(writeFile(folder, "panel.prn", kPanel)));
-    EXPECT_EQ(visibleRows(pane.tree()).mid(3), (QStringList {"# Imported antennas", "Acme Panel 14"}));
+    EXPECT_EQ(visibleRows(pane.tree()).mid(4), (QStringList {"# Imported antennas", "Acme Panel 14"}));
     ASSERT_TRUE(pane.selectedAntenna());
     EXPECT_EQ(pane.selectedAntenna()->uiName(), "Acme Panel 14");
     EXPECT_EQ(pane.horizontalPreview()->patternValues().size(), 4);
@@ -103,7 +103,7 @@ TEST_F(AntennaListPane, SearchImportAndRemoveThroughTheMenu)
     EXPECT_EQ(radio->antenna(), ORAntennaModel::defaultOmnidirectionalAntenna());
     EXPECT_EQ(replaced, panel);
     EXPECT_EQ(replacement, ORAntennaModel::defaultOmnidirectionalAntenna());
-    EXPECT_EQ(visibleRows(pane.tree()), (QStringList {"# Default antennas", "Omnidirectional", "Directional"}));
+    EXPECT_EQ(visibleRows(pane.tree()), (QStringList {"# Default antennas", "Omnidirectional", "Directional", "Directional, narrow beam"}));
 }
 
 TEST_F(AntennaListPane, ExportWritesOneAntennaThatImportsAgain)

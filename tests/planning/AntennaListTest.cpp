@@ -49,27 +49,30 @@ struct AntennaListTest : ::testing::Test {
 TEST_F(AntennaListTest, GroupsAndSearch)
 {
     ORAntennaList empty;
-    EXPECT_EQ(names(empty.rows()), (QStringList {"# Default antennas", "Omnidirectional", "Directional"}));
-    EXPECT_EQ(names(empty.rows("DIR")), (QStringList {"# Default antennas", "Omnidirectional", "Directional"}));
+    EXPECT_EQ(names(empty.rows()), (QStringList {"# Default antennas", "Omnidirectional", "Directional", "Directional, narrow beam"}));
+    EXPECT_EQ(names(empty.rows("DIR")), (QStringList {"# Default antennas", "Omnidirectional", "Directional", "Directional, narrow beam"}));
     EXPECT_TRUE(empty.rows("nothing like it").isEmpty());
+    // Every shipped antenna is a default one: listed, and never renamed, removed or a recent.
+    EXPECT_EQ(names(empty.rows("narrow")), (QStringList {"# Default antennas", "Directional, narrow beam"}));
+    EXPECT_TRUE(ORAntennaModel::shippedAntennas().last()->isDefaultAntenna());
 
     ORAntennaList list;
     list.imported()->addModel(antenna("Zeta", "Wide"));
     list.imported()->addModel(antenna("Acme", "Sector 10", 6));
     list.imported()->addModel(antenna("Acme", "Sector 9", 7));
-    EXPECT_EQ(names(list.rows()), (QStringList {"# Default antennas", "Omnidirectional", "Directional",
+    EXPECT_EQ(names(list.rows()), (QStringList {"# Default antennas", "Omnidirectional", "Directional", "Directional, narrow beam",
                                                 "# Imported antennas", "Acme Sector 10", "Acme Sector 9", "Zeta Wide"}));
     EXPECT_EQ(names(list.rows("sector")), (QStringList {"# Imported antennas", "Acme Sector 10", "Acme Sector 9"}));
     ORAntennaList::setReversedOrder(true);
-    EXPECT_EQ(names(list.rows("a")), (QStringList {"# Default antennas", "Omnidirectional", "Directional",
+    EXPECT_EQ(names(list.rows("a")), (QStringList {"# Default antennas", "Omnidirectional", "Directional", "Directional, narrow beam",
                                                    "# Imported antennas", "Zeta Wide", "Acme Sector 9", "Acme Sector 10"}));
     // The choice holds for the next list made in the same run; the recent antenna comes first.
     ORAntennaList next(list.imported());
     next.addToRecent(list.imported()->modelForVendorName("Acme", "Sector 9"));
     next.addToRecent(ORAntennaModel::defaultDirectionalAntenna()); // never a recent
-    EXPECT_EQ(names(next.rows("e")).mid(3), (QStringList {"# Imported antennas", "Acme Sector 9", "Zeta Wide", "Acme Sector 10"}));
+    EXPECT_EQ(names(next.rows("e")).mid(4), (QStringList {"# Imported antennas", "Acme Sector 9", "Zeta Wide", "Acme Sector 10"}));
     ORAntennaList::setRecentsFirst(false);
-    EXPECT_EQ(names(next.rows("e")).mid(3), (QStringList {"# Imported antennas", "Zeta Wide", "Acme Sector 9", "Acme Sector 10"}));
+    EXPECT_EQ(names(next.rows("e")).mid(4), (QStringList {"# Imported antennas", "Zeta Wide", "Acme Sector 9", "Acme Sector 10"}));
 }
 
 TEST_F(AntennaListTest, RecentsKeepTheTenNewestAndAreStored)

@@ -2,6 +2,8 @@
 
 #include "BriskenSurveyZone.h"
 #include "TestSupport.h"
+#include "controls/ORSegmentedControl.h"
+#include "planning/ORAntennaSettingsBox.h"
 #include "planning/ORPlanningRouterWindow.h"
 #include "controls/ORSidebarWidgets.h"
 
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -271,4 +274,40 @@ TEST_F(EditorWindow, ReturnInTheNameFieldAppliesTheNameAndKeepsTheSheetOpen)
     QTest::keyClick(window->heightField(), Qt::Key_Return);
     EXPECT_EQ(window->heightField()->text(), window->editor().heightText(1000));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EditorWindow, AHeightOutOfRangeIsCorrectedWithAReasonAndTheNextConfirmAddsIt)
+{
+    auto window = open();
+    clickRow(window->modelTable(), 0);
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    type(window->heightField(), QStringLiteral("-2"));
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible()) << "the corrected height is shown before it is used";
+    EXPECT_EQ(window->heightField()->text(), window->editor().heightText(0));
+    ASSERT_TRUE(window->heightHint()->isVisible());
+    EXPECT_TRUE(window->heightHint()->text().contains(window->editor().heightText(0)));
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(window->editor().routers().first()->height(), 0);
+}
+
+TEST_F(EditorWindow, ReturnInTheAntennaAnglesOrPowerOnlyLeavesTheField)
+{
+    auto window = open();
+    clickRow(window->modelTable(), 0);
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(window->routerAntennaSwitch()->segmentButton(1), Qt::LeftButton);
+    ORAntennaSettingsBox* antenna = window->antennaBox();
+    ASSERT_TRUE(antenna->horizontalField()->isVisible());
+    for (QSpinBox* field : {antenna->horizontalField(), antenna->verticalField()}) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("30"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->value(), 30);
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_TRUE(window->isVisible()) << "Return in an angle does not confirm the sheet";
+        EXPECT_EQ(window->result(), 0);
+    }
 }

@@ -6,9 +6,16 @@
 #include "projects/BriskenProjectLifeCycle.h"
 #include "projects/ORBriskenAreaCreationWindow.h"
 #include "projects/OREmptyProjectMainView.h"
+#include "controls/ORNameSheets.h"
+#include "controls/ORSidebarWidgets.h"
+#include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceSidebar.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -98,6 +105,66 @@ TEST_F(LifeCycleWorkspaceTest, AnEmptyProjectShowsWhereToStart)
     EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
     life->viewModeChanged(7);
     EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeWorkspace));
+}
+
+// The empty project's view sits in the workspace, whose sidebar stays; Create Building opens the
+// create-building sheet as the sidebar card does, and the building belongs to the project.
+TEST_F(LifeCycleWorkspaceTest, CreateBuildingOnTheEmptyProjectOpensTheCreateBuildingSheet)
+{
+    // As the program sets the workspace up: with its sidebar.
+    workspace->initSurveyView({});
+    auto project = planning_test::makeProject();
+    project->setProjectName(QStringLiteral("Plan"));
+    life->openProject(project);
+    OREmptyProjectMainView* empty = life->emptyProjectView();
+    ASSERT_TRUE(empty->isVisible());
+    EXPECT_TRUE(workspace->isVisible());
+    EXPECT_TRUE(workspace->isAncestorOf(empty));
+    EXPECT_FALSE(workspace->mainHeaderView->isVisible());
+
+    auto answer = [this](bool create) {
+        auto answered = std::make_shared<bool>(false);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [this, create, answered, poll] {
+            auto* sheet = qobject_cast<ORNameDescriptionWindow*>(QApplication::activeModalWidget());
+            if (!sheet || !sheet->isVisible()) {
+                QTimer::singleShot(5, workspace.get(), *poll);
+                return;
+            }
+            if (create) {
+                sheet->textFieldName()->selectAll();
+                QTest::keyClicks(sheet->textFieldName(), QStringLiteral("North Wing"));
+                QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(sheet->buttonCancel(), Qt::LeftButton);
+            }
+            *answered = true;
+            *poll = nullptr;
+        };
+        QTimer::singleShot(0, workspace.get(), *poll);
+        return answered;
+    };
+    const qsizetype before = project->buildings().size();
+    life->setIsSurveyHasChanges(false);
+    auto cancelled = answer(false);
+    QTest::mouseClick(empty->addBuildingView()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(*cancelled);
+    EXPECT_EQ(project->buildings().size(), before);
+    EXPECT_FALSE(life->isSurveyHasChanges());
+
+    auto created = answer(true);
+    QTest::mouseClick(empty->addBuildingView()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(*created);
+    const auto wing = project->buildingWithName(QStringLiteral("North Wing"));
+    ASSERT_TRUE(wing);
+    EXPECT_EQ(wing->parentProject(), project);
+    EXPECT_TRUE(life->isSurveyHasChanges());
+    // Still no zone: the main view stays the empty one, while the sidebar lists the building.
+    EXPECT_TRUE(empty->isVisible());
+    auto* sidebars = BriskenWorkspaceSidebarController::of(*workspace);
+    ASSERT_TRUE(sidebars);
+    EXPECT_TRUE(sidebars->sidebar()->projectSidebar()->model().indexForBuilding(wing).isValid());
+    EXPECT_FALSE(sidebars->sidebar()->emptyProjectView()->isVisible());
 }
 
 } // namespace

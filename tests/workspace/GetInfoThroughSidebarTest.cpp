@@ -4,6 +4,7 @@
 
 #include "BriskenAlert.h"
 #include "BriskenPredictiveSnapshot.h"
+#include "BriskenRouter.h"
 #include "BriskenSurveyBuilding.h"
 #include "projects/BriskenGetInfoDetailViews.h"
 #include "projects/BriskenGetInfoWindow.h"
@@ -115,4 +116,55 @@ TEST(GetInfoThroughSidebar, EditsReachTheOutlineThePanelAndTheHeader)
     EXPECT_TRUE(workspace.isSurveyHasChanges());
 
     BriskenSurveyMainVisualizationView::setGetInfoOpener({});
+}
+
+// A height typed in Get Info below a planned access point asks as the zone panel does: Cancel
+// keeps the height (and the window shows it again), Set to ceiling height lowers the access point.
+TEST(GetInfoThroughSidebar, LoweringAZoneBelowAnAccessPointAsksFirst)
+{
+    auto project = planning_test::makeProject();
+    auto level = planning_test::makePlanningZone(QStringLiteral("Hall"));
+    level->setHeight(3.0);
+    auto plan = BriskenPredictiveSnapshot::create();
+    plan->setName(QStringLiteral("Plan"));
+    level->addSnapshot(plan);
+    auto radio = BriskenRouter::create();
+    radio->setName(QStringLiteral("AP"));
+    radio->setHeight(2.6);
+    plan->addRouter(radio);
+    project->addZone(level);
+
+    workspace_test::ShownWorkspace shown({}, 0);
+    BriskenSurveyMainVisualizationView& workspace = shown.view;
+    workspace.setProjectData(project);
+    auto typeHeight = [&](const QString& text) {
+        QString shownAfter;
+        BriskenSurveyMainVisualizationView::setGetInfoOpener([&](const auto& info, const auto& selection, bool metric, bool editable, auto* delegate) {
+            BriskenGetInfoWindowController window(info, selection, metric, editable);
+            window.setDelegate(delegate);
+            window.showWindow();
+            QApplication::setActiveWindow(&window);
+            auto* view = dynamic_cast<BriskenZoneDetailView*>(window.currentDetailView());
+            ASSERT_NE(view, nullptr);
+            getInfoSidebarType(view->heightField(), text);
+            shownAfter = view->heightField()->text();
+        });
+        workspace.showProjectInfoWindowSelectObject(level);
+        BriskenSurveyMainVisualizationView::setGetInfoOpener({});
+        return shownAfter;
+    };
+
+    shown.alerts->pushAnswer(0);
+    const QString afterCancel = typeHeight(QStringLiteral("2"));
+    ASSERT_EQ(shown.alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(shown.alerts->shownAlerts().back().buttons.value(1), QStringLiteral("Set to ceiling height"));
+    EXPECT_DOUBLE_EQ(level->height(), 3.0);
+    EXPECT_DOUBLE_EQ(radio->height(), 2.6);
+    EXPECT_TRUE(afterCancel.startsWith(QLatin1Char('3'))) << afterCancel.toStdString();
+
+    shown.alerts->pushAnswer(1);
+    typeHeight(QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(level->height(), 2.0);
+    EXPECT_DOUBLE_EQ(plan->routers().first()->height(), 2.0);
+    EXPECT_TRUE(workspace.isSurveyHasChanges());
 }

@@ -224,6 +224,31 @@ TEST_F(InfoPopovers, NoEstimateLeavesTheBoxUntickedAndThePendingNoticeWaitsForTh
     EXPECT_TRUE(noticed);
 }
 
+// The program's own hooks, not a test's: the notice that changes to the sample project are not
+// kept waits while the popover is open and comes when it closes.
+TEST_F(InfoPopovers, TheSampleProjectsNoticeWaitsUntilThePopoverCloses)
+{
+    struct SampleDelegate : BriskenSurveyMainVisualizationViewDelegate {
+        bool isSampleSurvey(const QString& path) override { return path.endsWith(QLatin1String("sample.brisku")); }
+    } delegate;
+    workspace->setVisualizationDelegate(&delegate);
+    project->setProjectPath(brisken_test::testHome() + QStringLiteral("/sample.brisku"));
+    clickPlan(QPointF(20, 20));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
+    QCheckBox* box = shownPositionBox(popovers->popover());
+    ASSERT_TRUE(box);
+    // Pinning a network's position is a change of the project.
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(popovers->isShown());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+    popovers->close();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
+    EXPECT_EQ(alerts->shownAlerts().front().messageText, QStringLiteral("An important detail"));
+    EXPECT_FALSE(workspace->isSurveyHasChanges());
+    workspace->setVisualizationDelegate(nullptr);
+}
+
 TEST(InfoPopoversPlanning, ChangeConfigurationOpensTheEditorOnTheClickedRadio)
 {
     brisken_test::testHome();

@@ -221,3 +221,63 @@ TEST(WorkspaceAPPlacement, MenuCopyPasteAndDuplicateThroughTheCanvas)
     EXPECT_TRUE(BriskenEditCommands::perform(w.canvas, BriskenEditCommand::Undo));
     EXPECT_EQ(w.plan->allRoutersNames().size(), 3);
 }
+
+// Esc, Ctrl+Z and the Undo button in the middle of a marker drag put the marker back and leave
+// no undo step; the rest of the held gesture moves nothing, and Redo has nothing from the drag.
+TEST(WorkspaceAPPlacement, EscOrUndoDuringAMarkerDragCancelsItWithoutAnUndoStep)
+{
+    APPlacementWorkspace w;
+    auto radio = apPlacementCatalogue()->modelForId(2)->defaultRouterForBand(0);
+    radio->setName(QStringLiteral("Hall"));
+    radio->setPosition(QPointF(2, 3));
+    w.plan->addRouter(radio);
+    w.canvas->layout();
+    ASSERT_EQ(w.canvas->apMarkers().markers().size(), 1u);
+    const double unitsPerMetre = w.canvas->pixelsPerMeter() * w.canvas->zoomScale();
+    const QPoint marker = w.viewportPointOfMetres(QPointF(2, 3));
+    const QPoint offset(int(std::lround(2 * unitsPerMetre)), int(std::lround(unitsPerMetre)));
+
+    struct Cancel {
+        const char* what;
+        std::function<void()> press;
+    };
+    const std::vector<Cancel> cancels = {
+        { "Esc", [&] { QTest::keyClick(w.canvas, Qt::Key_Escape); } },
+        { "Ctrl+Z", [&] { QTest::keyClick(w.canvas, Qt::Key_Z, Qt::ControlModifier); } },
+        { "the Undo button", [&] { QTest::mouseClick(w.workspace->buttonScanUndo, Qt::LeftButton); } },
+    };
+    for (const Cancel& cancel : cancels) {
+        SCOPED_TRACE(cancel.what);
+        w.canvas->setFocus();
+        QTest::mousePress(w.canvas->viewport(), Qt::LeftButton, {}, marker);
+        w.dragTo(marker + offset / 2);
+        w.dragTo(marker + offset);
+        ASSERT_TRUE(w.canvas->isDraggingAPMarker());
+        EXPECT_NE(radio->position(), QPointF(2, 3));
+        // Mid-drag, Undo is offered: it takes the drag back.
+        EXPECT_TRUE(w.workspace->buttonScanUndo->isEnabled());
+        cancel.press();
+        EXPECT_FALSE(w.canvas->isDraggingAPMarker());
+        EXPECT_EQ(radio->position(), QPointF(2, 3));
+        w.dragTo(marker + offset * 2);
+        QTest::mouseRelease(w.canvas->viewport(), Qt::LeftButton, {}, marker + offset * 2);
+        EXPECT_EQ(radio->position(), QPointF(2, 3));
+        EXPECT_FALSE(w.plan->canUndo());
+        EXPECT_FALSE(w.plan->canRedo());
+        EXPECT_FALSE(w.workspace->buttonScanUndo->isEnabled());
+    }
+
+    // A finished drag is one step: undo goes to before it, redo to the drop, not to a place on the way.
+    QTest::mousePress(w.canvas->viewport(), Qt::LeftButton, {}, marker);
+    w.dragTo(marker + offset / 2);
+    w.dragTo(marker + offset);
+    QTest::mouseRelease(w.canvas->viewport(), Qt::LeftButton, {}, marker + offset);
+    const QPointF dropped = w.plan->routers().first()->position();
+    EXPECT_NEAR(dropped.x(), 2 + offset.x() / unitsPerMetre, 0.02);
+    QTest::mouseClick(w.workspace->buttonScanUndo, Qt::LeftButton);
+    EXPECT_EQ(w.plan->routers().first()->position(), QPointF(2, 3));
+    EXPECT_FALSE(w.plan->canUndo());
+    QTest::mouseClick(w.workspace->buttonScanRedo, Qt::LeftButton);
+    EXPECT_EQ(w.plan->routers().first()->position(), dropped);
+    EXPECT_FALSE(w.plan->canRedo());
+}

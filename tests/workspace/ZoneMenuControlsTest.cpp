@@ -375,7 +375,7 @@ TEST(ZoneMenuControls, LevelMenusRestWhileAShapeIsEditedOrLevelsAreAligned)
         EXPECT_EQ(f.menuShown(sidebars_test::rightClick(tree, f.slabRow(QStringLiteral("L1")))),
                   QStringList({ "Get Info", "Rename", "(Cutout Editing)" }));
         EXPECT_EQ(f.menuShown(sidebars_test::rightClick(tree, f.outline()->model().indexForBuilding(f.tower))),
-                  QStringList({ "Rename", "(Duplicate)", "(Separate building)", "(Delete)", "Add level" }));
+                  QStringList({ "Get Info", "Rename", "(Duplicate)", "(Separate building)", "(Delete)", "Add level" }));
         EXPECT_EQ(f.menuShown(f.rightClickWidget(f.workspace.popupHeaderZoneNames)),
                   QStringList({ "(Open)", "Get Info", "Rename", "(Duplicate)", "(Edit)", "(Delete)" }));
         s.end();
