@@ -1,5 +1,6 @@
 #include "BriskenMapCalibration.h"
 
+#include "utilities/BriskenNumericPolicy.h"
 #include "BriskenLocalization.h"
 #include "BriskenWallEditorMath.h"
 
@@ -297,7 +298,7 @@ void BriskenMapCalibration::reportMeasurement() const
         double length = measurement().value_or(0);
         const double smaller = std::min(imageSize.width(), imageSize.height());
         for (double special : {10.0, 0.5, smaller / 3})
-            if (std::abs(pixelsPerMeter - special) < 1e-8)
+            if (std::abs(pixelsPerMeter - special) < BriskenNumeric::kNearZero)
                 length = std::ceil(length * 100.0) / 100.0;
         measurementChanged(length);
         return;

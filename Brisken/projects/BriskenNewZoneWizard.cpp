@@ -1,5 +1,6 @@
 #include "BriskenNewZoneWizard.h"
 
+#include "utilities/BriskenNumericPolicy.h"
 #include "BriskenZoneSizing.h"
 
 #include "BriskenAlert.h"
@@ -839,7 +840,7 @@ void BriskenNewZoneWizard::onCalibrationPointsCount(qsizetype count)
 
 void BriskenNewZoneWizard::onCalibrationMeasurement(double value)
 {
-    calibrationValue_->setText(S::fieldText(std::ceil(value * 100.0 - 1e-7) / 100.0));
+    calibrationValue_->setText(S::fieldText(std::ceil(value * 100.0 - BriskenNumeric::kSamePlace) / 100.0));
 }
 
 bool BriskenNewZoneWizard::setNewBaselineLength()

@@ -1,5 +1,6 @@
 #include "BriskenZoneSizing.h"
 
+#include "utilities/BriskenNumericPolicy.h"
 #include "BriskenAlert.h"
 #include "BriskenLocalization.h"
 #include "BriskenSurveyZone.h"
@@ -20,7 +21,7 @@ namespace BriskenZoneSizing {
 namespace {
 
 // Hundredths that survive the binary fraction of a typed decimal: 2.5 m * 100 must stay 250.
-constexpr double kHundredthSlack = 1e-7;
+constexpr double kHundredthSlack = BriskenNumeric::kSamePlace;
 
 double roundUpHundredths(double value)
 {

@@ -1,5 +1,7 @@
 #include "BriskenPreferencesWindow.h"
 
+#include "ORCatalogueInstaller.h"
+
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "BriskenPrefsActiveScanPane.h"
@@ -272,6 +274,11 @@ void BriskenPreferencesWindow::buildPrivacyPane()
     labelPrefsEnebleAnaliticsDescription->setMinimumWidth(380);
     column->addWidget(checkboxPrefsEnableAnalitics);
     column->addWidget(labelPrefsEnebleAnaliticsDescription);
+    labelPrefsCatalogueService = makeDescription(viewPrefsPrivvacy);
+    labelPrefsCatalogueService->setObjectName(QStringLiteral("labelPrefsCatalogueService"));
+    labelPrefsCatalogueService->setMinimumWidth(380);
+    column->addSpacing(12);
+    column->addWidget(labelPrefsCatalogueService);
     column->addStretch(1);
 }
 
@@ -553,9 +560,18 @@ void BriskenPreferencesWindow::initPreferences()
     connect(checkboxPrefsEnableAnalitics, &QCheckBox::clicked, this, &BriskenPreferencesWindow::onCheckboxEnableAnalitics);
     checkboxPrefsEnableAnalitics->setText(
         localizedString(QStringLiteral("PREFS_ENABLE_ANALITICS_CHECKBOX_TITLE"), QStringLiteral("Share Brisken Analytics")));
-    labelPrefsEnebleAnaliticsDescription->setText(localizedString(
-        QStringLiteral("PREFS_ENABLE_ANALITICS_DESCRIPTION"),
-        localized("PREFS_ANALYTICS_NOTE", "Brisken sends no usage data: nothing leaves your computer, whichever way this box is set.")));
+    labelPrefsEnebleAnaliticsDescription->setText(localized(
+        "PREFS_ENABLE_ANALITICS_DESCRIPTION",
+        "Brisken sends no usage data: nothing leaves your computer, whichever way this box is set."));
+    // Catalogue updates reach a server only when the user names one.
+    const QString catalogues = ORCatalogueInstaller::configuredServiceUrl();
+    labelPrefsCatalogueService->setText(
+        catalogues.isEmpty()
+            ? localized("PREFS_CATALOGUE_SERVICE_OFF",
+                        "Wall material and access point catalogues are not updated: no catalogue address is set, so "
+                        "Brisken contacts no server for them.")
+            : localized("PREFS_CATALOGUE_SERVICE_ON_TEMPLATE", "Wall material and access point catalogues are updated from %1.")
+                  .arg(catalogues));
     checkboxPrefsEnableAnalitics->setChecked(!BriskenDefaults::standard().boolForKey(ORAnalyticsService::kDisableAnalyticsKey, false));
 }
 

@@ -141,6 +141,7 @@ public:
     // ---- Privacy
     QCheckBox* checkboxPrefsEnableAnalitics = nullptr;
     QLabel* labelPrefsEnebleAnaliticsDescription = nullptr;
+    QLabel* labelPrefsCatalogueService = nullptr;
 
     // The Scan and Aliases panes, each a widget of its own.
     BriskenPrefsActiveScanPane* activeScanPane = nullptr;

@@ -103,8 +103,12 @@ QString ORCatalogueInstaller::serviceBaseUrl() const
 {
     if (!config_.serviceBaseUrl.isEmpty())
         return config_.serviceBaseUrl;
-    const QString stored = BriskenDefaults::standard().stringForKey(kServiceUrlKey);
-    return stored.isEmpty() ? kDefaultServiceUrl : stored;
+    return configuredServiceUrl();
+}
+
+QString ORCatalogueInstaller::configuredServiceUrl()
+{
+    return BriskenDefaults::standard().stringForKey(kServiceUrlKey).trimmed();
 }
 
 bool ORCatalogueInstaller::programSatisfiesRequirement(const QString& program, const QString& required)
@@ -133,7 +137,7 @@ void ORCatalogueInstaller::initWallsAndRouters()
 
 void ORCatalogueInstaller::tryUpdateJSONs()
 {
-    if (!config_.checkService)
+    if (!config_.checkService || serviceBaseUrl().isEmpty())
         return;
     std::lock_guard lock(workerMutex_);
     if (checking_.load())

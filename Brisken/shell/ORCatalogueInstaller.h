@@ -38,8 +38,10 @@ class ORCatalogueInstaller : public QObject {
 public:
     using Config = ORCatalogueInstallerConfig;
 
+    // The address of the catalogue service: a setting, empty until the user names a server, and
+    // until then no check contacts anything.
     static inline const QString kServiceUrlKey = QStringLiteral("BriskenCatalogueServiceURL");
-    static inline const QString kDefaultServiceUrl = QStringLiteral("https://catalogues.brisken.app");
+    static QString configuredServiceUrl();
     static inline const QString kLastUpdateKey = QStringLiteral("BriskenLastJSONUpdate");
 
     explicit ORCatalogueInstaller(Config config = Config(), QObject* parent = nullptr);

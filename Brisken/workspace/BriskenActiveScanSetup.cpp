@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <mutex>
 
 BriskenActiveScanSetup::Choice BriskenActiveScanSetup::choiceOfSnapshot(const BriskenSurveyZoneSnapshot& snapshot)
 {
@@ -129,6 +130,9 @@ QList<WSScanEntry> BriskenActiveScanSetup::netsToScanFromScanResult(const Briske
 
 bool BriskenActiveScanSetup::removeExcludedSSIDs(BriskenSurveyZoneSnapshot& snapshot, const QStringList& excluded)
 {
+    // The measuring thread calls this while the window may change the same list: read, change and
+    // write back under the snapshot's lock, so that neither change is lost.
+    std::lock_guard<std::recursive_mutex> lock(snapshot.snapshotLock());
     QStringList left = snapshot.activeScanningNetworksSSIDs().value_or(QStringList());
     for (const QString& ssid : excluded)
         left.removeAll(ssid);

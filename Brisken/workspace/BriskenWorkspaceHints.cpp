@@ -55,17 +55,13 @@ const KindHint kKindHints[] = {
 
 } // namespace
 
-QString BriskenWorkspaceHints::defaultHelpBase()
-{
-    // Our own placeholder: the help pages are not published anywhere yet.
-    return QStringLiteral("https://help.brisken.example/heatmaps/");
-}
-
 QUrl BriskenWorkspaceHints::helpPage(const QString& topic)
 {
-    QString base = BriskenDefaults::standard().stringForKey(QString::fromLatin1(kHelpBaseKey), defaultHelpBase());
+    // No help pages are published, so no address is built in: a hint links only to pages the
+    // user's setting names, and says nothing of help otherwise.
+    QString base = BriskenDefaults::standard().stringForKey(QString::fromLatin1(kHelpBaseKey), QString()).trimmed();
     if (base.isEmpty())
-        base = defaultHelpBase();
+        return QUrl();
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     return QUrl(base + topic);

@@ -31,10 +31,9 @@ struct BriskenHintSituation {
 
 namespace BriskenWorkspaceHints {
 
-// The setting that holds the address the help pages hang under, and its default.
+// The setting that holds the address the help pages hang under; empty by default.
 inline constexpr const char* kHelpBaseKey = "hintHelpBaseURL";
-QString defaultHelpBase();
-// The help page of a topic under the configured address.
+// The help page of a topic under the configured address; none while no address is set.
 QUrl helpPage(const QString& topic);
 
 // The hint of a heat-map kind, with the texts for too few selected networks; none for an empty

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenBezierPath.h"
 
 #include <QPointF>
@@ -10,7 +11,7 @@
 // the element kind of a curve, and two numeric helpers.
 namespace wf_common {
 
-inline constexpr double kCoincide = 1e-8;
+inline constexpr double kCoincide = BriskenNumeric::kNearZero;
 inline constexpr int kCurve = int(BriskenBezierPathElementKind::CurveTo);
 
 // The fractional part of a parameter: a position along a closed outline's elements.

@@ -1,4 +1,5 @@
 #include "WFGeometry.h"
+#include "BriskenNumericPolicy.h"
 #include "WFBezierCommon.h"
 
 #include <algorithm>
@@ -199,7 +200,7 @@ bool WFGeometryVectorsOnSameSideOfLine(const QPointF& l, const QPointF& a, const
 bool WFGeometryVectorsCoincident(const QPointF& a, const QPointF& b, const QPointF& c)
 {
     const QPointF na = normalized(a);
-    return std::fabs(cross(na, normalized(b))) < 1e-7 || std::fabs(cross(na, normalized(c))) < 1e-7;
+    return std::fabs(cross(na, normalized(b))) < BriskenNumeric::kSamePlace || std::fabs(cross(na, normalized(c))) < BriskenNumeric::kSamePlace;
 }
 
 bool WFGeometryVectorsAdjacent4(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d)
@@ -333,7 +334,7 @@ bool WFGeometryParameterForCubicCurvePoint(const WFCubicCurve& curve, double& t,
     double roots[3];
     const int count = WFGeometryFindRootsOfCubicCurve(shifted, roots, true);
     for (int i = 0; i < count; ++i) {
-        if (squaredLength(WFGeometryEvaluateCubicCurve(curve, roots[i]) - point) < 1e-7) {
+        if (squaredLength(WFGeometryEvaluateCubicCurve(curve, roots[i]) - point) < BriskenNumeric::kSamePlace) {
             t = roots[i];
             return true;
         }
@@ -347,7 +348,7 @@ bool WFGeometryLineToLineIntersection(double& tA, double& tB, const QPointF& a0,
     const QPointF dA = a1 - a0;
     const QPointF dB = b1 - b0;
     const double D = dA.x() * dB.y() - dA.y() * dB.x();
-    if (std::fabs(D) < 1e-7)
+    if (std::fabs(D) < BriskenNumeric::kSamePlace)
         return false;
     const double ox = a0.x() - b0.x();
     const double oy = a0.y() - b0.y();
@@ -366,7 +367,7 @@ int WFGeometryLineCurveIntersection(const WFCubicCurve& curve, double lineParame
     const double theta = std::atan2(e.y() - s.y(), e.x() - s.x());
     const double cs = std::cos(theta), sn = std::sin(theta);
     const double length = (e.x() - s.x()) * cs + (e.y() - s.y()) * sn;
-    if (length < 1e-8)
+    if (length < BriskenNumeric::kNearZero)
         return 0;
     WFCubicCurve rotated;
     for (int i = 0; i < 4; ++i) {

@@ -1,13 +1,14 @@
 #include "WSPoint.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kSamePointTolerance = 1e-7;
-constexpr double kCollinearCrossTolerance = 1e-8;
+constexpr double kSamePointTolerance = BriskenNumeric::kSamePlace;
+constexpr double kCollinearCrossTolerance = BriskenNumeric::kNearZero;
 constexpr double kParallelDenominator = 0.0001;
 constexpr double kVerticalLineTolerance = 0.001;
 constexpr double kNearTieDistance = 0.1;
@@ -132,7 +133,7 @@ double incline(const QPointF& from, const QPointF& to)
 
 WSPointClassification classifyPointToPoints(QPointF p, QPointF start, QPointF end)
 {
-    return classifyPointToPointsWithEpsilon(p, start, end, 1e-7);
+    return classifyPointToPointsWithEpsilon(p, start, end, BriskenNumeric::kSamePlace);
 }
 
 WSPointClassification classifyPointToPointsWithEpsilon(QPointF p, QPointF start, QPointF end, double epsilon)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenRouter.h"
 #include "BriskenSurveyZoneSnapshot.h"
 
@@ -34,7 +35,7 @@ public:
     static constexpr double kManualMarkerValue = -10.0;
     // Strongest signal reported, and the floor below which a radio is not heard, dBm.
     static constexpr double kStrongestSignal = -10.0;
-    static constexpr double kNotHeardSignal = -96.0;
+    static constexpr double kNotHeardSignal = BriskenNumeric::kSignalFloorDbm;
     // Prefix of generated BSSIDs when a radio's model names no vendor prefix: a locally
     // administered, unicast address block, so it never looks like a real vendor's.
     static inline const QString kFallbackBSSIDPrefix = QStringLiteral("02:00:00");

@@ -1,5 +1,6 @@
 #include "BriskenSnapshotTriangulation.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenWorkQueue.h"
 #include "WSTriangle.h"
 #include "WSNetwork.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr double kFloorDbm = -96.0;
+constexpr double kFloorDbm = BriskenNumeric::kSignalFloorDbm;
 
 const WSWlanScanResult* scanResultOfPoint(const WSPointPtr& point)
 {
@@ -621,19 +622,7 @@ WSVectorArray BriskenSnapshotTriangulation::removeCounterVectors(const WSVectorA
 
 double BriskenSnapshotTriangulation::floorForSelector(WSValueSelector selector)
 {
-    switch (selector) {
-    case WSValueSelector::downloadSpeed:
-    case WSValueSelector::uploadSpeed:
-    case WSValueSelector::txRate:
-    case WSValueSelector::iperfTCPDownloadSpeed:
-    case WSValueSelector::iperfTCPUploadSpeed:
-    case WSValueSelector::iperfUDPDownloadSpeed:
-    case WSValueSelector::iperfUDPUploadSpeed:
-    case WSValueSelector::iperfUDPJitter:
-        return 0.0;
-    default:
-        return kFloorDbm;
-    }
+    return WSValueSelectorRangeFloor(selector);
 }
 
 QStringList BriskenSnapshotTriangulation::normalizedBSSIDs(const QStringList& bssids)

@@ -106,11 +106,11 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithZoneData(
         double scale = plan->scale();
         auto image = plan->planImage();
         if (image && !image->isPdf()) {
-            // A bitmap whose file records another resolution is taken at one point per pixel.
-            // A size in points within a pixel of the pixels is the plan's own reduction, which
-            // keeps exact points so that the measured points stay where they were.
+            // A bitmap map is one point per pixel. A file that records another resolution, and
+            // the plan's own reduction (whole pixels for a fractional size in points), both
+            // change the size; the scale follows, so the measured points stay where they were.
             const QSize pixels = image->pixelSize();
-            if (image->size().width() > 0 && std::abs(image->size().width() - pixels.width()) >= 1.0) {
+            if (image->size().width() > 0 && image->size().width() != pixels.width()) {
                 scale *= pixels.width() / image->size().width();
                 image->setSize(QSizeF(pixels));
             }
@@ -120,9 +120,10 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithZoneData(
             const double c = std::sqrt(area / WSPlanData::kMaxImageArea);
             if (c >= 1.2) {
                 if (auto reduced = resizedImage(image, QSizeF(pixels.width() / c, pixels.height() / c))) {
-                    reduced->setSize(image->size() / c);
+                    const QSize fewer = reduced->pixelSize();
+                    reduced->setSize(QSizeF(fewer));
+                    scale *= double(fewer.width()) / pixels.width();
                     image = std::move(reduced);
-                    scale /= c;
                 }
             }
         } else if (image && image->pixelSize().isEmpty()) {

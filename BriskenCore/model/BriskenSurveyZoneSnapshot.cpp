@@ -1,5 +1,6 @@
 #include "BriskenSurveyZoneSnapshot.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenMapImage.h"
@@ -31,7 +32,7 @@ const QString kPathsKey = QStringLiteral("paths");
 const QString kActiveScanningKey = QStringLiteral("activeScanningNetworksSSIDs");
 const QString kActiveScanOnlyConnectedKey = QStringLiteral("isActiveScanOnlyConnected");
 
-constexpr double kNotHeardDbm = -96.0;
+constexpr double kNotHeardDbm = BriskenNumeric::kSignalFloorDbm;
 
 BriskenArchiveValue stringArray(const QStringList& strings)
 {

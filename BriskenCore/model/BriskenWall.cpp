@@ -1,5 +1,6 @@
 #include "BriskenWall.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenLocalization.h"
 #include "BriskenBezierPath.h"
 
@@ -28,7 +29,7 @@ const QString kReflectionKey = QStringLiteral("reflection");
 
 // A sweep of half a degree or less is drawn and traced as a straight wall.
 constexpr double kStraightCurveLimit = 0.5;
-constexpr double kSizeTolerance = 1e-7;
+constexpr double kSizeTolerance = BriskenNumeric::kSamePlace;
 
 
 void resetJoint(const BriskenWallPointPtr& point)

@@ -1,5 +1,6 @@
 #include "BriskenWallJoint.h"
 
+#include "BriskenNumericPolicy.h"
 #include "WSPoint.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@ constexpr double kShortWallLength = 0.05;
 constexpr double kMitreAngle = 1.2217304763960306;
 constexpr double kWideTolerance = 0.001;
 constexpr double kStraightLineTolerance = 0.1;
-constexpr double kRangeTolerance = 1e-7;
-constexpr double kCapTolerance = 1e-7;
+constexpr double kRangeTolerance = BriskenNumeric::kSamePlace;
+constexpr double kCapTolerance = BriskenNumeric::kSamePlace;
 
 }
 

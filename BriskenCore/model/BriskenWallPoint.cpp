@@ -1,5 +1,6 @@
 #include "BriskenWallPoint.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 const QString kLocationKey = QStringLiteral("location");
-constexpr double kSamePointTolerance = 1e-7;
+constexpr double kSamePointTolerance = BriskenNumeric::kSamePlace;
 }
 
 BriskenWallPoint::BriskenWallPoint(const QPointF& location)

@@ -1,5 +1,6 @@
 #include "ORPredictiveWrapper.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenFloorOverlap.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenRouter.h"
@@ -163,7 +164,7 @@ ORPredictiveWrapper::RouterParameters ORPredictiveWrapper::parametersForRouter(c
                                                                                QPointF levelOffset, double step)
 {
     RouterParameters p;
-    if (router.power() > -96.0) {
+    if (router.power() > BriskenNumeric::kSignalFloorDbm) {
         p.power = router.power();
     } else if (const auto model = models ? models->modelForId(router.modelId()) : nullptr) {
         p.power = model->power();

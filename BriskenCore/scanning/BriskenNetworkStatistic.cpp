@@ -1,5 +1,6 @@
 #include "BriskenNetworkStatistic.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenAliasStore.h"
 #include "BriskenLocalization.h"
 #include "BriskenWiFi.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr qint64 kStatisticFloor = -96;
+constexpr qint64 kStatisticFloor = qint64(BriskenNumeric::kSignalFloorDbm);
 
 // The interface's channel-width code of a width in MHz (0 when unknown).
 int channelWidthCode(int widthMHz)
@@ -158,7 +159,7 @@ void BriskenNetworkStatistic::addEmptyResult()
 int BriskenNetworkStatistic::signalPercentFromDB(std::optional<double> dBm)
 {
     // A network without a reading is as good as unheard: the signal floor, not a full bar.
-    const double value = dBm.value_or(-96.0);
+    const double value = dBm.value_or(BriskenNumeric::kSignalFloorDbm);
     const double p = std::clamp((value + 96.0) / 86.0 * 100.0, 0.0, 100.0);
     return static_cast<int>(std::floor(p + 0.5));
 }
@@ -266,10 +267,8 @@ QVariant BriskenNetworkStatistic::valueForKey(const QString& name)
 
 QString channelStringsForNetworkStat(BriskenNetworkStatistic& statistic)
 {
-    if (statistic.wifiBand() == 0 && statistic.frequencyWidth() == 40) {
-        const double centre = statistic.centerChannelFrequency();
-        const bool above = centre > statistic.channelFrequency();
-        return QStringLiteral("%1, %2").arg(statistic.channel()).arg(above ? QStringLiteral("+1") : QStringLiteral("-1"));
-    }
+    if (statistic.wifiBand() == 0 && statistic.frequencyWidth() == 40)
+        return fortyMegahertzChannelText(statistic.channel(), statistic.channelFrequency(),
+                                         statistic.centerChannelFrequency());
     return QString::number(statistic.channel());
 }

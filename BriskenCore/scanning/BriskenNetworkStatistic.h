@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenNumericPolicy.h"
 #include "WSScanEntry.h"
 
 #include <QByteArray>
@@ -84,12 +85,13 @@ private:
     QList<qint64> securityModes_;
     std::optional<QList<qint64>> phyModes_;
     qint64 channel_ = 0;
-    qint64 rssi_ = -96;
-    qint64 noise_ = -96;
+    static constexpr qint64 kFloor = qint64(BriskenNumeric::kSignalFloorDbm);
+    qint64 rssi_ = kFloor;
+    qint64 noise_ = kFloor;
     bool isIBSS_ = false;
-    qint64 maxRSSI_ = -96;
-    qint64 avgRSSI_ = -96;
-    qint64 minRSSI_ = -96;
+    qint64 maxRSSI_ = kFloor;
+    qint64 avgRSSI_ = kFloor;
+    qint64 minRSSI_ = kFloor;
     quint64 count_ = 0;
     QDateTime lastSeen_;
     quint64 frequencyWidth_ = 20;

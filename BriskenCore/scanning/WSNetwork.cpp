@@ -1,5 +1,6 @@
 #include "WSNetwork.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenLocalization.h"
@@ -579,13 +580,27 @@ QString WSNetwork::frequencyBandString() const
     }
 }
 
+QString fortyMegahertzChannelText(qint64 heard, double heardFrequency, double centreFrequency)
+{
+    // The two 20 MHz channels in use lie 10 MHz either side of the centre. A network heard on a
+    // channel between them (its operation element names another primary) is shown by the channel
+    // in use nearest to where it was heard, so that the text names channels the network uses.
+    qint64 primary = heard;
+    double primaryFrequency = heardFrequency;
+    const double offset = heardFrequency - centreFrequency;
+    if (std::abs(offset) > 0.5 && std::abs(std::abs(offset) - 10.0) > 0.5 && std::abs(offset) < 10.0) {
+        primaryFrequency = offset < 0 ? centreFrequency - 10.0 : centreFrequency + 10.0;
+        primary = heard + qint64(std::lround((primaryFrequency - heardFrequency) / 5.0));
+    }
+    const bool above = centreFrequency > primaryFrequency;
+    return QStringLiteral("%1, %2").arg(primary).arg(above ? QStringLiteral("+1") : QStringLiteral("-1"));
+}
+
 QString channelStringsForNetwork(WSNetwork& network)
 {
     const qint64 primary = network.channel().value_or(0);
-    if (network.wifiBand() == 0 && network.frequencyWidth() == 40) {
-        const bool above = network.centerChannelFrequency() > network.channelFrequency();
-        return QStringLiteral("%1, %2").arg(primary).arg(above ? QStringLiteral("+1") : QStringLiteral("-1"));
-    }
+    if (network.wifiBand() == 0 && network.frequencyWidth() == 40)
+        return fortyMegahertzChannelText(primary, network.channelFrequency(), network.centerChannelFrequency());
     return QString::number(primary);
 }
 
@@ -841,9 +856,9 @@ struct ClampedField {
 };
 
 const ClampedField kClampedFields[] = {
-    {{&WSNetwork::rssi, &WSNetwork::setRssi}, -96.0},
-    {{&WSNetwork::noise, &WSNetwork::setNoise}, -96.0},
-    {{&WSNetwork::maxInterferenceRSSI, &WSNetwork::setMaxInterferenceRSSI}, -96.0},
+    {{&WSNetwork::rssi, &WSNetwork::setRssi}, WSNetwork::kSignalFloor},
+    {{&WSNetwork::noise, &WSNetwork::setNoise}, WSNetwork::kSignalFloor},
+    {{&WSNetwork::maxInterferenceRSSI, &WSNetwork::setMaxInterferenceRSSI}, WSNetwork::kSignalFloor},
     {{&WSNetwork::downloadSpeed, &WSNetwork::setDownloadSpeed}, 0.0},
     {{&WSNetwork::uploadSpeed, &WSNetwork::setUploadSpeed}, 0.0},
     {{&WSNetwork::txRate, &WSNetwork::setTxRate}, 0.0},

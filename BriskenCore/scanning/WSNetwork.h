@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenNumericPolicy.h"
 #include "WSMathProtocol.h"
 #include "WSScanEntry.h"
 
@@ -35,7 +36,7 @@ public:
         void (WSNetwork::*set)(std::optional<double>);
     };
     // The signal floor: a reading at or below it is no signal, and an absent signal counts as it.
-    static constexpr double kSignalFloor = -96.0;
+    static constexpr double kSignalFloor = BriskenNumeric::kSignalFloorDbm;
     // The "unknown" security code of old archives.
     static constexpr qint64 kSecurityUnknown = std::numeric_limits<qint64>::max();
 
@@ -239,4 +240,7 @@ std::optional<quint64> secondSegmentCentreForWidth(quint64 width, quint64 centre
 // Centre frequency in MHz of a channel in a band (0 2.4, 1 5, 2 6 GHz); 0 for an unknown band.
 double frequencyForChannelAndBand(qint64 channel, quint64 band);
 // "6, -1" / "1, +1" for 40 MHz 2.4 GHz records, the primary channel otherwise.
+// The channel text of a 2.4 GHz network 40 MHz wide: its primary channel in use and "+1" or "-1"
+// for the side of its secondary, from the channel it was heard on and the centre frequency.
+QString fortyMegahertzChannelText(qint64 heard, double heardFrequency, double centreFrequency);
 QString channelStringsForNetwork(WSNetwork& network);

@@ -531,30 +531,12 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
                 setLastErrStr(groupsQuery.errorMessage());
             } else {
                 BriskenSurveyZoneSnapshot::GroupsDictionary groups;
-                groupsQuery.reset();
-                groupsQuery.bindInt64(1, snapId);
-                while (groupsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
-                    if (canceled())
-                        return false;
-                    if (!groupItemsQuery.isValid()) {
-                        std::fprintf(stderr, "%s: Error prepare select from GroupsItems %s\n", kCaller,
-                                     qPrintable(groupItemsQuery.errorMessage()));
-                        setLastErrStr(groupItemsQuery.errorMessage());
-                        continue;
-                    }
-                    if (groupsQuery.isNull(1))
-                        continue;
-                    QStringList items;
-                    groupItemsQuery.reset();
-                    groupItemsQuery.bindInt64(1, groupsQuery.columnInt64(0));
-                    while (groupItemsQuery.step() == BriskenSqliteStatement::StepResult::Row) {
-                        if (canceled())
-                            return false;
-                        if (!groupItemsQuery.isNull(0))
-                            items.append(groupItemsQuery.columnText(0));
-                    }
-                    groups.insert(groupsQuery.columnText(1), items);
-                }
+                const auto itemsFailed = [&](const QString& message) {
+                    std::fprintf(stderr, "%s: Error prepare select from GroupsItems %s\n", kCaller, qPrintable(message));
+                    setLastErrStr(message);
+                };
+                if (!BriskenStorageSupport::readSnapshotGroups(groupsQuery, groupItemsQuery, snapId, canceled, itemsFailed, &groups))
+                    return false;
                 if (!groups.isEmpty())
                     snapshot->setCustomGroupsDictionary(groups);
             }

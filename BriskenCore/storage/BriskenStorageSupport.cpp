@@ -141,3 +141,32 @@ QString BriskenStorageSupport::freeFileName(const QString& folder, const QString
         name = QStringLiteral("%1 %2.%3").arg(base).arg(n).arg(extension);
     return name;
 }
+
+bool BriskenStorageSupport::readSnapshotGroups(BriskenSqliteStatement& groups, BriskenSqliteStatement& items,
+                                               qint64 snapId, const std::function<bool()>& cancelled,
+                                               const std::function<void(const QString&)>& error, NamedGroups* out)
+{
+    groups.reset();
+    groups.bindInt64(1, snapId);
+    while (groups.step() == BriskenSqliteStatement::StepResult::Row) {
+        if (cancelled())
+            return false;
+        if (!items.isValid()) {
+            error(items.errorMessage());
+            continue;
+        }
+        if (groups.isNull(1))
+            continue;
+        QStringList members;
+        items.reset();
+        items.bindInt64(1, groups.columnInt64(0));
+        while (items.step() == BriskenSqliteStatement::StepResult::Row) {
+            if (cancelled())
+                return false;
+            if (!items.isNull(0))
+                members.append(items.columnText(0));
+        }
+        out->insert(groups.columnText(1), members);
+    }
+    return true;
+}

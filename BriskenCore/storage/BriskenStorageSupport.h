@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,4 +72,14 @@ public:
     static QString mapFileBaseName(const QString& zoneName);
     // "<base>.<extension>", or "<base> 1.<extension>", "<base> 2...." when taken in the folder.
     static QString freeFileName(const QString& folder, const QString& base, const QString& extension);
+
+    // The custom groups of one snapshot, from the Groups and GroupsItems tables that survey and
+    // planning files share. A group row without a name and a member without a BSSID are left out:
+    // a group is known by its name, and an unnamed one could only collide with a real one. Failed
+    // item statements are reported through `error` and skip their group. Nothing when `cancelled`
+    // says so between rows (the answer is then false).
+    using NamedGroups = QMap<QString, QStringList>;
+    static bool readSnapshotGroups(BriskenSqliteStatement& groups, BriskenSqliteStatement& items, qint64 snapId,
+                                   const std::function<bool()>& cancelled,
+                                   const std::function<void(const QString&)>& error, NamedGroups* out);
 };

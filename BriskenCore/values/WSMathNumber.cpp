@@ -1,5 +1,6 @@
 #include "WSMathNumber.h"
 
+#include "BriskenNumericPolicy.h"
 #include "WSPointWithValue.h"
 #include "WSTriangle.h"
 #include "WSVector.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr double kPointTolerance = 1e-7;
+constexpr double kPointTolerance = BriskenNumeric::kSamePlace;
 
 
 // Which side of the level a value lies on: 0 at the level, 1 above, -1 below.

@@ -1,4 +1,5 @@
 #include "WSMathProtocol.h"
+#include "BriskenNumericPolicy.h"
 
 #include <array>
 #include <utility>
@@ -65,8 +66,14 @@ double WSValueSelectorDefaultValue(WSValueSelector selector)
     case WSValueSelector::iperfUDPJitter:
         return 0.0;
     default:
-        return -96.0;
+        return BriskenNumeric::kSignalFloorDbm;
     }
+}
+
+double WSValueSelectorRangeFloor(WSValueSelector selector)
+{
+    return selector == WSValueSelector::rssiToNoise ? BriskenNumeric::kSignalFloorDbm
+                                                     : WSValueSelectorDefaultValue(selector);
 }
 
 std::vector<std::shared_ptr<WSPointWithValue>> WSMathProtocol::pointsForValue(

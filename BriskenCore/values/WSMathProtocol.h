@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenCoding.h"
 
 #include <QHash>
@@ -51,9 +52,13 @@ QString WSValueSelectorName(WSValueSelector selector);
 // The value an absent field counts as in heat-map arithmetic: 0 for speeds, rates, jitter and
 // the signal-to-noise ratio, -96 dBm for every signal-like field.
 double WSValueSelectorDefaultValue(WSValueSelector selector);
+// The lowest value a range of the selector can have: 0 for speeds, rates and jitter, -96 for the
+// rest, the signal-to-noise ratio included. It differs from the default above only there: a
+// missing ratio adds nothing to a level line, yet a ratio range still reaches down to the floor.
+double WSValueSelectorRangeFloor(WSValueSelector selector);
 
 // Values compare equal when they differ by less than this.
-inline constexpr double kWSMathValueTolerance = 1e-8;
+inline constexpr double kWSMathValueTolerance = BriskenNumeric::kNearZero;
 
 // A value that can be interpolated and cut into isolines: a plain number, one network record
 // or a whole scan result. Every operation returns a new value and leaves its operands alone.

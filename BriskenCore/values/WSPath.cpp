@@ -1,5 +1,6 @@
 #include "WSPath.h"
 
+#include "BriskenNumericPolicy.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kPathPointTolerance = 1e-7;
+constexpr double kPathPointTolerance = BriskenNumeric::kSamePlace;
 
 bool near(double a, double b)
 {
@@ -247,21 +248,25 @@ bool WSPath::containsPoint(const WSPoint& point) const
     const QPointF target = pointFromDataPoint(point);
     if (path->contains(target))
         return true;
-    // Stroke of width 1: within half a unit of a drawn edge.
     std::vector<QPointF> drawn;
     for (const auto& p : *points_) {
         if (finitePoint(p))
             drawn.push_back(pointFromDataPoint(*p));
     }
-    const size_t edges = closed_ ? drawn.size() : (drawn.empty() ? 0 : drawn.size() - 1);
+    return strokeHoldsPoint(drawn.data(), drawn.size(), closed_, target);
+}
+
+bool WSPath::strokeHoldsPoint(const QPointF* points, size_t count, bool closed, const QPointF& q)
+{
+    const size_t edges = closed ? count : (count == 0 ? 0 : count - 1);
     for (size_t i = 0; i < edges; ++i) {
-        const QPointF& a = drawn[i];
-        const QPointF& b = drawn[(i + 1) % drawn.size()];
-        if (distanceFromPointToVector(target.x(), target.y(), a.x(), a.y(), b.x(), b.y()) <= 0.5)
+        const QPointF& a = points[i];
+        const QPointF& b = points[(i + 1) % count];
+        if (distanceFromPointToVector(q.x(), q.y(), a.x(), a.y(), b.x(), b.y()) <= 0.5)
             return true;
     }
-    if (drawn.size() == 1)
-        return std::hypot(target.x() - drawn[0].x(), target.y() - drawn[0].y()) <= 0.5;
+    if (count == 1)
+        return std::hypot(q.x() - points[0].x(), q.y() - points[0].y()) <= 0.5;
     return false;
 }
 

@@ -68,6 +68,10 @@ public:
     std::optional<QPainterPath> bezierPath() const;
     // One of the path's own points, or a hit on the drawn path (fill and a 1-unit stroke).
     bool containsPoint(const WSPoint& point) const;
+    // The part of that test past the filled path: whether q lies on the stroke of width 1 along
+    // the `count` points (the last joined to the first when `closed`), a lone point covering the
+    // disc of radius one half. Outlines kept as plain point arrays ask the same.
+    static bool strokeHoldsPoint(const QPointF* points, size_t count, bool closed, const QPointF& q);
     bool containsPath(const WSPath& path) const;
     double minDistanceToPathBorderFromPoint(const WSPoint& point) const;
 

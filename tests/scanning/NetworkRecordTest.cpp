@@ -104,6 +104,11 @@ TEST(NetworkRecord, ChannelText)
         {0, 20, 11, 11, "11"},
         // An unknown centre is worked out: channel 9 pairs below.
         {0, 40, 9, 0, "9, -1"},
+        // Heard on 6 while the operation element centres the pair on 7 (channels 5 and 9): the
+        // text names the channels in use, not the one heard between them.
+        {0, 40, 6, 7, "5, +1"},
+        {0, 40, 8, 7, "9, -1"},
+        {0, 40, 6, 8, "6, +1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -294,3 +294,24 @@ TEST_F(Catalogues, QuittingDuringACheckEndsTheDownloadInsteadOfWaitingForTheServ
     installer.reset();
     EXPECT_EQ(ORWallMaterials::initWithContestOfFile(stored(ORWallMaterials::kFileName))->version(), 7u);
 }
+
+// No catalogue address is built in: until the user names a server in the settings, the program
+// loads its catalogues and contacts nothing, and Preferences says so; once named, checks go there.
+TEST_F(Catalogues, NoServerIsContactedUntilTheUserNamesOne)
+{
+    config.serviceBaseUrl.clear();
+    {
+        ORCatalogueInstaller installer(config);
+        installer.initWallsAndRouters();
+        ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
+        ASSERT_TRUE(installer.wallMaterials());
+        EXPECT_TRUE(ORCatalogueInstaller::configuredServiceUrl().isEmpty());
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    BriskenDefaults::standard().setValue(ORCatalogueInstaller::kServiceUrlKey, server.base());
+    ORCatalogueInstaller installer(config);
+    installer.initWallsAndRouters();
+    ASSERT_TRUE(installer.waitForCheck(brisken_test::eventCeilingMs()));
+    EXPECT_FALSE(server.requests().isEmpty());
+}

@@ -2,6 +2,7 @@
 
 #include "BriskenLocalization.h"
 #include "shell/BriskenPreferencesWindow.h"
+#include "shell/ORCatalogueInstaller.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace shell_test;
@@ -180,4 +182,21 @@ TEST_F(Preferences, TextsNameLinuxPlaces)
     auto w = make();
     EXPECT_EQ(w->buttonPrefsBackupFolder->text(), QStringLiteral("Show in File Manager"));
     EXPECT_EQ(w->toolbarItemSurvey->text(), QStringLiteral("Map View"));
+}
+
+// The Privacy pane says whether catalogue updates contact a server, and which.
+TEST_F(Preferences, PrivacyPaneSaysWhetherCataloguesAreFetched)
+{
+    {
+        auto w = make();
+        auto* label = w->findChild<QLabel*>(QStringLiteral("labelPrefsCatalogueService"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().contains(QStringLiteral("no catalogue address is set"))) << label->text().toStdString();
+    }
+    BriskenDefaults::standard().setValue(ORCatalogueInstaller::kServiceUrlKey, QStringLiteral("https://catalogues.test"));
+    auto w = make();
+    auto* label = w->findChild<QLabel*>(QStringLiteral("labelPrefsCatalogueService"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(QStringLiteral("https://catalogues.test"))) << label->text().toStdString();
+    BriskenDefaults::standard().remove(ORCatalogueInstaller::kServiceUrlKey);
 }

@@ -594,7 +594,8 @@ TEST(OldDocumentImport, LargePlanImagesFollowThePlansOwnReductionWithoutMovingPo
     const double root2 = std::sqrt(2.0);
     const std::vector<Case> cases = {
         {"bitmap 5000 x 3000, within the tolerance", {5000, 3000}, false, {5000, 3000}, 1.0},
-        {"bitmap 6000 x 4000", {6000, 4000}, false, {6000 / root2, 4000 / root2}, 1 / root2},
+        // Reduced to whole pixels, the map is one point per pixel and the scale follows the pixels.
+        {"bitmap 6000 x 4000", {6000, 4000}, false, {4242, 2828}, 4242.0 / 6000.0},
         {"PDF 5000 x 3000", {5000, 3000}, true, {5000, 3000}, 1.0},
         {"PDF 6000 x 4000", {6000, 4000}, true, {6000 / root2, 4000 / root2}, 1 / root2},
     };
@@ -618,7 +619,8 @@ TEST(OldDocumentImport, LargePlanImagesFollowThePlansOwnReductionWithoutMovingPo
         const auto first = zone->snapshots().first()->dataPointAtIndexForPathNum(0, 0);
         ASSERT_TRUE(first);
         EXPECT_NEAR(first->x(), 10.0, 1e-6);
-        EXPECT_NEAR(first->y(), c.points.height() / 3.0 / 100.0 - 5.0, 1e-6);
+        // Whole pixels move the plan's lower edge, from which the old y counts, by under a pixel.
+        EXPECT_NEAR(first->y(), c.points.height() / 3.0 / 100.0 - 5.0, 1e-4);
     }
 }
 

@@ -83,6 +83,9 @@ TEST(OlderSchemaReader, OldestColumnSetsReadWithTheirDefaults)
         "INSERT INTO SelectedNetworks (BSSID, SnapId) VALUES ('a:b:c:d:e:f', 1), ('not a bssid', 1)",
         "INSERT INTO Groups (GroupName, SnapId) VALUES ('G', 1)",
         "INSERT INTO GroupsItems (BSSID, GroupId) VALUES ('0A:0B:0C:0D:0E:0F', 1)",
+        // A group without a name and a member without a BSSID: left out, as the planning reader does.
+        "INSERT INTO Groups (GroupName, SnapId) VALUES (NULL, 1)",
+        "INSERT INTO GroupsItems (BSSID, GroupId) VALUES ('11:22:33:44:55:66', 2), (NULL, 1)",
         "INSERT INTO ManualAccessPointPosition (BSSID, x, y, maxRSSI, SnapId) VALUES ('a:b:c:d:e:f', 3, 4, -40, 1)",
         "INSERT INTO PathPoints (x, y, ZoneId, PathNum) VALUES (0, 0, 1, 0), (1, 0, 1, 0), (1, 1, 1, 0), (5, 5, 1, 2), (6, 5, 1, 2), (6, 6, 1, 2)",
         "INSERT INTO Aliases (BSSID, Alias, SnapId) VALUES ('00:11:22:33:44:55', 'Hall', NULL), ('AA:AA:AA:AA:AA:AA', 'Snap', 1), (NULL, 'x', NULL)",
@@ -128,6 +131,7 @@ TEST(OlderSchemaReader, OldestColumnSetsReadWithTheirDefaults)
     EXPECT_EQ(floor->snapshots()[1]->activeScanningNetworksSSIDs(), QStringList { "Corp" });
     EXPECT_EQ(walk->selectedNetworksBSSIDs(), QStringList { "0A:0B:0C:0D:0E:0F" });
     EXPECT_EQ(walk->customGroupsDictionary()->value("G"), QStringList { "0A:0B:0C:0D:0E:0F" });
+    EXPECT_EQ(walk->customGroupsDictionary()->keys(), QStringList { "G" });
     const auto marker = walk->apManualPositionDictionary()->value("0A:0B:0C:0D:0E:0F");
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->x(), 3.0);

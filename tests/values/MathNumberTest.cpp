@@ -157,3 +157,28 @@ TEST(MathNumber, SelectorNames)
     EXPECT_EQ(WSValueSelectorDefaultValue(WSValueSelector::iperfUDPJitter), 0);
     EXPECT_EQ(WSValueSelectorDefaultValue(WSValueSelector::rssiToInterference), -96);
 }
+
+// What an absent field adds to a level line and how low a range of the field reaches differ for
+// the signal-to-noise ratio only; every other selector has one number for both.
+TEST(MathNumber, RangeFloorsAgreeWithDefaultsButForTheSignalToNoiseRatio)
+{
+    struct Row {
+        WSValueSelector selector;
+        double defaultValue;
+        double rangeFloor;
+    };
+    const Row rows[] = {
+        {WSValueSelector::rssi, -96, -96},
+        {WSValueSelector::noise, -96, -96},
+        {WSValueSelector::rssiToNoise, 0, -96},
+        {WSValueSelector::rssiToInterference, -96, -96},
+        {WSValueSelector::downloadSpeed, 0, 0},
+        {WSValueSelector::txRate, 0, 0},
+        {WSValueSelector::iperfUDPJitter, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(WSValueSelectorName(row.selector).toStdString());
+        EXPECT_EQ(WSValueSelectorDefaultValue(row.selector), row.defaultValue);
+        EXPECT_EQ(WSValueSelectorRangeFloor(row.selector), row.rangeFloor);
+    }
+}

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 using Choice = BriskenActiveScanSetup::Choice;
 
 namespace {
@@ -125,3 +128,34 @@ TEST(ActiveScanSetup, NetworksToTestFollowTheChoice)
 }
 
 } // namespace
+
+// The measuring thread drops the networks whose tests were excluded while the window adds others
+// to the same list: each change is made under the snapshot's lock, so none is lost.
+TEST(ActiveScanSetup, ThreadedExclusionsAndAdditionsKeepEveryChange)
+{
+    auto snapshot = BriskenSurveyZoneSnapshot::create();
+    const int rounds = 400;
+    QStringList excluded;
+    for (int i = 0; i < rounds; ++i)
+        excluded << QStringLiteral("gone %1").arg(i);
+    snapshot->setActiveScanningNetworksSSIDs(QStringList{QStringLiteral("kept")} + excluded);
+
+    std::thread measuring([&] {
+        for (int i = 0; i < rounds; ++i)
+            BriskenActiveScanSetup::removeExcludedSSIDs(*snapshot, {excluded[i]});
+    });
+    for (int i = 0; i < rounds; ++i) {
+        std::lock_guard<std::recursive_mutex> lock(snapshot->snapshotLock());
+        QStringList list = snapshot->activeScanningNetworksSSIDs().value_or(QStringList());
+        list << QStringLiteral("added %1").arg(i);
+        snapshot->setActiveScanningNetworksSSIDs(list);
+    }
+    measuring.join();
+
+    const QStringList left = snapshot->activeScanningNetworksSSIDs().value_or(QStringList());
+    EXPECT_EQ(left.size(), rounds + 1);
+    EXPECT_TRUE(left.contains(QStringLiteral("kept")));
+    EXPECT_TRUE(left.contains(QStringLiteral("added %1").arg(rounds - 1)));
+    for (const QString& ssid : left)
+        EXPECT_FALSE(ssid.startsWith(QStringLiteral("gone"))) << ssid.toStdString();
+}

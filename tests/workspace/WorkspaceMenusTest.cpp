@@ -222,6 +222,8 @@ TEST(WorkspaceHints, KindAndSelectionChooseTextAndLink)
         { 22, false, 2, QStringLiteral("Internet upload rates"), QStringLiteral("/troubleshooting-upload-rate") },
         { 23, false, 2, QString(), QString() },
     };
+    // The help address is a setting; the links hang under it.
+    BriskenDefaults::standard().setValue(QString::fromLatin1(BriskenWorkspaceHints::kHelpBaseKey), QStringLiteral("https://docs.test/h"));
     for (const Case& c : cases) {
         const auto hint = BriskenWorkspaceHints::hintForVisualization(c.kind, c.planning, c.selected, false);
         ASSERT_TRUE(hint) << c.kind;
@@ -230,15 +232,20 @@ TEST(WorkspaceHints, KindAndSelectionChooseTextAndLink)
         EXPECT_EQ(hint->link.isEmpty(), c.linkEnd.isEmpty()) << c.kind;
         if (!c.linkEnd.isEmpty()) {
             EXPECT_TRUE(hint->link.toString().endsWith(c.linkEnd)) << hint->link.toString().toStdString();
-            EXPECT_TRUE(hint->link.toString().startsWith(BriskenWorkspaceHints::defaultHelpBase()));
+            EXPECT_TRUE(hint->link.toString().startsWith(QStringLiteral("https://docs.test/h/")));
         }
     }
     EXPECT_FALSE(BriskenWorkspaceHints::hintForVisualization(0, false, 3, true));
-
-    // The help address is a setting.
-    BriskenDefaults::standard().setValue(QString::fromLatin1(BriskenWorkspaceHints::kHelpBaseKey), QStringLiteral("https://docs.test/h"));
     EXPECT_EQ(BriskenWorkspaceHints::hintForVisualization(1, false, 2, false)->link, QUrl(QStringLiteral("https://docs.test/h/signal-to-noise-ratio")));
+
+    // Without an address no hint links anywhere: no help pages are published to link to.
     BriskenDefaults::standard().remove(QString::fromLatin1(BriskenWorkspaceHints::kHelpBaseKey));
+    for (const Case& c : cases) {
+        const auto hint = BriskenWorkspaceHints::hintForVisualization(c.kind, c.planning, c.selected, false);
+        ASSERT_TRUE(hint) << c.kind;
+        EXPECT_TRUE(hint->link.isEmpty()) << c.kind << " " << hint->link.toString().toStdString();
+        EXPECT_FALSE(BriskenWorkspaceHints::richText(*hint).contains(QStringLiteral("href"))) << c.kind;
+    }
 
     // The situation: an empty project shows none; editing shows the measuring or placing hint.
     BriskenHintSituation situation;
