@@ -682,7 +682,7 @@ void ORBriskenProjectListView::showUnsupportedProjectVersionAlert()
         delegate_->updateApp();
 }
 
-void ORBriskenProjectListView::reportLoadFailure(const QString& error, const QString& fallback)
+void ORBriskenProjectListView::reportLoadFailure(const QString& error, const QString& fallback, const QString& path)
 {
     if (error == kUnsupportedVersion) {
         showUnsupportedProjectVersionAlert();
@@ -692,7 +692,9 @@ void ORBriskenProjectListView::reportLoadFailure(const QString& error, const QSt
     BriskenAlertRequest request;
     request.style = BriskenAlertStyle::Critical;
     request.messageText = uiText("ERROR_IMPORTING_PROJECT_ALERT_TITLE_TEMPLATE", "Couldn't import the project");
-    request.informativeText = error.isEmpty() ? fallback : error;
+    // The file is named, so that a user who chose several knows which one failed.
+    const QString reason = error.isEmpty() ? fallback : error;
+    request.informativeText = path.isEmpty() || reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason);
     runBriskenAlert(request);
 }
 
@@ -718,7 +720,7 @@ void ORBriskenProjectListView::openProjectFromProjectItemData(const QVariantMap&
             if (cancelled || cancelled_.load())
                 return;
             if (!loaded) {
-                reportLoadFailure(document->lastErrStr(), uiText("UNSUPPORTED_PROJECT_FILE", "Unsupported or incorrect project file"));
+                reportLoadFailure(document->lastErrStr(), uiText("UNSUPPORTED_PROJECT_FILE", "Unsupported or incorrect project file"), path);
                 return;
             }
             document->setProjectPath(path);
@@ -778,7 +780,7 @@ void ORBriskenProjectListView::importProjectFromPath(const QString& path)
             if (item)
                 ORStartItemsList::discardItem(*item);
             if (!cancelled)
-                QMetaObject::invokeMethod(this, [this, message, unreadable] { reportLoadFailure(message, unreadable); },
+                QMetaObject::invokeMethod(this, [this, message, unreadable, path] { reportLoadFailure(message, unreadable, path); },
                                           Qt::QueuedConnection);
             return;
         }

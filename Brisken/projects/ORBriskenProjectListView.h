@@ -150,7 +150,7 @@ private:
     void resaveWithMapIdentifiers(const QVariantMap& item);
     void selectCardOfPath(const QString& path);
     // The alerts of a load that failed: the update offer for a newer version, else the error.
-    void reportLoadFailure(const QString& error, const QString& fallback);
+    void reportLoadFailure(const QString& error, const QString& fallback, const QString& path = QString());
     void fillSortMenu();
     void showFailure(const QString& title, const QString& detail);
     // The listed project opened by a path, when the path lists one.
