@@ -5,7 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BRISKEN_TEST_BUILD:-build-test}
-tsan_build=${BRISKEN_TSAN_BUILD:-build-tsan}
+# The thread build lies outside the source tree, as packagers' and many IDEs' builds do, so that its
+# tests show that nothing is found by looking around the test program or by the folder a test runs
+# in (tests/common/TestSupport.h). One folder per checkout, kept between runs for the compiler cache.
+tsan_build=${BRISKEN_TSAN_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/brisken/build-tsan-$(pwd | md5sum | cut -c1-12)}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -21,6 +24,10 @@ tsan_every_test=(tests_prediction_engine)
 # each shard by GoogleTest's filter.
 tsan_threaded_tests=(tests_model tests_heatmap tests_report tests_platform tests_heatmapviews tests_workspace)
 tsan_name_filter='*Stress*:*Threaded*'
+# One GUI label runs whole there, outside the tree (its threaded tests with the others, last): the
+# workspace's tests open the source tree's recordings and the demonstration survey the build
+# writes, and their program is built there anyway.
+tsan_outside_label=workspace
 
 # Line tables are all a sanitizer report needs to name files and lines; full debug information
 # costs a fifth of the core's compile time and is left to developers' own build folders. The core
@@ -87,6 +94,9 @@ labels() {
 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error \
   -L "$(labels "${tsan_every_test[@]}")"
 step "thread tests of ${tsan_every_test[*]}"
+GTEST_FILTER="-$tsan_name_filter" ctest --test-dir "$tsan_build" --output-on-failure -j "$test_jobs" --no-tests=error \
+  -L "^${tsan_outside_label}\$"
+step "all ${tsan_outside_label} tests in a build folder outside the source tree"
 # Last, so that the run closes on ctest's own summary.
 GTEST_FILTER=$tsan_name_filter ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error \
   -L "$(labels "${tsan_threaded_tests[@]}")"
