@@ -34,6 +34,7 @@ struct PlanningControlsScene {
         const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(demo.snapshot);
         if (!planning || planning->routers().isEmpty())
             return false;
+        planning->setName(QStringLiteral("Plan"));
         QStringList chosen;
         for (const auto& radio : planning->routers())
             chosen << radio->bssid();
