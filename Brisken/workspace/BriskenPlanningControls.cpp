@@ -178,6 +178,13 @@ void BriskenPlanningControls::onButtonPreviewHelp()
         helpPopover_->setAttrString(helpAttrStr());
     }
     helpPopover_->showRelativeTo(buttonPreviewModeHelp);
+    // Below the button, centred on it, but never past the window's edges (the button sits at
+    // the header's right end).
+    const QRect window = view_.window()->frameGeometry();
+    const QPoint below = buttonPreviewModeHelp->mapToGlobal(QPoint(buttonPreviewModeHelp->width() / 2, buttonPreviewModeHelp->height()));
+    const int width = helpPopover_->width();
+    const int x = std::clamp(below.x() - width / 2, window.left(), std::max(window.left(), window.right() - width));
+    helpPopover_->move(x, below.y());
 }
 
 bool BriskenPlanningControls::canShowPreviewPaletteColorSelectionView() const

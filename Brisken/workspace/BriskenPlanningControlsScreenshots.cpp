@@ -1,7 +1,11 @@
+#include "BriskenLivePreview.h"
 #include "BriskenPlanningControls.h"
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
 
+#include "catalogues/ORAntennaModel.h"
+#include "catalogues/ORRouterModels.h"
+#include "catalogues/ORWallMaterials.h"
 #include "controls/ORSidebarWidgets.h"
 #include "heatmapviews/BriskenHeatmapDemoSurvey.h"
 #include "heatmapviews/ORPreviewPaletteColorSelectionView.h"
@@ -39,10 +43,25 @@ struct PlanningControlsScene {
         for (const auto& radio : planning->routers())
             chosen << radio->bssid();
         planning->setSelectedNetworksBSSIDs(chosen);
+        // The demo plans only where the radios hang: give them an office's channels and power,
+        // and the first a directional antenna.
+        int index = 0;
+        for (const auto& radio : planning->routers()) {
+            const bool fiveGHz = radio->name().endsWith(QStringLiteral("5G"));
+            radio->setBand(fiveGHz ? 1 : 0);
+            radio->setChannel(fiveGHz ? 36 + 4 * quint64(index) : 1 + 5 * quint64(index));
+            radio->setChannelWidth(20);
+            radio->setPower(fiveGHz ? 17 : 20);
+            radio->setAntenna(ORAntennaModel::defaultOmnidirectionalAntenna());
+            ++index;
+        }
         const auto aimed = planning->routers().first();
         aimed->setDirectionType(1);
+        aimed->setAntenna(ORAntennaModel::defaultDirectionalAntenna());
         aimed->setDirectionAngle(M_PI * 0.75);
         const auto project = BriskenPredictiveProjectData::create();
+        project->setRouterModels(ORRouterModels::initWithContestOfFile(ORRouterModels::kResourcePath));
+        project->setWallMaterials(ORWallMaterials::initWithContestOfFile(ORWallMaterials::kResourcePath));
         project->setProjectName(QStringLiteral("Office plan"));
         project->addZone(demo.zone);
         project->setActiveZone(demo.zone);
@@ -56,7 +75,11 @@ struct PlanningControlsScene {
         workspace->show();
         workspace->setProjectData(project);
         workspace->visualizationView->setShowPreviewHeatmap(true);
-        context.settle(600);
+        context.settle(300);
+        // The preview's outlines are predicted in the background.
+        for (int i = 0; i < 600 && !workspace->livePreview().isIdle(); ++i)
+            context.settle(50);
+        context.settle(200);
         BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
         // Near the second access point, where the signal is strong.
         const auto near = planning->routers().value(1, aimed);
