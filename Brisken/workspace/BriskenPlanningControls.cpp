@@ -95,6 +95,11 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenSurveyMainVisualizationV
     previewPaletteColorSelectionView->setObjectName(QStringLiteral("previewPaletteColorSelectionView"));
     previewPaletteColorSelectionView->resize(220, ORPreviewPaletteColorSelectionView::preferredHeight());
     previewPaletteColorSelectionView->hide();
+    // The canvas may go first when the workspace is taken down: the press monitor goes with it.
+    connect(previewPaletteColorSelectionView, &QObject::destroyed, this, [this] {
+        setMonitorInstalled(false);
+        previewPaletteColorSelectionView = nullptr;
+    });
     connect(previewPaletteColorSelectionView, &ORPreviewPaletteColorSelectionView::didSelectPaletteType, this, [this](quint64 type) {
         BriskenWorkspaceCanvas* canvas = view_.visualizationView;
         canvas->setPreviewPaletteType(type);
@@ -195,11 +200,13 @@ bool BriskenPlanningControls::canShowPreviewPaletteColorSelectionView() const
 
 bool BriskenPlanningControls::isPreviewPaletteVisible() const
 {
-    return previewPaletteColorSelectionView->isVisible();
+    return previewPaletteColorSelectionView && previewPaletteColorSelectionView->isVisible();
 }
 
 void BriskenPlanningControls::setPreviewPaletteColorSelectionViewVisible(bool visible)
 {
+    if (!previewPaletteColorSelectionView)
+        return;
     const bool shown = visible && canShowPreviewPaletteColorSelectionView();
     if (shown) {
         previewPaletteColorSelectionView->setSelectedPaletteType(view_.visualizationView->previewPaletteType());
@@ -218,6 +225,8 @@ void BriskenPlanningControls::togglePreviewPalette()
 
 void BriskenPlanningControls::placePreviewPalette()
 {
+    if (!previewPaletteColorSelectionView)
+        return;
     const QWidget* canvas = view_.visualizationView;
     const int height = previewPaletteColorSelectionView->height();
     // Above the legend, which sits 9 points from the corner and is 28 high.
@@ -237,7 +246,7 @@ void BriskenPlanningControls::setMonitorInstalled(bool installed)
 
 bool BriskenPlanningControls::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::MouseButtonPress || !previewPaletteColorSelectionView->isVisible())
+    if (event->type() != QEvent::MouseButtonPress || !previewPaletteColorSelectionView || !previewPaletteColorSelectionView->isVisible())
         return QObject::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != view_.window())
