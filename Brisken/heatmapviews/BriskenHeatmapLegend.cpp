@@ -229,6 +229,34 @@ QString BriskenLegendValueText(quint64 kind, double value)
     return QString::number(ORAdvancedExportScale::roundHalfAwayFromZero(value)) + QLatin1Char(' ') + unit;
 }
 
+QString BriskenPreviewLevelDescription(int level)
+{
+    // The bounds are the preview's own outline levels, weakest first.
+    const QList<double> bounds = previewIsolineValues();
+    if (level < 0 || level > 4 || bounds.size() < 5)
+        return QString();
+    const QString unit = localized("DBM_STR", "dBm");
+    auto fill = [&unit](QString text, std::initializer_list<double> values) {
+        // A translation that lost a placeholder keeps its text rather than a garbled one.
+        for (double value : values) {
+            for (const QString& part : { QString::number(qRound(value)), unit }) {
+                const qsizetype at = text.indexOf(QStringLiteral("%@"));
+                if (at < 0)
+                    return text;
+                text.replace(at, 2, part);
+            }
+        }
+        return text;
+    };
+    switch (level) {
+    case 0: return fill(localized("Text_SignalRangeWeak_Mac", "Weak less than %@ %@"), {bounds[1]});
+    case 1: return fill(localized("Text_SignalRangePoor_Mac", "Poor from %@ %@ to %@ %@"), {bounds[1], bounds[2]});
+    case 2: return fill(localized("Text_SignalRangeAverage_Mac", "Avarage from %@ %@ to %@ %@"), {bounds[2], bounds[3]});
+    case 3: return fill(localized("Text_SignalRangeGood_Mac", "Good from %@ %@ to %@ %@"), {bounds[3], bounds[4]});
+    default: return fill(localized("Text_SignalRangeStrong_Mac", "Strong more than %@ %@"), {bounds[4]});
+    }
+}
+
 QImage BriskenColourBarLegendImage(int legendType, const QSize& size, double minimum, double maximum,
                                    std::optional<double> current, const QString& unit, bool reversed,
                                    const QColor& thumbColour, bool showValues)

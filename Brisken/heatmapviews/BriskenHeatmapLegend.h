@@ -40,6 +40,9 @@ double BriskenLegendColourLocation(double minimum, double maximum, double value,
 int BriskenAPCountCell(int count);
 // "−60 dBm", or "1.25 ms" for jitter.
 QString BriskenLegendValueText(quint64 kind, double value);
+// The planning preview's level (0 weakest to 4 strongest) as a signal range, "Good from −67 dBm
+// to −55 dBm"; empty for any other level.
+QString BriskenPreviewLevelDescription(int level);
 
 // The colour bar of a continuous kind; values printed when some network is selected.
 QImage BriskenColourBarLegendImage(int legendType, const QSize& size, double minimum, double maximum,

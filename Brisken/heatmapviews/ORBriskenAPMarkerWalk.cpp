@@ -117,8 +117,14 @@ void ORBriskenAPMarkerWalk::layout(ORBriskenAPMarkerLayout& layout, bool heatMap
                 items.push_back(std::move(*item));
         }
         layout.layoutClustered(items, settings, baseZ);
+        // Over a heat map the aims show with the level's own markers.
+        if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(zone->activeSnapshot()); planning && showCurrentLevel)
+            layout.layoutDirectionHandles(plannedMarkers(*planning), settings);
         return;
     }
-    if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(zone->activeSnapshot()))
-        layout.layoutPlanning(plannedMarkers(*planning), settings, baseZ);
+    if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(zone->activeSnapshot())) {
+        const auto markers = plannedMarkers(*planning);
+        layout.layoutPlanning(markers, settings, baseZ);
+        layout.layoutDirectionHandles(markers, settings);
+    }
 }

@@ -406,6 +406,42 @@ void ORBriskenAPMarkerLayout::clear()
     markers_.clear();
     titles_.clear();
     clusters_.clear();
+    directions_.clear();
+}
+
+QPointF ORBriskenAPMarkerLayout::directionHandleCentre(const QPointF& centre, double angle)
+{
+    return centre + QPointF(kDirectionHandleDistance * std::sin(angle), -kDirectionHandleDistance * std::cos(angle));
+}
+
+void ORBriskenAPMarkerLayout::layoutDirectionHandles(const std::vector<ORBriskenPlannedAPMarker>& accessPoints,
+                                                     const ORBriskenAPMarkerSettings& settings)
+{
+    directions_.clear();
+    for (const ORBriskenPlannedAPMarker& ap : accessPoints) {
+        // The first radio stands for the access point: its antenna's aim is the group's.
+        const BriskenRouterPtr& first = ap.routers.isEmpty() ? BriskenRouterPtr() : ap.routers.first();
+        if (!first || first->directionType() == 0)
+            continue;
+        ORBriskenAPDirectionHandle handle;
+        handle.name = first->name();
+        handle.centre = ap.viewPoint;
+        handle.handle = directionHandleCentre(ap.viewPoint, first->directionAngle());
+        for (const BriskenRouterPtr& radio : ap.routers)
+            handle.highlighted = handle.highlighted
+                || (!settings.highlightedBSSID.isEmpty() && radio && radio->bssid() == settings.highlightedBSSID);
+        directions_.push_back(handle);
+    }
+}
+
+const ORBriskenAPDirectionHandle* ORBriskenAPMarkerLayout::directionHandleAtPoint(const QPointF& point) const
+{
+    const double half = kDirectionHandleSide / 2;
+    for (auto it = directions_.rbegin(); it != directions_.rend(); ++it) {
+        if (std::abs(point.x() - it->handle.x()) <= half && std::abs(point.y() - it->handle.y()) <= half)
+            return &*it;
+    }
+    return nullptr;
 }
 
 void ORBriskenAPMarkerLayout::queueTitle(const ORBriskenAPMarkerItem& item, const QSizeF& markerSize,
@@ -662,6 +698,20 @@ void ORBriskenAPMarkerLayout::paint(QPainter& painter) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // The aims first, so that the markers sit on their lines.
+    const QColor aim(10, 132, 255);
+    for (const ORBriskenAPDirectionHandle& direction : directions_) {
+        painter.setOpacity(1.0);
+        QPen line(aim, direction.highlighted ? 2.5 : 1.6);
+        line.setCapStyle(Qt::RoundCap);
+        painter.setPen(line);
+        painter.drawLine(direction.centre, direction.handle);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(aim);
+        const double side = kDirectionHandleSide;
+        painter.drawEllipse(QRectF(direction.handle.x() - side / 2, direction.handle.y() - side / 2, side, side));
+    }
+    painter.setBrush(Qt::NoBrush);
     std::vector<const ORBriskenAPMarkerLayer*> order;
     for (const ORBriskenAPMarkerLayer& layer : markers_)
         order.push_back(&layer);

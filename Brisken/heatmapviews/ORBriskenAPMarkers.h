@@ -149,6 +149,15 @@ struct ORBriskenPlannedAPMarker {
     QPointF viewPoint;
 };
 
+// The aim of a planned access point with a directional antenna: a line from its marker to the
+// handle the user turns it by.
+struct ORBriskenAPDirectionHandle {
+    QString name;
+    QPointF centre;
+    QPointF handle;
+    bool highlighted = false;
+};
+
 class ORBriskenAPMarkerLayout {
 public:
     static constexpr double kClusterSpread = 1.25;
@@ -169,6 +178,11 @@ public:
     // largest scale, plus 0.001), the largest scale when nothing smaller does it.
     static double targetZoomScaleForBreakingCluster(const ORBriskenAPMarkerCluster& cluster, double currentScale,
                                                     double maxScale, const QSizeF& markerSize);
+    // The direction handle: 52 view points from the marker's centre along the aim (radians,
+    // clockwise from up, y down), taken by a press within the 10-point square around it.
+    static constexpr double kDirectionHandleDistance = 52.0;
+    static constexpr double kDirectionHandleSide = 10.0;
+    static QPointF directionHandleCentre(const QPointF& centre, double angle);
     // A planned access point higher than its level by more than 1 mm.
     static bool needsHeightNotification(double routerHeight, double zoneHeight);
     // "Zone height: 2,50 m, access point: 3,10 m. …" in the display unit and the locale's
@@ -196,11 +210,18 @@ public:
     // Editing mode of a planning snapshot: one marker per planned access point, never clustered.
     void layoutPlanning(const std::vector<ORBriskenPlannedAPMarker>& accessPoints, const ORBriskenAPMarkerSettings& settings,
                         double baseZ);
+    // The handles of the planned access points whose first radio has a direction (drawn under
+    // the markers, in either mode).
+    void layoutDirectionHandles(const std::vector<ORBriskenPlannedAPMarker>& accessPoints,
+                                const ORBriskenAPMarkerSettings& settings);
     void clear();
 
     const std::vector<ORBriskenAPMarkerLayer>& markers() const { return markers_; }
     const std::vector<ORBriskenAPTitleLayer>& titles() const { return titles_; }
     const ORBriskenAPMarkerClusters& clusters() const { return clusters_; }
+    const std::vector<ORBriskenAPDirectionHandle>& directionHandles() const { return directions_; }
+    // The handle whose square holds the point; the last drawn wins.
+    const ORBriskenAPDirectionHandle* directionHandleAtPoint(const QPointF& point) const;
 
     // Hit tests in view points; the last drawn wins.
     const ORBriskenAPMarkerCluster* clusterAtPoint(const QPointF& point) const;
@@ -238,6 +259,7 @@ private:
     std::vector<ORBriskenAPMarkerLayer> markers_;
     std::vector<ORBriskenAPTitleLayer> titles_;
     ORBriskenAPMarkerClusters clusters_;
+    std::vector<ORBriskenAPDirectionHandle> directions_;
 };
 
 // Title block sizes, shared by the layout and the painting.

@@ -1154,6 +1154,7 @@ bool ORBriskenVisualizationView::rebuildVisualization(const ORAdvancedExportVisu
 void ORBriskenVisualizationView::buildEnded(bool cancelled)
 {
     setHeatmapMaker(ownMaker_);
+    lastBuildSucceeded_ = !cancelled;
     if (!cancelled) {
         refreshHeatmap();
         // A raster still being prepared ends the line itself.
@@ -1371,7 +1372,8 @@ void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
         return;
     }
     mouseDownPoint_ = view;
-    if (event->button() == Qt::LeftButton && pressOnAPMarker(view)) {
+    nameForRouterChangeDirection_.clear();
+    if (event->button() == Qt::LeftButton && (pressOnAPMarker(view) || pressOnDirectionHandle(view))) {
         event->accept();
         return;
     }
@@ -1390,7 +1392,8 @@ void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (event->buttons() == Qt::NoButton) {
-        const QString cursor = isPointInAPMarker(view) ? QStringLiteral("marker") : cursorNameForViewPoint(view);
+        const bool onHandle = activeSnapshot_ && activeSnapshot_->isPredictive() && apMarkers_.directionHandleAtPoint(view);
+        const QString cursor = isPointInAPMarker(view) || onHandle ? QStringLiteral("marker") : cursorNameForViewPoint(view);
         viewport()->setCursor(cursor == QLatin1String("mouseValue") ? Qt::CrossCursor
                                   : cursor.isEmpty()                 ? Qt::ArrowCursor
                                                                      : Qt::PointingHandCursor);
@@ -1406,7 +1409,7 @@ void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
         }
         if (delegate_)
             delegate_->mouseMovedToPoint(planPointFromViewPoint(view));
-    } else if ((event->buttons() & Qt::LeftButton) && dragAPMarker(view)) {
+    } else if ((event->buttons() & Qt::LeftButton) && (dragAPMarker(view) || dragDirectionHandle(view))) {
         event->accept();
         return;
     }
@@ -1426,6 +1429,10 @@ void ORBriskenVisualizationView::mouseReleaseEvent(QMouseEvent* event)
     const bool click = left && mouseDownPoint_ && !isScrolled() && isClickDistance(*mouseDownPoint_, view);
     const std::optional<QPointF> pressedAt = mouseDownPoint_;
     mouseDownPoint_.reset();
+    if (left && releaseDirectionHandle()) {
+        event->accept();
+        return;
+    }
     if (left && !click && !draggedAPBSSID_.isEmpty()) {
         // The end of a marker drag: a planned access point that really moved has new radios.
         const bool moved = isDraggingAPMarker_ && pressedAt && !isScrolled();

@@ -151,6 +151,8 @@ public:
                               std::shared_ptr<BriskenSurveyProjectData> project = nullptr);
     // The maker of the canvas's builds (made by the factory at the first build).
     ORBriskenHeatMapMakerPtr ownMaker() const { return ownMaker_; }
+    // Whether the last build that ended ran to its end (a replaced or stopped one did not).
+    bool lastBuildSucceeded() const { return lastBuildSucceeded_; }
     std::function<ORBriskenHeatMapMakerPtr()> makerFactory;
     std::shared_ptr<ORAdvancedExportDataScale> dataScale;
 
@@ -188,6 +190,8 @@ public:
     // BSSID to the user's alias, shown over the SSID in survey titles.
     void setAliasDictionary(const QHash<QString, QString>& aliases);
     QString draggedAPBSSID() const { return draggedAPBSSID_; }
+    // The planned access point whose direction handle is held, or empty.
+    QString nameForRouterChangeDirection() const { return nameForRouterChangeDirection_; }
     bool isDraggingAPMarker() const { return isDraggingAPMarker_; }
     // Esc or Undo while a marker is dragged: the marker goes back to where the drag began and the
     // drag leaves no undo step. Answers whether a drag was under way.
@@ -265,6 +269,11 @@ private:
     void addAccessPointMenuItems(QMenu& menu, QPointF mapPoint);
     bool pressOnAPMarker(const QPointF& view);
     bool dragAPMarker(const QPointF& view);
+    // The direction handle of a planned access point: held by a press, turned by the drag.
+    bool pressOnDirectionHandle(const QPointF& view);
+    bool dragDirectionHandle(const QPointF& view);
+    // Lets go of a held handle; true when one was held.
+    bool releaseDirectionHandle();
     // The map point a click on a marker stands for.
     QPointF mapPointForAPMarkerAtPoint(const QPointF& view) const;
 
@@ -277,6 +286,7 @@ private:
     ORBriskenHeatMapMakerPtr heatmapMaker_;
     ORBriskenHeatMapMakerPtr ownMaker_;
     std::shared_ptr<BuildRelay> relay_;
+    bool lastBuildSucceeded_ = false;
     QImage heatmapImage_;
     QGradientStops legendGradient_;
     QColor color24_, color5_, color6_;
@@ -327,6 +337,8 @@ private:
     APMarkerPlaces apMarkerPlaces() const;
     void restoreAPMarkerPlaces(const APMarkerPlaces& places);
     std::optional<APMarkerPlaces> dragOrigin_;
+    QString nameForRouterChangeDirection_;
+    bool directionTurned_ = false;
     APMarkerClickedHandler apMarkerClicked_;
 
     bool isActiveScanning_ = false;

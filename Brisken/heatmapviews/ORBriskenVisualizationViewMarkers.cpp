@@ -262,6 +262,61 @@ bool ORBriskenVisualizationView::cancelAPMarkerDrag()
     dragOrigin_.reset();
     if (moved && delegate_)
         delegate_->apPositionChanged();
+bool ORBriskenVisualizationView::pressOnDirectionHandle(const QPointF& view)
+{
+    if (!activeSnapshot_ || !activeSnapshot_->isPredictive())
+        return false;
+    const ORBriskenAPDirectionHandle* handle = apMarkers_.directionHandleAtPoint(view);
+    if (!handle)
+        return false;
+    nameForRouterChangeDirection_ = handle->name;
+    directionTurned_ = false;
+    dragStart_ = true;
+    layout();
+    return true;
+}
+
+bool ORBriskenVisualizationView::dragDirectionHandle(const QPointF& view)
+{
+    if (nameForRouterChangeDirection_.isEmpty())
+        return false;
+    const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(activeSnapshot_);
+    const QList<BriskenRouterPtr> radios =
+        planning ? planning->routersWithName(nameForRouterChangeDirection_).value_or(QList<BriskenRouterPtr>()) : QList<BriskenRouterPtr>();
+    if (radios.isEmpty() || !radios.first()) {
+        // The access point went (an undo, a delete) while its handle was held.
+        nameForRouterChangeDirection_.clear();
+        return false;
+    }
+    // The whole turn is one undo step: the state before its first move.
+    if (dragStart_)
+        planning->addUndoState();
+    dragStart_ = false;
+    const double angle = directionAngle(layoutPointFromPlanPoint(radios.first()->position()), view);
+    // The undo state holds copies: the radios turned are the snapshot's own, looked up again.
+    for (const BriskenRouterPtr& radio : planning->routersWithName(nameForRouterChangeDirection_).value_or(radios))
+        if (radio)
+            radio->setDirectionAngle(angle);
+    directionTurned_ = true;
+    if (delegate_)
+        delegate_->apPositionChanged();
+    planning->clearPointsCache();
+    layout();
+    return true;
+}
+
+bool ORBriskenVisualizationView::releaseDirectionHandle()
+{
+    if (nameForRouterChangeDirection_.isEmpty())
+        return false;
+    const bool turned = directionTurned_;
+    nameForRouterChangeDirection_.clear();
+    directionTurned_ = false;
+    dragStart_ = false;
+    // A turned antenna changes the prediction as a moved marker does: the heat map on screen or
+    // the preview is made again.
+    if (turned && delegate_)
+        delegate_->routersChanged();
     layout();
     return true;
 }

@@ -648,6 +648,9 @@ void AppDelegate::resetToolbarItemsToCurrentMode()
         if (item == w->toolbarItemButtonBuildHeatmap) {
             if (workspace_)
                 workspace_->updateUndoRedoButtons();
+        } else if (item == w->toolbarItemButtonSurveyExport && workspace_) {
+            // Export waits for a finished heat map.
+            workspace_->updateExportEnabled();
         } else {
             item->setEnabled(true);
         }
@@ -958,6 +961,11 @@ void AppDelegate::onToolbarItemCancel()
         }();
         if (!close)
             return;
+        projects_->cancelEditZone();
+        return;
+    }
+    if ((currentMode_ == 1 || currentMode_ == 2) && step == 3 && !zoneWallsEdited_) {
+        // Nothing to lose: Cancel leaves the zone's editing for the project it came from.
         projects_->cancelEditZone();
         return;
     }

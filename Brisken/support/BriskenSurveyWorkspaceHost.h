@@ -80,6 +80,8 @@ public:
     virtual bool hasActiveZone() const = 0;
     // Sets the enabled state of the workspace's toolbar buttons, the build-heat-map item included.
     virtual void updateUndoRedoButtons() = 0;
+    // Sets the enabled state of the survey export item from what the workspace shows.
+    virtual void updateExportEnabled() {}
     // Get Info of the open project, with `object` (one of its buildings, zones, snapshots or slabs) selected.
     virtual void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object = {}) = 0;
 };

@@ -248,14 +248,8 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
         if (item && item->defaultWidget())
             item->defaultWidget()->setEnabled(!on);
     }
-    if (QWidgetAction* exportItem = workspace_.toolbarItemButtonExport.data(); exportItem && exportItem->defaultWidget()) {
-        if (on) {
-            exportWasEnabled_ = exportItem->defaultWidget()->isEnabled();
-            exportItem->defaultWidget()->setEnabled(false);
-        } else {
-            exportItem->defaultWidget()->setEnabled(exportWasEnabled_);
-        }
-    }
+    // Back from the alignment, Export is there again when a heat map is.
+    workspace_.updateExportEnabled();
     if (sidebars)
         sidebars->sidebar()->projectNetworksSwitch()->setEnabled(!on);
     workspace_.updateUndoRedoButtons();

@@ -75,5 +75,4 @@ private:
     QWidget* header_ = nullptr;
     bool aligning_ = false;
     // The Export button's state before the mode took it.
-    bool exportWasEnabled_ = false;
 };

@@ -267,12 +267,12 @@ void BriskenShapeInstruments::showCropHeader(bool shown)
 void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
 {
     const bool off = instrument == ORShapeEditor::Off;
-    for (const auto& item : { workspace_.toolbarItemButtonExport, workspace_.toolbarItemButtonEditSnapshot,
-                              workspace_.toolbarItemButtonBuildHeatmap, workspace_.toolbarItemButtonEditZone })
+    for (const auto& item : { workspace_.toolbarItemButtonEditSnapshot, workspace_.toolbarItemButtonBuildHeatmap,
+                              workspace_.toolbarItemButtonEditZone })
         if (item)
             item->setEnabled(off);
-    if (workspace_.menuItemExportReport)
-        workspace_.menuItemExportReport->setEnabled(off);
+    // Export also needs a finished heat map.
+    workspace_.updateExportEnabled();
     if (off) {
         workspace_.visualizationView->setShowHeatmap(true);
         workspace_.visualizationView->layout();

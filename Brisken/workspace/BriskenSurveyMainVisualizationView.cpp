@@ -12,6 +12,7 @@
 #include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenLivePreview.h"
+#include "BriskenPlanningControls.h"
 #include "BriskenLocalization.h"
 #include "BriskenNames.h"
 #include "BriskenPredictiveProjectData.h"
@@ -27,6 +28,8 @@
 #include "heatmapviews/BriskenHeatmapLegend.h"
 #include "heatmapviews/BriskenPrefsHeatmapRows.h"
 #include "heatmapviews/BriskenVisualizationSettingsPanel.h"
+#include "heatmapviews/ORPreviewPaletteColorSelectionView.h"
+#include "heatmapviews/ORShapeEditor.h"
 #include "BriskenWorkspaceHeatmapSettings.h"
 #include "BriskenWorkspaceHints.h"
 #include "BriskenWorkspaceMenus.h"
@@ -305,6 +308,7 @@ void BriskenSurveyMainVisualizationView::buildViews()
         return dispatch_->pointClicked(state, plan, onMarker);
     };
     connectCanvasEdits();
+    planningControls = new BriskenPlanningControls(*this, header, header->count());
 
     initVisualizationsPopup();
     setProjectData(nullptr);
@@ -384,6 +388,16 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
         else
             editSnapshot();
     });
+    connect(visualizationView, &BriskenWorkspaceCanvas::editZoneRequested, this, [this] { editZone(activeZone()); });
+    connect(visualizationView, &BriskenWorkspaceCanvas::canvasModeChanged, this, [this](quint64 mode) {
+        if (planningControls)
+            planningControls->updateForCanvasMode();
+        // The toolbar follows whichever road changed the mode.
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->canvasModeChanged(int(mode));
+    });
+    connect(visualizationView, &BriskenWorkspaceCanvas::previewSwitched, this, &BriskenSurveyMainVisualizationView::previewModeChanged);
+    connect(visualizationView, &ORBriskenVisualizationView::heatMapDone, this, &BriskenSurveyMainVisualizationView::heatMapDone);
 }
 
 void BriskenSurveyMainVisualizationView::synchronizeActiveSnapshotWithZone()
@@ -427,8 +441,26 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
             sidebars->pointsChanged();
             sidebars->sidebar()->projectSidebar()->outline()->viewport()->update();
         }
+        // The preview legend comes and goes with whether the plan can be predicted.
+        updateLegendImageHighlighting(false);
         if (visualizationView)
             visualizationView->viewport()->update();
+    };
+    actions.selectAccessPoint = [this](const QString& bssid) {
+        // The list is rebuilt to reveal the network, so only when the selection moves: a drag
+        // reports every step.
+        if (!visualizationView || visualizationView->highlightedBSSID() == bssid)
+            return;
+        visualizationView->setHighlightedBSSID(bssid);
+        BriskenInfoPopovers::install(*this)->showNetworkInListWithBSSID(bssid);
+    };
+    actions.cancelBuildingHeatmap = [this] {
+        if (const auto maker = visualizationView ? visualizationView->ownMaker() : nullptr)
+            maker->cancelBuildingHeatmap();
+    };
+    actions.setCanvasMode = [this](int mode) {
+        if (mode == 0)
+            editSnapshot();
     };
     dispatch_ = std::make_unique<BriskenCanvasClickDispatch>(std::move(actions));
 
@@ -444,6 +476,10 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
             visualizationView->rebuildHeatmapLayers();
             visualizationView->layout();
         }
+    };
+    handlers.setPreviewControlsVisible = [this](bool visible) {
+        if (planningControls)
+            planningControls->setPreviewControlsVisible(visible);
     };
     preview_ = std::make_unique<BriskenLivePreview>(std::move(handlers));
 }
@@ -512,7 +548,7 @@ void BriskenSurveyMainVisualizationView::updatePreviewHeatmap()
 {
     BriskenLivePreview::State state;
     state.canvasMode = 0;
-    state.showPreviewHeatmap = BriskenDefaults::standard().boolForKey(QStringLiteral("showPreviewHeatmap"), true);
+    state.showPreviewHeatmap = visualizationView->showPreviewHeatmap();
     state.snapshot = activeSnapshot();
     state.isPlanningProject = isPlanningProject();
     if (auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(projectData())) {
@@ -547,7 +583,9 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
         visualization.saveSettings();
     visualizationView->setVisualizeType(kind);
     visualizationView->setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
+    buildIsForSmartRange_ = false;
     visualizationView->rebuildVisualization(visualization, trouble, projectData());
+    updateExportEnabled();
     updateLegendImageHighlighting(false);
     if (auto* menus = BriskenWorkspaceMenusController::of(*this))
         menus->situationChanged();
@@ -623,7 +661,11 @@ void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quin
 
 void BriskenSurveyMainVisualizationView::toggleVisualizationSettingsPanel()
 {
-    heatmapSettings_->togglePanel();
+    // Outside heat-map mode the legend is the preview's: it offers the preview palettes.
+    if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+        heatmapSettings_->togglePanel();
+    else if (planningControls)
+        planningControls->togglePreviewPalette();
 }
 
 void BriskenSurveyMainVisualizationView::setVisualizationSettingsPanelVisible(bool visible)
@@ -636,9 +678,27 @@ void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool high
     if (!imageViewHeatmapLegend || !visualizationView)
         return;
     if (visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap) {
-        imageViewHeatmapLegend->hide();
-        labelHetamapLegendValue->hide();
         heatmapSettings_->setPanelVisible(false);
+        const auto snapshot = activeSnapshot();
+        if (!visualizationView->showPreviewHeatmap() || !snapshot || !snapshot->canCalculate()) {
+            imageViewHeatmapLegend->hide();
+            labelHetamapLegendValue->hide();
+            return;
+        }
+        // The preview's five levels, the one under the pointer marked and named.
+        int level = -1;
+        if (highlight && legendValues_.contains(QStringLiteral("maxLevel")))
+            level = legendValues_.value(QStringLiteral("maxLevel")).toInt();
+        const QString text = BriskenPreviewLevelDescription(level);
+        labelHetamapLegendValue->setText(text);
+        labelHetamapLegendValue->adjustSize();
+        labelHetamapLegendValue->setVisible(!text.isEmpty());
+        const QImage legend = BriskenPreviewPaletteLegendImageRenderer::legendImageWithSize(
+            QSize(38, 22), level, visualizationView->previewPaletteType());
+        imageViewHeatmapLegend->setIcon(QIcon(QPixmap::fromImage(legend)));
+        imageViewHeatmapLegend->resize(44, 28);
+        imageViewHeatmapLegend->show();
+        placeHeatmapLegend();
         return;
     }
     BriskenStoredHeatmapSettings stored;
@@ -669,7 +729,10 @@ void BriskenSurveyMainVisualizationView::placeHeatmapLegend()
     if (!imageViewHeatmapLegend || !visualizationView)
         return;
     imageViewHeatmapLegend->move(9, visualizationView->height() - 28 - 9);
-    labelHetamapLegendValue->move(12 + 230 + 8, visualizationView->height() - 22 - 12);
+    // The value sits right of the legend, whichever legend (heat map or preview) shows.
+    labelHetamapLegendValue->move(9 + imageViewHeatmapLegend->width() + 8, visualizationView->height() - 22 - 12);
+    if (planningControls)
+        planningControls->placePreviewPalette();
 }
 
 void BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar()
@@ -688,6 +751,71 @@ void BriskenSurveyMainVisualizationView::editSnapshot()
     visualizationView->layout();
     if (auto* menus = BriskenWorkspaceMenusController::of(*this))
         menus->situationChanged();
+}
+
+void BriskenSurveyMainVisualizationView::editZone(const BriskenSurveyZonePtr& zone)
+{
+    // A running alignment or shape edit asks first (and may keep the zone).
+    if (!zone || !canCloseCurrentZone())
+        return;
+    if (isScanning_)
+        cancelScanning();
+    if (delegate_)
+        delegate_->editZone(zone);
+}
+
+void BriskenSurveyMainVisualizationView::previewModeChanged()
+{
+    if (planningControls)
+        planningControls->previewModeChanged();
+    updateLegendImageHighlighting(false);
+    visualizationView->refreshHeatmap();
+    updatePreviewHeatmap();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
+}
+
+void BriskenSurveyMainVisualizationView::updateExportEnabled()
+{
+    const auto maker = visualizationView->heatmapMaker();
+    const bool enabled = maker && maker->resultDictionaryMerged() && !isAligning()
+        && visualizationView->shapeEditor().shapeInstrument() == ORShapeEditor::Off;
+    if (toolbarItemButtonExport)
+        toolbarItemButtonExport->setEnabled(enabled);
+    if (menuItemExportReport)
+        menuItemExportReport->setEnabled(enabled);
+}
+
+void BriskenSurveyMainVisualizationView::heatMapDone()
+{
+    // The canvas holds the maker again from here to the next build.
+    const auto maker = visualizationView->heatmapMaker();
+    const bool result = maker && maker->resultDictionaryMerged();
+    if (result)
+        if (const auto project = projectData())
+            project->setIsHeatmapShown(true);
+    updateExportEnabled();
+    const bool forSmartRange = buildIsForSmartRange_;
+    buildIsForSmartRange_ = false;
+    if (!result || !visualizationView->lastBuildSucceeded() || forSmartRange
+        || visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap)
+        return;
+    // A planning heat map's Smart range comes from the prediction the build just made: when it
+    // moved, the map is built once more on the new range (and that build does not ask again).
+    BriskenStoredHeatmapSettings stored;
+    if (!dataScaleCache_)
+        dataScaleCache_ = std::make_shared<BriskenActualSignalScaleValuesCache>();
+    BriskenHeatmapDataScaleController dataScale(stored.visualization, stored.trouble);
+    dataScale.setCache(dataScaleCache_);
+    dataScale.setActiveSnapshot(activeSnapshot(), projectData());
+    const quint64 kind = quint64(std::max(0, visualizeType_));
+    if (!dataScale.refreshActualDataScaleAfterHeatmapBuildIfNeeded(kind))
+        return;
+    stored.visualization.saveSettings();
+    stored.trouble.saveSettings();
+    heatmapSettings_->dataScaleSelectionDidChange(kind, HeatmapDataScaleSelectionSmart);
+    buildHeatmap();
+    buildIsForSmartRange_ = true;
 }
 
 // ---- host
@@ -717,6 +845,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     };
     connectButton(toolbarItemButtonBuildHeatmap, connectedBuildButton_, &BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar);
     connectButton(toolbarItemButtonEditSnapshot, connectedEditButton_, &BriskenSurveyMainVisualizationView::editSnapshot);
+    connectButton(toolbarItemButtonEditZone, connectedEditZoneButton_, &BriskenSurveyMainVisualizationView::editActiveZone);
     if (initialised_)
         return;
     initialised_ = true;
@@ -737,6 +866,10 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     setIsScanning(false);
     BriskenWorkspaceSidebarController::install(*this);
     auto* menus = BriskenWorkspaceMenusController::install(*this);
+    menus->addRouterButtonHiddenChanged = [this](bool) {
+        if (planningControls)
+            planningControls->updateForCanvasMode();
+    };
     // What one part's menus offer and another part does.
     if (shapeInstruments)
         menus->beginCropPathEditingHook = [this] { shapeInstruments->beginCropPathEditing(); };
@@ -954,6 +1087,8 @@ void BriskenSurveyMainVisualizationView::showActiveZoneOnCanvas()
     // Speed tests belong to survey measurements.
     popupButtonSurveyActiveScanSetup->setVisible(!isPlanningProject());
     popupButtonSurveyActiveScanSetup->updateActiveScanSettings();
+    if (planningControls)
+        planningControls->updateForCanvasMode();
 }
 
 void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)

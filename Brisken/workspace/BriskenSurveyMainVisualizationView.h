@@ -22,6 +22,7 @@ class QToolButton;
 class QLabel;
 
 class BriskenActiveScanPopup;
+class BriskenPlanningControls;
 class BriskenLevelAlignmentMode;
 class BriskenCanvasClickDispatch;
 class BriskenLivePreview;
@@ -95,6 +96,9 @@ public:
     bool isScanning() const override { return isScanning_; }
     bool hasActiveZone() const override { return bool(activeZone()); }
     void updateUndoRedoButtons() override;
+    // Export needs a finished heat map: off while one is built, while levels are aligned and
+    // while a shape is edited.
+    void updateExportEnabled() override;
     void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object) override;
     // Opens the Get Info window (the projects side sets it; the workspace cannot make the window).
     using GetInfoOpener = std::function<void(const BriskenSurveyProjectInfoPtr& info, const BriskenGetInfoObject& selection,
@@ -185,6 +189,10 @@ public:
     void placeHeatmapLegend();
     // Back to measuring or editing.
     void editSnapshot();
+    // The zone's map and walls in the zone wizard, once the open editors let the zone go (the
+    // toolbar's Edit zone, the canvas menu and the zone menus).
+    void editZone(const BriskenSurveyZonePtr& zone);
+    void editActiveZone() { editZone(activeZone()); }
     void setChangesObserver(std::function<void(bool)> observer) { changesObserver_ = std::move(observer); }
     void setCancelScanningHandler(std::function<void()> handler) { cancelScanning_ = std::move(handler); }
     void cancelScanning();
@@ -217,12 +225,14 @@ public:
     QAction* menuItemMergeSnapshots = nullptr;
     // The crop header and the shape instruments of the canvas.
     BriskenShapeInstruments* shapeInstruments = nullptr;
+    // The preview switch, the add-access-point button and the preview palette of planning.
+    BriskenPlanningControls* planningControls = nullptr;
 
     // The handed-over controls of the main window (they belong to it).
     QPointer<QAction> menuItemExportReport;
     QPointer<QWidgetAction> toolbarItemButtonBuildHeatmap;
     QPointer<QWidgetAction> toolbarItemButtonEditSnapshot;
-    QPointer<QAbstractButton> connectedBuildButton_, connectedEditButton_;
+    QPointer<QAbstractButton> connectedBuildButton_, connectedEditButton_, connectedEditZoneButton_;
     QPointer<QWidgetAction> toolbarItemButtonEditZone;
     QPointer<QWidgetAction> toolbarItemButtonExport;
     QPointer<QToolButton> popupButtonToolbarSurveyAdd;
@@ -240,6 +250,7 @@ public:
 
 private:
     friend class BriskenWorkspaceHeatmapSettings;
+    friend class BriskenPlanningControls;
     void buildViews();
     void showActiveZoneOnCanvas();
     void updateProjectEmptyState();
@@ -250,6 +261,10 @@ private:
     void connectCanvasEdits();
     void makeMeasurement();
     void showDocumentEdited(bool edited);
+    // The canvas's build ended (finished or cancelled).
+    void heatMapDone();
+    // The canvas's preview switch changed: the switch, the legend and the preview follow.
+    void previewModeChanged();
 
     BriskenSurveyNavigation navigation_;
     // A child of this view, made with the views.
@@ -296,4 +311,7 @@ private:
     unsigned scanSamplesCount_ = 3;
     int visualizeType_ = 0;
     bool initialised_ = false;
+    // The build under way was started because a Smart range moved after the previous one: its
+    // end does not look at the range again.
+    bool buildIsForSmartRange_ = false;
 };

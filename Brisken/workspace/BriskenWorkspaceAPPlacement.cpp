@@ -1,11 +1,15 @@
 #include "BriskenWorkspaceAPPlacement.h"
 
 #include "BriskenCanvasClickDispatch.h"
+#include "BriskenInfoPopovers.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceSidebar.h"
+#include "BriskenWorkspaceSidebarController.h"
+#include "BriskenZoneInfoPanel.h"
 #include "planning/ORPlanningRouterWindow.h"
 #include "values/WSPointWithValue.h"
 
@@ -53,6 +57,18 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenSurveyMainVisual
         // After the current event, as the list that shows the radios has caught up by then.
         hooks.selectAccessPoint = [this](const QString& bssid) {
             QTimer::singleShot(0, this, [this, bssid] { view_.visualizationView->setHighlightedBSSID(bssid); });
+        };
+        hooks.logEvent = [this](const QString& event, const QVariantMap& parameters) { view_.logAnalyticsEvent(event, parameters); };
+        // A confirmed editor may have put an access point above the level's ceiling: the level's
+        // panel shows its values again.
+        hooks.updateZoneInfo = [this] {
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_); sidebars && view_.activeZone())
+                sidebars->sidebar()->zoneInfoPanel()->showZone(view_.activeZone());
+        };
+        // The popover of a deleted access point would describe radios that are gone.
+        hooks.closeInfoPopup = [this] {
+            if (auto* popovers = BriskenInfoPopovers::of(view_))
+                popovers->close();
         };
         return hooks;
     }())

@@ -27,6 +27,9 @@ public:
     void cancelScan() override { Q_EMIT canvas_->cancelScanRequested(); }
     void buildHeatmap() override { Q_EMIT canvas_->buildHeatmapRequested(); }
     void editSnapshot() override { Q_EMIT canvas_->editSnapshotRequested(); }
+    void editZone(const std::shared_ptr<BriskenSurveyZone>&) override { Q_EMIT canvas_->editZoneRequested(); }
+    void visualizationViewModeChanged(quint64 mode) override { Q_EMIT canvas_->canvasModeChanged(mode); }
+    void previewModeChanged() override { Q_EMIT canvas_->previewSwitched(); }
     void mouseMovedToPoint(const QPointF& mapPoint) override { canvas_->cursorValues_->mouseMovedToPoint(mapPoint); }
     void mouseExitedFromView() override { canvas_->cursorValues_->mouseExitedFromView(); }
     void beginCropPathEditing() override

@@ -71,6 +71,11 @@ Q_SIGNALS:
     void cancelScanRequested();
     void buildHeatmapRequested();
     void editSnapshotRequested();
+    // The menu's "Edit zone": the active zone's map and walls in the zone wizard.
+    void editZoneRequested();
+    // The canvas went to editing (0) or heat-map (1) mode, or its preview was switched.
+    void canvasModeChanged(quint64 mode);
+    void previewSwitched();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

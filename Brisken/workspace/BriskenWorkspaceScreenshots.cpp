@@ -88,6 +88,7 @@ BriskenSurveyMainVisualizationView* openWorkspace(BriskenScreenshotContext& cont
 void registerWorkspaceMeasurementScreenshot(BriskenScreenshotRegistry& registry);
 void registerShapeEditingScreenshots(BriskenScreenshotRegistry& registry);
 void registerWorkspacePopoverScreenshots(BriskenScreenshotRegistry& registry);
+void registerPlanningControlsScreenshots(BriskenScreenshotRegistry& registry);
 
 // The workspace with the demonstration office open, as File > Import Project… opens it.
 void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
@@ -107,6 +108,7 @@ void registerWorkspaceScreenshots(BriskenScreenshotRegistry& registry)
     registerShapeEditingScreenshots(registry);
     registerWorkspaceMenusScreenshots(registry);
     registerWorkspacePopoverScreenshots(registry);
+    registerPlanningControlsScreenshots(registry);
 }
 
 // The workspace mid-measurement: a few points of the walk stored, the next one being measured.

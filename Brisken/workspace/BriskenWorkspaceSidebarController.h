@@ -51,6 +51,9 @@ public:
     // 0 editing, 1 heat map. Build heat map and Edit snapshot switch it; the workspace's delegate
     // is told so the toolbar follows.
     int visualizationViewMode() const { return mode_; }
+    // The canvas changed mode by another road (a plan opened on its heat map, one that can no
+    // longer be predicted going back to editing): the delegate is told as for the buttons.
+    void canvasModeChanged(int mode) { setMode(mode); }
     void onButtonBuildHeatmap();
     void onButtonEditSnapshot();
     void onMenuAddSnapshot();

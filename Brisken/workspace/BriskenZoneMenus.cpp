@@ -354,8 +354,7 @@ void BriskenZoneMenus::performZoneMenuItem(const ORZoneMenuItem& item)
     case MenusAction::RenameInSheet: renameZoneInSheet(zone); break;
     case MenusAction::Duplicate: duplicateZone(zone); break;
     case MenusAction::Edit:
-        if (auto* delegate = view_.visualizationDelegate())
-            delegate->editZone(zone);
+        view_.editZone(zone);
         break;
     case MenusAction::DetachLevel:
         BriskenBuildingCommands::detachLevel(view_.projectData(), zone);

@@ -331,3 +331,56 @@ TEST(APMarkers, TheWalkGivesEveryPlannedRadioAtItsPlace)
     walk.showCurrentLevel = false;
     EXPECT_TRUE(walk.sourcesForZone(zone).empty());
 }
+
+TEST(APMarkers, DirectionHandlesOfDirectionalAccessPoints)
+{
+    // Only an access point whose first radio is directional has an aim; its handle is 52 points
+    // out along the angle (0 up, clockwise, y down), highlighted with any of its radios.
+    auto radioOf = [](const QString& name, const QString& bssid, quint64 type, double angle) {
+        auto radio = BriskenRouter::create();
+        radio->setName(name);
+        radio->setBssid(bssid);
+        radio->setDirectionType(type);
+        radio->setDirectionAngle(angle);
+        return radio;
+    };
+    const std::vector<ORBriskenPlannedAPMarker> accessPoints {
+        {{radioOf("Up", "1", 1, 0)}, {100, 100}},
+        {{radioOf("Right", "2", 1, M_PI / 2), radioOf("Right", "3", 0, 0)}, {300, 100}},
+        {{radioOf("Round", "4", 0, 1.0), radioOf("Round", "5", 1, 1.0)}, {500, 100}},
+        {{radioOf("Down", "6", 1, M_PI)}, {700, 100}},
+    };
+    ORBriskenAPMarkerSettings settings;
+    settings.highlightedBSSID = QStringLiteral("3");
+    ORBriskenAPMarkerLayout layout;
+    layout.layoutPlanning(accessPoints, settings, 0);
+    layout.layoutDirectionHandles(accessPoints, settings);
+    const auto& handles = layout.directionHandles();
+    ASSERT_EQ(handles.size(), 3u);
+    const struct {
+        const char* name;
+        QPointF handle;
+        bool highlighted;
+    } expected[] = {{"Up", {100, 48}, false}, {"Right", {352, 100}, true}, {"Down", {700, 152}, false}};
+    for (size_t i = 0; i < handles.size(); ++i) {
+        EXPECT_EQ(handles[i].name, QLatin1String(expected[i].name));
+        EXPECT_NEAR(handles[i].handle.x(), expected[i].handle.x(), 1e-9) << expected[i].name;
+        EXPECT_NEAR(handles[i].handle.y(), expected[i].handle.y(), 1e-9) << expected[i].name;
+        EXPECT_EQ(handles[i].highlighted, expected[i].highlighted) << expected[i].name;
+    }
+    // The press square is 10 points wide around the handle, its border included.
+    const struct {
+        QPointF at;
+        const char* name;
+    } presses[] = {{{100, 48}, "Up"}, {{105, 53}, "Up"}, {{105.5, 48}, nullptr}, {{352, 95}, "Right"}, {{100, 100}, nullptr}};
+    for (const auto& press : presses) {
+        const ORBriskenAPDirectionHandle* hit = layout.directionHandleAtPoint(press.at);
+        if (!press.name)
+            EXPECT_EQ(hit, nullptr) << press.at.x() << "," << press.at.y();
+        else
+            EXPECT_TRUE(hit && hit->name == QLatin1String(press.name)) << press.at.x() << "," << press.at.y();
+    }
+    // A new layout of markers alone leaves no aims behind.
+    layout.layoutPlanning(accessPoints, settings, 0);
+    EXPECT_TRUE(layout.directionHandles().empty());
+}

@@ -141,3 +141,21 @@ TEST(HeatmapLegend, CellLegendsRingTheHighlightedCell)
 }
 
 } // namespace
+
+TEST(HeatmapLegend, PreviewLevelsNameTheirSignalRanges)
+{
+    const struct {
+        int level;
+        const char* text;
+    } table[] = {
+        {0, "Weak less than -89 dBm"},
+        {1, "Poor from -89 dBm to -78 dBm"},
+        {2, "Avarage from -78 dBm to -67 dBm"},
+        {3, "Good from -67 dBm to -55 dBm"},
+        {4, "Strong more than -55 dBm"},
+        {-1, ""},
+        {5, ""},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(BriskenPreviewLevelDescription(row.level), QString::fromUtf8(row.text)) << row.level;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class BriskenSurveyMainVisualizationView;
+class ORHintPopoverController;
+class ORPreviewPaletteColorSelectionView;
+class QBoxLayout;
+class QCheckBox;
+class QMenu;
+class QToolButton;
+class QWidget;
+
+// The controls of a planning snapshot in editing mode: the signal-level preview switch with its
+// help popover and the "Add Access Point" button (with its "Hide" menu) in the header, and the
+// preview palette chooser that a click on the preview legend opens over the map. It lives as a
+// child of the workspace and holds no project state: what it shows follows the canvas.
+class BriskenPlanningControls : public QObject {
+    Q_OBJECT
+public:
+    // The controls go into the header row at `at`.
+    BriskenPlanningControls(BriskenSurveyMainVisualizationView& view, QBoxLayout* header, int at);
+    ~BriskenPlanningControls() override;
+
+    static BriskenPlanningControls* of(const BriskenSurveyMainVisualizationView& view);
+
+    QWidget* viewPreviewModeControls = nullptr;
+    QCheckBox* switchPreviewMode = nullptr;
+    QToolButton* buttonPreviewModeHelp = nullptr;
+    QToolButton* buttonPlanningAddRouter = nullptr;
+    // The add button's context menu and its one item.
+    QMenu* menuAddRouterButton = nullptr;
+    ORPreviewPaletteColorSelectionView* previewPaletteColorSelectionView = nullptr;
+    // The help text of the preview switch, shown while its popover is open.
+    ORHintPopoverController* previewHelpPopover() const { return helpPopover_; }
+
+    // The help popover's text: what the preview shows and where the heat maps are.
+    static QString helpAttrStr();
+
+    // The canvas's mode, snapshot or project changed: the add button is shown in editing mode of
+    // a planning snapshot unless the user hid it, and the palette goes away.
+    void updateForCanvasMode();
+    // The live preview decides whether the switch can be used (a plan that can be predicted).
+    void setPreviewControlsVisible(bool visible);
+    // The canvas's preview was switched: the switch follows it; the palette goes with it.
+    void previewModeChanged();
+
+    bool canShowPreviewPaletteColorSelectionView() const;
+    void setPreviewPaletteColorSelectionViewVisible(bool visible);
+    bool isPreviewPaletteVisible() const;
+    // The legend's click outside heat-map mode.
+    void togglePreviewPalette();
+    // Keeps the palette above the legend in the canvas's lower left corner.
+    void placePreviewPalette();
+
+    void onButtonPreviewHelp();
+
+protected:
+    // While the palette shows, a press anywhere else in the window closes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isAddRouterButtonHidden() const;
+    void onSwitchPreview(bool on);
+    void onMenuShowHideAddRouterButton();
+    void setMonitorInstalled(bool installed);
+
+    BriskenSurveyMainVisualizationView& view_;
+    QPointer<ORHintPopoverController> helpPopover_;
+    bool monitorInstalled_ = false;
+};

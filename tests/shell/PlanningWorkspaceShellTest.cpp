@@ -1,0 +1,441 @@
+#include "SurveyShellFixture.h"
+#include "../model/PlanningTestSupport.h"
+
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveSnapshot.h"
+#include "heatmapviews/ORPreviewPaletteColorSelectionView.h"
+#include "planning/ORPlanningRouterWindow.h"
+#include "workspace/BriskenInfoPopovers.h"
+#include "workspace/BriskenLivePreview.h"
+#include "workspace/BriskenNetworksSidebar.h"
+#include "workspace/BriskenPlanningControls.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceAPPlacement.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+#include "workspace/BriskenWorkspaceMenusController.h"
+#include "workspace/BriskenWorkspaceSidebar.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
+
+#include "controls/ORSidebarWidgets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <cmath>
+
+using namespace shell_test;
+using brisken_test::turnEventsUntil;
+
+namespace {
+
+// Planning projects written to real files and opened with File > Open in the main window: the
+// free zone "Hall" (a 30 x 20 m plan) with the plan "Plan" and its access points.
+class PlanningWorkspaceShell : public SurveyShellFixture {
+protected:
+    struct PlannedAP {
+        QString name;
+        QPointF metres;
+        bool directional = false;
+    };
+
+    QString writePlanningProject(const QList<PlannedAP>& accessPoints)
+    {
+        auto project = planning_test::makeProject();
+        project->setProjectName(QStringLiteral("Hall plan"));
+        auto zone = mappedZone(QStringLiteral("Hall"), {});
+        auto plan = BriskenPredictiveSnapshot::create();
+        plan->setName(QStringLiteral("Plan"));
+        zone->addSnapshot(plan);
+        project->addZone(zone);
+        for (const PlannedAP& ap : accessPoints) {
+            auto radio = planning_test::makeRouter(2, ap.name);
+            radio->setPosition(ap.metres);
+            if (ap.directional) {
+                radio->setDirectionType(1);
+                radio->setAntenna(ORAntennaModel::defaultDirectionalAntenna());
+            }
+            plan->addRouter(radio);
+        }
+        // Every planned network is chosen, as adding an access point in the editor does.
+        QStringList chosen;
+        for (const auto& radio : plan->routers())
+            chosen << radio->bssid();
+        plan->setSelectedNetworksBSSIDs(chosen);
+        const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("planning-shell"))).filePath(QStringLiteral("Hall.briskp"));
+        EXPECT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+        return path;
+    }
+
+    // Opens the file and, unless `editing` is false, goes on to the plan's editing mode.
+    BriskenSurveyMainVisualizationView* open(const QString& file, bool editing = true)
+    {
+        window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
+            return nullptr;
+        chosenFile = file;
+        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+        if (!turnEventsUntil([&] {
+                return (life()->surveyMode() == 4 || life()->surveyMode() == 5) && workspace->isVisible()
+                    && workspace->activeSnapshot() && !workspace->visualizationView->mapRect().isEmpty();
+            }))
+            return nullptr;
+        if (!editing)
+            return workspace;
+        // A plan that can be predicted opens on its heat map: the toolbar's Edit goes to editing.
+        if (life()->surveyMode() == 5) {
+            if (!turnEventsUntil([&] { return window()->buttonToolbarEditSnapshot->isVisible(); }))
+                return nullptr;
+            QTest::mouseClick(window()->buttonToolbarEditSnapshot, Qt::LeftButton);
+        }
+        if (!turnEventsUntil([&] {
+                return life()->surveyMode() == 4
+                    && workspace->visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit;
+            }))
+            return nullptr;
+        return workspace;
+    }
+
+    std::shared_ptr<BriskenPredictiveSnapshot> plan(BriskenSurveyMainVisualizationView* workspace) const
+    {
+        return std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(workspace->activeSnapshot());
+    }
+
+    static QPoint viewportPointOfMetres(BriskenWorkspaceCanvas* canvas, const QPointF& metres)
+    {
+        return (canvas->layoutPointFromPlanPoint(metres) - canvas->scrollOffset()).toPoint();
+    }
+    static QPoint viewportPointOfView(BriskenWorkspaceCanvas* canvas, const QPointF& view)
+    {
+        return (view - canvas->scrollOffset()).toPoint();
+    }
+    static void dragTo(BriskenWorkspaceCanvas* canvas, const QPoint& at)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->viewport(), &move);
+    }
+
+    // Builds the heat map with the toolbar's button and waits until the canvas shows it.
+    bool buildHeatmap(BriskenSurveyMainVisualizationView* workspace)
+    {
+        if (!turnEventsUntil([&] { return window()->buttonToolbarBuildHeatmap->isVisible() && window()->buttonToolbarBuildHeatmap->isEnabled(); }))
+            return false;
+        QTest::mouseClick(window()->buttonToolbarBuildHeatmap, Qt::LeftButton);
+        return turnEventsUntil([&] {
+            const auto maker = workspace->visualizationView->heatmapMaker();
+            return life()->surveyMode() == 5 && maker && maker->resultDictionaryMerged();
+        });
+    }
+
+    // The open menu of the canvas (a click on the plan opens it in planning's editing mode).
+    static QMenu* planningShellOpenCanvasMenu(BriskenWorkspaceCanvas* canvas)
+    {
+        QMenu* menu = nullptr;
+        turnEventsUntil([&] {
+            for (QMenu* candidate : canvas->findChildren<QMenu*>(QStringLiteral("heatmapCanvasMenu")))
+                if (candidate->isVisible())
+                    menu = candidate;
+            return menu != nullptr;
+        });
+        return menu;
+    }
+
+    // Opens a tool button's menu as a click does and chooses the item with that text.
+    static bool chooseFromButtonMenu(QToolButton* button, const QString& text)
+    {
+        QMenu* menu = button->menu();
+        if (!menu)
+            return false;
+        // Where the button's own click puts it, without the click's nested event loop.
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        if (!turnEventsUntil([&] { return menu->isVisible(); }))
+            return false;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return turnEventsUntil([&] { return !menu->isVisible(); });
+            }
+        }
+        menu->close();
+        return false;
+    }
+};
+
+// Records every enabled state a widget takes, in order.
+class PlanningShellEnabledLog : public QObject {
+public:
+    explicit PlanningShellEnabledLog(QWidget* watched) : watched_(watched) { watched->installEventFilter(this); }
+    QList<bool> states;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == watched_ && event->type() == QEvent::EnabledChange)
+            states << watched_->isEnabled();
+        return false;
+    }
+
+private:
+    QWidget* watched_;
+};
+
+} // namespace
+
+TEST_F(PlanningWorkspaceShell, EditZoneFromTheToolbarAndTheCanvasMenu)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(writePlanningProject({}));
+    ASSERT_NE(workspace, nullptr);
+
+    // The toolbar's Edit zone opens the zone's walls in the zone wizard.
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarEditZone->isVisible(); }));
+    QTest::mouseClick(window()->buttonToolbarEditZone, Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == 3; }));
+    // Cancel goes back to the plan.
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarCancel->isVisible(); }));
+    QTest::mouseClick(window()->buttonToolbarCancel, Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == 4 && workspace->isVisible(); }));
+
+    // So does the canvas menu's "Edit zone" after a click on empty map.
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPointOfMetres(canvas, QPointF(5, 5)));
+    QMenu* menu = planningShellOpenCanvasMenu(canvas);
+    ASSERT_NE(menu, nullptr);
+    QAction* editZone = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Edit zone"))
+            editZone = action;
+    ASSERT_NE(editZone, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(editZone).center());
+    EXPECT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == 3; }));
+}
+
+TEST_F(PlanningWorkspaceShell, AddAccessPointButtonOpensTheEditorAtTheVisibleCentreAndHides)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(writePlanningProject({}));
+    ASSERT_NE(workspace, nullptr);
+    BriskenPlanningControls* controls = workspace->planningControls;
+    ASSERT_NE(controls, nullptr);
+    QToolButton* add = controls->buttonPlanningAddRouter;
+    ASSERT_TRUE(turnEventsUntil([&] { return add->isVisible(); }));
+    EXPECT_EQ(add->text(), QStringLiteral("Add Access Point"));
+
+    // The editor opens for a new access point where the middle of the visible map is.
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    auto* placement = workspace->findChild<BriskenWorkspaceAPPlacement*>();
+    ASSERT_NE(placement, nullptr);
+    const QPointF centreView = canvas->scrollOffset() + QPointF(canvas->viewport()->width(), canvas->viewport()->height()) / 2;
+    const QPointF centreMap = canvas->planPointFromViewPoint(centreView);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return placement->openEditor() && placement->openEditor()->isVisible(); }));
+    ORPlanningRouterWindow* editor = placement->openEditor();
+    EXPECT_TRUE(editor->editor().sourceRouters.isEmpty());
+    EXPECT_NEAR(editor->editor().routerPosition.x(), centreMap.x() / canvas->pixelsPerMeter(), 1e-6);
+    EXPECT_NEAR(editor->editor().routerPosition.y(), centreMap.y() / canvas->pixelsPerMeter(), 1e-6);
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return !placement->openEditor(); }));
+    EXPECT_TRUE(plan(workspace)->routers().isEmpty());
+
+    // Its own menu hides it; the Show menu brings it back, with the title following.
+    QTimer::singleShot(0, add, [add] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, add->rect().center(), add->mapToGlobal(add->rect().center()));
+        QApplication::sendEvent(add, &event);
+    });
+    ASSERT_TRUE(turnEventsUntil([&] { return controls->menuAddRouterButton->isVisible(); }));
+    QAction* hide = controls->menuAddRouterButton->actions().value(0);
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(hide->text(), QStringLiteral("Hide"));
+    QTest::mouseClick(controls->menuAddRouterButton, Qt::LeftButton, {}, controls->menuAddRouterButton->actionGeometry(hide).center());
+    ASSERT_TRUE(turnEventsUntil([&] { return !add->isVisible(); }));
+    QToolButton* show = BriskenWorkspaceMenusController::of(*workspace)->showButton();
+    ASSERT_TRUE(chooseFromButtonMenu(show, QStringLiteral("Show Add Access Point Button")));
+    EXPECT_TRUE(turnEventsUntil([&] { return add->isVisible(); }));
+    ASSERT_TRUE(chooseFromButtonMenu(show, QStringLiteral("Hide Add Access Point Button")));
+    EXPECT_TRUE(turnEventsUntil([&] { return !add->isVisible(); }));
+}
+
+TEST_F(PlanningWorkspaceShell, HeatmapBuildDrivesExportAndRemovingTheLastAccessPointReturnsToEditing)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(writePlanningProject({ { QStringLiteral("Lobby"), QPointF(10, 8) } }));
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_FALSE(workspace->projectData()->isHeatmapShown());
+    // The access point is chosen on the plan first: a click on its marker selects it (and
+    // offers its menu, closed again).
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    ASSERT_TRUE(turnEventsUntil([&] { return !canvas->apMarkers().markers().empty(); }));
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPointOfMetres(canvas, QPointF(10, 8)));
+    QMenu* menu = planningShellOpenCanvasMenu(canvas);
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    ASSERT_TRUE(turnEventsUntil([&] { return canvas->highlightedBSSID() == plan(workspace)->routers().first()->bssid(); }));
+    PlanningShellEnabledLog exportLog(window()->buttonToolbarSurveyExport);
+
+    ASSERT_TRUE(buildHeatmap(workspace));
+    // Export came on once the build had a result.
+    QWidget* exportButton = window()->buttonToolbarSurveyExport;
+    ASSERT_TRUE(turnEventsUntil([&] { return exportButton->isEnabled(); }));
+    EXPECT_TRUE(workspace->projectData()->isHeatmapShown());
+
+    // Another kind from the header's pop-up builds again: Export rests until that build is done.
+    QMenu* kinds = workspace->popupHeaderVisualizations->menu();
+    kinds->popup(workspace->popupHeaderVisualizations->mapToGlobal(QPoint(0, workspace->popupHeaderVisualizations->height())));
+    ASSERT_TRUE(turnEventsUntil([&] { return kinds->isVisible(); }));
+    QAction* other = nullptr;
+    for (QAction* action : kinds->actions())
+        if (!other && action->isCheckable() && action->isEnabled() && !action->isChecked())
+            other = action;
+    ASSERT_NE(other, nullptr);
+    exportLog.states.clear();
+    QTest::mouseClick(kinds, Qt::LeftButton, {}, kinds->actionGeometry(other).center());
+    EXPECT_FALSE(exportButton->isEnabled());
+    ASSERT_TRUE(turnEventsUntil([&] { return exportButton->isEnabled(); }));
+    EXPECT_EQ(exportLog.states, (QList<bool> { false, true }));
+
+    // The access point's marker opens its popover; Delete in the map removes it and the popover
+    // goes with it, and with nothing left to predict the map is back in editing mode.
+    ASSERT_TRUE(turnEventsUntil([&] { return !canvas->apMarkers().markers().empty(); }));
+    const QPoint marker = viewportPointOfView(canvas, canvas->apMarkers().markers().front().frame.center());
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, marker);
+    BriskenInfoPopovers* popovers = BriskenInfoPopovers::of(*workspace);
+    ASSERT_NE(popovers, nullptr);
+    ASSERT_TRUE(turnEventsUntil([&] { return popovers->isShown(); }));
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_TRUE(plan(workspace)->routers().isEmpty());
+    EXPECT_TRUE(turnEventsUntil([&] { return !popovers->isShown(); }));
+    EXPECT_TRUE(turnEventsUntil([&] {
+        return canvas->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit && life()->surveyMode() == 4;
+    }));
+}
+
+TEST_F(PlanningWorkspaceShell, DraggingAMarkerSelectsItsAccessPoint)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace =
+        open(writePlanningProject({ { QStringLiteral("Lobby"), QPointF(10, 8) }, { QStringLiteral("Store"), QPointF(20, 12) } }));
+    ASSERT_NE(workspace, nullptr);
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    ASSERT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() == 2; }));
+    const auto store = plan(workspace)->routersWithName(QStringLiteral("Store")).value_or(QList<BriskenRouterPtr>());
+    ASSERT_FALSE(store.isEmpty());
+    EXPECT_NE(canvas->highlightedBSSID(), store.first()->bssid());
+
+    const QPoint from = viewportPointOfMetres(canvas, QPointF(20, 12));
+    QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, from);
+    dragTo(canvas, from + QPoint(10, 5));
+    dragTo(canvas, from + QPoint(20, 10));
+    // Selected on the map and in the networks list while it moves.
+    EXPECT_EQ(canvas->highlightedBSSID(), store.first()->bssid());
+    auto* sidebars = BriskenWorkspaceSidebarController::of(*workspace);
+    ASSERT_NE(sidebars, nullptr);
+    BriskenNetworksSidebar* networks = sidebars->sidebar()->networksSidebar();
+    EXPECT_EQ(networks->outline()->selectionModel()->currentIndex(), networks->model().indexForNetwork(store.first()->bssid()));
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, from + QPoint(20, 10));
+    EXPECT_GT(store.first()->position().x(), 20.0);
+}
+
+TEST_F(PlanningWorkspaceShell, DirectionHandleTurnsADirectionalAccessPoint)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace =
+        open(writePlanningProject({ { QStringLiteral("Aimed"), QPointF(10, 8), true }, { QStringLiteral("Round"), QPointF(20, 12) } }));
+    ASSERT_NE(workspace, nullptr);
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    // Only the directional one shows an aim, straight up for angle 0.
+    ASSERT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().directionHandles().size() == 1; }));
+    const ORBriskenAPDirectionHandle handle = canvas->apMarkers().directionHandles().front();
+    EXPECT_EQ(handle.name, QStringLiteral("Aimed"));
+    const QPointF centre = canvas->layoutPointFromPlanPoint(QPointF(10, 8));
+    EXPECT_NEAR(handle.handle.x(), centre.x(), 1e-6);
+    EXPECT_NEAR(handle.handle.y(), centre.y() - ORBriskenAPMarkerLayout::kDirectionHandleDistance, 1e-6);
+
+    // Over the handle the pointer offers it.
+    const QPoint at = viewportPointOfView(canvas, handle.handle);
+    QTest::mouseMove(canvas->viewport(), at);
+    EXPECT_EQ(canvas->viewport()->cursor().shape(), Qt::PointingHandCursor);
+
+    // Dragged round to the right of the marker, every radio of the access point aims right.
+    QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(canvas->nameForRouterChangeDirection(), QStringLiteral("Aimed"));
+    const QPoint right = viewportPointOfView(canvas, centre + QPointF(80, 0));
+    dragTo(canvas, viewportPointOfView(canvas, centre + QPointF(60, -40)));
+    dragTo(canvas, right);
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, right);
+    EXPECT_TRUE(canvas->nameForRouterChangeDirection().isEmpty());
+    const auto aimed = plan(workspace)->routersWithName(QStringLiteral("Aimed")).value_or(QList<BriskenRouterPtr>());
+    ASSERT_FALSE(aimed.isEmpty());
+    for (const auto& radio : aimed)
+        EXPECT_NEAR(radio->directionAngle(), M_PI / 2, 0.05);
+    // The other access point was not touched, and no menu opened for the gesture.
+    EXPECT_EQ(plan(workspace)->routersWithName(QStringLiteral("Round"))->first()->directionAngle(), 0.0);
+    for (QMenu* menu : canvas->findChildren<QMenu*>(QStringLiteral("heatmapCanvasMenu")))
+        EXPECT_FALSE(menu->isVisible());
+    // The handle moved with the aim, and the whole turn is one undo step.
+    ASSERT_EQ(canvas->apMarkers().directionHandles().size(), 1u);
+    EXPECT_NEAR(canvas->apMarkers().directionHandles().front().handle.x(), centre.x() + 52, 1);
+    EXPECT_TRUE(workspace->isSurveyHasChanges());
+    ASSERT_TRUE(workspace->buttonScanUndo->isEnabled());
+    QTest::mouseClick(workspace->buttonScanUndo, Qt::LeftButton);
+    EXPECT_NEAR(plan(workspace)->routersWithName(QStringLiteral("Aimed"))->first()->directionAngle(), 0.0, 1e-9);
+}
+
+TEST_F(PlanningWorkspaceShell, PreviewSwitchHelpPaletteAndLegend)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(writePlanningProject({ { QStringLiteral("Lobby"), QPointF(10, 8) } }));
+    ASSERT_NE(workspace, nullptr);
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    BriskenPlanningControls* controls = workspace->planningControls;
+    ASSERT_NE(controls, nullptr);
+    // Shown once the plan can be predicted, in the state of the canvas's preview.
+    ASSERT_TRUE(turnEventsUntil([&] { return controls->viewPreviewModeControls->isVisible(); }));
+    EXPECT_EQ(controls->switchPreviewMode->text(), QStringLiteral("Signal level preview"));
+    ASSERT_TRUE(canvas->showPreviewHeatmap());
+    EXPECT_TRUE(controls->switchPreviewMode->isChecked());
+
+    // The help says what the preview is.
+    QTest::mouseClick(controls->buttonPreviewModeHelp, Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return controls->previewHelpPopover() && controls->previewHelpPopover()->isVisible(); }));
+    EXPECT_EQ(controls->previewHelpPopover()->attrString(), BriskenPlanningControls::helpAttrStr());
+    EXPECT_TRUE(controls->previewHelpPopover()->attrString().startsWith(QStringLiteral("Preview Mode shows")));
+    controls->previewHelpPopover()->close();
+
+    // The preview legend names the level under the pointer once the outlines are there.
+    auto* legend = workspace->findChild<QToolButton*>(QStringLiteral("imageViewHeatmapLegend"));
+    auto* value = workspace->findChild<QLabel*>(QStringLiteral("labelHetamapLegendValue"));
+    ASSERT_TRUE(legend && value);
+    ASSERT_TRUE(turnEventsUntil([&] { return legend->isVisible(); }));
+    ASSERT_TRUE(turnEventsUntil([&] {
+        const auto isolines = plan(workspace)->routers().first()->isolines();
+        return workspace->livePreview().isIdle() && isolines && !isolines->empty();
+    }));
+    QTest::mouseMove(canvas->viewport(), viewportPointOfMetres(canvas, QPointF(10.5, 8.5)));
+    ASSERT_TRUE(turnEventsUntil([&] { return value->isVisible(); }));
+    EXPECT_TRUE(value->text().startsWith(QStringLiteral("Strong"))) << value->text().toStdString();
+
+    // A click on the legend offers the palettes; a tile chooses one; a click elsewhere closes it.
+    QTest::mouseClick(legend, Qt::LeftButton);
+    ORPreviewPaletteColorSelectionView* palette = controls->previewPaletteColorSelectionView;
+    ASSERT_TRUE(turnEventsUntil([&] { return palette->isVisible(); }));
+    const quint64 other = canvas->previewPaletteType() == 2 ? 1 : 2;
+    ORPreviewPaletteColorSelectionItemView* tile = palette->paletteItemViews().value(int(other));
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(canvas->previewPaletteType(), other);
+    EXPECT_TRUE(palette->isVisible());
+    QTest::mouseClick(workspace->mainHeaderView, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(turnEventsUntil([&] { return !palette->isVisible(); }));
+
+    // The switch turns the preview off: no legend, no palette; and on again.
+    QTest::mouseClick(controls->switchPreviewMode, Qt::LeftButton);
+    EXPECT_FALSE(canvas->showPreviewHeatmap());
+    EXPECT_TRUE(turnEventsUntil([&] { return !legend->isVisible(); }));
+    EXPECT_FALSE(palette->isVisible());
+    QTest::mouseClick(controls->switchPreviewMode, Qt::LeftButton);
+    EXPECT_TRUE(canvas->showPreviewHeatmap());
+    EXPECT_TRUE(turnEventsUntil([&] { return legend->isVisible(); }));
+}
