@@ -221,7 +221,7 @@ TEST_F(ProjectListViewTest, ImportCopiesUnderAUniqueNameAndAListedPathOpensItsIt
     view->waitUntilIdle();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
     EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Couldn't import the project"));
-    EXPECT_EQ(alerts->shownAlerts().back().informativeText, QStringLiteral("Unsupported or incorrect project file"));
+    EXPECT_EQ(alerts->shownAlerts().back().informativeText, QStringLiteral("Unsupported or incorrect project file\n") + junk);
     EXPECT_EQ(QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size(), before);
 }
 
@@ -647,4 +647,29 @@ TEST_F(ProjectListViewTest, TheDeleteQuestionNamesTheProject)
     QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
     ASSERT_EQ(alerts->shownAlerts().size(), 1u);
     EXPECT_TRUE(alerts->shownAlerts().back().informativeText.contains(QStringLiteral("\u201cAlpha\u201d")));
+}
+
+TEST_F(ProjectListViewTest, AnOldDocumentIsReadWithoutCancelAndLeftAsItWas)
+{
+    // Converting an old document cannot stop halfway: its sheet offers no Cancel, a project file
+    // offers one, and either names the file it opens.
+    const QString old = file(QStringLiteral("survey.briskd"));
+    QFile out(old);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not an old document");
+    out.close();
+    view->importProjectFromPath(old);
+    EXPECT_TRUE(view->progressSheet()->isVisible());
+    EXPECT_TRUE(view->buttonCancelProgress()->isHidden());
+    EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening survey.briskd"));
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Couldn't import the project"));
+    EXPECT_EQ(brisken_test::readAll(old), QByteArray("not an old document"));
+
+    const QString current = writeProject(file(QStringLiteral("outside.brisku")), QStringLiteral("Outside"), {});
+    view->importProjectFromPath(current);
+    EXPECT_FALSE(view->buttonCancelProgress()->isHidden());
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return recorder.opened.size() == 1; }));
 }
