@@ -127,21 +127,25 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
             if (model->index(row, 0).data(ORBriskenProjectListView::PathRole).toString() == lab)
                 labCard = model->index(row, 0);
         }
+        // A popup is a window of its own: it is drawn over the screen where it opened.
+        auto grabWithMenu = [&](QMenu* menu, const QString& name) {
+            const QPoint at = cards->viewport()->mapToGlobal(cards->visualRect(officeCard).center());
+            menu->popup(at);
+            context.settle(200);
+            QImage picture = main->grab().toImage();
+            QPainter painter(&picture);
+            painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
+            painter.end();
+            context.save(picture, name);
+            menu->hide();
+        };
         if (officeCard.isValid() && labCard.isValid()) {
             cards->clearSelection();
-            if (QMenu* menu = cards->menuAt(cards->visualRect(officeCard).center())) {
-                menu->popup(cards->viewport()->mapToGlobal(cards->visualRect(officeCard).center()));
-                context.settle(200);
-                context.grab(menu, QStringLiteral("projects-card-menu"));
-                menu->hide();
-            }
+            if (QMenu* menu = cards->menuAt(cards->visualRect(officeCard).center()))
+                grabWithMenu(menu, QStringLiteral("projects-card-menu"));
             cards->selectionModel()->select(labCard, QItemSelectionModel::Select);
-            if (QMenu* menu = cards->menuAt(cards->visualRect(officeCard).center())) {
-                menu->popup(cards->viewport()->mapToGlobal(cards->visualRect(officeCard).center()));
-                context.settle(200);
-                context.grab(menu, QStringLiteral("projects-card-menu-two"));
-                menu->hide();
-            }
+            if (QMenu* menu = cards->menuAt(cards->visualRect(officeCard).center()))
+                grabWithMenu(menu, QStringLiteral("projects-card-menu-two"));
             cards->clearSelection();
         }
         // A listed project being read: the sheet with its Cancel, grabbed before the read ends.
