@@ -132,11 +132,7 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
             const QPoint at = cards->viewport()->mapToGlobal(cards->visualRect(officeCard).center());
             menu->popup(at);
             context.settle(200);
-            QImage picture = main->grab().toImage();
-            QPainter painter(&picture);
-            painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
-            painter.end();
-            context.save(picture, name);
+            context.grabWithPopup(main, menu, name);
             menu->hide();
         };
         if (officeCard.isValid() && labCard.isValid()) {
