@@ -12,6 +12,7 @@
 #include "controls/ORTableViewWihContextMenu.h"
 #include "projects/ORSelectZonesWindow.h"
 #include "workspace/BriskenProjectOutlineModel.h"
+#include "workspace/BriskenWorkspaceHeatmapSettings.h"
 #include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
@@ -232,6 +233,22 @@ TEST_F(LifeCycleWorkspaceTest, ABuildingsAddLevelOffersTheFreeZonesThroughTheSel
     EXPECT_EQ(offered, QStringList {QStringLiteral("Annex")});
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return tower->zones().value_or(BriskenSurveyBuilding::ZoneList()).size() == 2; }));
     EXPECT_TRUE(life->isSurveyHasChanges());
+}
+
+TEST_F(LifeCycleWorkspaceTest, TheHeatmapSettingsGoWithTheProjectThatShowedThem)
+{
+    const QString path = writeProject(file(QStringLiteral("shown.brisku")), QStringLiteral("Shown"), {QStringLiteral("Hall")});
+    auto project = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(project->loadProjectFromFileOnPath(path));
+    project->setProjectPath(path);
+    life->openProject(project);
+    workspace->heatmapSettings().setPanelVisible(true);
+    ASSERT_TRUE(workspace->heatmapSettings().isPanelVisible());
+    bool closed = false;
+    life->closeSurveyWithCompletionHandler([&](bool ok) { closed = ok; });
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeStart));
+    EXPECT_FALSE(workspace->heatmapSettings().isPanelVisible());
 }
 
 } // namespace
