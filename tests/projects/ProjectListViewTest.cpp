@@ -406,6 +406,7 @@ TEST_F(ProjectListViewTest, TheCardsGetInfoItemOpensTheProjectsInfo)
     // The window is modal: it is looked at, and closed, from inside its own event loop.
     QString title;
     QStringList zones;
+    bool sheetGone = false;
     std::function<void()> look = [&] {
         auto* window = BriskenGetInfoWindowController::currentController();
         if (!window || !window->isVisible()) {
@@ -413,6 +414,7 @@ TEST_F(ProjectListViewTest, TheCardsGetInfoItemOpensTheProjectsInfo)
             return;
         }
         title = window->windowTitle();
+        sheetGone = !view->progressSheet()->isVisible();
         for (const auto& zone : window->projectInfo()->zonesInfo().value_or(BriskenSurveyProjectInfo::ZoneInfoList()))
             zones << zone->name();
         window->close();
@@ -422,6 +424,9 @@ TEST_F(ProjectListViewTest, TheCardsGetInfoItemOpensTheProjectsInfo)
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, QStringLiteral("\"Alpha\" Info"));
     EXPECT_EQ(zones, QStringList({QStringLiteral("Hall")}));
+    // It was read behind the sheet, which had gone when the window opened.
+    EXPECT_TRUE(sheetGone);
+    EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening Alpha"));
 }
 
 namespace {
