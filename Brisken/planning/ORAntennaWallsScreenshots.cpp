@@ -2,6 +2,7 @@
 #include "BriskenWall.h"
 #include "ORAntennaSettingsBox.h"
 #include "ORWallsInspector.h"
+#include "controls/ORSidebarWidgets.h"
 #include "support/BriskenScreenshotRegistry.h"
 
 #include <QMenu>
@@ -66,6 +67,11 @@ void registerAntennaAndWallsScreenshots(BriskenScreenshotRegistry& registry)
         box.resize(500, 320);
         context.settle();
         context.grab(&box, QStringLiteral("planning-antenna-box"));
+        box.helpButton()->click();
+        context.settle();
+        context.grabWithPopup(&box, box.helpHint(), QStringLiteral("planning-antenna-help"));
+        if (box.helpHint())
+            box.helpHint()->close();
     });
     registry.add(QStringLiteral("planning-walls-sidebar-one-wall"), [](BriskenScreenshotContext& context) {
         SidebarScene scene;

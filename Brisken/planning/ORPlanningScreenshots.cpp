@@ -2,6 +2,7 @@
 #include "heatmapviews/ORBriskenAPMarkers.h"
 #include "ORPlanningRouterWindow.h"
 #include "controls/ORSegmentedControl.h"
+#include "controls/ORSidebarWidgets.h"
 #include "support/BriskenScreenshotRegistry.h"
 
 #include <QComboBox>
@@ -135,6 +136,11 @@ void registerPlanningScreenshots(BriskenScreenshotRegistry& registry)
         emit window->heightField()->textEdited(QStringLiteral("3"));
         context.settle();
         context.grab(window.get(), QStringLiteral("planning-ap-editor-radio-settings"));
+        // Higher than the level: the advice opens beside the field while the typing goes on.
+        window->heightField()->setText(QStringLiteral("40"));
+        emit window->heightField()->textEdited(QStringLiteral("40"));
+        context.settle();
+        context.grabWithPopup(window.get(), window->heightHintPopover(), QStringLiteral("planning-ap-editor-height-hint"));
     });
     // The same radio with the switch on "Antenna": its antenna aimed on the two diagrams.
     registry.add(QStringLiteral("planning-ap-editor-antenna"), [](BriskenScreenshotContext& context) {

@@ -7,6 +7,7 @@
 #include "BriskenWorkQueue.h"
 #include "BriskenLocalization.h"
 #include "controls/ORProgressSheet.h"
+#include "mapcanvas/BriskenWallGestures.h"
 
 #include <QBuffer>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,9 +271,28 @@ void ORWallsInspector::buildUi()
     auto* toolRow = new QHBoxLayout;
     tools_ = new QButtonGroup(this);
     tools_->setExclusive(false);
-    const char* tips[] = {"Select", "Ruler", "Wall", "Rectangle of walls", "Window", "Door", "Rack"};
+    // Each tool's tip names it with the key that picks it on the plan, so the two never disagree.
+    auto withKeys = [](const QString& name, const QKeySequence& keys) {
+        return QStringLiteral("%1 (%2)").arg(name, keys.toString(QKeySequence::NativeText));
+    };
+    auto toolTip = [&withKeys](int instrument) {
+        QString name;
+        switch (instrument) {
+        case BriskenWallEditor::InstrumentSelect: name = localized("Predictive_ToolTip_SelectionTool", "Manage objects"); break;
+        case BriskenWallEditor::InstrumentRuler: name = localized("TOOLTIP_PLANNING_DRAW_RULLER", "Ruller"); break;
+        case BriskenWallEditor::InstrumentWall: name = localized("Predictive_ToolTip_WallsTool", "Walls"); break;
+        case BriskenWallEditor::InstrumentWallRectangle: name = localized("TOOLTIP_PLANNING_DRAW_WALL_RECT", "Wall rect"); break;
+        case BriskenWallEditor::InstrumentWindow: name = localized("Predictive_ToolTip_WindowsTool", "Windows"); break;
+        case BriskenWallEditor::InstrumentDoor: name = localized("Predictive_ToolTip_DoorsTool", "Doors"); break;
+        default: name = localized("TOOLTIP_PLANNING_DRAW_RACK", "Rack"); break;
+        }
+        for (int key = Qt::Key_1; key <= Qt::Key_9; ++key)
+            if (BriskenWallGestures::instrumentForShortcutKey(key) == quint64(instrument))
+                return withKeys(name, QKeySequence(Qt::CTRL | Qt::Key(key)));
+        return name;
+    };
     for (int i = 1; i <= 7; ++i) {
-        auto* b = iconButton(i, QString::fromLatin1(tips[i - 1]), this);
+        auto* b = iconButton(i, toolTip(i), this);
         b->setCheckable(true);
         tools_->addButton(b, i);
         toolRow->addWidget(b);
@@ -283,9 +304,9 @@ void ORWallsInspector::buildUi()
             editor_->setWallInstrument(quint64(id));
     });
     toolRow->addStretch(1);
-    undo_ = iconButton(8, localized("Predictive_ToolTip_Undo", "Undo"), this);
-    redo_ = iconButton(9, localized("Predictive_ToolTip_Redo", "Redo"), this);
-    export_ = iconButton(10, localized("Predictive_ToolTip_ExportPlan", "Export the plan as PNG"), this);
+    undo_ = iconButton(8, withKeys(localized("Predictive_ToolTip_Undo", "Undo"), QKeySequence::Undo), this);
+    redo_ = iconButton(9, withKeys(localized("Predictive_ToolTip_Redo", "Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), this);
+    export_ = iconButton(10, localized("App_Button_Export", "Export"), this);
     toolRow->addWidget(undo_);
     toolRow->addWidget(redo_);
     toolRow->addWidget(export_);

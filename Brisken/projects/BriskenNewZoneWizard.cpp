@@ -663,6 +663,7 @@ void BriskenNewZoneWizard::showDecodedMap(std::shared_ptr<BriskenMapImage> image
         // A file the sheet let through can still fail to decode: no zone without a map.
         const S::ImageRefusal refusal = S::noImageRefusal(QString());
         showAlert(refusal.title, localized("NO_IMAGE_IN_MAP_FILE", "The map file could not be read. The zone was not created."));
+        removeZoneFromProject();
         zone_.reset();
         map_->setActiveZone(nullptr);
         Q_EMIT mapReady(false);

@@ -808,11 +808,11 @@ void BriskenProjectLifeCycle::addNewZone(const BriskenSurveyBuildingPtr& buildin
         request.mapFilePath = sheet->mapFilePath();
         wizard_->setProject(project_);
         if (wizard_->startZone(request)) {
-            // The zone belongs to the project from the sheet on; abandoning the wizard removes it.
-            if (request.mapType == 1) {
+            // The zone belongs to the project from the sheet on, a file map's too while its picture
+            // is still being read; abandoning the wizard (or a picture that cannot be read) removes it.
+            if (request.mapType == 1)
                 setMetric(!request.feet);
-                wizard_->addCurrentZoneToProject();
-            }
+            wizard_->addCurrentZoneToProject();
             setSurveyMode(ModeNewZone);
         }
         if (building)

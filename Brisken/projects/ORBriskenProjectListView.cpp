@@ -738,7 +738,8 @@ void ORBriskenProjectListView::importProjectFromPath(const QString& path)
     runOnWorker([this, path, old, kind] {
         if (openListed(path))
             return;
-        const QString unreadable = uiText("UNSUPPORTED_PROJECT_FILE", "Unsupported or incorrect project file");
+        // The file is named: the user may have chosen among several.
+        const QString unreadable = uiText("UNSUPPORTED_PROJECT_FILE", "Unsupported or incorrect project file") + QLatin1Char('\n') + path;
         const QString copy = uniquePathForKind(kind);
         std::shared_ptr<BriskenSurveyProjectData> document = documentOfKind(kind);
         bool ok = false;

@@ -400,15 +400,25 @@ void ORBriskenProjectListView::showInfoForProjectAtPath(const QString& file)
     const auto item = list_ ? list_->itemForPath(file) : std::nullopt;
     if (!item)
         return;
-    const auto info = kind(*item) == 1 ? PlanningFile::infoForProjectAtPath(file) : SurveyFile::infoForProjectAtPath(file);
-    if (!info) {
-        BriskenAlertRequest alert;
-        alert.messageText = localized("PROJECT_INFO_READ_FAILED", "The project could not be read.");
-        alert.informativeText = file;
-        runBriskenAlert(alert);
-        return;
-    }
-    ORListedProjectGetInfo delegate(list_, *item);
-    BriskenGetInfoWindowController::showInfoForProject(info, {}, BriskenZoomMapView::defaultRulerUnitsAreMetric(),
-                                                       !ORStartItemsList::isSample(file), &delegate, window());
+    const QVariantMap listed = *item;
+    // The record is read on the worker behind the sheet (a large file takes a while). The window
+    // is posted twice so that it opens after the sheet's end, which the worker posts after this.
+    runOnWorker([this, file, listed] {
+        const auto info = kind(listed) == 1 ? PlanningFile::infoForProjectAtPath(file) : SurveyFile::infoForProjectAtPath(file);
+        QMetaObject::invokeMethod(this, [this, file, listed, info] {
+            QMetaObject::invokeMethod(this, [this, file, listed, info] {
+                if (!info) {
+                    BriskenAlertRequest alert;
+                    alert.messageText = localized("PROJECT_INFO_READ_FAILED", "The project could not be read.");
+                    alert.informativeText = file;
+                    runBriskenAlert(alert);
+                    return;
+                }
+                const auto current = list_->itemForPath(file);
+                ORListedProjectGetInfo delegate(list_, current ? *current : listed);
+                BriskenGetInfoWindowController::showInfoForProject(info, {}, BriskenZoomMapView::defaultRulerUnitsAreMetric(),
+                                                                   !ORStartItemsList::isSample(file), &delegate, window());
+            }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+    }, localized("Open_Project_Sheet_Template", "Opening %1").arg(name(listed)), Sheet::Plain);
 }

@@ -14,11 +14,14 @@
 #include "BriskenSurveyZone.h"
 #include "ORBriskenMergeProjectsWindow.h"
 #include "ORBriskenProjectListView.h"
+#include "controls/ORTableViewWihContextMenu.h"
 #include "ORStartItemsList.h"
 #include "support/BriskenProjectsHost.h"
 #include "support/BriskenScreenshotRegistry.h"
 
 #include <QDir>
+#include <QStandardItemModel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -113,6 +116,40 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
         app.setCurrentMode(1);
         context.settle(400);
         context.grab(main, QStringLiteral("projects-start-screen"));
+
+        // The menu of one card, and of two cards chosen together.
+        ORCollectionView* cards = browser->collectionViewStartScreen();
+        QStandardItemModel* model = browser->cardModel();
+        QModelIndex officeCard, labCard;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(ORBriskenProjectListView::PathRole).toString() == office)
+                officeCard = model->index(row, 0);
+            if (model->index(row, 0).data(ORBriskenProjectListView::PathRole).toString() == lab)
+                labCard = model->index(row, 0);
+        }
+        // A popup is a window of its own: it is drawn over the screen where it opened.
+        auto grabWithMenu = [&](QMenu* menu, const QString& name) {
+            const QPoint at = cards->viewport()->mapToGlobal(cards->visualRect(officeCard).center());
+            menu->popup(at);
+            context.settle(200);
+            context.grabWithPopup(main, menu, name);
+            menu->hide();
+        };
+        if (officeCard.isValid() && labCard.isValid()) {
+            cards->clearSelection();
+            if (QMenu* menu = cards->menuAt(cards->visualRect(officeCard).center()))
+                grabWithMenu(menu, QStringLiteral("projects-card-menu"));
+            cards->selectionModel()->select(labCard, QItemSelectionModel::Select);
+            if (QMenu* menu = cards->menuAt(cards->visualRect(officeCard).center()))
+                grabWithMenu(menu, QStringLiteral("projects-card-menu-two"));
+            cards->clearSelection();
+        }
+        // A listed project being read: the sheet with its Cancel, grabbed before the read ends.
+        if (const auto item = list->itemForPath(office)) {
+            browser->openProjectFromProjectItemData(*item, [](std::shared_ptr<BriskenSurveyProjectData>) {});
+            context.grab(main, QStringLiteral("projects-opening-sheet"));
+            browser->waitUntilIdle();
+        }
     });
 
     registry.add(QStringLiteral("projects-merge-sheet"), [](BriskenScreenshotContext& context) {

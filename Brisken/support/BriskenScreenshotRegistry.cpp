@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
@@ -36,6 +37,23 @@ bool BriskenScreenshotContext::grab(QWidget* widget, const QString& name)
         settle();
     }
     return save(widget->grab().toImage(), name);
+}
+
+bool BriskenScreenshotContext::grabWithPopup(QWidget* widget, QWidget* popup, const QString& name)
+{
+    if (!widget || !popup || !popup->isVisible())
+        return grab(widget, name);
+    // The picture grows to hold a popup that reaches past the widget's edges.
+    const QRect own(QPoint(0, 0), widget->size());
+    const QRect over(widget->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->size());
+    const QRect all = own.united(over);
+    QImage picture(all.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(widget->palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    painter.drawPixmap(own.topLeft() - all.topLeft(), widget->grab());
+    painter.drawPixmap(over.topLeft() - all.topLeft(), popup->grab());
+    painter.end();
+    return save(picture, name);
 }
 
 bool BriskenScreenshotContext::save(const QImage& image, const QString& name)

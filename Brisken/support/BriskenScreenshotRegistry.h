@@ -41,6 +41,9 @@ public:
     // Writes `widget` (shown first when hidden) as "<name>.png"; false with a line on standard
     // error when it cannot.
     bool grab(QWidget* widget, const QString& name);
+    // Writes `widget` with `popup` (a menu or hint, a window of its own) drawn over it where it
+    // stands on the screen, as the user sees the two.
+    bool grabWithPopup(QWidget* widget, QWidget* popup, const QString& name);
     bool save(const QImage& image, const QString& name);
 
     QStringList written() const { return written_; }

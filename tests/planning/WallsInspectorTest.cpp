@@ -236,3 +236,24 @@ TEST_F(WallsInspector, BendSliderDragIsOneUndoStep)
     ASSERT_EQ(walls.size(), 2);
     EXPECT_DOUBLE_EQ(walls[0]->curveAngle(), 0);
 }
+
+TEST_F(WallsInspector, ToolTipsNameEachToolWithTheKeysThatPickItOnThePlan)
+{
+    struct Case {
+        quint64 instrument;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {BriskenWallEditor::InstrumentSelect, "Manage objects (Ctrl+1)"},
+        {BriskenWallEditor::InstrumentWall, "Walls (Ctrl+2)"},
+        {BriskenWallEditor::InstrumentWallRectangle, "Wall rect (Ctrl+3)"},
+        {BriskenWallEditor::InstrumentWindow, "Windows (Ctrl+4)"},
+        {BriskenWallEditor::InstrumentDoor, "Doors (Ctrl+5)"},
+        {BriskenWallEditor::InstrumentRack, "Rack (Ctrl+6)"},
+        {BriskenWallEditor::InstrumentRuler, "Ruller (Ctrl+7)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inspector.toolButton(c.instrument)->toolTip(), QString::fromUtf8(c.tip)) << c.instrument;
+    EXPECT_EQ(inspector.undoButton()->toolTip(), QStringLiteral("Undo (Ctrl+Z)"));
+    EXPECT_EQ(inspector.exportButton()->toolTip(), QStringLiteral("Export"));
+}

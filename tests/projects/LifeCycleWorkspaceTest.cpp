@@ -10,8 +10,21 @@
 #include "controls/ORSidebarWidgets.h"
 #include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "BriskenSurveyBuilding.h"
+#include "controls/ORSidebarWidgets.h"
+#include "controls/ORTableViewWihContextMenu.h"
+#include "projects/ORSelectZonesWindow.h"
+#include "workspace/BriskenProjectOutlineModel.h"
+#include "workspace/BriskenWorkspaceHeatmapSettings.h"
+#include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeView>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -192,6 +205,8 @@ TEST_F(LifeCycleWorkspaceTest, DemonstrationPlanBecomesACalibratedZoneThatReopen
     bool ready = false;
     QObject::connect(life->wizard(), &BriskenNewZoneWizard::mapReady, [&ready] { ready = true; });
     QTest::mouseClick(life->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+    // The zone is the project's from the sheet on, while its picture is still being read.
+    EXPECT_TRUE(project->zoneWithName(QStringLiteral("Office")));
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return ready; }));
     ASSERT_EQ(life->wizard()->step(), BriskenNewZoneWizard::StepCalibration);
 
@@ -226,6 +241,79 @@ TEST_F(LifeCycleWorkspaceTest, DemonstrationPlanBecomesACalibratedZoneThatReopen
     EXPECT_NEAR(zone->size().width(), 30.0, 0.05);
     EXPECT_DOUBLE_EQ(zone->scanDiameterCm(), 500.0);
     EXPECT_EQ(workspace->projectData(), life->currentProject());
+}
+
+TEST_F(LifeCycleWorkspaceTest, ABuildingsAddLevelOffersTheFreeZonesThroughTheSelectionSheet)
+{
+    auto project = planning_test::makeProject();
+    project->setProjectName(QStringLiteral("Campus"));
+    project->addZone(planning_test::makePlanningZone(QStringLiteral("Annex")));
+    auto tower = BriskenSurveyBuilding::create();
+    tower->setName(QStringLiteral("Tower"));
+    tower->setParentProject(project);
+    auto buildings = project->buildings();
+    buildings.append(tower);
+    project->setBuildings(buildings);
+    tower->addZone(planning_test::makePlanningZone(QStringLiteral("Ground")));
+    life->openProject(project);
+
+    BriskenProjectSidebar* sidebar = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectSidebar();
+    sidebar->outline()->expandAll();
+    ORAddLevelSidebarCellView* cell = nullptr;
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
+        for (int row = 0; row < sidebar->model().rowCount(); ++row) {
+            const QModelIndex index = sidebar->model().index(row, 0);
+            if (sidebar->model().kindOf(index) == BriskenProjectOutlineModel::RowKind::AddLevel)
+                cell = qobject_cast<ORAddLevelSidebarCellView*>(sidebar->rowWidget(index));
+        }
+        return cell != nullptr;
+    }));
+
+    // The menu offers the existing zones; the sheet lists them, and the ticked one becomes a level.
+    QStringList offered;
+    std::function<void()> answer = [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QTimer::singleShot(1, workspace.get(), answer);
+            for (QAction* action : menu->actions())
+                if (action->text() == QLatin1String("Add existing zones to building")) {
+                    // Chosen as a click would: the menu closes, then its item acts.
+                    menu->hide();
+                    action->trigger();
+                }
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<ORSelectZonesWindow*>(window); sheet && sheet->isVisible()) {
+                for (const auto& zone : sheet->zones())
+                    offered << zone->name();
+                sheet->checkBoxForRow(0)->click();
+                QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
+                return;
+            }
+        QTimer::singleShot(1, workspace.get(), answer);
+    };
+    QTimer::singleShot(0, workspace.get(), answer);
+    QTest::mouseClick(cell->button(), Qt::LeftButton, {}, cell->button()->rect().center());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !offered.isEmpty(); }));
+    EXPECT_EQ(offered, QStringList {QStringLiteral("Annex")});
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return tower->zones().value_or(BriskenSurveyBuilding::ZoneList()).size() == 2; }));
+    EXPECT_TRUE(life->isSurveyHasChanges());
+}
+
+TEST_F(LifeCycleWorkspaceTest, TheHeatmapSettingsGoWithTheProjectThatShowedThem)
+{
+    const QString path = writeProject(file(QStringLiteral("shown.brisku")), QStringLiteral("Shown"), {QStringLiteral("Hall")});
+    auto project = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(project->loadProjectFromFileOnPath(path));
+    project->setProjectPath(path);
+    life->openProject(project);
+    workspace->heatmapSettings().setPanelVisible(true);
+    ASSERT_TRUE(workspace->heatmapSettings().isPanelVisible());
+    bool closed = false;
+    life->closeSurveyWithCompletionHandler([&](bool ok) { closed = ok; });
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeStart));
+    EXPECT_FALSE(workspace->heatmapSettings().isPanelVisible());
 }
 
 } // namespace

@@ -761,6 +761,16 @@ TEST_F(LifeCycleTest, DontChangeOnTheWallQuestionIsRememberedForTheListedProject
     auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(life->currentProject());
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->wallMaterials()->version(), 3u);
+
+    // The added-band hint, once shown, stays away for this project too.
+    EXPECT_TRUE(plan->needShowHintPlanningAddBand());
+    plan->setNeedShowHintPlanningAddBand(false);
+    ASSERT_TRUE(close()->closed);
+    EXPECT_TRUE(list->startItems()->itemForPath(path)->value(ORStartItem::kProjectSkipShowAddBandHint).toBool());
+    doubleClickPlan();
+    plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(life->currentProject());
+    ASSERT_TRUE(plan);
+    EXPECT_FALSE(plan->needShowHintPlanningAddBand());
     life->setShellDelegate(nullptr);
 }
 

@@ -221,7 +221,7 @@ TEST_F(ProjectListViewTest, ImportCopiesUnderAUniqueNameAndAListedPathOpensItsIt
     view->waitUntilIdle();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
     EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Couldn't import the project"));
-    EXPECT_EQ(alerts->shownAlerts().back().informativeText, QStringLiteral("Unsupported or incorrect project file"));
+    EXPECT_EQ(alerts->shownAlerts().back().informativeText, QStringLiteral("Unsupported or incorrect project file\n") + junk);
     EXPECT_EQ(QDir(BriskenSurveyProjectData::surveyProjectsFolder()).entryList(QDir::Files).size(), before);
 }
 
@@ -406,6 +406,7 @@ TEST_F(ProjectListViewTest, TheCardsGetInfoItemOpensTheProjectsInfo)
     // The window is modal: it is looked at, and closed, from inside its own event loop.
     QString title;
     QStringList zones;
+    bool sheetGone = false;
     std::function<void()> look = [&] {
         auto* window = BriskenGetInfoWindowController::currentController();
         if (!window || !window->isVisible()) {
@@ -413,6 +414,7 @@ TEST_F(ProjectListViewTest, TheCardsGetInfoItemOpensTheProjectsInfo)
             return;
         }
         title = window->windowTitle();
+        sheetGone = !view->progressSheet()->isVisible();
         for (const auto& zone : window->projectInfo()->zonesInfo().value_or(BriskenSurveyProjectInfo::ZoneInfoList()))
             zones << zone->name();
         window->close();
@@ -422,6 +424,9 @@ TEST_F(ProjectListViewTest, TheCardsGetInfoItemOpensTheProjectsInfo)
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, QStringLiteral("\"Alpha\" Info"));
     EXPECT_EQ(zones, QStringList({QStringLiteral("Hall")}));
+    // It was read behind the sheet, which had gone when the window opened.
+    EXPECT_TRUE(sheetGone);
+    EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening Alpha"));
 }
 
 namespace {
@@ -647,4 +652,29 @@ TEST_F(ProjectListViewTest, TheDeleteQuestionNamesTheProject)
     QTest::keyClick(view->collectionViewStartScreen(), Qt::Key_Delete);
     ASSERT_EQ(alerts->shownAlerts().size(), 1u);
     EXPECT_TRUE(alerts->shownAlerts().back().informativeText.contains(QStringLiteral("\u201cAlpha\u201d")));
+}
+
+TEST_F(ProjectListViewTest, AnOldDocumentIsReadWithoutCancelAndLeftAsItWas)
+{
+    // Converting an old document cannot stop halfway: its sheet offers no Cancel, a project file
+    // offers one, and either names the file it opens.
+    const QString old = file(QStringLiteral("survey.briskd"));
+    QFile out(old);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not an old document");
+    out.close();
+    view->importProjectFromPath(old);
+    EXPECT_TRUE(view->progressSheet()->isVisible());
+    EXPECT_TRUE(view->buttonCancelProgress()->isHidden());
+    EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening survey.briskd"));
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
+    EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Couldn't import the project"));
+    EXPECT_EQ(brisken_test::readAll(old), QByteArray("not an old document"));
+
+    const QString current = writeProject(file(QStringLiteral("outside.brisku")), QStringLiteral("Outside"), {});
+    view->importProjectFromPath(current);
+    EXPECT_FALSE(view->buttonCancelProgress()->isHidden());
+    view->waitUntilIdle();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return recorder.opened.size() == 1; }));
 }
