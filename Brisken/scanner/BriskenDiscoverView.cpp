@@ -53,6 +53,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
@@ -441,8 +442,12 @@ public:
         const auto& columns = BriskenDiscoverColumns::columns();
         applyingLayout = true;
         for (int i = 0; i < header->count(); ++i) {
-            if (header->isSectionHidden(i))
+            if (header->isSectionHidden(i)) {
+                // A hidden column gets its title's room too, for when the header menu shows it.
+                columnWidths[i] = std::max(columnWidths[i], titleWidth(i));
+                header->resizeSection(i, columnWidths[i]);
                 continue;
+            }
             int wanted = std::max(header->sectionSize(i), header->sectionSizeHint(i));
             if (!tableModel.awaitingFirstScan() && tableModel.rowCount() > 0) {
                 table->resizeColumnToContents(i);
@@ -457,6 +462,22 @@ public:
     }
 
     // Lists the networks anew; rows the user is looking at (heldRows()) stay where they are.
+    // What a column's title needs (text, margins and the sort arrow), within the column's limits.
+    int titleWidth(int logical) const
+    {
+        QHeaderView* header = table->horizontalHeader();
+        const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
+        int hint = header->sectionSizeHint(logical);
+        if (header->isSectionHidden(logical)) {
+            // The header measures shown sections only.
+            const QFontMetrics metrics(header->font());
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+            hint = metrics.horizontalAdvance(column.title()) + 4 * margin + arrow;
+        }
+        return std::clamp(hint, column.minWidth, std::max(column.minWidth, column.maxWidth));
+    }
+
     void filterKeepingSelection(const QString& selected, const QList<BriskenScannerModel::HeldRow>& held = {})
     {
         model.filterScanResultArray(filterInput());
@@ -794,8 +815,9 @@ public:
             }
             QObject::connect(item, &QAction::toggled, q, [this, i](bool on) {
                 table->horizontalHeader()->setSectionHidden(i, !on);
-                if (on && columnWidths.value(i) > 0)
-                    table->horizontalHeader()->resizeSection(i, columnWidths.value(i));
+                // A column shown never clips its title.
+                if (on)
+                    table->horizontalHeader()->resizeSection(i, std::max(columnWidths.value(i), titleWidth(i)));
                 q->saveTableSettings();
             });
         }
