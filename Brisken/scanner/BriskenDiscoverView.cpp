@@ -2106,15 +2106,17 @@ QMenu* BriskenDiscoverView::menuForRow(int row)
     add("EXPORT_DESELECT_ALL_MENU_ITEM_TITLE", "Deselect all", [this] { d->model.deselectAll(); d->afterSelectionChange(); });
     add("INVERT_SELECTION_MENU_ITEM_TITLE", "Invert selection", [this] { d->model.invertSelection(); d->afterSelectionChange(); });
     add("SELECT_ALL_VISIBLE_MENU_ITEM_TITLE", "Select all filtered", [this] { d->model.selectAllListed(); d->afterSelectionChange(); });
-    const QList<qint64> channels = d->model.listedChannels();
+    const QList<BriskenScannerModel::BandChannel> channels = d->model.listedBandChannels();
+    const QString ghz = localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"));
     for (const bool addTo : {false, true}) {
         QMenu* sub = menu->addMenu(addTo ? localizedString(QStringLiteral("Discover_MenuItem_AddByChannel"), QStringLiteral("Add to selection by channel"))
                                          : localizedString(QStringLiteral("Discover_MenuItem_SelectByChannel"), QStringLiteral("Select networks by channel")));
         sub->setEnabled(!channels.isEmpty());
-        for (const qint64 channel : channels) {
-            QAction* item = sub->addAction(QString::number(channel));
-            connect(item, &QAction::triggered, this, [this, channel, addTo] {
-                d->model.selectByChannel(channel, addTo);
+        for (const BriskenScannerModel::BandChannel& c : channels) {
+            // "6 (2.4 GHz)": the same number names another channel in another band.
+            QAction* item = sub->addAction(QStringLiteral("%1 (%2 %3)").arg(QString::number(c.channel), c.bandText, ghz));
+            connect(item, &QAction::triggered, this, [this, c, addTo] {
+                d->model.selectByChannel(c.channel, addTo, c.band);
                 d->afterSelectionChange();
             });
         }
