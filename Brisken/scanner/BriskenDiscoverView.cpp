@@ -1359,7 +1359,15 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
             return;
         }
         if (ok) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folderOrError));
+            // The file manager shows the files; where none opens, the user still learns that the
+            // export is done and where it went.
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folderOrError))) {
+                BriskenAlertRequest request;
+                request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_DONE"), QStringLiteral("The CSV files are exported"));
+                request.informativeText = QDir::toNativeSeparators(folderOrError);
+                request.style = BriskenAlertStyle::Informational;
+                runBriskenAlert(request);
+            }
             return;
         }
         BriskenAlertRequest request;
