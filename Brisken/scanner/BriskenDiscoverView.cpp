@@ -53,6 +53,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
@@ -441,8 +442,12 @@ public:
         const auto& columns = BriskenDiscoverColumns::columns();
         applyingLayout = true;
         for (int i = 0; i < header->count(); ++i) {
-            if (header->isSectionHidden(i))
+            if (header->isSectionHidden(i)) {
+                // A hidden column gets its title's room too, for when the header menu shows it.
+                columnWidths[i] = std::max(columnWidths[i], titleWidth(i));
+                header->resizeSection(i, columnWidths[i]);
                 continue;
+            }
             int wanted = std::max(header->sectionSize(i), header->sectionSizeHint(i));
             if (!tableModel.awaitingFirstScan() && tableModel.rowCount() > 0) {
                 table->resizeColumnToContents(i);
@@ -457,6 +462,22 @@ public:
     }
 
     // Lists the networks anew; rows the user is looking at (heldRows()) stay where they are.
+    // What a column's title needs (text, margins and the sort arrow), within the column's limits.
+    int titleWidth(int logical) const
+    {
+        QHeaderView* header = table->horizontalHeader();
+        const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
+        int hint = header->sectionSizeHint(logical);
+        if (header->isSectionHidden(logical)) {
+            // The header measures shown sections only.
+            const QFontMetrics metrics(header->font());
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+            hint = metrics.horizontalAdvance(column.title()) + 4 * margin + arrow;
+        }
+        return std::clamp(hint, column.minWidth, std::max(column.minWidth, column.maxWidth));
+    }
+
     void filterKeepingSelection(const QString& selected, const QList<BriskenScannerModel::HeldRow>& held = {})
     {
         model.filterScanResultArray(filterInput());
@@ -794,8 +815,9 @@ public:
             }
             QObject::connect(item, &QAction::toggled, q, [this, i](bool on) {
                 table->horizontalHeader()->setSectionHidden(i, !on);
-                if (on && columnWidths.value(i) > 0)
-                    table->horizontalHeader()->resizeSection(i, columnWidths.value(i));
+                // A column shown never clips its title.
+                if (on)
+                    table->horizontalHeader()->resizeSection(i, std::max(columnWidths.value(i), titleWidth(i)));
                 q->saveTableSettings();
             });
         }
@@ -1337,7 +1359,15 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
             return;
         }
         if (ok) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folderOrError));
+            // The file manager shows the files; where none opens, the user still learns that the
+            // export is done and where it went.
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folderOrError))) {
+                BriskenAlertRequest request;
+                request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_DONE"), QStringLiteral("The CSV files are exported"));
+                request.informativeText = QDir::toNativeSeparators(folderOrError);
+                request.style = BriskenAlertStyle::Informational;
+                runBriskenAlert(request);
+            }
             return;
         }
         BriskenAlertRequest request;
@@ -2084,15 +2114,17 @@ QMenu* BriskenDiscoverView::menuForRow(int row)
     add("EXPORT_DESELECT_ALL_MENU_ITEM_TITLE", "Deselect all", [this] { d->model.deselectAll(); d->afterSelectionChange(); });
     add("INVERT_SELECTION_MENU_ITEM_TITLE", "Invert selection", [this] { d->model.invertSelection(); d->afterSelectionChange(); });
     add("SELECT_ALL_VISIBLE_MENU_ITEM_TITLE", "Select all filtered", [this] { d->model.selectAllListed(); d->afterSelectionChange(); });
-    const QList<qint64> channels = d->model.listedChannels();
+    const QList<BriskenScannerModel::BandChannel> channels = d->model.listedBandChannels();
+    const QString ghz = localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"));
     for (const bool addTo : {false, true}) {
         QMenu* sub = menu->addMenu(addTo ? localizedString(QStringLiteral("Discover_MenuItem_AddByChannel"), QStringLiteral("Add to selection by channel"))
                                          : localizedString(QStringLiteral("Discover_MenuItem_SelectByChannel"), QStringLiteral("Select networks by channel")));
         sub->setEnabled(!channels.isEmpty());
-        for (const qint64 channel : channels) {
-            QAction* item = sub->addAction(QString::number(channel));
-            connect(item, &QAction::triggered, this, [this, channel, addTo] {
-                d->model.selectByChannel(channel, addTo);
+        for (const BriskenScannerModel::BandChannel& c : channels) {
+            // "6 (2.4 GHz)": the same number names another channel in another band.
+            QAction* item = sub->addAction(QStringLiteral("%1 (%2 %3)").arg(QString::number(c.channel), c.bandText, ghz));
+            connect(item, &QAction::triggered, this, [this, c, addTo] {
+                d->model.selectByChannel(c.channel, addTo, c.band);
                 d->afterSelectionChange();
             });
         }

@@ -129,10 +129,16 @@ BriskenDiscoverFiltersController* BriskenFilterWindow::filterController() const
 bool BriskenFilterWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == searchField_) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             showFiltersMenu();
-        else if (event->type() == QEvent::FocusOut)
+        } else if (event->type() == QEvent::FocusOut) {
             scheduleVisibilityCheck();
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+                   && isVisible()) {
+            // Escape closes the open panel first; the field keeps its text and the focus.
+            hideFiltersMenu();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -372,6 +372,11 @@ SortValue sortValue(BriskenNetworkStatistic& n, const QString& key, Compare comp
     if (!value.isValid())
         return v;
     v.present = true;
+    if (key == QLatin1String("channel")) {
+        // Channel numbers repeat across the bands: 2.4 GHz first, then 5 and 6 GHz, each in order.
+        v.number = double(n.wifiBand()) * 1000.0 + value.toDouble();
+        return v;
+    }
     if (compare == Compare::Number)
         v.number = value.toDouble();
     else
@@ -550,12 +555,12 @@ void BriskenScannerModel::invertSelection()
     checked_ = inverted;
 }
 
-void BriskenScannerModel::selectByChannel(qint64 channel, bool add)
+void BriskenScannerModel::selectByChannel(qint64 channel, bool add, std::optional<quint64> band)
 {
     std::lock_guard guard(lock_);
     QStringList chosen;
     for (const StatisticPtr& n : listed_) {
-        if (n->channel() == channel)
+        if (n->channel() == channel && (!band || n->wifiBand() == *band))
             chosen << n->bssid();
     }
     if (add) {
@@ -583,6 +588,21 @@ QList<qint64> BriskenScannerModel::listedChannels() const
             channels << n->channel();
     }
     std::sort(channels.begin(), channels.end());
+    return channels;
+}
+
+QList<BriskenScannerModel::BandChannel> BriskenScannerModel::listedBandChannels() const
+{
+    std::lock_guard guard(lock_);
+    QList<BandChannel> channels;
+    for (const StatisticPtr& n : listed_) {
+        const BandChannel c{n->wifiBand(), n->channel(), n->band()};
+        if (!channels.contains(c))
+            channels << c;
+    }
+    std::sort(channels.begin(), channels.end(), [](const BandChannel& a, const BandChannel& b) {
+        return a.band != b.band ? a.band < b.band : a.channel < b.channel;
+    });
     return channels;
 }
 

@@ -178,10 +178,21 @@ public:
     void selectAllListed();
     void deselectAll();
     void invertSelection();
-    void selectByChannel(qint64 channel, bool addToSelection);
+    // A band (0 2.4 GHz, 1 5 GHz, 2 6 GHz) narrows the channel to that band: channel numbers
+    // repeat across the bands.
+    void selectByChannel(qint64 channel, bool addToSelection, std::optional<quint64> band = std::nullopt);
     void checkAllSeen();
     // Channels of the listed networks, ascending, each once.
     QList<qint64> listedChannels() const;
+    // A channel of a band, with the band as the table names it ("2.4", "5", "6").
+    struct BandChannel {
+        quint64 band = 0;
+        qint64 channel = 0;
+        QString bandText;
+        bool operator==(const BandChannel& other) const { return band == other.band && channel == other.channel; }
+    };
+    // The listed networks' channels, band by band, each ascending and once.
+    QList<BandChannel> listedBandChannels() const;
     // Statistics whose BSSID is checked.
     qsizetype checkedStatisticsCount() const;
 

@@ -204,6 +204,33 @@ TEST_F(ScannerModelTest, HeldRowsStayInPlaceWithPinnedNetworksOnTop)
     }
 }
 
+TEST_F(ScannerModelTest, SortingByChannelKeepsTheBandsApart)
+{
+    scan({entry("aa:bb:cc:00:00:01", "Six", -50, 6), entry("aa:bb:cc:00:00:02", "SixGHzFive", -50, 5, WSScanEntry::Band::GHz6),
+          entry("aa:bb:cc:00:00:03", "Three", -50, 3), entry("aa:bb:cc:00:00:04", "FiveGHz36", -50, 36, WSScanEntry::Band::GHz5),
+          entry("aa:bb:cc:00:00:05", "SixGHz1", -50, 1, WSScanEntry::Band::GHz6)});
+    for (const bool ascending : {true, false}) {
+        model.setSortDescriptors({{QStringLiteral("channel"), ascending}});
+        model.filterScanResultArray({});
+        QStringList order;
+        for (const auto& n : model.scanResultArray())
+            order << n->ssid();
+        QStringList expected{"Three", "Six", "FiveGHz36", "SixGHz1", "SixGHzFive"};
+        if (!ascending)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(order, expected) << (ascending ? "ascending" : "descending");
+    }
+    // Selecting by channel: the menu offers each band's channels, and 5 of 6 GHz is not 5 of 2.4.
+    scan({entry("aa:bb:cc:00:00:06", "FiveOfTwo", -50, 5), entry("aa:bb:cc:00:00:02", "SixGHzFive", -50, 5, WSScanEntry::Band::GHz6)});
+    model.filterScanResultArray({});
+    QStringList offered;
+    for (const auto& c : model.listedBandChannels())
+        offered << QStringLiteral("%1 (%2)").arg(c.channel).arg(c.bandText);
+    EXPECT_EQ(offered, (QStringList{"3 (2.4)", "5 (2.4)", "6 (2.4)", "36 (5)", "1 (6)", "5 (6)"}));
+    model.selectByChannel(5, false, model.statisticForBSSID(QStringLiteral("AA:BB:CC:00:00:02"))->wifiBand());
+    EXPECT_EQ(model.selectedNetBSSIDS(), QStringList{QStringLiteral("AA:BB:CC:00:00:02")});
+}
+
 TEST_F(ScannerModelTest, LastSeenDescendingListsTheLongestUnseenFirst)
 {
     scan({entry("aa:bb:cc:00:00:01", "Early", -40)});

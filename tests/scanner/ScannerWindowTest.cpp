@@ -574,6 +574,15 @@ TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
     activate(panel);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
+
+    // And Escape in the search field, where the typing goes, closing it and keeping what was typed
+    // (the panel opened as the field's focus opens it).
+    panel->showFiltersMenu();
+    ASSERT_TRUE(panel->isVisible());
+    QTest::keyClicks(w.search, QStringLiteral("Lob"));
+    QTest::keyClick(w.search, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(w.search->text(), QStringLiteral("Lob"));
 }
 
 }
