@@ -231,7 +231,7 @@ BriskenBinaryPlist::Ref BriskenBinaryPlist::dictValue(Ref dict, quint64 index) c
     return index < entries && type(dict) == Type::Dict ? item(dict, entries + index) : kNone;
 }
 
-BriskenBinaryPlist::Ref BriskenBinaryPlist::find(Ref dict, const QByteArray& utf8Key) const
+BriskenBinaryPlist::Ref BriskenBinaryPlist::find(Ref dict, const QByteArray& utf8Key, quint64* hint) const
 {
     const auto h = header(dict);
     if (!h || h->kind != 0xD)
@@ -244,7 +244,14 @@ BriskenBinaryPlist::Ref BriskenBinaryPlist::find(Ref dict, const QByteArray& utf
     for (char c : utf8Key)
         asciiKey = asciiKey && uchar(c) < 0x80;
     QString wide; // the key as text, made only when bytes cannot be compared directly
-    for (quint64 i = 0; i < entries; ++i) {
+    const quint64 start = hint && entries ? *hint % entries : 0;
+    const auto found = [&](quint64 i) {
+        if (hint)
+            *hint = i + 1;
+        return referenceAt(first, entries + i);
+    };
+    for (quint64 n = 0; n < entries; ++n) {
+        const quint64 i = start + n < entries ? start + n : start + n - entries;
         const Ref key = referenceAt(first, i);
         const auto k = header(key);
         if (!k)
@@ -254,12 +261,12 @@ BriskenBinaryPlist::Ref BriskenBinaryPlist::find(Ref dict, const QByteArray& utf
             // Keys are nearly always stored as ASCII: compare the bytes in place.
             if (k->count == quint64(utf8Key.size()) && inside(k->content, k->count)
                 && std::memcmp(m_bytes + k->content, utf8Key.constData(), size_t(k->count)) == 0)
-                return referenceAt(first, entries + i);
+                return found(i);
         } else if (k->kind == 0x5 || k->kind == 0x6) {
             if (wide.isNull())
                 wide = QString::fromUtf8(utf8Key);
             if (k->count == quint64(wide.size()) && string(key) == wide)
-                return referenceAt(first, entries + i);
+                return found(i);
         }
     }
     return kNone;

@@ -349,7 +349,9 @@ BriskenKeyedUnarchiver::Ref BriskenKeyedUnarchiver::currentItem(const QString& k
     const Ref dict = m_current.empty() ? m_top : m_current.back();
     if (dict == BriskenBinaryPlist::kNone)
         return BriskenBinaryPlist::kNone;
-    return m_plist.find(dict, BriskenKeyedArchiver::escapedKey(key).toUtf8());
+    if (m_findHints.size() <= m_current.size())
+        m_findHints.resize(m_current.size() + 1, 0);
+    return m_plist.find(dict, BriskenKeyedArchiver::escapedKey(key).toUtf8(), &m_findHints[m_current.size()]);
 }
 
 bool BriskenKeyedUnarchiver::containsKey(const QString& key) const

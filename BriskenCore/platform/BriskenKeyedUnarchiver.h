@@ -211,6 +211,9 @@ private:
     quint64 m_objectsFirst = 0;          // where the references of "$objects" start
     quint64 m_budget = 0;                // bytes the decode may still build
     std::vector<Ref> m_current;          // object dictionaries being decoded, innermost last
+    // Where the next key look-up starts, by depth of m_current: objects are mostly read in the
+    // order they were written, and siblings of one class share their layout.
+    mutable std::vector<quint64> m_findHints;
     std::unordered_map<quint64, BriskenArchiveValue> m_decoded; // by UID, only those decoded so far
     std::vector<bool> m_inProgress;      // by UID, to catch cycles
     std::unordered_map<quint64, QString> m_classNames; // by the UID of the class entry
