@@ -42,8 +42,9 @@ void quietPngWarning(png_structp, png_const_charp) { }
 struct ScaledColumn {
     int first = 0;
     int last = 0;
-    float firstShare = 1;
-    float lastShare = 1;
+    // The shares of the two ends in 256ths of a pixel (one end alone: its share).
+    quint32 firstWeight = 256;
+    quint32 lastWeight = 256;
 };
 
 std::vector<ScaledColumn> scaledColumns(int source, int target)
@@ -56,12 +57,12 @@ std::vector<ScaledColumn> scaledColumns(int source, int target)
         ScaledColumn& c = columns[size_t(x)];
         c.first = std::min(source - 1, int(std::floor(from)));
         c.last = std::max(c.first, std::min(source - 1, int(std::ceil(to)) - 1));
+        const auto weight = [](double share) { return quint32(std::lround(std::clamp(share, 0.0, 1.0) * 256)); };
         if (c.first == c.last) {
-            c.firstShare = float(to - from);
-            c.lastShare = 0;
+            c.firstWeight = c.lastWeight = weight(to - from);
         } else {
-            c.firstShare = float(c.first + 1 - from);
-            c.lastShare = float(to - c.last);
+            c.firstWeight = weight(c.first + 1 - from);
+            c.lastWeight = weight(to - c.last);
         }
     }
     return columns;
@@ -120,23 +121,31 @@ bool decodeScaledRows(png_structp png, PngScaling& s)
                 }
             }
         }
+        // Across in whole numbers: blue and red, green and alpha each in two 32-bit lanes of one
+        // 64-bit sum, every source pixel weighed in 256ths.
+        const auto* pixels = reinterpret_cast<const quint32*>(s.row);
         for (int x = 0; x < s.targetWidth; ++x) {
             const ScaledColumn& c = s.columns[x];
-            float sum[4] = { 0, 0, 0, 0 };
-            const uchar* p = s.row + 4 * c.first;
-            for (int k = 0; k < 4; ++k)
-                sum[k] = p[k] * c.firstShare;
+            const auto blueAndRed = [](quint32 p) { return (quint64(p & 0xff0000u) << 16) | (p & 0xffu); };
+            const auto greenAndAlpha = [](quint32 p) { return (quint64(p & 0xff000000u) << 8) | ((p >> 8) & 0xffu); };
+            quint64 blueRed = 0, greenAlpha = 0;
             for (int i = c.first + 1; i < c.last; ++i) {
-                p = s.row + 4 * i;
-                for (int k = 0; k < 4; ++k)
-                    sum[k] += p[k];
+                blueRed += blueAndRed(pixels[i]);
+                greenAlpha += greenAndAlpha(pixels[i]);
             }
+            blueRed *= 256;
+            greenAlpha *= 256;
+            blueRed += blueAndRed(pixels[c.first]) * c.firstWeight;
+            greenAlpha += greenAndAlpha(pixels[c.first]) * c.firstWeight;
             if (c.last > c.first) {
-                p = s.row + 4 * c.last;
-                for (int k = 0; k < 4; ++k)
-                    sum[k] += p[k] * c.lastShare;
+                blueRed += blueAndRed(pixels[c.last]) * c.lastWeight;
+                greenAlpha += greenAndAlpha(pixels[c.last]) * c.lastWeight;
             }
-            std::copy(sum, sum + 4, s.across + 4 * x);
+            float* out = s.across + 4 * x;
+            out[0] = float(blueRed & 0xffffffffu) * (1.0f / 256);
+            out[1] = float(greenAlpha & 0xffffffffu) * (1.0f / 256);
+            out[2] = float(blueRed >> 32) * (1.0f / 256);
+            out[3] = float(greenAlpha >> 32) * (1.0f / 256);
         }
         // This source row covers [r, r + 1): what lies in the current target row goes there,
         // the rest (a row's step is at least one source row) starts the next.
