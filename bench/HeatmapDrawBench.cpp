@@ -17,8 +17,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -108,23 +111,36 @@ void BM_DrawKind0(benchmark::State& state)
 }
 
 // The first redraw after the build thread published a result (the same outlines, a new result):
-// every outline filled through the surveyed area's clip, and the picture kept.
+// the build thread draws the new result's picture ahead as the last redraw was drawn and
+// publishes both, so the redraw only lays the picture down. The build thread's drawing is shown
+// apart (build_thread_ms); it is what the redraw itself cost before.
 void BM_DrawKind0NewResult(benchmark::State& state)
 {
     auto& s = scene(1000, 750);
     const double scale = double(state.range(0));
     const auto result = s.maker->resultDictionaryMerged();
     QImage frame(int(1000 * scale), int(750 * scale), QImage::Format_ARGB32_Premultiplied);
+    // One redraw at this scale first, as a canvas has drawn the previous result.
+    {
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        s.maker->drawHeatmapWithScale(painter, scale);
+    }
+    double buildThreadMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        s.maker->setResultDictionaryMerged(std::make_shared<const ORHeatMapResult>(*result));
+        const auto started = std::chrono::steady_clock::now();
+        std::thread build([&] { s.maker->setResultDictionaryMerged(std::make_shared<const ORHeatMapResult>(*result)); });
+        build.join();
+        buildThreadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         frame.fill(Qt::transparent);
         state.ResumeTiming();
         QPainter painter(&frame);
         s.maker->drawHeatmapWithScale(painter, scale);
     }
     s.maker->setResultDictionaryMerged(result);
-    state.SetLabel("first redraw after a new result");
+    state.counters["build_thread_ms"] = buildThreadMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.SetLabel("first redraw after a new result; target < 16 ms");
 }
 
 // The drawing itself, without the kept picture.

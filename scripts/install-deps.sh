@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev
   libqt6sql6-sqlite libgl-dev libxkbcommon-dev
-  libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libqhull-dev libjsoncpp-dev
+  libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libpng-dev libqhull-dev libjsoncpp-dev
   libiperf-dev iperf3 libplist-dev libplist-utils libcurl4-openssl-dev libnl-3-dev libnl-genl-3-dev
   libqpdf-dev ieee-data qt6-image-formats-plugins
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -103,14 +103,15 @@ constexpr int kDecodeLimitMb = 1024;
 std::shared_ptr<BriskenMapImage> mapImageFromFilePath(const QString& path)
 {
     // Scanned plans are often far above Qt's default 128 MB decoding limit (8000 x 6000 pixels
-    // already are); they are brought within the pixel budget after decoding, so allow up to 1 GB.
+    // already are); they are brought within the pixel budget, a PNG while it is decoded and
+    // anything else after, so allow up to 1 GB.
     if (QImageReader::allocationLimit() < kDecodeLimitMb)
         QImageReader::setAllocationLimit(kDecodeLimitMb);
     BriskenMapImage::Ptr image;
     if (QFileInfo(path).suffix().toLower() == QStringLiteral("pdf"))
         image = imageFromPdfWithPageNumber(path, 0);
     else
-        image = BriskenMapImage::imageWithContentsOfFile(path);
+        image = BriskenMapImage::imageWithContentsOfFile(path, kBriskenMapPixelBudget);
     if (!image || !image->isValid())
         return nullptr;
     image = validMapImageFromImage(image, nullptr, 1.0);

@@ -113,13 +113,27 @@ void ORBriskenHeatMapMaker::sendDone()
 
 bool ORBriskenHeatMapMaker::publishResult(const std::atomic<bool>& cancelled, ORHeatMapResultPtr result)
 {
+    // The picture is drawn here, on the build thread, before the result is announced.
+    const auto prepared = cancelled.load() ? nullptr : prepareKeptLayerForResult(result);
+    return publishResultWithLayer(std::move(result), prepared, &cancelled);
+}
+
+bool ORBriskenHeatMapMaker::publishResultWithLayer(ORHeatMapResultPtr result,
+                                                   const std::shared_ptr<const ORHeatMapPreparedLayer>& prepared,
+                                                   const std::atomic<bool>* cancelled)
+{
     // Under the lock that a cancel takes to raise the flag: once cancelBuildingHeatmap has
     // returned, the cancelled build can no longer publish.
     std::lock_guard<std::mutex> lock(threadMutex_);
-    if (cancelled.load())
+    if (cancelled && cancelled->load())
         return false;
     resultDictionaryMerged_.set(std::move(result));
-    layerCache().clear();
+    // The kept picture of the old result can never be laid down again: it goes, replaced by the
+    // new one's where that was drawn ahead.
+    if (prepared)
+        layerCache().store(prepared->inputs, prepared->format, prepared->layer);
+    else
+        layerCache().clear();
     return true;
 }
 
@@ -141,9 +155,9 @@ ORHeatMapResultPtr ORBriskenHeatMapMaker::resultDictionaryMerged() const
 
 void ORBriskenHeatMapMaker::setResultDictionaryMerged(ORHeatMapResultPtr value)
 {
-    resultDictionaryMerged_.set(std::move(value));
-    // The kept picture of the old result can never be laid down again: free it now.
-    layerCache().clear();
+    // As a build publishes: the caller's thread draws the new result's picture ahead.
+    const auto prepared = prepareKeptLayerForResult(value);
+    publishResultWithLayer(std::move(value), prepared, nullptr);
 }
 
 QImage ORBriskenHeatMapMaker::heatmapImage() const

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QPainterPath>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,7 @@
 
 class BriskenSurveyZoneSnapshot;
 class ORHeatMapLayerCache;
+struct ORHeatMapPreparedLayer;
 struct ORHeatMapDrawInputs;
 class ORPredictiveWrapper;
 class QPainter;
@@ -288,6 +290,19 @@ private:
                                           const ORHeatMapDrawOptions* options = nullptr) const;
     void paintHeatmap(QPainter& painter, const ORHeatMapDrawInputs& in, const ProgressHandler& progress);
     bool drawKeptHeatmapLayer(QPainter& painter, const ORHeatMapDrawInputs& in, const ProgressHandler& progress);
+    // Where a kept picture of the drawing lies in its user coordinates; none where the drawing is
+    // not kept as a picture.
+    static std::optional<QRect> keptLayerRect(const ORHeatMapDrawInputs& in);
+    // The drawing alone on a clear picture of `rect`; a null image when none can be made.
+    QImage drawnLayer(const ORHeatMapDrawInputs& in, QImage::Format format, const QRect& rect,
+                      const ProgressHandler& progress);
+    // The picture of a result about to be published, drawn on the publishing thread as the last
+    // kept picture was; published with the result, so the first redraw after it only lays it down.
+    std::shared_ptr<const ORHeatMapPreparedLayer> prepareKeptLayerForResult(const ORHeatMapResultPtr& result);
+    // Makes `result` the published one with its prepared picture (the kept picture is dropped
+    // without one), unless `cancelled` is given and raised.
+    bool publishResultWithLayer(ORHeatMapResultPtr result, const std::shared_ptr<const ORHeatMapPreparedLayer>& prepared,
+                                const std::atomic<bool>* cancelled);
     ORHeatMapLayerCache& layerCache() const;
     mutable std::once_flag layerCacheOnce_;
     mutable std::shared_ptr<ORHeatMapLayerCache> layerCache_;

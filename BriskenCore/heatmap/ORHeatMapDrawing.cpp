@@ -120,6 +120,197 @@ bool targetIsClearUnder(const QPainter& painter, const QRect& rect)
     return true;
 }
 
+// The gradient levels of a survey, each scan path's outlines inside that path's own surveyed area,
+// higher levels over lower ones across paths. Setting a clip from an area of hundreds of
+// overlapping discs costs the rasteriser most of a second at map size, and drawing level by level
+// needs every path's clip again for every level; here each path is drawn once, all its levels,
+// as level numbers (red channel, coverage in alpha) on a picture of its own, cut to its area by a
+// mask filled disc by disc, and kept where its level is the higher (lighten); the numbers become
+// colours at the end, edges between levels blended as the fills would blend them.
+// False, with nothing drawn, where this does not apply (a painter on something other than an
+// image, more levels than the numbers hold, translucent colours).
+bool paintLevelsThroughMasks(QPainter& painter, const ORHeatMapDrawInputs& in,
+                             const std::vector<std::optional<QPainterPath>>& areas, const std::vector<double>& values,
+                             const QColor& bottomColour, const std::function<void(double)>& report)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const bool reversed = in.kind == ORVisualizationTypeNoiseLevel || in.kind == ORVisualizationTypeIperfUDPJitter;
+    // Number 1 is the colour under every level, numbers from 2 the levels drawn, rising with the
+    // value as the drawing order does. Paths level their own ranges, so together they may have
+    // more levels than the numbers hold: then each number stands for a 252nd of the range, in its
+    // colour there (closer than the colour channels tell apart).
+    const auto locationOf = [&](double v) {
+        return in.maxValue > in.minValue ? std::clamp((v - in.minValue) / (in.maxValue - in.minValue), 0.0, 1.0) : 0.0;
+    };
+    const auto shown = [&](double v) {
+        return !(v < in.minValue || v > in.maxValue || (v == -96 && in.hideAreasBelowMinimum && in.minValue == -96));
+    };
+    std::vector<QRgb> colours { 0, bottomColour.rgba() };
+    std::vector<int> numberOfValue(values.size(), 0);
+    const auto drawn = size_t(std::count_if(values.begin(), values.end(), shown));
+    constexpr int kShares = 252;
+    if (drawn + 2 <= 256) {
+        for (size_t k = 0; k < values.size(); ++k) {
+            if (!shown(values[k]))
+                continue;
+            const double location = locationOf(values[k]);
+            numberOfValue[k] = int(colours.size());
+            colours.push_back(ORHeatMapRaster::colorAtLocation(in.gradient, reversed ? 1.0 - location : location).rgba());
+        }
+    } else {
+        for (int share = 0; share <= kShares; ++share) {
+            const double location = double(share) / kShares;
+            colours.push_back(ORHeatMapRaster::colorAtLocation(in.gradient, reversed ? 1.0 - location : location).rgba());
+        }
+        for (size_t k = 0; k < values.size(); ++k)
+            if (shown(values[k]))
+                numberOfValue[k] = 2 + int(std::lround(locationOf(values[k]) * kShares));
+    }
+    const bool fillBottom = !in.hideAreasBelowMinimum && bottomColour.isValid();
+    for (size_t c = fillBottom ? 1 : 2; c < colours.size(); ++c)
+        if (qAlpha(colours[c]) != 255)
+            return false;
+
+    // Where anything can be drawn, in device pixels.
+    const QTransform toDevice = painter.combinedTransform();
+    const QTransform T = QTransform::fromScale(in.scale, in.scale);
+    QRectF reach;
+    for (const auto& area : areas)
+        if (area)
+            reach |= toDevice.mapRect(area->boundingRect());
+    for (const auto& area : in.filledAreas)
+        if (area)
+            reach |= toDevice.mapRect(T.mapRect(area->boundingRect()));
+    QRect region = reach.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        region &= toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (region.isEmpty())
+        return true;
+
+    // Each path's outlines with their numbers, and its area as device polygons, made once.
+    const ORHeatMapResult empty;
+    const ORHeatMapResult& list = in.result ? *in.result : empty;
+    struct PathLevels {
+        std::vector<std::pair<int, QPainterPath>> fills;
+        // The area the levels are cut to, and the one the bottom colour fills (none: the same).
+        QList<QPolygonF> levelArea;
+        std::optional<QList<QPolygonF>> bottomArea;
+    };
+    std::vector<PathLevels> paths;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        if (!areas[i])
+            continue;
+        std::optional<QPainterPath> clip;
+        if (in.clipSurveyed || in.betweenSamples)
+            clip = areas[i];
+        else if (i < in.filledAreas.size() && in.filledAreas[i])
+            clip = T.map(*in.filledAreas[i]);
+        PathLevels levels;
+        if (clip) {
+            levels.levelArea = clip->toSubpathPolygons(toDevice);
+            if (i < list.size())
+                for (size_t k = 0; k < values.size(); ++k)
+                    if (numberOfValue[k])
+                        if (const auto* outlines = outlinesFor(list[i], values[k]))
+                            for (const auto& outline : *outlines)
+                                levels.fills.emplace_back(numberOfValue[k], T.map(outline));
+        }
+        if (fillBottom && (!clip || *clip != *areas[i]))
+            levels.bottomArea = areas[i]->toSubpathPolygons(toDevice);
+        paths.push_back(std::move(levels));
+    }
+    if (paths.empty())
+        return true;
+
+    // In bands, so that the pictures stay small however large the device.
+    const int bandHeight = std::max(1, std::min(region.height(), int(4'000'000 / std::max(1, region.width()))));
+    const int bands = (region.height() + bandHeight - 1) / bandHeight;
+    int step = 0;
+    for (int top = region.top(); top <= region.bottom(); top += bandHeight) {
+        const QRect band(region.left(), top, region.width(), std::min(bandHeight, region.bottom() + 1 - top));
+        const QTransform toBand = toDevice * QTransform::fromTranslate(-band.left(), -band.top());
+        QImage numbers(band.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage own(band.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage mask(band.size(), QImage::Format_Alpha8);
+        if (numbers.isNull() || own.isNull() || mask.isNull())
+            return false;
+        numbers.fill(Qt::transparent);
+        // Disc by disc: one winding fill of hundreds of overlapping discs is as slow as a clip
+        // from them. The discs and outlines of an area all turn one way, so their union is what
+        // the winding fill covers.
+        const auto cutTo = [&](const QList<QPolygonF>& area) {
+            mask.fill(0);
+            {
+                QPainter cover(&mask);
+                cover.setRenderHint(QPainter::Antialiasing, true);
+                cover.setPen(Qt::NoPen);
+                cover.setBrush(Qt::black);
+                cover.translate(-band.topLeft());
+                for (const QPolygonF& polygon : area)
+                    if (polygon.boundingRect().intersects(QRectF(band)))
+                        cover.drawPolygon(polygon, Qt::WindingFill);
+            }
+            QPainter cut(&own);
+            cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            cut.drawImage(0, 0, mask);
+        };
+        const auto keepHigher = [&] {
+            QPainter higher(&numbers);
+            higher.setCompositionMode(QPainter::CompositionMode_Lighten);
+            higher.drawImage(0, 0, own);
+        };
+        for (const PathLevels& path : paths) {
+            if (briskenCurrentWorkIsCancelled())
+                return true;
+            // The bottom colour lies under every level: where it fills the levels' own area it is
+            // their background, else a picture of its own.
+            own.fill(fillBottom && !path.bottomArea ? qRgba(1, 0, 0, 255) : 0u);
+            if (!path.fills.empty()) {
+                QPainter levels(&own);
+                levels.setRenderHint(QPainter::Antialiasing, true);
+                levels.setTransform(toBand);
+                for (const auto& [number, outline] : path.fills)
+                    levels.fillPath(outline, QColor(number, 0, 0));
+            }
+            cutTo(path.levelArea);
+            keepHigher();
+            if (path.bottomArea) {
+                own.fill(qRgba(1, 0, 0, 255));
+                cutTo(*path.bottomArea);
+                keepHigher();
+            }
+            if (report)
+                report(100.0 * double(++step) / double(paths.size() * size_t(bands)));
+        }
+        // Numbers to colours: a fractional number lies on the edge between two levels.
+        const int last = int(colours.size()) - 1;
+        for (int y = 0; y < numbers.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(numbers.scanLine(y));
+            for (int x = 0; x < numbers.width(); ++x) {
+                const int a = qAlpha(row[x]);
+                if (!a)
+                    continue;
+                const double number = std::clamp(double(qRed(row[x])) * 255.0 / a, 1.0, double(last));
+                const int low = int(number);
+                const double f = number - low;
+                const QRgb c0 = colours[size_t(low)], c1 = colours[size_t(std::min(low + 1, last))];
+                const auto mix = [&](int p, int q) { return int(std::lround((p + (q - p) * f) * a / 255.0)); };
+                row[x] = qRgba(mix(qRed(c0), qRed(c1)), mix(qGreen(c0), qGreen(c1)), mix(qBlue(c0), qBlue(c1)), a);
+            }
+        }
+        painter.save();
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(1.0);
+        painter.drawImage(band.topLeft(), numbers);
+        painter.restore();
+    }
+    return true;
+}
+
 } // namespace
 
 void ORBriskenHeatMapMaker::setColorForFreqType(int, QColor* color24, QColor* color5, QColor* color6)
@@ -215,18 +406,13 @@ void ORBriskenHeatMapMaker::drawHeatmapDirectlyWithScale(QPainter& painter, doub
         paintHeatmap(painter, in, progress);
 }
 
-bool ORBriskenHeatMapMaker::drawKeptHeatmapLayer(QPainter& painter, const ORHeatMapDrawInputs& in,
-                                                 const ProgressHandler& progress)
+std::optional<QRect> ORBriskenHeatMapMaker::keptLayerRect(const ORHeatMapDrawInputs& in)
 {
     // The planning raster is one image already, and the access-point count is drawn at the
     // device's own size: neither gains from a kept picture.
     if (in.planning || in.kind > 22 || in.kind == ORVisualizationTypeAPsCount || !std::isfinite(in.scale) ||
         !(in.scale > 0))
-        return false;
-    const auto format = keptLayerFormatFor(painter);
-    if (!format)
-        return false;
-
+        return std::nullopt;
     // Everything the drawing touches lies in the surveyed areas (and the map, where soft edges are
     // snapped offscreen at the map's size).
     QRectF bounds;
@@ -235,7 +421,7 @@ bool ORBriskenHeatMapMaker::drawKeptHeatmapLayer(QPainter& painter, const ORHeat
             if (area)
                 bounds |= area->boundingRect();
     if (bounds.isEmpty())
-        return false;
+        return std::nullopt;
     const QTransform T = QTransform::fromScale(in.scale, in.scale);
     // A margin for antialiased edges; the origin stays at or above (0, 0), so that a picture at
     // the usual place is the drawing itself, pixel for pixel.
@@ -244,25 +430,44 @@ bool ORBriskenHeatMapMaker::drawKeptHeatmapLayer(QPainter& painter, const ORHeat
         rect |= QRect(0, 0, int(std::ceil(in.mapSize.width() * in.scale)),
                       int(std::ceil(in.mapSize.height() * in.scale)));
     rect |= QRect(0, 0, 1, 1);
-    if (rect.isEmpty() || qint64(rect.width()) * rect.height() > ORHeatMapLayerCache::kMaxPixels ||
-        !targetIsClearUnder(painter, rect))
+    if (rect.isEmpty() || qint64(rect.width()) * rect.height() > ORHeatMapLayerCache::kMaxPixels)
+        return std::nullopt;
+    return rect;
+}
+
+QImage ORBriskenHeatMapMaker::drawnLayer(const ORHeatMapDrawInputs& in, QImage::Format format, const QRect& rect,
+                                         const ProgressHandler& progress)
+{
+    QImage image(rect.size(), format);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter inner(&image);
+    inner.translate(-rect.topLeft());
+    paintHeatmap(inner, in, progress);
+    return image;
+}
+
+bool ORBriskenHeatMapMaker::drawKeptHeatmapLayer(QPainter& painter, const ORHeatMapDrawInputs& in,
+                                                 const ProgressHandler& progress)
+{
+    const auto format = keptLayerFormatFor(painter);
+    if (!format)
+        return false;
+    const std::optional<QRect> rect = keptLayerRect(in);
+    if (!rect || !targetIsClearUnder(painter, *rect))
         return false;
 
     auto& cache = layerCache();
     std::optional<ORHeatMapLayerCache::Layer> layer = cache.find(in, *format);
     if (!layer) {
-        QImage image(rect.size(), *format);
+        const QImage image = drawnLayer(in, *format, *rect, progress);
         if (image.isNull())
             return false;
-        image.fill(Qt::transparent);
-        {
-            QPainter inner(&image);
-            inner.translate(-rect.topLeft());
-            paintHeatmap(inner, in, progress);
-        }
-        layer = ORHeatMapLayerCache::Layer { image, rect.topLeft() };
-        // A drawing stopped half-way is shown as far as it got, but never kept.
-        if (!briskenCurrentWorkIsCancelled())
+        layer = ORHeatMapLayerCache::Layer { image, rect->topLeft() };
+        // A drawing stopped half-way is shown as far as it got, but never kept; nor is the picture
+        // of a result replaced meanwhile, which would push out the one drawn ahead for the new.
+        if (!briskenCurrentWorkIsCancelled() && in.result == resultDictionaryMerged())
             cache.store(in, *format, *layer);
     } else if (progress) {
         progress(100);
@@ -270,6 +475,35 @@ bool ORBriskenHeatMapMaker::drawKeptHeatmapLayer(QPainter& painter, const ORHeat
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPointF(layer->origin), layer->image);
     return true;
+}
+
+std::shared_ptr<const ORHeatMapPreparedLayer> ORBriskenHeatMapMaker::prepareKeptLayerForResult(const ORHeatMapResultPtr& result)
+{
+    // Drawn as the last kept picture was (scale, switches, gradient, target format), from the
+    // snapshot and settings as they are now: when the next redraw asks for the same, it finds the
+    // new result's picture ready instead of filling every outline itself.
+    const auto kept = layerCache().keptInputs();
+    if (!kept || !result)
+        return nullptr;
+    const ORHeatMapDrawInputs& was = kept->first;
+    ORHeatMapDrawOptions options;
+    options.grayUnmeasured = was.grayUnmeasured;
+    options.betweenSamples = was.betweenSamples;
+    options.gradient = was.gradient;
+    options.result = result;
+    auto prepared = std::make_shared<ORHeatMapPreparedLayer>();
+    prepared->inputs = heatmapDrawInputs(was.scale, was.clipSurveyed, was.snapTransparentBoundary, &options);
+    if (!prepared->inputs.snapshot || prepared->inputs.snapshot != was.snapshot)
+        return nullptr;
+    const std::optional<QRect> rect = keptLayerRect(prepared->inputs);
+    if (!rect)
+        return nullptr;
+    const QImage image = drawnLayer(prepared->inputs, kept->second, *rect, {});
+    if (image.isNull() || briskenCurrentWorkIsCancelled())
+        return nullptr;
+    prepared->format = kept->second;
+    prepared->layer = ORHeatMapLayerCache::Layer { image, rect->topLeft() };
+    return prepared;
 }
 
 void ORBriskenHeatMapMaker::paintHeatmap(QPainter& painter, const ORHeatMapDrawInputs& in,
@@ -369,6 +603,9 @@ void ORBriskenHeatMapMaker::paintHeatmap(QPainter& painter, const ORHeatMapDrawI
         const bool reversed = kind == ORVisualizationTypeNoiseLevel || kind == ORVisualizationTypeIperfUDPJitter;
         const bool secondary = kind == ORVisualizationTypeSecondarySignalLevel;
         const double bottom = reversed ? 1.0 : 0.0;
+        if (!selected.isEmpty() && !secondary &&
+            paintLevelsThroughMasks(painter, in, areas, values, ORHeatMapRaster::colorAtLocation(gradient, bottom), report))
+            return;
         for (quint64 i = 0; i < n; ++i) {
             if (briskenCurrentWorkIsCancelled())
                 return;

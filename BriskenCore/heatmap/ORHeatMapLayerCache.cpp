@@ -44,6 +44,19 @@ std::optional<ORHeatMapLayerCache::Layer> ORHeatMapLayerCache::find(const ORHeat
     return entry_->layer;
 }
 
+std::optional<std::pair<ORHeatMapDrawInputs, QImage::Format>> ORHeatMapLayerCache::keptInputs() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!entry_)
+        return std::nullopt;
+    ORHeatMapDrawInputs inputs = entry_->inputs;
+    inputs.snapshot = std::static_pointer_cast<BriskenSurveyZoneSnapshot>(
+        std::const_pointer_cast<void>(entry_->snapshot.lock()));
+    if (!inputs.snapshot)
+        return std::nullopt;
+    return std::make_pair(std::move(inputs), entry_->format);
+}
+
 void ORHeatMapLayerCache::store(const ORHeatMapDrawInputs& inputs, QImage::Format format, Layer layer)
 {
     Entry entry;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class BriskenSurveyZoneSnapshot;
@@ -68,6 +69,10 @@ public:
     static constexpr qint64 kMaxPixels = qint64(16) * 1024 * 1024;
 
     std::optional<Layer> find(const ORHeatMapDrawInputs& inputs, QImage::Format format) const;
+    // What the kept picture was drawn from (with its snapshot, while that lives) and its format;
+    // none without a kept picture. A new result is drawn ahead from these, off the thread that
+    // redraws.
+    std::optional<std::pair<ORHeatMapDrawInputs, QImage::Format>> keptInputs() const;
     void store(const ORHeatMapDrawInputs& inputs, QImage::Format format, Layer layer);
     void clear();
     // How many pictures were stored so far; tests use it to see whether a redraw drew anew.
@@ -86,4 +91,11 @@ private:
     mutable std::mutex mutex_;
     std::optional<Entry> entry_;
     std::atomic<quint64> layersMade_ { 0 };
+};
+
+// A picture drawn ahead for a result before it is published, with what it was drawn from.
+struct ORHeatMapPreparedLayer {
+    ORHeatMapDrawInputs inputs;
+    QImage::Format format = QImage::Format_Invalid;
+    ORHeatMapLayerCache::Layer layer;
 };

@@ -1,5 +1,6 @@
 #include "BriskenMapImage.h"
 #include "BriskenMapImageHeader.h"
+#include "BriskenScaledPngDecoder.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -495,6 +496,25 @@ BriskenMapImage::Ptr BriskenMapImage::imageWithContentsOfFile(const QString& pat
         return nullptr;
     }
     return imageWithData(file.readAll());
+}
+
+BriskenMapImage::Ptr BriskenMapImage::imageWithContentsOfFile(const QString& path, double pixelBudget)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() >= kMaxFileBytes || !(pixelBudget > 0))
+        return imageWithContentsOfFile(path);
+    const QByteArray data = file.readAll();
+    if (const auto pixels = BriskenScaledPngDecoder::pixelSize(data)) {
+        const double count = double(pixels->width()) * double(pixels->height());
+        if (count > pixelBudget) {
+            const double s = std::sqrt(pixelBudget / count);
+            const QSize target(int(std::round(pixels->width() * s)), int(std::round(pixels->height() * s)));
+            if (!target.isEmpty())
+                if (const auto scaled = BriskenScaledPngDecoder::decodedAtSize(data, target))
+                    return imageWithBitmap(*scaled);
+        }
+    }
+    return imageWithData(data);
 }
 
 BriskenMapImage::Ptr BriskenMapImage::createImageWithPixelDimensions(const QSizeF& pixels)

@@ -53,6 +53,10 @@ public:
     // run beside the reading of the rest.
     static Ptr imageWithData(const QByteArray& data, std::shared_future<bool>* restOfCheck);
     static Ptr imageWithContentsOfFile(const QString& path);
+    // The same for a map that is to be brought within `pixelBudget` pixels anyway: a PNG of more
+    // pixels is decoded straight to the size that budget gives (each side times the square root
+    // of budget over pixels, rounded), without its full-size pixels ever being made.
+    static Ptr imageWithContentsOfFile(const QString& path, double pixelBudget);
     // A new transparent RGBA bitmap of w x h pixels (doubles truncated), size in points the same.
     static Ptr createImageWithPixelDimensions(const QSizeF& pixels);
 

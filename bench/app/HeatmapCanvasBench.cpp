@@ -32,9 +32,15 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
+#include <string>
 
 namespace {
+
+// Far above any honest preparation (the target is 1 s): a preparation that never ends fails the
+// run with its reason instead of hanging it.
+constexpr qint64 kPreparationCeilingMs = 120'000;
 
 QString bssidOf(int n)
 {
@@ -116,7 +122,9 @@ struct Canvas {
         QPainter painter(&picture);
         view.render(&painter);
     }
-    bool buildAndWait(quint64 kind)
+    // Builds the kind and waits until its raster is prepared. A preparation that is dropped, or
+    // that outlasts the ceiling, is reported with the reason instead of being waited for.
+    std::optional<std::string> buildAndWait(quint64 kind)
     {
         ORAdvancedExportVisualizationSettings vis;
         ORAdvancedExportTroubleSettings trouble;
@@ -124,14 +132,34 @@ struct Canvas {
         trouble.resetSettings();
         view.setVisualizeType(kind);
         view.setVisualizationViewMode(ORBriskenVisualizationView::ModeHeatmap);
-        bool prepared = false;
-        auto c = QObject::connect(&view, &ORBriskenVisualizationView::heatmapPrepared, [&] { prepared = true; });
-        if (!view.rebuildVisualization(vis, trouble))
-            return false;
-        while (!prepared)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        QObject::disconnect(c);
-        return true;
+        return waitForPreparation([&] { return view.rebuildVisualization(vis, trouble); });
+    }
+    // Starts a preparation and turns events until the canvas says how it ended.
+    template <typename Start>
+    std::optional<std::string> waitForPreparation(Start start)
+    {
+        enum { Waiting, Prepared, Dropped } outcome = Waiting;
+        auto prepared = QObject::connect(&view, &ORBriskenVisualizationView::heatmapPrepared, [&] { outcome = Prepared; });
+        auto dropped = QObject::connect(&view, &ORBriskenVisualizationView::heatmapPreparationDropped, [&] {
+            if (outcome == Waiting)
+                outcome = Dropped;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<std::string> failure;
+        if (!start())
+            failure = "no heat map was built";
+        while (!failure && outcome == Waiting) {
+            if (clock.elapsed() > kPreparationCeilingMs)
+                failure = "the heat map was not prepared within " + std::to_string(kPreparationCeilingMs / 1000) + " s";
+            else
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (!failure && outcome == Dropped)
+            failure = "the preparation was dropped";
+        QObject::disconnect(prepared);
+        QObject::disconnect(dropped);
+        return failure;
     }
 };
 
@@ -141,8 +169,8 @@ void BM_PaintLabelledSurvey(benchmark::State& state)
     Canvas canvas;
     canvas.view.setActiveZone(survey.zone);
     canvas.view.setActiveSnapshot(survey.snapshot);
-    if (!canvas.buildAndWait(0)) {
-        state.SkipWithError("no heat map");
+    if (const auto failure = canvas.buildAndWait(0)) {
+        state.SkipWithError(failure->c_str());
         return;
     }
     canvas.view.setScanMarkerType(2);
@@ -210,17 +238,19 @@ void BM_RasterPreparation4000x3000(benchmark::State& state)
     Canvas canvas;
     canvas.view.setActiveZone(survey.zone);
     canvas.view.setActiveSnapshot(survey.snapshot);
-    if (!canvas.buildAndWait(0)) {
-        state.SkipWithError("no heat map");
+    if (const auto failure = canvas.buildAndWait(0)) {
+        state.SkipWithError(failure->c_str());
         return;
     }
     for (auto _ : state) {
-        bool prepared = false;
-        auto c = QObject::connect(&canvas.view, &ORBriskenVisualizationView::heatmapPrepared, [&] { prepared = true; });
-        canvas.view.refreshHeatmap();
-        while (!prepared)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QObject::disconnect(c);
+        const auto failure = canvas.waitForPreparation([&] {
+            canvas.view.refreshHeatmap();
+            return true;
+        });
+        if (failure) {
+            state.SkipWithError(failure->c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_RasterPreparation4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -287,8 +317,8 @@ void BM_PaintLabelledSurveyByLayer(benchmark::State& state)
     Canvas canvas;
     canvas.view.setActiveZone(survey.zone);
     canvas.view.setActiveSnapshot(survey.snapshot);
-    if (!canvas.buildAndWait(0)) {
-        state.SkipWithError("no heat map");
+    if (const auto failure = canvas.buildAndWait(0)) {
+        state.SkipWithError(failure->c_str());
         return;
     }
     canvas.view.setScanMarkerType(2);

@@ -120,3 +120,34 @@ TEST(HeatmapCanvasThreaded, ANewBuildReplacesTheRunningOneAndEndsTheProgressLine
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return done == 2 && view.progressLayer().hidden; }));
     EXPECT_EQ(view.layers().find(QStringLiteral("heatmap"))->sublayers.size(), 3u);
 }
+
+// A large survey of overlapping walks (three walks of 150 points across a 40 m x 30 m floor, each
+// a little shifted): its heat map is prepared and shows on each walk. Drawn level by level through
+// each walk's clip, this took minutes, and the map stayed grey.
+TEST(HeatmapCanvasThreaded, ALargeSurveyOfOverlappingWalksIsPrepared)
+{
+    SmallSurvey survey;
+    survey.zone = model_test::makeZone(QStringLiteral("Hall"), 4000, 3000, 1.0);
+    survey.zone->setScanDiameterCm(250);
+    survey.snapshot = BriskenSurveyZoneSnapshot::create();
+    survey.zone->addSnapshot(survey.snapshot);
+    survey.snapshot->setParentZone(survey.zone);
+    for (quint64 walk = 0; walk < 3; ++walk)
+        for (int i = 0; i < 150; ++i) {
+            const int row = i / 15, column = row % 2 ? 14 - i % 15 : i % 15;
+            const QPointF at(1.5 + column * 2.5 + walk * 0.6, 1.5 + row * 2.7 + walk * 0.4);
+            survey.add(walk, at, -40 - std::hypot(at.x() - 20, at.y() - 15) * 1.5);
+        }
+    survey.snapshot->setSelectedNetworksBSSIDs(survey.bssids);
+    ORBriskenVisualizationView view;
+    bind(view, survey);
+    ASSERT_TRUE(buildAndPrepare(view));
+    const QImage raster = view.heatmapImage();
+    ASSERT_EQ(raster.size(), QSize(4000, 3000));
+    for (quint64 walk = 0; walk < 3; ++walk) {
+        const auto point = survey.snapshot->dataPointAtIndexForPathNum(70, walk);
+        const QPoint on = survey.snapshot->viewPointFromDataPoint(*point).toPoint();
+        EXPECT_EQ(qAlpha(raster.pixel(on)), 255) << "walk " << walk;
+    }
+    EXPECT_EQ(qAlpha(raster.pixel(3990, 2990)), 0) << "outside every walk";
+}
