@@ -262,6 +262,10 @@ bool ORBriskenVisualizationView::cancelAPMarkerDrag()
     dragOrigin_.reset();
     if (moved && delegate_)
         delegate_->apPositionChanged();
+    layout();
+    return true;
+}
+
 bool ORBriskenVisualizationView::pressOnDirectionHandle(const QPointF& view)
 {
     if (!activeSnapshot_ || !activeSnapshot_->isPredictive())
