@@ -43,6 +43,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 
 namespace {
 
@@ -177,6 +179,8 @@ void BriskenProjectLifeCycle::setShellDelegate(BriskenShellDelegate* delegate)
         shell_.switchToMode = [delegate](quint64 mode) { delegate->showProjectMode(mode == 2); };
     if (!shell_.setZoneWallsEdited)
         shell_.setZoneWallsEdited = [delegate](bool edited) { delegate->setZoneWallsEdited(edited); };
+    if (!shell_.updateApp)
+        shell_.updateApp = [delegate] { delegate->checkForUpdates(); };
     if (!shell_.logEvent)
         shell_.logEvent = [delegate](const QString& name, const QVariantMap& parameters, bool defaults) {
             delegate->logAnalyticsEvent(name, parameters, defaults);
@@ -590,10 +594,11 @@ void BriskenProjectLifeCycle::openProjectAtPath(const QString& path)
 
 void BriskenProjectLifeCycle::updateApp()
 {
+    // The program is updated the way it was installed; the shell says how.
     if (shell_.updateApp)
         shell_.updateApp();
     else
-        QDesktopServices::openUrl(QUrl(QStringLiteral("https://brisken.app/download")));
+        std::fprintf(stderr, "BriskenProjectLifeCycle::updateApp: no shell to say how the program is updated\n");
 }
 
 void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectData> project, std::function<void(bool)> done)

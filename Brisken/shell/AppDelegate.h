@@ -100,6 +100,7 @@ public:
     void resetToolbarItemsToCurrentMode() override;
     void setToolbarProjectActionsHidden(bool hidden) override;
     void updateFileMenu() override;
+    void checkForUpdates() override { onMenuCheckForUpdates(); }
     void updateEditMenu() override;
     void showProjectMode(bool planning) override;
     void setToolbarTitle(const QString& title) override;

@@ -33,6 +33,8 @@ public:
                                    bool /*addDefaultParameters*/)
     {
     }
+    // Says how this program is updated (after a project of a newer version was refused).
+    virtual void checkForUpdates() {}
     // None before the catalogues are installed, or in a run without them.
     virtual std::shared_ptr<ORWallMaterials> shellWallMaterials() const { return nullptr; }
     virtual std::shared_ptr<ORRouterModels> shellRouterModels() const { return nullptr; }
