@@ -6,6 +6,7 @@
 #include "ORExportNames.h"
 #include "ORExportSheetWindow.h"
 #include "ORHeatmapImageSavePanel.h"
+#include "ORReportFolderPanel.h"
 #include "ORSurveyCsvExport.h"
 
 #include "BriskenDefaults.h"
@@ -44,18 +45,32 @@ QString defaultPanel(QWidget* parent, const QString& title, const QString& propo
     return dialog.selectedFiles().first();
 }
 
+// The report's folder: new, empty, or holding an earlier report.
+QString reportFolderPanel(QWidget* parent, const QString& title, const QString& proposedName)
+{
+    ORReportFolderPanel panel(parent, title, proposedName);
+    if (panel.exec() != QDialog::Accepted)
+        return QString();
+    return panel.chosenFolder();
+}
+
 }
 
 ORSurveyExportActions::ORSurveyExportActions(BriskenSurveyMainVisualizationView* workspace, QObject* parent)
     : QObject(parent), workspace_(workspace), report_(std::make_unique<ORAdvancedExportAction>(workspace)),
       quick_(std::make_unique<ORQuickExportRunner>())
 {
-    reportFolderPanel_ = defaultPanel;
+    reportFolderPanel_ = reportFolderPanel;
     filePanel_ = defaultPanel;
     csvFolderPanel_ = defaultPanel;
     imagePanelRunner_ = [](ORHeatmapImageSavePanel& panel) { return panel.exec() == QDialog::Accepted; };
     alert_ = [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); };
-    opener_ = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    opener_ = [this](const QString& path) {
+        // Without a program for the file the user would wait for a window that never comes.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            showAlert(localized("EXPORT_OPEN_FAILED", "“%1” was saved, but no program to open it was found.")
+                          .arg(QDir::toNativeSeparators(path)));
+    };
     report_->setFileOpener([this](const QString& path) {
         if (opener_)
             opener_(path);

@@ -426,7 +426,9 @@ QWidget* BriskenNewZoneWizard::buildPointsPage()
     QVBoxLayout* column = stepPage(page, localized("NEW_ZONE_WIZARD_DATAPOINT_TITLE", "Datapoint"),
                                    localized("NEW_ZONE_WIZARD_DATAPOINT_DESCRIPTION",
                                           "Each measurement stands for the area around it. Choose the size that suits the "
-                                          "space: small for rooms behind walls, large for open and outdoor areas."));
+                                          "space: small for rooms behind walls, large for open and outdoor areas.\n\nA "
+                                          "point takes about 10 seconds for each of its measurements (three by default, "
+                                          "set in Preferences), as Wi-Fi scans are spaced 10 seconds apart."));
     column->addWidget(rule(page));
     column->addWidget(textLabel(localized("NEW_ZONE_WIZARD_DATAPOINT_POINT_RADIUS_TITLE", "Point radius (depth)"), page));
     slider_ = new QSlider(Qt::Horizontal, page);

@@ -795,6 +795,12 @@ void AppDelegate::initStrings()
     w->buttonToolbarDiscoverScan->setToolTip(localized("Discover_ToolTip_StartStopScan",
                                                  "Start/stop collecting real-time data about surrounding Wi-Fi networks"));
     w->buttonToolbarExport->setToolTip(localized("Discover_ToolTip_Export", "Download network data files"));
+    // The project toolbar's buttons say what they do; their icons alone do not.
+    w->buttonToolbarBuildHeatmap->setText(localized("BUILD_HEATMAP_TOOLBAR_BUTTON_TITLE", "Heatmaps"));
+    w->buttonToolbarBuildHeatmap->setToolTip(localized("App_ToolTip_NextToHeatmaps", "Generate heatmaps"));
+    w->buttonToolbarSurveyExport->setText(localized("BUTTON_EXPORT_REPORT_TITLE", "Export report..."));
+    w->buttonToolbarSurveyExport->setToolTip(localized("App_ToolTip_ExportReport", "Export project report"));
+    w->buttonToolbarEditZone->setText(localized("EDIT_ZONE_BUTTON_TITLE", "Edit zone"));
     w->buttonCloseDetailedSwitch->setToolTip(localized("HIDE_DETAILED_SWITCH_MENU_ITEM", "Hide Tips Panel"));
     w->menuItemProjectInfo->setText(localized("App_MenuItem_FileOpenProjectDetails", "Project Info..."));
     activateModesMenu(true);

@@ -240,7 +240,13 @@ void BriskenMainWindow::buildMenus()
     menuItemProjectInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     menuMainFile->addSeparator();
     menuItemQuitBrisken = menuMainFile->addAction(QString());
-    menuItemQuitBrisken->setShortcut(QKeySequence::Quit);
+    // Ctrl+Q on every desktop: the platform's Quit binding is empty where no desktop theme
+    // supplies one. It quits from any of the program's windows.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!quitKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+        quitKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    menuItemQuitBrisken->setShortcuts(quitKeys);
+    menuItemQuitBrisken->setShortcutContext(Qt::ApplicationShortcut);
     menuItemQuitBrisken->setMenuRole(QAction::QuitRole);
 
     menuMainEdit = bar->addMenu(QString());

@@ -376,17 +376,21 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
             scanOnPoint(plan);
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::cancelScanRequested, this, &BriskenSurveyMainVisualizationView::cancelScanning);
+    // The canvas menu's items do what the toolbar's buttons do: the map changes, and the
+    // controller tells the application so that the toolbar follows.
     connect(visualizationView, &BriskenWorkspaceCanvas::buildHeatmapRequested, this, [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
-            sidebars->onButtonBuildHeatmap();
-        else
+        auto* sidebars = BriskenWorkspaceSidebarController::of(*this);
+        if (!sidebars) {
             buildHeatmap();
+            return;
+        }
+        buildHeatmapFromToolbar();
+        sidebars->onButtonBuildHeatmap();
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::editSnapshotRequested, this, [this] {
+        editSnapshot();
         if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
             sidebars->onButtonEditSnapshot();
-        else
-            editSnapshot();
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::editZoneRequested, this, [this] { editZone(activeZone()); });
     connect(visualizationView, &BriskenWorkspaceCanvas::canvasModeChanged, this, [this](quint64 mode) {

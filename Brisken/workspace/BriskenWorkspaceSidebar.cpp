@@ -49,6 +49,8 @@ BriskenWorkspaceSidebar::BriskenWorkspaceSidebar(QWidget* parent)
     switch_->setObjectName(QStringLiteral("segmentedSidebarProjectNetworks"));
     switch_->setLabel(0, sidebarText("ProjectDetails_RadioButton_Project", "Project"));
     switch_->setLabel(1, sidebarText("SURVEY_SIDEBAR_SWITCH_BUTTON_NETWORKS_TITLE", "Networks"));
+    switch_->setToolTip(0, sidebarText("App_ToolTip_ZoneAndSnapshots", "Manage project zones and snapshots"));
+    switch_->setToolTip(1, sidebarText("App_ToolTip_Networks", "Manage networks in selected snapshot"));
     switch_->setSelectedSegment(0);
     auto* headerLayout = new QVBoxLayout(header_);
     headerLayout->setContentsMargins(8, 12, 8, 6);

@@ -94,6 +94,8 @@ protected:
         workspace->initSurveyView(handover);
         actions = std::make_unique<ORSurveyExportActions>(workspace.get());
         actions->attach();
+        // What the exports would say in a message box.
+        actions->setAlert([this](QWidget*, const QString& message) { shownAlerts.append(message); });
         workspace->resize(1000, 700);
         workspace->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get(), brisken_test::eventCeilingMs()));
@@ -184,6 +186,7 @@ protected:
     QToolButton* exportButton = nullptr;
     QAction reportItem;
     std::unique_ptr<ORSurveyExportActions> actions;
+    QStringList shownAlerts;
     std::shared_ptr<BriskenSurveyProjectData> project;
     BriskenSurveyZoneSnapshotPtr snapshot;
 };
@@ -315,6 +318,11 @@ TEST_F(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
     EXPECT_TRUE(*csv);
     const QString csvFolder = QDir(out).filePath(QStringLiteral("%1-%2-%3").arg(project->projectName(), workspace->activeZone()->name(), snapshot->name()));
     EXPECT_EQ(QDir(csvFolder).entryList(QDir::Files).size(), heard.size());
+    // "Open report after exporting" is on, and nothing here can open a folder: the user is told
+    // where the files are rather than waiting for a window.
+    ASSERT_EQ(shownAlerts.size(), 1);
+    EXPECT_TRUE(shownAlerts[0].contains(QStringLiteral("no program to open it"))) << shownAlerts[0].toStdString();
+    EXPECT_TRUE(shownAlerts[0].contains(QDir::toNativeSeparators(csvFolder))) << shownAlerts[0].toStdString();
 
     // The current heat map as an image, named after the place and the kind; the save panel
     // proposes that name.

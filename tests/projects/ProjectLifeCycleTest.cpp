@@ -13,11 +13,17 @@
 #include "controls/ORProgressSheet.h"
 #include "planning/ORWallsInspector.h"
 #include "BriskenMapImage.h"
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenRouter.h"
+#include "BriskenVisualization.h"
+#include "ORBriskenHeatMapMaker.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "ORMaterialPresets.h"
 
 #include <QFileInfo>
+
+#include <atomic>
 #include <QLabel>
 
 #include <QLineEdit>
@@ -793,4 +799,80 @@ TEST_F(LifeCycleTest, StartUpCatchesUpMissingBackups)
     ASSERT_TRUE(item);
     EXPECT_EQ(brisken_test::readAll(item->value(ORStartItem::kBackupPath).toString()), brisken_test::readAll(path));
     EXPECT_FALSE(life->projectListView()->progressSheet()->isVisible());
+}
+
+namespace {
+
+// Waits for one heat-map build of a maker.
+class EditZoneBuildDone : public ORBriskenHeatMapMakerDelegate {
+public:
+    void progressChangedToValue(double) override {}
+    void heatMapDone() override { done = true; }
+    std::atomic<bool> done {false};
+};
+
+// The access point's losses as a planning heat map of the snapshot calculates them.
+QByteArray editZoneLossesAfterBuild(const BriskenPredictiveProjectDataPtr& project, const BriskenPredictiveSnapshotPtr& plan,
+                                    const BriskenRouterPtr& router)
+{
+    auto maker = ORBriskenHeatMapMaker::create();
+    auto delegate = std::make_shared<EditZoneBuildDone>();
+    maker->setDelagate(delegate);
+    maker->setRouterModels(project->routerModels());
+    maker->setWallMaterials(project->wallMaterials());
+    maker->setVisualizationType(ORVisualizationTypeSignalLevel);
+    maker->setMinValue(-90.0);
+    maker->setMaxValue(-30.0);
+    maker->setHeatmapDetailsLevel(1);
+    maker->setSurveySnapshot(plan);
+    maker->startBuildingHeatmap();
+    if (!brisken_test::turnEventsUntil([&] { return delegate->done.load() && !maker->isBuilding(); }))
+        return QByteArray();
+    return router->signalLossData();
+}
+
+} // namespace
+
+// Walls added with Edit zone reach the next heat map: the level's calculations start afresh.
+TEST_F(LifeCycleTest, WallsAddedWithEditZoneChangeTheNextHeatMap)
+{
+    auto planning = planning_test::makeProject();
+    const auto plan = planning_test::addPlanningZone(planning, QStringLiteral("Level 1"), 2000, 1200); // 20 x 12 m
+    const auto zone = plan->parentZone();
+    auto router = planning_test::makeRouter(1, QStringLiteral("AP 1"));
+    router->setPosition(QPointF(4, 6));
+    router->setHeight(2.5);
+    plan->addRouter(router);
+    plan->setSelectedNetworksBSSIDs(QStringList {plan->bssidForRouter(router)});
+    life->openProject(planning);
+    const QByteArray before = editZoneLossesAfterBuild(planning, plan, router);
+    ASSERT_FALSE(before.isEmpty());
+    const QDateTime modifiedBefore = zone->timeModified();
+
+    // A wall across the level between the access point and its far side, drawn in the wizard.
+    life->editZone(zone);
+    BriskenNewZoneWizard* wizard = life->wizard();
+    ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepWalls);
+    wizard->wallsInspector()->toolButton(BriskenWallEditor::InstrumentWall)->click();
+    ORBriskenMapView* map = wizard->mapView();
+    auto clickAtMetres = [&](QPointF metres) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPoint at = (map->viewPointFromPlanPoint(metres * map->pixelsPerMeter()) - map->scrollOffset()).toPoint();
+        QTest::mouseMove(map->viewport(), at);
+        QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickAtMetres({10, 0.5});
+    clickAtMetres({10, 11.5});
+    QTest::keyClick(map, Qt::Key_Escape);
+    ASSERT_EQ(zone->walls().value_or(BriskenSurveyZone::WallList {}).size(), 1);
+    QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+    EXPECT_NE(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeEditZone));
+    EXPECT_GT(zone->timeModified(), modifiedBefore);
+    EXPECT_FALSE(zone->dataCalculator()) << "no bridge keeps the old walls";
+
+    const QByteArray after = editZoneLossesAfterBuild(planning, plan, router);
+    // Calculated again with the wall (the raster even takes another size): not the old values.
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_NE(after, before);
 }
