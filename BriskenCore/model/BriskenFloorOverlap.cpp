@@ -5,11 +5,11 @@
 #include "WSPath.h"
 
 namespace {
-const QString kThicknessKey = QStringLiteral("thickness");
-const QString kAbsorbtionKey = QStringLiteral("absorbtion");
-const QString kReflectionKey = QStringLiteral("reflection");
-const QString kSlabNameKey = QStringLiteral("name");
-const QString kCutoutsKey = QStringLiteral("cutouts");
+const QString kOverlapThicknessKey = QStringLiteral("thickness");
+const QString kOverlapAbsorbtionKey = QStringLiteral("absorbtion");
+const QString kOverlapReflectionKey = QStringLiteral("reflection");
+const QString kOverlapSlabNameKey = QStringLiteral("name");
+const QString kOverlapCutoutsKey = QStringLiteral("cutouts");
 }
 
 BriskenFloorOverlap::BriskenFloorOverlap() = default;
@@ -39,25 +39,25 @@ std::shared_ptr<BriskenFloorOverlap> BriskenFloorOverlap::copy() const
 
 void BriskenFloorOverlap::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
-    coder.encodeDouble(kThicknessKey, thickness());
-    coder.encodeDouble(kAbsorbtionKey, absorbtion());
-    coder.encodeDouble(kReflectionKey, reflection());
+    coder.encodeDouble(kOverlapThicknessKey, thickness());
+    coder.encodeDouble(kOverlapAbsorbtionKey, absorbtion());
+    coder.encodeDouble(kOverlapReflectionKey, reflection());
     const QString slabName = name();
     if (!slabName.isNull())
-        coder.encodeString(kSlabNameKey, slabName);
+        coder.encodeString(kOverlapSlabNameKey, slabName);
     if (const auto paths = cutouts())
-        coder.encodeArrayOfObjects(kCutoutsKey, *paths);
+        coder.encodeArrayOfObjects(kOverlapCutoutsKey, *paths);
 }
 
 std::shared_ptr<BriskenFloorOverlap> BriskenFloorOverlap::initWithCoder(BriskenKeyedUnarchiver& coder)
 {
     auto slab = create();
-    slab->setThickness(coder.decodeDouble(kThicknessKey));
-    slab->setAbsorbtion(coder.decodeDouble(kAbsorbtionKey));
-    slab->setReflection(coder.decodeDouble(kReflectionKey));
-    slab->setName(coder.decodeString(kSlabNameKey));
-    if (coder.containsKey(kCutoutsKey) && !coder.decodeValue(kCutoutsKey).isNull()) {
-        const auto paths = coder.decodeArrayOfObjectsOfClass<WSPath>(kCutoutsKey);
+    slab->setThickness(coder.decodeDouble(kOverlapThicknessKey));
+    slab->setAbsorbtion(coder.decodeDouble(kOverlapAbsorbtionKey));
+    slab->setReflection(coder.decodeDouble(kOverlapReflectionKey));
+    slab->setName(coder.decodeString(kOverlapSlabNameKey));
+    if (coder.containsKey(kOverlapCutoutsKey) && !coder.decodeValue(kOverlapCutoutsKey).isNull()) {
+        const auto paths = coder.decodeArrayOfObjectsOfClass<WSPath>(kOverlapCutoutsKey);
         slab->setCutouts(PathList(paths.begin(), paths.end()));
     }
     return slab;
