@@ -557,10 +557,13 @@ TEST(WorkspaceMenus, ShowMenuTogglesTheCanvasAndHint)
     ASSERT_TRUE(menusChoose(menus->showButton(), { QStringLiteral("Show hint") }));
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return bar->isVisible(); }));
 
-    // Heat-map mode: the kind's hint (no network ticked here, so the no-selection text with its link).
+    // Heat-map mode: the kind's hint (no network ticked here, so the no-selection text with its link
+    // under the help address the settings name).
+    BriskenDefaults::standard().setValue(QString::fromLatin1(BriskenWorkspaceHints::kHelpBaseKey), QStringLiteral("https://docs.test/h"));
     QTest::mouseClick(w.toolbar.build, Qt::LeftButton);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return bar->currentText().startsWith(QStringLiteral("Currently no networks")); }));
     EXPECT_TRUE(bar->labelHintView()->text().contains(QStringLiteral("href=")));
+    BriskenDefaults::standard().remove(QString::fromLatin1(BriskenWorkspaceHints::kHelpBaseKey));
     // The area item opens the crop editor once the heat map is made; its Cancel leaves it.
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
         const auto maker = canvas->heatmapMaker();
