@@ -468,8 +468,10 @@ void BriskenWorkspaceSidebarController::markChanged() { view_.setIsSurveyHasChan
 
 void BriskenWorkspaceSidebarController::setMode(int mode)
 {
-    // Told every time: the map can change its mode without this controller (a project opens in
-    // heat-map mode), and the toolbar must follow what the map shows.
+    // The map's own mode changes reach this controller too (canvasModeChanged), so the mode kept
+    // here is the map's, also for a project that opened on its heat map.
+    if (mode_ == mode)
+        return;
     mode_ = mode;
     if (auto* delegate = view_.visualizationDelegate())
         delegate->viewModeChanged(quint64(mode));

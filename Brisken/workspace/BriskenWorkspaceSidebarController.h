@@ -53,12 +53,7 @@ public:
     int visualizationViewMode() const { return mode_; }
     // The canvas changed mode by another road (a plan opened on its heat map, one that can no
     // longer be predicted going back to editing): the delegate is told as for the buttons.
-    // A change this controller asked for itself comes back here too, and is not told twice.
-    void canvasModeChanged(int mode)
-    {
-        if (mode != mode_)
-            setMode(mode);
-    }
+    void canvasModeChanged(int mode) { setMode(mode); }
     void onButtonBuildHeatmap();
     void onButtonEditSnapshot();
     void onMenuAddSnapshot();
