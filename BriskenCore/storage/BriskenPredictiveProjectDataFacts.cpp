@@ -4,6 +4,7 @@
 
 #include "BriskenLocalization.h"
 #include "BriskenMapImageValidation.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenPredictiveDatabaseSchema.h"
 #include "BriskenProjectFileLock.h"
 #include "BriskenSqliteDatabase.h"
@@ -46,64 +47,24 @@ SQLCommand buildingTouched(const QString& date, const QString& zoneName)
 
 BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(const QString& path)
 {
-    // The program's own sample projects are read as they are and never rewritten.
-    const bool mayMigrate = !isSampleProjectPath(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
     // A migration rewrites the file: no save or edit of the same file may run meanwhile.
-    std::unique_ptr<BriskenProjectFileLock> lock;
-    if (mayMigrate)
-        lock = std::make_unique<BriskenProjectFileLock>(path);
-
-    const QString folder = uniqueTempProjectPath();
-    if (folder.isEmpty())
+    BriskenUnpackedProject unpacked(kFacts);
+    if (!unpacked.open(path))
         return nullptr;
-    BriskenError unzipError;
-    if (!BriskenZipArchive::unzipToFolder(path, folder, &unzipError)) {
-        std::fprintf(stderr, "%s: %s\n", kFacts, qPrintable(unzipError.message));
-        Support::removeFolder(folder, kFacts);
-        return nullptr;
-    }
-    struct FolderGuard {
-        QString folder;
-        ~FolderGuard() { BriskenStorageSupport::removeFolder(folder, kFacts); }
-    } folderGuard {folder};
+    const bool mayMigrate = unpacked.mayMigrate();
+    const QString mapsFolder = unpacked.mapsFolder();
+    BriskenSqliteDatabase& db = unpacked.database();
 
     const auto materials = ORWallMaterials::initWithContestOfFile(
-        QDir(QDir(folder).filePath(kParametersFolderName)).filePath(ORWallMaterials::kFileName));
-
-    const QString dbPath = QDir(folder).filePath(QStringLiteral("database.db3"));
-    BriskenSqliteDatabase db;
-    if (!QFileInfo(dbPath).isFile() || !(mayMigrate ? db.open(dbPath) : db.openReadOnly(dbPath))) {
-        std::fprintf(stderr, "%s: Error open database at path: %s\n", kFacts, qPrintable(dbPath));
-        return nullptr;
-    }
-    const QString mapsFolder = QDir(folder).filePath(QStringLiteral("Maps"));
+        QDir(QDir(unpacked.folder()).filePath(kParametersFolderName)).filePath(ORWallMaterials::kFileName));
 
     auto info = BriskenSurveyProjectInfo::create();
     info->setProjectFilePath(path);
     info->setIsPredictive(true);
     info->setProjectType(1);
     qint64 projectId = 0;
-    {
-        BriskenSqliteStatement project(db, "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM "
-                                           "PredictiveData");
-        if (!project.isValid()) {
-            std::fprintf(stderr, "%s: Error prepare select from SurveyData %s\n", kFacts, qPrintable(db.errorMessage()));
-            return nullptr;
-        }
-        if (project.step() != BriskenSqliteStatement::StepResult::Row)
-            return nullptr;
-        projectId = project.columnInt64(0);
-        info->setProjectName(project.isNull(1) ? QStringLiteral("") : project.columnText(1));
-        info->setProjectDescription(project.isNull(2) ? QStringLiteral("") : project.columnText(2));
-        QDateTime created = Support::dateFromText(project.columnText(5));
-        if (!created.isValid())
-            created = QDateTime::currentDateTimeUtc();
-        const QDateTime modified = Support::dateFromText(project.columnText(6));
-        info->setProjectDate(created);
-        info->setProjectModifiedDate(modified.isValid() ? modified : created);
-    }
+    if (!unpacked.readProjectRow("PredictiveData", *info, &projectId))
+        return nullptr;
 
     // Steps that bring an older file up to the current columns. A step that fails is logged and
     // reading goes on with the older statement forms.
@@ -363,10 +324,7 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
     if (migrated) {
         runSQLCommand(db, {QStringLiteral("UPDATE PredictiveData SET Version = ?"), {qint64(BriskenPredictiveDatabaseSchema::kVersion)}},
                       nullptr);
-        db.close();
-        BriskenError zipError;
-        if (!BriskenZipArchive::zipFolder(folder, path, &zipError))
-            std::fprintf(stderr, "%s: %s\n", kFacts, qPrintable(zipError.message));
+        unpacked.writeBack();
     }
     db.close();
     info->setWallMaterials(materials);

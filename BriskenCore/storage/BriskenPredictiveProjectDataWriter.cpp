@@ -4,6 +4,7 @@
 #include "BriskenLocalization.h"
 #include "BriskenPredictiveDatabaseSchema.h"
 #include "BriskenPredictiveSnapshot.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
 #include "BriskenStorageSupport.h"
@@ -61,22 +62,11 @@ bool BriskenPredictiveProjectData::createDBAtPath(const QString& dbPath)
 bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath)
 {
     BriskenSqliteDatabase db;
-    if (!db.open(dbPath, false)) {
-        setLastErrStr(db.errorMessage());
-        return false;
-    }
-    if (!db.beginTransaction()) {
-        setLastErrStr(db.errorMessage());
-        return false;
-    }
     // Every failure ends the write: nothing of the transaction stays.
-    const auto failTable = [&](const char* table) {
-        const QString message = db.errorMessage();
-        std::fprintf(stderr, "%s: Failed to insert table %s:\n%s\n", kWriter, table, qPrintable(message));
-        setLastErrStr(message);
-        db.rollback();
+    BriskenProjectRowWriter rows(db, *this, kWriter);
+    if (!rows.begin(dbPath))
         return false;
-    };
+    const auto failTable = [&](const char* table) { return rows.fail(table); };
 
     // Project row.
     qint64 projectId = 0;
@@ -129,7 +119,6 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
         }
     }
 
-    BriskenSqliteStatement insertMap(db, "INSERT INTO Maps (OriginalName, PngName) VALUES (?, ?)");
     BriskenSqliteStatement insertZone(db, "INSERT INTO Zones (Name, MapId, Scale, Description, PredictiveId, ZoneGuid, MapGuid, "
                                           "BuildingId, Height, OverlapName, OverlapThickness, OverlapAbsorption, "
                                           "OverlapReflection, AlignOffsetX, AlignOffsetY, TimeCreated, TimeModified) "
@@ -139,10 +128,6 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
     BriskenSqliteStatement insertWall(db, "INSERT INTO Walls (ZoneId, Name, Description, Material, Type, OpenDirection, "
                                           "StartPointId, EndPointId, StartWidth, EndWidth, CurveAngle, Absorption, "
                                           "Reflection, Color) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    BriskenSqliteStatement insertSnapshot(db, "INSERT INTO Snapshots (ZoneId, Name, Description, Merged, TimeCreated, "
-                                              "TimeModified, SnapshotGuid) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    BriskenSqliteStatement insertGroup(db, "INSERT INTO Groups (GroupName, SnapId) VALUES (?, ?)");
-    BriskenSqliteStatement insertGroupItem(db, "INSERT INTO GroupsItems (BSSID, GroupId) VALUES (?, ?)");
     BriskenSqliteStatement insertRouter(db, "INSERT INTO Routers (SnapId, Model, Alias, Description, Channel, Mode, x, y, "
                                             "IsChecked, DirectionType, DirectionAngle, WiFiBand, BSSID, SSID, SecurityMode, "
                                             "TransmitPower, ChannelWidth, ChannelCenter, Height, VerticalAngle, AntennaId) "
@@ -155,18 +140,9 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
     for (const auto& zone : allZones()) {
         if (!zone)
             continue;
-        QString originalName;
-        QString pngName;
-        if (!writeZoneMapFiles(zone, mapsPath, &originalName, &pngName)) {
-            db.rollback();
+        qint64 mapId = 0;
+        if (!writeZoneMap(rows, zone, mapsPath, &mapId))
             return false;
-        }
-        insertMap.reset();
-        insertMap.bindText(1, Support::cleanedText(originalName));
-        insertMap.bindText(2, Support::cleanedText(pngName));
-        if (!insertMap.isValid() || !insertMap.execute())
-            return failTable("Maps");
-        const qint64 mapId = db.lastInsertRowId();
 
         const auto building = zone->parentBuilding();
         const auto slab = zone->floor();
@@ -214,11 +190,8 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
             }
         }
 
-        QString cropError;
-        if (!saveCropPathForZone(zone, zoneId, db, &cropError)) {
-            db.rollback();
-            return false;
-        }
+        if (!saveCropPathForZone(zone, zoneId, db, nullptr))
+            return rows.rollBack();
 
         // Walls with their shared end points: a point two walls share is one row.
         const auto walls = zone->walls().value_or(BriskenSurveyZone::WallList());
@@ -269,35 +242,9 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
         }
 
         for (const auto& snapshot : zone->snapshots()) {
-            insertSnapshot.reset();
-            insertSnapshot.bindInt64(1, zoneId);
-            insertSnapshot.bindText(2, Support::cleanedText(snapshot->name()));
-            insertSnapshot.bindText(3, Support::cleanedText(snapshot->description()));
-            insertSnapshot.bindInt64(4, snapshot->isMerged() ? 1 : 0);
-            insertSnapshot.bindText(5, Support::dateText(snapshot->date()));
-            insertSnapshot.bindText(6, Support::dateText(snapshot->timeModified()));
-            insertSnapshot.bindText(7, Support::cleanedText(snapshot->snapshotGuid()));
-            if (!insertSnapshot.isValid() || !insertSnapshot.execute())
-                return failTable("Snapshots");
-            const qint64 snapId = db.lastInsertRowId();
-
-            if (const auto groups = snapshot->customGroupsDictionary()) {
-                for (auto it = groups->cbegin(); it != groups->cend(); ++it) {
-                    insertGroup.reset();
-                    insertGroup.bindText(1, Support::cleanedText(it.key()));
-                    insertGroup.bindInt64(2, snapId);
-                    if (!insertGroup.isValid() || !insertGroup.execute())
-                        return failTable("Groups");
-                    const qint64 groupId = db.lastInsertRowId();
-                    for (const QString& bssid : it.value()) {
-                        insertGroupItem.reset();
-                        insertGroupItem.bindText(1, Support::cleanedText(bssid));
-                        insertGroupItem.bindInt64(2, groupId);
-                        if (!insertGroupItem.isValid() || !insertGroupItem.execute())
-                            return failTable("GroupsItems");
-                    }
-                }
-            }
+            qint64 snapId = 0;
+            if (!rows.insertSnapshot(*snapshot, zoneId, &snapId) || !rows.insertGroups(*snapshot, snapId))
+                return false;
 
             const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot);
             if (!planning)
@@ -338,12 +285,5 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
         }
     }
 
-    if (!db.commit()) {
-        setLastErrStr(db.errorMessage());
-        db.rollback();
-        return false;
-    }
-    db.close();
-    setProjectVersion(BriskenPredictiveDatabaseSchema::kVersion);
-    return true;
+    return rows.commit(BriskenPredictiveDatabaseSchema::kVersion);
 }

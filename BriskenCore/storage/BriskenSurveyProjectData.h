@@ -28,6 +28,7 @@
 #include <utility>
 
 class BriskenKeyedArchiver;
+class BriskenProjectRowWriter;
 class BriskenSqliteDatabase;
 class BriskenKeyedUnarchiver;
 
@@ -255,6 +256,9 @@ protected:
     // a cancelled save).
     bool writeZoneMapFiles(const BriskenSurveyZonePtr& zone, const QString& mapsPath, QString* originalName,
                            QString* pngName);
+    // writeZoneMapFiles and the Maps row naming the files; false after the write is rolled back.
+    bool writeZoneMap(BriskenProjectRowWriter& rows, const BriskenSurveyZonePtr& zone, const QString& mapsPath,
+                      qint64* mapId);
     // Inserts the project's own row (name, description, version, author, system, dates, guid) into
     // `table` ("SurveyData" or "PredictiveData"); false when the statement fails, *rowId otherwise.
     bool insertProjectDataRow(BriskenSqliteDatabase& db, const char* table, qint64 version, qint64* rowId) const;

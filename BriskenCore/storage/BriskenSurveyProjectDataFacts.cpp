@@ -3,6 +3,7 @@
 #include "BriskenSurveyProjectData.h"
 
 #include "BriskenMapImageValidation.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenProjectFileLock.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
@@ -349,58 +350,19 @@ bool BriskenSurveyProjectData::changeZoneOverlapInProjectOnPath(const QString&, 
 BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const QString& path)
 {
     static const char* const kCaller = "BriskenSurveyProjectData::infoForProjectAtPath";
-    const bool mayMigrate = !isSampleProjectPath(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
-
     // A migration rewrites the file: no save or edit of the same file may run meanwhile.
-    std::unique_ptr<BriskenProjectFileLock> lock;
-    if (mayMigrate)
-        lock = std::make_unique<BriskenProjectFileLock>(path);
-
-    const QString folder = uniqueTempProjectPath();
-    if (folder.isEmpty())
+    BriskenUnpackedProject unpacked(kCaller);
+    if (!unpacked.open(path))
         return nullptr;
-    BriskenError unzipError;
-    if (!BriskenZipArchive::unzipToFolder(path, folder, &unzipError)) {
-        std::fprintf(stderr, "%s: %s\n", kCaller, qPrintable(unzipError.message));
-        Support::removeFolder(folder, kCaller);
-        return nullptr;
-    }
-    struct FolderGuard {
-        QString folder;
-        ~FolderGuard() { BriskenStorageSupport::removeFolder(folder, "BriskenSurveyProjectData::infoForProjectAtPath"); }
-    } folderGuard { folder };
-
-    const QString dbPath = QDir(folder).filePath(QStringLiteral("database.db3"));
-    BriskenSqliteDatabase db;
-    if (!QFileInfo(dbPath).isFile() || !(mayMigrate ? db.open(dbPath) : db.openReadOnly(dbPath))) {
-        std::fprintf(stderr, "%s: Error open database at path: %s\n", kCaller, qPrintable(dbPath));
-        return nullptr;
-    }
-    const QString mapsFolder = QDir(folder).filePath(QStringLiteral("Maps"));
+    const bool mayMigrate = unpacked.mayMigrate();
+    const QString mapsFolder = unpacked.mapsFolder();
+    BriskenSqliteDatabase& db = unpacked.database();
 
     auto info = BriskenSurveyProjectInfo::create();
     info->setProjectFilePath(path);
     qint64 projectId = 0;
-    {
-        BriskenSqliteStatement project(db, "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM SurveyData");
-        if (!project.isValid()) {
-            std::fprintf(stderr, "%s: Error prepare select from SurveyData %s\n", kCaller, qPrintable(db.errorMessage()));
-            return nullptr;
-        }
-        if (project.step() != BriskenSqliteStatement::StepResult::Row)
-            return nullptr;
-        projectId = project.columnInt64(0);
-        info->setProjectName(project.isNull(1) ? QStringLiteral("") : project.columnText(1));
-        info->setProjectDescription(project.isNull(2) ? QStringLiteral("") : project.columnText(2));
-        QDateTime created = Support::dateFromText(project.columnText(5));
-        if (!created.isValid())
-            created = QDateTime::currentDateTimeUtc();
-        QDateTime modified = Support::dateFromText(project.columnText(6));
-        info->setProjectDate(created);
-        info->setProjectModifiedDate(modified.isValid() ? modified : created);
-    }
+    if (!unpacked.readProjectRow("SurveyData", *info, &projectId))
+        return nullptr;
 
     // Older files get the date columns the facts need. The file is rewritten, and marked as the
     // current version, only when every statement of the migration succeeded.
@@ -581,10 +543,7 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
 
     if (migrationAttempted && !migrationFailed) {
         if (runSQLCommand(db, { QStringLiteral("UPDATE SurveyData SET Version = ?"), { qint64(6) } }, nullptr)) {
-            db.close();
-            BriskenError zipError;
-            if (!BriskenZipArchive::zipFolder(folder, path, &zipError))
-                std::fprintf(stderr, "%s: %s\n", kCaller, qPrintable(zipError.message));
+            unpacked.writeBack();
         }
     }
     db.close();
