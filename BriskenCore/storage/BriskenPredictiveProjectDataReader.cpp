@@ -242,23 +242,11 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
     };
 
     // ---- project row
-    std::unique_ptr<BriskenSqliteStatement> project;
-    const int projectSet = Support::prepareFirstAccepted(
-        db,
-        {"SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified, ProjectGuid FROM PredictiveData",
-         "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM PredictiveData"},
-        project);
-    if (projectSet < 0)
-        return prepareFailed("PredictiveData", db.errorMessage());
-    if (canceled())
-        return false;
-    if (project->step() != BriskenSqliteStatement::StepResult::Row)
-        return false;
-    const qint64 projectId = project->columnInt64(0);
+    qint64 projectId = 0;
     QDateTime projectModified;
-    if (!BriskenProjectRowReader::readProjectRow(*project, projectSet == 0, *this, &projectModified))
+    if (BriskenProjectRowReader::readProjectRow(db, "PredictiveData", canceled, kCaller, *this, &projectId, &projectModified)
+        != BriskenProjectRowReader::ProjectRow::Read)
         return false;
-    project.reset();
     if (canceled())
         return false;
 

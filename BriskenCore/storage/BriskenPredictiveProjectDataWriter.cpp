@@ -120,8 +120,8 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
     }
 
     BriskenSqliteStatement insertZone(db, "INSERT INTO Zones (Name, MapId, Scale, Description, PredictiveId, ZoneGuid, MapGuid, "
-                                          "BuildingId, Height, OverlapName, OverlapThickness, OverlapAbsorption, "
-                                          "OverlapReflection, AlignOffsetX, AlignOffsetY, TimeCreated, TimeModified) "
+                                          "TimeCreated, TimeModified, BuildingId, Height, OverlapName, OverlapThickness, "
+                                          "OverlapAbsorption, OverlapReflection, AlignOffsetX, AlignOffsetY) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     BriskenSqliteStatement insertCutout(db, "INSERT INTO CutoutsPoints (X, Y, ZoneId, CutoutNum) VALUES (?, ?, ?, ?)");
     BriskenSqliteStatement insertWallPoint(db, "INSERT INTO WallsPoints (ZoneId, X, Y) VALUES (?, ?, ?)");
@@ -149,26 +149,18 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
         const bool aligned = zone->isAligned();
         const QPointF offset = zone->alignPoint();
         insertZone.reset();
-        insertZone.bindText(1, Support::cleanedText(zone->name()));
-        insertZone.bindInt64(2, mapId);
-        insertZone.bindDouble(3, zone->scale());
-        insertZone.bindText(4, Support::cleanedText(zone->description()));
-        insertZone.bindInt64(5, projectId);
-        insertZone.bindText(6, Support::cleanedText(zone->zoneGuid()));
-        insertZone.bindText(7, Support::cleanedText(zone->mapGuid()));
-        bindOptionalId(insertZone, 8, qint64(building ? building->dbId() : 0), building && building != freeZones);
-        insertZone.bindDouble(9, zone->height());
-        insertZone.bindText(10, Support::cleanedText(slab ? slab->name() : QString()));
-        insertZone.bindDouble(11, slab ? slab->thickness() : 0.0);
-        insertZone.bindDouble(12, slab ? slab->absorbtion() : 0.0);
-        insertZone.bindDouble(13, slab ? slab->reflection() : 0.0);
-        insertZone.bindOptionalDouble(14, aligned ? std::optional<double>(offset.x()) : std::nullopt);
-        insertZone.bindOptionalDouble(15, aligned ? std::optional<double>(offset.y()) : std::nullopt);
-        insertZone.bindText(16, Support::dateText(zone->timeCreated()));
-        insertZone.bindText(17, Support::dateText(zone->timeModified()));
-        if (!insertZone.isValid() || !insertZone.execute())
-            return failTable("Zones");
-        const qint64 zoneId = db.lastInsertRowId();
+        constexpr int first = BriskenProjectRowWriter::kZoneColumnsBound + 1;
+        bindOptionalId(insertZone, first, qint64(building ? building->dbId() : 0), building && building != freeZones);
+        insertZone.bindDouble(first + 1, zone->height());
+        insertZone.bindText(first + 2, Support::cleanedText(slab ? slab->name() : QString()));
+        insertZone.bindDouble(first + 3, slab ? slab->thickness() : 0.0);
+        insertZone.bindDouble(first + 4, slab ? slab->absorbtion() : 0.0);
+        insertZone.bindDouble(first + 5, slab ? slab->reflection() : 0.0);
+        insertZone.bindOptionalDouble(first + 6, aligned ? std::optional<double>(offset.x()) : std::nullopt);
+        insertZone.bindOptionalDouble(first + 7, aligned ? std::optional<double>(offset.y()) : std::nullopt);
+        qint64 zoneId = 0;
+        if (!rows.insertZone(insertZone, *zone, mapId, projectId, &zoneId))
+            return false;
         zone->setDbId(quint64(zoneId));
 
         // Cut-outs of the slab, numbered from 0; an empty cut-out gets no number.

@@ -6,6 +6,7 @@
 #include "BriskenStorageSupport.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyProjectInfo.h"
+#include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenZipArchive.h"
 #include "WSPath.h"
@@ -90,6 +91,24 @@ bool BriskenProjectRowWriter::insertMap(const QString& originalName, const QStri
     if (!insert.isValid() || !insert.execute())
         return fail("Maps");
     *mapId = m_db.lastInsertRowId();
+    return true;
+}
+
+bool BriskenProjectRowWriter::insertZone(BriskenSqliteStatement& insert, const BriskenSurveyZone& zone, qint64 mapId,
+                                         qint64 projectId, qint64* zoneId)
+{
+    insert.bindText(1, BriskenStorageSupport::cleanedText(zone.name()));
+    insert.bindInt64(2, mapId);
+    insert.bindDouble(3, zone.scale());
+    insert.bindText(4, BriskenStorageSupport::cleanedText(zone.description()));
+    insert.bindInt64(5, projectId);
+    insert.bindText(6, BriskenStorageSupport::cleanedText(zone.zoneGuid()));
+    insert.bindText(7, BriskenStorageSupport::cleanedText(zone.mapGuid()));
+    insert.bindText(8, BriskenStorageSupport::dateText(zone.timeCreated()));
+    insert.bindText(9, BriskenStorageSupport::dateText(zone.timeModified()));
+    if (!insert.isValid() || !insert.execute())
+        return fail("Zones");
+    *zoneId = m_db.lastInsertRowId();
     return true;
 }
 
@@ -179,18 +198,36 @@ std::optional<QList<std::shared_ptr<WSPath>>> BriskenProjectRowReader::readCropP
     return BriskenStorageSupport::closedPathsFromNumberedPoints(rows, caller);
 }
 
-bool BriskenProjectRowReader::readProjectRow(BriskenSqliteStatement& project, bool withGuid,
-                                             BriskenSurveyProjectData& document, QDateTime* modified)
+BriskenProjectRowReader::ProjectRow BriskenProjectRowReader::readProjectRow(BriskenSqliteDatabase& db, const char* table,
+                                                                            const std::function<bool()>& canceled,
+                                                                            const char* caller, BriskenSurveyProjectData& document,
+                                                                            qint64* projectId, QDateTime* modified)
 {
+    static const char* const kColumns = "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified";
+    const QByteArray withGuid = QByteArray(kColumns) + ", ProjectGuid FROM " + table;
+    const QByteArray withoutGuid = QByteArray(kColumns) + " FROM " + table;
+    std::unique_ptr<BriskenSqliteStatement> statement;
+    const int set = BriskenStorageSupport::prepareFirstAccepted(db, { withGuid.constData(), withoutGuid.constData() }, statement);
+    if (set < 0) {
+        std::fprintf(stderr, "%s: Error prepare select from %s %s\n", caller, table, qPrintable(db.errorMessage()));
+        document.setLastErrStr(db.errorMessage());
+        return ProjectRow::Failed;
+    }
+    if (canceled())
+        return ProjectRow::Failed;
+    BriskenSqliteStatement& project = *statement;
+    if (project.step() != BriskenSqliteStatement::StepResult::Row)
+        return ProjectRow::Missing;
+    *projectId = project.columnInt64(0);
     const qint64 version = project.columnInt64(3);
     document.setProjectVersion(quint64(std::max<qint64>(version, 0)));
     if (version > qint64(BriskenSurveyProjectData::kSupportedVersion)) {
         document.setLastErrStr(QStringLiteral("Unsupported project version"));
-        return false;
+        return ProjectRow::Failed;
     }
     document.setProjectName(project.isNull(1) ? QStringLiteral("") : project.columnText(1));
     document.setProjectDescription(project.isNull(2) ? QStringLiteral("") : project.columnText(2));
-    if (withGuid && !project.columnText(7).isEmpty())
+    if (set == 0 && !project.columnText(7).isEmpty())
         document.setProjectGuid(project.columnText(7));
     QDateTime created = BriskenStorageSupport::dateFromText(project.columnText(5));
     if (!created.isValid())
@@ -200,7 +237,7 @@ bool BriskenProjectRowReader::readProjectRow(BriskenSqliteStatement& project, bo
         *modified = created;
     document.setTimeCreated(created);
     document.setTimeModified(*modified);
-    return true;
+    return ProjectRow::Read;
 }
 
 BriskenUnpackedProject::BriskenUnpackedProject(const char* caller)

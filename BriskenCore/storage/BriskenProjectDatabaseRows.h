@@ -11,6 +11,7 @@
 class BriskenProjectFileLock;
 class BriskenSqliteDatabase;
 class BriskenSurveyProjectInfo;
+class BriskenSurveyZone;
 class BriskenSqliteStatement;
 class BriskenSurveyProjectData;
 class BriskenSurveyZoneSnapshot;
@@ -40,6 +41,12 @@ public:
 
     // Each of these inserts its rows; false after fail() on the table that refused one.
     bool insertMap(const QString& originalName, const QString& pngName, qint64* mapId);
+    // The zone row through `insert`, whose first columns are (Name, MapId, Scale, Description,
+    // <project id>, ZoneGuid, MapGuid, TimeCreated, TimeModified); the kind's own columns follow
+    // and are bound by the caller.
+    bool insertZone(BriskenSqliteStatement& insert, const BriskenSurveyZone& zone, qint64 mapId, qint64 projectId,
+                    qint64* zoneId);
+    static constexpr int kZoneColumnsBound = 9;
     bool insertSnapshot(const BriskenSurveyZoneSnapshot& snapshot, qint64 zoneId, qint64* snapId);
     // The custom groups and their members.
     bool insertGroups(const BriskenSurveyZoneSnapshot& snapshot, qint64 snapId);
@@ -57,13 +64,15 @@ private:
 // Steps of the two readers that read the same tables the same way.
 class BriskenProjectRowReader {
 public:
-    // The project row of "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified[,
-    // ProjectGuid]" into the document: version, texts, dates and, when `withGuid`, a stored guid.
-    // The modification date (the creation date when absent) is given back so that the load can
-    // restore it after reading the rest. False with the message kept for a version newer than
-    // this program reads.
-    static bool readProjectRow(BriskenSqliteStatement& project, bool withGuid, BriskenSurveyProjectData& document,
-                               QDateTime* modified);
+    // The project row of `table` into the document: version, texts, dates and the guid where the
+    // file has one. The modification date (the creation date when absent) is given back so that
+    // the load can restore it after reading the rest. Failed: the table could not be read (logged,
+    // message kept), the load was cancelled, or the version is newer than this program reads
+    // (message kept). Missing: the table has no row; the caller says what that means.
+    enum class ProjectRow { Read, Failed, Missing };
+    static ProjectRow readProjectRow(BriskenSqliteDatabase& db, const char* table, const std::function<bool()>& canceled,
+                                     const char* caller, BriskenSurveyProjectData& document, qint64* projectId,
+                                     QDateTime* modified);
     // Whether the user has cancelled the load; a cancelled load leaves no message behind.
     static bool stopIfCanceled(BriskenSurveyProjectData& document);
     // The zone's crop paths from `query` ("SELECT _id, x, y, PathNum FROM PathPoints WHERE ZoneId = ?"),

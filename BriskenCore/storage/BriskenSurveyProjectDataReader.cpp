@@ -152,25 +152,13 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
     };
 
     // ---- project row
-    std::unique_ptr<BriskenSqliteStatement> project;
-    const int projectSet = Support::prepareFirstAccepted(
-        db,
-        { "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified, ProjectGuid FROM SurveyData",
-          "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM SurveyData" },
-        project);
-    if (projectSet < 0)
-        return prepareFailed("SurveyData");
-    if (canceled())
-        return false;
-    if (project->step() != BriskenSqliteStatement::StepResult::Row) {
-        setLastErrStr(Support::unsupportedProjectFileText() + QStringLiteral("\n(no project)"));
-        return false;
-    }
-    const qint64 projectId = project->columnInt64(0);
+    qint64 projectId = 0;
     QDateTime modified;
-    if (!BriskenProjectRowReader::readProjectRow(*project, projectSet == 0, *this, &modified))
+    const auto projectRow = BriskenProjectRowReader::readProjectRow(db, "SurveyData", canceled, kCaller, *this, &projectId, &modified);
+    if (projectRow == BriskenProjectRowReader::ProjectRow::Missing)
+        setLastErrStr(Support::unsupportedProjectFileText() + QStringLiteral("\n(no project)"));
+    if (projectRow != BriskenProjectRowReader::ProjectRow::Read)
         return false;
-    project.reset();
 
     // ---- aliases
     {

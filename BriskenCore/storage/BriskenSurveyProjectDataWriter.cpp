@@ -211,8 +211,8 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
         }
     }
 
-    BriskenSqliteStatement insertZone(db, "INSERT INTO Zones (Name, MapId, Scale, Description, ScanDiameterCm, SurveyId, "
-                                          "ZoneGuid, MapGuid, TimeCreated, TimeModified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    BriskenSqliteStatement insertZone(db, "INSERT INTO Zones (Name, MapId, Scale, Description, SurveyId, ZoneGuid, MapGuid, "
+                                          "TimeCreated, TimeModified, ScanDiameterCm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     BriskenSqliteStatement insertSelected(db, "INSERT INTO SelectedNetworks (BSSID, SnapId) VALUES (?, ?)");
     BriskenSqliteStatement insertActiveScan(db, "INSERT INTO ActiveScans (SSID, SnapId) VALUES (?, ?)");
     BriskenSqliteStatement insertManual(db, "INSERT INTO ManualAccessPointPosition (BSSID, x, y, maxRSSI, SnapId) "
@@ -242,19 +242,10 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
             return false;
 
         insertZone.reset();
-        insertZone.bindText(1, Support::cleanedText(zone->name()));
-        insertZone.bindInt64(2, mapId);
-        insertZone.bindDouble(3, zone->scale());
-        insertZone.bindText(4, Support::cleanedText(zone->description()));
-        insertZone.bindDouble(5, zone->scanDiameterCm());
-        insertZone.bindInt64(6, projectId);
-        insertZone.bindText(7, Support::cleanedText(zone->zoneGuid()));
-        insertZone.bindText(8, Support::cleanedText(zone->mapGuid()));
-        insertZone.bindText(9, Support::dateText(zone->timeCreated()));
-        insertZone.bindText(10, Support::dateText(zone->timeModified()));
-        if (!insertZone.isValid() || !insertZone.execute())
-            return rows.fail("Zones");
-        const qint64 zoneId = db.lastInsertRowId();
+        insertZone.bindDouble(BriskenProjectRowWriter::kZoneColumnsBound + 1, zone->scanDiameterCm());
+        qint64 zoneId = 0;
+        if (!rows.insertZone(insertZone, *zone, mapId, projectId, &zoneId))
+            return false;
 
         if (!saveCropPathForZone(zone, zoneId, db, nullptr))
             return rows.rollBack();
