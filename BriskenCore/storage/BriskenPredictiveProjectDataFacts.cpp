@@ -337,21 +337,13 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
 bool BriskenPredictiveProjectData::renameProjectOnPath(const QString& path, const QString& name, BriskenError* error,
                                                        QDateTime* modifiedDate)
 {
-    const QDateTime now = storedNow();
-    const QString date = Support::dateText(now);
-    return runEditSets(path, {{{QStringLiteral("UPDATE PredictiveData SET Name = ?, TimeModified = ?"), {Support::cleanedText(name), date}}}},
-                   error, modifiedDate, now);
+    return changeProjectTextOnPath(path, "PredictiveData", "Name", name, error, modifiedDate);
 }
 
 bool BriskenPredictiveProjectData::changeDescriptionOfProjectOnPath(const QString& path, const QString& description,
                                                                     BriskenError* error, QDateTime* modifiedDate)
 {
-    const QDateTime now = storedNow();
-    const QString date = Support::dateText(now);
-    return runEditSets(path,
-                   {{{QStringLiteral("UPDATE PredictiveData SET Description = ?, TimeModified = ?"),
-                      {Support::cleanedText(description), date}}}},
-                   error, modifiedDate, now);
+    return changeProjectTextOnPath(path, "PredictiveData", "Description", description, error, modifiedDate);
 }
 
 bool BriskenPredictiveProjectData::renameZoneInProjectOnPath(const QString& path, const QString& fromName,

@@ -140,10 +140,6 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
     for (const auto& zone : allZones()) {
         if (!zone)
             continue;
-        qint64 mapId = 0;
-        if (!writeZoneMap(rows, zone, mapsPath, &mapId))
-            return false;
-
         const auto building = zone->parentBuilding();
         const auto slab = zone->floor();
         const bool aligned = zone->isAligned();
@@ -159,7 +155,7 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
         insertZone.bindOptionalDouble(first + 6, aligned ? std::optional<double>(offset.x()) : std::nullopt);
         insertZone.bindOptionalDouble(first + 7, aligned ? std::optional<double>(offset.y()) : std::nullopt);
         qint64 zoneId = 0;
-        if (!rows.insertZone(insertZone, *zone, mapId, projectId, &zoneId))
+        if (!writeZone(rows, insertZone, zone, mapsPath, projectId, &zoneId))
             return false;
         zone->setDbId(quint64(zoneId));
 

@@ -224,24 +224,24 @@ bool BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath(const QList<SQ
     return ok;
 }
 
+bool BriskenSurveyProjectData::changeProjectTextOnPath(const QString& path, const char* table, const char* column,
+                                                       const QString& text, BriskenError* error, QDateTime* modifiedDate)
+{
+    const QDateTime now = storedNow();
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ?, TimeModified = ?").arg(QLatin1String(table), QLatin1String(column));
+    return runEditSets(path, { { { sql, { Support::cleanedText(text), Support::dateText(now) } } } }, error, modifiedDate, now);
+}
+
 bool BriskenSurveyProjectData::renameProjectOnPath(const QString& path, const QString& name, BriskenError* error,
                                                    QDateTime* modifiedDate)
 {
-    const QDateTime now = storedNow();
-    const QString date = Support::dateText(now);
-    return runEditSets(path, { { { QStringLiteral("UPDATE SurveyData SET Name = ?, TimeModified = ?"), { Support::cleanedText(name), date } } } },
-                       error, modifiedDate, now);
+    return changeProjectTextOnPath(path, "SurveyData", "Name", name, error, modifiedDate);
 }
 
 bool BriskenSurveyProjectData::changeDescriptionOfProjectOnPath(const QString& path, const QString& description,
                                                                 BriskenError* error, QDateTime* modifiedDate)
 {
-    const QDateTime now = storedNow();
-    const QString date = Support::dateText(now);
-    return runEditSets(path,
-                       { { { QStringLiteral("UPDATE SurveyData SET Description = ?, TimeModified = ?"),
-                             { Support::cleanedText(description), date } } } },
-                       error, modifiedDate, now);
+    return changeProjectTextOnPath(path, "SurveyData", "Description", description, error, modifiedDate);
 }
 
 namespace {

@@ -177,14 +177,16 @@ bool BriskenSurveyProjectData::writeZoneMapFiles(const BriskenSurveyZonePtr& zon
     return true;
 }
 
-bool BriskenSurveyProjectData::writeZoneMap(BriskenProjectRowWriter& rows, const BriskenSurveyZonePtr& zone,
-                                            const QString& mapsPath, qint64* mapId)
+bool BriskenSurveyProjectData::writeZone(BriskenProjectRowWriter& rows, BriskenSqliteStatement& insertZone,
+                                         const BriskenSurveyZonePtr& zone, const QString& mapsPath, qint64 projectId,
+                                         qint64* zoneId)
 {
     QString originalName;
     QString pngName;
     if (!writeZoneMapFiles(zone, mapsPath, &originalName, &pngName))
         return rows.rollBack();
-    return rows.insertMap(originalName, pngName, mapId);
+    qint64 mapId = 0;
+    return rows.insertMap(originalName, pngName, &mapId) && rows.insertZone(insertZone, *zone, mapId, projectId, zoneId);
 }
 
 bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath)
@@ -237,14 +239,10 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
     for (const auto& zone : allZones()) {
         if (!zone)
             continue;
-        qint64 mapId = 0;
-        if (!writeZoneMap(rows, zone, mapsPath, &mapId))
-            return false;
-
         insertZone.reset();
         insertZone.bindDouble(BriskenProjectRowWriter::kZoneColumnsBound + 1, zone->scanDiameterCm());
         qint64 zoneId = 0;
-        if (!rows.insertZone(insertZone, *zone, mapId, projectId, &zoneId))
+        if (!writeZone(rows, insertZone, zone, mapsPath, projectId, &zoneId))
             return false;
 
         if (!saveCropPathForZone(zone, zoneId, db, nullptr))
