@@ -52,7 +52,6 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
     if (!unpacked.open(path))
         return nullptr;
     const bool mayMigrate = unpacked.mayMigrate();
-    const QString mapsFolder = unpacked.mapsFolder();
     BriskenSqliteDatabase& db = unpacked.database();
 
     const auto materials = ORWallMaterials::initWithContestOfFile(
@@ -133,10 +132,8 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
         if (zones->isValid())
             break;
     }
-    if (!zones->isValid()) {
-        std::fprintf(stderr, "%s: Error prepare select from Zones %s\n", kFacts, qPrintable(db.errorMessage()));
-        return nullptr;
-    }
+    if (!zones->isValid())
+        return unpacked.unreadable("Zones");
     zones->bindInt64(1, projectId);
 
     // Rows are collected first: the migration of the Snapshots table must not run while the
@@ -193,23 +190,13 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
         zone->setDescription(row.description);
         double scale = row.scale;
         {
-            BriskenSqliteStatement map(db, "SELECT OriginalName, PngName FROM Maps WHERE _id = ?");
-            if (!map.isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Maps %s\n", kFacts, qPrintable(db.errorMessage()));
+            std::shared_ptr<BriskenMapImage> image;
+            double factor = 1.0;
+            if (!unpacked.readMap(row.mapId, true, &image, &factor))
                 return nullptr;
-            }
-            map.bindInt64(1, row.mapId);
-            if (map.step() != BriskenSqliteStatement::StepResult::Row)
-                return nullptr;
-            auto image = Support::imageFromMapFile(Support::mapFilePath(mapsFolder, map.columnText(0)));
-            if (!image)
-                image = Support::imageFromMapFile(Support::mapFilePath(mapsFolder, map.columnText(1)));
-            if (image) {
-                double factor = 1.0;
-                image = validMapImageFromImage(image, &factor, 1.1);
-                scale *= factor;
+            scale *= factor;
+            if (image)
                 zone->setMapImage(image);
-            }
         }
         zone->setScale(scale);
         QString wallsMessage;
@@ -259,10 +246,8 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
             snapshots = std::make_unique<BriskenSqliteStatement>(db, kSnapshotsCreated);
             if (!snapshots->isValid())
                 snapshots = std::make_unique<BriskenSqliteStatement>(db, kSnapshotsTime);
-            if (!snapshots->isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Snapshots %s\n", kFacts, qPrintable(db.errorMessage()));
-                return nullptr;
-            }
+            if (!snapshots->isValid())
+                return unpacked.unreadable("Snapshots");
         }
         snapshots->bindInt64(1, row.id);
         BriskenSurveyZoneInfo::SnapshotInfoList snapshotInfos;

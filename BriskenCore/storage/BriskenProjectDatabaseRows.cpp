@@ -1,5 +1,7 @@
 #include "BriskenProjectDatabaseRows.h"
 
+#include "BriskenMapImage.h"
+#include "BriskenMapImageValidation.h"
 #include "BriskenProjectFileLock.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
@@ -305,6 +307,39 @@ bool BriskenUnpackedProject::readProjectRow(const char* table, BriskenSurveyProj
     info.setProjectDate(created);
     info.setProjectModifiedDate(modified.isValid() ? modified : created);
     return true;
+}
+
+bool BriskenUnpackedProject::readMap(qint64 mapId, bool pdfOriginal, std::shared_ptr<BriskenMapImage>* image, double* factor)
+{
+    BriskenSqliteStatement map(*m_db, "SELECT OriginalName, PngName FROM Maps WHERE _id = ?");
+    if (!map.isValid()) {
+        unreadable("Maps");
+        return false;
+    }
+    map.bindInt64(1, mapId);
+    if (map.step() != BriskenSqliteStatement::StepResult::Row)
+        return false;
+    const auto load = [&](const QString& fileName) -> std::shared_ptr<BriskenMapImage> {
+        const QString path = BriskenStorageSupport::mapFilePath(mapsFolder(), fileName);
+        if (pdfOriginal)
+            return BriskenStorageSupport::imageFromMapFile(path);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            return nullptr;
+        auto bitmap = BriskenMapImage::imageWithContentsOfFile(path);
+        return bitmap && bitmap->isValid() ? bitmap : nullptr;
+    };
+    auto found = load(map.columnText(0));
+    if (!found)
+        found = load(map.columnText(1));
+    *factor = 1.0;
+    *image = found ? validMapImageFromImage(found, factor, 1.1) : nullptr;
+    return true;
+}
+
+std::nullptr_t BriskenUnpackedProject::unreadable(const char* table)
+{
+    std::fprintf(stderr, "%s: Error prepare select from %s %s\n", m_caller, table, qPrintable(m_db->errorMessage()));
+    return nullptr;
 }
 
 void BriskenUnpackedProject::writeBack()

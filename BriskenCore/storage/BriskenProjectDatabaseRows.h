@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <cstddef>
 #include <optional>
 
+class BriskenMapImage;
 class BriskenProjectFileLock;
 class BriskenSqliteDatabase;
 class BriskenSurveyProjectInfo;
@@ -105,6 +107,13 @@ public:
     // Name, description and dates of the project row of `table` into `info`; false (logged) when
     // the table cannot be read or holds no row.
     bool readProjectRow(const char* table, BriskenSurveyProjectInfo& info, qint64* projectId);
+    // The map the Maps row `mapId` names, made valid for display, and the factor its scale takes
+    // from that: the original file when it loads, else the bitmap; a PDF original only when
+    // `pdfOriginal` (else its bitmap serves). No image and a factor of 1 when neither loads. False
+    // when there is no such row (logged when the table cannot be read).
+    bool readMap(qint64 mapId, bool pdfOriginal, std::shared_ptr<BriskenMapImage>* image, double* factor);
+    // Logs that `table` could not be read, with the database's message; the facts then have none.
+    std::nullptr_t unreadable(const char* table);
     // Closes the database and packs the folder back into the file it came from.
     void writeBack();
 

@@ -64,14 +64,6 @@ void bindParameters(BriskenSqliteStatement& statement, const QVariantList& param
     }
 }
 
-std::shared_ptr<BriskenMapImage> mapImageFromFile(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
-    auto image = BriskenMapImage::imageWithContentsOfFile(path);
-    return image && image->isValid() ? image : nullptr;
-}
-
 } // namespace
 
 // The current time as the database keeps it: whole seconds in UTC, so the date handed back to
@@ -355,7 +347,6 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
     if (!unpacked.open(path))
         return nullptr;
     const bool mayMigrate = unpacked.mayMigrate();
-    const QString mapsFolder = unpacked.mapsFolder();
     BriskenSqliteDatabase& db = unpacked.database();
 
     auto info = BriskenSurveyProjectInfo::create();
@@ -389,10 +380,8 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
                   { QStringLiteral("ALTER TABLE Zones ADD COLUMN TimeModified DATETIME"), {} } });
         zones = std::make_unique<BriskenSqliteStatement>(db, kZonesWithoutDates);
         zoneDates = false;
-        if (!zones->isValid()) {
-            std::fprintf(stderr, "%s: Error prepare select from Zones %s\n", kCaller, qPrintable(db.errorMessage()));
-            return nullptr;
-        }
+        if (!zones->isValid())
+            return unpacked.unreadable("Zones");
     }
     zones->bindInt64(1, projectId);
 
@@ -430,23 +419,13 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
         double scale = row.scale;
 
         {
-            BriskenSqliteStatement map(db, "SELECT OriginalName, PngName FROM Maps WHERE _id = ?");
-            if (!map.isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Maps %s\n", kCaller, qPrintable(db.errorMessage()));
+            std::shared_ptr<BriskenMapImage> image;
+            double factor = 1.0;
+            if (!unpacked.readMap(row.mapId, false, &image, &factor))
                 return nullptr;
-            }
-            map.bindInt64(1, row.mapId);
-            if (map.step() != BriskenSqliteStatement::StepResult::Row)
-                return nullptr;
-            auto image = mapImageFromFile(Support::mapFilePath(mapsFolder, map.columnText(0)));
-            if (!image)
-                image = mapImageFromFile(Support::mapFilePath(mapsFolder, map.columnText(1)));
-            if (image) {
-                double factor = 1.0;
-                image = validMapImageFromImage(image, &factor, 1.1);
-                scale *= factor;
+            scale *= factor;
+            if (image)
                 zoneInfo->setMapImage(mapThumbnail(image));
-            }
         }
         zoneInfo->setScale(scale);
 
@@ -463,10 +442,8 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
                       { QStringLiteral("UPDATE Snapshots SET TimeCreated = Time"), {} } });
             snapshots = std::make_unique<BriskenSqliteStatement>(db, kSnapshotsWithTime);
             snapshotDates = false;
-            if (!snapshots->isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Snapshots %s\n", kCaller, qPrintable(db.errorMessage()));
-                return nullptr;
-            }
+            if (!snapshots->isValid())
+                return unpacked.unreadable("Snapshots");
         }
         snapshots->bindInt64(1, row.id);
         BriskenSurveyZoneInfo::SnapshotInfoList snapshotInfos;
