@@ -138,12 +138,7 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
 
     // Rows are collected first: the migration of the Snapshots table must not run while the
     // zones query is still reading.
-    struct ZoneRow {
-        qint64 id;
-        QString name;
-        QString description;
-        qint64 mapId;
-        double scale;
+    struct ZoneRow : BriskenUnpackedProject::ZoneRow {
         std::optional<qint64> buildingId;
         double height;
         QString slabName;
@@ -157,11 +152,7 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
     std::vector<ZoneRow> rows;
     while (zones->step() == BriskenSqliteStatement::StepResult::Row) {
         ZoneRow row {};
-        row.id = zones->columnInt64(0);
-        row.name = zones->columnText(2);
-        row.description = zones->columnText(3);
-        row.mapId = zones->columnInt64(4);
-        row.scale = zones->columnDouble(5);
+        static_cast<BriskenUnpackedProject::ZoneRow&>(row) = BriskenUnpackedProject::ZoneRow::read(*zones);
         row.slabNameNull = true;
         if (zoneSet <= 1) {
             if (!zones->isNull(6))

@@ -309,6 +309,11 @@ bool BriskenUnpackedProject::readProjectRow(const char* table, BriskenSurveyProj
     return true;
 }
 
+BriskenUnpackedProject::ZoneRow BriskenUnpackedProject::ZoneRow::read(BriskenSqliteStatement& zones)
+{
+    return { zones.columnInt64(0), zones.columnText(2), zones.columnText(3), zones.columnInt64(4), zones.columnDouble(5) };
+}
+
 bool BriskenUnpackedProject::readMap(qint64 mapId, bool pdfOriginal, std::shared_ptr<BriskenMapImage>* image, double* factor)
 {
     BriskenSqliteStatement map(*m_db, "SELECT OriginalName, PngName FROM Maps WHERE _id = ?");

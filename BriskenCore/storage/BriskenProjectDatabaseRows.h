@@ -107,6 +107,16 @@ public:
     // Name, description and dates of the project row of `table` into `info`; false (logged) when
     // the table cannot be read or holds no row.
     bool readProjectRow(const char* table, BriskenSurveyProjectInfo& info, qint64* projectId);
+    // The columns every Zones query of the facts starts with: _id, the project's id, Name,
+    // Description, MapId, Scale.
+    struct ZoneRow {
+        qint64 id;
+        QString name;
+        QString description;
+        qint64 mapId;
+        double scale;
+        static ZoneRow read(BriskenSqliteStatement& zones);
+    };
     // The map the Maps row `mapId` names, made valid for display, and the factor its scale takes
     // from that: the original file when it loads, else the bitmap; a PDF original only when
     // `pdfOriginal` (else its bitmap serves). No image and a factor of 1 when neither loads. False

@@ -385,22 +385,16 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
     }
     zones->bindInt64(1, projectId);
 
-    // Rows are collected first: the migration of the Snapshots table must not run while the
-    // zones query is still reading.
-    struct ZoneRow {
-        qint64 id;
-        QString name;
-        QString description;
-        qint64 mapId;
-        double scale;
+    // The migration of the Snapshots table must not run while the zones query is still reading,
+    // so the rows are collected first.
+    struct ZoneRow : BriskenUnpackedProject::ZoneRow {
         QDateTime created;
         QDateTime modified;
         bool hasDates;
     };
     std::vector<ZoneRow> rows;
     while (zones->step() == BriskenSqliteStatement::StepResult::Row) {
-        rows.push_back({ zones->columnInt64(0), zones->columnText(2), zones->columnText(3), zones->columnInt64(4),
-                         zones->columnDouble(5), zoneDates ? Support::dateFromText(zones->columnText(7)) : QDateTime(),
+        rows.push_back({ BriskenUnpackedProject::ZoneRow::read(*zones), zoneDates ? Support::dateFromText(zones->columnText(7)) : QDateTime(),
                          zoneDates ? Support::dateFromText(zones->columnText(8)) : QDateTime(), zoneDates });
     }
     zones.reset();
