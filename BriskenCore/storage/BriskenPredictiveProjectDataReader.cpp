@@ -330,7 +330,7 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
     BriskenSqliteStatement groupsQuery(db, "SELECT _id, GroupName FROM Groups WHERE SnapId = ?");
     BriskenSqliteStatement groupItemsQuery(db, "SELECT BSSID FROM GroupsItems WHERE GroupId = ?");
     std::unique_ptr<BriskenSqliteStatement> snapshotsQuery;
-    int snapshotSet = -2;
+    int snapshotSet = Support::kNotPrepared;
     std::unique_ptr<BriskenSqliteStatement> routersQuery;
     int routerSet = -2;
 
@@ -459,15 +459,11 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
         }
 
         // Snapshots.
-        if (snapshotSet == -2) {
-            snapshotSet = Support::prepareFirstAccepted(
-                db,
-                {"SELECT _id, Name, Description, TimeCreated, TimeModified, SnapshotGuid FROM Snapshots WHERE ZoneId = ?",
-                 "SELECT _id, Name, Description, Time, TimeModified FROM Snapshots WHERE ZoneId = ?",
-                 "SELECT _id, Name, Description, TimeCreated, TimeModified FROM Snapshots WHERE ZoneId = ?"},
-                snapshotsQuery);
-        }
-        if (snapshotSet < 0)
+        const std::vector<const char*> snapshotColumnSets = {
+            "SELECT _id, Name, Description, TimeCreated, TimeModified, SnapshotGuid FROM Snapshots WHERE ZoneId = ?",
+            "SELECT _id, Name, Description, Time, TimeModified FROM Snapshots WHERE ZoneId = ?",
+            "SELECT _id, Name, Description, TimeCreated, TimeModified FROM Snapshots WHERE ZoneId = ?"};
+        if (Support::prepareOnFirstUse(db, snapshotColumnSets, snapshotsQuery, snapshotSet) < 0)
             return prepareFailed("Snapshots", db.errorMessage());
         snapshotsQuery->reset();
         snapshotsQuery->bindInt64(1, zoneId);

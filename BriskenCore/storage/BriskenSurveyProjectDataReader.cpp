@@ -366,7 +366,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         return true;
     };
     std::unique_ptr<BriskenSqliteStatement> snapshotsQuery;
-    int snapshotSet = -2;
+    int snapshotSet = Support::kNotPrepared;
 
     for (const ZoneRow& row : zoneRows) {
         if (canceled())
@@ -428,15 +428,13 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         zone->setCropPaths(BriskenProjectRowReader::readCropPaths(cropQuery, row.id, kCaller).value_or(BriskenSurveyZone::PathList()));
 
         // Snapshots.
-        if (snapshotSet == -2) {
-            snapshotSet = Support::prepareFirstAccepted(
+        if (Support::prepareOnFirstUse(
                 db,
                 { "SELECT _id, Name, Description, Merged, TimeCreated, SnapshotGuid, TimeModified FROM Snapshots WHERE ZoneId = ?",
                   "SELECT _id, Name, Description, Merged, Time, SnapshotGuid FROM Snapshots WHERE ZoneId = ?",
                   "SELECT _id, Name, Description, Merged, Time FROM Snapshots WHERE ZoneId = ?" },
-                snapshotsQuery);
-        }
-        if (snapshotSet < 0)
+                snapshotsQuery, snapshotSet)
+            < 0)
             return prepareFailed("Snapshots");
         if (canceled())
             return false;
