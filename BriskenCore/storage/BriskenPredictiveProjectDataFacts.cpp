@@ -4,6 +4,7 @@
 
 #include "BriskenLocalization.h"
 #include "BriskenMapImageValidation.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenPredictiveDatabaseSchema.h"
 #include "BriskenProjectFileLock.h"
 #include "BriskenSqliteDatabase.h"
@@ -46,64 +47,23 @@ SQLCommand buildingTouched(const QString& date, const QString& zoneName)
 
 BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(const QString& path)
 {
-    // The program's own sample projects are read as they are and never rewritten.
-    const bool mayMigrate = !isSampleProjectPath(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
     // A migration rewrites the file: no save or edit of the same file may run meanwhile.
-    std::unique_ptr<BriskenProjectFileLock> lock;
-    if (mayMigrate)
-        lock = std::make_unique<BriskenProjectFileLock>(path);
-
-    const QString folder = uniqueTempProjectPath();
-    if (folder.isEmpty())
+    BriskenUnpackedProject unpacked(kFacts);
+    if (!unpacked.open(path))
         return nullptr;
-    BriskenError unzipError;
-    if (!BriskenZipArchive::unzipToFolder(path, folder, &unzipError)) {
-        std::fprintf(stderr, "%s: %s\n", kFacts, qPrintable(unzipError.message));
-        Support::removeFolder(folder, kFacts);
-        return nullptr;
-    }
-    struct FolderGuard {
-        QString folder;
-        ~FolderGuard() { BriskenStorageSupport::removeFolder(folder, kFacts); }
-    } folderGuard {folder};
+    const bool mayMigrate = unpacked.mayMigrate();
+    BriskenSqliteDatabase& db = unpacked.database();
 
     const auto materials = ORWallMaterials::initWithContestOfFile(
-        QDir(QDir(folder).filePath(kParametersFolderName)).filePath(ORWallMaterials::kFileName));
-
-    const QString dbPath = QDir(folder).filePath(QStringLiteral("database.db3"));
-    BriskenSqliteDatabase db;
-    if (!QFileInfo(dbPath).isFile() || !(mayMigrate ? db.open(dbPath) : db.openReadOnly(dbPath))) {
-        std::fprintf(stderr, "%s: Error open database at path: %s\n", kFacts, qPrintable(dbPath));
-        return nullptr;
-    }
-    const QString mapsFolder = QDir(folder).filePath(QStringLiteral("Maps"));
+        QDir(QDir(unpacked.folder()).filePath(kParametersFolderName)).filePath(ORWallMaterials::kFileName));
 
     auto info = BriskenSurveyProjectInfo::create();
     info->setProjectFilePath(path);
     info->setIsPredictive(true);
     info->setProjectType(1);
     qint64 projectId = 0;
-    {
-        BriskenSqliteStatement project(db, "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM "
-                                           "PredictiveData");
-        if (!project.isValid()) {
-            std::fprintf(stderr, "%s: Error prepare select from SurveyData %s\n", kFacts, qPrintable(db.errorMessage()));
-            return nullptr;
-        }
-        if (project.step() != BriskenSqliteStatement::StepResult::Row)
-            return nullptr;
-        projectId = project.columnInt64(0);
-        info->setProjectName(project.isNull(1) ? QStringLiteral("") : project.columnText(1));
-        info->setProjectDescription(project.isNull(2) ? QStringLiteral("") : project.columnText(2));
-        QDateTime created = Support::dateFromText(project.columnText(5));
-        if (!created.isValid())
-            created = QDateTime::currentDateTimeUtc();
-        const QDateTime modified = Support::dateFromText(project.columnText(6));
-        info->setProjectDate(created);
-        info->setProjectModifiedDate(modified.isValid() ? modified : created);
-    }
+    if (!unpacked.readProjectRow("PredictiveData", *info, &projectId))
+        return nullptr;
 
     // Steps that bring an older file up to the current columns. A step that fails is logged and
     // reading goes on with the older statement forms.
@@ -172,20 +132,13 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
         if (zones->isValid())
             break;
     }
-    if (!zones->isValid()) {
-        std::fprintf(stderr, "%s: Error prepare select from Zones %s\n", kFacts, qPrintable(db.errorMessage()));
-        return nullptr;
-    }
+    if (!zones->isValid())
+        return unpacked.unreadable("Zones");
     zones->bindInt64(1, projectId);
 
     // Rows are collected first: the migration of the Snapshots table must not run while the
     // zones query is still reading.
-    struct ZoneRow {
-        qint64 id;
-        QString name;
-        QString description;
-        qint64 mapId;
-        double scale;
+    struct ZoneRow : BriskenUnpackedProject::ZoneRow {
         std::optional<qint64> buildingId;
         double height;
         QString slabName;
@@ -199,11 +152,7 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
     std::vector<ZoneRow> rows;
     while (zones->step() == BriskenSqliteStatement::StepResult::Row) {
         ZoneRow row {};
-        row.id = zones->columnInt64(0);
-        row.name = zones->columnText(2);
-        row.description = zones->columnText(3);
-        row.mapId = zones->columnInt64(4);
-        row.scale = zones->columnDouble(5);
+        static_cast<BriskenUnpackedProject::ZoneRow&>(row) = BriskenUnpackedProject::ZoneRow::read(*zones);
         row.slabNameNull = true;
         if (zoneSet <= 1) {
             if (!zones->isNull(6))
@@ -232,23 +181,13 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
         zone->setDescription(row.description);
         double scale = row.scale;
         {
-            BriskenSqliteStatement map(db, "SELECT OriginalName, PngName FROM Maps WHERE _id = ?");
-            if (!map.isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Maps %s\n", kFacts, qPrintable(db.errorMessage()));
+            std::shared_ptr<BriskenMapImage> image;
+            double factor = 1.0;
+            if (!unpacked.readMap(row.mapId, true, &image, &factor))
                 return nullptr;
-            }
-            map.bindInt64(1, row.mapId);
-            if (map.step() != BriskenSqliteStatement::StepResult::Row)
-                return nullptr;
-            auto image = Support::imageFromMapFile(Support::mapFilePath(mapsFolder, map.columnText(0)));
-            if (!image)
-                image = Support::imageFromMapFile(Support::mapFilePath(mapsFolder, map.columnText(1)));
-            if (image) {
-                double factor = 1.0;
-                image = validMapImageFromImage(image, &factor, 1.1);
-                scale *= factor;
+            scale *= factor;
+            if (image)
                 zone->setMapImage(image);
-            }
         }
         zone->setScale(scale);
         QString wallsMessage;
@@ -298,10 +237,8 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
             snapshots = std::make_unique<BriskenSqliteStatement>(db, kSnapshotsCreated);
             if (!snapshots->isValid())
                 snapshots = std::make_unique<BriskenSqliteStatement>(db, kSnapshotsTime);
-            if (!snapshots->isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Snapshots %s\n", kFacts, qPrintable(db.errorMessage()));
-                return nullptr;
-            }
+            if (!snapshots->isValid())
+                return unpacked.unreadable("Snapshots");
         }
         snapshots->bindInt64(1, row.id);
         BriskenSurveyZoneInfo::SnapshotInfoList snapshotInfos;
@@ -363,10 +300,7 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
     if (migrated) {
         runSQLCommand(db, {QStringLiteral("UPDATE PredictiveData SET Version = ?"), {qint64(BriskenPredictiveDatabaseSchema::kVersion)}},
                       nullptr);
-        db.close();
-        BriskenError zipError;
-        if (!BriskenZipArchive::zipFolder(folder, path, &zipError))
-            std::fprintf(stderr, "%s: %s\n", kFacts, qPrintable(zipError.message));
+        unpacked.writeBack();
     }
     db.close();
     info->setWallMaterials(materials);
@@ -379,21 +313,13 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
 bool BriskenPredictiveProjectData::renameProjectOnPath(const QString& path, const QString& name, BriskenError* error,
                                                        QDateTime* modifiedDate)
 {
-    const QDateTime now = storedNow();
-    const QString date = Support::dateText(now);
-    return runEditSets(path, {{{QStringLiteral("UPDATE PredictiveData SET Name = ?, TimeModified = ?"), {Support::cleanedText(name), date}}}},
-                   error, modifiedDate, now);
+    return changeProjectTextOnPath(path, "PredictiveData", "Name", name, error, modifiedDate);
 }
 
 bool BriskenPredictiveProjectData::changeDescriptionOfProjectOnPath(const QString& path, const QString& description,
                                                                     BriskenError* error, QDateTime* modifiedDate)
 {
-    const QDateTime now = storedNow();
-    const QString date = Support::dateText(now);
-    return runEditSets(path,
-                   {{{QStringLiteral("UPDATE PredictiveData SET Description = ?, TimeModified = ?"),
-                      {Support::cleanedText(description), date}}}},
-                   error, modifiedDate, now);
+    return changeProjectTextOnPath(path, "PredictiveData", "Description", description, error, modifiedDate);
 }
 
 bool BriskenPredictiveProjectData::renameZoneInProjectOnPath(const QString& path, const QString& fromName,

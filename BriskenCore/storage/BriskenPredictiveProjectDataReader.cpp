@@ -5,6 +5,7 @@
 #include "BriskenMapImageValidation.h"
 #include "BriskenNames.h"
 #include "BriskenPredictiveSnapshot.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
 #include "BriskenStorageSupport.h"
@@ -233,12 +234,7 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
     BriskenSqliteDatabase db;
     if (!QFileInfo(dbPath).isFile() || !db.openReadOnly(dbPath))
         return false;
-    const auto canceled = [this] {
-        if (!isCanceled())
-            return false;
-        setLastErrStr(QString());
-        return true;
-    };
+    const auto canceled = [this] { return BriskenProjectRowReader::stopIfCanceled(*this); };
     const auto prepareFailed = [this](const char* table, const QString& message) {
         std::fprintf(stderr, "%s: Error prepare select from %s %s\n", kCaller, table, qPrintable(message));
         setLastErrStr(message);
@@ -246,36 +242,11 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
     };
 
     // ---- project row
-    std::unique_ptr<BriskenSqliteStatement> project;
-    if (Support::prepareFirstAccepted(
-            db,
-            {"SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified, ProjectGuid FROM PredictiveData",
-             "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM PredictiveData"},
-            project)
-        < 0)
-        return prepareFailed("SurveyData", db.errorMessage());
-    if (canceled())
+    qint64 projectId = 0;
+    QDateTime projectModified;
+    if (BriskenProjectRowReader::readProjectRow(db, "PredictiveData", canceled, kCaller, *this, &projectId, &projectModified)
+        != BriskenProjectRowReader::ProjectRow::Read)
         return false;
-    if (project->step() != BriskenSqliteStatement::StepResult::Row)
-        return false;
-    const qint64 projectId = project->columnInt64(0);
-    const qint64 version = project->columnInt64(3);
-    setProjectVersion(nonNegative(version));
-    if (version > qint64(BriskenSurveyProjectData::kSupportedVersion)) {
-        setLastErrStr(QStringLiteral("Unsupported project version"));
-        return false;
-    }
-    setProjectName(project->isNull(1) ? QStringLiteral("") : project->columnText(1));
-    setProjectDescription(project->isNull(2) ? QStringLiteral("") : project->columnText(2));
-    QDateTime projectCreated = Support::dateFromText(project->columnText(5));
-    if (!projectCreated.isValid())
-        projectCreated = QDateTime::currentDateTimeUtc();
-    QDateTime projectModified = Support::dateFromText(project->columnText(6));
-    if (!projectModified.isValid())
-        projectModified = projectCreated;
-    setTimeCreated(projectCreated);
-    setTimeModified(projectModified);
-    project.reset();
     if (canceled())
         return false;
 
@@ -359,7 +330,7 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
     BriskenSqliteStatement groupsQuery(db, "SELECT _id, GroupName FROM Groups WHERE SnapId = ?");
     BriskenSqliteStatement groupItemsQuery(db, "SELECT BSSID FROM GroupsItems WHERE GroupId = ?");
     std::unique_ptr<BriskenSqliteStatement> snapshotsQuery;
-    int snapshotSet = -2;
+    int snapshotSet = Support::kNotPrepared;
     std::unique_ptr<BriskenSqliteStatement> routersQuery;
     int routerSet = -2;
 
@@ -468,16 +439,10 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
             zone->setIsAligned(aligned);
 
         // Crop paths.
-        if (cropQuery.isValid()) {
-            std::vector<Support::NumberedPoint> points;
-            cropQuery.reset();
-            cropQuery.bindInt64(1, zoneId);
-            while (cropQuery.step() == BriskenSqliteStatement::StepResult::Row)
-                points.push_back({cropQuery.columnInt64(3), cropQuery.columnDouble(1), cropQuery.columnDouble(2)});
-            const auto paths = Support::closedPathsFromNumberedPoints(points, kCaller);
-            if (paths.size() >= 2)
+        if (const auto paths = BriskenProjectRowReader::readCropPaths(cropQuery, zoneId, kCaller)) {
+            if (paths->size() >= 2)
                 std::fprintf(stderr, "%s: More thean one crop path\n", kCaller);
-            zone->setCropPaths(paths);
+            zone->setCropPaths(*paths);
         }
 
         // Walls.
@@ -494,15 +459,11 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
         }
 
         // Snapshots.
-        if (snapshotSet == -2) {
-            snapshotSet = Support::prepareFirstAccepted(
-                db,
-                {"SELECT _id, Name, Description, TimeCreated, TimeModified, SnapshotGuid FROM Snapshots WHERE ZoneId = ?",
-                 "SELECT _id, Name, Description, Time, TimeModified FROM Snapshots WHERE ZoneId = ?",
-                 "SELECT _id, Name, Description, TimeCreated, TimeModified FROM Snapshots WHERE ZoneId = ?"},
-                snapshotsQuery);
-        }
-        if (snapshotSet < 0)
+        const std::vector<const char*> snapshotColumnSets = {
+            "SELECT _id, Name, Description, TimeCreated, TimeModified, SnapshotGuid FROM Snapshots WHERE ZoneId = ?",
+            "SELECT _id, Name, Description, Time, TimeModified FROM Snapshots WHERE ZoneId = ?",
+            "SELECT _id, Name, Description, TimeCreated, TimeModified FROM Snapshots WHERE ZoneId = ?"};
+        if (Support::prepareOnFirstUse(db, snapshotColumnSets, snapshotsQuery, snapshotSet) < 0)
             return prepareFailed("Snapshots", db.errorMessage());
         snapshotsQuery->reset();
         snapshotsQuery->bindInt64(1, zoneId);
@@ -525,21 +486,8 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
             snapshot->setTimeModified(modified);
             zone->addSnapshot(snapshot);
 
-            // Custom groups.
-            if (!groupsQuery.isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Groups %s\n", kCaller, qPrintable(groupsQuery.errorMessage()));
-                setLastErrStr(groupsQuery.errorMessage());
-            } else {
-                BriskenSurveyZoneSnapshot::GroupsDictionary groups;
-                const auto itemsFailed = [&](const QString& message) {
-                    std::fprintf(stderr, "%s: Error prepare select from GroupsItems %s\n", kCaller, qPrintable(message));
-                    setLastErrStr(message);
-                };
-                if (!BriskenStorageSupport::readSnapshotGroups(groupsQuery, groupItemsQuery, snapId, canceled, itemsFailed, &groups))
-                    return false;
-                if (!groups.isEmpty())
-                    snapshot->setCustomGroupsDictionary(groups);
-            }
+            if (!BriskenProjectRowReader::readGroups(groupsQuery, groupItemsQuery, snapId, canceled, kCaller, *this, *snapshot))
+                return false;
 
             // Planned access points.
             if (routerSet == -2) {

@@ -4,6 +4,7 @@
 #include "BriskenLocalization.h"
 #include "BriskenPredictiveDatabaseSchema.h"
 #include "BriskenPredictiveSnapshot.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
 #include "BriskenStorageSupport.h"
@@ -61,22 +62,11 @@ bool BriskenPredictiveProjectData::createDBAtPath(const QString& dbPath)
 bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath)
 {
     BriskenSqliteDatabase db;
-    if (!db.open(dbPath, false)) {
-        setLastErrStr(db.errorMessage());
-        return false;
-    }
-    if (!db.beginTransaction()) {
-        setLastErrStr(db.errorMessage());
-        return false;
-    }
     // Every failure ends the write: nothing of the transaction stays.
-    const auto failTable = [&](const char* table) {
-        const QString message = db.errorMessage();
-        std::fprintf(stderr, "%s: Failed to insert table %s:\n%s\n", kWriter, table, qPrintable(message));
-        setLastErrStr(message);
-        db.rollback();
+    BriskenProjectRowWriter rows(db, *this, kWriter);
+    if (!rows.begin(dbPath))
         return false;
-    };
+    const auto failTable = [&](const char* table) { return rows.fail(table); };
 
     // Project row.
     qint64 projectId = 0;
@@ -129,20 +119,15 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
         }
     }
 
-    BriskenSqliteStatement insertMap(db, "INSERT INTO Maps (OriginalName, PngName) VALUES (?, ?)");
     BriskenSqliteStatement insertZone(db, "INSERT INTO Zones (Name, MapId, Scale, Description, PredictiveId, ZoneGuid, MapGuid, "
-                                          "BuildingId, Height, OverlapName, OverlapThickness, OverlapAbsorption, "
-                                          "OverlapReflection, AlignOffsetX, AlignOffsetY, TimeCreated, TimeModified) "
+                                          "TimeCreated, TimeModified, BuildingId, Height, OverlapName, OverlapThickness, "
+                                          "OverlapAbsorption, OverlapReflection, AlignOffsetX, AlignOffsetY) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     BriskenSqliteStatement insertCutout(db, "INSERT INTO CutoutsPoints (X, Y, ZoneId, CutoutNum) VALUES (?, ?, ?, ?)");
     BriskenSqliteStatement insertWallPoint(db, "INSERT INTO WallsPoints (ZoneId, X, Y) VALUES (?, ?, ?)");
     BriskenSqliteStatement insertWall(db, "INSERT INTO Walls (ZoneId, Name, Description, Material, Type, OpenDirection, "
                                           "StartPointId, EndPointId, StartWidth, EndWidth, CurveAngle, Absorption, "
                                           "Reflection, Color) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    BriskenSqliteStatement insertSnapshot(db, "INSERT INTO Snapshots (ZoneId, Name, Description, Merged, TimeCreated, "
-                                              "TimeModified, SnapshotGuid) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    BriskenSqliteStatement insertGroup(db, "INSERT INTO Groups (GroupName, SnapId) VALUES (?, ?)");
-    BriskenSqliteStatement insertGroupItem(db, "INSERT INTO GroupsItems (BSSID, GroupId) VALUES (?, ?)");
     BriskenSqliteStatement insertRouter(db, "INSERT INTO Routers (SnapId, Model, Alias, Description, Channel, Mode, x, y, "
                                             "IsChecked, DirectionType, DirectionAngle, WiFiBand, BSSID, SSID, SecurityMode, "
                                             "TransmitPower, ChannelWidth, ChannelCenter, Height, VerticalAngle, AntennaId) "
@@ -155,44 +140,23 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
     for (const auto& zone : allZones()) {
         if (!zone)
             continue;
-        QString originalName;
-        QString pngName;
-        if (!writeZoneMapFiles(zone, mapsPath, &originalName, &pngName)) {
-            db.rollback();
-            return false;
-        }
-        insertMap.reset();
-        insertMap.bindText(1, Support::cleanedText(originalName));
-        insertMap.bindText(2, Support::cleanedText(pngName));
-        if (!insertMap.isValid() || !insertMap.execute())
-            return failTable("Maps");
-        const qint64 mapId = db.lastInsertRowId();
-
         const auto building = zone->parentBuilding();
         const auto slab = zone->floor();
         const bool aligned = zone->isAligned();
         const QPointF offset = zone->alignPoint();
         insertZone.reset();
-        insertZone.bindText(1, Support::cleanedText(zone->name()));
-        insertZone.bindInt64(2, mapId);
-        insertZone.bindDouble(3, zone->scale());
-        insertZone.bindText(4, Support::cleanedText(zone->description()));
-        insertZone.bindInt64(5, projectId);
-        insertZone.bindText(6, Support::cleanedText(zone->zoneGuid()));
-        insertZone.bindText(7, Support::cleanedText(zone->mapGuid()));
-        bindOptionalId(insertZone, 8, qint64(building ? building->dbId() : 0), building && building != freeZones);
-        insertZone.bindDouble(9, zone->height());
-        insertZone.bindText(10, Support::cleanedText(slab ? slab->name() : QString()));
-        insertZone.bindDouble(11, slab ? slab->thickness() : 0.0);
-        insertZone.bindDouble(12, slab ? slab->absorbtion() : 0.0);
-        insertZone.bindDouble(13, slab ? slab->reflection() : 0.0);
-        insertZone.bindOptionalDouble(14, aligned ? std::optional<double>(offset.x()) : std::nullopt);
-        insertZone.bindOptionalDouble(15, aligned ? std::optional<double>(offset.y()) : std::nullopt);
-        insertZone.bindText(16, Support::dateText(zone->timeCreated()));
-        insertZone.bindText(17, Support::dateText(zone->timeModified()));
-        if (!insertZone.isValid() || !insertZone.execute())
-            return failTable("Zones");
-        const qint64 zoneId = db.lastInsertRowId();
+        constexpr int first = BriskenProjectRowWriter::kZoneColumnsBound + 1;
+        bindOptionalId(insertZone, first, qint64(building ? building->dbId() : 0), building && building != freeZones);
+        insertZone.bindDouble(first + 1, zone->height());
+        insertZone.bindText(first + 2, Support::cleanedText(slab ? slab->name() : QString()));
+        insertZone.bindDouble(first + 3, slab ? slab->thickness() : 0.0);
+        insertZone.bindDouble(first + 4, slab ? slab->absorbtion() : 0.0);
+        insertZone.bindDouble(first + 5, slab ? slab->reflection() : 0.0);
+        insertZone.bindOptionalDouble(first + 6, aligned ? std::optional<double>(offset.x()) : std::nullopt);
+        insertZone.bindOptionalDouble(first + 7, aligned ? std::optional<double>(offset.y()) : std::nullopt);
+        qint64 zoneId = 0;
+        if (!writeZone(rows, insertZone, zone, mapsPath, projectId, &zoneId))
+            return false;
         zone->setDbId(quint64(zoneId));
 
         // Cut-outs of the slab, numbered from 0; an empty cut-out gets no number.
@@ -214,11 +178,8 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
             }
         }
 
-        QString cropError;
-        if (!saveCropPathForZone(zone, zoneId, db, &cropError)) {
-            db.rollback();
-            return false;
-        }
+        if (!saveCropPathForZone(zone, zoneId, db, nullptr))
+            return rows.rollBack();
 
         // Walls with their shared end points: a point two walls share is one row.
         const auto walls = zone->walls().value_or(BriskenSurveyZone::WallList());
@@ -269,35 +230,9 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
         }
 
         for (const auto& snapshot : zone->snapshots()) {
-            insertSnapshot.reset();
-            insertSnapshot.bindInt64(1, zoneId);
-            insertSnapshot.bindText(2, Support::cleanedText(snapshot->name()));
-            insertSnapshot.bindText(3, Support::cleanedText(snapshot->description()));
-            insertSnapshot.bindInt64(4, snapshot->isMerged() ? 1 : 0);
-            insertSnapshot.bindText(5, Support::dateText(snapshot->date()));
-            insertSnapshot.bindText(6, Support::dateText(snapshot->timeModified()));
-            insertSnapshot.bindText(7, Support::cleanedText(snapshot->snapshotGuid()));
-            if (!insertSnapshot.isValid() || !insertSnapshot.execute())
-                return failTable("Snapshots");
-            const qint64 snapId = db.lastInsertRowId();
-
-            if (const auto groups = snapshot->customGroupsDictionary()) {
-                for (auto it = groups->cbegin(); it != groups->cend(); ++it) {
-                    insertGroup.reset();
-                    insertGroup.bindText(1, Support::cleanedText(it.key()));
-                    insertGroup.bindInt64(2, snapId);
-                    if (!insertGroup.isValid() || !insertGroup.execute())
-                        return failTable("Groups");
-                    const qint64 groupId = db.lastInsertRowId();
-                    for (const QString& bssid : it.value()) {
-                        insertGroupItem.reset();
-                        insertGroupItem.bindText(1, Support::cleanedText(bssid));
-                        insertGroupItem.bindInt64(2, groupId);
-                        if (!insertGroupItem.isValid() || !insertGroupItem.execute())
-                            return failTable("GroupsItems");
-                    }
-                }
-            }
+            qint64 snapId = 0;
+            if (!rows.insertSnapshot(*snapshot, zoneId, &snapId) || !rows.insertGroups(*snapshot, snapId))
+                return false;
 
             const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot);
             if (!planning)
@@ -338,12 +273,5 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
         }
     }
 
-    if (!db.commit()) {
-        setLastErrStr(db.errorMessage());
-        db.rollback();
-        return false;
-    }
-    db.close();
-    setProjectVersion(BriskenPredictiveDatabaseSchema::kVersion);
-    return true;
+    return rows.commit(BriskenPredictiveDatabaseSchema::kVersion);
 }

@@ -71,6 +71,14 @@ int BriskenStorageSupport::prepareFirstAccepted(BriskenSqliteDatabase& db, const
     return -1;
 }
 
+int BriskenStorageSupport::prepareOnFirstUse(BriskenSqliteDatabase& db, const std::vector<const char*>& candidates,
+                                             std::unique_ptr<BriskenSqliteStatement>& statement, int& set)
+{
+    if (set == kNotPrepared)
+        set = prepareFirstAccepted(db, candidates, statement);
+    return set;
+}
+
 std::shared_ptr<BriskenMapImage> BriskenStorageSupport::imageFromMapFile(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())

@@ -49,6 +49,11 @@ public:
     // first). The index of the accepted set, or -1 with the database's message left on it.
     static int prepareFirstAccepted(BriskenSqliteDatabase& db, const std::vector<const char*>& candidates,
                                     std::unique_ptr<BriskenSqliteStatement>& statement);
+    // prepareFirstAccepted when `set` is still kNotPrepared; later calls give the first answer
+    // again, so a statement kept across rows is prepared once.
+    static constexpr int kNotPrepared = -2;
+    static int prepareOnFirstUse(BriskenSqliteDatabase& db, const std::vector<const char*>& candidates,
+                                 std::unique_ptr<BriskenSqliteStatement>& statement, int& set);
     // The map file as an image: page 0 of a ".pdf" file, else the file's bitmap; none when the
     // path is empty, not a file or not an image.
     static std::shared_ptr<BriskenMapImage> imageFromMapFile(const QString& path);

@@ -28,7 +28,9 @@
 #include <utility>
 
 class BriskenKeyedArchiver;
+class BriskenProjectRowWriter;
 class BriskenSqliteDatabase;
+class BriskenSqliteStatement;
 class BriskenKeyedUnarchiver;
 
 // The root of a survey project: the project data (name, description, path, dates, aliases by
@@ -255,6 +257,10 @@ protected:
     // a cancelled save).
     bool writeZoneMapFiles(const BriskenSurveyZonePtr& zone, const QString& mapsPath, QString* originalName,
                            QString* pngName);
+    // The zone's map files (writeZoneMapFiles), the Maps row naming them and the zone row through
+    // `insertZone`, whose own columns the caller has bound; false after the write is rolled back.
+    bool writeZone(BriskenProjectRowWriter& rows, BriskenSqliteStatement& insertZone, const BriskenSurveyZonePtr& zone,
+                   const QString& mapsPath, qint64 projectId, qint64* zoneId);
     // Inserts the project's own row (name, description, version, author, system, dates, guid) into
     // `table` ("SurveyData" or "PredictiveData"); false when the statement fails, *rowId otherwise.
     bool insertProjectDataRow(BriskenSqliteDatabase& db, const char* table, qint64 version, qint64* rowId) const;
@@ -266,6 +272,9 @@ protected:
     // Tries each set of statements on the file until one runs through; the date slot gets `now`.
     static bool runEditSets(const QString& path, const QList<QList<SQLCommand>>& sets, BriskenError* error,
                             QDateTime* modifiedDate, const QDateTime& now);
+    // Sets the project row's text `column` of `table` and stamps its modification time.
+    static bool changeProjectTextOnPath(const QString& path, const char* table, const char* column, const QString& text,
+                                        BriskenError* error, QDateTime* modifiedDate);
     // A white bitmap of the map's size with the map drawn over it; null for no map.
     static QImage mapThumbnail(const std::shared_ptr<BriskenMapImage>& image);
     // Clears the cancel flag at the start of a load (derived documents open files their own way).

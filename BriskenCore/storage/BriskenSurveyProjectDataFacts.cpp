@@ -3,6 +3,7 @@
 #include "BriskenSurveyProjectData.h"
 
 #include "BriskenMapImageValidation.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenProjectFileLock.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
@@ -61,14 +62,6 @@ void bindParameters(BriskenSqliteStatement& statement, const QVariantList& param
             break;
         }
     }
-}
-
-std::shared_ptr<BriskenMapImage> mapImageFromFile(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
-    auto image = BriskenMapImage::imageWithContentsOfFile(path);
-    return image && image->isValid() ? image : nullptr;
 }
 
 } // namespace
@@ -223,24 +216,24 @@ bool BriskenSurveyProjectData::executeSQLCommandsForProjectOnPath(const QList<SQ
     return ok;
 }
 
+bool BriskenSurveyProjectData::changeProjectTextOnPath(const QString& path, const char* table, const char* column,
+                                                       const QString& text, BriskenError* error, QDateTime* modifiedDate)
+{
+    const QDateTime now = storedNow();
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ?, TimeModified = ?").arg(QLatin1String(table), QLatin1String(column));
+    return runEditSets(path, { { { sql, { Support::cleanedText(text), Support::dateText(now) } } } }, error, modifiedDate, now);
+}
+
 bool BriskenSurveyProjectData::renameProjectOnPath(const QString& path, const QString& name, BriskenError* error,
                                                    QDateTime* modifiedDate)
 {
-    const QDateTime now = storedNow();
-    const QString date = Support::dateText(now);
-    return runEditSets(path, { { { QStringLiteral("UPDATE SurveyData SET Name = ?, TimeModified = ?"), { Support::cleanedText(name), date } } } },
-                       error, modifiedDate, now);
+    return changeProjectTextOnPath(path, "SurveyData", "Name", name, error, modifiedDate);
 }
 
 bool BriskenSurveyProjectData::changeDescriptionOfProjectOnPath(const QString& path, const QString& description,
                                                                 BriskenError* error, QDateTime* modifiedDate)
 {
-    const QDateTime now = storedNow();
-    const QString date = Support::dateText(now);
-    return runEditSets(path,
-                       { { { QStringLiteral("UPDATE SurveyData SET Description = ?, TimeModified = ?"),
-                             { Support::cleanedText(description), date } } } },
-                       error, modifiedDate, now);
+    return changeProjectTextOnPath(path, "SurveyData", "Description", description, error, modifiedDate);
 }
 
 namespace {
@@ -349,58 +342,18 @@ bool BriskenSurveyProjectData::changeZoneOverlapInProjectOnPath(const QString&, 
 BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const QString& path)
 {
     static const char* const kCaller = "BriskenSurveyProjectData::infoForProjectAtPath";
-    const bool mayMigrate = !isSampleProjectPath(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
-
     // A migration rewrites the file: no save or edit of the same file may run meanwhile.
-    std::unique_ptr<BriskenProjectFileLock> lock;
-    if (mayMigrate)
-        lock = std::make_unique<BriskenProjectFileLock>(path);
-
-    const QString folder = uniqueTempProjectPath();
-    if (folder.isEmpty())
+    BriskenUnpackedProject unpacked(kCaller);
+    if (!unpacked.open(path))
         return nullptr;
-    BriskenError unzipError;
-    if (!BriskenZipArchive::unzipToFolder(path, folder, &unzipError)) {
-        std::fprintf(stderr, "%s: %s\n", kCaller, qPrintable(unzipError.message));
-        Support::removeFolder(folder, kCaller);
-        return nullptr;
-    }
-    struct FolderGuard {
-        QString folder;
-        ~FolderGuard() { BriskenStorageSupport::removeFolder(folder, "BriskenSurveyProjectData::infoForProjectAtPath"); }
-    } folderGuard { folder };
-
-    const QString dbPath = QDir(folder).filePath(QStringLiteral("database.db3"));
-    BriskenSqliteDatabase db;
-    if (!QFileInfo(dbPath).isFile() || !(mayMigrate ? db.open(dbPath) : db.openReadOnly(dbPath))) {
-        std::fprintf(stderr, "%s: Error open database at path: %s\n", kCaller, qPrintable(dbPath));
-        return nullptr;
-    }
-    const QString mapsFolder = QDir(folder).filePath(QStringLiteral("Maps"));
+    const bool mayMigrate = unpacked.mayMigrate();
+    BriskenSqliteDatabase& db = unpacked.database();
 
     auto info = BriskenSurveyProjectInfo::create();
     info->setProjectFilePath(path);
     qint64 projectId = 0;
-    {
-        BriskenSqliteStatement project(db, "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM SurveyData");
-        if (!project.isValid()) {
-            std::fprintf(stderr, "%s: Error prepare select from SurveyData %s\n", kCaller, qPrintable(db.errorMessage()));
-            return nullptr;
-        }
-        if (project.step() != BriskenSqliteStatement::StepResult::Row)
-            return nullptr;
-        projectId = project.columnInt64(0);
-        info->setProjectName(project.isNull(1) ? QStringLiteral("") : project.columnText(1));
-        info->setProjectDescription(project.isNull(2) ? QStringLiteral("") : project.columnText(2));
-        QDateTime created = Support::dateFromText(project.columnText(5));
-        if (!created.isValid())
-            created = QDateTime::currentDateTimeUtc();
-        QDateTime modified = Support::dateFromText(project.columnText(6));
-        info->setProjectDate(created);
-        info->setProjectModifiedDate(modified.isValid() ? modified : created);
-    }
+    if (!unpacked.readProjectRow("SurveyData", *info, &projectId))
+        return nullptr;
 
     // Older files get the date columns the facts need. The file is rewritten, and marked as the
     // current version, only when every statement of the migration succeeded.
@@ -427,29 +380,21 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
                   { QStringLiteral("ALTER TABLE Zones ADD COLUMN TimeModified DATETIME"), {} } });
         zones = std::make_unique<BriskenSqliteStatement>(db, kZonesWithoutDates);
         zoneDates = false;
-        if (!zones->isValid()) {
-            std::fprintf(stderr, "%s: Error prepare select from Zones %s\n", kCaller, qPrintable(db.errorMessage()));
-            return nullptr;
-        }
+        if (!zones->isValid())
+            return unpacked.unreadable("Zones");
     }
     zones->bindInt64(1, projectId);
 
-    // Rows are collected first: the migration of the Snapshots table must not run while the
-    // zones query is still reading.
-    struct ZoneRow {
-        qint64 id;
-        QString name;
-        QString description;
-        qint64 mapId;
-        double scale;
+    // The migration of the Snapshots table must not run while the zones query is still reading,
+    // so the rows are collected first.
+    struct ZoneRow : BriskenUnpackedProject::ZoneRow {
         QDateTime created;
         QDateTime modified;
         bool hasDates;
     };
     std::vector<ZoneRow> rows;
     while (zones->step() == BriskenSqliteStatement::StepResult::Row) {
-        rows.push_back({ zones->columnInt64(0), zones->columnText(2), zones->columnText(3), zones->columnInt64(4),
-                         zones->columnDouble(5), zoneDates ? Support::dateFromText(zones->columnText(7)) : QDateTime(),
+        rows.push_back({ BriskenUnpackedProject::ZoneRow::read(*zones), zoneDates ? Support::dateFromText(zones->columnText(7)) : QDateTime(),
                          zoneDates ? Support::dateFromText(zones->columnText(8)) : QDateTime(), zoneDates });
     }
     zones.reset();
@@ -468,23 +413,13 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
         double scale = row.scale;
 
         {
-            BriskenSqliteStatement map(db, "SELECT OriginalName, PngName FROM Maps WHERE _id = ?");
-            if (!map.isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Maps %s\n", kCaller, qPrintable(db.errorMessage()));
+            std::shared_ptr<BriskenMapImage> image;
+            double factor = 1.0;
+            if (!unpacked.readMap(row.mapId, false, &image, &factor))
                 return nullptr;
-            }
-            map.bindInt64(1, row.mapId);
-            if (map.step() != BriskenSqliteStatement::StepResult::Row)
-                return nullptr;
-            auto image = mapImageFromFile(Support::mapFilePath(mapsFolder, map.columnText(0)));
-            if (!image)
-                image = mapImageFromFile(Support::mapFilePath(mapsFolder, map.columnText(1)));
-            if (image) {
-                double factor = 1.0;
-                image = validMapImageFromImage(image, &factor, 1.1);
-                scale *= factor;
+            scale *= factor;
+            if (image)
                 zoneInfo->setMapImage(mapThumbnail(image));
-            }
         }
         zoneInfo->setScale(scale);
 
@@ -501,10 +436,8 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
                       { QStringLiteral("UPDATE Snapshots SET TimeCreated = Time"), {} } });
             snapshots = std::make_unique<BriskenSqliteStatement>(db, kSnapshotsWithTime);
             snapshotDates = false;
-            if (!snapshots->isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Snapshots %s\n", kCaller, qPrintable(db.errorMessage()));
-                return nullptr;
-            }
+            if (!snapshots->isValid())
+                return unpacked.unreadable("Snapshots");
         }
         snapshots->bindInt64(1, row.id);
         BriskenSurveyZoneInfo::SnapshotInfoList snapshotInfos;
@@ -581,10 +514,7 @@ BriskenSurveyProjectInfoPtr BriskenSurveyProjectData::infoForProjectAtPath(const
 
     if (migrationAttempted && !migrationFailed) {
         if (runSQLCommand(db, { QStringLiteral("UPDATE SurveyData SET Version = ?"), { qint64(6) } }, nullptr)) {
-            db.close();
-            BriskenError zipError;
-            if (!BriskenZipArchive::zipFolder(folder, path, &zipError))
-                std::fprintf(stderr, "%s: %s\n", kCaller, qPrintable(zipError.message));
+            unpacked.writeBack();
         }
     }
     db.close();

@@ -4,6 +4,7 @@
 #include "BriskenMapImageValidation.h"
 #include "BriskenNames.h"
 #include "BriskenPdfPageImage.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
 #include "BriskenStorageSupport.h"
@@ -140,12 +141,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         setLastErrStr(db.errorMessage());
         return false;
     }
-    auto canceled = [this] {
-        if (!isCanceled())
-            return false;
-        setLastErrStr(QString());
-        return true;
-    };
+    auto canceled = [this] { return BriskenProjectRowReader::stopIfCanceled(*this); };
     // Statements prepared ahead of their use report their own message: the database's last
     // message may belong to a later statement by then.
     auto prepareFailed = [this, &db](const char* table, const BriskenSqliteStatement* statement = nullptr) {
@@ -156,40 +152,13 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
     };
 
     // ---- project row
-    std::unique_ptr<BriskenSqliteStatement> project;
-    const int projectSet = Support::prepareFirstAccepted(
-        db,
-        { "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified, ProjectGuid FROM SurveyData",
-          "SELECT _id, Name, Description, Version, Author, TimeCreated, TimeModified FROM SurveyData" },
-        project);
-    if (projectSet < 0)
-        return prepareFailed("SurveyData");
-    if (canceled())
-        return false;
-    if (project->step() != BriskenSqliteStatement::StepResult::Row) {
+    qint64 projectId = 0;
+    QDateTime modified;
+    const auto projectRow = BriskenProjectRowReader::readProjectRow(db, "SurveyData", canceled, kCaller, *this, &projectId, &modified);
+    if (projectRow == BriskenProjectRowReader::ProjectRow::Missing)
         setLastErrStr(Support::unsupportedProjectFileText() + QStringLiteral("\n(no project)"));
+    if (projectRow != BriskenProjectRowReader::ProjectRow::Read)
         return false;
-    }
-    const qint64 projectId = project->columnInt64(0);
-    const qint64 version = project->columnInt64(3);
-    setProjectVersion(quint64(std::max<qint64>(version, 0)));
-    if (version >= 7) {
-        setLastErrStr(QStringLiteral("Unsupported project version"));
-        return false;
-    }
-    setProjectName(project->isNull(1) ? QStringLiteral("") : project->columnText(1));
-    setProjectDescription(project->isNull(2) ? QStringLiteral("") : project->columnText(2));
-    if (projectSet == 0 && !project->columnText(7).isEmpty())
-        setProjectGuid(project->columnText(7));
-    QDateTime created = Support::dateFromText(project->columnText(5));
-    if (!created.isValid())
-        created = QDateTime::currentDateTimeUtc();
-    QDateTime modified = Support::dateFromText(project->columnText(6));
-    if (!modified.isValid())
-        modified = created;
-    setTimeCreated(created);
-    setTimeModified(modified);
-    project.reset();
 
     // ---- aliases
     {
@@ -397,7 +366,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         return true;
     };
     std::unique_ptr<BriskenSqliteStatement> snapshotsQuery;
-    int snapshotSet = -2;
+    int snapshotSet = Support::kNotPrepared;
 
     for (const ZoneRow& row : zoneRows) {
         if (canceled())
@@ -455,31 +424,17 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         }
         building->addZone(zone);
 
-        // Crop paths, ordered by their numbers; empty ones are dropped, so the numbers need no
-        // allocation. A real file numbers its paths densely: a row whose number lies past what the
-        // zone's rows could fill is damage, as for scan points, and would only come back as a junk
-        // path that the next save writes again.
-        BriskenSurveyZone::PathList cropPaths;
-        if (cropQuery.isValid()) {
-            std::vector<Support::NumberedPoint> rows;
-            cropQuery.reset();
-            cropQuery.bindInt64(1, row.id);
-            while (cropQuery.step() == BriskenSqliteStatement::StepResult::Row)
-                rows.push_back({ cropQuery.columnInt64(3), cropQuery.columnDouble(1), cropQuery.columnDouble(2) });
-            cropPaths = Support::closedPathsFromNumberedPoints(rows, kCaller);
-        }
-        zone->setCropPaths(cropPaths);
+        // Crop paths; a table that cannot be read leaves the zone uncropped.
+        zone->setCropPaths(BriskenProjectRowReader::readCropPaths(cropQuery, row.id, kCaller).value_or(BriskenSurveyZone::PathList()));
 
         // Snapshots.
-        if (snapshotSet == -2) {
-            snapshotSet = Support::prepareFirstAccepted(
+        if (Support::prepareOnFirstUse(
                 db,
                 { "SELECT _id, Name, Description, Merged, TimeCreated, SnapshotGuid, TimeModified FROM Snapshots WHERE ZoneId = ?",
                   "SELECT _id, Name, Description, Merged, Time, SnapshotGuid FROM Snapshots WHERE ZoneId = ?",
                   "SELECT _id, Name, Description, Merged, Time FROM Snapshots WHERE ZoneId = ?" },
-                snapshotsQuery);
-        }
-        if (snapshotSet < 0)
+                snapshotsQuery, snapshotSet)
+            < 0)
             return prepareFailed("Snapshots");
         if (canceled())
             return false;
@@ -526,21 +481,8 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
             }
             snapshot->setSelectedNetworksBSSIDs(selected);
 
-            // Groups.
-            if (!groupsQuery.isValid()) {
-                std::fprintf(stderr, "%s: Error prepare select from Groups %s\n", kCaller, qPrintable(groupsQuery.errorMessage()));
-                setLastErrStr(groupsQuery.errorMessage());
-            } else {
-                BriskenSurveyZoneSnapshot::GroupsDictionary groups;
-                const auto itemsFailed = [&](const QString& message) {
-                    std::fprintf(stderr, "%s: Error prepare select from GroupsItems %s\n", kCaller, qPrintable(message));
-                    setLastErrStr(message);
-                };
-                if (!BriskenStorageSupport::readSnapshotGroups(groupsQuery, groupItemsQuery, snapId, canceled, itemsFailed, &groups))
-                    return false;
-                if (!groups.isEmpty())
-                    snapshot->setCustomGroupsDictionary(groups);
-            }
+            if (!BriskenProjectRowReader::readGroups(groupsQuery, groupItemsQuery, snapId, canceled, kCaller, *this, *snapshot))
+                return false;
 
             // Access-point markers placed by hand.
             if (manualQuery.isValid()) {

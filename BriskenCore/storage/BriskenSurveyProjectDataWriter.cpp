@@ -2,6 +2,7 @@
 #include "BriskenSurveyProjectData.h"
 
 #include "BriskenLocalization.h"
+#include "BriskenProjectDatabaseRows.h"
 #include "BriskenSqliteDatabase.h"
 #include "BriskenSqliteStatement.h"
 #include "BriskenStorageSupport.h"
@@ -80,22 +81,6 @@ std::optional<double> inMegabits(const std::optional<double>& bitsPerSecond)
         return std::nullopt;
     return *bitsPerSecond / 1000000.0;
 }
-
-// Records a failed step: the log line names the table, the document keeps the message.
-struct FailureLog {
-    BriskenSurveyProjectData& document;
-    BriskenSqliteDatabase& db;
-
-    bool table(const char* name)
-    {
-        const QString message = db.errorMessage();
-        std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath: Failed to insert table %s:\n%s\n", name,
-                     qPrintable(message));
-        document.setLastErrStr(message);
-        db.rollback();
-        return false;
-    }
-};
 
 } // namespace
 
@@ -192,23 +177,29 @@ bool BriskenSurveyProjectData::writeZoneMapFiles(const BriskenSurveyZonePtr& zon
     return true;
 }
 
+bool BriskenSurveyProjectData::writeZone(BriskenProjectRowWriter& rows, BriskenSqliteStatement& insertZone,
+                                         const BriskenSurveyZonePtr& zone, const QString& mapsPath, qint64 projectId,
+                                         qint64* zoneId)
+{
+    QString originalName;
+    QString pngName;
+    if (!writeZoneMapFiles(zone, mapsPath, &originalName, &pngName))
+        return rows.rollBack();
+    qint64 mapId = 0;
+    return rows.insertMap(originalName, pngName, &mapId) && rows.insertZone(insertZone, *zone, mapId, projectId, zoneId);
+}
+
 bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& dbPath, const QString& mapsPath)
 {
     BriskenSqliteDatabase db;
-    if (!db.open(dbPath, false)) {
-        setLastErrStr(db.errorMessage());
+    BriskenProjectRowWriter rows(db, *this, "BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath");
+    if (!rows.begin(dbPath))
         return false;
-    }
-    FailureLog fail { *this, db };
-    if (!db.beginTransaction()) {
-        setLastErrStr(db.errorMessage());
-        return false;
-    }
 
     // Project row.
     qint64 projectId = 0;
     if (!insertProjectDataRow(db, "SurveyData", BriskenSurveyDatabaseSchema::kVersion, &projectId))
-        return fail.table("SurveyData");
+        return rows.fail("SurveyData");
 
     // Project aliases. A lost alias would be silent data loss, so a failed insert fails the save.
     if (const auto aliases = aliasDictionary()) {
@@ -218,18 +209,13 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
             insert.bindText(1, Support::cleanedText(it.key()));
             insert.bindText(2, Support::cleanedText(it.value().toString()));
             if (!insert.isValid() || !insert.execute())
-                return fail.table("Aliases");
+                return rows.fail("Aliases");
         }
     }
 
-    BriskenSqliteStatement insertMap(db, "INSERT INTO Maps (OriginalName, PngName) VALUES (?, ?)");
-    BriskenSqliteStatement insertZone(db, "INSERT INTO Zones (Name, MapId, Scale, Description, ScanDiameterCm, SurveyId, "
-                                          "ZoneGuid, MapGuid, TimeCreated, TimeModified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    BriskenSqliteStatement insertSnapshot(db, "INSERT INTO Snapshots (ZoneId, Name, Description, Merged, TimeCreated, "
-                                              "SnapshotGuid, TimeModified) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    BriskenSqliteStatement insertZone(db, "INSERT INTO Zones (Name, MapId, Scale, Description, SurveyId, ZoneGuid, MapGuid, "
+                                          "TimeCreated, TimeModified, ScanDiameterCm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     BriskenSqliteStatement insertSelected(db, "INSERT INTO SelectedNetworks (BSSID, SnapId) VALUES (?, ?)");
-    BriskenSqliteStatement insertGroup(db, "INSERT INTO Groups (GroupName, SnapId) VALUES (?, ?)");
-    BriskenSqliteStatement insertGroupItem(db, "INSERT INTO GroupsItems (BSSID, GroupId) VALUES (?, ?)");
     BriskenSqliteStatement insertActiveScan(db, "INSERT INTO ActiveScans (SSID, SnapId) VALUES (?, ?)");
     BriskenSqliteStatement insertManual(db, "INSERT INTO ManualAccessPointPosition (BSSID, x, y, maxRSSI, SnapId) "
                                             "VALUES (?, ?, ?, ?, ?)");
@@ -253,58 +239,23 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
     for (const auto& zone : allZones()) {
         if (!zone)
             continue;
-        // Map files.
-        QString originalName;
-        QString pngName;
-        if (!writeZoneMapFiles(zone, mapsPath, &originalName, &pngName)) {
-            db.rollback();
-            return false;
-        }
-
-        insertMap.reset();
-        insertMap.bindText(1, Support::cleanedText(originalName));
-        insertMap.bindText(2, Support::cleanedText(pngName));
-        if (!insertMap.isValid() || !insertMap.execute())
-            return fail.table("Maps");
-        const qint64 mapId = db.lastInsertRowId();
-
         insertZone.reset();
-        insertZone.bindText(1, Support::cleanedText(zone->name()));
-        insertZone.bindInt64(2, mapId);
-        insertZone.bindDouble(3, zone->scale());
-        insertZone.bindText(4, Support::cleanedText(zone->description()));
-        insertZone.bindDouble(5, zone->scanDiameterCm());
-        insertZone.bindInt64(6, projectId);
-        insertZone.bindText(7, Support::cleanedText(zone->zoneGuid()));
-        insertZone.bindText(8, Support::cleanedText(zone->mapGuid()));
-        insertZone.bindText(9, Support::dateText(zone->timeCreated()));
-        insertZone.bindText(10, Support::dateText(zone->timeModified()));
-        if (!insertZone.isValid() || !insertZone.execute())
-            return fail.table("Zones");
-        const qint64 zoneId = db.lastInsertRowId();
-
-        QString cropError;
-        if (!saveCropPathForZone(zone, zoneId, db, &cropError)) {
-            db.rollback();
+        insertZone.bindDouble(BriskenProjectRowWriter::kZoneColumnsBound + 1, zone->scanDiameterCm());
+        qint64 zoneId = 0;
+        if (!writeZone(rows, insertZone, zone, mapsPath, projectId, &zoneId))
             return false;
-        }
+
+        if (!saveCropPathForZone(zone, zoneId, db, nullptr))
+            return rows.rollBack();
 
         for (const auto& snapshot : zone->snapshots()) {
             if (!snapshot)
                 continue;
             if (!snapshot->date().isValid())
                 snapshot->setDate(QDateTime::currentDateTimeUtc());
-            insertSnapshot.reset();
-            insertSnapshot.bindInt64(1, zoneId);
-            insertSnapshot.bindText(2, Support::cleanedText(snapshot->name()));
-            insertSnapshot.bindText(3, Support::cleanedText(snapshot->description()));
-            insertSnapshot.bindInt64(4, snapshot->isMerged() ? 1 : 0);
-            insertSnapshot.bindText(5, Support::dateText(snapshot->date()));
-            insertSnapshot.bindText(6, Support::cleanedText(snapshot->snapshotGuid()));
-            insertSnapshot.bindText(7, Support::dateText(snapshot->timeModified()));
-            if (!insertSnapshot.isValid() || !insertSnapshot.execute())
-                return fail.table("Snapshots");
-            const qint64 snapId = db.lastInsertRowId();
+            qint64 snapId = 0;
+            if (!rows.insertSnapshot(*snapshot, zoneId, &snapId))
+                return false;
 
             if (const auto selected = snapshot->selectedNetworksBSSIDs()) {
                 for (const QString& bssid : *selected) {
@@ -312,39 +263,24 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                     insertSelected.bindText(1, Support::cleanedText(bssid));
                     insertSelected.bindInt64(2, snapId);
                     if (!insertSelected.isValid() || !insertSelected.execute())
-                        return fail.table("SelectedNetworks");
+                        return rows.fail("SelectedNetworks");
                 }
             }
-            if (const auto groups = snapshot->customGroupsDictionary()) {
-                for (auto it = groups->cbegin(); it != groups->cend(); ++it) {
-                    insertGroup.reset();
-                    insertGroup.bindText(1, Support::cleanedText(it.key()));
-                    insertGroup.bindInt64(2, snapId);
-                    if (!insertGroup.isValid() || !insertGroup.execute())
-                        return fail.table("Groups");
-                    const qint64 groupId = db.lastInsertRowId();
-                    for (const QString& bssid : it.value()) {
-                        insertGroupItem.reset();
-                        insertGroupItem.bindText(1, Support::cleanedText(bssid));
-                        insertGroupItem.bindInt64(2, groupId);
-                        if (!insertGroupItem.isValid() || !insertGroupItem.execute())
-                            return fail.table("GroupsItems");
-                    }
-                }
-            }
+            if (!rows.insertGroups(*snapshot, snapId))
+                return false;
             if (snapshot->isActiveScanOnlyConnected()) {
                 insertActiveScan.reset();
                 insertActiveScan.bindNull(1);
                 insertActiveScan.bindInt64(2, snapId);
                 if (!insertActiveScan.isValid() || !insertActiveScan.execute())
-                    return fail.table("ActiveScans");
+                    return rows.fail("ActiveScans");
             } else if (const auto ssids = snapshot->activeScanningNetworksSSIDs()) {
                 for (const QString& ssid : *ssids) {
                     insertActiveScan.reset();
                     insertActiveScan.bindText(1, Support::cleanedText(ssid));
                     insertActiveScan.bindInt64(2, snapId);
                     if (!insertActiveScan.isValid() || !insertActiveScan.execute())
-                        return fail.table("ActiveScans");
+                        return rows.fail("ActiveScans");
                 }
             }
             if (const auto positions = snapshot->apManualPositionDictionary()) {
@@ -359,7 +295,7 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                     insertManual.bindOptionalDouble(4, WSMathNumber::numberFromValue(marker->value()));
                     insertManual.bindInt64(5, snapId);
                     if (!insertManual.isValid() || !insertManual.execute())
-                        return fail.table("ManualAccessPointPosition");
+                        return rows.fail("ManualAccessPointPosition");
                 }
             }
 
@@ -379,7 +315,7 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                     insertPoint.bindInt64(4, qint64(pathNum));
                     insertPoint.bindText(5, Support::dateText(result ? result->scanDate() : QDateTime()));
                     if (!insertPoint.isValid() || !insertPoint.execute())
-                        return fail.table("ScanPoints");
+                        return rows.fail("ScanPoints");
                     const qint64 pointId = db.lastInsertRowId();
                     if (!result)
                         continue;
@@ -427,21 +363,14 @@ bool BriskenSurveyProjectData::saveProjectDataToDatabaseAtPath(const QString& db
                         insertSpeeds.bindOptionalDouble(12, inMegabits(network->iperfUDPDownloadRate()));
                         insertSpeeds.bindOptionalDouble(13, inMegabits(network->iperfUDPUploadRate()));
                         if (!insertSpeeds.isValid() || !insertSpeeds.execute())
-                            return fail.table("ActiveScansData");
+                            return rows.fail("ActiveScansData");
                     }
                 }
             }
         }
     }
 
-    if (!db.commit()) {
-        setLastErrStr(db.errorMessage());
-        db.rollback();
-        return false;
-    }
-    db.close();
-    setProjectVersion(BriskenSurveyDatabaseSchema::kVersion);
-    return true;
+    return rows.commit(BriskenSurveyDatabaseSchema::kVersion);
 }
 
 bool BriskenSurveyProjectData::insertProjectDataRow(BriskenSqliteDatabase& db, const char* table, qint64 version,

@@ -267,6 +267,18 @@ TEST_F(PlanningSave, WhatWasSavedOpensAsItWas)
     }
 }
 
+// The project's identity survives a save and an open; every later save writes the same project row.
+TEST_F(PlanningSave, TheProjectKeepsItsGuid)
+{
+    const QString path = save();
+    auto back = reopened(path);
+    EXPECT_EQ(back->projectGuid(), QStringLiteral("PG"));
+
+    const QString again = dir.filePath("again.briskp");
+    ASSERT_TRUE(back->saveProjectToPath(again)) << back->lastErrStr().toStdString();
+    EXPECT_EQ(reopened(again)->projectGuid(), QStringLiteral("PG"));
+}
+
 TEST_F(PlanningSave, MapFilesAreNamedFromTheCleanedZoneName)
 {
     auto building = project->buildings()[1];
