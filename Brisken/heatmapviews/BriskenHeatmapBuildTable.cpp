@@ -2,9 +2,9 @@
 
 #include "storage/BriskenPredictiveProjectData.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
-#include "report/ORAdvancedExportDataScale.h"
-#include "report/ORAdvancedExportMapSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportDataScale.h"
+#include "heatmap/ORAdvancedExportMapSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 namespace BriskenHeatmapBuildTable {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ORAdvancedExportMapMaker.h"
+#include "heatmap/ORAdvancedExportMapMaker.h"
 
 #include <QColor>
 #include <QGradientStops>

@@ -1,11 +1,11 @@
 #include "BriskenHeatmapDataScale.h"
 
 #include "model/BriskenPredictiveSnapshot.h"
-#include "storage/BriskenSurveyProjectData.h"
+#include "model/BriskenSurveyProjectInterface.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
-#include "report/ORAdvancedExportScale.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportScale.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ BriskenActualSignalScaleValuesCache::Stamp BriskenActualSignalScaleValuesCache::
 
 std::optional<QVariantMap> BriskenActualSignalScaleValuesCache::actualSignalScaleValuesForSnapshot(
     const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, quint64 kind,
-    const std::shared_ptr<BriskenSurveyProjectData>& project)
+    const std::shared_ptr<BriskenSurveyProjectInterface>& project)
 {
     if (!snapshot)
         return std::nullopt;
@@ -214,7 +214,7 @@ std::optional<QVariantMap> BriskenActualSignalScaleValuesCache::actualSignalScal
 
 std::optional<QVariantMap> BriskenActualSignalScaleValuesCache::calculatedScaleValuesForSnapshot(
     const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, quint64 kind,
-    const std::shared_ptr<BriskenSurveyProjectData>& project)
+    const std::shared_ptr<BriskenSurveyProjectInterface>& project)
 {
     if (!snapshot)
         return std::nullopt;
@@ -251,7 +251,7 @@ BriskenHeatmapDataScaleController::BriskenHeatmapDataScaleController(ORAdvancedE
 }
 
 void BriskenHeatmapDataScaleController::setActiveSnapshot(std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot,
-                                                          std::shared_ptr<BriskenSurveyProjectData> project)
+                                                          std::shared_ptr<BriskenSurveyProjectInterface> project)
 {
     snapshot_ = std::move(snapshot);
     project_ = std::move(project);
@@ -389,7 +389,7 @@ bool BriskenHeatmapDataScaleController::refreshActualDataScaleAfterHeatmapBuildI
 
 std::optional<QVariantMap> BriskenCachedExportDataScale::dataValuesForSnapshot(
     const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind, const std::optional<QStringList>& bssids,
-    const std::shared_ptr<BriskenSurveyProjectData>& project) const
+    const std::shared_ptr<BriskenSurveyProjectInterface>& project) const
 {
     const bool sameNetworks = !bssids || (snapshot && snapshot->selectedNetworksBSSIDs() == bssids);
     if (!cache_ || kind < 0 || !sameNetworks)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "heatmap/ORBriskenSignalValuesCalculator.h"
-#include "report/ORAdvancedExportDataScale.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportDataScale.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class BriskenSurveyProjectData;
+class BriskenSurveyProjectInterface;
 class BriskenSurveyZoneSnapshot;
 
 // The form in which a kind's range travels between the views: the minimum and maximum in the
@@ -93,11 +93,11 @@ class BriskenActualSignalScaleValuesCache {
 public:
     std::optional<QVariantMap> actualSignalScaleValuesForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot,
                                                                   quint64 kind,
-                                                                  const std::shared_ptr<BriskenSurveyProjectData>& project);
+                                                                  const std::shared_ptr<BriskenSurveyProjectInterface>& project);
     // The raw range of the snapshot's values (tests count these calls).
     virtual std::optional<QVariantMap> calculatedScaleValuesForSnapshot(
         const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, quint64 kind,
-        const std::shared_ptr<BriskenSurveyProjectData>& project);
+        const std::shared_ptr<BriskenSurveyProjectInterface>& project);
     // Snapped outward to the kind's step inside its bounds, re-keyed to the range keys.
     static std::optional<QVariantMap> normalizedScaleValues(const QVariantMap& values, quint64 kind);
     void invalidate();
@@ -126,7 +126,7 @@ public:
                                       ORAdvancedExportTroubleSettings& trouble);
 
     void setActiveSnapshot(std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot,
-                           std::shared_ptr<BriskenSurveyProjectData> project);
+                           std::shared_ptr<BriskenSurveyProjectInterface> project);
     const std::shared_ptr<BriskenActualSignalScaleValuesCache>& cache() const { return cache_; }
     void setCache(std::shared_ptr<BriskenActualSignalScaleValuesCache> cache) { cache_ = std::move(cache); }
 
@@ -161,7 +161,7 @@ private:
     ORAdvancedExportTroubleSettings& trouble_;
     std::shared_ptr<BriskenActualSignalScaleValuesCache> cache_;
     std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot_;
-    std::shared_ptr<BriskenSurveyProjectData> project_;
+    std::shared_ptr<BriskenSurveyProjectInterface> project_;
     bool smartRebuildAllowed_ = true;
 };
 
@@ -178,7 +178,7 @@ public:
 protected:
     std::optional<QVariantMap> dataValuesForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind,
                                                      const std::optional<QStringList>& bssids,
-                                                     const std::shared_ptr<BriskenSurveyProjectData>& project) const override;
+                                                     const std::shared_ptr<BriskenSurveyProjectInterface>& project) const override;
 
 private:
     std::shared_ptr<BriskenActualSignalScaleValuesCache> cache_;

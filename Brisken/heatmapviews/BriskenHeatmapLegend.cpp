@@ -2,9 +2,9 @@
 
 #include "BriskenLocalization.h"
 #include "utilities/BriskenVisualization.h"
-#include "report/ORAdvancedExportScale.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportScale.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include "heatmap/ORBriskenHeatMapMaker.h"
 #include "heatmap/ORHeatMapRaster.h"
 #include "scanning/WSNetwork.h"

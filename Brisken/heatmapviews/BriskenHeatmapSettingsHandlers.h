@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 #include <QList>
 #include <QPointer>

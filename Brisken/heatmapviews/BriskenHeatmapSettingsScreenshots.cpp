@@ -6,8 +6,8 @@
 #include "heatmap/ORBriskenSignalValuesCalculator.h"
 #include "platform/BriskenDefaults.h"
 
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include "support/BriskenScreenshotRegistry.h"
 
 #include <QHBoxLayout>

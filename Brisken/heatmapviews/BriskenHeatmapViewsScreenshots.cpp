@@ -6,8 +6,8 @@
 #include "model/BriskenRouter.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include "support/BriskenScreenshotRegistry.h"
 #include "utilities/BriskenVisualization.h"
 

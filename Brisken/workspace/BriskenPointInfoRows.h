@@ -1,8 +1,8 @@
 #pragma once
 
 #include "heatmapviews/ORBriskenPopupViewController.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 #include <QSet>
 #include <QString>

@@ -37,8 +37,8 @@
 #include "BriskenZoneMenus.h"
 #include "BriskenProjectSidebar.h"
 #include "BriskenWorkspaceSidebar.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
 #include "support/BriskenShellDelegate.h"
 

@@ -3,6 +3,7 @@
 #include "BriskenRouter.h"
 #include "ORAntennaModel.h"
 #include "ORRouterModels.h"
+#include "ORWallMaterials.h"
 
 #include <QHash>
 #include <QString>
@@ -22,6 +23,7 @@ public:
 
     // --- catalogues and registry
     virtual ORRouterModelsPtr routerModels() const = 0;
+    virtual ORWallMaterialsPtr wallMaterials() const = 0;
     // The antenna the registry holds for the model: the radio's instance from now on.
     virtual ORAntennaModelPtr registeredAntennaForAntenna(const ORAntennaModelPtr& antenna) const = 0;
 

@@ -51,7 +51,7 @@ public:
     // --- catalogues and registry
     ORRouterModelsPtr routerModels() const override { return routerModels_.get(); }
     void setRouterModels(ORRouterModelsPtr value) { routerModels_.set(std::move(value)); }
-    ORWallMaterialsPtr wallMaterials() const { return wallMaterials_.get(); }
+    ORWallMaterialsPtr wallMaterials() const override { return wallMaterials_.get(); }
     void setWallMaterials(ORWallMaterialsPtr value) { wallMaterials_.set(std::move(value)); }
     // The wall-material catalogue as zones match materials with it; none without a catalogue.
     std::shared_ptr<const BriskenWallMaterialCatalog> wallMaterialCatalog() const override

@@ -124,7 +124,7 @@ class HeldDataScale : public ORAdvancedExportDataScale {
 public:
     std::optional<std::pair<double, double>> valuesForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind,
                                                                const std::optional<QStringList>& bssids,
-                                                               const std::shared_ptr<BriskenSurveyProjectData>& project) const override
+                                                               const std::shared_ptr<BriskenSurveyProjectInterface>& project) const override
     {
         entered = true;
         EXPECT_TRUE(brisken_test::waitUntil([this] { return released.load(); }));

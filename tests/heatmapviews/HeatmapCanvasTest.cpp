@@ -5,9 +5,9 @@
 #include "model/BriskenFloorOverlap.h"
 #include "values/WSPath.h"
 #include "platform/BriskenDefaults.h"
-#include "report/ORAdvancedExportDataScale.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportDataScale.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,7 +59,7 @@ QStringList sublayerNames(const BriskenCanvasLayer& layer)
 struct NoDataScale : ORAdvancedExportDataScale {
     std::optional<std::pair<double, double>> valuesForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>&, int,
                                                                const std::optional<QStringList>&,
-                                                               const std::shared_ptr<BriskenSurveyProjectData>&) const override
+                                                               const std::shared_ptr<BriskenSurveyProjectInterface>&) const override
     {
         return std::nullopt;
     }

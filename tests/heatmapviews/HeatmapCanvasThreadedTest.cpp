@@ -1,7 +1,7 @@
 #include "HeatmapCanvasTestSupport.h"
 
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include "utilities/BriskenVisualization.h"
 
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "model/BriskenPredictiveSnapshot.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include "platform/BriskenDefaults.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ struct CountingCache : BriskenActualSignalScaleValuesCache {
     int computed = 0;
     QVariantMap answer = QVariantMap{{QStringLiteral("minRssi"), -81.3}, {QStringLiteral("rssi"), -40.2}};
     std::optional<QVariantMap> calculatedScaleValuesForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>&, quint64,
-                                                                const std::shared_ptr<BriskenSurveyProjectData>&) override
+                                                                const std::shared_ptr<BriskenSurveyProjectInterface>&) override
     {
         ++computed;
         return answer;

@@ -1,6 +1,6 @@
 #include "heatmapviews/BriskenHeatmapLegend.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "heatmapviews/BriskenHeatmapDataScaleControlView.h"
 #include "heatmapviews/BriskenPrefsHeatmapRows.h"
 #include "platform/BriskenDefaults.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -8,8 +8,8 @@
 #include "heatmapviews/BriskenPrefsHeatmapRows.h"
 #include "heatmapviews/BriskenVisualizationSettingsPanel.h"
 #include "platform/BriskenDefaults.h"
-#include "report/ORAdvancedExportTroubleSettings.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportTroubleSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 
 #include <QCheckBox>
 #include <QLabel>

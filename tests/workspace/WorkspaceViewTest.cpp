@@ -12,7 +12,7 @@
 #include "workspace/BriskenWorkspaceCanvas.h"
 #include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "platform/BriskenDefaults.h"
-#include "report/ORAdvancedExportVisualizationSettings.h"
+#include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include <QLabel>
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"

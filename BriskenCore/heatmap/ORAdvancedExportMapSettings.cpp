@@ -1,6 +1,6 @@
 #include "ORAdvancedExportMapSettings.h"
 
-#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveProjectInterface.h"
 #include "BriskenVisualization.h"
 #include "ORAdvancedExportTroubleSettings.h"
 #include "ORAdvancedExportVisualizationSettings.h"
@@ -70,7 +70,7 @@ void ORAdvancedExportApplyConfigurationToMaker(ORBriskenHeatMapMaker& m, const O
     // A planning map predicts through the project's own catalogues: walls that name a catalogue
     // material take its absorption, and access points without a power of their own take their
     // model's. A survey map has neither.
-    const auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(c.project);
+    const auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectInterface>(c.project);
     m.setWallMaterials(planning ? planning->wallMaterials() : nullptr);
     m.setRouterModels(planning ? planning->routerModels() : nullptr);
 }

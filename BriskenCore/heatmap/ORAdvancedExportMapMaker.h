@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class BriskenSurveyProjectData;
+class BriskenSurveyProjectInterface;
 class BriskenSurveyZoneSnapshot;
 
 // Hears one heat-map build; called on the maker's build thread.
@@ -24,7 +24,7 @@ public:
 // Everything the report sets on the heat-map maker for one map.
 struct ORAdvancedExportMapConfiguration {
     std::shared_ptr<BriskenSurveyZoneSnapshot> surveySnapshot;
-    std::shared_ptr<BriskenSurveyProjectData> project; // planning projects: wall materials, router models
+    std::shared_ptr<BriskenSurveyProjectInterface> project; // planning projects: wall materials, router models
     int visualizationType = 0;
     std::optional<QStringList> selectedBSSIDsOverride;
     std::optional<QVariantMap> aliasDictionary;

@@ -1,7 +1,7 @@
 #include "ORAdvancedExportDataScale.h"
 
 #include "BriskenPredictiveSnapshot.h"
-#include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyProjectInterface.h"
 #include "ORAdvancedExportScale.h"
 #include "ORBriskenSignalValuesCalculator.h"
 
@@ -31,7 +31,7 @@ std::optional<std::pair<double, double>> ORAdvancedExportDataScale::normalizedVa
 
 std::optional<std::pair<double, double>> ORAdvancedExportDataScale::valuesForSnapshot(
     const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind, const std::optional<QStringList>& bssids,
-    const std::shared_ptr<BriskenSurveyProjectData>& project) const
+    const std::shared_ptr<BriskenSurveyProjectInterface>& project) const
 {
     if (kind < 0)
         return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<std::pair<double, double>> ORAdvancedExportDataScale::valuesForSna
 
 std::optional<QVariantMap> ORAdvancedExportDataScale::dataValuesForSnapshot(
     const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind, const std::optional<QStringList>& bssids,
-    const std::shared_ptr<BriskenSurveyProjectData>& project) const
+    const std::shared_ptr<BriskenSurveyProjectInterface>& project) const
 {
     if (!snapshot || kind < 0)
         return std::nullopt;

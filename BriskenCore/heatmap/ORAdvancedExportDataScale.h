@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-class BriskenSurveyProjectData;
+class BriskenSurveyProjectInterface;
 class BriskenSurveyZoneSnapshot;
 
 // The data scale of a kind as the user chose it: 0 the default range, 1 the range of the
@@ -21,7 +21,7 @@ public:
     // The pair fitted to the kind's scale (whole steps within its bounds), or none.
     virtual std::optional<std::pair<double, double>> valuesForSnapshot(
         const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot, int kind, const std::optional<QStringList>& bssids,
-        const std::shared_ptr<BriskenSurveyProjectData>& project) const;
+        const std::shared_ptr<BriskenSurveyProjectInterface>& project) const;
 
     // A range dictionary ("minRssi"/"rssi", or "minSignalValue"/"maxSignalValue") snapped to whole
     // steps within the kind's bounds, its top above its bottom; none without metadata or numbers.
@@ -32,7 +32,7 @@ protected:
     // Selection 1: the range of the planning prediction or of the survey's measurements.
     virtual std::optional<QVariantMap> dataValuesForSnapshot(const std::shared_ptr<BriskenSurveyZoneSnapshot>& snapshot,
                                                              int kind, const std::optional<QStringList>& bssids,
-                                                             const std::shared_ptr<BriskenSurveyProjectData>& project) const;
+                                                             const std::shared_ptr<BriskenSurveyProjectInterface>& project) const;
 };
 
 using ORAdvancedExportDataScalePtr = std::shared_ptr<ORAdvancedExportDataScale>;
