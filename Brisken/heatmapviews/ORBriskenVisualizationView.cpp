@@ -1,6 +1,7 @@
 #include "ORBriskenVisualizationView.h"
 
 #include "BriskenHeatmapBuildTable.h"
+#include "ORBriskenVisualizationBuildRelay.h"
 #include "ORShapeEditor.h"
 
 #include "geometry/ORCutoutContourMerger.h"
@@ -12,22 +13,18 @@
 #include "model/BriskenRouter.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
-#include "platform/BriskenDefaults.h"
 #include "platform/BriskenMapImage.h"
 #include "platform/BriskenWorkQueue.h"
 #include "heatmap/ORAdvancedExportDataScale.h"
-#include "heatmap/ORAdvancedExportMapSettings.h"
 #include "scanning/WSWlanScanResult.h"
 #include "utilities/BriskenLocalization.h"
 #include "utilities/BriskenVisualization.h"
 #include "values/WSPath.h"
 #include "values/WSPointWithValue.h"
 
-#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
 
@@ -37,6 +34,8 @@
 #include <limits>
 
 namespace {
+
+using VisualizationViewStore = ORBriskenVisualizationSettingsStore;
 
 constexpr double kTopZ = std::numeric_limits<float>::max();
 
@@ -99,43 +98,10 @@ QImage recolourAccessPointCount(const QImage& grey)
 
 } // namespace
 
-// The maker's delegate for one canvas: progress and the end of a build reach the canvas through
-// queued calls; a canvas that is gone is told nothing.
-class ORBriskenVisualizationView::BuildRelay : public ORBriskenHeatMapMakerDelegate {
-public:
-    BuildRelay(ORBriskenVisualizationView* view, quint64 kind)
-        : view_(view)
-        , kind_(kind)
-    {
-    }
-    void detach()
-    {
-        std::lock_guard lock(mutex_);
-        view_ = nullptr;
-    }
-    void progressChangedToValue(double value) override
-    {
-        std::lock_guard lock(mutex_);
-        if (view_)
-            view_->setWorkProgress(BriskenHeatmapBuildTable::progressForKind(kind_, value));
-    }
-    void heatMapDone() override
-    {
-        const bool cancelled = briskenCurrentWorkIsCancelled();
-        std::lock_guard lock(mutex_);
-        if (!view_)
-            return;
-        QMetaObject::invokeMethod(view_, [view = view_, cancelled] { view->buildEnded(cancelled); }, Qt::QueuedConnection);
-    }
-
-private:
-    std::mutex mutex_;
-    ORBriskenVisualizationView* view_;
-    quint64 kind_;
-};
-
 ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
     : ORBriskenZoneView(parent)
+    , builds_(std::make_unique<ORBriskenVisualizationBuildDriver>(
+          this, [this](double shown) { setWorkProgress(shown); }, [this](bool cancelled) { buildEnded(cancelled); }))
     , pool_(std::make_unique<BriskenWorkQueue>(2))
 {
     viewport()->setMouseTracking(true);
@@ -234,10 +200,7 @@ ORBriskenVisualizationView::~ORBriskenVisualizationView()
     if (pool_)
         pool_->cancelAllOperations();
     pool_.reset();
-    if (relay_)
-        relay_->detach();
-    if (ownMaker_)
-        ownMaker_->cancelBuildingHeatmap();
+    builds_->shutDown();
 }
 
 // ---- colours
@@ -274,90 +237,65 @@ QColor ORBriskenVisualizationView::colorForPreviewIsolineLevel(quint64 level, qu
 
 // ---- settings
 
-void ORBriskenVisualizationView::writeSetting(const char* key, const QVariant& value)
-{
-    BriskenDefaults::standard().setValue(QString::fromLatin1(key), value);
-}
-
 void ORBriskenVisualizationView::loadSettings()
 {
-    auto& d = BriskenDefaults::standard();
-    auto flag = [&](const char* key, bool& field) {
-        const QString k = QString::fromLatin1(key);
-        if (d.contains(k))
-            field = d.boolForKey(k, field);
-    };
-    flag("isDrawPath", isShowPath_);
+    VisualizationViewStore::readInto(display_);
     // The plan's own switches are the wall editor's; set only when they differ, so that reading
     // does not write them back.
-    if (const bool walls = d.boolForKey(QStringLiteral("isDrawWalls"), true); walls != isShowWalls())
+    if (const bool walls = VisualizationViewStore::storedShowWalls(); walls != isShowWalls())
         setIsShowWalls(walls);
-    if (d.contains(QStringLiteral("isDrawBgMap")))
-        if (const bool map = d.boolForKey(QStringLiteral("isDrawBgMap"), isShowMap()); map != isShowMap())
-            setIsShowMap(map);
-    if (d.contains(QStringLiteral("samplePointsType")))
-        scanMarkerType_ = quint64(d.value(QStringLiteral("samplePointsType")).toLongLong());
-    apMarkerType_ = quint64(d.value(QStringLiteral("apMarkersSize"), 2).toLongLong());
-    flag("multiFlorAPPlacement", isMultifloorAPPlacement_);
-    flag("grayUnmeasuredArea", isGrayUnmesured_);
-    flag("showDataBetweenPoints", isShowDataBeetweenSamples_);
-    minRSSIShowAP_ = d.doubleForKey(QStringLiteral("minRSSIShowAP"), -50);
-    flag("showAPsTitles", isShowAPTitles_);
-    flag("showAPName", isShowAPName_);
-    flag("isShowAPIcon", isShowAPIcon_);
-    flag("isShowAPOtherLevelIcon", isShowAPOtherLevelIcon_);
-    flag("showAPmarkersOtherFloors", showAPmarkersOtherFloors_);
-    flag("showAPmarkersCurrentFloor", showAPmarkersCurrentFloor_);
-    if (d.contains(QStringLiteral("showPreviewHeatmap")))
-        setShowPreviewHeatmap(d.boolForKey(QStringLiteral("showPreviewHeatmap"), showPreviewHeatmap_));
-    if (d.contains(QStringLiteral("previewPaletteType")))
-        setPreviewPaletteType(quint64(d.value(QStringLiteral("previewPaletteType")).toLongLong()));
+    if (const auto map = VisualizationViewStore::storedShowMap(isShowMap()); map && *map != isShowMap())
+        setIsShowMap(*map);
+    if (const auto preview = VisualizationViewStore::storedPreviewHeatmap(display_.showPreviewHeatmap))
+        setShowPreviewHeatmap(*preview);
+    if (const auto palette = VisualizationViewStore::storedPreviewPalette())
+        setPreviewPaletteType(*palette);
 }
 
-void ORBriskenVisualizationView::setIsShowPath(bool value) { isShowPath_ = value; writeSetting("isDrawPath", value); layout(); }
-void ORBriskenVisualizationView::setScanMarkerType(quint64 value) { scanMarkerType_ = value; writeSetting("samplePointsType", qint64(value)); layout(); }
-void ORBriskenVisualizationView::setApMarkerType(quint64 value) { apMarkerType_ = value; writeSetting("apMarkersSize", qint64(value)); layout(); }
-void ORBriskenVisualizationView::setIsMultifloorAPPlacement(bool value) { isMultifloorAPPlacement_ = value; writeSetting("multiFlorAPPlacement", value); layout(); }
-void ORBriskenVisualizationView::setIsShowAPTitles(bool value) { isShowAPTitles_ = value; writeSetting("showAPsTitles", value); layout(); }
-void ORBriskenVisualizationView::setIsShowAPName(bool value) { isShowAPName_ = value; writeSetting("showAPName", value); layout(); }
-void ORBriskenVisualizationView::setIsShowAPIcon(bool value) { isShowAPIcon_ = value; writeSetting("isShowAPIcon", value); layout(); }
-void ORBriskenVisualizationView::setIsShowAPOtherLevelIcon(bool value) { isShowAPOtherLevelIcon_ = value; writeSetting("isShowAPOtherLevelIcon", value); layout(); }
-void ORBriskenVisualizationView::setShowAPmarkersOtherFloors(bool value) { showAPmarkersOtherFloors_ = value; writeSetting("showAPmarkersOtherFloors", value); layout(); }
-void ORBriskenVisualizationView::setShowAPmarkersCurrentFloor(bool value) { showAPmarkersCurrentFloor_ = value; writeSetting("showAPmarkersCurrentFloor", value); layout(); }
+void ORBriskenVisualizationView::setIsShowPath(bool value) { display_.isShowPath = value; VisualizationViewStore::write(VisualizationViewStore::ShowPath, value); layout(); }
+void ORBriskenVisualizationView::setScanMarkerType(quint64 value) { display_.scanMarkerType = value; VisualizationViewStore::write(VisualizationViewStore::ScanMarkerType, qint64(value)); layout(); }
+void ORBriskenVisualizationView::setApMarkerType(quint64 value) { display_.apMarkerType = value; VisualizationViewStore::write(VisualizationViewStore::APMarkerType, qint64(value)); layout(); }
+void ORBriskenVisualizationView::setIsMultifloorAPPlacement(bool value) { display_.isMultifloorAPPlacement = value; VisualizationViewStore::write(VisualizationViewStore::MultifloorAPPlacement, value); layout(); }
+void ORBriskenVisualizationView::setIsShowAPTitles(bool value) { display_.isShowAPTitles = value; VisualizationViewStore::write(VisualizationViewStore::ShowAPTitles, value); layout(); }
+void ORBriskenVisualizationView::setIsShowAPName(bool value) { display_.isShowAPName = value; VisualizationViewStore::write(VisualizationViewStore::ShowAPName, value); layout(); }
+void ORBriskenVisualizationView::setIsShowAPIcon(bool value) { display_.isShowAPIcon = value; VisualizationViewStore::write(VisualizationViewStore::ShowAPIcon, value); layout(); }
+void ORBriskenVisualizationView::setIsShowAPOtherLevelIcon(bool value) { display_.isShowAPOtherLevelIcon = value; VisualizationViewStore::write(VisualizationViewStore::ShowAPOtherLevelIcon, value); layout(); }
+void ORBriskenVisualizationView::setShowAPmarkersOtherFloors(bool value) { display_.showAPmarkersOtherFloors = value; VisualizationViewStore::write(VisualizationViewStore::APMarkersOtherFloors, value); layout(); }
+void ORBriskenVisualizationView::setShowAPmarkersCurrentFloor(bool value) { display_.showAPmarkersCurrentFloor = value; VisualizationViewStore::write(VisualizationViewStore::APMarkersCurrentFloor, value); layout(); }
 
 void ORBriskenVisualizationView::setIsGrayUnmesured(bool value)
 {
-    isGrayUnmesured_ = value;
-    writeSetting("grayUnmeasuredArea", value);
+    display_.isGrayUnmesured = value;
+    VisualizationViewStore::write(VisualizationViewStore::GrayUnmeasured, value);
     rebuildHeatmapLayers();
     layout();
 }
 
 void ORBriskenVisualizationView::setIsShowDataBeetweenSamples(bool value)
 {
-    isShowDataBeetweenSamples_ = value;
-    writeSetting("showDataBetweenPoints", value);
+    display_.isShowDataBeetweenSamples = value;
+    VisualizationViewStore::write(VisualizationViewStore::DataBetweenSamples, value);
     rebuildHeatmapLayers();
     layout();
 }
 
 void ORBriskenVisualizationView::setMinRSSIShowAP(double value)
 {
-    minRSSIShowAP_ = value;
-    writeSetting("minRSSIShowAP", value);
+    display_.minRSSIShowAP = value;
+    VisualizationViewStore::write(VisualizationViewStore::MinRSSIShowAP, value);
     if (mode_ == ModeHeatmap)
         layout();
 }
 
 bool ORBriskenVisualizationView::showPreviewHeatmap() const
 {
-    return activeSnapshot_ && activeSnapshot_->isPredictive() && showPreviewHeatmap_;
+    return activeSnapshot_ && activeSnapshot_->isPredictive() && display_.showPreviewHeatmap;
 }
 
 void ORBriskenVisualizationView::setShowPreviewHeatmap(bool value)
 {
-    showPreviewHeatmap_ = value;
-    writeSetting("showPreviewHeatmap", value);
+    display_.showPreviewHeatmap = value;
+    VisualizationViewStore::write(VisualizationViewStore::PreviewHeatmap, value);
     layoutHeatmap();
     viewport()->update();
     if (delegate_)
@@ -368,10 +306,10 @@ void ORBriskenVisualizationView::setPreviewPaletteType(quint64 value)
 {
     if (value >= 3)
         value = 0;
-    if (value == previewPaletteType_)
+    if (value == display_.previewPaletteType)
         return;
-    previewPaletteType_ = value;
-    writeSetting("previewPaletteType", qint64(value));
+    display_.previewPaletteType = value;
+    VisualizationViewStore::write(VisualizationViewStore::PreviewPalette, qint64(value));
     if (mode_ == ModeEdit && showPreviewHeatmap()) {
         rebuildHeatmapLayers();
         layout();
@@ -472,7 +410,7 @@ QPainterPath ORBriskenVisualizationView::surveyedArea() const
         return joined;
     const quint64 n = activeSnapshot_->pathsCount();
     for (quint64 i = 0; i < n; ++i)
-        if (auto area = activeSnapshot_->surveyedAreaForPathWithNum(i, isShowDataBeetweenSamples_))
+        if (auto area = activeSnapshot_->surveyedAreaForPathWithNum(i, display_.isShowDataBeetweenSamples))
             joined.addPath(*area);
     return joined;
 }
@@ -516,13 +454,13 @@ void ORBriskenVisualizationView::layoutHeatmap()
     if (shown) {
         heat->background = QColor();
         layoutCropPath();
-        if (isGrayUnmesured_)
+        if (display_.isGrayUnmesured)
             heat->background = Qt::white;
         const auto maker = heatmapMaker();
         if (maker && mode_ == ModeHeatmap && greyForMissingNetworks(*maker))
             heat->background = QColor(211, 211, 211);
         container->hidden = false;
-        container->background = isGrayUnmesured_ && !activeSnapshot_->isPredictive() ? QColor(0, 0, 0, 143) : QColor(Qt::white);
+        container->background = display_.isGrayUnmesured && !activeSnapshot_->isPredictive() ? QColor(0, 0, 0, 143) : QColor(Qt::white);
         heat->hidden = false;
     } else {
         for (const char* name : { "cropPath", "cropPathSecondary", "cropPathPoints" })
@@ -554,7 +492,7 @@ void ORBriskenVisualizationView::rebuildHeatmapLayers()
     heat->sublayers.clear();
     const QPainterPath surveyed = surveyedArea();
     heat->clip = surveyed;
-    heat->background = isGrayUnmesured_ ? QColor(Qt::white) : QColor();
+    heat->background = display_.isGrayUnmesured ? QColor(Qt::white) : QColor();
     auto done = [this] {
         viewport()->update();
         Q_EMIT heatmapLayersRebuilt();
@@ -667,7 +605,7 @@ void ORBriskenVisualizationView::rebuildPreviewLayers(BriskenCanvasLayer& heat)
     const auto routers = planning->effectiveRouters();
     const auto zone = activeZone();
     for (int i = 0; i < levels.size(); ++i) {
-        const QColor colour = colorForPreviewIsolineLevel(quint64(i), previewPaletteType_);
+        const QColor colour = colorForPreviewIsolineLevel(quint64(i), display_.previewPaletteType);
         if (!colour.isValid()) {
             qWarning("nil color %s", Q_FUNC_INFO);
             break;
@@ -714,7 +652,7 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
     discs.setFillRule(Qt::WindingFill);
     const quint64 kind = mode_ == ModeHeatmap ? visualizeType_ : 0;
     const QStringList selected = activeSnapshot_->selectedNetworksBSSIDs().value_or(QStringList());
-    const bool detailed = scanMarkerType_ == 2;
+    const bool detailed = display_.scanMarkerType == 2;
     std::vector<std::tuple<QPointF, QString, bool>> labels;
     const double zoom = zoomScale();
     const QPointF origin = mapRect().topLeft();
@@ -738,7 +676,7 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
                 walk.lineTo(v);
             first = false;
             last = v;
-            if (scanMarkerType_ == 1) {
+            if (display_.scanMarkerType == 1) {
                 discs.addPath(disc(v, moving ? 18 : 16));
                 dots.addPath(disc(v, moving ? 8 : 6));
             } else if (detailed) {
@@ -750,7 +688,7 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
             ++g;
         }
     }
-    line->hidden = !last || !isScanMarkerVisible_ || !isShowPath_;
+    line->hidden = !last || !isScanMarkerVisible_ || !display_.isShowPath;
     if (last && isScanMarkerVisible_) {
         QPainterPath dash;
         dash.moveTo(*last);
@@ -760,14 +698,14 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
     if (isScanMarkerVisible_)
         discs.addPath(disc(viewPointFromPlanPoint(scanPoint_), 6));
 
-    pathLayer->hidden = !isShowPath_;
+    pathLayer->hidden = !display_.isShowPath;
     pathLayer->path = walk;
     auto* walkGroup = layers_.find(QStringLiteral("scanPathGroup"));
     walkGroup->bounds = walk.controlPointRect().adjusted(-3, -3, 3, 3);
-    walkGroup->hidden = walk.isEmpty() || !isShowPath_;
-    points->hidden = scanMarkerType_ != 1 && !isScanMarkerVisible_;
+    walkGroup->hidden = walk.isEmpty() || !display_.isShowPath;
+    points->hidden = display_.scanMarkerType != 1 && !isScanMarkerVisible_;
     points->path = discs;
-    inner->hidden = scanMarkerType_ != 1;
+    inner->hidden = display_.scanMarkerType != 1;
     inner->path = dots;
     // Value labels: one disc with a number per point, reused while their number stays.
     // (Added last: adding root layers moves the ones found above.)
@@ -818,7 +756,7 @@ void ORBriskenVisualizationView::layoutSurveyedArea()
     layer->hidden = false;
     QPainterPath area;
     area.setFillRule(Qt::WindingFill);
-    if (auto own = activeSnapshot_->surveyedAreaForPathWithNum(0, isShowDataBeetweenSamples_))
+    if (auto own = activeSnapshot_->surveyedAreaForPathWithNum(0, display_.isShowDataBeetweenSamples))
         area = heatmapTransform().map(*own);
     if (isScanMarkerVisible_)
         area.addPath(disc(viewPointFromPlanPoint(scanPoint_), 16));
@@ -1034,7 +972,7 @@ void ORBriskenVisualizationView::refreshHeatmap()
         return finish(QImage());
     // The unmeasured part is coloured by the container, not by the raster.
     options.grayUnmeasured = false;
-    options.betweenSamples = isShowDataBeetweenSamples_;
+    options.betweenSamples = display_.isShowDataBeetweenSamples;
     options.gradient = legendGradient_;
     auto dropped = [this] { QMetaObject::invokeMethod(this, [this] { Q_EMIT heatmapPreparationDropped(); }, Qt::QueuedConnection); };
     pool_->addOperation([this, maker, options, size, generation, kind, dropped] {
@@ -1117,15 +1055,13 @@ bool ORBriskenVisualizationView::rebuildVisualization(const ORAdvancedExportVisu
         refreshHeatmap();
         return false;
     }
-    if (!ownMaker_)
-        ownMaker_ = makerFactory ? makerFactory() : ORBriskenHeatMapMaker::create();
+    builds_->ensureMaker(makerFactory);
     // Whatever a previous build or preparation would still deliver is stale now.
     rasterGeneration_.fetch_add(1);
     setHeatmapMaker(nullptr);
     heatmapImage_ = QImage();
     rebuildHeatmapLayers();
     layout();
-    ownMaker_->cancelBuildingHeatmap();
 
     BriskenHeatmapBuildTable::Inputs in;
     in.kind = visualizeType_;
@@ -1139,22 +1075,24 @@ bool ORBriskenVisualizationView::rebuildVisualization(const ORAdvancedExportVisu
     in.colorCoverage6GHz = color6_;
     if (!dataScale)
         dataScale = std::make_shared<ORAdvancedExportDataScale>();
-    ORAdvancedExportApplyConfigurationToMaker(*ownMaker_, BriskenHeatmapBuildTable::configurationForKind(in, *dataScale));
-    // The replaced build's end goes to whichever relay the maker holds when it comes: the old
-    // one is let go only after the maker took the new one, so that end is never lost.
-    const std::shared_ptr<BuildRelay> previous = relay_;
-    relay_ = std::make_shared<BuildRelay>(this, visualizeType_);
-    ownMaker_->setDelagate(relay_);
-    if (previous)
-        previous->detach();
-    ownMaker_->startBuildingHeatmap();
+    builds_->start(in, *dataScale);
     return true;
+}
+
+ORBriskenHeatMapMakerPtr ORBriskenVisualizationView::ownMaker() const
+{
+    return builds_->maker();
+}
+
+bool ORBriskenVisualizationView::lastBuildSucceeded() const
+{
+    return builds_->lastBuildSucceeded();
 }
 
 void ORBriskenVisualizationView::buildEnded(bool cancelled)
 {
-    setHeatmapMaker(ownMaker_);
-    lastBuildSucceeded_ = !cancelled;
+    setHeatmapMaker(builds_->maker());
+    builds_->ended(cancelled);
     if (!cancelled) {
         refreshHeatmap();
         // A raster still being prepared ends the line itself.
@@ -1206,314 +1144,4 @@ void ORBriskenVisualizationView::saveSnapshotVisibleRect()
     const QRectF r = planRectFromViewRect(visible);
     const double H = mapSize().height();
     activeSnapshot_->setVisibleRect(QRectF(r.x(), H - r.y() - r.height(), r.width(), r.height()));
-}
-
-// ---- pointer
-
-bool ORBriskenVisualizationView::isClickDistance(const QPointF& press, const QPointF& release)
-{
-    return std::abs(release.x() - press.x()) < 1 && std::abs(release.y() - press.y()) < 1;
-}
-
-double ORBriskenVisualizationView::directionAngle(const QPointF& centre, const QPointF& pointer)
-{
-    double a = std::atan2(centre.y() - pointer.y(), centre.x() - pointer.x()) - M_PI / 2;
-    if (a < 0)
-        a += 2 * M_PI;
-    return a;
-}
-
-void ORBriskenVisualizationView::startPointRelocation(qint64 index)
-{
-    relocatedScanPointId_ = index;
-    if (activeSnapshot_) {
-        const auto list = activeSnapshot_->dataPointsForPathWithNum(0);
-        if (list && index >= 0 && size_t(index) < list->size() && (*list)[size_t(index)])
-            relocatedPontNewLocation_ = activeSnapshot_->viewPointFromDataPoint(*(*list)[size_t(index)]);
-    }
-    if (delegate_)
-        delegate_->scanPointStartRelocation();
-    layout();
-}
-
-void ORBriskenVisualizationView::cancelPointRelocation()
-{
-    const bool running = relocatedScanPointId_ >= 0;
-    relocatedScanPointId_ = -1;
-    if (running && delegate_)
-        delegate_->scanPointFinishRelocation();
-    if (running)
-        layout();
-}
-
-QMenu* ORBriskenVisualizationView::contextMenuForViewPoint(const QPointF& view)
-{
-    if (!activeSnapshot_ || activeSnapshot_->isMerged())
-        return nullptr;
-    const bool onMarker = isPointInAPMarker(view);
-    if (!onMarker && !mapRect().contains(view))
-        return nullptr;
-    const bool planning = activeSnapshot_->isPredictive();
-    if (mode_ == ModeEdit && !planning && isRelocatingPoint())
-        return nullptr;
-    const QPointF p = onMarker ? mapPointForAPMarkerAtPoint(view) : planPointFromViewPoint(view);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("heatmapCanvasMenu"));
-    if (showFloorCutouts_) {
-        menu->addAction(localized("MenuItem_WorkWithCutouts", "Cutout Editing"), this, [this] {
-            if (delegate_)
-                delegate_->editCutoutForFloor();
-        });
-        menu->addSeparator();
-    }
-    if (mode_ == ModeHeatmap) {
-        if (planning) {
-            addAccessPointMenuItems(*menu, p);
-            menu->addSeparator();
-        }
-        QAction* crop = menu->addAction(localized("MENU_ITEM_SURVEY_TOGGLE_EDIT_CROP_AREA", "Edit Heatmap Area"), this, [this] {
-            if (delegate_)
-                delegate_->beginCropPathEditing();
-        });
-        crop->setEnabled(shapeInstrument_ == 0 && !(workProgress_.load() > 0));
-        menu->addAction(planning ? localized("Planning_Button_EditSnapshot", "Edit")
-                                 : localized("Survey_Button_EditSnapshot", "Resume scanning"),
-                        this, [this] {
-                            if (delegate_)
-                                delegate_->editSnapshot();
-                        });
-        if (planning)
-            menu->addAction(localized("EDIT_ZONE_BUTTON_TITLE", "Edit zone"), this, [this] {
-                if (delegate_)
-                    delegate_->editZone(activeZone());
-            });
-        return menu;
-    }
-    if (planning) {
-        addAccessPointMenuItems(*menu, p);
-        menu->addSeparator();
-        menu->addAction(localized("EDIT_ZONE_BUTTON_TITLE", "Edit zone"), this, [this] {
-            if (delegate_)
-                delegate_->editZone(activeZone());
-        });
-        QAction* build = menu->addAction(localized("BUILD_HEATMAP_TOOLBAR_BUTTON_TITLE", "Heatmaps"), this, [this] {
-            if (delegate_)
-                delegate_->buildHeatmap();
-        });
-        build->setEnabled(canCalculate());
-        return menu;
-    }
-    const qint64 index = activeSnapshot_->pointIndexForPointForPathNumHitRadius(p, 0, pointMenuHitRadius() / zoomScale());
-    const bool scanning = isScanMarkerVisible_;
-    if (scanning)
-        menu->addAction(localized("MENU_ITEM_CANCEL_SCAN", "Cancel Data Point"), this, [this] {
-            if (delegate_)
-                delegate_->cancelScan();
-        });
-    if (index < 0 && !scanning)
-        menu->addAction(localized("MENU_ITEM_SCAN", "Create Data Point"), this, [this, p] {
-            if (delegate_)
-                delegate_->scanOnPoint(p);
-        });
-    if (index >= 0) {
-        QAction* remove = menu->addAction(localized("REMOVE_POINT_ITEM_TITLE", "Remove point"), this, [this, index] {
-            if (!activeSnapshot_)
-                return;
-            activeSnapshot_->removePointAtIndexForPathWithNum(index, 0);
-            if (delegate_)
-                delegate_->scanPointsChanged();
-            layout();
-        });
-        remove->setData(index);
-        remove->setEnabled(!scanning);
-        QAction* relocate = menu->addAction(localized("RELOCATE_POINT_ITEM_TITLE", "Relocate point"), this,
-                                            [this, index] { startPointRelocation(index); });
-        relocate->setData(index);
-        relocate->setEnabled(!scanning);
-    }
-    menu->addSeparator();
-    QAction* build = menu->addAction(localized("BUILD_HEATMAP_TOOLBAR_BUTTON_TITLE", "Heatmaps"), this, [this] {
-        if (delegate_)
-            delegate_->buildHeatmap();
-    });
-    build->setEnabled(!scanning && canCalculate());
-    return menu;
-}
-
-QString ORBriskenVisualizationView::cursorNameForViewPoint(const QPointF& view)
-{
-    if (!activeSnapshot_ || !mapRect().contains(view))
-        return QString();
-    const QPointF p = planPointFromViewPoint(view);
-    if (mode_ == ModeHeatmap)
-        return activeSnapshot_->isPointInBounds(p, isShowDataBeetweenSamples_) ? QStringLiteral("mouseValue") : QString();
-    if (activeSnapshot_->isPredictive())
-        return QStringLiteral("mouseRouter");
-    return activeSnapshot_->pointIndexForPointForPathNumHitRadius(p, 0, 5) >= 0 ? QString() : QStringLiteral("mouseScan");
-}
-
-void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
-{
-    const QPointF view = viewPointFromViewport(event->position());
-    setFocus(Qt::MouseFocusReason);
-    if (shapeEditor_->isCropPathEditingInstrument() && event->button() == Qt::LeftButton) {
-        if (shapeEditor_->mouseDownShapeEdit(view))
-            event->accept();
-        else
-            ORBriskenZoneView::mousePressEvent(event);
-        return;
-    }
-    if (event->button() == Qt::LeftButton && isRelocatingPoint() && activeSnapshot_) {
-        activeSnapshot_->movePointAtIndexForPathWithNumToPosition(relocatedScanPointId_, 0, relocatedPontNewLocation_);
-        if (delegate_)
-            delegate_->scanPointsChanged();
-        cancelPointRelocation();
-        event->accept();
-        return;
-    }
-    mouseDownPoint_ = view;
-    nameForRouterChangeDirection_.clear();
-    if (event->button() == Qt::LeftButton && (pressOnAPMarker(view) || pressOnDirectionHandle(view))) {
-        event->accept();
-        return;
-    }
-    ORBriskenZoneView::mousePressEvent(event);
-}
-
-void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPointF view = viewPointFromViewport(event->position());
-    if (shapeEditor_->isCropPathEditingInstrument()) {
-        if (!(event->buttons() & Qt::LeftButton))
-            shapeEditor_->mouseMoveShapeEdit(view);
-        else if (shapeEditor_->mouseDraggedShapeEdit(view))
-            return;
-        ORBriskenZoneView::mouseMoveEvent(event);
-        return;
-    }
-    if (event->buttons() == Qt::NoButton) {
-        const bool onHandle = activeSnapshot_ && activeSnapshot_->isPredictive() && apMarkers_.directionHandleAtPoint(view);
-        const QString cursor = isPointInAPMarker(view) || onHandle ? QStringLiteral("marker") : cursorNameForViewPoint(view);
-        viewport()->setCursor(cursor == QLatin1String("mouseValue") ? Qt::CrossCursor
-                                  : cursor.isEmpty()                 ? Qt::ArrowCursor
-                                                                     : Qt::PointingHandCursor);
-        if (isRelocatingPoint() && activeSnapshot_) {
-            const QRectF map = mapRect();
-            const QPointF clamped(std::clamp(view.x(), map.left(), map.right()), std::clamp(view.y(), map.top(), map.bottom()));
-            const QPointF plan = planPointFromViewPoint(clamped);
-            const qint64 other = activeSnapshot_->pointIndexForPointForPathNumHitRadius(plan, 0, 5);
-            if (other == -1 || other == relocatedScanPointId_)
-                relocatedPontNewLocation_ = plan;
-            layout();
-            return;
-        }
-        if (delegate_)
-            delegate_->mouseMovedToPoint(planPointFromViewPoint(view));
-    } else if ((event->buttons() & Qt::LeftButton) && (dragAPMarker(view) || dragDirectionHandle(view))) {
-        event->accept();
-        return;
-    }
-    ORBriskenZoneView::mouseMoveEvent(event);
-}
-
-void ORBriskenVisualizationView::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPointF view = viewPointFromViewport(event->position());
-    if (shapeEditor_->isCropPathEditingInstrument() && event->button() == Qt::LeftButton) {
-        shapeEditor_->mouseUpShapeEdit(view);
-        mouseDownPoint_.reset();
-        ORBriskenZoneView::mouseReleaseEvent(event);
-        return;
-    }
-    const bool left = event->button() == Qt::LeftButton;
-    const bool click = left && mouseDownPoint_ && !isScrolled() && isClickDistance(*mouseDownPoint_, view);
-    const std::optional<QPointF> pressedAt = mouseDownPoint_;
-    mouseDownPoint_.reset();
-    if (left && releaseDirectionHandle()) {
-        event->accept();
-        return;
-    }
-    if (left && !click && !draggedAPBSSID_.isEmpty()) {
-        // The end of a marker drag: a planned access point that really moved has new radios.
-        const bool moved = isDraggingAPMarker_ && pressedAt && !isScrolled();
-        if (moved && dragOrigin_ && activeSnapshot_ && activeSnapshot_->isPredictive()) {
-            // The undo step holds the places before the drag; the drop is put back over it.
-            const APMarkerPlaces dropped = apMarkerPlaces();
-            restoreAPMarkerPlaces(*dragOrigin_);
-            activeSnapshot_->addUndoState();
-            restoreAPMarkerPlaces(dropped);
-        }
-        dragOrigin_.reset();
-        draggedAPBSSID_.clear();
-        isDraggingAPMarker_ = false;
-        dragStart_ = false;
-        if (moved && activeSnapshot_ && activeSnapshot_->isPredictive() && delegate_)
-            delegate_->routersChanged();
-        layout();
-        event->accept();
-        return;
-    }
-    if (click) {
-        const QSizeF markerSize = ORBriskenAPMarkerImages::forMarkerType(int(apMarkerType_)).icon.deviceIndependentSize();
-        if (const auto zoom = apMarkers_.zoomToBreakClusterAtPoint(view, zoomScale(), BriskenMapGeometry::maxZoomScale,
-                                                                   markerSize);
-            zoom && isPointInAPMarker(view) && mapRect().contains(zoom->cluster->viewPoint)) {
-            // A click on a cluster's badge zooms in until the cluster falls apart round its point.
-            const QPointF plan = planPointFromViewPoint(zoom->cluster->viewPoint);
-            draggedAPBSSID_.clear();
-            isDraggingAPMarker_ = false;
-            ORBriskenZoneView::mouseReleaseEvent(event);
-            zoomToAbsoluteScale(zoom->scale);
-            scrollPointToCentre(viewPointFromPlanPoint(plan));
-            layout();
-            return;
-        }
-    }
-    draggedAPBSSID_.clear();
-    isDraggingAPMarker_ = false;
-    dragStart_ = false;
-    ORBriskenZoneView::mouseReleaseEvent(event);
-    if (!click)
-        return;
-    const bool hit = isPointInAPMarker(view);
-    if (!hit && !mapRect().contains(view))
-        return;
-    const QPointF plan = hit ? mapPointForAPMarkerAtPoint(view) : planPointFromViewPoint(view);
-    if (hit && apMarkerClicked_ && apMarkerClicked_(view, plan)) {
-        layout();
-        return;
-    }
-    const bool handled = delegate_ && delegate_->pointClickedHitInMarker(plan, hit);
-    if (!handled && !isRelocatingPoint()) {
-        if (QMenu* menu = contextMenuForViewPoint(view)) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(viewport()->mapToGlobal(event->position().toPoint()));
-        }
-    }
-    layout();
-}
-
-void ORBriskenVisualizationView::leaveEvent(QEvent* event)
-{
-    if (delegate_)
-        delegate_->mouseExitedFromView();
-    ORBriskenZoneView::leaveEvent(event);
-}
-
-void ORBriskenVisualizationView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const QPointF view = viewPointFromViewport(QPointF(event->pos()));
-    if (shapeEditor_->isCropPathEditingInstrument()) {
-        if (QMenu* menu = shapeEditor_->secondaryClick(view, this)) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(event->globalPos());
-        }
-        event->accept();
-        return;
-    }
-    if (QMenu* menu = contextMenuForViewPoint(view)) {
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
-        event->accept();
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "BriskenCanvasLayerTree.h"
 #include "ORBriskenAPMarkers.h"
+#include "ORBriskenVisualizationSettingsStore.h"
 #include "ORBriskenVisualizationViewDelegate.h"
 
 #include "heatmap/ORBriskenHeatMapMaker.h"
@@ -24,6 +25,7 @@ class BriskenWorkQueue;
 class ORAdvancedExportDataScale;
 class ORAdvancedExportTroubleSettings;
 class ORAdvancedExportVisualizationSettings;
+class ORBriskenVisualizationBuildDriver;
 class ORShapeEditor;
 class QMenu;
 class WSPointWithValue;
@@ -40,6 +42,10 @@ class WSPointWithValue;
 // The canvas owns its heat-map maker and configures it only on the GUI thread before a start;
 // the build's callbacks and the raster preparation reach the GUI thread by queued calls, and a
 // result that a newer refresh has overtaken is dropped.
+//
+// Beside it: ORBriskenVisualizationBuildDriver starts the builds and hears their end,
+// ORBriskenVisualizationSettingsStore keeps the display switches and ORBriskenVisualizationMenus
+// builds the context menus.
 class ORBriskenVisualizationView : public ORBriskenZoneView {
     Q_OBJECT
 public:
@@ -50,36 +56,36 @@ public:
 
     // ---- display settings, kept in the user defaults under their own keys
     void loadSettings();
-    bool isShowPath() const { return isShowPath_; }
+    bool isShowPath() const { return display_.isShowPath; }
     void setIsShowPath(bool value);
-    quint64 scanMarkerType() const { return scanMarkerType_; }
+    quint64 scanMarkerType() const { return display_.scanMarkerType; }
     void setScanMarkerType(quint64 value);
-    quint64 apMarkerType() const { return apMarkerType_; }
+    quint64 apMarkerType() const { return display_.apMarkerType; }
     void setApMarkerType(quint64 value);
-    bool isMultifloorAPPlacement() const { return isMultifloorAPPlacement_; }
+    bool isMultifloorAPPlacement() const { return display_.isMultifloorAPPlacement; }
     void setIsMultifloorAPPlacement(bool value);
-    bool isGrayUnmesured() const { return isGrayUnmesured_; }
+    bool isGrayUnmesured() const { return display_.isGrayUnmesured; }
     void setIsGrayUnmesured(bool value);
-    bool isShowDataBeetweenSamples() const { return isShowDataBeetweenSamples_; }
+    bool isShowDataBeetweenSamples() const { return display_.isShowDataBeetweenSamples; }
     void setIsShowDataBeetweenSamples(bool value);
-    double minRSSIShowAP() const { return minRSSIShowAP_; }
+    double minRSSIShowAP() const { return display_.minRSSIShowAP; }
     void setMinRSSIShowAP(double value);
-    bool isShowAPTitles() const { return isShowAPTitles_; }
+    bool isShowAPTitles() const { return display_.isShowAPTitles; }
     void setIsShowAPTitles(bool value);
-    bool isShowAPName() const { return isShowAPName_; }
+    bool isShowAPName() const { return display_.isShowAPName; }
     void setIsShowAPName(bool value);
-    bool isShowAPIcon() const { return isShowAPIcon_; }
+    bool isShowAPIcon() const { return display_.isShowAPIcon; }
     void setIsShowAPIcon(bool value);
-    bool isShowAPOtherLevelIcon() const { return isShowAPOtherLevelIcon_; }
+    bool isShowAPOtherLevelIcon() const { return display_.isShowAPOtherLevelIcon; }
     void setIsShowAPOtherLevelIcon(bool value);
-    bool showAPmarkersOtherFloors() const { return showAPmarkersOtherFloors_; }
+    bool showAPmarkersOtherFloors() const { return display_.showAPmarkersOtherFloors; }
     void setShowAPmarkersOtherFloors(bool value);
-    bool showAPmarkersCurrentFloor() const { return showAPmarkersCurrentFloor_; }
+    bool showAPmarkersCurrentFloor() const { return display_.showAPmarkersCurrentFloor; }
     void setShowAPmarkersCurrentFloor(bool value);
     // No unless the bound snapshot is a planning snapshot.
     bool showPreviewHeatmap() const;
     void setShowPreviewHeatmap(bool value);
-    quint64 previewPaletteType() const { return previewPaletteType_; }
+    quint64 previewPaletteType() const { return display_.previewPaletteType; }
     // 3 and more read as 0; the palette already in use changes nothing.
     void setPreviewPaletteType(quint64 value);
 
@@ -150,9 +156,9 @@ public:
                               const ORAdvancedExportTroubleSettings& trouble,
                               std::shared_ptr<BriskenSurveyProjectData> project = nullptr);
     // The maker of the canvas's builds (made by the factory at the first build).
-    ORBriskenHeatMapMakerPtr ownMaker() const { return ownMaker_; }
+    ORBriskenHeatMapMakerPtr ownMaker() const;
     // Whether the last build that ended ran to its end (a replaced or stopped one did not).
-    bool lastBuildSucceeded() const { return lastBuildSucceeded_; }
+    bool lastBuildSucceeded() const;
     std::function<ORBriskenHeatMapMakerPtr()> makerFactory;
     std::shared_ptr<ORAdvancedExportDataScale> dataScale;
 
@@ -169,7 +175,7 @@ public:
     // The context menu at a view point, or none; the caller owns it.
     QMenu* contextMenuForViewPoint(const QPointF& viewPoint);
     // The hit radius of the point menu in view units (larger for detailed markers).
-    double pointMenuHitRadius() const { return scanMarkerType_ == 2 ? 32 : 16; }
+    double pointMenuHitRadius() const { return display_.scanMarkerType == 2 ? 32 : 16; }
     // The cursor image name for a view point ("mouseValue", "mouseScan", "mouseRouter", or empty).
     QString cursorNameForViewPoint(const QPointF& viewPoint);
     // Direction angle of a planned access point's handle held at `centre` and dragged to `pointer`
@@ -244,7 +250,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    class BuildRelay;
+    friend class ORBriskenVisualizationMenus;
+
     struct Prepared;
 
     void layoutHeatmap();
@@ -262,11 +269,9 @@ private:
     bool canCalculate() const;
     void buildEnded(bool cancelled);
     void applyProgress();
-    void writeSetting(const char* key, const QVariant& value);
     void layoutApMarkers(double baseZ);
     void layoutScanMarker();
     void advanceScanPin();
-    void addAccessPointMenuItems(QMenu& menu, QPointF mapPoint);
     bool pressOnAPMarker(const QPointF& view);
     bool dragAPMarker(const QPointF& view);
     // The direction handle of a planned access point: held by a press, turned by the drag.
@@ -284,9 +289,7 @@ private:
     quint64 visualizeType_ = 0;
     mutable std::mutex makerMutex_;
     ORBriskenHeatMapMakerPtr heatmapMaker_;
-    ORBriskenHeatMapMakerPtr ownMaker_;
-    std::shared_ptr<BuildRelay> relay_;
-    bool lastBuildSucceeded_ = false;
+    std::unique_ptr<ORBriskenVisualizationBuildDriver> builds_;
     QImage heatmapImage_;
     QGradientStops legendGradient_;
     QColor color24_, color5_, color6_;
@@ -294,21 +297,7 @@ private:
     bool showFloorCutouts_ = false;
     ORBriskenVisualizationViewDelegate* delegate_ = nullptr;
 
-    bool isShowPath_ = true;
-    quint64 scanMarkerType_ = 1;
-    quint64 apMarkerType_ = 0;
-    bool isMultifloorAPPlacement_ = false;
-    bool isGrayUnmesured_ = true;
-    bool isShowDataBeetweenSamples_ = true;
-    double minRSSIShowAP_ = 0;
-    bool isShowAPTitles_ = true;
-    bool isShowAPName_ = true;
-    bool isShowAPIcon_ = true;
-    bool isShowAPOtherLevelIcon_ = true;
-    bool showAPmarkersOtherFloors_ = true;
-    bool showAPmarkersCurrentFloor_ = true;
-    bool showPreviewHeatmap_ = true;
-    quint64 previewPaletteType_ = 0;
+    ORBriskenVisualizationDisplaySettings display_;
 
     std::atomic<double> workProgress_ { -1 };
     std::atomic<bool> progressQueued_ { false };

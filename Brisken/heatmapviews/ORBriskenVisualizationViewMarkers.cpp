@@ -1,5 +1,5 @@
-// The heat-map canvas's access-point markers: the layout pass, hit tests, tooltips, marker drags,
-// the access-point menu items of planning snapshots and the keys the canvas takes itself.
+// The heat-map canvas's access-point markers: the layout pass, hit tests, tooltips, marker drags
+// and the keys the canvas takes itself.
 
 #include "ORBriskenAPMarkerWalk.h"
 #include "ORBriskenVisualizationView.h"
@@ -9,12 +9,10 @@
 #include "model/BriskenRouter.h"
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
-#include "utilities/BriskenLocalization.h"
 #include "values/WSPointWithValue.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QToolTip>
 
 #include <cmath>
@@ -60,13 +58,13 @@ void ORBriskenVisualizationView::layoutApMarkers(double baseZ)
     walk.pixelsPerMeter = pixelsPerMeter();
     walk.zoomScale = zoomScale();
     walk.mapOrigin = mapRect().topLeft();
-    walk.minRSSI = minRSSIShowAP_;
-    walk.showCurrentLevel = showAPmarkersCurrentFloor_;
-    walk.showOtherLevels = showAPmarkersOtherFloors_;
+    walk.minRSSI = display_.minRSSIShowAP;
+    walk.showCurrentLevel = display_.showAPmarkersCurrentFloor;
+    walk.showOtherLevels = display_.showAPmarkersOtherFloors;
     ORBriskenAPMarkerSettings settings;
-    settings.markerType = int(apMarkerType_);
-    settings.showTitles = isShowAPTitles_;
-    settings.showName = isShowAPName_;
+    settings.markerType = int(display_.apMarkerType);
+    settings.showTitles = display_.isShowAPTitles;
+    settings.showName = display_.isShowAPName;
     settings.highlightedBSSID = highlightedBSSID_;
     settings.draggedBSSID = draggedAPBSSID_;
     settings.dragging = isDraggingAPMarker_;
@@ -177,11 +175,11 @@ bool ORBriskenVisualizationView::pressOnAPMarker(const QPointF& view)
         } else {
             candidates = activeSnapshot_->selectedNetworksBSSIDs().value_or(QStringList());
         }
-        const QSizeF side = ORBriskenAPMarkerImages::forMarkerType(int(apMarkerType_)).icon.deviceIndependentSize();
+        const QSizeF side = ORBriskenAPMarkerImages::forMarkerType(int(display_.apMarkerType)).icon.deviceIndependentSize();
         for (const QString& bssid : candidates) {
             if (!manual->contains(bssid))
                 continue;
-            const auto at = activeSnapshot_->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(bssid, minRSSIShowAP_, 0);
+            const auto at = activeSnapshot_->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(bssid, display_.minRSSIShowAP, 0);
             if (!at)
                 continue;
             const QPointF centre = layoutPointFromPlanPoint(QPointF(at->x(), at->y()));
@@ -323,61 +321,6 @@ bool ORBriskenVisualizationView::releaseDirectionHandle()
         delegate_->routersChanged();
     layout();
     return true;
-}
-
-void ORBriskenVisualizationView::addAccessPointMenuItems(QMenu& menu, QPointF mapPoint)
-{
-    if (!activeSnapshot_ || !activeSnapshot_->isPredictive())
-        return;
-    const QList<BriskenRouterPtr> radios = routersForPoint(mapPoint);
-    if (delegate_)
-        delegate_->selectAPWithBSSID(radios.isEmpty() ? QString() : radios.first()->bssid());
-    auto* self = this;
-    if (!radios.isEmpty()) {
-        QAction* edit = menu.addAction(localized("MENU_ITEM_EDIT_ROUTER", "Change Settings"), self, [self, radios] {
-            if (self->delegate_ && !radios.isEmpty())
-                self->delegate_->editRouters(radios, self->planPointFromViewPoint(self->layoutPointFromPlanPoint(radios.first()->position())));
-        });
-        edit->setObjectName(QStringLiteral("menuItemEditRouter"));
-        menu.addSeparator();
-        QAction* copy = menu.addAction(localized("MENU_ITEM_EDIT_COPY", "Copy"), self, [self, radios] {
-            if (self->delegate_)
-                self->delegate_->addRoutersToPasteboard(radios);
-        });
-        copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-        copy->setObjectName(QStringLiteral("menuItemCopyRouter"));
-        QAction* duplicate = menu.addAction(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"), self, [self, radios] {
-            if (self->delegate_ && !radios.isEmpty())
-                self->delegate_->addRoutersCopy(radios, radios.first()->position());
-        });
-        duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-        duplicate->setObjectName(QStringLiteral("menuItemDuplicateRouter"));
-        QAction* remove = menu.addAction(localized("MENU_ITEM_EDIT_DELETE", "Delete"), self, [self, radios] {
-            if (self->delegate_)
-                self->delegate_->removeRouters(radios);
-        });
-        remove->setObjectName(QStringLiteral("menuItemRemoveRouter"));
-        return;
-    }
-    QAction* add = menu.addAction(localized("MENU_ITEM_ADD_ROUTER", "New Access Point"), self, [self, mapPoint] {
-        if (self->delegate_)
-            self->delegate_->editRouters({}, mapPoint);
-    });
-    add->setObjectName(QStringLiteral("menuItemAddRouter"));
-    menu.addSeparator();
-    const bool canPaste = delegate_ && !delegate_->routersFromPasteboard().isEmpty();
-    QAction* paste = menu.addAction(localized("MENU_ITEM_EDIT_PASTE", "Paste"), self, [self, mapPoint] {
-        if (!self->delegate_ || !self->activeSnapshot_)
-            return;
-        const QList<BriskenRouterPtr> pasted = self->delegate_->routersFromPasteboard();
-        if (pasted.isEmpty())
-            return;
-        const auto place = self->activeSnapshot_->dataPointFromViewPoint(mapPoint);
-        self->delegate_->addRoutersCopy(pasted, place ? QPointF(place->x(), place->y()) : QPointF(-1, -1));
-    });
-    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    paste->setObjectName(QStringLiteral("menuItemPasteRouter"));
-    paste->setEnabled(canPaste);
 }
 
 void ORBriskenVisualizationView::keyPressEvent(QKeyEvent* event)

@@ -3,22 +3,16 @@
 
 #include "model/BriskenSurveyProjectInterface.h"
 
-#include <QMimeData>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using wall_editor_math::distance;
 
 namespace {
 
 constexpr double kTooShortWall = 0.045;
-// No plan holds a point further than this from its origin (metres); a payload that does was not
-// made by a copy.
-constexpr double kMaxPastedCoordinate = 1.0e6;
 
 bool listHolds(const QList<BriskenWallPtr>& walls, const BriskenWallPtr& wall)
 {
@@ -29,6 +23,7 @@ bool listHolds(const QList<BriskenWallPtr>& walls, const BriskenWallPtr& wall)
 
 BriskenWallGestures::BriskenWallGestures(BriskenWallEditor& editor)
     : editor_(editor)
+    , ruler_(editor)
 {
 }
 
@@ -112,8 +107,8 @@ void BriskenWallGestures::press(const BriskenPointerGesture& event)
     const quint64 instrument = editor_.wallInstrument();
     if (instrument == BriskenWallEditor::InstrumentSelect)
         selectPress(event);
-    else if (instrument == BriskenWallEditor::InstrumentRuler)
-        rulerPress(event.point);
+    else if (instrument == BriskenWallEditor::InstrumentRuler && ruler_.press(event.point))
+        isDragged_ = true;
     downWallPoint_ = editor_.geometry.planPointFromViewPoint(event.point);
 }
 
@@ -125,7 +120,7 @@ void BriskenWallGestures::drag(const BriskenPointerGesture& event)
         selectDrag(event);
         break;
     case BriskenWallEditor::InstrumentRuler:
-        rulerDrag(event.point, event.modifiers);
+        ruler_.drag(event.point, event.modifiers);
         break;
     default:
         editor_.moveWallPoint = editor_.proposedPointForPoint(event.point, true, true, noSnap);
@@ -142,7 +137,7 @@ void BriskenWallGestures::move(const BriskenPointerGesture& event)
         hover(event.point);
         break;
     case BriskenWallEditor::InstrumentRuler:
-        rulerMove(event.point, event.modifiers);
+        ruler_.move(event.point, event.modifiers);
         break;
     case BriskenWallEditor::InstrumentWall:
     case BriskenWallEditor::InstrumentWindow:
@@ -172,22 +167,8 @@ void BriskenWallGestures::release(const BriskenPointerGesture& event)
         selectRelease(event);
         break;
     case BriskenWallEditor::InstrumentRuler:
-        if (!isClickRelease(event.point)) {
-            if (rulerEdited_ != RulerNone) {
-                rulerEdited_ = RulerNone;
-                layout();
-            }
-            break;
-        }
-        if (rulerEdited_ == RulerNone) {
-            editor_.rullerStartPoint = dataPoint(event.point);
-            editor_.rullerEndPoint = dataPoint(event.point);
-            rulerEdited_ = RulerEnd;
-        } else {
-            rulerEdited_ = RulerNone;
-        }
-        editor_.setSelectedWalls({});
-        isDragged_ = false;
+        if (ruler_.release(event.point, isClickRelease(event.point)))
+            isDragged_ = false;
         break;
     case BriskenWallEditor::InstrumentWall:
     case BriskenWallEditor::InstrumentWindow:
@@ -777,141 +758,9 @@ void BriskenWallGestures::cancelDrawWall()
     layout();
 }
 
-// ---------------------------------------------------------------- ruler
-
 void BriskenWallGestures::cancelRuller()
 {
-    if (editor_.wallInstrument() != BriskenWallEditor::InstrumentRuler)
-        return;
-    if (rulerEdited_ == RulerEnd || rulerEdited_ == RulerStart) {
-        editor_.rullerStartPoint.reset();
-        editor_.rullerEndPoint.reset();
-    }
-    rulerEdited_ = RulerNone;
-    editor_.setSelectedWalls({});
-    layout();
-}
-
-bool BriskenWallGestures::onRulerLine(const QPointF& p) const
-{
-    if (!editor_.rullerStartPoint || !editor_.rullerEndPoint)
-        return false;
-    // The ruler's line drawn 20 view points wide.
-    QPainterPath line(editor_.geometry.viewPointFromDataPoint(*editor_.rullerStartPoint));
-    line.lineTo(editor_.geometry.viewPointFromDataPoint(*editor_.rullerEndPoint));
-    QPainterPathStroker stroker;
-    stroker.setWidth(20);
-    return stroker.createStroke(line).contains(p);
-}
-
-void BriskenWallGestures::rulerPress(const QPointF& p)
-{
-    const QPointF s = editor_.geometry.viewPointFromDataPoint(editor_.rullerStartPoint.value_or(QPointF()));
-    const QPointF e = editor_.geometry.viewPointFromDataPoint(editor_.rullerEndPoint.value_or(QPointF()));
-    const double tolerance = BriskenWallEditor::pointerTolerance;
-    if (distance(p, s) < tolerance) {
-        rulerEdited_ = distance(p, e) < tolerance ? RulerEnd : RulerStart;
-        isDragged_ = true;
-    } else if (distance(p, e) < tolerance) {
-        rulerEdited_ = RulerEnd;
-        isDragged_ = true;
-    } else if (onRulerLine(p)) {
-        rulerEdited_ = RulerWhole;
-        rulerGrab_ = dataPoint(p);
-        isDragged_ = true;
-    }
-}
-
-QPointF BriskenWallGestures::rulerPointForPointer(const QPointF& p, Qt::KeyboardModifiers modifiers,
-                                                  const std::optional<QPointF>& anchor) const
-{
-    const QSizeF Z = editor_.activeZone()->size();
-    QPointF P = dataPoint(p);
-    P.setX(std::clamp(P.x(), 0.0, Z.width()));
-    P.setY(std::clamp(P.y(), 0.0, Z.height()));
-    if (!(modifiers & Qt::ShiftModifier) || !anchor)
-        return P;
-    const QPointF A = *anchor;
-    const double quarter = std::numbers::pi / 4;
-    const double angle = std::round(std::atan2(P.y() - A.y(), P.x() - A.x()) / quarter) * quarter;
-    const double length = distance(P, A);
-    const QPointF direction(std::cos(angle), std::sin(angle));
-    P = A + length * direction;
-    // Back into the zone along the same line.
-    auto alongX = [&](double x) {
-        if (std::abs(direction.x()) > 1e-12)
-            P = A + (x - A.x()) / direction.x() * direction;
-        P.setX(x);
-    };
-    auto alongY = [&](double y) {
-        if (std::abs(direction.y()) > 1e-12)
-            P = A + (y - A.y()) / direction.y() * direction;
-        P.setY(y);
-    };
-    if (P.x() < 0)
-        alongX(0);
-    if (P.y() < 0)
-        alongY(0);
-    if (P.x() > Z.width())
-        alongX(Z.width());
-    if (P.y() > Z.height())
-        alongY(Z.height());
-    return P;
-}
-
-void BriskenWallGestures::rulerDrag(const QPointF& p, Qt::KeyboardModifiers modifiers)
-{
-    if (rulerEdited_ == RulerNone)
-        return;
-    std::optional<QPointF> anchor = QPointF(0, 0);
-    if (rulerEdited_ == RulerStart)
-        anchor = editor_.rullerEndPoint;
-    else if (rulerEdited_ == RulerEnd)
-        anchor = editor_.rullerStartPoint;
-    QPointF P = rulerPointForPointer(p, modifiers, anchor);
-    if (rulerEdited_ == RulerStart) {
-        editor_.rullerStartPoint = P;
-    } else if (rulerEdited_ == RulerEnd) {
-        editor_.rullerEndPoint = P;
-    } else if (editor_.rullerStartPoint && editor_.rullerEndPoint) {
-        const QSizeF Z = editor_.activeZone()->size();
-        const QPointF delta = P - rulerGrab_;
-        QPointF s = *editor_.rullerStartPoint + delta, e = *editor_.rullerEndPoint + delta;
-        auto shift = [&](const QPointF& by) {
-            s += by;
-            e += by;
-            P += by;
-        };
-        // Each test on what the previous ones left: the ruler keeps its length and direction.
-        if (s.x() < 0)
-            shift(QPointF(-s.x(), 0));
-        if (e.x() < 0)
-            shift(QPointF(-e.x(), 0));
-        if (s.y() < 0)
-            shift(QPointF(0, -s.y()));
-        if (e.y() < 0)
-            shift(QPointF(0, -e.y()));
-        if (s.x() > Z.width())
-            shift(QPointF(Z.width() - s.x(), 0));
-        if (e.x() > Z.width())
-            shift(QPointF(Z.width() - e.x(), 0));
-        if (s.y() > Z.height())
-            shift(QPointF(0, Z.height() - s.y()));
-        if (e.y() > Z.height())
-            shift(QPointF(0, Z.height() - e.y()));
-        editor_.rullerStartPoint = s;
-        editor_.rullerEndPoint = e;
-        rulerGrab_ = P;
-    }
-    editor_.setSelectedWalls({});
-}
-
-void BriskenWallGestures::rulerMove(const QPointF& p, Qt::KeyboardModifiers modifiers)
-{
-    if (rulerEdited_ != RulerEnd)
-        return;
-    editor_.rullerEndPoint = rulerPointForPointer(p, modifiers, editor_.rullerStartPoint);
-    editor_.setSelectedWalls({});
+    ruler_.cancel();
 }
 
 // ---------------------------------------------------------------- keys
@@ -1014,7 +863,7 @@ bool BriskenWallGestures::keyPress(const BriskenKeyGesture& event)
         if (select)
             editor_.setCurrentEditedWall(nullptr);
         if (instrument == BriskenWallEditor::InstrumentRuler) {
-            if (rulerEdited_ == RulerNone)
+            if (!ruler_.isEditing())
                 editor_.setWallInstrument(BriskenWallEditor::InstrumentSelect);
             else
                 cancelRuller();
@@ -1318,14 +1167,7 @@ BriskenWallGestures::Cursor BriskenWallGestures::cursorAt(const QPointF& p, Qt::
         return Cursor::Default;
     }
     case BriskenWallEditor::InstrumentRuler:
-        if (editor_.rullerStartPoint && editor_.rullerEndPoint && rulerEdited_ == RulerNone) {
-            const QPointF s = editor_.geometry.viewPointFromDataPoint(*editor_.rullerStartPoint);
-            const QPointF e = editor_.geometry.viewPointFromDataPoint(*editor_.rullerEndPoint);
-            if (distance(p, s) < BriskenWallEditor::pointerTolerance || distance(p, e) < BriskenWallEditor::pointerTolerance
-                || onRulerLine(p))
-                return Cursor::PointingHand;
-        }
-        return Cursor::Ruler;
+        return ruler_.canTakeAt(p) ? Cursor::PointingHand : Cursor::Ruler;
     case BriskenWallEditor::InstrumentWall:
         return Cursor::Wall;
     case BriskenWallEditor::InstrumentWallRectangle:
@@ -1343,47 +1185,11 @@ BriskenWallGestures::Cursor BriskenWallGestures::cursorAt(const QPointF& p, Qt::
 
 // ---------------------------------------------------------------- clipboard
 
-QMimeData* BriskenWallGestures::mimeDataForWalls(const QList<BriskenWallPtr>& walls)
-{
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(wallPasteboardType), BriskenWall::pasteboardDataForWalls(walls));
-    return data;
-}
-
-std::optional<QList<BriskenWallPtr>> BriskenWallGestures::wallsFromPayload(const QByteArray& data, qsizetype maxWalls)
-{
-    auto walls = BriskenWall::wallsFromPasteboardData(data);
-    if (!walls || walls->isEmpty() || walls->size() > maxWalls)
-        return std::nullopt;
-    auto finite = [](double v) { return std::isfinite(v) && std::abs(v) <= kMaxPastedCoordinate; };
-    for (const auto& wall : *walls) {
-        if (!wall || !wall->start() || !wall->end() || wall->start() == wall->end())
-            return std::nullopt;
-        for (const auto& point : {wall->start()->location(), wall->end()->location()})
-            if (!finite(point.x()) || !finite(point.y()))
-                return std::nullopt;
-        if (!finite(wall->startWidth()) || !finite(wall->endWidth()) || wall->startWidth() <= 0 || wall->endWidth() <= 0)
-            return std::nullopt;
-        if (!finite(wall->curveAngle()) || !finite(wall->absorption()) || !finite(wall->reflection()))
-            return std::nullopt;
-        if (wall->type() < BriskenWall::TypeWall || wall->type() > BriskenWall::TypeRack)
-            return std::nullopt;
-    }
-    return walls;
-}
-
-std::optional<QList<BriskenWallPtr>> BriskenWallGestures::wallsFromMimeData(const QMimeData* data)
-{
-    if (!data || !data->hasFormat(QLatin1String(wallPasteboardType)))
-        return std::nullopt;
-    return wallsFromPayload(data->data(QLatin1String(wallPasteboardType)));
-}
-
 std::optional<QList<BriskenWallPtr>> BriskenWallGestures::wallsToPaste(const QMimeData* data) const
 {
     const auto zone = editor_.activeZone();
     const auto project = zone ? zone->parentProject() : nullptr;
     if (!project || !project->isPredictiveProject())
         return std::nullopt;
-    return wallsFromMimeData(data);
+    return BriskenWallClipboard::wallsFromMimeData(data);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BriskenWallClipboard.h"
 #include "BriskenWallEditor.h"
+#include "BriskenWallRulerGestures.h"
 
 #include <QByteArray>
 #include <functional>
@@ -32,14 +34,14 @@ struct BriskenKeyGesture {
 };
 
 // The pointer and keyboard editing of walls over a BriskenWallEditor: selecting, frames, end and
-// group drags, drawing walls, openings, racks and rectangles, the ruler, keyboard moves, deletion,
-// duplication, the wall clipboard and undo. No widget: the canvas hands events in and repaints on
-// the editor's onChanged.
+// group drags, drawing walls, openings, racks and rectangles, keyboard moves, deletion,
+// duplication, pasting and undo; the ruler instrument is handed to BriskenWallRulerGestures and
+// the clipboard payload is BriskenWallClipboard's. No widget: the canvas hands events in and
+// repaints on the editor's onChanged.
 class BriskenWallGestures {
 public:
-    static constexpr const char* wallPasteboardType = "BriskenWallPasteboardType";
-    // More walls than this in one clipboard payload is not something a person copied.
-    static constexpr qsizetype maxPastedWalls = 100000;
+    static constexpr const char* wallPasteboardType = BriskenWallClipboard::wallPasteboardType;
+    static constexpr qsizetype maxPastedWalls = BriskenWallClipboard::maxPastedWalls;
 
     explicit BriskenWallGestures(BriskenWallEditor& editor);
 
@@ -86,17 +88,24 @@ public:
     void undo();
     void redo();
 
-    // --- clipboard
-    static QMimeData* mimeDataForWalls(const QList<BriskenWallPtr>& walls);
-    // The walls of a clipboard payload: every wall must have two distinct finite points inside a
-    // sane range and finite settings, or the whole payload is refused.
-    static std::optional<QList<BriskenWallPtr>> wallsFromPayload(const QByteArray& data, qsizetype maxWalls = maxPastedWalls);
-    static std::optional<QList<BriskenWallPtr>> wallsFromMimeData(const QMimeData* data);
+    // --- clipboard (the payload itself is BriskenWallClipboard's)
+    static QMimeData* mimeDataForWalls(const QList<BriskenWallPtr>& walls)
+    {
+        return BriskenWallClipboard::mimeDataForWalls(walls);
+    }
+    static std::optional<QList<BriskenWallPtr>> wallsFromPayload(const QByteArray& data, qsizetype maxWalls = maxPastedWalls)
+    {
+        return BriskenWallClipboard::wallsFromPayload(data, maxWalls);
+    }
+    static std::optional<QList<BriskenWallPtr>> wallsFromMimeData(const QMimeData* data)
+    {
+        return BriskenWallClipboard::wallsFromMimeData(data);
+    }
     // Pasting needs a planning project's zone.
     std::optional<QList<BriskenWallPtr>> wallsToPaste(const QMimeData* data) const;
 
     // --- the ruler (metres); nothing is measured without a start
-    bool rulerEndEdited() const { return rulerEdited_ != RulerNone; }
+    bool rulerEndEdited() const { return ruler_.isEditing(); }
     void cancelRuller();
 
     // The cursor over a view point, from the same hit zones the pointer acts on.
@@ -121,12 +130,6 @@ private:
     void drawRelease(const QPointF& p, bool noSnap);
     void rectangleMove(const QPointF& p, bool noSnap);
     void rectangleRelease(const QPointF& p, bool noSnap);
-    void rulerPress(const QPointF& p);
-    bool onRulerLine(const QPointF& viewPoint) const;
-    void rulerDrag(const QPointF& p, Qt::KeyboardModifiers modifiers);
-    void rulerRelease();
-    void rulerMove(const QPointF& p, Qt::KeyboardModifiers modifiers);
-    QPointF rulerPointForPointer(const QPointF& p, Qt::KeyboardModifiers modifiers, const std::optional<QPointF>& anchor) const;
     bool isClickRelease(const QPointF& p) const;
     bool near(const QPointF& viewPoint, const BriskenWallPointPtr& point) const;
     QPointF dataPoint(const QPointF& viewPoint) const;
@@ -148,7 +151,5 @@ private:
     BriskenWallPointPtr lastWallPoint_;
     bool selectionStarted_ = false;
     bool keyMoveOpen_ = false;
-    enum RulerEdit { RulerNone, RulerStart, RulerEnd, RulerWhole };
-    RulerEdit rulerEdited_ = RulerNone;
-    QPointF rulerGrab_;            // metres, for a whole-ruler drag
+    BriskenWallRulerGestures ruler_;
 };

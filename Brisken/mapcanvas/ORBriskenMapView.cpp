@@ -1,5 +1,7 @@
 #include "ORBriskenMapView.h"
 
+#include "BriskenWallClipboard.h"
+
 #include "BriskenLocalization.h"
 
 #include <QClipboard>
@@ -469,7 +471,7 @@ QMenu* ORBriskenMapView::menuForViewPoint(const QPointF& p)
         QAction* copy = menu->addAction(localized("MENU_ITEM_EDIT_COPY", "Copy"));
         copy->setShortcut(QKeySequence::Copy);
         connect(copy, &QAction::triggered, this,
-                [targets] { QGuiApplication::clipboard()->setMimeData(BriskenWallGestures::mimeDataForWalls(targets)); });
+                [targets] { QGuiApplication::clipboard()->setMimeData(BriskenWallClipboard::mimeDataForWalls(targets)); });
         QAction* duplicate = menu->addAction(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"));
         duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
         connect(duplicate, &QAction::triggered, this, [this, targets] { gestures_.duplicateWalls(targets); });
@@ -554,10 +556,10 @@ void ORBriskenMapView::performEditCommand(BriskenEditCommand command)
         gestures_.redo();
         break;
     case BriskenEditCommand::Copy:
-        QGuiApplication::clipboard()->setMimeData(BriskenWallGestures::mimeDataForWalls(selected));
+        QGuiApplication::clipboard()->setMimeData(BriskenWallClipboard::mimeDataForWalls(selected));
         break;
     case BriskenEditCommand::Cut:
-        QGuiApplication::clipboard()->setMimeData(BriskenWallGestures::mimeDataForWalls(selected));
+        QGuiApplication::clipboard()->setMimeData(BriskenWallClipboard::mimeDataForWalls(selected));
         gestures_.deleteWalls(selected);
         break;
     case BriskenEditCommand::Delete:
