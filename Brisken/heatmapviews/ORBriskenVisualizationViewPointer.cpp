@@ -7,6 +7,7 @@
 
 #include "mapcanvas/BriskenMapGeometry.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
+#include "utilities/BriskenNumericPolicy.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -65,7 +66,7 @@ QString ORBriskenVisualizationView::cursorNameForViewPoint(const QPointF& view)
         return activeSnapshot_->isPointInBounds(p, display_.isShowDataBeetweenSamples) ? QStringLiteral("mouseValue") : QString();
     if (activeSnapshot_->isPredictive())
         return QStringLiteral("mouseRouter");
-    return activeSnapshot_->pointIndexForPointForPathNumHitRadius(p, 0, 5) >= 0 ? QString() : QStringLiteral("mouseScan");
+    return activeSnapshot_->pointIndexForPointForPathNumHitRadius(p, 0, BriskenNumeric::kPointClickRadius) >= 0 ? QString() : QStringLiteral("mouseScan");
 }
 
 void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
@@ -117,7 +118,7 @@ void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
             const QRectF map = mapRect();
             const QPointF clamped(std::clamp(view.x(), map.left(), map.right()), std::clamp(view.y(), map.top(), map.bottom()));
             const QPointF plan = planPointFromViewPoint(clamped);
-            const qint64 other = activeSnapshot_->pointIndexForPointForPathNumHitRadius(plan, 0, 5);
+            const qint64 other = activeSnapshot_->pointIndexForPointForPathNumHitRadius(plan, 0, BriskenNumeric::kPointClickRadius);
             if (other == -1 || other == relocatedScanPointId_)
                 relocatedPontNewLocation_ = plan;
             layout();

@@ -1,5 +1,7 @@
 #include "BriskenCanvasClickDispatch.h"
 
+#include "model/BriskenMeasurementRecorder.h"
+#include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 
 #include <QDateTime>
@@ -49,7 +51,8 @@ bool BriskenCanvasClickDispatch::scanOnPoint(const State& state, QPointF point)
         return false;
     scanPoint_ = point;
     // On an existing point the click belongs to that point's menu; no second point is stacked.
-    if (state.snapshot->pointIndexForPointForPathNumHitRadius(point, 0, kPointHitRadius) >= 0)
+    const auto zone = state.snapshot->parentZone();
+    if (BriskenMeasurementRecorder::isTooCloseToExistingPoint(*state.snapshot, point, zone ? zone->scale() : 0.0))
         return false;
     if (actions_.measureAtPoint)
         actions_.measureAtPoint(point);

@@ -16,10 +16,6 @@ class BriskenSurveyZoneSnapshot;
 // menu on an existing measurement point.
 class BriskenCanvasClickDispatch {
 public:
-    // A click within this many map-image pixels of a measurement point of path 0 (or within
-    // 1 cm of it) hits that point instead of starting a new measurement.
-    static constexpr double kPointHitRadius = 5.0;
-
     // The workspace at the time of the event.
     struct State {
         int canvasMode = 0; // 0 editing, 1 heat map, others reserved

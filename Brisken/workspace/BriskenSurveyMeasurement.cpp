@@ -2,9 +2,9 @@
 
 #include "BriskenActiveScanSetup.h"
 #include "BriskenAlert.h"
-#include "BriskenAliasStore.h"
 #include "BriskenLocalization.h"
 #include "BriskenLocationAlerts.h"
+#include "BriskenMeasurementRecorder.h"
 #include "BriskenScanProgress.h"
 #include "BriskenScanSounds.h"
 #include "CWInterfaceWraper.h"
@@ -16,9 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <vector>
 
 struct BriskenSurveyMeasurement::Run {
     quint64 id = 0;
@@ -92,20 +90,6 @@ QString speedTestMessage()
     return localized("SCAN_POINT_NOT_STORED_SPEED_TEST", "The point was not stored: the speed tests did not run.");
 }
 
-// Whether a point of path 0 lies within the decline radius: 5 map pixels, but never less than the
-// 1 cm within which the snapshot refuses a second point.
-bool isTooClose(const BriskenSurveyZoneSnapshot& snapshot, const QPointF& dataPoint, double scale)
-{
-    const auto path = snapshot.dataPointsForPathWithNum(0);
-    if (!path)
-        return false;
-    const double radius = std::max(BriskenSurveyMeasurement::kDeclineRadiusMeters,
-                                   BriskenSurveyMeasurement::kDeclineRadiusPixels / (scale * 100.0));
-    return std::any_of(path->cbegin(), path->cend(), [&](const WSPointWithValuePtr& point) {
-        return point && std::hypot(point->x() - dataPoint.x(), point->y() - dataPoint.y()) < radius;
-    });
-}
-
 } // namespace
 
 BriskenSurveyMeasurement::BriskenSurveyMeasurement(Hooks hooks, QObject* parent)
@@ -146,12 +130,7 @@ void BriskenSurveyMeasurement::setScanSamplesCount(unsigned count)
 
 std::optional<QPointF> BriskenSurveyMeasurement::dataPointFromMapPoint(const QPointF& mapPoint, double scale)
 {
-    if (!std::isfinite(scale) || scale <= 0)
-        return std::nullopt;
-    const QPointF data(mapPoint.x() / (scale * 100.0), mapPoint.y() / (scale * 100.0));
-    if (!std::isfinite(data.x()) || !std::isfinite(data.y()))
-        return std::nullopt;
-    return data;
+    return BriskenMeasurementRecorder::dataPointFromMapPoint(mapPoint, scale);
 }
 
 BriskenSurveyMeasurement::Refusal BriskenSurveyMeasurement::checkTarget(const Target& target)
@@ -162,10 +141,9 @@ BriskenSurveyMeasurement::Refusal BriskenSurveyMeasurement::checkTarget(const Ta
     // its own, so measuring into it would mix two surveys.
     if (!canScan(target.snapshot))
         return Refusal::Merged;
-    const auto dataPoint = dataPointFromMapPoint(target.mapPoint, target.scale);
-    if (!dataPoint)
+    if (!dataPointFromMapPoint(target.mapPoint, target.scale))
         return Refusal::InvalidScale;
-    if (isTooClose(*target.snapshot, *dataPoint, target.scale))
+    if (BriskenMeasurementRecorder::isTooCloseToExistingPoint(*target.snapshot, target.mapPoint, target.scale))
         return Refusal::TooClose;
     return Refusal::None;
 }
@@ -418,12 +396,8 @@ void BriskenSurveyMeasurement::complete(const std::shared_ptr<Run>& run, CWInter
                                         const QList<WSScanEntry>& records, Outcome& outcome)
 {
     const Target& target = run->target;
-    const std::vector<WSScanEntry> entries(records.cbegin(), records.cend());
-    WSWlanScanResultPtr merged = WSWlanScanResult::wlanScanResultWithCWNetworkArray(entries);
-    merged->removeNetsWithEmptyMac();
-    merged->removeDublicateNetworksWithCalculatingMidValue(true);
-    merged->setScanDate(QDateTime::currentDateTime());
-    merged->calculateInterferenceValues();
+    const BriskenMeasurementRecorder recorder(target.snapshot, target.project);
+    WSWlanScanResultPtr merged = BriskenMeasurementRecorder::mergeSamples(records, QDateTime::currentDateTime());
     outcome.result = merged;
 
     const QList<WSScanEntry> toTest =
@@ -449,12 +423,8 @@ void BriskenSurveyMeasurement::complete(const std::shared_ptr<Run>& run, CWInter
     const bool cancelled = isCancelled(*run);
     if (!cancelled && tested) {
         const QPointF data = *dataPointFromMapPoint(target.mapPoint, target.scale);
-        auto point = std::make_shared<WSPointWithValue>(data.x(), data.y(), WSMathValue(merged));
-        bool stored = false;
-        {
-            std::lock_guard<std::recursive_mutex> guard(target.snapshot->snapshotLock());
-            stored = target.snapshot->addScanPointToPathWithNum(point, 0);
-        }
+        const WSPointWithValuePtr point = recorder.storePoint(data, merged);
+        const bool stored = point != nullptr;
         setProgressOf(*run, 100, 100);
         if (stored) {
             outcome.ending = Ending::Stored;
@@ -475,27 +445,10 @@ void BriskenSurveyMeasurement::complete(const std::shared_ptr<Run>& run, CWInter
         }
     }
 
-    // Aliases the user gave these networks for the whole program become the project's own.
-    if (target.project) {
-        for (const WSNetworkPtr& network : merged->scanResultArray()) {
-            const QString bssid = network->bssid();
-            if (!target.project->aliasForBSSID(bssid).isEmpty())
-                continue;
-            const QString alias = globalAliasesValueForKey(bssid);
-            if (!alias.isEmpty())
-                target.project->setAliasForBSSID(alias, bssid);
-        }
-    }
+    recorder.adoptProgramAliases(*merged);
 
     // Networks the user can join are ticked in the networks list the first time they are heard.
-    const QStringList remembered = iface.rememberedNetworksSSIDs();
-    QStringList heard;
-    for (const WSNetworkPtr& network : merged->scanResultArray()) {
-        const auto& modes = network->securityModes();
-        const bool open = modes && modes->contains(0);
-        if (open || network->hasProfile() || remembered.contains(network->ssid()))
-            heard.append(network->bssid());
-    }
+    const QStringList heard = BriskenMeasurementRecorder::joinableNetworks(*merged, iface.rememberedNetworksSSIDs());
     if (!heard.isEmpty())
         onMain([this, heard] { if (hooks_.tickHeardNetworks) hooks_.tickHeardNetworks(heard); });
 

@@ -28,7 +28,8 @@ class CWInterfaceWraper;
 
 // One measurement at a clicked point of the survey workspace: a few paced Wi-Fi scans at the
 // place, merged into one scan result, optional speed tests on the networks the snapshot names,
-// and the point stored on path 0 of the snapshot, in metres.
+// and the point stored on path 0 of the snapshot, in metres. The merging and storing are the
+// core's (BriskenMeasurementRecorder); this class paces the scans and shows the progress.
 //
 // The workspace owns one controller and calls it on the main thread. Each measurement runs on a
 // thread of its own; measurements follow each other (a new one waits until the previous thread
@@ -65,7 +66,7 @@ public:
         NoSnapshot,     // no survey snapshot is active
         Merged,         // a merged snapshot takes no measurements
         InvalidScale,   // the zone's scale is 0, negative or not a number (an alert says so)
-        TooClose,       // within 5 map pixels or 1 cm of a point of path 0
+        TooClose,       // on a point of path 0 (BriskenSnapshotPaths::isTooCloseToExistingPoint)
     };
 
     // Where to measure.
@@ -111,9 +112,6 @@ public:
     static constexpr int kRetriedScanErrors = 5;
     static constexpr std::chrono::milliseconds kPauseAfterSample { 1500 };
     static constexpr std::chrono::milliseconds kPauseAfterError { 2000 };
-    // A click this close to a measured point (map pixels, or metres) is declined.
-    static constexpr double kDeclineRadiusPixels = 5;
-    static constexpr double kDeclineRadiusMeters = 0.01;
 
     explicit BriskenSurveyMeasurement(Hooks hooks, QObject* parent = nullptr);
     // Cancels a running measurement and waits for its thread.

@@ -1,24 +1,45 @@
 #include "BriskenSnapshotPaths.h"
 
+#include "BriskenNumericPolicy.h"
+
 #include <cmath>
 
 bool BriskenSnapshotPaths::pathAcceptsPoint(const BriskenScanPath& path, const WSPoint& point)
 {
+    constexpr double spacing = BriskenNumeric::kPointSpacing;
     for (const auto& existing : path) {
         if (!existing)
             continue;
         // A point a spacing or more away along either axis is neither equal nor too close; most
         // points of a long path are, so they cost no distance.
-        if (std::fabs(existing->x() - point.x()) >= kMinimumSpacing ||
-            std::fabs(existing->y() - point.y()) >= kMinimumSpacing)
+        if (std::fabs(existing->x() - point.x()) >= spacing || std::fabs(existing->y() - point.y()) >= spacing)
             continue;
         if (existing->isEqual(point))
             return false;
         const double distance = existing->distanceToPoint(point);
-        if (distance < kMinimumSpacing && std::fabs(distance - kMinimumSpacing) > kMinimumSpacingTolerance)
+        if (distance < spacing && std::fabs(distance - spacing) > BriskenNumeric::kPointSpacingSlack)
             return false;
     }
     return true;
+}
+
+bool BriskenSnapshotPaths::isWithinClickReach(double distancePixels, double pixelsPerMetre, double radiusPixels)
+{
+    return (pixelsPerMetre > 0 && distancePixels / pixelsPerMetre <= BriskenNumeric::kPointSpacing)
+        || distancePixels <= radiusPixels;
+}
+
+bool BriskenSnapshotPaths::isTooCloseToExistingPoint(const BriskenScanPath& path, const QPointF& mapPoint, double scale)
+{
+    const double pixelsPerMetre = scale * 100.0;
+    for (const auto& existing : path) {
+        if (!existing)
+            continue;
+        const QPointF onMap(existing->x() * pixelsPerMetre, existing->y() * pixelsPerMetre);
+        if (isWithinClickReach(distanceBetwenPoints(mapPoint, onMap), pixelsPerMetre, BriskenNumeric::kPointClickRadius))
+            return true;
+    }
+    return false;
 }
 
 size_t BriskenSnapshotPaths::pointsCount(const BriskenScanPaths& paths)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -28,6 +29,10 @@ public:
     virtual QList<std::shared_ptr<BriskenSurveyBuilding>> buildings() const = 0;
     // The project is the top of the modification chain.
     virtual void setTimeModified(const QDateTime& value) = 0;
+    // The project's own names for access points, by BSSID: empty when it has none; a measurement
+    // copies the program's names of the networks it heard into them.
+    virtual QString aliasForBSSID(const QString& bssid) const = 0;
+    virtual void setAliasForBSSID(const QString& alias, const QString& bssid) = 0;
 
 protected:
     BriskenSurveyProjectInterface() = default;

@@ -554,8 +554,7 @@ qint64 BriskenSurveyZoneSnapshot::pointIndexForPointForPathNumHitRadius(const QP
     double bestDistance = std::numeric_limits<double>::max();
     for (size_t i = 0; i < path->size(); ++i) {
         const double d = distanceBetwenPoints(viewPoint, viewPointFromDataPoint(*(*path)[i]));
-        const bool hit = (factor > 0 && d / factor <= 0.01) || d <= hitRadius;
-        if (hit && d < bestDistance) {
+        if (BriskenSnapshotPaths::isWithinClickReach(d, factor, hitRadius) && d < bestDistance) {
             best = qint64(i);
             bestDistance = d;
         }

@@ -197,8 +197,8 @@ public:
 
     // --- aliases and project data
     std::optional<QVariantMap> aliasDictionary() const;
-    QString aliasForBSSID(const QString& bssid) const;
-    void setAliasForBSSID(const QString& alias, const QString& bssid);
+    QString aliasForBSSID(const QString& bssid) const override;
+    void setAliasForBSSID(const QString& alias, const QString& bssid) override;
 
     QString projectName() const { return dataString(kNameKey); }
     void setProjectName(const QString& value) { setDataValue(kNameKey, value.isNull() ? QVariant() : QVariant(value)); }
