@@ -1,173 +1,73 @@
 #include "BriskenDiscoverView.h"
 
 #include "BriskenAlert.h"
-#include "BriskenAliasStore.h"
-#include "BriskenDiscoverCellText.h"
-#include "BriskenDefaults.h"
-#include "BriskenFormatting.h"
 #include "BriskenChannelGraphView.h"
-#include "BriskenDiscoverHighlightBand.h"
-#include "BriskenScannerImages.h"
-#include "ORBriskenDiscoverGraphView.h"
+#include "BriskenDefaults.h"
+#include "BriskenDiscoverAliasEditing.h"
 #include "BriskenDiscoverCellDelegate.h"
+#include "BriskenDiscoverCellText.h"
 #include "BriskenDiscoverColumns.h"
+#include "BriskenDiscoverDetailsModel.h"
 #include "BriskenDiscoverExport.h"
 #include "BriskenDiscoverFiltersController.h"
-#include "BriskenDiscoverScanErrorAlert.h"
-#include "BriskenDiscoverScanLoop.h"
+#include "BriskenDiscoverHighlightBand.h"
+#include "BriskenDiscoverScanControl.h"
 #include "BriskenDiscoverTableModel.h"
+#include "BriskenDiscoverTableSettings.h"
 #include "BriskenLocalization.h"
-#include "BriskenLocationAlerts.h"
-#include "BriskenNetworkStatistic.h"
+#include "BriskenScannerImages.h"
 #include "BriskenScannerModel.h"
 #include "CWInterfaceWraper.h"
+#include "ORBriskenDiscoverGraphView.h"
 #include "WSNetwork.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
-#include "wifi/BriskenWiFiBackendFactory.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
-#include <QCoreApplication>
-#include <QDir>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShowEvent>
 #include <QPushButton>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <condition_variable>
-#include <list>
+#include <cstdio>
 #include <mutex>
 
-namespace {
-struct Handoff {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool done = false;
-};
-}
-
-// One run of the scan loop with the adapter that carries its reports to the main thread.
-struct BriskenDiscoverLoopRun : public BriskenDiscoverScanLoopDelegate {
-    BriskenDiscoverViewPrivate* d = nullptr;
-    std::unique_ptr<BriskenDiscoverScanLoop> loop;
-    std::atomic<bool> ended{false};
-
-    void scanLoopDidScan(const QList<WSScanEntry>& networks, const QStringList& remembered,
-                         const std::optional<QString>& connected) override;
-    void scanLoopDidEnd() override;
-    void scanLoopNoInterface() override;
-    void scanLoopRequestsStop() override;
-    void scanLoopScanError(const std::optional<BriskenError>& error) override;
-    void scanLoopWaitStep() override;
-    void scanLoopLocationDisabled() override;
-    void scanLoopLocationDenied() override;
-};
-
-// The details table: one row per history entry, the active network's values in each scan.
-class BriskenDiscoverDetailsModel : public QAbstractTableModel {
+class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelegate,
+                                   public BriskenDiscoverGraphViewDelegate,
+                                   public BriskenDiscoverScanControlDelegate {
 public:
-    explicit BriskenDiscoverDetailsModel(BriskenScannerModel& model) : model_(model) {}
-
-    void setBSSID(const QString& bssid)
+    explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view)
+        : q(view), tableModel(model), detailsModel(model), scan(view, model, this)
     {
-        beginResetModel();
-        bssid_ = bssid;
-        endResetModel();
     }
-    const QString& bssid() const { return bssid_; }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() || bssid_.isEmpty() ? 0 : int(model_.historyDatesArray().size());
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 5; }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        switch (section) {
-        case 0: return localizedString(QStringLiteral("Discover_Col_Time_Export"), QStringLiteral("Time"));
-        case 1: return localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal"));
-        case 2: return localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise"));
-        case 3: return localizedString(QStringLiteral("VP_COL_CHANNEL"), QStringLiteral("Channel"));
-        default: return localizedString(QStringLiteral("VP_COL_SECURITY"), QStringLiteral("Security"));
-        }
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const QStringList& keys = model_.historyDatesArray();
-        if (!index.isValid() || index.row() >= keys.size())
-            return QVariant();
-        const QString& key = keys[index.row()];
-        const BriskenDiscoverHistoryValue value = model_.historyDict().value(key);
-        if (role == Qt::ForegroundRole && value.isMarker())
-            return value.kind == BriskenDiscoverHistoryValue::Start ? QColor(40, 140, 70) : QColor(227, 67, 64);
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (index.column() == 0) {
-            const QDateTime moment = localDateFromUnixTime(key.toDouble());
-            const QString time = QLocale().toString(moment.time(), QLocale::ShortFormat).contains(QLatin1String("ss"))
-                                     ? QLocale().toString(moment.time(), QLocale::ShortFormat)
-                                     : moment.time().toString(QStringLiteral("HH:mm:ss"));
-            if (value.kind == BriskenDiscoverHistoryValue::Start)
-                return QStringLiteral("%1 • %2").arg(time, localizedString(QStringLiteral("DISCOVER_TABLE_START_STR"), QStringLiteral("Start Scanning")));
-            if (value.kind == BriskenDiscoverHistoryValue::Pause)
-                return QStringLiteral("%1 • %2").arg(time, localizedString(QStringLiteral("DISCOVER_TABLE_PAUSE_STR"), QStringLiteral("Scanning Stopped")));
-            return time;
-        }
-        if (value.isMarker())
-            return QVariant();
-        const BriskenDiscoverRecord* r = value.recordForBSSID(bssid_);
-        if (!r)
-            return QStringLiteral("-");
-        switch (index.column()) {
-        case 1: return QString::number(r->rssi);
-        case 2: return QString::number(r->noise);
-        case 3:
-            return r->secondaryChannel == 0 ? QString::number(r->channel)
-                                            : QStringLiteral("%1, %2").arg(r->channel).arg(r->secondaryChannel > 0 ? QStringLiteral("+1") : QStringLiteral("-1"));
-        default: return WSNetwork::stringForSecurityModes(r->securityModes());
-        }
-    }
-
-private:
-    BriskenScannerModel& model_;
-    QString bssid_;
-};
-
-class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelegate, public BriskenDiscoverGraphViewDelegate {
-public:
-    explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view) : q(view), tableModel(model), detailsModel(model) {}
 
     BriskenDiscoverView* q;
     BriskenScannerModel model;
     BriskenDiscoverTableModel tableModel;
     BriskenDiscoverDetailsModel detailsModel;
+    BriskenDiscoverScanControl scan;
+    std::unique_ptr<BriskenDiscoverTableSettings> settings;
+    std::unique_ptr<BriskenDiscoverExporter> exporter;
+    std::unique_ptr<BriskenDiscoverAliasEditing> alias;
     QWidget* detailsPage = nullptr;
     QLabel* detailsSSID = nullptr;
     QLabel* detailsBSSID = nullptr;
@@ -179,13 +79,11 @@ public:
     BriskenDiscoverCellDelegate* sidebarDelegate = nullptr;
     QObject* delegate = nullptr;
     QPointer<QWidget> windowPreferences;
-    QPointer<QComboBox> intervalPopup;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorTranslator;
     BriskenDiscoverView::AnalyticsLogger analytics;
     QPointer<QLineEdit> searchField;
     QPointer<QWidget> modeControl;
     QPointer<QAbstractButton> exportButton;
-    QPointer<QAbstractButton> scanButton;
     BriskenDiscoverFiltersController* filterController = nullptr;
     QString searchLabel;
 
@@ -210,12 +108,8 @@ public:
     QLabel* sidebarEmptyDescription = nullptr;
     QPushButton* contextButton = nullptr;
     BriskenDiscoverHighlightBand* band = nullptr;
-    QTimer pulseTimer;
-    bool pulseFirst = false;
-    QString scanButtonImage;
     QLabel* emptyImage = nullptr;
     QString emptyImageName;
-    bool fitColumnsPending = false;
     bool shownOnce = false;
     BriskenChannelGraphView* channelGraph = nullptr;
     QLabel* graphTitle = nullptr;
@@ -224,25 +118,13 @@ public:
     QLabel* emptyTitle = nullptr;
     QLabel* emptyDescription = nullptr;
     QPushButton* emptyButton = nullptr;
-    bool scanErrorCountdownByHand = false;
-    QPointer<QMessageBox> scanErrorBox;
-    // One second of the open alert's countdown; empty while none is open.
-    std::function<void()> scanErrorStep;
     QLabel* countsLabel = nullptr;
     QPushButton* selectAllButton = nullptr;
-    QMenu* headerMenu = nullptr;
-    QTimer pauseTimer;
     QTimer lastSeenTimer;
 
     unsigned mode = 0;
     unsigned graphMode = 0;
-    double repeatTimeout = 10;
     bool initialised = false;
-    bool aliasEdited = false;
-    bool columnDragged = false;
-    bool applyingLayout = false;
-    bool layoutLoaded = false;
-    QList<int> columnWidths;  // last width of every column, hidden ones included
     // Where the pointer rests over the table's and the sidebar's rows (viewport coordinates).
     std::optional<QPoint> pointerInTable;
     std::optional<QPoint> pointerInSidebar;
@@ -250,40 +132,8 @@ public:
     // The checked networks as last stored.
     std::optional<QStringList> storedChecked;
 
-    std::mutex interfaceMutex;
-    std::shared_ptr<CWInterfaceWraper> interfaceWrapper;
-    BriskenDiscoverView::InterfaceSource interfaceSource;
-    std::function<void(const std::optional<BriskenError>&)> scanErrorHandler;
-    std::function<void(bool, const QString&)> exportFinishedHandler;
-    std::list<std::unique_ptr<QThread>> exports;
-
-    std::shared_ptr<BriskenDiscoverLoopRun> current;
-    std::list<std::shared_ptr<BriskenDiscoverLoopRun>> windingDown;
-    std::atomic<bool> abandoned{false};
-
-    // Runs fn on the main thread; waiting for it when asked, unless the view goes away.
-    void runOnMain(bool wait, std::function<void()> fn)
-    {
-        if (QThread::currentThread() == q->thread()) {
-            fn();
-            return;
-        }
-        auto handoff = std::make_shared<Handoff>();
-        QMetaObject::invokeMethod(
-            q,
-            [handoff, fn] {
-                fn();
-                std::lock_guard lock(handoff->mutex);
-                handoff->done = true;
-                handoff->cv.notify_all();
-            },
-            Qt::QueuedConnection);
-        if (!wait)
-            return;
-        std::unique_lock lock(handoff->mutex);
-        while (!handoff->done && !abandoned.load())
-            handoff->cv.wait_for(lock, std::chrono::milliseconds(10));
-    }
+    // An alias being typed or a column being dragged holds the table still.
+    bool tableHeld() const { return alias->isEdited() || settings->isColumnDragged(); }
 
     BriskenScannerModel::FilterInput filterInput() const
     {
@@ -367,117 +217,24 @@ public:
         const bool aged = model.setScanResult(networks, remembered);
         allChannelsAndVendorsToFilters();
         updateGraph();
-        if (aliasEdited || columnDragged)
+        if (tableHeld())
             return;
         if (aged)
             q->updateTableOnPause();
         filterKeepingSelection(selected, heldRows());
-        if (fitColumnsPending && !model.scanResultArray().isEmpty()) {
-            // The first networks are in: the columns grow to what they show.
-            fitColumnsPending = false;
-            fitColumnsToTitlesAndContents();
-        }
+        settings->fitColumnsForFirstRows();
     }
 
     void handlePause()
     {
         std::lock_guard guard(model.lock());
         band->stopShadowAnimation();
-        if (scanButton) {
-            scanButton->setEnabled(true);
-            // The closing marker of a loop that was stopped may come after a new start.
-            updateScanButton(q->isDiscoverScanning());
-        }
         applyAgeingSettings();
         model.setScanResult(std::nullopt);
         filterKeepingSelection(selectedBSSID(), heldRows());
     }
 
-    // The scan button shows the start image while stopped; while scanning, the stop image pulses
-    // between its two forms every 1.25 s, carrying the alternation over to the next start.
-    void updateScanButton(bool scanning)
-    {
-        if (!scanButton)
-            return;
-        const QString title = scanning ? localizedString(QStringLiteral("DISCOVER_STOP_SCAN"), QStringLiteral("Stop scanning"))
-                                       : localizedString(QStringLiteral("DISCOVER_START_SCAN"), QStringLiteral("Start scanning"));
-        scanButton->setToolTip(title);
-        scanButton->setText(title);
-        scanButton->setProperty("scanning", scanning);
-        if (auto* checkable = scanButton.data(); checkable->isCheckable()) {
-            const QSignalBlocker quiet(checkable);
-            checkable->setChecked(scanning);
-        }
-        if (scanning) {
-            setScanButtonImage(QStringLiteral("actionBarSessionStop"));
-            pulseTimer.start();
-        } else {
-            pulseTimer.stop();
-            setScanButtonImage(QStringLiteral("actionBarSessionStart"));
-        }
-    }
-
-    void setScanButtonImage(const QString& name)
-    {
-        scanButtonImage = name;
-        if (scanButton)
-            scanButton->setIcon(BriskenScannerImages::icon(name));
-    }
-
-    void animateScanButton()
-    {
-        if (!q->isDiscoverScanning()) {
-            pulseTimer.stop();
-            return;
-        }
-        pulseFirst = !pulseFirst;
-        setScanButtonImage(pulseFirst ? QStringLiteral("actionBarSessionStopSquare") : QStringLiteral("actionBarSessionStop"));
-    }
-
-    // A title fits when its section is as wide as the header asks for it (text, margins and the
-    // sort arrow); contents count too once rows are in. The stored layout is never touched.
-    void fitColumnsToTitlesAndContents()
-    {
-        QHeaderView* header = table->horizontalHeader();
-        const auto& columns = BriskenDiscoverColumns::columns();
-        applyingLayout = true;
-        for (int i = 0; i < header->count(); ++i) {
-            if (header->isSectionHidden(i)) {
-                // A hidden column gets its title's room too, for when the header menu shows it.
-                columnWidths[i] = std::max(columnWidths[i], titleWidth(i));
-                header->resizeSection(i, columnWidths[i]);
-                continue;
-            }
-            int wanted = std::max(header->sectionSize(i), header->sectionSizeHint(i));
-            if (!tableModel.awaitingFirstScan() && tableModel.rowCount() > 0) {
-                table->resizeColumnToContents(i);
-                wanted = std::max(wanted, header->sectionSize(i));
-            }
-            wanted = std::clamp(wanted, columns[i].minWidth, std::max(columns[i].minWidth, columns[i].maxWidth));
-            columnWidths[i] = wanted;
-            header->resizeSection(i, wanted);
-        }
-        applyingLayout = false;
-        q->saveTableSettings();
-    }
-
     // Lists the networks anew; rows the user is looking at (heldRows()) stay where they are.
-    // What a column's title needs (text, margins and the sort arrow), within the column's limits.
-    int titleWidth(int logical) const
-    {
-        QHeaderView* header = table->horizontalHeader();
-        const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
-        int hint = header->sectionSizeHint(logical);
-        if (header->isSectionHidden(logical)) {
-            // The header measures shown sections only.
-            const QFontMetrics metrics(header->font());
-            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-            const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
-            hint = metrics.horizontalAdvance(column.title()) + 4 * margin + arrow;
-        }
-        return std::clamp(hint, column.minWidth, std::max(column.minWidth, column.maxWidth));
-    }
-
     void filterKeepingSelection(const QString& selected, const QList<BriskenScannerModel::HeldRow>& held = {})
     {
         model.filterScanResultArray(filterInput());
@@ -560,85 +317,6 @@ public:
         updateGraph();
     }
 
-    void reapLoops()
-    {
-        for (auto it = windingDown.begin(); it != windingDown.end();) {
-            if ((*it)->ended.load()) {
-                (*it)->loop->wait();
-                it = windingDown.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (current && current->ended.load()) {
-            current->loop->wait();
-            current.reset();
-            pauseTimer.start();
-            emit q->scanningChanged(false);
-        }
-    }
-
-    void scanError(const std::optional<BriskenError>& error)
-    {
-        q->stopScan();
-        if (scanErrorHandler) {
-            scanErrorHandler(error);
-            return;
-        }
-        std::optional<BriskenAlertRequest> alert =
-            CWInterfaceWraper::scanErrorAlertFromError(error ? &*error : nullptr, q->currentInterface().get());
-        if (!alert) {
-            if (!model.isScanResults())
-                setEmptyWithErrorString(QString());
-            return;
-        }
-        if (!model.isScanResults())
-            setEmptyWithErrorString(alert->informativeText);
-        showScanErrorAlert(*alert);
-    }
-
-    // The alert counts 30 s down and then starts scanning again by itself; "Try again" becomes
-    // usable after 5 s; "Cancel" leaves scanning stopped.
-    void showScanErrorAlert(const BriskenAlertRequest& request)
-    {
-        if (scanErrorBox)
-            scanErrorBox->close();
-        auto countdown = std::make_shared<BriskenDiscoverScanErrorAlert>(request);
-        auto* box = new QMessageBox(QMessageBox::Warning, request.messageText, request.messageText, QMessageBox::NoButton, q);
-        box->setObjectName(QStringLiteral("discoverScanErrorAlert"));
-        box->setTextFormat(Qt::PlainText);
-        box->setInformativeText(countdown->informativeText());
-        QPushButton* tryAgain = box->addButton(request.buttons.value(0, localized("msg002", "Try again")), QMessageBox::AcceptRole);
-        box->addButton(request.buttons.value(1, localized("Reporter_Button_Cancel", "Cancel")), QMessageBox::RejectRole);
-        tryAgain->setEnabled(false);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        auto* timer = new QTimer(box);
-        timer->setInterval(1000);
-        auto outcome = std::make_shared<BriskenDiscoverScanErrorAlert::Outcome>(BriskenDiscoverScanErrorAlert::Outcome::Cancel);
-        scanErrorStep = [box, tryAgain, countdown, outcome] {
-            const bool expired = countdown->tick();
-            box->setInformativeText(countdown->informativeText());
-            tryAgain->setEnabled(countdown->tryAgainEnabled());
-            if (expired) {
-                *outcome = BriskenDiscoverScanErrorAlert::Outcome::Expired;
-                box->done(QMessageBox::Accepted);
-            }
-        };
-        QObject::connect(timer, &QTimer::timeout, box, scanErrorStep);
-        QObject::connect(tryAgain, &QPushButton::clicked, box, [outcome] { *outcome = BriskenDiscoverScanErrorAlert::Outcome::TryAgain; });
-        QPointer<BriskenDiscoverView> view(q);
-        QObject::connect(box, &QDialog::finished, q, [this, view, outcome, timer] {
-            timer->stop();
-            scanErrorStep = nullptr;
-            if (view && BriskenDiscoverScanErrorAlert::restartsScanning(*outcome))
-                QTimer::singleShot(0, view, [view] { view->startScan(); });
-        });
-        scanErrorBox = box;
-        if (!scanErrorCountdownByHand)
-            timer->start();
-        box->open();
-    }
-
     // The same title, description and image on both sides of the empty state: the table's page
     // and the graph sidebar's.
     void setEmptyState(const QString& title, const QString& description, const QString& image)
@@ -680,31 +358,6 @@ public:
         emptyButton->hide();
     }
 
-    // Without an interface the usual cause is the hardware; with a recording configured for
-    // replay it is the recording, and the user needs its name and its fault to mend it.
-    void handleNoSupportedInterfaces()
-    {
-        BriskenAlertRequest request;
-        BriskenError error{kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported, QString()};
-        if (const std::optional<BriskenError> replay = configuredWiFiReplayProblem()) {
-            request.messageText = localizedString(QStringLiteral("DISCOVER_REPLAY_ERR_CAPTION"), QStringLiteral("The Wi-Fi recording cannot be played"));
-            request.informativeText = replay->message;
-            error = *replay;
-        } else {
-            request.messageText = localizedString(QStringLiteral("AIR_PORT_ERR_CAPTION"), QStringLiteral("Wi-Fi error"));
-            request.informativeText = localizedString(QStringLiteral("NO_SUPPORTED_INTERFACES_ERR_STR"),
-                                                      QStringLiteral("This computer has no Wi-Fi interface that can scan."));
-            error.message = request.messageText;
-        }
-        if (!model.isScanResults())
-            setEmptyWithErrorString(request.informativeText);
-        if (scanErrorHandler) {
-            scanErrorHandler(error);
-            return;
-        }
-        runBriskenAlert(request);
-    }
-
     void filtersDidChangedOnFilterController(BriskenDiscoverFiltersController* controller) override
     {
         const QList<BriskenDiscoverFilterItem>& filters = controller->filters();
@@ -717,150 +370,6 @@ public:
     }
 
     int columnIndex(const QString& id) const { return BriskenDiscoverColumns::indexOf(id); }
-
-    QList<BriskenDiscoverColumnState> currentLayout() const
-    {
-        QHeaderView* header = table->horizontalHeader();
-        QList<BriskenDiscoverColumnState> layout;
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            layout << BriskenDiscoverColumnState{BriskenDiscoverColumns::columns().at(logical).id(),
-                                                 header->isSectionHidden(logical), columnWidths.value(logical)};
-        }
-        return layout;
-    }
-
-    void applyLayout(const QList<BriskenDiscoverColumnState>& layout)
-    {
-        applyingLayout = true;
-        QHeaderView* header = table->horizontalHeader();
-        for (int i = 0; i < layout.size(); ++i) {
-            const int logical = columnIndex(layout[i].identifier);
-            if (logical < 0)
-                continue;
-            header->moveSection(header->visualIndex(logical), i);
-            header->setSectionHidden(logical, layout[i].hidden);
-            if (layout[i].width > 0) {
-                columnWidths[logical] = layout[i].width;
-                header->resizeSection(logical, layout[i].width);
-            }
-        }
-        applyingLayout = false;
-        updateHeaderMenu();
-        updateSortIndicator();
-    }
-
-    void updateHeaderMenu()
-    {
-        if (!headerMenu)
-            return;
-        for (QAction* action : headerMenu->actions()) {
-            const QVariant column = action->data();
-            const QSignalBlocker quiet(action);
-            if (column.isValid())
-                action->setChecked(!table->horizontalHeader()->isSectionHidden(column.toInt()));
-        }
-    }
-
-    void updateSortIndicator()
-    {
-        QHeaderView* header = table->horizontalHeader();
-        const auto& sort = model.sortDescriptors();
-        if (sort.isEmpty()) {
-            header->setSortIndicator(-1, Qt::AscendingOrder);
-            return;
-        }
-        const auto& columns = BriskenDiscoverColumns::columns();
-        int best = -1;
-        for (int i = 0; i < columns.size(); ++i) {
-            if (QLatin1String(columns[i].sortKey) == sort.constFirst().key
-                && (best < 0 || (header->isSectionHidden(best) && !header->isSectionHidden(i))))
-                best = i;
-        }
-        header->setSortIndicator(best, sort.constFirst().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    }
-
-    void buildHeader()
-    {
-        QHeaderView* header = table->horizontalHeader();
-        header->setSectionsMovable(true);
-        header->setHighlightSections(false);
-        header->setSortIndicatorShown(true);
-        header->setSectionsClickable(true);
-        header->setStretchLastSection(false);
-        header->setMinimumSectionSize(20);
-        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        const auto& columns = BriskenDiscoverColumns::columns();
-        columnWidths.clear();
-        for (int i = 0; i < columns.size(); ++i) {
-            columnWidths << columns[i].width;
-            header->resizeSection(i, columns[i].width);
-            header->setSectionHidden(i, !columns[i].shown);
-        }
-
-        headerMenu = new QMenu(q);
-        QAction* autoSize = headerMenu->addAction(
-            localizedString(QStringLiteral("TABLE_COLUMN_AUTO_SIZE_ALL_COLUMNS"), QStringLiteral("Auto size all columns")));
-        QObject::connect(autoSize, &QAction::triggered, q, [this] { autoSizeAllColumns(); });
-        headerMenu->addSeparator();
-        for (int i = 0; i < columns.size(); ++i) {
-            QAction* item = headerMenu->addAction(columns[i].title());
-            item->setCheckable(true);
-            item->setChecked(columns[i].shown);
-            item->setData(i);
-            // SSID and BSSID always show.
-            if (i < BriskenDiscoverColumns::fixedColumnCount()) {
-                item->setEnabled(false);
-                continue;
-            }
-            QObject::connect(item, &QAction::toggled, q, [this, i](bool on) {
-                table->horizontalHeader()->setSectionHidden(i, !on);
-                // A column shown never clips its title.
-                if (on)
-                    table->horizontalHeader()->resizeSection(i, std::max(columnWidths.value(i), titleWidth(i)));
-                q->saveTableSettings();
-            });
-        }
-        header->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(header, &QHeaderView::customContextMenuRequested, q,
-                         [this, header](const QPoint& at) { headerMenu->popup(header->mapToGlobal(at)); });
-
-        QObject::connect(header, &QHeaderView::sectionClicked, q, [this](int logical) { sortByColumn(logical); });
-        QObject::connect(header, &QHeaderView::sectionPressed, q, [this](int) {
-            columnDragged = false;
-            // A click on a header ends an alias edit (which stores it).
-            table->setFocus();
-        });
-        QObject::connect(header, &QHeaderView::sectionMoved, q, [this, header](int logical, int oldVisual, int newVisual) {
-            if (applyingLayout)
-                return;
-            const int fixed = BriskenDiscoverColumns::fixedColumnCount();
-            if (oldVisual < fixed || newVisual < fixed) {
-                // The first two columns stay where they are.
-                applyingLayout = true;
-                header->moveSection(newVisual, oldVisual);
-                applyingLayout = false;
-                return;
-            }
-            Q_UNUSED(logical);
-            columnDragged = false;
-            q->saveTableSettings();
-            q->updateTableOnPause();
-        });
-        QObject::connect(header, &QHeaderView::sectionResized, q, [this, header](int logical, int, int size) {
-            if (applyingLayout || header->isSectionHidden(logical) || size <= 0)
-                return;
-            const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
-            const int bounded = std::clamp(size, column.minWidth, column.maxWidth);
-            if (bounded != size) {
-                applyingLayout = true;
-                header->resizeSection(logical, bounded);
-                applyingLayout = false;
-            }
-            columnWidths[logical] = bounded;
-            q->saveTableSettings();
-        });
-    }
 
     void afterSelectionChange()
     {
@@ -887,39 +396,6 @@ public:
         detailsModel.setBSSID(bssid);
     }
 
-    void autoSizeAllColumns()
-    {
-        QHeaderView* header = table->horizontalHeader();
-        for (int i = 0; i < header->count(); ++i) {
-            if (!header->isSectionHidden(i))
-                table->resizeColumnToContents(i);
-        }
-    }
-
-    void sortByColumn(int logical)
-    {
-        const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
-        QList<BriskenDiscoverSortDescriptor> sort = model.sortDescriptors();
-        BriskenDiscoverSortDescriptor first = column.sortPrototype();
-        if (!sort.isEmpty() && sort.constFirst().key == first.key)
-            first.ascending = !sort.constFirst().ascending;
-        sort.removeIf([&](const BriskenDiscoverSortDescriptor& d) { return d.key == first.key; });
-        sort.prepend(first);
-        while (sort.size() > 3)
-            sort.removeLast();
-        model.setSortDescriptors(sort);
-        resortAndReloadTable();
-        updateSortIndicatorTo(logical);
-        q->saveTableSettings();
-    }
-
-    void updateSortIndicatorTo(int logical)
-    {
-        const auto& sort = model.sortDescriptors();
-        table->horizontalHeader()->setSortIndicator(
-            logical, !sort.isEmpty() && sort.constFirst().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    }
-
     void resortAndReloadTable()
     {
         std::lock_guard guard(model.lock());
@@ -927,68 +403,21 @@ public:
         model.sortScanResultArray();
         reloadKeepingSelection(selected);
     }
+
+    // ---- what the scan control asks
+    void scanControlDidScan(const QList<WSScanEntry>& networks, const QStringList& remembered,
+                            const std::optional<QString>& connected) override
+    {
+        handleScanResult(networks, remembered, connected);
+    }
+    void scanControlDidPause() override { handlePause(); }
+    void scanControlDidFinish() override { emit q->scanningChanged(false); }
+    void scanControlRefreshWhilePaused() override { q->updateTableOnPause(); }
+    void scanControlRequestsStop() override { q->stopScan(); }
+    void scanControlRequestsStart() override { q->startScan(); }
+    void scanControlShowsError(const QString& text) override { setEmptyWithErrorString(text); }
+    void scanControlShowsLocationProblem() override { setEmptyGeolocation(); }
 };
-
-// ---- the loop's reports, from the scan thread
-
-void BriskenDiscoverLoopRun::scanLoopDidScan(const QList<WSScanEntry>& networks, const QStringList& remembered,
-                                             const std::optional<QString>& connected)
-{
-    d->runOnMain(true, [d = d, networks, remembered, connected] { d->handleScanResult(networks, remembered, connected); });
-}
-
-void BriskenDiscoverLoopRun::scanLoopDidEnd()
-{
-    BriskenDiscoverViewPrivate* view = d;
-    BriskenDiscoverLoopRun* self = this;
-    d->runOnMain(true, [view, self] {
-        self->ended.store(true);
-        view->handlePause();
-        QTimer::singleShot(0, view->q, [view] { view->reapLoops(); });
-    });
-}
-
-void BriskenDiscoverLoopRun::scanLoopNoInterface()
-{
-    d->runOnMain(true, [d = d] { d->handleNoSupportedInterfaces(); });
-}
-
-void BriskenDiscoverLoopRun::scanLoopRequestsStop()
-{
-    BriskenDiscoverLoopRun* self = this;
-    d->runOnMain(false, [d = d, self] {
-        if (d->current.get() == self)
-            d->q->stopScan();
-    });
-}
-
-void BriskenDiscoverLoopRun::scanLoopScanError(const std::optional<BriskenError>& error)
-{
-    d->runOnMain(false, [d = d, error] { d->scanError(error); });
-}
-
-void BriskenDiscoverLoopRun::scanLoopWaitStep()
-{
-    d->runOnMain(false, [d = d] { d->q->updateTableOnPause(); });
-}
-
-void BriskenDiscoverLoopRun::scanLoopLocationDisabled()
-{
-    d->runOnMain(false, [d = d] {
-        if (!d->model.isScanResults())
-            d->setEmptyGeolocation();
-        handleDisabledGeolocation();
-    });
-}
-
-void BriskenDiscoverLoopRun::scanLoopLocationDenied()
-{
-    d->runOnMain(false, [d = d] {
-        if (!d->model.isScanResults())
-            d->setEmptyGeolocation();
-        handleDeniedGeolocation();
-    });
-}
 
 // ---- the view
 
@@ -1023,7 +452,6 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->table->verticalHeader()->setDefaultSectionSize(24);
     d->table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     d->table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    d->fitColumnsPending = true;
     d->stack->addWidget(d->table);
 
     d->graphPage = new QWidget(this);
@@ -1309,14 +737,10 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
 
     connect(d->contextButton, &QPushButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverMainContext);
     d->band = new BriskenDiscoverHighlightBand(d->table->viewport());
-    d->pulseTimer.setInterval(1250);
-    connect(&d->pulseTimer, &QTimer::timeout, this, [this] { d->animateScanButton(); });
-    d->pauseTimer.setInterval(5000);
     d->lastSeenTimer.setInterval(1000);
-    connect(&d->pauseTimer, &QTimer::timeout, this, &BriskenDiscoverView::updateTableOnPause);
     connect(&d->lastSeenTimer, &QTimer::timeout, this, [this] {
         const int column = d->columnIndex(QStringLiteral("LAST_SEEN"));
-        if (d->aliasEdited || d->columnDragged || d->table->horizontalHeader()->isSectionHidden(column))
+        if (d->tableHeld() || d->table->horizontalHeader()->isSectionHidden(column))
             return;
         d->tableModel.refreshLastSeen();
     });
@@ -1327,14 +751,16 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         });
         connect(cells, &BriskenDiscoverCellDelegate::pinClicked, this, [this](const QModelIndex& index) { toggleRowPinned(index.row()); });
     }
-    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::aliasEditingChanged, this, [this](bool editing) {
-        d->aliasEdited = editing;
-        if (!editing)
-            QTimer::singleShot(0, this, [this] { updateTableOnPause(); });
-    });
-    connect(&d->tableModel, &BriskenDiscoverTableModel::aliasStored, this, [this] { emit aliasesEditedInPlace(); });
-    d->buildHeader();
-    d->pauseTimer.start();
+    d->settings = std::make_unique<BriskenDiscoverTableSettings>(
+        this, d->table, d->model, d->tableModel,
+        BriskenDiscoverTableSettings::Hooks{[this] { d->resortAndReloadTable(); }, [this] { updateTableOnPause(); }});
+    d->exporter = std::make_unique<BriskenDiscoverExporter>(this, d->table, d->model, d->tableModel,
+                                                            [this] { return d->settings->currentLayout(); });
+    d->alias = std::make_unique<BriskenDiscoverAliasEditing>(
+        d->table, d->model, d->tableModel, *d->settings, d->cellDelegate,
+        BriskenDiscoverAliasEditing::Hooks{[this] { updateTableOnPause(); }, [this] { refreshTable(); },
+                                           [this] { emit aliasesEditedInPlace(); }});
+    d->settings->buildHeader();
 
     d->table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(d->table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -1353,28 +779,9 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         showDetailsViewForNetwork(network->bssid());
     });
 
-    connect(this, &BriskenDiscoverView::exportFinished, this, [this](bool ok, const QString& folderOrError) {
-        if (d->exportFinishedHandler) {
-            d->exportFinishedHandler(ok, folderOrError);
-            return;
-        }
-        if (ok) {
-            // The file manager shows the files; where none opens, the user still learns that the
-            // export is done and where it went.
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folderOrError))) {
-                BriskenAlertRequest request;
-                request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_DONE"), QStringLiteral("The CSV files are exported"));
-                request.informativeText = QDir::toNativeSeparators(folderOrError);
-                request.style = BriskenAlertStyle::Informational;
-                runBriskenAlert(request);
-            }
-            return;
-        }
-        BriskenAlertRequest request;
-        request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
-        request.informativeText = folderOrError;
-        runBriskenAlert(request);
-    });
+    connect(d->exporter.get(), &BriskenDiscoverExporter::finished, this, &BriskenDiscoverView::exportFinished);
+    connect(this, &BriskenDiscoverView::exportFinished, this,
+            [this](bool ok, const QString& folderOrError) { d->exporter->reportFinished(ok, folderOrError); });
 }
 
 BriskenDiscoverView::~BriskenDiscoverView()
@@ -1382,19 +789,8 @@ BriskenDiscoverView::~BriskenDiscoverView()
     // The tables go after this object's state: their last events must not reach it.
     d->table->viewport()->removeEventFilter(this);
     d->sidebar->viewport()->removeEventFilter(this);
-    // Exports work on their own copies; they only need to finish.
-    for (auto& thread : d->exports)
-        thread->wait();
-    // The loops may be waiting for the main thread: release them, then wait for their end.
-    d->abandoned.store(true);
-    if (d->current)
-        d->current->loop->cancel();
-    for (auto& run : d->windingDown)
-        run->loop->cancel();
-    if (d->current)
-        d->current->loop->wait();
-    for (auto& run : d->windingDown)
-        run->loop->wait();
+    d->exporter->waitForExports();
+    d->scan.shutDown();
     if (d->filterController && d->filterController->delegate() == d.get())
         d->filterController->setDelegate(nullptr);
 }
@@ -1408,8 +804,8 @@ void BriskenDiscoverView::setDiscoverDelegate(QObject* delegate) { d->delegate =
 QObject* BriskenDiscoverView::discoverDelegate() const { return d->delegate; }
 void BriskenDiscoverView::setWindowPreferences(QWidget* window) { d->windowPreferences = window; }
 QWidget* BriskenDiscoverView::windowPreferences() const { return d->windowPreferences; }
-void BriskenDiscoverView::setPopupButtonPrefsDiscoverScanInterval(QComboBox* popup) { d->intervalPopup = popup; }
-QComboBox* BriskenDiscoverView::popupButtonPrefsDiscoverScanInterval() const { return d->intervalPopup; }
+void BriskenDiscoverView::setPopupButtonPrefsDiscoverScanInterval(QComboBox* popup) { d->scan.setIntervalPopup(popup); }
+QComboBox* BriskenDiscoverView::popupButtonPrefsDiscoverScanInterval() const { return d->scan.intervalPopup(); }
 
 void BriskenDiscoverView::setVendorTranslator(std::shared_ptr<DeviceMacToVendorsTranslator> translator)
 {
@@ -1444,14 +840,12 @@ QAbstractButton* BriskenDiscoverView::buttonToolbarExport() const { return d->ex
 
 void BriskenDiscoverView::setButtonToolbarDiscoverScan(QAbstractButton* button)
 {
-    d->scanButton = button;
-    if (button) {
+    d->scan.setScanButton(button);
+    if (button)
         connect(button, &QAbstractButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverScan, Qt::UniqueConnection);
-        d->updateScanButton(isDiscoverScanning());
-    }
 }
 
-QAbstractButton* BriskenDiscoverView::buttonToolbarDiscoverScan() const { return d->scanButton; }
+QAbstractButton* BriskenDiscoverView::buttonToolbarDiscoverScan() const { return d->scan.scanButton(); }
 
 void BriskenDiscoverView::setFilterController(BriskenDiscoverFiltersController* controller)
 {
@@ -1539,17 +933,12 @@ QString BriskenDiscoverView::emptyStateText() const
 
 void BriskenDiscoverView::setScanErrorCountdownSteppedByHand(bool byHand)
 {
-    d->scanErrorCountdownByHand = byHand;
+    d->scan.setScanErrorCountdownSteppedByHand(byHand);
 }
 
 bool BriskenDiscoverView::stepScanErrorCountdown()
 {
-    // A copy: the last step closes the alert, which empties the member while the step runs.
-    const std::function<void()> step = d->scanErrorStep;
-    if (!step || !d->scanErrorBox)
-        return false;
-    step();
-    return true;
+    return d->scan.stepScanErrorCountdown();
 }
 
 unsigned BriskenDiscoverView::discoverGraphMode() const { return d->graphMode; }
@@ -1632,7 +1021,7 @@ QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphSidebarSelectAll() const { 
 QAbstractButton* BriskenDiscoverView::buttonDiscoverMainContext() const { return d->contextButton; }
 QButtonGroup* BriskenDiscoverView::graphModeButtons() const { return d->graphModeButtons; }
 QString BriskenDiscoverView::legendText() const { return d->legendSolid->text() + QLatin1Char('/') + d->legendDashed->text(); }
-QString BriskenDiscoverView::scanButtonImage() const { return d->scanButtonImage; }
+QString BriskenDiscoverView::scanButtonImage() const { return d->scan.scanButtonImage(); }
 bool BriskenDiscoverView::isHighlightBandRunning() const { return d->band->isRunning(); }
 QString BriskenDiscoverView::emptyStateImage() const { return d->emptyImageName; }
 QTableView* BriskenDiscoverView::tableViewDiscoverTabularData() const { return d->detailsTable; }
@@ -1645,11 +1034,7 @@ void BriskenDiscoverView::showEvent(QShowEvent* event)
         return;
     d->shownOnce = true;
     // Without a stored layout the columns start as wide as their titles (and rows) need.
-    if (d->fitColumnsPending) {
-        std::lock_guard guard(d->model.lock());
-        d->fitColumnsToTitlesAndContents();
-        d->fitColumnsPending = d->model.scanResultArray().isEmpty();
-    }
+    d->settings->fitColumnsWhenFirstShown();
 }
 
 bool BriskenDiscoverView::eventFilter(QObject* watched, QEvent* event)
@@ -1675,7 +1060,7 @@ bool BriskenDiscoverView::eventFilter(QObject* watched, QEvent* event)
         if (pointer->has_value()) {
             pointer->reset();
             // The rows that held still for the pointer take their sorted places.
-            if (!d->aliasEdited && !d->columnDragged) {
+            if (!d->tableHeld()) {
                 std::lock_guard guard(d->model.lock());
                 const QString selected = d->selectedBSSID();
                 d->filterKeepingSelection(selected, d->heldRows());
@@ -1690,68 +1075,47 @@ bool BriskenDiscoverView::eventFilter(QObject* watched, QEvent* event)
 
 void BriskenDiscoverView::setInterfaceSource(InterfaceSource source)
 {
-    std::lock_guard lock(d->interfaceMutex);
-    d->interfaceSource = std::move(source);
-    d->interfaceWrapper.reset();
+    d->scan.setInterfaceSource(std::move(source));
 }
 
 void BriskenDiscoverView::setScanErrorHandler(std::function<void(const std::optional<BriskenError>&)> handler)
 {
-    d->scanErrorHandler = std::move(handler);
+    d->scan.setScanErrorHandler(std::move(handler));
 }
 
 std::shared_ptr<CWInterfaceWraper> BriskenDiscoverView::currentInterface()
 {
-    std::lock_guard lock(d->interfaceMutex);
-    if (!d->interfaceWrapper)
-        d->interfaceWrapper = d->interfaceSource ? d->interfaceSource() : CWInterfaceWraper::currentInterface();
-    return d->interfaceWrapper;
+    return d->scan.currentInterface();
 }
 
 bool BriskenDiscoverView::isDiscoverScanning() const
 {
-    return d->current && !d->current->ended.load() && d->current->loop->isExecuting();
+    return d->scan.isScanning();
 }
 
 void BriskenDiscoverView::startScan()
 {
-    if (d->current && !d->current->ended.load())
+    if (d->scan.hasLiveRun())
         return;
-    d->reapLoops();
-    d->pauseTimer.stop();
+    d->scan.reapLoops();
     d->model.markStart();
-    auto run = std::make_shared<BriskenDiscoverLoopRun>();
-    run->d = d.get();
-    run->loop = std::make_unique<BriskenDiscoverScanLoop>(run.get(), [this] { return currentInterface(); });
-    run->loop->setRepeatTimeout(d->repeatTimeout);
-    d->current = run;
-    run->loop->start();
+    d->scan.startLoop();
     if (!d->model.isScanResults())
         d->band->startShadowAnimation();
-    d->updateScanButton(true);
+    d->scan.updateScanButton(true);
     emit scanningChanged(true);
     filterScanResultArray();
 }
 
 void BriskenDiscoverView::stopScan()
 {
-    if (d->current) {
-        if (!d->current->ended.load()) {
-            d->current->loop->cancel();
-            // Enabled again by the loop's closing pause marker.
-            if (d->scanButton)
-                d->scanButton->setEnabled(false);
-        }
-        d->windingDown.push_back(d->current);
-        d->current.reset();
+    if (d->scan.stopLoop())
         emit scanningChanged(false);
-    }
-    d->pauseTimer.start();
 }
 
 void BriskenDiscoverView::onButtonDiscoverScan()
 {
-    if (d->current)
+    if (d->scan.hasRun())
         stopScan();
     else
         startScan();
@@ -1769,13 +1133,7 @@ QTableView* BriskenDiscoverView::tableViewMainDiscover() const { return d->table
 
 void BriskenDiscoverView::showAliasColumn()
 {
-    const int column = d->columnIndex(QStringLiteral("ALIAS"));
-    if (!d->table->horizontalHeader()->isSectionHidden(column))
-        return;
-    d->table->horizontalHeader()->setSectionHidden(column, false);
-    d->table->horizontalHeader()->resizeSection(column, std::max(40, d->columnWidths.value(column)));
-    d->updateHeaderMenu();
-    saveTableSettings();
+    d->alias->showColumn();
 }
 
 void BriskenDiscoverView::aliasChangedNeedShowColumn(bool showColumn)
@@ -1785,70 +1143,34 @@ void BriskenDiscoverView::aliasChangedNeedShowColumn(bool showColumn)
     d->reloadKeepingSelection(d->selectedBSSID());
 }
 
-bool BriskenDiscoverView::isAliasEdited() const { return d->aliasEdited; }
-
-namespace {
-struct IntervalItem {
-    int seconds;
-    QString title;
-};
-
-QList<IntervalItem> intervalItems()
-{
-    const QString sec = localizedString(QStringLiteral("SEC_DIM_STR"), QStringLiteral("sec"));
-    const QString min = localizedString(QStringLiteral("GLOB_MINUTES"), QStringLiteral("min"));
-    return {{10, QStringLiteral("10 %1").arg(sec)}, {30, QStringLiteral("30 %1").arg(sec)}, {60, QStringLiteral("1 %1").arg(min)}};
-}
-}
+bool BriskenDiscoverView::isAliasEdited() const { return d->alias->isEdited(); }
 
 void BriskenDiscoverView::initTimeoutMenu()
 {
-    const QList<IntervalItem> items = intervalItems();
-    if (d->intervalPopup) {
-        d->intervalPopup->blockSignals(true);
-        d->intervalPopup->clear();
-        for (const IntervalItem& item : items)
-            d->intervalPopup->addItem(item.title, item.seconds);
-        d->intervalPopup->blockSignals(false);
-        connect(d->intervalPopup, &QComboBox::activated, this, &BriskenDiscoverView::onMenuScanTimeout, Qt::UniqueConnection);
-    }
-    const BriskenDefaults& defaults = BriskenDefaults::standard();
-    int chosen = 0;
-    const QVariant seconds = defaults.value(kBriskenDiscoverScanTimeoutSecondsKey);
-    bool isNumber = false;
-    const int stored = seconds.isValid() ? seconds.toInt(&isNumber) : 0;
-    const QString title = defaults.stringForKey(kBriskenDiscoverScanTimeoutKey);
-    for (int i = 0; i < items.size(); ++i) {
-        if (isNumber ? items[i].seconds == stored : (!title.isEmpty() && items[i].title == title))
-            chosen = i;
-    }
+    const int chosen = d->scan.fillIntervalPopup();
+    if (QComboBox* popup = d->scan.intervalPopup())
+        connect(popup, &QComboBox::activated, this, &BriskenDiscoverView::onMenuScanTimeout, Qt::UniqueConnection);
     onMenuScanTimeout(chosen);
 }
 
 void BriskenDiscoverView::onMenuScanTimeout(int index)
 {
-    const QList<IntervalItem> items = intervalItems();
-    if (index < 0 || index >= items.size())
+    const std::optional<int> seconds = BriskenDiscoverScanControl::intervalSecondsAt(index);
+    if (!seconds)
         return;
-    setRepeatTimeout(items[index].seconds);
-    if (d->intervalPopup && d->intervalPopup->currentIndex() != index)
-        d->intervalPopup->setCurrentIndex(index);
-    BriskenDefaults& defaults = BriskenDefaults::standard();
-    defaults.setValue(kBriskenDiscoverScanTimeoutSecondsKey, items[index].seconds);
-    defaults.setValue(kBriskenDiscoverScanTimeoutKey, items[index].title);
+    setRepeatTimeout(*seconds);
+    d->scan.storeIntervalChoice(index);
     updateTableOnPause();
 }
 
 BriskenScannerModel& BriskenDiscoverView::model() const { return d->model; }
 BriskenDiscoverTableModel* BriskenDiscoverView::tableModel() const { return &d->tableModel; }
-double BriskenDiscoverView::repeatTimeout() const { return d->repeatTimeout; }
+double BriskenDiscoverView::repeatTimeout() const { return d->scan.repeatTimeout(); }
 
 void BriskenDiscoverView::setRepeatTimeout(double seconds)
 {
-    d->repeatTimeout = seconds;
     d->cellDelegate->setSparklineInterval(12.0 * seconds);
-    if (d->current)
-        d->current->loop->setRepeatTimeout(seconds);
+    d->scan.setRepeatTimeout(seconds);
 }
 QString BriskenDiscoverView::selectedNetworksText() const { return d->countsLabel->text(); }
 QString BriskenDiscoverView::selectAllButtonTitle() const { return d->selectAllButton->text(); }
@@ -1923,31 +1245,12 @@ void BriskenDiscoverView::toggleRowPinned(int row)
 
 void BriskenDiscoverView::saveTableSettings()
 {
-    // Nothing is stored before the stored layout was applied, so that it is never overwritten.
-    if (d->applyingLayout || !d->layoutLoaded)
-        return;
-    BriskenDefaults& defaults = BriskenDefaults::standard();
-    defaults.setValue(kBriskenDiscoverNewTableSettingsKey, BriskenDiscoverColumns::storedFromLayout(d->currentLayout()));
-    defaults.setValue(kBriskenDiscoverNewSortKey, BriskenDiscoverColumns::storedFromSort(d->model.sortDescriptors()));
-    defaults.synchronize();
+    d->settings->save();
 }
 
 void BriskenDiscoverView::loadTableSettings()
 {
-    const BriskenDefaults& defaults = BriskenDefaults::standard();
-    if (defaults.contains(kBriskenDiscoverNewTableSettingsKey)) {
-        d->applyLayout(BriskenDiscoverColumns::layoutFromStored(defaults.value(kBriskenDiscoverNewTableSettingsKey)));
-        d->fitColumnsPending = false;
-    }
-    if (defaults.contains(kBriskenDiscoverNewSortKey)) {
-        const auto sort = BriskenDiscoverColumns::sortFromStored(defaults.value(kBriskenDiscoverNewSortKey));
-        if (!sort)
-            std::fprintf(stderr, "BriskenDiscoverView::loadTableSettings: the stored sort is unreadable\n");
-        d->model.setSortDescriptors(sort.value_or(QList<BriskenDiscoverSortDescriptor>()));
-    }
-    d->layoutLoaded = true;
-    d->updateSortIndicator();
-    d->resortAndReloadTable();
+    d->settings->load();
 }
 
 void BriskenDiscoverView::refreshTable()
@@ -1960,7 +1263,7 @@ void BriskenDiscoverView::refreshTable()
 
 void BriskenDiscoverView::updateTableOnPause()
 {
-    if (d->aliasEdited || d->columnDragged)
+    if (d->tableHeld())
         return;
     refreshTable();
 }
@@ -1969,63 +1272,34 @@ void BriskenDiscoverView::updateTableOnPause()
 
 QStringList BriskenDiscoverView::exportColumnIdentifiers() const
 {
-    QStringList ids;
-    QList<bool> hidden;
-    for (const BriskenDiscoverColumnState& c : d->currentLayout()) {
-        ids << c.identifier;
-        hidden << c.hidden;
-    }
-    return BriskenDiscoverExport::exportColumns(ids, hidden);
+    return d->exporter->columnIdentifiers();
 }
 
 QString BriskenDiscoverView::currentTableDataHeaderString() const
 {
-    const QStringList columns = exportColumnIdentifiers();
-    return columns.isEmpty() ? QString() : BriskenDiscoverExport::tableHeaderLine(columns);
+    return d->exporter->headerLine();
 }
 
 QString BriskenDiscoverView::currentTableDataStringForRow(int row) const
 {
-    const QStringList columns = exportColumnIdentifiers();
-    const auto network = d->tableModel.networkAtRow(row);
-    if (!network || columns.isEmpty())
-        return QString();
-    return BriskenDiscoverExport::tableLine(columns, *network, {});
+    return d->exporter->lineForRow(row);
 }
 
 QString BriskenDiscoverView::currentTableData() const
 {
-    QString text = currentTableDataHeaderString();
-    const int rows = int(d->model.scanResultArray().size());
-    for (int row = 0; row < rows; ++row) {
-        const QString line = currentTableDataStringForRow(row);
-        if (line.isEmpty()) {
-            std::fprintf(stderr, "Empty row string %d\n", row);
-            continue;
-        }
-        text += QLatin1Char('\n') + line;
-    }
-    return text;
+    return d->exporter->allLines();
 }
 
 void BriskenDiscoverView::copySelectedRow()
 {
-    const QModelIndexList rows = d->table->selectionModel() ? d->table->selectionModel()->selectedRows() : QModelIndexList();
-    if (rows.isEmpty())
-        return;
-    const QString line = currentTableDataStringForRow(rows.first().row());
-    if (line.isEmpty())
-        return;
-    QGuiApplication::clipboard()->setText(line);
+    d->exporter->copySelectedRow();
 }
 
 bool BriskenDiscoverView::canPerformEditCommand(BriskenEditCommand command) const
 {
     switch (command) {
-    case BriskenEditCommand::Copy: {
-        const QModelIndexList rows = d->table->selectionModel() ? d->table->selectionModel()->selectedRows() : QModelIndexList();
-        return !rows.isEmpty() && d->tableModel.networkAtRow(rows.first().row()) != nullptr;
-    }
+    case BriskenEditCommand::Copy:
+        return d->exporter->hasSelectedNetwork();
     case BriskenEditCommand::SelectAll:
         return d->tableModel.networkAtRow(0) != nullptr;
     default:
@@ -2045,56 +1319,19 @@ void BriskenDiscoverView::performEditCommand(BriskenEditCommand command)
 
 void BriskenDiscoverView::setExportFinishedHandler(std::function<void(bool, const QString&)> handler)
 {
-    d->exportFinishedHandler = std::move(handler);
+    d->exporter->setFinishedHandler(std::move(handler));
 }
 
 void BriskenDiscoverView::discoverExportToCSV()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(base).filePath(BriskenDiscoverExport::defaultFolderName(QDateTime::currentDateTime()));
-    const QString path = QFileDialog::getSaveFileName(
-        this, localizedString(QStringLiteral("DISCOVER_EXPORT_PANEL_TITLE"), QStringLiteral("Export to folder...")), proposed,
-        QString(), nullptr, QFileDialog::ShowDirsOnly);
-    if (path.isEmpty())
-        return;
-    if (!QDir().mkpath(path)) {
-        std::fprintf(stderr, "Error creating export folder: %s\n", qPrintable(path));
-        BriskenAlertRequest request;
-        request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
-        request.informativeText = localized("FOLDER_CREATE_ERROR_TEMPLATE", "The folder %1 could not be created.").arg(path);
-        runBriskenAlert(request);
-        return;
-    }
-    exportCSVFilesInFolder(path);
+    const QString folder = d->exporter->chooseFolder();
+    if (!folder.isEmpty())
+        exportCSVFilesInFolder(folder);
 }
 
 void BriskenDiscoverView::exportCSVFilesInFolder(const QString& folder)
 {
-    if (folder.isEmpty())
-        return;
-    const BriskenDiscoverExport::Format format;
-    // Everything the worker reads is copied here, the history under the scanner's lock.
-    auto snapshot = std::make_shared<BriskenDiscoverExport::Snapshot>(
-        BriskenDiscoverExport::snapshotOf(d->model, exportColumnIdentifiers(), format));
-    QPointer<BriskenDiscoverView> view(this);
-    AnalyticsLogger analytics = d->analytics;
-    std::unique_ptr<QThread> thread(QThread::create([snapshot, folder, format, view, analytics] {
-        const BriskenDiscoverExport::Result result = BriskenDiscoverExport::writeFiles(*snapshot, folder, format);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [view, result, analytics] {
-                // Only a complete export counts as one.
-                if (result.ok && analytics)
-                    analytics(QStringLiteral("report"), {{QStringLiteral("reportType"), QStringLiteral("CSV")}});
-                if (view)
-                    emit view->exportFinished(result.ok, result.ok ? result.folder : result.error);
-            },
-            Qt::QueuedConnection);
-    }));
-    thread->start();
-    d->exports.push_back(std::move(thread));
-    // Finished exports are dropped when the next one starts.
-    d->exports.remove_if([](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
+    d->exporter->exportInFolder(folder, d->analytics);
 }
 
 // ---- row menu and details
@@ -2136,17 +1373,7 @@ QMenu* BriskenDiscoverView::menuForRow(int row)
     const QString bssid = network ? network->bssid() : QString();
     QAction* details = add("MENU_ITEM_DISCOVER_SHOW_DETAILS", "Show details", [this, bssid] { showDetailsViewForNetwork(bssid); });
     details->setEnabled(network != nullptr);
-    const bool hasAlias = network && !globalAliasesValueForKey(bssid).isNull();
-    QAction* alias = hasAlias ? add("MENU_ITEM_EDIT_AP_ALIAS", "Edit AP alias", [this, bssid] { startEditAliasForNetwork(bssid); })
-                              : add("MENU_ITEM_ADD_ALIAS_TITLE", "Add AP alias", [this, bssid] { startEditAliasForNetwork(bssid); });
-    alias->setEnabled(network != nullptr);
-    if (hasAlias) {
-        add("Survey_MenuItem_RemoveAlias", "Remove AP alias", [this, bssid] {
-            globalAliasesSetValueForKey(QString(), bssid);
-            emit aliasesEditedInPlace();
-            refreshTable();
-        });
-    }
+    d->alias->addMenuActions(menu, bssid, network != nullptr);
     if (row >= 0 && network)
         d->table->selectRow(row);
     return menu;
@@ -2181,11 +1408,5 @@ QStringList BriskenDiscoverView::detailsAverageTexts() const
 
 void BriskenDiscoverView::startEditAliasForNetwork(const QString& bssid)
 {
-    const qsizetype row = d->model.listedIndexOfBSSID(bssid);
-    if (row < 0)
-        return;
-    showAliasColumn();
-    const QModelIndex index = d->tableModel.index(int(row), d->columnIndex(QStringLiteral("ALIAS")));
-    d->table->setCurrentIndex(index);
-    d->table->edit(index);
+    d->alias->startEditing(bssid);
 }
