@@ -10,6 +10,7 @@
 #include "BriskenDiscoverDetailsModel.h"
 #include "BriskenDiscoverExport.h"
 #include "BriskenDiscoverFiltersController.h"
+#include "BriskenDiscoverGraphPage.h"
 #include "BriskenDiscoverHighlightBand.h"
 #include "BriskenDiscoverScanControl.h"
 #include "BriskenDiscoverTableModel.h"
@@ -76,7 +77,6 @@ public:
     QTableView* detailsTable = nullptr;
     bool detailsShown = false;
     BriskenDiscoverCellDelegate* cellDelegate = nullptr;
-    BriskenDiscoverCellDelegate* sidebarDelegate = nullptr;
     QObject* delegate = nullptr;
     QPointer<QWidget> windowPreferences;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorTranslator;
@@ -89,31 +89,13 @@ public:
 
     QStackedWidget* stack = nullptr;
     QTableView* table = nullptr;
-    QWidget* graphPage = nullptr;
-    QStackedWidget* graphStack = nullptr;
-    QTableView* sidebar = nullptr;
-    ORBriskenDiscoverGraphView* signalGraph = nullptr;
-    QWidget* signalControls = nullptr;
-    QCheckBox* autoscroll = nullptr;
-    QButtonGroup* spanButtons = nullptr;
-    QWidget* legendGroup = nullptr;
-    QLabel* legendSolid = nullptr;
-    QLabel* legendDashed = nullptr;
-    QWidget* inactivesGroup = nullptr;
-    QCheckBox* inactives = nullptr;
-    QCheckBox* sidebarSelectAll = nullptr;
-    QWidget* sidebarEmpty = nullptr;
-    QLabel* sidebarEmptyImage = nullptr;
-    QLabel* sidebarEmptyTitle = nullptr;
-    QLabel* sidebarEmptyDescription = nullptr;
+    BriskenDiscoverGraphPage* graph = nullptr;
+    QTableView* sidebar = nullptr;  // the graph page's, for following the pointer
     QPushButton* contextButton = nullptr;
     BriskenDiscoverHighlightBand* band = nullptr;
     QLabel* emptyImage = nullptr;
     QString emptyImageName;
     bool shownOnce = false;
-    BriskenChannelGraphView* channelGraph = nullptr;
-    QLabel* graphTitle = nullptr;
-    QButtonGroup* graphModeButtons = nullptr;
     QWidget* emptyPage = nullptr;
     QLabel* emptyTitle = nullptr;
     QLabel* emptyDescription = nullptr;
@@ -263,45 +245,20 @@ public:
 
     void updateGraph()
     {
-        if (!channelGraph)
+        if (!graph)
             return;
-        const QString active = selectedBSSID();
-        channelGraph->setShowAvgValuesForInactive(inactives->isChecked());
-        channelGraph->setNetworksArray(model.scanResultArray());
-        channelGraph->setSelectedNetworksBSSIDs(model.graphedBSSIDs());
-        channelGraph->setColorsDict(model.colorsDict());
-        channelGraph->setActiveNetworkBSSID(active);
-        signalGraph->setSelectedNetworkBSSIDs(model.graphedBSSIDs());
-        signalGraph->setColorsDict(model.colorsDict());
-        signalGraph->setActiveNetworkBSSID(active);
-        signalGraph->historyChanged();
-        if (autoscroll)
-            autoscroll->setChecked(signalGraph->isAutoscroll());
-        updateSidebarSelectAll();
-    }
-
-    // On while every network heard is checked, off while none is, partly on otherwise.
-    void updateSidebarSelectAll()
-    {
-        if (!sidebarSelectAll)
-            return;
-        const auto& raw = model.rawScanResultArray();
-        qsizetype checked = 0;
-        for (const auto& network : raw)
-            checked += model.isChecked(network->bssid()) ? 1 : 0;
-        const QSignalBlocker quiet(sidebarSelectAll);
-        sidebarSelectAll->setCheckState(checked == 0 ? Qt::Unchecked : checked == raw.size() ? Qt::Checked : Qt::PartiallyChecked);
+        graph->updateGraphs(model, selectedBSSID());
     }
 
     void graphScaleChanged(int scale) override
     {
-        if (QAbstractButton* radio = spanButtons ? spanButtons->button(scale) : nullptr)
+        if (QAbstractButton* radio = graph && graph->spanButtons ? graph->spanButtons->button(scale) : nullptr)
             radio->setChecked(true);
     }
 
     void autoscrollChanged(bool on) override
     {
-        if (autoscroll && autoscroll->isChecked() != on) {
+        if (QCheckBox* autoscroll = graph ? graph->autoscroll : nullptr; autoscroll && autoscroll->isChecked() != on) {
             const QSignalBlocker quiet(autoscroll);
             autoscroll->setChecked(on);
         }
@@ -323,11 +280,9 @@ public:
     {
         emptyTitle->setText(title);
         emptyDescription->setText(description);
-        sidebarEmptyTitle->setText(title);
-        sidebarEmptyDescription->setText(description);
         emptyImageName = image;
         emptyImage->setPixmap(BriskenScannerImages::pixmap(image, QSize(96, 96), q->devicePixelRatioF()));
-        sidebarEmptyImage->setPixmap(BriskenScannerImages::pixmap(image, QSize(64, 64), q->devicePixelRatioF()));
+        graph->setSidebarEmptyState(title, description, BriskenScannerImages::pixmap(image, QSize(64, 64), q->devicePixelRatioF()));
     }
 
     void setEmptyWithErrorString(const QString& text)
@@ -454,187 +409,12 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     d->stack->addWidget(d->table);
 
-    d->graphPage = new QWidget(this);
-    d->graphPage->setObjectName(QStringLiteral("discoverGraphView"));
-    {
-        auto* graphLayout = new QVBoxLayout(d->graphPage);
-        auto* radios = new QHBoxLayout;
-        d->graphModeButtons = new QButtonGroup(d->graphPage);
-        const QString channels = localizedString(QStringLiteral("DISCOVER_GRAPH_CHANNELS_LEGEND_STR"), QStringLiteral("Channels"));
-        const QString ghz = localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"));
-        const QStringList titles = {localizedString(QStringLiteral("SIGNAL_AND_NOISE_TITLE"), QStringLiteral("Signal and Noise")),
-                                    QStringLiteral("%1 2.4 %2").arg(channels, ghz), QStringLiteral("%1 5 %2").arg(channels, ghz),
-                                    QStringLiteral("%1 6 %2").arg(channels, ghz)};
-        for (int i = 0; i < titles.size(); ++i) {
-            auto* radio = new QRadioButton(titles[i], d->graphPage);
-            d->graphModeButtons->addButton(radio, i);
-            radios->addWidget(radio);
-        }
-        radios->addStretch(1);
-        graphLayout->addLayout(radios);
-        d->graphTitle = new QLabel(d->graphPage);
-        d->graphTitle->setObjectName(QStringLiteral("textFieldDiscoverGraphModeTitle"));
-        d->graphTitle->setTextFormat(Qt::PlainText);
-        graphLayout->addWidget(d->graphTitle);
-        d->signalControls = new QWidget(d->graphPage);
-        {
-            auto* row = new QHBoxLayout(d->signalControls);
-            row->setContentsMargins(0, 0, 0, 0);
-            auto* spans = new QButtonGroup(d->signalControls);
-            d->spanButtons = spans;
-            const QString min = localizedString(QStringLiteral("GLOB_MINUTES"), QStringLiteral("min"));
-            for (int i = 0; i < 3; ++i) {
-                auto* radio = new QRadioButton(QStringLiteral("%1 %2").arg(QStringList{"5", "30", "60"}[i], min), d->signalControls);
-                radio->setChecked(i == 0);
-                spans->addButton(radio, i);
-                row->addWidget(radio);
-            }
-            d->autoscroll = new QCheckBox(localizedString(QStringLiteral("CHECKBOX_GRAPH_AUTOSCROLL"), QStringLiteral("Autoscroll")),
-                                          d->signalControls);
-            d->autoscroll->setChecked(true);
-            row->addWidget(d->autoscroll);
-            row->addStretch(1);
-            connect(spans, &QButtonGroup::idClicked, this, [this](int id) { d->signalGraph->setTimeScale(id); });
-            connect(d->autoscroll, &QCheckBox::toggled, this, [this](bool on) {
-                if (on != d->signalGraph->isAutoscroll())
-                    d->signalGraph->setIsAutoscroll(on);
-            });
-        }
-        // The channel graphs' own control: networks not heard now drawn at their average.
-        d->inactivesGroup = new QWidget(d->graphPage);
-        d->inactivesGroup->setObjectName(QStringLiteral("viewGroupDiscoverChannelGraphInactives"));
-        {
-            auto* row = new QHBoxLayout(d->inactivesGroup);
-            row->setContentsMargins(0, 0, 0, 0);
-            d->inactives = new QCheckBox(localizedString(QStringLiteral("CHECKBOX_GRAPH_SHOW_AVERAGE"),
-                                                         QStringLiteral("Show average value for inactive networks")),
-                                         d->inactivesGroup);
-            d->inactives->setObjectName(QStringLiteral("checkBoxDiscoverGraphInactives"));
-            d->inactives->setChecked(true);
-            row->addWidget(d->inactives);
-            row->addStretch(1);
-            connect(d->inactives, &QCheckBox::toggled, this,
-                    [this](bool on) { d->channelGraph->setShowAvgValuesForInactive(on); });
-        }
-        // The legend: what the solid and the dashed lines stand for in the graph shown.
-        d->legendGroup = new QWidget(d->graphPage);
-        d->legendGroup->setObjectName(QStringLiteral("viewGroupDiscoverGraphLegend"));
-        {
-            auto* row = new QHBoxLayout(d->legendGroup);
-            row->setContentsMargins(0, 0, 0, 0);
-            auto sample = [this](bool dashed) {
-                const qreal ratio = devicePixelRatioF();
-                QPixmap picture(QSize(28, 10) * ratio);
-                picture.setDevicePixelRatio(ratio);
-                picture.fill(Qt::transparent);
-                QPainter painter(&picture);
-                painter.setRenderHint(QPainter::Antialiasing);
-                QPen pen(palette().color(QPalette::WindowText), 2);
-                if (dashed)
-                    pen.setDashPattern({2, 2});
-                painter.setPen(pen);
-                painter.drawLine(QPointF(1, 5), QPointF(27, 5));
-                auto* label = new QLabel(d->legendGroup);
-                label->setPixmap(picture);
-                return label;
-            };
-            d->legendSolid = new QLabel(d->legendGroup);
-            d->legendSolid->setObjectName(QStringLiteral("labelDiscoverLegendSolid"));
-            d->legendDashed = new QLabel(d->legendGroup);
-            d->legendDashed->setObjectName(QStringLiteral("labelDiscoverLegendDashed"));
-            row->addStretch(1);
-            row->addWidget(sample(false));
-            row->addWidget(d->legendSolid);
-            row->addSpacing(14);
-            row->addWidget(sample(true));
-            row->addWidget(d->legendDashed);
-        }
-        auto* controlsRow = new QHBoxLayout;
-        controlsRow->addWidget(d->signalControls, 1);
-        controlsRow->addWidget(d->inactivesGroup, 1);
-        controlsRow->addWidget(d->legendGroup);
-        graphLayout->addLayout(controlsRow);
-        d->graphStack = new QStackedWidget(d->graphPage);
-        d->signalGraph = new ORBriskenDiscoverGraphView(d->model, d->graphStack);
-        d->signalGraph->setDelegate(d.get());
-        d->channelGraph = new BriskenChannelGraphView(d->graphStack);
-        d->graphStack->addWidget(d->signalGraph);
-        d->graphStack->addWidget(d->channelGraph);
-        // The sidebar beside the graph: the listed networks with their check boxes and SNR bars,
-        // the same rows as the table and the same selection.
-        auto* graphRow = new QHBoxLayout;
-        d->sidebar = new QTableView(d->graphPage);
-        d->sidebar->setObjectName(QStringLiteral("tableViewDiscoverGraphSidebar"));
-        d->sidebar->setModel(&d->tableModel);
-        d->sidebar->setSelectionModel(d->table->selectionModel());
-        // A delegate of its own: a view connects to its delegate's commit and close signals, so a
-        // shared one would hand the table's alias editor to the sidebar too, which does not own it.
-        d->sidebarDelegate = new BriskenDiscoverCellDelegate(d->model, d->sidebar);
-        d->sidebar->setItemDelegate(d->sidebarDelegate);
-        d->sidebar->setSelectionBehavior(QAbstractItemView::SelectRows);
-        d->sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
-        d->sidebar->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        d->sidebar->setMouseTracking(true);
-        d->sidebar->viewport()->setAttribute(Qt::WA_Hover);
-        d->sidebar->viewport()->installEventFilter(this);
-        d->sidebar->setShowGrid(false);
-        d->sidebar->verticalHeader()->hide();
-        d->sidebar->verticalHeader()->setDefaultSectionSize(24);
-        d->sidebar->horizontalHeader()->setStretchLastSection(true);
-        for (int c = 0; c < d->tableModel.columnCount(); ++c) {
-            const QString id = BriskenDiscoverColumns::columns().at(c).id();
-            d->sidebar->setColumnHidden(c, id != QLatin1String("SSID") && id != QLatin1String("LEVEL"));
-        }
-        d->sidebar->setColumnWidth(d->columnIndex(QStringLiteral("SSID")), 180);
-        d->sidebar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // Above the sidebar, its check box for every network heard (filtered ones too); in its
-        // place while nothing is listed, the empty state.
-        auto* sidebarColumn = new QWidget(d->graphPage);
-        sidebarColumn->setFixedWidth(300);
-        {
-            auto* column = new QVBoxLayout(sidebarColumn);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(4);
-            d->sidebarSelectAll = new QCheckBox(
-                localizedString(QStringLiteral("EXPORT_SELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Select all")), sidebarColumn);
-            d->sidebarSelectAll->setObjectName(QStringLiteral("checkBoxDiscoverGraphSidebarSelectAll"));
-            column->addWidget(d->sidebarSelectAll);
-            column->addWidget(d->sidebar, 1);
-            d->sidebarEmpty = new QWidget(sidebarColumn);
-            d->sidebarEmpty->setObjectName(QStringLiteral("viewDiscoverGraphSidebarEmpty"));
-            auto* empty = new QVBoxLayout(d->sidebarEmpty);
-            d->sidebarEmptyImage = new QLabel(d->sidebarEmpty);
-            d->sidebarEmptyImage->setObjectName(QStringLiteral("imageViewEmptyGraph"));
-            d->sidebarEmptyImage->setAlignment(Qt::AlignCenter);
-            d->sidebarEmptyTitle = new QLabel(d->sidebarEmpty);
-            d->sidebarEmptyTitle->setObjectName(QStringLiteral("labelDiscoverGraphNoNetworks"));
-            d->sidebarEmptyTitle->setTextFormat(Qt::PlainText);
-            d->sidebarEmptyTitle->setAlignment(Qt::AlignCenter);
-            d->sidebarEmptyTitle->setWordWrap(true);
-            QFont strong = d->sidebarEmptyTitle->font();
-            strong.setBold(true);
-            d->sidebarEmptyTitle->setFont(strong);
-            d->sidebarEmptyDescription = new QLabel(d->sidebarEmpty);
-            d->sidebarEmptyDescription->setObjectName(QStringLiteral("labelDiscoverGraphNoNetworksDesc"));
-            d->sidebarEmptyDescription->setTextFormat(Qt::PlainText);
-            d->sidebarEmptyDescription->setAlignment(Qt::AlignCenter);
-            d->sidebarEmptyDescription->setWordWrap(true);
-            empty->addStretch(1);
-            empty->addWidget(d->sidebarEmptyImage);
-            empty->addWidget(d->sidebarEmptyTitle);
-            empty->addWidget(d->sidebarEmptyDescription);
-            empty->addStretch(2);
-            column->addWidget(d->sidebarEmpty, 1);
-            d->sidebarEmpty->hide();
-            connect(d->sidebarSelectAll, &QCheckBox::clicked, this, [this] { onCheckboxDiscoverGraphSidebarSelectAll(); });
-        }
-        graphRow->addWidget(sidebarColumn);
-        graphRow->addWidget(d->graphStack, 1);
-        graphLayout->addLayout(graphRow, 1);
-        connect(d->graphModeButtons, &QButtonGroup::idClicked, this, [this](int id) { setDiscoverGraphMode(unsigned(id)); });
-        d->channelGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
-    }
-    d->stack->addWidget(d->graphPage);
+    d->graph = new BriskenDiscoverGraphPage(d->model, d->tableModel, d->table, d.get(), this, this);
+    d->sidebar = d->graph->sidebar;
+    connect(d->graph->sidebarSelectAll, &QCheckBox::clicked, this, [this] { onCheckboxDiscoverGraphSidebarSelectAll(); });
+    connect(d->graph->graphModeButtons, &QButtonGroup::idClicked, this, [this](int id) { setDiscoverGraphMode(unsigned(id)); });
+    d->graph->channelGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
+    d->stack->addWidget(d->graph);
 
     d->emptyPage = new QWidget(this);
     d->emptyPage->setObjectName(QStringLiteral("discoverEmptyView"));
@@ -745,7 +525,7 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         d->tableModel.refreshLastSeen();
     });
     connect(d->selectAllButton, &QPushButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverSelectAll);
-    for (BriskenDiscoverCellDelegate* cells : {d->cellDelegate, d->sidebarDelegate}) {
+    for (BriskenDiscoverCellDelegate* cells : {d->cellDelegate, d->graph->sidebarDelegate}) {
         connect(cells, &BriskenDiscoverCellDelegate::checkboxClicked, this, [this](const QModelIndex& index) {
             setRowChecked(index.row(), !index.data(BriskenDiscoverTableModel::CheckedRole).toBool());
         });
@@ -876,7 +656,7 @@ void BriskenDiscoverView::initDiscover()
     d->model.setPinnedBSSIDs(pinned);
     // The 6 GHz channel graph only for an interface that scans 6 GHz.
     const std::shared_ptr<CWInterfaceWraper> iface = currentInterface();
-    if (QAbstractButton* sixGHz = d->graphModeButtons->button(3))
+    if (QAbstractButton* sixGHz = d->graph->graphModeButtons->button(3))
         sixGHz->setVisible(iface && iface->supportedBands().contains(3));
     loadTableSettings();
     updateSelectedString();
@@ -901,9 +681,8 @@ void BriskenDiscoverView::setDiscoverMode(unsigned requested)
     const bool hasRecords = !d->model.scanResultArray().isEmpty();
     QWidget* page = nullptr;
     if (mode == 1) {
-        page = d->graphPage;
-        d->sidebarEmpty->setVisible(!hasRecords);
-        d->sidebar->setVisible(hasRecords);
+        page = d->graph;
+        d->graph->showSidebarRows(hasRecords);
     } else if (placeholder || hasRecords || d->detailsShown) {
         page = d->detailsShown ? d->detailsPage : static_cast<QWidget*>(d->table);
     } else {
@@ -950,36 +729,18 @@ void BriskenDiscoverView::setDiscoverGraphMode(unsigned mode)
         return;
     }
     d->graphMode = mode;
-    if (QAbstractButton* radio = d->graphModeButtons->button(int(mode)))
-        radio->setChecked(true);
-    d->signalControls->setVisible(mode == 0);
-    d->inactivesGroup->setVisible(mode != 0);
-    d->legendSolid->setText(mode == 0 ? localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal"))
-                                      : localizedString(QStringLiteral("Discover_Label_ActivesLegendMark"), QStringLiteral("Active")));
-    d->legendDashed->setText(mode == 0 ? localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise"))
-                                       : localizedString(QStringLiteral("Discover_Label_InactivesLegendMark"), QStringLiteral("Inactive")));
-    if (mode == 0) {
-        d->graphStack->setCurrentWidget(d->signalGraph);
-        d->graphTitle->setText(localizedString(QStringLiteral("SIGNAL_AND_NOISE_TITLE"), QStringLiteral("Signal and Noise")));
-    } else {
-        d->channelGraph->setType(int(mode) - 1);
-        d->graphStack->setCurrentWidget(d->channelGraph);
-        static const char* bands[] = {"2.4", "5", "6"};
-        d->graphTitle->setText(QStringLiteral("%1 %2 %3").arg(
-            localizedString(QStringLiteral("DISCOVER_GRAPH_CHANNELS_LEGEND_STR"), QStringLiteral("Channels")),
-            QLatin1String(bands[mode - 1]), localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"))));
-    }
+    d->graph->showGraphMode(mode);
     filterScanResultArray();
 }
 
 BriskenChannelGraphView* BriskenDiscoverView::channelGraphView() const
 {
-    return d->channelGraph;
+    return d->graph->channelGraph;
 }
 
 ORBriskenDiscoverGraphView* BriskenDiscoverView::signalGraphView() const
 {
-    return d->signalGraph;
+    return d->graph->signalGraph;
 }
 
 void BriskenDiscoverView::onDiscoverViewMode(int segment)
@@ -990,7 +751,7 @@ void BriskenDiscoverView::onDiscoverViewMode(int segment)
 void BriskenDiscoverView::onCheckboxDiscoverGraphSidebarSelectAll()
 {
     std::lock_guard guard(d->model.lock());
-    const bool on = d->sidebarSelectAll->checkState() != Qt::Unchecked;
+    const bool on = d->graph->sidebarSelectAll->checkState() != Qt::Unchecked;
     // Every network heard, also those the filters hide; or none.
     for (const auto& network : d->model.rawScanResultArray())
         d->model.setChecked(network->bssid(), on);
@@ -1016,11 +777,11 @@ void BriskenDiscoverView::onButtonDiscoverMainContext()
     menu->popup(d->contextButton->mapToGlobal(QPoint(0, 0)));
 }
 
-QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphInactives() const { return d->inactives; }
-QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphSidebarSelectAll() const { return d->sidebarSelectAll; }
+QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphInactives() const { return d->graph->inactives; }
+QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphSidebarSelectAll() const { return d->graph->sidebarSelectAll; }
 QAbstractButton* BriskenDiscoverView::buttonDiscoverMainContext() const { return d->contextButton; }
-QButtonGroup* BriskenDiscoverView::graphModeButtons() const { return d->graphModeButtons; }
-QString BriskenDiscoverView::legendText() const { return d->legendSolid->text() + QLatin1Char('/') + d->legendDashed->text(); }
+QButtonGroup* BriskenDiscoverView::graphModeButtons() const { return d->graph->graphModeButtons; }
+QString BriskenDiscoverView::legendText() const { return d->graph->legendText(); }
 QString BriskenDiscoverView::scanButtonImage() const { return d->scan.scanButtonImage(); }
 bool BriskenDiscoverView::isHighlightBandRunning() const { return d->band->isRunning(); }
 QString BriskenDiscoverView::emptyStateImage() const { return d->emptyImageName; }
