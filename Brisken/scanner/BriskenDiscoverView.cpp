@@ -7,7 +7,7 @@
 #include "BriskenDiscoverCellDelegate.h"
 #include "BriskenDiscoverCellText.h"
 #include "BriskenDiscoverColumns.h"
-#include "BriskenDiscoverDetailsModel.h"
+#include "BriskenDiscoverDetailsPage.h"
 #include "BriskenDiscoverExport.h"
 #include "BriskenDiscoverFiltersController.h"
 #include "BriskenDiscoverGraphPage.h"
@@ -57,24 +57,18 @@ class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelega
                                    public BriskenDiscoverScanControlDelegate {
 public:
     explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view)
-        : q(view), tableModel(model), detailsModel(model), scan(view, model, this)
+        : q(view), tableModel(model), scan(view, model, this)
     {
     }
 
     BriskenDiscoverView* q;
     BriskenScannerModel model;
     BriskenDiscoverTableModel tableModel;
-    BriskenDiscoverDetailsModel detailsModel;
     BriskenDiscoverScanControl scan;
     std::unique_ptr<BriskenDiscoverTableSettings> settings;
     std::unique_ptr<BriskenDiscoverExporter> exporter;
     std::unique_ptr<BriskenDiscoverAliasEditing> alias;
-    QWidget* detailsPage = nullptr;
-    QLabel* detailsSSID = nullptr;
-    QLabel* detailsBSSID = nullptr;
-    QLabel* detailsAverages = nullptr;
-    QStringList detailsAverageTexts;
-    QTableView* detailsTable = nullptr;
+    BriskenDiscoverDetailsPage* details = nullptr;
     bool detailsShown = false;
     BriskenDiscoverCellDelegate* cellDelegate = nullptr;
     QObject* delegate = nullptr;
@@ -333,24 +327,6 @@ public:
         updateGraph();
     }
 
-    void fillDetails(const QString& bssid)
-    {
-        const auto network = model.statisticForBSSID(bssid);
-        const BriskenDiscoverDetails details = model.detailsForBSSID(bssid);
-        detailsSSID->setText(BriskenDiscoverCellText::shownSSID(network ? network->ssid() : QString()));
-        detailsBSSID->setText(bssid);
-        detailsAverageTexts = {details.averageSignal, details.averageNoise, details.averageSNR};
-        detailsAverages->setText(QStringLiteral("%1  %2: %3   %4: %5   %6: %7")
-                                     .arg(localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE"), QStringLiteral("Average value:")),
-                                          localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal")),
-                                          details.averageSignal.trimmed(),
-                                          localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise")),
-                                          details.averageNoise.trimmed(),
-                                          localizedString(QStringLiteral("SNR_COLUMN_TITLE"), QStringLiteral("SNR")),
-                                          details.averageSNR.trimmed()));
-        detailsModel.setBSSID(bssid);
-    }
-
     void resortAndReloadTable()
     {
         std::lock_guard guard(model.lock());
@@ -447,49 +423,9 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->stack->addWidget(d->emptyPage);
     d->setEmptyStrings();
 
-    d->detailsPage = new QWidget(this);
-    d->detailsPage->setObjectName(QStringLiteral("discoverTabularDataView"));
-    {
-        auto* detailsLayout = new QVBoxLayout(d->detailsPage);
-        auto* head = new QHBoxLayout;
-        d->detailsSSID = new QLabel(d->detailsPage);
-        d->detailsSSID->setTextFormat(Qt::PlainText);
-        QFont bold = d->detailsSSID->font();
-        bold.setBold(true);
-        bold.setPointSizeF(bold.pointSizeF() * 1.2);
-        d->detailsSSID->setFont(bold);
-        d->detailsBSSID = new QLabel(d->detailsPage);
-        d->detailsBSSID->setTextFormat(Qt::PlainText);
-        d->detailsBSSID->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto* copyButton = new QPushButton(
-            localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_COPY_CLIPBOARD"), QStringLiteral("Copy to Clipboard")), d->detailsPage);
-        auto* closeButton = new QPushButton(localizedString(QStringLiteral("App_Button_Close"), QStringLiteral("Close")), d->detailsPage);
-        head->addWidget(d->detailsSSID);
-        head->addWidget(d->detailsBSSID);
-        head->addStretch(1);
-        head->addWidget(copyButton);
-        head->addWidget(closeButton);
-        detailsLayout->addLayout(head);
-        d->detailsAverages = new QLabel(d->detailsPage);
-        d->detailsAverages->setTextFormat(Qt::PlainText);
-        detailsLayout->addWidget(d->detailsAverages);
-        d->detailsTable = new QTableView(d->detailsPage);
-        d->detailsTable->setObjectName(QStringLiteral("tableViewDiscoverTabularData"));
-        d->detailsTable->setModel(&d->detailsModel);
-        d->detailsTable->verticalHeader()->hide();
-        d->detailsTable->horizontalHeader()->setStretchLastSection(true);
-        // The start and stop rows name their marker beside the time: one line each.
-        d->detailsTable->setWordWrap(false);
-        d->detailsTable->setTextElideMode(Qt::ElideRight);
-        d->detailsTable->verticalHeader()->setDefaultSectionSize(22);
-        d->detailsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        d->detailsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-        d->detailsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        detailsLayout->addWidget(d->detailsTable, 1);
-        connect(copyButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(d->detailsBSSID->text()); });
-        connect(closeButton, &QPushButton::clicked, this, &BriskenDiscoverView::closeDetailsView);
-    }
-    d->stack->addWidget(d->detailsPage);
+    d->details = new BriskenDiscoverDetailsPage(d->model, this);
+    connect(d->details, &BriskenDiscoverDetailsPage::closeRequested, this, &BriskenDiscoverView::closeDetailsView);
+    d->stack->addWidget(d->details);
 
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);
@@ -684,7 +620,7 @@ void BriskenDiscoverView::setDiscoverMode(unsigned requested)
         page = d->graph;
         d->graph->showSidebarRows(hasRecords);
     } else if (placeholder || hasRecords || d->detailsShown) {
-        page = d->detailsShown ? d->detailsPage : static_cast<QWidget*>(d->table);
+        page = d->detailsShown ? d->details : static_cast<QWidget*>(d->table);
     } else {
         // Nothing listed and nothing awaited: the empty state says why.
         page = d->emptyPage;
@@ -785,7 +721,7 @@ QString BriskenDiscoverView::legendText() const { return d->graph->legendText();
 QString BriskenDiscoverView::scanButtonImage() const { return d->scan.scanButtonImage(); }
 bool BriskenDiscoverView::isHighlightBandRunning() const { return d->band->isRunning(); }
 QString BriskenDiscoverView::emptyStateImage() const { return d->emptyImageName; }
-QTableView* BriskenDiscoverView::tableViewDiscoverTabularData() const { return d->detailsTable; }
+QTableView* BriskenDiscoverView::tableViewDiscoverTabularData() const { return d->details->historyTable(); }
 QTableView* BriskenDiscoverView::tableViewDiscoverGraphSidebar() const { return d->sidebar; }
 
 void BriskenDiscoverView::showEvent(QShowEvent* event)
@@ -1019,7 +955,7 @@ void BriskenDiscoverView::refreshTable()
     std::lock_guard guard(d->model.lock());
     d->reloadKeepingSelection(d->selectedBSSID());
     if (d->detailsShown)
-        d->fillDetails(d->detailsModel.bssid());
+        d->details->showNetwork(d->details->bssid());
 }
 
 void BriskenDiscoverView::updateTableOnPause()
@@ -1144,7 +1080,7 @@ void BriskenDiscoverView::showDetailsViewForNetwork(const QString& bssid)
 {
     if (d->model.listedIndexOfBSSID(bssid) < 0)
         return;
-    d->fillDetails(bssid);
+    d->details->showNetwork(bssid);
     d->detailsShown = true;
     setDiscoverMode(0);
     if (d->analytics)
@@ -1159,12 +1095,12 @@ void BriskenDiscoverView::closeDetailsView()
 
 bool BriskenDiscoverView::isDetailsViewShown() const
 {
-    return d->stack->currentWidget() == d->detailsPage;
+    return d->stack->currentWidget() == d->details;
 }
 
 QStringList BriskenDiscoverView::detailsAverageTexts() const
 {
-    return d->detailsAverageTexts;
+    return d->details->averageTexts();
 }
 
 void BriskenDiscoverView::startEditAliasForNetwork(const QString& bssid)
