@@ -8,6 +8,7 @@
 #include "BriskenDiscoverCellText.h"
 #include "BriskenDiscoverColumns.h"
 #include "BriskenDiscoverDetailsPage.h"
+#include "BriskenDiscoverEmptyPage.h"
 #include "BriskenDiscoverExport.h"
 #include "BriskenDiscoverFiltersController.h"
 #include "BriskenDiscoverGraphPage.h"
@@ -87,13 +88,8 @@ public:
     QTableView* sidebar = nullptr;  // the graph page's, for following the pointer
     QPushButton* contextButton = nullptr;
     BriskenDiscoverHighlightBand* band = nullptr;
-    QLabel* emptyImage = nullptr;
-    QString emptyImageName;
     bool shownOnce = false;
-    QWidget* emptyPage = nullptr;
-    QLabel* emptyTitle = nullptr;
-    QLabel* emptyDescription = nullptr;
-    QPushButton* emptyButton = nullptr;
+    BriskenDiscoverEmptyPage* emptyPage = nullptr;
     QLabel* countsLabel = nullptr;
     QPushButton* selectAllButton = nullptr;
     QTimer lastSeenTimer;
@@ -270,42 +266,15 @@ public:
 
     // The same title, description and image on both sides of the empty state: the table's page
     // and the graph sidebar's.
-    void setEmptyState(const QString& title, const QString& description, const QString& image)
+    void setEmptyState(const BriskenDiscoverEmptyPage::State& state)
     {
-        emptyTitle->setText(title);
-        emptyDescription->setText(description);
-        emptyImageName = image;
-        emptyImage->setPixmap(BriskenScannerImages::pixmap(image, QSize(96, 96), q->devicePixelRatioF()));
-        graph->setSidebarEmptyState(title, description, BriskenScannerImages::pixmap(image, QSize(64, 64), q->devicePixelRatioF()));
+        emptyPage->showState(state);
+        graph->setSidebarEmptyState(state.title, state.description,
+                                    BriskenScannerImages::pixmap(state.image, QSize(64, 64), q->devicePixelRatioF()));
     }
 
-    void setEmptyWithErrorString(const QString& text)
-    {
-        setEmptyState(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")),
-                      text, QStringLiteral("emptyStateImageNotFound"));
-        emptyButton->setText(localizedString(QStringLiteral("msg002"), localized("msg002", "Try again")));
-        emptyButton->show();
-    }
-
-    void setEmptyStrings()
-    {
-        setEmptyState(localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_STR"), QStringLiteral("No Networks found nearby.")),
-                      localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_DESC_STR"),
-                                      QStringLiteral("Check WiFi Connection or choose another Filters.")),
-                      QStringLiteral("emptyStateImageNotFound"));
-        emptyButton->hide();
-    }
-
-    void setEmptyGeolocation()
-    {
-        setEmptyState(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")),
-                      QStringLiteral("%1\n%2").arg(localizedString(QStringLiteral("DISCOVER_LOCATION_ERROR_TEXT"),
-                                                                   QStringLiteral("Brisken needs access to Location Services to collect WiFi data.")),
-                                                   localizedString(QStringLiteral("DISCOVER_LOCATION_ERROR_HOWTO"),
-                                                                   QStringLiteral("Please allow Brisken in the system's location settings."))),
-                      QStringLiteral("emptyStateImageLocation"));
-        emptyButton->hide();
-    }
+    void setEmptyWithErrorString(const QString& text) { setEmptyState(BriskenDiscoverEmptyPage::errorState(text)); }
+    void setEmptyGeolocation() { setEmptyState(BriskenDiscoverEmptyPage::locationState()); }
 
     void filtersDidChangedOnFilterController(BriskenDiscoverFiltersController* controller) override
     {
@@ -392,36 +361,10 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->graph->channelGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
     d->stack->addWidget(d->graph);
 
-    d->emptyPage = new QWidget(this);
-    d->emptyPage->setObjectName(QStringLiteral("discoverEmptyView"));
-    {
-        auto* emptyLayout = new QVBoxLayout(d->emptyPage);
-        emptyLayout->addStretch(1);
-        d->emptyImage = new QLabel(d->emptyPage);
-        d->emptyImage->setObjectName(QStringLiteral("imageViewEmpty"));
-        d->emptyImage->setAlignment(Qt::AlignCenter);
-        emptyLayout->addWidget(d->emptyImage);
-        d->emptyTitle = new QLabel(d->emptyPage);
-        d->emptyTitle->setTextFormat(Qt::PlainText);
-        d->emptyTitle->setAlignment(Qt::AlignCenter);
-        QFont titleFont = d->emptyTitle->font();
-        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-        titleFont.setBold(true);
-        d->emptyTitle->setFont(titleFont);
-        d->emptyDescription = new QLabel(d->emptyPage);
-        d->emptyDescription->setTextFormat(Qt::PlainText);
-        d->emptyDescription->setAlignment(Qt::AlignCenter);
-        d->emptyDescription->setWordWrap(true);
-        d->emptyButton = new QPushButton(d->emptyPage);
-        d->emptyButton->setObjectName(QStringLiteral("buttonEmptyOpenPrefs"));
-        emptyLayout->addWidget(d->emptyTitle);
-        emptyLayout->addWidget(d->emptyDescription);
-        emptyLayout->addWidget(d->emptyButton, 0, Qt::AlignCenter);
-        emptyLayout->addStretch(2);
-        connect(d->emptyButton, &QPushButton::clicked, this, &BriskenDiscoverView::startScan);
-    }
+    d->emptyPage = new BriskenDiscoverEmptyPage(this);
+    connect(d->emptyPage, &BriskenDiscoverEmptyPage::tryAgainClicked, this, &BriskenDiscoverView::startScan);
     d->stack->addWidget(d->emptyPage);
-    d->setEmptyStrings();
+    d->setEmptyState(BriskenDiscoverEmptyPage::noNetworksState());
 
     d->details = new BriskenDiscoverDetailsPage(d->model, this);
     connect(d->details, &BriskenDiscoverDetailsPage::closeRequested, this, &BriskenDiscoverView::closeDetailsView);
@@ -643,7 +586,7 @@ QString BriskenDiscoverView::emptyStateText() const
 {
     if (d->stack->currentWidget() != d->emptyPage)
         return QString();
-    return d->emptyTitle->text() + QLatin1Char('\n') + d->emptyDescription->text();
+    return d->emptyPage->text();
 }
 
 void BriskenDiscoverView::setScanErrorCountdownSteppedByHand(bool byHand)
@@ -720,7 +663,7 @@ QButtonGroup* BriskenDiscoverView::graphModeButtons() const { return d->graph->g
 QString BriskenDiscoverView::legendText() const { return d->graph->legendText(); }
 QString BriskenDiscoverView::scanButtonImage() const { return d->scan.scanButtonImage(); }
 bool BriskenDiscoverView::isHighlightBandRunning() const { return d->band->isRunning(); }
-QString BriskenDiscoverView::emptyStateImage() const { return d->emptyImageName; }
+QString BriskenDiscoverView::emptyStateImage() const { return d->emptyPage->imageName(); }
 QTableView* BriskenDiscoverView::tableViewDiscoverTabularData() const { return d->details->historyTable(); }
 QTableView* BriskenDiscoverView::tableViewDiscoverGraphSidebar() const { return d->sidebar; }
 
