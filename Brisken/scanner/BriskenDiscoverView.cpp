@@ -1,11 +1,9 @@
 #include "BriskenDiscoverView.h"
 
-#include "BriskenAlert.h"
 #include "BriskenChannelGraphView.h"
 #include "BriskenDefaults.h"
 #include "BriskenDiscoverAliasEditing.h"
 #include "BriskenDiscoverCellDelegate.h"
-#include "BriskenDiscoverCellText.h"
 #include "BriskenDiscoverColumns.h"
 #include "BriskenDiscoverDetailsPage.h"
 #include "BriskenDiscoverEmptyPage.h"
@@ -13,6 +11,7 @@
 #include "BriskenDiscoverFiltersController.h"
 #include "BriskenDiscoverGraphPage.h"
 #include "BriskenDiscoverHighlightBand.h"
+#include "BriskenDiscoverRowMenu.h"
 #include "BriskenDiscoverScanControl.h"
 #include "BriskenDiscoverTableModel.h"
 #include "BriskenDiscoverTableSettings.h"
@@ -29,10 +28,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHoverEvent>
@@ -40,9 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -981,39 +976,11 @@ QMenu* BriskenDiscoverView::menuForRow(int row)
     if (d->awaitingFirstScan())
         return nullptr;
     const auto network = d->tableModel.networkAtRow(row);
-    auto* menu = new QMenu(this);
-    auto add = [&](const char* key, const char* text, auto handler) {
-        QAction* action = menu->addAction(localizedString(QLatin1String(key), QString::fromUtf8(text)));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    add("EXPORT_SELECT_ALL_MENU_ITEM_TITLE", "Select all", [this] { d->model.selectAllListed(); d->afterSelectionChange(); });
-    add("EXPORT_DESELECT_ALL_MENU_ITEM_TITLE", "Deselect all", [this] { d->model.deselectAll(); d->afterSelectionChange(); });
-    add("INVERT_SELECTION_MENU_ITEM_TITLE", "Invert selection", [this] { d->model.invertSelection(); d->afterSelectionChange(); });
-    add("SELECT_ALL_VISIBLE_MENU_ITEM_TITLE", "Select all filtered", [this] { d->model.selectAllListed(); d->afterSelectionChange(); });
-    const QList<BriskenScannerModel::BandChannel> channels = d->model.listedBandChannels();
-    const QString ghz = localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"));
-    for (const bool addTo : {false, true}) {
-        QMenu* sub = menu->addMenu(addTo ? localizedString(QStringLiteral("Discover_MenuItem_AddByChannel"), QStringLiteral("Add to selection by channel"))
-                                         : localizedString(QStringLiteral("Discover_MenuItem_SelectByChannel"), QStringLiteral("Select networks by channel")));
-        sub->setEnabled(!channels.isEmpty());
-        for (const BriskenScannerModel::BandChannel& c : channels) {
-            // "6 (2.4 GHz)": the same number names another channel in another band.
-            QAction* item = sub->addAction(QStringLiteral("%1 (%2 %3)").arg(QString::number(c.channel), c.bandText, ghz));
-            connect(item, &QAction::triggered, this, [this, c, addTo] {
-                d->model.selectByChannel(c.channel, addTo, c.band);
-                d->afterSelectionChange();
-            });
-        }
-    }
-    menu->addSeparator();
-    QAction* copy = add("MENU_ITEM_EDIT_COPY", "Copy", [this] { copySelectedRow(); });
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(row >= 0);
     const QString bssid = network ? network->bssid() : QString();
-    QAction* details = add("MENU_ITEM_DISCOVER_SHOW_DETAILS", "Show details", [this, bssid] { showDetailsViewForNetwork(bssid); });
-    details->setEnabled(network != nullptr);
-    d->alias->addMenuActions(menu, bssid, network != nullptr);
+    QMenu* menu = BriskenDiscoverRowMenu::build(
+        this, d->model, bssid, network != nullptr, row >= 0, *d->alias,
+        {[this] { d->afterSelectionChange(); }, [this] { copySelectedRow(); },
+         [this](const QString& chosen) { showDetailsViewForNetwork(chosen); }});
     if (row >= 0 && network)
         d->table->selectRow(row);
     return menu;
