@@ -1,16 +1,29 @@
 #include "BriskenDiscoverExport.h"
 
+#include "BriskenAlert.h"
 #include "BriskenAliasStore.h"
 #include "BriskenDiscoverCellText.h"
+#include "BriskenDiscoverTableModel.h"
 #include "BriskenLocalization.h"
 #include "BriskenNetworkStatistic.h"
 #include "BriskenWiFi.h"
 #include "WSNetwork.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QThread>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -277,4 +290,154 @@ QString defaultFolderName(const QDateTime& now)
     return QStringLiteral("Brisken-Export-%1").arg(QLocale(QStringLiteral("en_US_POSIX")).toString(now, QStringLiteral("dd-MM-yyyy HH.mm.ss")));
 }
 
+}
+
+// ---- the network table's exporter
+
+BriskenDiscoverExporter::BriskenDiscoverExporter(QWidget* owner, QTableView* table, BriskenScannerModel& model,
+                                                 BriskenDiscoverTableModel& tableModel, LayoutSource layout)
+    : owner_(owner), table_(table), model_(model), tableModel_(tableModel), layout_(std::move(layout))
+{
+}
+
+BriskenDiscoverExporter::~BriskenDiscoverExporter()
+{
+    waitForExports();
+}
+
+void BriskenDiscoverExporter::waitForExports()
+{
+    // Exports work on their own copies; they only need to finish.
+    for (auto& thread : exports_)
+        thread->wait();
+}
+
+QStringList BriskenDiscoverExporter::columnIdentifiers() const
+{
+    QStringList ids;
+    QList<bool> hidden;
+    for (const BriskenDiscoverColumnState& c : layout_()) {
+        ids << c.identifier;
+        hidden << c.hidden;
+    }
+    return BriskenDiscoverExport::exportColumns(ids, hidden);
+}
+
+QString BriskenDiscoverExporter::headerLine() const
+{
+    const QStringList columns = columnIdentifiers();
+    return columns.isEmpty() ? QString() : BriskenDiscoverExport::tableHeaderLine(columns);
+}
+
+QString BriskenDiscoverExporter::lineForRow(int row) const
+{
+    const QStringList columns = columnIdentifiers();
+    const auto network = tableModel_.networkAtRow(row);
+    if (!network || columns.isEmpty())
+        return QString();
+    return BriskenDiscoverExport::tableLine(columns, *network, {});
+}
+
+QString BriskenDiscoverExporter::allLines() const
+{
+    QString text = headerLine();
+    const int rows = int(model_.scanResultArray().size());
+    for (int row = 0; row < rows; ++row) {
+        const QString line = lineForRow(row);
+        if (line.isEmpty()) {
+            std::fprintf(stderr, "Empty row string %d\n", row);
+            continue;
+        }
+        text += QLatin1Char('\n') + line;
+    }
+    return text;
+}
+
+bool BriskenDiscoverExporter::hasSelectedNetwork() const
+{
+    const QModelIndexList rows = table_->selectionModel() ? table_->selectionModel()->selectedRows() : QModelIndexList();
+    return !rows.isEmpty() && tableModel_.networkAtRow(rows.first().row()) != nullptr;
+}
+
+void BriskenDiscoverExporter::copySelectedRow() const
+{
+    const QModelIndexList rows = table_->selectionModel() ? table_->selectionModel()->selectedRows() : QModelIndexList();
+    if (rows.isEmpty())
+        return;
+    const QString line = lineForRow(rows.first().row());
+    if (line.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(line);
+}
+
+QString BriskenDiscoverExporter::chooseFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = QDir(base).filePath(BriskenDiscoverExport::defaultFolderName(QDateTime::currentDateTime()));
+    const QString path = QFileDialog::getSaveFileName(
+        owner_, localizedString(QStringLiteral("DISCOVER_EXPORT_PANEL_TITLE"), QStringLiteral("Export to folder...")), proposed,
+        QString(), nullptr, QFileDialog::ShowDirsOnly);
+    if (path.isEmpty())
+        return QString();
+    if (!QDir().mkpath(path)) {
+        std::fprintf(stderr, "Error creating export folder: %s\n", qPrintable(path));
+        BriskenAlertRequest request;
+        request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
+        request.informativeText = localized("FOLDER_CREATE_ERROR_TEMPLATE", "The folder %1 could not be created.").arg(path);
+        runBriskenAlert(request);
+        return QString();
+    }
+    return path;
+}
+
+void BriskenDiscoverExporter::exportInFolder(const QString& folder, const AnalyticsLogger& analytics)
+{
+    if (folder.isEmpty())
+        return;
+    const BriskenDiscoverExport::Format format;
+    // Everything the worker reads is copied here, the history under the scanner's lock.
+    auto snapshot = std::make_shared<BriskenDiscoverExport::Snapshot>(
+        BriskenDiscoverExport::snapshotOf(model_, columnIdentifiers(), format));
+    QPointer<BriskenDiscoverExporter> exporter(this);
+    std::unique_ptr<QThread> thread(QThread::create([snapshot, folder, format, exporter, analytics] {
+        const BriskenDiscoverExport::Result result = BriskenDiscoverExport::writeFiles(*snapshot, folder, format);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [exporter, result, analytics] {
+                // Only a complete export counts as one.
+                if (result.ok && analytics)
+                    analytics(QStringLiteral("report"), {{QStringLiteral("reportType"), QStringLiteral("CSV")}});
+                if (exporter)
+                    emit exporter->finished(result.ok, result.ok ? result.folder : result.error);
+            },
+            Qt::QueuedConnection);
+    }));
+    thread->start();
+    exports_.push_back(std::move(thread));
+    // Finished exports are dropped when the next one starts.
+    exports_.remove_if([](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
+}
+
+void BriskenDiscoverExporter::reportFinished(bool ok, const QString& folderOrError)
+{
+    if (finishedHandler_) {
+        finishedHandler_(ok, folderOrError);
+        return;
+    }
+    if (ok) {
+        // The file manager shows the files; where none opens, the user still learns that the
+        // export is done and where it went.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folderOrError))) {
+            BriskenAlertRequest request;
+            request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_DONE"), QStringLiteral("The CSV files are exported"));
+            request.informativeText = QDir::toNativeSeparators(folderOrError);
+            request.style = BriskenAlertStyle::Informational;
+            runBriskenAlert(request);
+        }
+        return;
+    }
+    BriskenAlertRequest request;
+    request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
+    request.informativeText = folderOrError;
+    runBriskenAlert(request);
 }

@@ -6,17 +6,26 @@
 
 #include <QList>
 #include <QLocale>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
+#include <QVariantMap>
 
 #include <functional>
+#include <list>
+#include <memory>
 
+class QTableView;
+class QThread;
+class QWidget;
+class BriskenDiscoverTableModel;
 class BriskenNetworkStatistic;
 
 // The scanner's copy and CSV export, without any widget. The table lines are rendered on the
 // main thread when the export starts; the history is copied under the scanner's lock; the files
-// are then built and written on a worker thread from those copies alone.
+// are then built and written on a worker thread from those copies alone. The network table's
+// driver of it, BriskenDiscoverExporter, follows below.
 namespace BriskenDiscoverExport {
 
 // How dates and numbers are written (the user's locale and zone; tests pin them).
@@ -84,3 +93,53 @@ Result writeFiles(const Snapshot& snapshot, const QString& folder, const Format&
 QString defaultFolderName(const QDateTime& now);
 
 }
+
+// The network table's copy and CSV export: the table text of its shown columns, the clipboard,
+// the folder dialog and the worker threads that write the files.
+class BriskenDiscoverExporter : public QObject {
+    Q_OBJECT
+public:
+    // The table's columns in their shown order (the header's layout).
+    using LayoutSource = std::function<QList<BriskenDiscoverColumnState>()>;
+    using AnalyticsLogger = std::function<void(const QString& event, const QVariantMap& parameters)>;
+    using FinishedHandler = std::function<void(bool ok, const QString& folderOrError)>;
+
+    // owner parents the folder dialog.
+    BriskenDiscoverExporter(QWidget* owner, QTableView* table, BriskenScannerModel& model,
+                            BriskenDiscoverTableModel& tableModel, LayoutSource layout);
+    // Waits for the exports under way.
+    ~BriskenDiscoverExporter() override;
+
+    // The table text of the shown columns (Level and Graph left out): header, one row, all.
+    QStringList columnIdentifiers() const;
+    QString headerLine() const;
+    QString lineForRow(int row) const;
+    QString allLines() const;
+
+    // Whether a listed network is selected, and copying its line.
+    bool hasSelectedNetwork() const;
+    void copySelectedRow() const;
+
+    // Asks for a folder and creates it; an empty text when the user cancels or it cannot be made
+    // (the alert said why).
+    QString chooseFolder();
+    // Writes the CSV files into an existing folder on a worker thread; finished follows.
+    void exportInFolder(const QString& folder, const AnalyticsLogger& analytics);
+    void waitForExports();
+
+    // What happens when an export ends (default: open the folder, or show the error).
+    void setFinishedHandler(FinishedHandler handler) { finishedHandler_ = std::move(handler); }
+    void reportFinished(bool ok, const QString& folderOrError);
+
+signals:
+    void finished(bool ok, const QString& folderOrError);
+
+private:
+    QWidget* owner_;
+    QTableView* table_;
+    BriskenScannerModel& model_;
+    BriskenDiscoverTableModel& tableModel_;
+    LayoutSource layout_;
+    FinishedHandler finishedHandler_;
+    std::list<std::unique_ptr<QThread>> exports_;
+};

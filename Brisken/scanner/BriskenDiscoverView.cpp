@@ -1,248 +1,97 @@
 #include "BriskenDiscoverView.h"
 
-#include "BriskenAlert.h"
-#include "BriskenAliasStore.h"
-#include "BriskenDiscoverCellText.h"
-#include "BriskenDefaults.h"
-#include "BriskenFormatting.h"
 #include "BriskenChannelGraphView.h"
-#include "BriskenDiscoverHighlightBand.h"
-#include "BriskenScannerImages.h"
-#include "ORBriskenDiscoverGraphView.h"
+#include "BriskenDefaults.h"
+#include "BriskenDiscoverAliasEditing.h"
 #include "BriskenDiscoverCellDelegate.h"
 #include "BriskenDiscoverColumns.h"
+#include "BriskenDiscoverDetailsPage.h"
+#include "BriskenDiscoverEmptyPage.h"
 #include "BriskenDiscoverExport.h"
 #include "BriskenDiscoverFiltersController.h"
-#include "BriskenDiscoverScanErrorAlert.h"
-#include "BriskenDiscoverScanLoop.h"
+#include "BriskenDiscoverGraphPage.h"
+#include "BriskenDiscoverHighlightBand.h"
+#include "BriskenDiscoverRowMenu.h"
+#include "BriskenDiscoverScanControl.h"
 #include "BriskenDiscoverTableModel.h"
+#include "BriskenDiscoverTableSettings.h"
 #include "BriskenLocalization.h"
-#include "BriskenLocationAlerts.h"
-#include "BriskenNetworkStatistic.h"
+#include "BriskenScannerImages.h"
 #include "BriskenScannerModel.h"
 #include "CWInterfaceWraper.h"
+#include "ORBriskenDiscoverGraphView.h"
 #include "WSNetwork.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
-#include "wifi/BriskenWiFiBackendFactory.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
-#include <QCoreApplication>
-#include <QDir>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QHoverEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QShowEvent>
 #include <QPushButton>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <condition_variable>
-#include <list>
+#include <cstdio>
 #include <mutex>
 
-namespace {
-struct Handoff {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool done = false;
-};
-}
-
-// One run of the scan loop with the adapter that carries its reports to the main thread.
-struct BriskenDiscoverLoopRun : public BriskenDiscoverScanLoopDelegate {
-    BriskenDiscoverViewPrivate* d = nullptr;
-    std::unique_ptr<BriskenDiscoverScanLoop> loop;
-    std::atomic<bool> ended{false};
-
-    void scanLoopDidScan(const QList<WSScanEntry>& networks, const QStringList& remembered,
-                         const std::optional<QString>& connected) override;
-    void scanLoopDidEnd() override;
-    void scanLoopNoInterface() override;
-    void scanLoopRequestsStop() override;
-    void scanLoopScanError(const std::optional<BriskenError>& error) override;
-    void scanLoopWaitStep() override;
-    void scanLoopLocationDisabled() override;
-    void scanLoopLocationDenied() override;
-};
-
-// The details table: one row per history entry, the active network's values in each scan.
-class BriskenDiscoverDetailsModel : public QAbstractTableModel {
+class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelegate,
+                                   public BriskenDiscoverGraphViewDelegate,
+                                   public BriskenDiscoverScanControlDelegate {
 public:
-    explicit BriskenDiscoverDetailsModel(BriskenScannerModel& model) : model_(model) {}
-
-    void setBSSID(const QString& bssid)
+    explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view)
+        : q(view), tableModel(model), scan(view, model, this)
     {
-        beginResetModel();
-        bssid_ = bssid;
-        endResetModel();
     }
-    const QString& bssid() const { return bssid_; }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() || bssid_.isEmpty() ? 0 : int(model_.historyDatesArray().size());
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 5; }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        switch (section) {
-        case 0: return localizedString(QStringLiteral("Discover_Col_Time_Export"), QStringLiteral("Time"));
-        case 1: return localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal"));
-        case 2: return localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise"));
-        case 3: return localizedString(QStringLiteral("VP_COL_CHANNEL"), QStringLiteral("Channel"));
-        default: return localizedString(QStringLiteral("VP_COL_SECURITY"), QStringLiteral("Security"));
-        }
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const QStringList& keys = model_.historyDatesArray();
-        if (!index.isValid() || index.row() >= keys.size())
-            return QVariant();
-        const QString& key = keys[index.row()];
-        const BriskenDiscoverHistoryValue value = model_.historyDict().value(key);
-        if (role == Qt::ForegroundRole && value.isMarker())
-            return value.kind == BriskenDiscoverHistoryValue::Start ? QColor(40, 140, 70) : QColor(227, 67, 64);
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (index.column() == 0) {
-            const QDateTime moment = localDateFromUnixTime(key.toDouble());
-            const QString time = QLocale().toString(moment.time(), QLocale::ShortFormat).contains(QLatin1String("ss"))
-                                     ? QLocale().toString(moment.time(), QLocale::ShortFormat)
-                                     : moment.time().toString(QStringLiteral("HH:mm:ss"));
-            if (value.kind == BriskenDiscoverHistoryValue::Start)
-                return QStringLiteral("%1 • %2").arg(time, localizedString(QStringLiteral("DISCOVER_TABLE_START_STR"), QStringLiteral("Start Scanning")));
-            if (value.kind == BriskenDiscoverHistoryValue::Pause)
-                return QStringLiteral("%1 • %2").arg(time, localizedString(QStringLiteral("DISCOVER_TABLE_PAUSE_STR"), QStringLiteral("Scanning Stopped")));
-            return time;
-        }
-        if (value.isMarker())
-            return QVariant();
-        const BriskenDiscoverRecord* r = value.recordForBSSID(bssid_);
-        if (!r)
-            return QStringLiteral("-");
-        switch (index.column()) {
-        case 1: return QString::number(r->rssi);
-        case 2: return QString::number(r->noise);
-        case 3:
-            return r->secondaryChannel == 0 ? QString::number(r->channel)
-                                            : QStringLiteral("%1, %2").arg(r->channel).arg(r->secondaryChannel > 0 ? QStringLiteral("+1") : QStringLiteral("-1"));
-        default: return WSNetwork::stringForSecurityModes(r->securityModes());
-        }
-    }
-
-private:
-    BriskenScannerModel& model_;
-    QString bssid_;
-};
-
-class BriskenDiscoverViewPrivate : public BriskenDiscoverFiltersControllerDelegate, public BriskenDiscoverGraphViewDelegate {
-public:
-    explicit BriskenDiscoverViewPrivate(BriskenDiscoverView* view) : q(view), tableModel(model), detailsModel(model) {}
 
     BriskenDiscoverView* q;
     BriskenScannerModel model;
     BriskenDiscoverTableModel tableModel;
-    BriskenDiscoverDetailsModel detailsModel;
-    QWidget* detailsPage = nullptr;
-    QLabel* detailsSSID = nullptr;
-    QLabel* detailsBSSID = nullptr;
-    QLabel* detailsAverages = nullptr;
-    QStringList detailsAverageTexts;
-    QTableView* detailsTable = nullptr;
+    BriskenDiscoverScanControl scan;
+    std::unique_ptr<BriskenDiscoverTableSettings> settings;
+    std::unique_ptr<BriskenDiscoverExporter> exporter;
+    std::unique_ptr<BriskenDiscoverAliasEditing> alias;
+    BriskenDiscoverDetailsPage* details = nullptr;
     bool detailsShown = false;
     BriskenDiscoverCellDelegate* cellDelegate = nullptr;
-    BriskenDiscoverCellDelegate* sidebarDelegate = nullptr;
     QObject* delegate = nullptr;
     QPointer<QWidget> windowPreferences;
-    QPointer<QComboBox> intervalPopup;
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorTranslator;
     BriskenDiscoverView::AnalyticsLogger analytics;
     QPointer<QLineEdit> searchField;
     QPointer<QWidget> modeControl;
     QPointer<QAbstractButton> exportButton;
-    QPointer<QAbstractButton> scanButton;
     BriskenDiscoverFiltersController* filterController = nullptr;
     QString searchLabel;
 
     QStackedWidget* stack = nullptr;
     QTableView* table = nullptr;
-    QWidget* graphPage = nullptr;
-    QStackedWidget* graphStack = nullptr;
-    QTableView* sidebar = nullptr;
-    ORBriskenDiscoverGraphView* signalGraph = nullptr;
-    QWidget* signalControls = nullptr;
-    QCheckBox* autoscroll = nullptr;
-    QButtonGroup* spanButtons = nullptr;
-    QWidget* legendGroup = nullptr;
-    QLabel* legendSolid = nullptr;
-    QLabel* legendDashed = nullptr;
-    QWidget* inactivesGroup = nullptr;
-    QCheckBox* inactives = nullptr;
-    QCheckBox* sidebarSelectAll = nullptr;
-    QWidget* sidebarEmpty = nullptr;
-    QLabel* sidebarEmptyImage = nullptr;
-    QLabel* sidebarEmptyTitle = nullptr;
-    QLabel* sidebarEmptyDescription = nullptr;
+    BriskenDiscoverGraphPage* graph = nullptr;
+    QTableView* sidebar = nullptr;  // the graph page's, for following the pointer
     QPushButton* contextButton = nullptr;
     BriskenDiscoverHighlightBand* band = nullptr;
-    QTimer pulseTimer;
-    bool pulseFirst = false;
-    QString scanButtonImage;
-    QLabel* emptyImage = nullptr;
-    QString emptyImageName;
-    bool fitColumnsPending = false;
     bool shownOnce = false;
-    BriskenChannelGraphView* channelGraph = nullptr;
-    QLabel* graphTitle = nullptr;
-    QButtonGroup* graphModeButtons = nullptr;
-    QWidget* emptyPage = nullptr;
-    QLabel* emptyTitle = nullptr;
-    QLabel* emptyDescription = nullptr;
-    QPushButton* emptyButton = nullptr;
-    bool scanErrorCountdownByHand = false;
-    QPointer<QMessageBox> scanErrorBox;
-    // One second of the open alert's countdown; empty while none is open.
-    std::function<void()> scanErrorStep;
+    BriskenDiscoverEmptyPage* emptyPage = nullptr;
     QLabel* countsLabel = nullptr;
     QPushButton* selectAllButton = nullptr;
-    QMenu* headerMenu = nullptr;
-    QTimer pauseTimer;
     QTimer lastSeenTimer;
 
     unsigned mode = 0;
     unsigned graphMode = 0;
-    double repeatTimeout = 10;
     bool initialised = false;
-    bool aliasEdited = false;
-    bool columnDragged = false;
-    bool applyingLayout = false;
-    bool layoutLoaded = false;
-    QList<int> columnWidths;  // last width of every column, hidden ones included
     // Where the pointer rests over the table's and the sidebar's rows (viewport coordinates).
     std::optional<QPoint> pointerInTable;
     std::optional<QPoint> pointerInSidebar;
@@ -250,40 +99,8 @@ public:
     // The checked networks as last stored.
     std::optional<QStringList> storedChecked;
 
-    std::mutex interfaceMutex;
-    std::shared_ptr<CWInterfaceWraper> interfaceWrapper;
-    BriskenDiscoverView::InterfaceSource interfaceSource;
-    std::function<void(const std::optional<BriskenError>&)> scanErrorHandler;
-    std::function<void(bool, const QString&)> exportFinishedHandler;
-    std::list<std::unique_ptr<QThread>> exports;
-
-    std::shared_ptr<BriskenDiscoverLoopRun> current;
-    std::list<std::shared_ptr<BriskenDiscoverLoopRun>> windingDown;
-    std::atomic<bool> abandoned{false};
-
-    // Runs fn on the main thread; waiting for it when asked, unless the view goes away.
-    void runOnMain(bool wait, std::function<void()> fn)
-    {
-        if (QThread::currentThread() == q->thread()) {
-            fn();
-            return;
-        }
-        auto handoff = std::make_shared<Handoff>();
-        QMetaObject::invokeMethod(
-            q,
-            [handoff, fn] {
-                fn();
-                std::lock_guard lock(handoff->mutex);
-                handoff->done = true;
-                handoff->cv.notify_all();
-            },
-            Qt::QueuedConnection);
-        if (!wait)
-            return;
-        std::unique_lock lock(handoff->mutex);
-        while (!handoff->done && !abandoned.load())
-            handoff->cv.wait_for(lock, std::chrono::milliseconds(10));
-    }
+    // An alias being typed or a column being dragged holds the table still.
+    bool tableHeld() const { return alias->isEdited() || settings->isColumnDragged(); }
 
     BriskenScannerModel::FilterInput filterInput() const
     {
@@ -367,117 +184,24 @@ public:
         const bool aged = model.setScanResult(networks, remembered);
         allChannelsAndVendorsToFilters();
         updateGraph();
-        if (aliasEdited || columnDragged)
+        if (tableHeld())
             return;
         if (aged)
             q->updateTableOnPause();
         filterKeepingSelection(selected, heldRows());
-        if (fitColumnsPending && !model.scanResultArray().isEmpty()) {
-            // The first networks are in: the columns grow to what they show.
-            fitColumnsPending = false;
-            fitColumnsToTitlesAndContents();
-        }
+        settings->fitColumnsForFirstRows();
     }
 
     void handlePause()
     {
         std::lock_guard guard(model.lock());
         band->stopShadowAnimation();
-        if (scanButton) {
-            scanButton->setEnabled(true);
-            // The closing marker of a loop that was stopped may come after a new start.
-            updateScanButton(q->isDiscoverScanning());
-        }
         applyAgeingSettings();
         model.setScanResult(std::nullopt);
         filterKeepingSelection(selectedBSSID(), heldRows());
     }
 
-    // The scan button shows the start image while stopped; while scanning, the stop image pulses
-    // between its two forms every 1.25 s, carrying the alternation over to the next start.
-    void updateScanButton(bool scanning)
-    {
-        if (!scanButton)
-            return;
-        const QString title = scanning ? localizedString(QStringLiteral("DISCOVER_STOP_SCAN"), QStringLiteral("Stop scanning"))
-                                       : localizedString(QStringLiteral("DISCOVER_START_SCAN"), QStringLiteral("Start scanning"));
-        scanButton->setToolTip(title);
-        scanButton->setText(title);
-        scanButton->setProperty("scanning", scanning);
-        if (auto* checkable = scanButton.data(); checkable->isCheckable()) {
-            const QSignalBlocker quiet(checkable);
-            checkable->setChecked(scanning);
-        }
-        if (scanning) {
-            setScanButtonImage(QStringLiteral("actionBarSessionStop"));
-            pulseTimer.start();
-        } else {
-            pulseTimer.stop();
-            setScanButtonImage(QStringLiteral("actionBarSessionStart"));
-        }
-    }
-
-    void setScanButtonImage(const QString& name)
-    {
-        scanButtonImage = name;
-        if (scanButton)
-            scanButton->setIcon(BriskenScannerImages::icon(name));
-    }
-
-    void animateScanButton()
-    {
-        if (!q->isDiscoverScanning()) {
-            pulseTimer.stop();
-            return;
-        }
-        pulseFirst = !pulseFirst;
-        setScanButtonImage(pulseFirst ? QStringLiteral("actionBarSessionStopSquare") : QStringLiteral("actionBarSessionStop"));
-    }
-
-    // A title fits when its section is as wide as the header asks for it (text, margins and the
-    // sort arrow); contents count too once rows are in. The stored layout is never touched.
-    void fitColumnsToTitlesAndContents()
-    {
-        QHeaderView* header = table->horizontalHeader();
-        const auto& columns = BriskenDiscoverColumns::columns();
-        applyingLayout = true;
-        for (int i = 0; i < header->count(); ++i) {
-            if (header->isSectionHidden(i)) {
-                // A hidden column gets its title's room too, for when the header menu shows it.
-                columnWidths[i] = std::max(columnWidths[i], titleWidth(i));
-                header->resizeSection(i, columnWidths[i]);
-                continue;
-            }
-            int wanted = std::max(header->sectionSize(i), header->sectionSizeHint(i));
-            if (!tableModel.awaitingFirstScan() && tableModel.rowCount() > 0) {
-                table->resizeColumnToContents(i);
-                wanted = std::max(wanted, header->sectionSize(i));
-            }
-            wanted = std::clamp(wanted, columns[i].minWidth, std::max(columns[i].minWidth, columns[i].maxWidth));
-            columnWidths[i] = wanted;
-            header->resizeSection(i, wanted);
-        }
-        applyingLayout = false;
-        q->saveTableSettings();
-    }
-
     // Lists the networks anew; rows the user is looking at (heldRows()) stay where they are.
-    // What a column's title needs (text, margins and the sort arrow), within the column's limits.
-    int titleWidth(int logical) const
-    {
-        QHeaderView* header = table->horizontalHeader();
-        const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
-        int hint = header->sectionSizeHint(logical);
-        if (header->isSectionHidden(logical)) {
-            // The header measures shown sections only.
-            const QFontMetrics metrics(header->font());
-            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-            const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
-            hint = metrics.horizontalAdvance(column.title()) + 4 * margin + arrow;
-        }
-        return std::clamp(hint, column.minWidth, std::max(column.minWidth, column.maxWidth));
-    }
-
     void filterKeepingSelection(const QString& selected, const QList<BriskenScannerModel::HeldRow>& held = {})
     {
         model.filterScanResultArray(filterInput());
@@ -506,45 +230,20 @@ public:
 
     void updateGraph()
     {
-        if (!channelGraph)
+        if (!graph)
             return;
-        const QString active = selectedBSSID();
-        channelGraph->setShowAvgValuesForInactive(inactives->isChecked());
-        channelGraph->setNetworksArray(model.scanResultArray());
-        channelGraph->setSelectedNetworksBSSIDs(model.graphedBSSIDs());
-        channelGraph->setColorsDict(model.colorsDict());
-        channelGraph->setActiveNetworkBSSID(active);
-        signalGraph->setSelectedNetworkBSSIDs(model.graphedBSSIDs());
-        signalGraph->setColorsDict(model.colorsDict());
-        signalGraph->setActiveNetworkBSSID(active);
-        signalGraph->historyChanged();
-        if (autoscroll)
-            autoscroll->setChecked(signalGraph->isAutoscroll());
-        updateSidebarSelectAll();
-    }
-
-    // On while every network heard is checked, off while none is, partly on otherwise.
-    void updateSidebarSelectAll()
-    {
-        if (!sidebarSelectAll)
-            return;
-        const auto& raw = model.rawScanResultArray();
-        qsizetype checked = 0;
-        for (const auto& network : raw)
-            checked += model.isChecked(network->bssid()) ? 1 : 0;
-        const QSignalBlocker quiet(sidebarSelectAll);
-        sidebarSelectAll->setCheckState(checked == 0 ? Qt::Unchecked : checked == raw.size() ? Qt::Checked : Qt::PartiallyChecked);
+        graph->updateGraphs(model, selectedBSSID());
     }
 
     void graphScaleChanged(int scale) override
     {
-        if (QAbstractButton* radio = spanButtons ? spanButtons->button(scale) : nullptr)
+        if (QAbstractButton* radio = graph && graph->spanButtons ? graph->spanButtons->button(scale) : nullptr)
             radio->setChecked(true);
     }
 
     void autoscrollChanged(bool on) override
     {
-        if (autoscroll && autoscroll->isChecked() != on) {
+        if (QCheckBox* autoscroll = graph ? graph->autoscroll : nullptr; autoscroll && autoscroll->isChecked() != on) {
             const QSignalBlocker quiet(autoscroll);
             autoscroll->setChecked(on);
         }
@@ -560,150 +259,17 @@ public:
         updateGraph();
     }
 
-    void reapLoops()
-    {
-        for (auto it = windingDown.begin(); it != windingDown.end();) {
-            if ((*it)->ended.load()) {
-                (*it)->loop->wait();
-                it = windingDown.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (current && current->ended.load()) {
-            current->loop->wait();
-            current.reset();
-            pauseTimer.start();
-            emit q->scanningChanged(false);
-        }
-    }
-
-    void scanError(const std::optional<BriskenError>& error)
-    {
-        q->stopScan();
-        if (scanErrorHandler) {
-            scanErrorHandler(error);
-            return;
-        }
-        std::optional<BriskenAlertRequest> alert =
-            CWInterfaceWraper::scanErrorAlertFromError(error ? &*error : nullptr, q->currentInterface().get());
-        if (!alert) {
-            if (!model.isScanResults())
-                setEmptyWithErrorString(QString());
-            return;
-        }
-        if (!model.isScanResults())
-            setEmptyWithErrorString(alert->informativeText);
-        showScanErrorAlert(*alert);
-    }
-
-    // The alert counts 30 s down and then starts scanning again by itself; "Try again" becomes
-    // usable after 5 s; "Cancel" leaves scanning stopped.
-    void showScanErrorAlert(const BriskenAlertRequest& request)
-    {
-        if (scanErrorBox)
-            scanErrorBox->close();
-        auto countdown = std::make_shared<BriskenDiscoverScanErrorAlert>(request);
-        auto* box = new QMessageBox(QMessageBox::Warning, request.messageText, request.messageText, QMessageBox::NoButton, q);
-        box->setObjectName(QStringLiteral("discoverScanErrorAlert"));
-        box->setTextFormat(Qt::PlainText);
-        box->setInformativeText(countdown->informativeText());
-        QPushButton* tryAgain = box->addButton(request.buttons.value(0, localized("msg002", "Try again")), QMessageBox::AcceptRole);
-        box->addButton(request.buttons.value(1, localized("Reporter_Button_Cancel", "Cancel")), QMessageBox::RejectRole);
-        tryAgain->setEnabled(false);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        auto* timer = new QTimer(box);
-        timer->setInterval(1000);
-        auto outcome = std::make_shared<BriskenDiscoverScanErrorAlert::Outcome>(BriskenDiscoverScanErrorAlert::Outcome::Cancel);
-        scanErrorStep = [box, tryAgain, countdown, outcome] {
-            const bool expired = countdown->tick();
-            box->setInformativeText(countdown->informativeText());
-            tryAgain->setEnabled(countdown->tryAgainEnabled());
-            if (expired) {
-                *outcome = BriskenDiscoverScanErrorAlert::Outcome::Expired;
-                box->done(QMessageBox::Accepted);
-            }
-        };
-        QObject::connect(timer, &QTimer::timeout, box, scanErrorStep);
-        QObject::connect(tryAgain, &QPushButton::clicked, box, [outcome] { *outcome = BriskenDiscoverScanErrorAlert::Outcome::TryAgain; });
-        QPointer<BriskenDiscoverView> view(q);
-        QObject::connect(box, &QDialog::finished, q, [this, view, outcome, timer] {
-            timer->stop();
-            scanErrorStep = nullptr;
-            if (view && BriskenDiscoverScanErrorAlert::restartsScanning(*outcome))
-                QTimer::singleShot(0, view, [view] { view->startScan(); });
-        });
-        scanErrorBox = box;
-        if (!scanErrorCountdownByHand)
-            timer->start();
-        box->open();
-    }
-
     // The same title, description and image on both sides of the empty state: the table's page
     // and the graph sidebar's.
-    void setEmptyState(const QString& title, const QString& description, const QString& image)
+    void setEmptyState(const BriskenDiscoverEmptyPage::State& state)
     {
-        emptyTitle->setText(title);
-        emptyDescription->setText(description);
-        sidebarEmptyTitle->setText(title);
-        sidebarEmptyDescription->setText(description);
-        emptyImageName = image;
-        emptyImage->setPixmap(BriskenScannerImages::pixmap(image, QSize(96, 96), q->devicePixelRatioF()));
-        sidebarEmptyImage->setPixmap(BriskenScannerImages::pixmap(image, QSize(64, 64), q->devicePixelRatioF()));
+        emptyPage->showState(state);
+        graph->setSidebarEmptyState(state.title, state.description,
+                                    BriskenScannerImages::pixmap(state.image, QSize(64, 64), q->devicePixelRatioF()));
     }
 
-    void setEmptyWithErrorString(const QString& text)
-    {
-        setEmptyState(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")),
-                      text, QStringLiteral("emptyStateImageNotFound"));
-        emptyButton->setText(localizedString(QStringLiteral("msg002"), localized("msg002", "Try again")));
-        emptyButton->show();
-    }
-
-    void setEmptyStrings()
-    {
-        setEmptyState(localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_STR"), QStringLiteral("No Networks found nearby.")),
-                      localizedString(QStringLiteral("DISCOVER_NO_NETWORKS_DESC_STR"),
-                                      QStringLiteral("Check WiFi Connection or choose another Filters.")),
-                      QStringLiteral("emptyStateImageNotFound"));
-        emptyButton->hide();
-    }
-
-    void setEmptyGeolocation()
-    {
-        setEmptyState(localizedString(QStringLiteral("DISCOVER_ERROR_TITLE"), QStringLiteral("Unable to discover surrounding networks")),
-                      QStringLiteral("%1\n%2").arg(localizedString(QStringLiteral("DISCOVER_LOCATION_ERROR_TEXT"),
-                                                                   QStringLiteral("Brisken needs access to Location Services to collect WiFi data.")),
-                                                   localizedString(QStringLiteral("DISCOVER_LOCATION_ERROR_HOWTO"),
-                                                                   QStringLiteral("Please allow Brisken in the system's location settings."))),
-                      QStringLiteral("emptyStateImageLocation"));
-        emptyButton->hide();
-    }
-
-    // Without an interface the usual cause is the hardware; with a recording configured for
-    // replay it is the recording, and the user needs its name and its fault to mend it.
-    void handleNoSupportedInterfaces()
-    {
-        BriskenAlertRequest request;
-        BriskenError error{kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported, QString()};
-        if (const std::optional<BriskenError> replay = configuredWiFiReplayProblem()) {
-            request.messageText = localizedString(QStringLiteral("DISCOVER_REPLAY_ERR_CAPTION"), QStringLiteral("The Wi-Fi recording cannot be played"));
-            request.informativeText = replay->message;
-            error = *replay;
-        } else {
-            request.messageText = localizedString(QStringLiteral("AIR_PORT_ERR_CAPTION"), QStringLiteral("Wi-Fi error"));
-            request.informativeText = localizedString(QStringLiteral("NO_SUPPORTED_INTERFACES_ERR_STR"),
-                                                      QStringLiteral("This computer has no Wi-Fi interface that can scan."));
-            error.message = request.messageText;
-        }
-        if (!model.isScanResults())
-            setEmptyWithErrorString(request.informativeText);
-        if (scanErrorHandler) {
-            scanErrorHandler(error);
-            return;
-        }
-        runBriskenAlert(request);
-    }
+    void setEmptyWithErrorString(const QString& text) { setEmptyState(BriskenDiscoverEmptyPage::errorState(text)); }
+    void setEmptyGeolocation() { setEmptyState(BriskenDiscoverEmptyPage::locationState()); }
 
     void filtersDidChangedOnFilterController(BriskenDiscoverFiltersController* controller) override
     {
@@ -718,206 +284,11 @@ public:
 
     int columnIndex(const QString& id) const { return BriskenDiscoverColumns::indexOf(id); }
 
-    QList<BriskenDiscoverColumnState> currentLayout() const
-    {
-        QHeaderView* header = table->horizontalHeader();
-        QList<BriskenDiscoverColumnState> layout;
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            layout << BriskenDiscoverColumnState{BriskenDiscoverColumns::columns().at(logical).id(),
-                                                 header->isSectionHidden(logical), columnWidths.value(logical)};
-        }
-        return layout;
-    }
-
-    void applyLayout(const QList<BriskenDiscoverColumnState>& layout)
-    {
-        applyingLayout = true;
-        QHeaderView* header = table->horizontalHeader();
-        for (int i = 0; i < layout.size(); ++i) {
-            const int logical = columnIndex(layout[i].identifier);
-            if (logical < 0)
-                continue;
-            header->moveSection(header->visualIndex(logical), i);
-            header->setSectionHidden(logical, layout[i].hidden);
-            if (layout[i].width > 0) {
-                columnWidths[logical] = layout[i].width;
-                header->resizeSection(logical, layout[i].width);
-            }
-        }
-        applyingLayout = false;
-        updateHeaderMenu();
-        updateSortIndicator();
-    }
-
-    void updateHeaderMenu()
-    {
-        if (!headerMenu)
-            return;
-        for (QAction* action : headerMenu->actions()) {
-            const QVariant column = action->data();
-            const QSignalBlocker quiet(action);
-            if (column.isValid())
-                action->setChecked(!table->horizontalHeader()->isSectionHidden(column.toInt()));
-        }
-    }
-
-    void updateSortIndicator()
-    {
-        QHeaderView* header = table->horizontalHeader();
-        const auto& sort = model.sortDescriptors();
-        if (sort.isEmpty()) {
-            header->setSortIndicator(-1, Qt::AscendingOrder);
-            return;
-        }
-        const auto& columns = BriskenDiscoverColumns::columns();
-        int best = -1;
-        for (int i = 0; i < columns.size(); ++i) {
-            if (QLatin1String(columns[i].sortKey) == sort.constFirst().key
-                && (best < 0 || (header->isSectionHidden(best) && !header->isSectionHidden(i))))
-                best = i;
-        }
-        header->setSortIndicator(best, sort.constFirst().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    }
-
-    void buildHeader()
-    {
-        QHeaderView* header = table->horizontalHeader();
-        header->setSectionsMovable(true);
-        header->setHighlightSections(false);
-        header->setSortIndicatorShown(true);
-        header->setSectionsClickable(true);
-        header->setStretchLastSection(false);
-        header->setMinimumSectionSize(20);
-        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        const auto& columns = BriskenDiscoverColumns::columns();
-        columnWidths.clear();
-        for (int i = 0; i < columns.size(); ++i) {
-            columnWidths << columns[i].width;
-            header->resizeSection(i, columns[i].width);
-            header->setSectionHidden(i, !columns[i].shown);
-        }
-
-        headerMenu = new QMenu(q);
-        QAction* autoSize = headerMenu->addAction(
-            localizedString(QStringLiteral("TABLE_COLUMN_AUTO_SIZE_ALL_COLUMNS"), QStringLiteral("Auto size all columns")));
-        QObject::connect(autoSize, &QAction::triggered, q, [this] { autoSizeAllColumns(); });
-        headerMenu->addSeparator();
-        for (int i = 0; i < columns.size(); ++i) {
-            QAction* item = headerMenu->addAction(columns[i].title());
-            item->setCheckable(true);
-            item->setChecked(columns[i].shown);
-            item->setData(i);
-            // SSID and BSSID always show.
-            if (i < BriskenDiscoverColumns::fixedColumnCount()) {
-                item->setEnabled(false);
-                continue;
-            }
-            QObject::connect(item, &QAction::toggled, q, [this, i](bool on) {
-                table->horizontalHeader()->setSectionHidden(i, !on);
-                // A column shown never clips its title.
-                if (on)
-                    table->horizontalHeader()->resizeSection(i, std::max(columnWidths.value(i), titleWidth(i)));
-                q->saveTableSettings();
-            });
-        }
-        header->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(header, &QHeaderView::customContextMenuRequested, q,
-                         [this, header](const QPoint& at) { headerMenu->popup(header->mapToGlobal(at)); });
-
-        QObject::connect(header, &QHeaderView::sectionClicked, q, [this](int logical) { sortByColumn(logical); });
-        QObject::connect(header, &QHeaderView::sectionPressed, q, [this](int) {
-            columnDragged = false;
-            // A click on a header ends an alias edit (which stores it).
-            table->setFocus();
-        });
-        QObject::connect(header, &QHeaderView::sectionMoved, q, [this, header](int logical, int oldVisual, int newVisual) {
-            if (applyingLayout)
-                return;
-            const int fixed = BriskenDiscoverColumns::fixedColumnCount();
-            if (oldVisual < fixed || newVisual < fixed) {
-                // The first two columns stay where they are.
-                applyingLayout = true;
-                header->moveSection(newVisual, oldVisual);
-                applyingLayout = false;
-                return;
-            }
-            Q_UNUSED(logical);
-            columnDragged = false;
-            q->saveTableSettings();
-            q->updateTableOnPause();
-        });
-        QObject::connect(header, &QHeaderView::sectionResized, q, [this, header](int logical, int, int size) {
-            if (applyingLayout || header->isSectionHidden(logical) || size <= 0)
-                return;
-            const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
-            const int bounded = std::clamp(size, column.minWidth, column.maxWidth);
-            if (bounded != size) {
-                applyingLayout = true;
-                header->resizeSection(logical, bounded);
-                applyingLayout = false;
-            }
-            columnWidths[logical] = bounded;
-            q->saveTableSettings();
-        });
-    }
-
     void afterSelectionChange()
     {
         q->refreshTable();
         q->updateSelectedString();
         updateGraph();
-    }
-
-    void fillDetails(const QString& bssid)
-    {
-        const auto network = model.statisticForBSSID(bssid);
-        const BriskenDiscoverDetails details = model.detailsForBSSID(bssid);
-        detailsSSID->setText(BriskenDiscoverCellText::shownSSID(network ? network->ssid() : QString()));
-        detailsBSSID->setText(bssid);
-        detailsAverageTexts = {details.averageSignal, details.averageNoise, details.averageSNR};
-        detailsAverages->setText(QStringLiteral("%1  %2: %3   %4: %5   %6: %7")
-                                     .arg(localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE"), QStringLiteral("Average value:")),
-                                          localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal")),
-                                          details.averageSignal.trimmed(),
-                                          localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise")),
-                                          details.averageNoise.trimmed(),
-                                          localizedString(QStringLiteral("SNR_COLUMN_TITLE"), QStringLiteral("SNR")),
-                                          details.averageSNR.trimmed()));
-        detailsModel.setBSSID(bssid);
-    }
-
-    void autoSizeAllColumns()
-    {
-        QHeaderView* header = table->horizontalHeader();
-        for (int i = 0; i < header->count(); ++i) {
-            if (!header->isSectionHidden(i))
-                table->resizeColumnToContents(i);
-        }
-    }
-
-    void sortByColumn(int logical)
-    {
-        const BriskenDiscoverColumn& column = BriskenDiscoverColumns::columns().at(logical);
-        QList<BriskenDiscoverSortDescriptor> sort = model.sortDescriptors();
-        BriskenDiscoverSortDescriptor first = column.sortPrototype();
-        if (!sort.isEmpty() && sort.constFirst().key == first.key)
-            first.ascending = !sort.constFirst().ascending;
-        sort.removeIf([&](const BriskenDiscoverSortDescriptor& d) { return d.key == first.key; });
-        sort.prepend(first);
-        while (sort.size() > 3)
-            sort.removeLast();
-        model.setSortDescriptors(sort);
-        resortAndReloadTable();
-        updateSortIndicatorTo(logical);
-        q->saveTableSettings();
-    }
-
-    void updateSortIndicatorTo(int logical)
-    {
-        const auto& sort = model.sortDescriptors();
-        table->horizontalHeader()->setSortIndicator(
-            logical, !sort.isEmpty() && sort.constFirst().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
 
     void resortAndReloadTable()
@@ -927,68 +298,21 @@ public:
         model.sortScanResultArray();
         reloadKeepingSelection(selected);
     }
+
+    // ---- what the scan control asks
+    void scanControlDidScan(const QList<WSScanEntry>& networks, const QStringList& remembered,
+                            const std::optional<QString>& connected) override
+    {
+        handleScanResult(networks, remembered, connected);
+    }
+    void scanControlDidPause() override { handlePause(); }
+    void scanControlDidFinish() override { emit q->scanningChanged(false); }
+    void scanControlRefreshWhilePaused() override { q->updateTableOnPause(); }
+    void scanControlRequestsStop() override { q->stopScan(); }
+    void scanControlRequestsStart() override { q->startScan(); }
+    void scanControlShowsError(const QString& text) override { setEmptyWithErrorString(text); }
+    void scanControlShowsLocationProblem() override { setEmptyGeolocation(); }
 };
-
-// ---- the loop's reports, from the scan thread
-
-void BriskenDiscoverLoopRun::scanLoopDidScan(const QList<WSScanEntry>& networks, const QStringList& remembered,
-                                             const std::optional<QString>& connected)
-{
-    d->runOnMain(true, [d = d, networks, remembered, connected] { d->handleScanResult(networks, remembered, connected); });
-}
-
-void BriskenDiscoverLoopRun::scanLoopDidEnd()
-{
-    BriskenDiscoverViewPrivate* view = d;
-    BriskenDiscoverLoopRun* self = this;
-    d->runOnMain(true, [view, self] {
-        self->ended.store(true);
-        view->handlePause();
-        QTimer::singleShot(0, view->q, [view] { view->reapLoops(); });
-    });
-}
-
-void BriskenDiscoverLoopRun::scanLoopNoInterface()
-{
-    d->runOnMain(true, [d = d] { d->handleNoSupportedInterfaces(); });
-}
-
-void BriskenDiscoverLoopRun::scanLoopRequestsStop()
-{
-    BriskenDiscoverLoopRun* self = this;
-    d->runOnMain(false, [d = d, self] {
-        if (d->current.get() == self)
-            d->q->stopScan();
-    });
-}
-
-void BriskenDiscoverLoopRun::scanLoopScanError(const std::optional<BriskenError>& error)
-{
-    d->runOnMain(false, [d = d, error] { d->scanError(error); });
-}
-
-void BriskenDiscoverLoopRun::scanLoopWaitStep()
-{
-    d->runOnMain(false, [d = d] { d->q->updateTableOnPause(); });
-}
-
-void BriskenDiscoverLoopRun::scanLoopLocationDisabled()
-{
-    d->runOnMain(false, [d = d] {
-        if (!d->model.isScanResults())
-            d->setEmptyGeolocation();
-        handleDisabledGeolocation();
-    });
-}
-
-void BriskenDiscoverLoopRun::scanLoopLocationDenied()
-{
-    d->runOnMain(false, [d = d] {
-        if (!d->model.isScanResults())
-            d->setEmptyGeolocation();
-        handleDeniedGeolocation();
-    });
-}
 
 // ---- the view
 
@@ -1023,265 +347,23 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->table->verticalHeader()->setDefaultSectionSize(24);
     d->table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     d->table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    d->fitColumnsPending = true;
     d->stack->addWidget(d->table);
 
-    d->graphPage = new QWidget(this);
-    d->graphPage->setObjectName(QStringLiteral("discoverGraphView"));
-    {
-        auto* graphLayout = new QVBoxLayout(d->graphPage);
-        auto* radios = new QHBoxLayout;
-        d->graphModeButtons = new QButtonGroup(d->graphPage);
-        const QString channels = localizedString(QStringLiteral("DISCOVER_GRAPH_CHANNELS_LEGEND_STR"), QStringLiteral("Channels"));
-        const QString ghz = localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"));
-        const QStringList titles = {localizedString(QStringLiteral("SIGNAL_AND_NOISE_TITLE"), QStringLiteral("Signal and Noise")),
-                                    QStringLiteral("%1 2.4 %2").arg(channels, ghz), QStringLiteral("%1 5 %2").arg(channels, ghz),
-                                    QStringLiteral("%1 6 %2").arg(channels, ghz)};
-        for (int i = 0; i < titles.size(); ++i) {
-            auto* radio = new QRadioButton(titles[i], d->graphPage);
-            d->graphModeButtons->addButton(radio, i);
-            radios->addWidget(radio);
-        }
-        radios->addStretch(1);
-        graphLayout->addLayout(radios);
-        d->graphTitle = new QLabel(d->graphPage);
-        d->graphTitle->setObjectName(QStringLiteral("textFieldDiscoverGraphModeTitle"));
-        d->graphTitle->setTextFormat(Qt::PlainText);
-        graphLayout->addWidget(d->graphTitle);
-        d->signalControls = new QWidget(d->graphPage);
-        {
-            auto* row = new QHBoxLayout(d->signalControls);
-            row->setContentsMargins(0, 0, 0, 0);
-            auto* spans = new QButtonGroup(d->signalControls);
-            d->spanButtons = spans;
-            const QString min = localizedString(QStringLiteral("GLOB_MINUTES"), QStringLiteral("min"));
-            for (int i = 0; i < 3; ++i) {
-                auto* radio = new QRadioButton(QStringLiteral("%1 %2").arg(QStringList{"5", "30", "60"}[i], min), d->signalControls);
-                radio->setChecked(i == 0);
-                spans->addButton(radio, i);
-                row->addWidget(radio);
-            }
-            d->autoscroll = new QCheckBox(localizedString(QStringLiteral("CHECKBOX_GRAPH_AUTOSCROLL"), QStringLiteral("Autoscroll")),
-                                          d->signalControls);
-            d->autoscroll->setChecked(true);
-            row->addWidget(d->autoscroll);
-            row->addStretch(1);
-            connect(spans, &QButtonGroup::idClicked, this, [this](int id) { d->signalGraph->setTimeScale(id); });
-            connect(d->autoscroll, &QCheckBox::toggled, this, [this](bool on) {
-                if (on != d->signalGraph->isAutoscroll())
-                    d->signalGraph->setIsAutoscroll(on);
-            });
-        }
-        // The channel graphs' own control: networks not heard now drawn at their average.
-        d->inactivesGroup = new QWidget(d->graphPage);
-        d->inactivesGroup->setObjectName(QStringLiteral("viewGroupDiscoverChannelGraphInactives"));
-        {
-            auto* row = new QHBoxLayout(d->inactivesGroup);
-            row->setContentsMargins(0, 0, 0, 0);
-            d->inactives = new QCheckBox(localizedString(QStringLiteral("CHECKBOX_GRAPH_SHOW_AVERAGE"),
-                                                         QStringLiteral("Show average value for inactive networks")),
-                                         d->inactivesGroup);
-            d->inactives->setObjectName(QStringLiteral("checkBoxDiscoverGraphInactives"));
-            d->inactives->setChecked(true);
-            row->addWidget(d->inactives);
-            row->addStretch(1);
-            connect(d->inactives, &QCheckBox::toggled, this,
-                    [this](bool on) { d->channelGraph->setShowAvgValuesForInactive(on); });
-        }
-        // The legend: what the solid and the dashed lines stand for in the graph shown.
-        d->legendGroup = new QWidget(d->graphPage);
-        d->legendGroup->setObjectName(QStringLiteral("viewGroupDiscoverGraphLegend"));
-        {
-            auto* row = new QHBoxLayout(d->legendGroup);
-            row->setContentsMargins(0, 0, 0, 0);
-            auto sample = [this](bool dashed) {
-                const qreal ratio = devicePixelRatioF();
-                QPixmap picture(QSize(28, 10) * ratio);
-                picture.setDevicePixelRatio(ratio);
-                picture.fill(Qt::transparent);
-                QPainter painter(&picture);
-                painter.setRenderHint(QPainter::Antialiasing);
-                QPen pen(palette().color(QPalette::WindowText), 2);
-                if (dashed)
-                    pen.setDashPattern({2, 2});
-                painter.setPen(pen);
-                painter.drawLine(QPointF(1, 5), QPointF(27, 5));
-                auto* label = new QLabel(d->legendGroup);
-                label->setPixmap(picture);
-                return label;
-            };
-            d->legendSolid = new QLabel(d->legendGroup);
-            d->legendSolid->setObjectName(QStringLiteral("labelDiscoverLegendSolid"));
-            d->legendDashed = new QLabel(d->legendGroup);
-            d->legendDashed->setObjectName(QStringLiteral("labelDiscoverLegendDashed"));
-            row->addStretch(1);
-            row->addWidget(sample(false));
-            row->addWidget(d->legendSolid);
-            row->addSpacing(14);
-            row->addWidget(sample(true));
-            row->addWidget(d->legendDashed);
-        }
-        auto* controlsRow = new QHBoxLayout;
-        controlsRow->addWidget(d->signalControls, 1);
-        controlsRow->addWidget(d->inactivesGroup, 1);
-        controlsRow->addWidget(d->legendGroup);
-        graphLayout->addLayout(controlsRow);
-        d->graphStack = new QStackedWidget(d->graphPage);
-        d->signalGraph = new ORBriskenDiscoverGraphView(d->model, d->graphStack);
-        d->signalGraph->setDelegate(d.get());
-        d->channelGraph = new BriskenChannelGraphView(d->graphStack);
-        d->graphStack->addWidget(d->signalGraph);
-        d->graphStack->addWidget(d->channelGraph);
-        // The sidebar beside the graph: the listed networks with their check boxes and SNR bars,
-        // the same rows as the table and the same selection.
-        auto* graphRow = new QHBoxLayout;
-        d->sidebar = new QTableView(d->graphPage);
-        d->sidebar->setObjectName(QStringLiteral("tableViewDiscoverGraphSidebar"));
-        d->sidebar->setModel(&d->tableModel);
-        d->sidebar->setSelectionModel(d->table->selectionModel());
-        // A delegate of its own: a view connects to its delegate's commit and close signals, so a
-        // shared one would hand the table's alias editor to the sidebar too, which does not own it.
-        d->sidebarDelegate = new BriskenDiscoverCellDelegate(d->model, d->sidebar);
-        d->sidebar->setItemDelegate(d->sidebarDelegate);
-        d->sidebar->setSelectionBehavior(QAbstractItemView::SelectRows);
-        d->sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
-        d->sidebar->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        d->sidebar->setMouseTracking(true);
-        d->sidebar->viewport()->setAttribute(Qt::WA_Hover);
-        d->sidebar->viewport()->installEventFilter(this);
-        d->sidebar->setShowGrid(false);
-        d->sidebar->verticalHeader()->hide();
-        d->sidebar->verticalHeader()->setDefaultSectionSize(24);
-        d->sidebar->horizontalHeader()->setStretchLastSection(true);
-        for (int c = 0; c < d->tableModel.columnCount(); ++c) {
-            const QString id = BriskenDiscoverColumns::columns().at(c).id();
-            d->sidebar->setColumnHidden(c, id != QLatin1String("SSID") && id != QLatin1String("LEVEL"));
-        }
-        d->sidebar->setColumnWidth(d->columnIndex(QStringLiteral("SSID")), 180);
-        d->sidebar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // Above the sidebar, its check box for every network heard (filtered ones too); in its
-        // place while nothing is listed, the empty state.
-        auto* sidebarColumn = new QWidget(d->graphPage);
-        sidebarColumn->setFixedWidth(300);
-        {
-            auto* column = new QVBoxLayout(sidebarColumn);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(4);
-            d->sidebarSelectAll = new QCheckBox(
-                localizedString(QStringLiteral("EXPORT_SELECT_ALL_MENU_ITEM_TITLE"), QStringLiteral("Select all")), sidebarColumn);
-            d->sidebarSelectAll->setObjectName(QStringLiteral("checkBoxDiscoverGraphSidebarSelectAll"));
-            column->addWidget(d->sidebarSelectAll);
-            column->addWidget(d->sidebar, 1);
-            d->sidebarEmpty = new QWidget(sidebarColumn);
-            d->sidebarEmpty->setObjectName(QStringLiteral("viewDiscoverGraphSidebarEmpty"));
-            auto* empty = new QVBoxLayout(d->sidebarEmpty);
-            d->sidebarEmptyImage = new QLabel(d->sidebarEmpty);
-            d->sidebarEmptyImage->setObjectName(QStringLiteral("imageViewEmptyGraph"));
-            d->sidebarEmptyImage->setAlignment(Qt::AlignCenter);
-            d->sidebarEmptyTitle = new QLabel(d->sidebarEmpty);
-            d->sidebarEmptyTitle->setObjectName(QStringLiteral("labelDiscoverGraphNoNetworks"));
-            d->sidebarEmptyTitle->setTextFormat(Qt::PlainText);
-            d->sidebarEmptyTitle->setAlignment(Qt::AlignCenter);
-            d->sidebarEmptyTitle->setWordWrap(true);
-            QFont strong = d->sidebarEmptyTitle->font();
-            strong.setBold(true);
-            d->sidebarEmptyTitle->setFont(strong);
-            d->sidebarEmptyDescription = new QLabel(d->sidebarEmpty);
-            d->sidebarEmptyDescription->setObjectName(QStringLiteral("labelDiscoverGraphNoNetworksDesc"));
-            d->sidebarEmptyDescription->setTextFormat(Qt::PlainText);
-            d->sidebarEmptyDescription->setAlignment(Qt::AlignCenter);
-            d->sidebarEmptyDescription->setWordWrap(true);
-            empty->addStretch(1);
-            empty->addWidget(d->sidebarEmptyImage);
-            empty->addWidget(d->sidebarEmptyTitle);
-            empty->addWidget(d->sidebarEmptyDescription);
-            empty->addStretch(2);
-            column->addWidget(d->sidebarEmpty, 1);
-            d->sidebarEmpty->hide();
-            connect(d->sidebarSelectAll, &QCheckBox::clicked, this, [this] { onCheckboxDiscoverGraphSidebarSelectAll(); });
-        }
-        graphRow->addWidget(sidebarColumn);
-        graphRow->addWidget(d->graphStack, 1);
-        graphLayout->addLayout(graphRow, 1);
-        connect(d->graphModeButtons, &QButtonGroup::idClicked, this, [this](int id) { setDiscoverGraphMode(unsigned(id)); });
-        d->channelGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
-    }
-    d->stack->addWidget(d->graphPage);
+    d->graph = new BriskenDiscoverGraphPage(d->model, d->tableModel, d->table, d.get(), this, this);
+    d->sidebar = d->graph->sidebar;
+    connect(d->graph->sidebarSelectAll, &QCheckBox::clicked, this, [this] { onCheckboxDiscoverGraphSidebarSelectAll(); });
+    connect(d->graph->graphModeButtons, &QButtonGroup::idClicked, this, [this](int id) { setDiscoverGraphMode(unsigned(id)); });
+    d->graph->channelGraph->setSelectionChangedHandler([this](const QString& bssid) { d->selectionChangedToBSSID(bssid); });
+    d->stack->addWidget(d->graph);
 
-    d->emptyPage = new QWidget(this);
-    d->emptyPage->setObjectName(QStringLiteral("discoverEmptyView"));
-    {
-        auto* emptyLayout = new QVBoxLayout(d->emptyPage);
-        emptyLayout->addStretch(1);
-        d->emptyImage = new QLabel(d->emptyPage);
-        d->emptyImage->setObjectName(QStringLiteral("imageViewEmpty"));
-        d->emptyImage->setAlignment(Qt::AlignCenter);
-        emptyLayout->addWidget(d->emptyImage);
-        d->emptyTitle = new QLabel(d->emptyPage);
-        d->emptyTitle->setTextFormat(Qt::PlainText);
-        d->emptyTitle->setAlignment(Qt::AlignCenter);
-        QFont titleFont = d->emptyTitle->font();
-        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-        titleFont.setBold(true);
-        d->emptyTitle->setFont(titleFont);
-        d->emptyDescription = new QLabel(d->emptyPage);
-        d->emptyDescription->setTextFormat(Qt::PlainText);
-        d->emptyDescription->setAlignment(Qt::AlignCenter);
-        d->emptyDescription->setWordWrap(true);
-        d->emptyButton = new QPushButton(d->emptyPage);
-        d->emptyButton->setObjectName(QStringLiteral("buttonEmptyOpenPrefs"));
-        emptyLayout->addWidget(d->emptyTitle);
-        emptyLayout->addWidget(d->emptyDescription);
-        emptyLayout->addWidget(d->emptyButton, 0, Qt::AlignCenter);
-        emptyLayout->addStretch(2);
-        connect(d->emptyButton, &QPushButton::clicked, this, &BriskenDiscoverView::startScan);
-    }
+    d->emptyPage = new BriskenDiscoverEmptyPage(this);
+    connect(d->emptyPage, &BriskenDiscoverEmptyPage::tryAgainClicked, this, &BriskenDiscoverView::startScan);
     d->stack->addWidget(d->emptyPage);
-    d->setEmptyStrings();
+    d->setEmptyState(BriskenDiscoverEmptyPage::noNetworksState());
 
-    d->detailsPage = new QWidget(this);
-    d->detailsPage->setObjectName(QStringLiteral("discoverTabularDataView"));
-    {
-        auto* detailsLayout = new QVBoxLayout(d->detailsPage);
-        auto* head = new QHBoxLayout;
-        d->detailsSSID = new QLabel(d->detailsPage);
-        d->detailsSSID->setTextFormat(Qt::PlainText);
-        QFont bold = d->detailsSSID->font();
-        bold.setBold(true);
-        bold.setPointSizeF(bold.pointSizeF() * 1.2);
-        d->detailsSSID->setFont(bold);
-        d->detailsBSSID = new QLabel(d->detailsPage);
-        d->detailsBSSID->setTextFormat(Qt::PlainText);
-        d->detailsBSSID->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto* copyButton = new QPushButton(
-            localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_COPY_CLIPBOARD"), QStringLiteral("Copy to Clipboard")), d->detailsPage);
-        auto* closeButton = new QPushButton(localizedString(QStringLiteral("App_Button_Close"), QStringLiteral("Close")), d->detailsPage);
-        head->addWidget(d->detailsSSID);
-        head->addWidget(d->detailsBSSID);
-        head->addStretch(1);
-        head->addWidget(copyButton);
-        head->addWidget(closeButton);
-        detailsLayout->addLayout(head);
-        d->detailsAverages = new QLabel(d->detailsPage);
-        d->detailsAverages->setTextFormat(Qt::PlainText);
-        detailsLayout->addWidget(d->detailsAverages);
-        d->detailsTable = new QTableView(d->detailsPage);
-        d->detailsTable->setObjectName(QStringLiteral("tableViewDiscoverTabularData"));
-        d->detailsTable->setModel(&d->detailsModel);
-        d->detailsTable->verticalHeader()->hide();
-        d->detailsTable->horizontalHeader()->setStretchLastSection(true);
-        // The start and stop rows name their marker beside the time: one line each.
-        d->detailsTable->setWordWrap(false);
-        d->detailsTable->setTextElideMode(Qt::ElideRight);
-        d->detailsTable->verticalHeader()->setDefaultSectionSize(22);
-        d->detailsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        d->detailsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-        d->detailsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        detailsLayout->addWidget(d->detailsTable, 1);
-        connect(copyButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(d->detailsBSSID->text()); });
-        connect(closeButton, &QPushButton::clicked, this, &BriskenDiscoverView::closeDetailsView);
-    }
-    d->stack->addWidget(d->detailsPage);
+    d->details = new BriskenDiscoverDetailsPage(d->model, this);
+    connect(d->details, &BriskenDiscoverDetailsPage::closeRequested, this, &BriskenDiscoverView::closeDetailsView);
+    d->stack->addWidget(d->details);
 
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);
@@ -1309,32 +391,30 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
 
     connect(d->contextButton, &QPushButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverMainContext);
     d->band = new BriskenDiscoverHighlightBand(d->table->viewport());
-    d->pulseTimer.setInterval(1250);
-    connect(&d->pulseTimer, &QTimer::timeout, this, [this] { d->animateScanButton(); });
-    d->pauseTimer.setInterval(5000);
     d->lastSeenTimer.setInterval(1000);
-    connect(&d->pauseTimer, &QTimer::timeout, this, &BriskenDiscoverView::updateTableOnPause);
     connect(&d->lastSeenTimer, &QTimer::timeout, this, [this] {
         const int column = d->columnIndex(QStringLiteral("LAST_SEEN"));
-        if (d->aliasEdited || d->columnDragged || d->table->horizontalHeader()->isSectionHidden(column))
+        if (d->tableHeld() || d->table->horizontalHeader()->isSectionHidden(column))
             return;
         d->tableModel.refreshLastSeen();
     });
     connect(d->selectAllButton, &QPushButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverSelectAll);
-    for (BriskenDiscoverCellDelegate* cells : {d->cellDelegate, d->sidebarDelegate}) {
+    for (BriskenDiscoverCellDelegate* cells : {d->cellDelegate, d->graph->sidebarDelegate}) {
         connect(cells, &BriskenDiscoverCellDelegate::checkboxClicked, this, [this](const QModelIndex& index) {
             setRowChecked(index.row(), !index.data(BriskenDiscoverTableModel::CheckedRole).toBool());
         });
         connect(cells, &BriskenDiscoverCellDelegate::pinClicked, this, [this](const QModelIndex& index) { toggleRowPinned(index.row()); });
     }
-    connect(d->cellDelegate, &BriskenDiscoverCellDelegate::aliasEditingChanged, this, [this](bool editing) {
-        d->aliasEdited = editing;
-        if (!editing)
-            QTimer::singleShot(0, this, [this] { updateTableOnPause(); });
-    });
-    connect(&d->tableModel, &BriskenDiscoverTableModel::aliasStored, this, [this] { emit aliasesEditedInPlace(); });
-    d->buildHeader();
-    d->pauseTimer.start();
+    d->settings = std::make_unique<BriskenDiscoverTableSettings>(
+        this, d->table, d->model, d->tableModel,
+        BriskenDiscoverTableSettings::Hooks{[this] { d->resortAndReloadTable(); }, [this] { updateTableOnPause(); }});
+    d->exporter = std::make_unique<BriskenDiscoverExporter>(this, d->table, d->model, d->tableModel,
+                                                            [this] { return d->settings->currentLayout(); });
+    d->alias = std::make_unique<BriskenDiscoverAliasEditing>(
+        d->table, d->model, d->tableModel, *d->settings, d->cellDelegate,
+        BriskenDiscoverAliasEditing::Hooks{[this] { updateTableOnPause(); }, [this] { refreshTable(); },
+                                           [this] { emit aliasesEditedInPlace(); }});
+    d->settings->buildHeader();
 
     d->table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(d->table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -1353,28 +433,9 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
         showDetailsViewForNetwork(network->bssid());
     });
 
-    connect(this, &BriskenDiscoverView::exportFinished, this, [this](bool ok, const QString& folderOrError) {
-        if (d->exportFinishedHandler) {
-            d->exportFinishedHandler(ok, folderOrError);
-            return;
-        }
-        if (ok) {
-            // The file manager shows the files; where none opens, the user still learns that the
-            // export is done and where it went.
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folderOrError))) {
-                BriskenAlertRequest request;
-                request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_DONE"), QStringLiteral("The CSV files are exported"));
-                request.informativeText = QDir::toNativeSeparators(folderOrError);
-                request.style = BriskenAlertStyle::Informational;
-                runBriskenAlert(request);
-            }
-            return;
-        }
-        BriskenAlertRequest request;
-        request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
-        request.informativeText = folderOrError;
-        runBriskenAlert(request);
-    });
+    connect(d->exporter.get(), &BriskenDiscoverExporter::finished, this, &BriskenDiscoverView::exportFinished);
+    connect(this, &BriskenDiscoverView::exportFinished, this,
+            [this](bool ok, const QString& folderOrError) { d->exporter->reportFinished(ok, folderOrError); });
 }
 
 BriskenDiscoverView::~BriskenDiscoverView()
@@ -1382,19 +443,8 @@ BriskenDiscoverView::~BriskenDiscoverView()
     // The tables go after this object's state: their last events must not reach it.
     d->table->viewport()->removeEventFilter(this);
     d->sidebar->viewport()->removeEventFilter(this);
-    // Exports work on their own copies; they only need to finish.
-    for (auto& thread : d->exports)
-        thread->wait();
-    // The loops may be waiting for the main thread: release them, then wait for their end.
-    d->abandoned.store(true);
-    if (d->current)
-        d->current->loop->cancel();
-    for (auto& run : d->windingDown)
-        run->loop->cancel();
-    if (d->current)
-        d->current->loop->wait();
-    for (auto& run : d->windingDown)
-        run->loop->wait();
+    d->exporter->waitForExports();
+    d->scan.shutDown();
     if (d->filterController && d->filterController->delegate() == d.get())
         d->filterController->setDelegate(nullptr);
 }
@@ -1408,8 +458,8 @@ void BriskenDiscoverView::setDiscoverDelegate(QObject* delegate) { d->delegate =
 QObject* BriskenDiscoverView::discoverDelegate() const { return d->delegate; }
 void BriskenDiscoverView::setWindowPreferences(QWidget* window) { d->windowPreferences = window; }
 QWidget* BriskenDiscoverView::windowPreferences() const { return d->windowPreferences; }
-void BriskenDiscoverView::setPopupButtonPrefsDiscoverScanInterval(QComboBox* popup) { d->intervalPopup = popup; }
-QComboBox* BriskenDiscoverView::popupButtonPrefsDiscoverScanInterval() const { return d->intervalPopup; }
+void BriskenDiscoverView::setPopupButtonPrefsDiscoverScanInterval(QComboBox* popup) { d->scan.setIntervalPopup(popup); }
+QComboBox* BriskenDiscoverView::popupButtonPrefsDiscoverScanInterval() const { return d->scan.intervalPopup(); }
 
 void BriskenDiscoverView::setVendorTranslator(std::shared_ptr<DeviceMacToVendorsTranslator> translator)
 {
@@ -1444,14 +494,12 @@ QAbstractButton* BriskenDiscoverView::buttonToolbarExport() const { return d->ex
 
 void BriskenDiscoverView::setButtonToolbarDiscoverScan(QAbstractButton* button)
 {
-    d->scanButton = button;
-    if (button) {
+    d->scan.setScanButton(button);
+    if (button)
         connect(button, &QAbstractButton::clicked, this, &BriskenDiscoverView::onButtonDiscoverScan, Qt::UniqueConnection);
-        d->updateScanButton(isDiscoverScanning());
-    }
 }
 
-QAbstractButton* BriskenDiscoverView::buttonToolbarDiscoverScan() const { return d->scanButton; }
+QAbstractButton* BriskenDiscoverView::buttonToolbarDiscoverScan() const { return d->scan.scanButton(); }
 
 void BriskenDiscoverView::setFilterController(BriskenDiscoverFiltersController* controller)
 {
@@ -1482,7 +530,7 @@ void BriskenDiscoverView::initDiscover()
     d->model.setPinnedBSSIDs(pinned);
     // The 6 GHz channel graph only for an interface that scans 6 GHz.
     const std::shared_ptr<CWInterfaceWraper> iface = currentInterface();
-    if (QAbstractButton* sixGHz = d->graphModeButtons->button(3))
+    if (QAbstractButton* sixGHz = d->graph->graphModeButtons->button(3))
         sixGHz->setVisible(iface && iface->supportedBands().contains(3));
     loadTableSettings();
     updateSelectedString();
@@ -1507,11 +555,10 @@ void BriskenDiscoverView::setDiscoverMode(unsigned requested)
     const bool hasRecords = !d->model.scanResultArray().isEmpty();
     QWidget* page = nullptr;
     if (mode == 1) {
-        page = d->graphPage;
-        d->sidebarEmpty->setVisible(!hasRecords);
-        d->sidebar->setVisible(hasRecords);
+        page = d->graph;
+        d->graph->showSidebarRows(hasRecords);
     } else if (placeholder || hasRecords || d->detailsShown) {
-        page = d->detailsShown ? d->detailsPage : static_cast<QWidget*>(d->table);
+        page = d->detailsShown ? d->details : static_cast<QWidget*>(d->table);
     } else {
         // Nothing listed and nothing awaited: the empty state says why.
         page = d->emptyPage;
@@ -1534,22 +581,17 @@ QString BriskenDiscoverView::emptyStateText() const
 {
     if (d->stack->currentWidget() != d->emptyPage)
         return QString();
-    return d->emptyTitle->text() + QLatin1Char('\n') + d->emptyDescription->text();
+    return d->emptyPage->text();
 }
 
 void BriskenDiscoverView::setScanErrorCountdownSteppedByHand(bool byHand)
 {
-    d->scanErrorCountdownByHand = byHand;
+    d->scan.setScanErrorCountdownSteppedByHand(byHand);
 }
 
 bool BriskenDiscoverView::stepScanErrorCountdown()
 {
-    // A copy: the last step closes the alert, which empties the member while the step runs.
-    const std::function<void()> step = d->scanErrorStep;
-    if (!step || !d->scanErrorBox)
-        return false;
-    step();
-    return true;
+    return d->scan.stepScanErrorCountdown();
 }
 
 unsigned BriskenDiscoverView::discoverGraphMode() const { return d->graphMode; }
@@ -1561,36 +603,18 @@ void BriskenDiscoverView::setDiscoverGraphMode(unsigned mode)
         return;
     }
     d->graphMode = mode;
-    if (QAbstractButton* radio = d->graphModeButtons->button(int(mode)))
-        radio->setChecked(true);
-    d->signalControls->setVisible(mode == 0);
-    d->inactivesGroup->setVisible(mode != 0);
-    d->legendSolid->setText(mode == 0 ? localizedString(QStringLiteral("Discover_DataGridColumn_RecordRssi"), QStringLiteral("Signal"))
-                                      : localizedString(QStringLiteral("Discover_Label_ActivesLegendMark"), QStringLiteral("Active")));
-    d->legendDashed->setText(mode == 0 ? localizedString(QStringLiteral("DISCOVER_TABULAR_DATA_AVERAGE_NOISE"), QStringLiteral("Noise"))
-                                       : localizedString(QStringLiteral("Discover_Label_InactivesLegendMark"), QStringLiteral("Inactive")));
-    if (mode == 0) {
-        d->graphStack->setCurrentWidget(d->signalGraph);
-        d->graphTitle->setText(localizedString(QStringLiteral("SIGNAL_AND_NOISE_TITLE"), QStringLiteral("Signal and Noise")));
-    } else {
-        d->channelGraph->setType(int(mode) - 1);
-        d->graphStack->setCurrentWidget(d->channelGraph);
-        static const char* bands[] = {"2.4", "5", "6"};
-        d->graphTitle->setText(QStringLiteral("%1 %2 %3").arg(
-            localizedString(QStringLiteral("DISCOVER_GRAPH_CHANNELS_LEGEND_STR"), QStringLiteral("Channels")),
-            QLatin1String(bands[mode - 1]), localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"))));
-    }
+    d->graph->showGraphMode(mode);
     filterScanResultArray();
 }
 
 BriskenChannelGraphView* BriskenDiscoverView::channelGraphView() const
 {
-    return d->channelGraph;
+    return d->graph->channelGraph;
 }
 
 ORBriskenDiscoverGraphView* BriskenDiscoverView::signalGraphView() const
 {
-    return d->signalGraph;
+    return d->graph->signalGraph;
 }
 
 void BriskenDiscoverView::onDiscoverViewMode(int segment)
@@ -1601,7 +625,7 @@ void BriskenDiscoverView::onDiscoverViewMode(int segment)
 void BriskenDiscoverView::onCheckboxDiscoverGraphSidebarSelectAll()
 {
     std::lock_guard guard(d->model.lock());
-    const bool on = d->sidebarSelectAll->checkState() != Qt::Unchecked;
+    const bool on = d->graph->sidebarSelectAll->checkState() != Qt::Unchecked;
     // Every network heard, also those the filters hide; or none.
     for (const auto& network : d->model.rawScanResultArray())
         d->model.setChecked(network->bssid(), on);
@@ -1627,15 +651,15 @@ void BriskenDiscoverView::onButtonDiscoverMainContext()
     menu->popup(d->contextButton->mapToGlobal(QPoint(0, 0)));
 }
 
-QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphInactives() const { return d->inactives; }
-QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphSidebarSelectAll() const { return d->sidebarSelectAll; }
+QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphInactives() const { return d->graph->inactives; }
+QCheckBox* BriskenDiscoverView::checkBoxDiscoverGraphSidebarSelectAll() const { return d->graph->sidebarSelectAll; }
 QAbstractButton* BriskenDiscoverView::buttonDiscoverMainContext() const { return d->contextButton; }
-QButtonGroup* BriskenDiscoverView::graphModeButtons() const { return d->graphModeButtons; }
-QString BriskenDiscoverView::legendText() const { return d->legendSolid->text() + QLatin1Char('/') + d->legendDashed->text(); }
-QString BriskenDiscoverView::scanButtonImage() const { return d->scanButtonImage; }
+QButtonGroup* BriskenDiscoverView::graphModeButtons() const { return d->graph->graphModeButtons; }
+QString BriskenDiscoverView::legendText() const { return d->graph->legendText(); }
+QString BriskenDiscoverView::scanButtonImage() const { return d->scan.scanButtonImage(); }
 bool BriskenDiscoverView::isHighlightBandRunning() const { return d->band->isRunning(); }
-QString BriskenDiscoverView::emptyStateImage() const { return d->emptyImageName; }
-QTableView* BriskenDiscoverView::tableViewDiscoverTabularData() const { return d->detailsTable; }
+QString BriskenDiscoverView::emptyStateImage() const { return d->emptyPage->imageName(); }
+QTableView* BriskenDiscoverView::tableViewDiscoverTabularData() const { return d->details->historyTable(); }
 QTableView* BriskenDiscoverView::tableViewDiscoverGraphSidebar() const { return d->sidebar; }
 
 void BriskenDiscoverView::showEvent(QShowEvent* event)
@@ -1645,11 +669,7 @@ void BriskenDiscoverView::showEvent(QShowEvent* event)
         return;
     d->shownOnce = true;
     // Without a stored layout the columns start as wide as their titles (and rows) need.
-    if (d->fitColumnsPending) {
-        std::lock_guard guard(d->model.lock());
-        d->fitColumnsToTitlesAndContents();
-        d->fitColumnsPending = d->model.scanResultArray().isEmpty();
-    }
+    d->settings->fitColumnsWhenFirstShown();
 }
 
 bool BriskenDiscoverView::eventFilter(QObject* watched, QEvent* event)
@@ -1675,7 +695,7 @@ bool BriskenDiscoverView::eventFilter(QObject* watched, QEvent* event)
         if (pointer->has_value()) {
             pointer->reset();
             // The rows that held still for the pointer take their sorted places.
-            if (!d->aliasEdited && !d->columnDragged) {
+            if (!d->tableHeld()) {
                 std::lock_guard guard(d->model.lock());
                 const QString selected = d->selectedBSSID();
                 d->filterKeepingSelection(selected, d->heldRows());
@@ -1690,68 +710,47 @@ bool BriskenDiscoverView::eventFilter(QObject* watched, QEvent* event)
 
 void BriskenDiscoverView::setInterfaceSource(InterfaceSource source)
 {
-    std::lock_guard lock(d->interfaceMutex);
-    d->interfaceSource = std::move(source);
-    d->interfaceWrapper.reset();
+    d->scan.setInterfaceSource(std::move(source));
 }
 
 void BriskenDiscoverView::setScanErrorHandler(std::function<void(const std::optional<BriskenError>&)> handler)
 {
-    d->scanErrorHandler = std::move(handler);
+    d->scan.setScanErrorHandler(std::move(handler));
 }
 
 std::shared_ptr<CWInterfaceWraper> BriskenDiscoverView::currentInterface()
 {
-    std::lock_guard lock(d->interfaceMutex);
-    if (!d->interfaceWrapper)
-        d->interfaceWrapper = d->interfaceSource ? d->interfaceSource() : CWInterfaceWraper::currentInterface();
-    return d->interfaceWrapper;
+    return d->scan.currentInterface();
 }
 
 bool BriskenDiscoverView::isDiscoverScanning() const
 {
-    return d->current && !d->current->ended.load() && d->current->loop->isExecuting();
+    return d->scan.isScanning();
 }
 
 void BriskenDiscoverView::startScan()
 {
-    if (d->current && !d->current->ended.load())
+    if (d->scan.hasLiveRun())
         return;
-    d->reapLoops();
-    d->pauseTimer.stop();
+    d->scan.reapLoops();
     d->model.markStart();
-    auto run = std::make_shared<BriskenDiscoverLoopRun>();
-    run->d = d.get();
-    run->loop = std::make_unique<BriskenDiscoverScanLoop>(run.get(), [this] { return currentInterface(); });
-    run->loop->setRepeatTimeout(d->repeatTimeout);
-    d->current = run;
-    run->loop->start();
+    d->scan.startLoop();
     if (!d->model.isScanResults())
         d->band->startShadowAnimation();
-    d->updateScanButton(true);
+    d->scan.updateScanButton(true);
     emit scanningChanged(true);
     filterScanResultArray();
 }
 
 void BriskenDiscoverView::stopScan()
 {
-    if (d->current) {
-        if (!d->current->ended.load()) {
-            d->current->loop->cancel();
-            // Enabled again by the loop's closing pause marker.
-            if (d->scanButton)
-                d->scanButton->setEnabled(false);
-        }
-        d->windingDown.push_back(d->current);
-        d->current.reset();
+    if (d->scan.stopLoop())
         emit scanningChanged(false);
-    }
-    d->pauseTimer.start();
 }
 
 void BriskenDiscoverView::onButtonDiscoverScan()
 {
-    if (d->current)
+    if (d->scan.hasRun())
         stopScan();
     else
         startScan();
@@ -1769,13 +768,7 @@ QTableView* BriskenDiscoverView::tableViewMainDiscover() const { return d->table
 
 void BriskenDiscoverView::showAliasColumn()
 {
-    const int column = d->columnIndex(QStringLiteral("ALIAS"));
-    if (!d->table->horizontalHeader()->isSectionHidden(column))
-        return;
-    d->table->horizontalHeader()->setSectionHidden(column, false);
-    d->table->horizontalHeader()->resizeSection(column, std::max(40, d->columnWidths.value(column)));
-    d->updateHeaderMenu();
-    saveTableSettings();
+    d->alias->showColumn();
 }
 
 void BriskenDiscoverView::aliasChangedNeedShowColumn(bool showColumn)
@@ -1785,70 +778,34 @@ void BriskenDiscoverView::aliasChangedNeedShowColumn(bool showColumn)
     d->reloadKeepingSelection(d->selectedBSSID());
 }
 
-bool BriskenDiscoverView::isAliasEdited() const { return d->aliasEdited; }
-
-namespace {
-struct IntervalItem {
-    int seconds;
-    QString title;
-};
-
-QList<IntervalItem> intervalItems()
-{
-    const QString sec = localizedString(QStringLiteral("SEC_DIM_STR"), QStringLiteral("sec"));
-    const QString min = localizedString(QStringLiteral("GLOB_MINUTES"), QStringLiteral("min"));
-    return {{10, QStringLiteral("10 %1").arg(sec)}, {30, QStringLiteral("30 %1").arg(sec)}, {60, QStringLiteral("1 %1").arg(min)}};
-}
-}
+bool BriskenDiscoverView::isAliasEdited() const { return d->alias->isEdited(); }
 
 void BriskenDiscoverView::initTimeoutMenu()
 {
-    const QList<IntervalItem> items = intervalItems();
-    if (d->intervalPopup) {
-        d->intervalPopup->blockSignals(true);
-        d->intervalPopup->clear();
-        for (const IntervalItem& item : items)
-            d->intervalPopup->addItem(item.title, item.seconds);
-        d->intervalPopup->blockSignals(false);
-        connect(d->intervalPopup, &QComboBox::activated, this, &BriskenDiscoverView::onMenuScanTimeout, Qt::UniqueConnection);
-    }
-    const BriskenDefaults& defaults = BriskenDefaults::standard();
-    int chosen = 0;
-    const QVariant seconds = defaults.value(kBriskenDiscoverScanTimeoutSecondsKey);
-    bool isNumber = false;
-    const int stored = seconds.isValid() ? seconds.toInt(&isNumber) : 0;
-    const QString title = defaults.stringForKey(kBriskenDiscoverScanTimeoutKey);
-    for (int i = 0; i < items.size(); ++i) {
-        if (isNumber ? items[i].seconds == stored : (!title.isEmpty() && items[i].title == title))
-            chosen = i;
-    }
+    const int chosen = d->scan.fillIntervalPopup();
+    if (QComboBox* popup = d->scan.intervalPopup())
+        connect(popup, &QComboBox::activated, this, &BriskenDiscoverView::onMenuScanTimeout, Qt::UniqueConnection);
     onMenuScanTimeout(chosen);
 }
 
 void BriskenDiscoverView::onMenuScanTimeout(int index)
 {
-    const QList<IntervalItem> items = intervalItems();
-    if (index < 0 || index >= items.size())
+    const std::optional<int> seconds = BriskenDiscoverScanControl::intervalSecondsAt(index);
+    if (!seconds)
         return;
-    setRepeatTimeout(items[index].seconds);
-    if (d->intervalPopup && d->intervalPopup->currentIndex() != index)
-        d->intervalPopup->setCurrentIndex(index);
-    BriskenDefaults& defaults = BriskenDefaults::standard();
-    defaults.setValue(kBriskenDiscoverScanTimeoutSecondsKey, items[index].seconds);
-    defaults.setValue(kBriskenDiscoverScanTimeoutKey, items[index].title);
+    setRepeatTimeout(*seconds);
+    d->scan.storeIntervalChoice(index);
     updateTableOnPause();
 }
 
 BriskenScannerModel& BriskenDiscoverView::model() const { return d->model; }
 BriskenDiscoverTableModel* BriskenDiscoverView::tableModel() const { return &d->tableModel; }
-double BriskenDiscoverView::repeatTimeout() const { return d->repeatTimeout; }
+double BriskenDiscoverView::repeatTimeout() const { return d->scan.repeatTimeout(); }
 
 void BriskenDiscoverView::setRepeatTimeout(double seconds)
 {
-    d->repeatTimeout = seconds;
     d->cellDelegate->setSparklineInterval(12.0 * seconds);
-    if (d->current)
-        d->current->loop->setRepeatTimeout(seconds);
+    d->scan.setRepeatTimeout(seconds);
 }
 QString BriskenDiscoverView::selectedNetworksText() const { return d->countsLabel->text(); }
 QString BriskenDiscoverView::selectAllButtonTitle() const { return d->selectAllButton->text(); }
@@ -1923,31 +880,12 @@ void BriskenDiscoverView::toggleRowPinned(int row)
 
 void BriskenDiscoverView::saveTableSettings()
 {
-    // Nothing is stored before the stored layout was applied, so that it is never overwritten.
-    if (d->applyingLayout || !d->layoutLoaded)
-        return;
-    BriskenDefaults& defaults = BriskenDefaults::standard();
-    defaults.setValue(kBriskenDiscoverNewTableSettingsKey, BriskenDiscoverColumns::storedFromLayout(d->currentLayout()));
-    defaults.setValue(kBriskenDiscoverNewSortKey, BriskenDiscoverColumns::storedFromSort(d->model.sortDescriptors()));
-    defaults.synchronize();
+    d->settings->save();
 }
 
 void BriskenDiscoverView::loadTableSettings()
 {
-    const BriskenDefaults& defaults = BriskenDefaults::standard();
-    if (defaults.contains(kBriskenDiscoverNewTableSettingsKey)) {
-        d->applyLayout(BriskenDiscoverColumns::layoutFromStored(defaults.value(kBriskenDiscoverNewTableSettingsKey)));
-        d->fitColumnsPending = false;
-    }
-    if (defaults.contains(kBriskenDiscoverNewSortKey)) {
-        const auto sort = BriskenDiscoverColumns::sortFromStored(defaults.value(kBriskenDiscoverNewSortKey));
-        if (!sort)
-            std::fprintf(stderr, "BriskenDiscoverView::loadTableSettings: the stored sort is unreadable\n");
-        d->model.setSortDescriptors(sort.value_or(QList<BriskenDiscoverSortDescriptor>()));
-    }
-    d->layoutLoaded = true;
-    d->updateSortIndicator();
-    d->resortAndReloadTable();
+    d->settings->load();
 }
 
 void BriskenDiscoverView::refreshTable()
@@ -1955,12 +893,12 @@ void BriskenDiscoverView::refreshTable()
     std::lock_guard guard(d->model.lock());
     d->reloadKeepingSelection(d->selectedBSSID());
     if (d->detailsShown)
-        d->fillDetails(d->detailsModel.bssid());
+        d->details->showNetwork(d->details->bssid());
 }
 
 void BriskenDiscoverView::updateTableOnPause()
 {
-    if (d->aliasEdited || d->columnDragged)
+    if (d->tableHeld())
         return;
     refreshTable();
 }
@@ -1969,63 +907,34 @@ void BriskenDiscoverView::updateTableOnPause()
 
 QStringList BriskenDiscoverView::exportColumnIdentifiers() const
 {
-    QStringList ids;
-    QList<bool> hidden;
-    for (const BriskenDiscoverColumnState& c : d->currentLayout()) {
-        ids << c.identifier;
-        hidden << c.hidden;
-    }
-    return BriskenDiscoverExport::exportColumns(ids, hidden);
+    return d->exporter->columnIdentifiers();
 }
 
 QString BriskenDiscoverView::currentTableDataHeaderString() const
 {
-    const QStringList columns = exportColumnIdentifiers();
-    return columns.isEmpty() ? QString() : BriskenDiscoverExport::tableHeaderLine(columns);
+    return d->exporter->headerLine();
 }
 
 QString BriskenDiscoverView::currentTableDataStringForRow(int row) const
 {
-    const QStringList columns = exportColumnIdentifiers();
-    const auto network = d->tableModel.networkAtRow(row);
-    if (!network || columns.isEmpty())
-        return QString();
-    return BriskenDiscoverExport::tableLine(columns, *network, {});
+    return d->exporter->lineForRow(row);
 }
 
 QString BriskenDiscoverView::currentTableData() const
 {
-    QString text = currentTableDataHeaderString();
-    const int rows = int(d->model.scanResultArray().size());
-    for (int row = 0; row < rows; ++row) {
-        const QString line = currentTableDataStringForRow(row);
-        if (line.isEmpty()) {
-            std::fprintf(stderr, "Empty row string %d\n", row);
-            continue;
-        }
-        text += QLatin1Char('\n') + line;
-    }
-    return text;
+    return d->exporter->allLines();
 }
 
 void BriskenDiscoverView::copySelectedRow()
 {
-    const QModelIndexList rows = d->table->selectionModel() ? d->table->selectionModel()->selectedRows() : QModelIndexList();
-    if (rows.isEmpty())
-        return;
-    const QString line = currentTableDataStringForRow(rows.first().row());
-    if (line.isEmpty())
-        return;
-    QGuiApplication::clipboard()->setText(line);
+    d->exporter->copySelectedRow();
 }
 
 bool BriskenDiscoverView::canPerformEditCommand(BriskenEditCommand command) const
 {
     switch (command) {
-    case BriskenEditCommand::Copy: {
-        const QModelIndexList rows = d->table->selectionModel() ? d->table->selectionModel()->selectedRows() : QModelIndexList();
-        return !rows.isEmpty() && d->tableModel.networkAtRow(rows.first().row()) != nullptr;
-    }
+    case BriskenEditCommand::Copy:
+        return d->exporter->hasSelectedNetwork();
     case BriskenEditCommand::SelectAll:
         return d->tableModel.networkAtRow(0) != nullptr;
     default:
@@ -2045,56 +954,19 @@ void BriskenDiscoverView::performEditCommand(BriskenEditCommand command)
 
 void BriskenDiscoverView::setExportFinishedHandler(std::function<void(bool, const QString&)> handler)
 {
-    d->exportFinishedHandler = std::move(handler);
+    d->exporter->setFinishedHandler(std::move(handler));
 }
 
 void BriskenDiscoverView::discoverExportToCSV()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(base).filePath(BriskenDiscoverExport::defaultFolderName(QDateTime::currentDateTime()));
-    const QString path = QFileDialog::getSaveFileName(
-        this, localizedString(QStringLiteral("DISCOVER_EXPORT_PANEL_TITLE"), QStringLiteral("Export to folder...")), proposed,
-        QString(), nullptr, QFileDialog::ShowDirsOnly);
-    if (path.isEmpty())
-        return;
-    if (!QDir().mkpath(path)) {
-        std::fprintf(stderr, "Error creating export folder: %s\n", qPrintable(path));
-        BriskenAlertRequest request;
-        request.messageText = localizedString(QStringLiteral("DISCOVER_EXPORT_FAILED"), QStringLiteral("The export failed"));
-        request.informativeText = localized("FOLDER_CREATE_ERROR_TEMPLATE", "The folder %1 could not be created.").arg(path);
-        runBriskenAlert(request);
-        return;
-    }
-    exportCSVFilesInFolder(path);
+    const QString folder = d->exporter->chooseFolder();
+    if (!folder.isEmpty())
+        exportCSVFilesInFolder(folder);
 }
 
 void BriskenDiscoverView::exportCSVFilesInFolder(const QString& folder)
 {
-    if (folder.isEmpty())
-        return;
-    const BriskenDiscoverExport::Format format;
-    // Everything the worker reads is copied here, the history under the scanner's lock.
-    auto snapshot = std::make_shared<BriskenDiscoverExport::Snapshot>(
-        BriskenDiscoverExport::snapshotOf(d->model, exportColumnIdentifiers(), format));
-    QPointer<BriskenDiscoverView> view(this);
-    AnalyticsLogger analytics = d->analytics;
-    std::unique_ptr<QThread> thread(QThread::create([snapshot, folder, format, view, analytics] {
-        const BriskenDiscoverExport::Result result = BriskenDiscoverExport::writeFiles(*snapshot, folder, format);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [view, result, analytics] {
-                // Only a complete export counts as one.
-                if (result.ok && analytics)
-                    analytics(QStringLiteral("report"), {{QStringLiteral("reportType"), QStringLiteral("CSV")}});
-                if (view)
-                    emit view->exportFinished(result.ok, result.ok ? result.folder : result.error);
-            },
-            Qt::QueuedConnection);
-    }));
-    thread->start();
-    d->exports.push_back(std::move(thread));
-    // Finished exports are dropped when the next one starts.
-    d->exports.remove_if([](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
+    d->exporter->exportInFolder(folder, d->analytics);
 }
 
 // ---- row menu and details
@@ -2104,49 +976,11 @@ QMenu* BriskenDiscoverView::menuForRow(int row)
     if (d->awaitingFirstScan())
         return nullptr;
     const auto network = d->tableModel.networkAtRow(row);
-    auto* menu = new QMenu(this);
-    auto add = [&](const char* key, const char* text, auto handler) {
-        QAction* action = menu->addAction(localizedString(QLatin1String(key), QString::fromUtf8(text)));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    add("EXPORT_SELECT_ALL_MENU_ITEM_TITLE", "Select all", [this] { d->model.selectAllListed(); d->afterSelectionChange(); });
-    add("EXPORT_DESELECT_ALL_MENU_ITEM_TITLE", "Deselect all", [this] { d->model.deselectAll(); d->afterSelectionChange(); });
-    add("INVERT_SELECTION_MENU_ITEM_TITLE", "Invert selection", [this] { d->model.invertSelection(); d->afterSelectionChange(); });
-    add("SELECT_ALL_VISIBLE_MENU_ITEM_TITLE", "Select all filtered", [this] { d->model.selectAllListed(); d->afterSelectionChange(); });
-    const QList<BriskenScannerModel::BandChannel> channels = d->model.listedBandChannels();
-    const QString ghz = localizedString(QStringLiteral("GHZ_DIM_STR"), QStringLiteral("GHz"));
-    for (const bool addTo : {false, true}) {
-        QMenu* sub = menu->addMenu(addTo ? localizedString(QStringLiteral("Discover_MenuItem_AddByChannel"), QStringLiteral("Add to selection by channel"))
-                                         : localizedString(QStringLiteral("Discover_MenuItem_SelectByChannel"), QStringLiteral("Select networks by channel")));
-        sub->setEnabled(!channels.isEmpty());
-        for (const BriskenScannerModel::BandChannel& c : channels) {
-            // "6 (2.4 GHz)": the same number names another channel in another band.
-            QAction* item = sub->addAction(QStringLiteral("%1 (%2 %3)").arg(QString::number(c.channel), c.bandText, ghz));
-            connect(item, &QAction::triggered, this, [this, c, addTo] {
-                d->model.selectByChannel(c.channel, addTo, c.band);
-                d->afterSelectionChange();
-            });
-        }
-    }
-    menu->addSeparator();
-    QAction* copy = add("MENU_ITEM_EDIT_COPY", "Copy", [this] { copySelectedRow(); });
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(row >= 0);
     const QString bssid = network ? network->bssid() : QString();
-    QAction* details = add("MENU_ITEM_DISCOVER_SHOW_DETAILS", "Show details", [this, bssid] { showDetailsViewForNetwork(bssid); });
-    details->setEnabled(network != nullptr);
-    const bool hasAlias = network && !globalAliasesValueForKey(bssid).isNull();
-    QAction* alias = hasAlias ? add("MENU_ITEM_EDIT_AP_ALIAS", "Edit AP alias", [this, bssid] { startEditAliasForNetwork(bssid); })
-                              : add("MENU_ITEM_ADD_ALIAS_TITLE", "Add AP alias", [this, bssid] { startEditAliasForNetwork(bssid); });
-    alias->setEnabled(network != nullptr);
-    if (hasAlias) {
-        add("Survey_MenuItem_RemoveAlias", "Remove AP alias", [this, bssid] {
-            globalAliasesSetValueForKey(QString(), bssid);
-            emit aliasesEditedInPlace();
-            refreshTable();
-        });
-    }
+    QMenu* menu = BriskenDiscoverRowMenu::build(
+        this, d->model, bssid, network != nullptr, row >= 0, *d->alias,
+        {[this] { d->afterSelectionChange(); }, [this] { copySelectedRow(); },
+         [this](const QString& chosen) { showDetailsViewForNetwork(chosen); }});
     if (row >= 0 && network)
         d->table->selectRow(row);
     return menu;
@@ -2156,7 +990,7 @@ void BriskenDiscoverView::showDetailsViewForNetwork(const QString& bssid)
 {
     if (d->model.listedIndexOfBSSID(bssid) < 0)
         return;
-    d->fillDetails(bssid);
+    d->details->showNetwork(bssid);
     d->detailsShown = true;
     setDiscoverMode(0);
     if (d->analytics)
@@ -2171,21 +1005,15 @@ void BriskenDiscoverView::closeDetailsView()
 
 bool BriskenDiscoverView::isDetailsViewShown() const
 {
-    return d->stack->currentWidget() == d->detailsPage;
+    return d->stack->currentWidget() == d->details;
 }
 
 QStringList BriskenDiscoverView::detailsAverageTexts() const
 {
-    return d->detailsAverageTexts;
+    return d->details->averageTexts();
 }
 
 void BriskenDiscoverView::startEditAliasForNetwork(const QString& bssid)
 {
-    const qsizetype row = d->model.listedIndexOfBSSID(bssid);
-    if (row < 0)
-        return;
-    showAliasColumn();
-    const QModelIndex index = d->tableModel.index(int(row), d->columnIndex(QStringLiteral("ALIAS")));
-    d->table->setCurrentIndex(index);
-    d->table->edit(index);
+    d->alias->startEditing(bssid);
 }
