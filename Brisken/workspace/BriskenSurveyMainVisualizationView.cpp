@@ -45,6 +45,7 @@
 #include <QEvent>
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QSlider>
 #include <QComboBox>
@@ -131,6 +132,11 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
 
 BriskenSurveyMainVisualizationView::~BriskenSurveyMainVisualizationView()
 {
+    // A field being edited in a part (a name in the sidebar) commits when it loses the focus. It
+    // loses it here, while the parts can still ask this view, and not in the widget's own
+    // destructor, when the host they hold is already gone.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     // The measurement's thread reports to the canvas: it stops before the views go.
     measurement_.reset();
 }
@@ -909,6 +915,11 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     }
 }
 
+void BriskenSurveyMainVisualizationView::showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object)
+{
+    BriskenWorkspaceGetInfo::openForWorkspace(*this, object);
+}
+
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
 {
     QList<int> sizes = splitView->sizes();
@@ -923,50 +934,6 @@ void BriskenSurveyMainVisualizationView::initPreferences(BriskenPreferencesWindo
 {
     if (windowPreferences)
         heatmapSettings_->connectMapViewPane(mapViewPane);
-}
-
-void BriskenSurveyMainVisualizationView::fillMapViewPane(const MapViewPane& pane)
-{
-    if (!pane.sliderPrefsNumOfMeasurements)
-        return;
-    pane.popupButtonPrefsSamplePointsIndicator->clear();
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_SIMPLE", "Simple"), 1);
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_DETAILED", "Detailed"), 2);
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("App_FilterNoValue", "None"), 0);
-    pane.popupButtonPrefsSurveyApMarkersSize->clear();
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Large", "Large"), 2);
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Medium", "Medium"), 1);
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Small", "Small"), 0);
-    pane.sliderPrefsNumOfMeasurements->setRange(1, 5);
-    pane.sliderPrefsNumOfMeasurements->setValue(int(BriskenDefaults::standard().integerForKey(QStringLiteral("scanSamplesCount"), 3)));
-    pane.labelPrefsNumOfMesurements->setText(ui("PREFS_SURVEY_NUMBER_OF_MES_IN_SAMPLE_TITLE", "Number of measurements per data point:"));
-    pane.labelPrefsSamplePoinysIndicator->setText(ui("PREFS_SURVEY_SAMPLE_INDICATOR_TYPE_TITLE", "Data points indicator:"));
-    pane.labelPrefsSurveyApMarkerSize->setText(ui("PREFS_SURVEY_AP_MARKERS_SIZE_TITLE", "AP markers size:"));
-    pane.checkBoxPrefsSound->setText(ui("Pref_CheckBox_IsSoundNotificationEnabled", "Sound after placing data point"));
-    pane.checkBoxPrefsSurveyUnderlyingMap->setText(ui("PREFS_SURVEY_SHOW_MAP", "Map background"));
-    pane.checkBoxPrefsSurveyShowPath->setText(ui("MENU_ITEM_SURVEY_TOGGLE_PATH", "Path between data points"));
-    pane.checkBoxPrefsSurveyGreyUnmeasured->setText(ui("PREFS_SURVEY_GREY_UNMESURED", "Grey out unmeasured area"));
-    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setText(ui("Survey_MenuItem_IsInterpolatedRegionVisible", "Fill gaps between data points"));
-    pane.checkBoxPrefsSurveyShowApTitles->setText(ui("PREFS_SURVEY_SHOW_AP_TITLES", "Display AP SSID"));
-    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setText(ui("MENU_ITEM_SURVEY_TOGGLE_MULTIFLOOR", "Multifloor APs placement"));
-    pane.checkBoxPrefsDisplayAPName->setText(ui("PREFS_SURVEY_DISPLAY_AP_NAMES", "Display AP name"));
-    // First-run values; the workspace then shows the values in force.
-    BriskenDefaults& d = BriskenDefaults::standard();
-    pane.checkBoxPrefsSound->setChecked(d.boolForKey(QStringLiteral("playSoundOnScan"), true));
-    pane.checkBoxPrefsSurveyUnderlyingMap->setChecked(d.boolForKey(QStringLiteral("isDrawBgMap"), true));
-    pane.checkBoxPrefsSurveyShowPath->setChecked(d.boolForKey(QStringLiteral("isDrawPath"), true));
-    pane.checkBoxPrefsSurveyGreyUnmeasured->setChecked(d.boolForKey(QStringLiteral("grayUnmeasuredArea"), true));
-    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setChecked(d.boolForKey(QStringLiteral("showDataBetweenPoints"), true));
-    pane.checkBoxPrefsSurveyShowApTitles->setChecked(d.boolForKey(QStringLiteral("showAPsTitles"), true));
-    pane.checkBoxPrefsDisplayAPName->setChecked(d.boolForKey(QStringLiteral("showAPName"), true));
-    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setChecked(d.boolForKey(QStringLiteral("multiFlorAPPlacement"), false));
-    auto select = [](QComboBox* popup, qint64 tag) {
-        const int index = popup->findData(QVariant(int(tag)));
-        if (index >= 0)
-            popup->setCurrentIndex(index);
-    };
-    select(pane.popupButtonPrefsSamplePointsIndicator, d.integerForKey(QStringLiteral("samplePointsType"), 1));
-    select(pane.popupButtonPrefsSurveyApMarkersSize, d.integerForKey(QStringLiteral("apMarkersSize"), 2));
 }
 
 bool BriskenSurveyMainVisualizationView::isProjectEmpty() const
