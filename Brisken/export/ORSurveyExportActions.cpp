@@ -16,7 +16,7 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "heatmapviews/BriskenHeatmapLegend.h"
-#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceHost.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 
 #include <QAction>
@@ -56,8 +56,9 @@ QString reportFolderPanel(QWidget* parent, const QString& title, const QString& 
 
 }
 
-ORSurveyExportActions::ORSurveyExportActions(BriskenSurveyMainVisualizationView* workspace, QObject* parent)
-    : QObject(parent), workspace_(workspace), report_(std::make_unique<ORAdvancedExportAction>(workspace)),
+ORSurveyExportActions::ORSurveyExportActions(BriskenWorkspaceHost* workspace, QObject* parent)
+    : QObject(parent), workspaceHost_(workspace), workspaceWidget_(workspace ? &workspace->workspaceWidget() : nullptr),
+      report_(std::make_unique<ORAdvancedExportAction>(workspaceWidget_.data())),
       quick_(std::make_unique<ORQuickExportRunner>())
 {
     reportFolderPanel_ = reportFolderPanel;
@@ -87,17 +88,17 @@ void ORSurveyExportActions::setFileOpener(std::function<void(const QString&)> op
 
 void ORSurveyExportActions::attach()
 {
-    if (attached_ || !workspace_)
+    if (attached_ || !workspace())
         return;
     attached_ = true;
-    if (workspace_->toolbarItemButtonExport) {
-        if (auto* button = qobject_cast<QToolButton*>(workspace_->toolbarItemButtonExport->defaultWidget()))
+    if (workspace()->toolbarExportItem()) {
+        if (auto* button = qobject_cast<QToolButton*>(workspace()->toolbarExportItem()->defaultWidget()))
             connect(button, &QToolButton::clicked, this, &ORSurveyExportActions::onToolbarItemButtonExport);
         else
-            connect(workspace_->toolbarItemButtonExport, &QAction::triggered, this, &ORSurveyExportActions::onToolbarItemButtonExport);
+            connect(workspace()->toolbarExportItem(), &QAction::triggered, this, &ORSurveyExportActions::onToolbarItemButtonExport);
     }
-    if (workspace_->menuItemExportReport) {
-        connect(workspace_->menuItemExportReport, &QAction::triggered, this, [this] {
+    if (workspace()->exportReportMenuItem()) {
+        connect(workspace()->exportReportMenuItem(), &QAction::triggered, this, [this] {
             // While the sheet is up the menu item has nothing to do.
             if (!sheet_)
                 onToolbarItemButtonExport();
@@ -109,12 +110,12 @@ ORExportMapViewSettings ORSurveyExportActions::mapViewSettings() const
 {
     // What the canvas shows now: its switches, units, legend and band colours.
     ORExportMapViewSettings s;
-    if (!workspace_)
+    if (!workspace())
         return s;
-    s.visualizationType = quint64(std::max(0, workspace_->visualizeType()));
+    s.visualizationType = quint64(std::max(0, workspace()->visualizeType()));
     const BriskenStoredHeatmapSettings stored;
     s.legendGradientType = stored.visualization.legendGradientType();
-    if (const ORBriskenVisualizationView* view = workspace_->visualizationView) {
+    if (const ORBriskenVisualizationView* view = workspace()->canvas()) {
         s.isShowPath = view->isShowPath();
         s.isGrayUnmesured = view->isGrayUnmesured();
         s.isShowDataBeetweenSamples = view->isShowDataBeetweenSamples();
@@ -132,38 +133,38 @@ ORExportMapViewSettings ORSurveyExportActions::mapViewSettings() const
         s.colorCoverage5GHz = view->colorCoverage5GHz();
         s.colorCoverage6GHz = view->colorCoverage6GHz();
     }
-    if (workspace_->projectData())
-        s.aliasDictionary = workspace_->projectData()->aliasDictionary();
+    if (workspace()->projectData())
+        s.aliasDictionary = workspace()->projectData()->aliasDictionary();
     return s;
 }
 
 QImage ORSurveyExportActions::legendImage() const
 {
-    if (!workspace_)
+    if (!workspace())
         return QImage();
     const BriskenStoredHeatmapSettings stored;
-    const auto snapshot = workspace_->activeSnapshot();
+    const auto snapshot = workspace()->activeSnapshot();
     const bool anySelected = snapshot && snapshot->selectedNetworksBSSIDs() && !snapshot->selectedNetworksBSSIDs()->isEmpty();
-    return BriskenLegendImageForVisualizationType(quint64(std::max(0, workspace_->visualizeType())), stored.visualization,
+    return BriskenLegendImageForVisualizationType(quint64(std::max(0, workspace()->visualizeType())), stored.visualization,
                                                   stored.trouble, QSize(192, 30), std::nullopt, anySelected);
 }
 
 void ORSurveyExportActions::showAlert(const QString& message)
 {
     if (alert_)
-        alert_(workspace_ ? workspace_->window() : nullptr, message);
+        alert_(workspace() ? workspace()->workspaceWidget().window() : nullptr, message);
 }
 
 void ORSurveyExportActions::onToolbarItemButtonExport()
 {
-    if (!workspace_ || sheet_ || wizard_)
+    if (!workspace() || sheet_ || wizard_)
         return;
-    const auto snapshot = workspace_->activeSnapshot();
+    const auto snapshot = workspace()->activeSnapshot();
     // Exports need something that makes a heat map.
     if (!snapshot || !snapshot->canCalculate())
         return;
-    const int type = workspace_->isPlanningProject() ? 1 : 0;
-    sheet_ = new ORExportSheetWindow(type, workspace_->window());
+    const int type = workspace()->isPlanningProject() ? 1 : 0;
+    sheet_ = new ORExportSheetWindow(type, workspace()->workspaceWidget().window());
     sheet_->setAttribute(Qt::WA_DeleteOnClose);
     sheet_->setWindowModality(Qt::WindowModal);
     connect(sheet_, &QDialog::finished, this, [this](int code) {
@@ -189,10 +190,10 @@ void ORSurveyExportActions::onToolbarItemButtonExport()
 
 bool ORSurveyExportActions::exportAdvanced(bool open, bool clip)
 {
-    if (!workspace_ || wizard_)
+    if (!workspace() || wizard_)
         return false;
-    auto project = workspace_->projectData();
-    wizard_ = new ORAdvancedExportSetupWindow(workspace_->isPlanningProject() ? 1 : 0, workspace_->window());
+    auto project = workspace()->projectData();
+    wizard_ = new ORAdvancedExportSetupWindow(workspace()->isPlanningProject() ? 1 : 0, workspace()->workspaceWidget().window());
     wizard_->setAttribute(Qt::WA_DeleteOnClose);
     wizard_->setWindowModality(Qt::WindowModal);
     wizard_->setExportedProject(project);
@@ -200,19 +201,19 @@ bool ORSurveyExportActions::exportAdvanced(bool open, bool clip)
     connect(wizard_, &QDialog::finished, this, [this, project, open, clip](int code) {
         ORAdvancedExportSetupWindow* wizard = wizard_;
         // The zones step may have chosen another snapshot of a level the workspace shows.
-        if (workspace_)
-            workspace_->synchronizeActiveSnapshotWithZone();
+        if (workspace())
+            workspace()->synchronizeActiveSnapshotWithZone();
         if (!wizard || code != QDialog::Accepted)
             return;
-        const QString folder = reportFolderPanel_ ? reportFolderPanel_(workspace_ ? workspace_->window() : nullptr,
+        const QString folder = reportFolderPanel_ ? reportFolderPanel_(workspace() ? workspace()->workspaceWidget().window() : nullptr,
                                                                        localized("ADV_EXPORT_SAVE_PANEL_TITLE", "Select folder for saving report"),
                                                                        project ? project->projectName() : QString())
                                                   : QString();
         if (folder.isEmpty())
             return;
         report_->setMapViewSettings(mapViewSettings());
-        if (workspace_)
-            report_->setVendorTranslator(workspace_->vendorsTranslator());
+        if (workspace())
+            report_->setVendorTranslator(workspace()->vendorsTranslator());
         BriskenError error;
         // The refusal names the folder and says why; nothing has been touched.
         if (!report_->start(project, *wizard, folder, open, clip, &error))
@@ -224,11 +225,11 @@ bool ORSurveyExportActions::exportAdvanced(bool open, bool clip)
 
 bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, bool clip)
 {
-    if (!workspace_ || quick_->isRunning())
+    if (!workspace() || quick_->isRunning())
         return false;
-    const auto project = workspace_->projectData();
-    const auto zone = workspace_->activeZone();
-    const auto snapshot = workspace_->activeSnapshot();
+    const auto project = workspace()->projectData();
+    const auto zone = workspace()->activeZone();
+    const auto snapshot = workspace()->activeSnapshot();
     if (!project || !zone || !snapshot)
         return false;
     const ORExportMapViewSettings view = mapViewSettings();
@@ -238,9 +239,9 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     bool drawLegend = true;
     if (pdf) {
         const QString title = localized("EXPORT_TO_PDF_DIALOG_TITLE", "Export to PDF");
-        path = filePanel_ ? filePanel_(workspace_->window(), title, name + QStringLiteral(".pdf")) : QString();
+        path = filePanel_ ? filePanel_(workspace()->workspaceWidget().window(), title, name + QStringLiteral(".pdf")) : QString();
     } else {
-        ORHeatmapImageSavePanel panel(workspace_->window(), name + QStringLiteral(".png"));
+        ORHeatmapImageSavePanel panel(workspace()->workspaceWidget().window(), name + QStringLiteral(".png"));
         if (imagePanelRunner_ && imagePanelRunner_(panel)) {
             path = panel.chosenPath();
             drawLegend = panel.includeLegend();
@@ -257,7 +258,7 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     ORQuickExport::Request request = ORQuickExport::requestFor(kind, project, snapshot, view, vis, trouble);
     request.path = path;
     request.clipSurveyed = clip;
-    request.translator = workspace_->vendorsTranslator();
+    request.translator = workspace()->vendorsTranslator();
     request.drawLegend = drawLegend;
     if (drawLegend)
         request.legendImage = legendImage();
@@ -274,7 +275,7 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
                               emit quickExportFinished(written, file);
                           });
     // The file is written elsewhere; the sheet says so until it is, and cannot stop it.
-    auto* sheet = new ORProgressSheet(workspace_->window());
+    auto* sheet = new ORProgressSheet(workspace()->workspaceWidget().window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setObjectName(QStringLiteral("windowSheetExportProgress"));
     sheet->setTitle(QFileInfo(path).fileName());
@@ -289,14 +290,14 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
 
 bool ORSurveyExportActions::exportSurveyToCSVFiles(bool open)
 {
-    if (!workspace_)
+    if (!workspace())
         return false;
-    const auto project = workspace_->projectData();
-    const auto zone = workspace_->activeZone();
-    const auto snapshot = workspace_->activeSnapshot();
+    const auto project = workspace()->projectData();
+    const auto zone = workspace()->activeZone();
+    const auto snapshot = workspace()->activeSnapshot();
     if (!project || !zone || !snapshot)
         return false;
-    const QString folder = csvFolderPanel_ ? csvFolderPanel_(workspace_->window(), localized("App_Button_Export", "Export"),
+    const QString folder = csvFolderPanel_ ? csvFolderPanel_(workspace()->workspaceWidget().window(), localized("App_Button_Export", "Export"),
                                                              ORSurveyCsvExport::defaultFolderName(project->projectName(), zone->name(), snapshot->name()))
                                            : QString();
     if (folder.isEmpty())

@@ -12,7 +12,7 @@ class ORProgressSheet;
 
 #include <functional>
 
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class ORHeatmapImageSavePanel;
 
 // The export actions of the survey workspace: the toolbar's Export button and File > Export
@@ -24,7 +24,7 @@ class ORHeatmapImageSavePanel;
 class ORSurveyExportActions : public QObject {
     Q_OBJECT
 public:
-    explicit ORSurveyExportActions(BriskenSurveyMainVisualizationView* workspace, QObject* parent = nullptr);
+    explicit ORSurveyExportActions(BriskenWorkspaceHost* workspace, QObject* parent = nullptr);
     ~ORSurveyExportActions() override;
 
     // Connects the toolbar button and the menu item the workspace was handed.
@@ -70,7 +70,10 @@ signals:
 private:
     void showAlert(const QString& message);
 
-    QPointer<BriskenSurveyMainVisualizationView> workspace_;
+    // The workspace while its widget lives.
+    BriskenWorkspaceHost* workspace() const { return workspaceWidget_ ? workspaceHost_ : nullptr; }
+    BriskenWorkspaceHost* workspaceHost_ = nullptr;
+    QPointer<QWidget> workspaceWidget_;
     std::unique_ptr<ORAdvancedExportAction> report_;
     std::unique_ptr<ORQuickExportRunner> quick_;
     QPointer<ORExportSheetWindow> sheet_;

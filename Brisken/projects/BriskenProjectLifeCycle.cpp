@@ -146,15 +146,15 @@ void BriskenProjectLifeCycle::buildViews()
     projectPage_ = new QStackedWidget(stack_);
     empty_ = new OREmptyProjectMainView(projectPage_);
     empty_->setOnAddZoneBlock([this] {
-        if (workspace_)
-            workspace_->cancelScanning();
+        if (workspaceHost())
+            workspaceHost()->cancelScanning();
         addNewZone();
     });
     // A building is made through the workspace's create-building sheet, as from the sidebar card.
     empty_->setOnAddBuildingBlock([this] {
-        if (!project_ || !workspace_)
+        if (!project_ || !workspaceHost())
             return;
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*workspace_))
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*workspaceHost()))
             sidebars->onMenuAddBuilding();
     });
     zoneView_ = new ORBriskenZoneView(projectPage_);
@@ -192,12 +192,13 @@ void BriskenProjectLifeCycle::setShellDelegate(BriskenShellDelegate* delegate)
         };
 }
 
-void BriskenProjectLifeCycle::setWorkspace(BriskenSurveyMainVisualizationView* workspace)
+void BriskenProjectLifeCycle::setWorkspace(BriskenWorkspaceHost* workspace)
 {
-    workspace_ = workspace;
+    workspaceHost_ = workspace;
+    workspaceWidget_ = workspace ? &workspace->workspaceWidget() : nullptr;
     if (!workspace)
         return;
-    projectPage_->addWidget(workspace);
+    projectPage_->addWidget(workspaceWidget_);
     // An empty project shows its add view inside the workspace, whose sidebar and toolbar stay.
     projectPage_->removeWidget(empty_);
     workspace->setEmptyProjectMainView(empty_);
@@ -245,7 +246,7 @@ void BriskenProjectLifeCycle::projectEmptyStateChanged(bool empty)
     // Only a change of page: showing the content tells the workspace to update, which reports its
     // state here again.
     const QWidget* page = projectPage_ ? projectPage_->currentWidget() : nullptr;
-    const bool showsEmpty = page && (page == empty_ || (page == workspace_ && workspace_->isProjectEmpty()));
+    const bool showsEmpty = page && (page == empty_ || (page == workspaceWidget_ && workspaceHost()->isProjectEmpty()));
     if ((surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps) && empty != showsEmpty)
         showProjectContent();
 }
@@ -344,8 +345,8 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
     switch (mode) {
     case ModeStart:
         // The heat-map settings belong to the project that was shown.
-        if (workspace_)
-            workspace_->setVisualizationSettingsPanelVisible(false);
+        if (workspaceHost())
+            workspaceHost()->setVisualizationSettingsPanelVisible(false);
         stack_->setCurrentIndex(StartPage);
         break;
     case ModeNewZone:
@@ -359,8 +360,8 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
     case ModeHeatMaps: {
         // Heat maps only when the active snapshot can make one.
         BriskenSurveyZoneSnapshotPtr snapshot;
-        if (workspace_ && project_ && workspace_->projectData() == project_)
-            snapshot = workspace_->activeSnapshot();
+        if (workspaceHost() && project_ && workspaceHost()->projectData() == project_)
+            snapshot = workspaceHost()->activeSnapshot();
         else if (project_)
             if (auto zone = project_->activeZone())
                 snapshot = zone->activeSnapshot();
@@ -370,7 +371,7 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
         // Asked from outside the workspace (an open), the map is built for the project now shown;
         // the workspace's own switch has built it already.
         if (mode == ModeHeatMaps && !workspaceSwitching_ && workspaceShowsProject())
-            workspace_->buildHeatmapFromToolbar();
+            workspaceHost()->buildHeatmapFromToolbar();
         stack_->setCurrentIndex(ProjectPage);
         break;
     }
@@ -396,17 +397,17 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
 
 void BriskenProjectLifeCycle::showProjectContent()
 {
-    if (workspace_ && project_ && workspace_->projectData() != project_) {
+    if (workspaceHost() && project_ && workspaceHost()->projectData() != project_) {
         // Taking a project, the workspace falls back to its default zone; the zone the project
         // was closed on (or made active before) is asked for again.
         const auto wanted = project_->activeZone();
-        workspace_->setProjectData(project_);
+        workspaceHost()->setProjectData(project_);
         if (wanted)
-            workspace_->selectZoneWithName(wanted->name());
+            workspaceHost()->selectZoneWithName(wanted->name());
     }
     empty_->setIsPlanning(kindOf(project_) == 1);
-    if (workspace_ && (!project_ || project_->allZones().isEmpty())) {
-        projectPage_->setCurrentWidget(workspace_);
+    if (workspaceHost() && (!project_ || project_->allZones().isEmpty())) {
+        projectPage_->setCurrentWidget(workspaceWidget_);
         zoneView_->setActiveZone(nullptr);
         return;
     }
@@ -421,10 +422,10 @@ void BriskenProjectLifeCycle::showProjectContent()
     if (!zone)
         zone = project_->allZones().first();
     project_->setActiveZone(zone);
-    if (workspace_) {
-        workspace_->updateProjectData();
-        workspace_->selectZoneWithName(zone->name());
-        projectPage_->setCurrentWidget(workspace_);
+    if (workspaceHost()) {
+        workspaceHost()->updateProjectData();
+        workspaceHost()->selectZoneWithName(zone->name());
+        projectPage_->setCurrentWidget(workspaceWidget_);
         return;
     }
     zoneView_->setRulerUnits(metric_);
@@ -443,12 +444,12 @@ void BriskenProjectLifeCycle::setMetric(bool metric)
 
 bool BriskenProjectLifeCycle::workspaceShowsProject() const
 {
-    return workspace_ && project_ && workspace_->projectData() == project_;
+    return workspaceHost() && project_ && workspaceHost()->projectData() == project_;
 }
 
 bool BriskenProjectLifeCycle::isSurveyHasChanges() const
 {
-    return workspaceShowsProject() ? workspace_->isSurveyHasChanges() : changed_;
+    return workspaceShowsProject() ? workspaceHost()->isSurveyHasChanges() : changed_;
 }
 
 void BriskenProjectLifeCycle::setIsSurveyHasChanges(bool changed)
@@ -457,8 +458,8 @@ void BriskenProjectLifeCycle::setIsSurveyHasChanges(bool changed)
         changed = false;
     if (workspaceShowsProject()) {
         // Its change tracker stamps the project, marks the window and writes the autosave.
-        workspace_->setIsSurveyHasChanges(changed);
-        changed_ = workspace_->isSurveyHasChanges();
+        workspaceHost()->setIsSurveyHasChanges(changed);
+        changed_ = workspaceHost()->isSurveyHasChanges();
         return;
     }
     applyChanges(changed);
@@ -660,9 +661,9 @@ void BriskenProjectLifeCycle::closeSurveyWithCompletionHandler(std::function<voi
             completion(true);
         return;
     }
-    if (workspace_) {
-        workspace_->cancelScanning();
-        if (!workspace_->canCloseCurrentZone()) {
+    if (workspaceHost()) {
+        workspaceHost()->cancelScanning();
+        if (!workspaceHost()->canCloseCurrentZone()) {
             if (completion)
                 completion(false);
             return;
@@ -718,9 +719,9 @@ void BriskenProjectLifeCycle::finishClose()
     wizard_->setProject(nullptr);
     zoneView_->setActiveZone(nullptr);
     project_.reset();
-    if (workspace_) {
-        workspace_->setProjectData(nullptr);
-        workspace_->setIsSurveyHasChanges(false);
+    if (workspaceHost()) {
+        workspaceHost()->setProjectData(nullptr);
+        workspaceHost()->setIsSurveyHasChanges(false);
     }
     changed_ = false;
     autosave_.stop();
@@ -740,8 +741,8 @@ void BriskenProjectLifeCycle::updateLastOpenedSurveyProject()
 {
     if (!project_)
         return;
-    if (workspace_ && workspace_->projectData() == project_ && workspace_->activeZone())
-        project_->setActiveZone(workspace_->activeZone());
+    if (workspaceHost() && workspaceHost()->projectData() == project_ && workspaceHost()->activeZone())
+        project_->setActiveZone(workspaceHost()->activeZone());
     project_->setLastOpenedDate(QDateTime::currentDateTime());
     const QString path = project_->projectPath();
     if (path.isEmpty() || isCurrentProjectSampleSurvey())
@@ -761,8 +762,8 @@ bool BriskenProjectLifeCycle::closeWizard()
     if (runBriskenAlert(request) != 0)
         return false;
     wizard_->removeZoneFromProject();
-    if (workspace_)
-        workspace_->updateProjectData();
+    if (workspaceHost())
+        workspaceHost()->updateProjectData();
     // Back to the project the zone was meant for, rather than an empty wizard.
     setSurveyMode(ModeWorkspace);
     return true;
@@ -787,7 +788,7 @@ void BriskenProjectLifeCycle::addNewZone(const BriskenSurveyBuildingPtr& buildin
 {
     if (!project_)
         return;
-    if (workspace_ && !workspace_->canCloseCurrentZone())
+    if (workspaceHost() && !workspaceHost()->canCloseCurrentZone())
         return;
     const QStringList names = project_->zonesNames();
     const QString defaultName = uniqueNameForNameWithNamesArray(localized("DEFAULT_ZONE_NAME", "Zone"), names, true, false);
@@ -855,7 +856,7 @@ bool BriskenProjectLifeCycle::canSaveSurvey() const
         return false;
     switch (surveyMode_) {
     case ModeWorkspace:
-        return !(workspace_ && workspace_->isScanning());
+        return !(workspaceHost() && workspaceHost()->isScanning());
     case ModeHeatMaps:
         return true;
     case ModeNewZone:
@@ -938,7 +939,7 @@ void BriskenProjectLifeCycle::saveCurrentProject()
 {
     if (!project_ || saving_)
         return;
-    if (workspace_ && !workspace_->canCloseCurrentZone())
+    if (workspaceHost() && !workspaceHost()->canCloseCurrentZone())
         return;
     if (surveyMode_ == ModeEditZone)
         if (auto zone = wizard_->zone())
@@ -1066,7 +1067,7 @@ bool BriskenProjectLifeCycle::exportZoneMap(const std::shared_ptr<BriskenSurveyZ
 void BriskenProjectLifeCycle::exportCurrentZoneMap()
 {
     if (surveyMode_ == ModeStart || surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps) {
-        auto zone = workspace_ && workspace_->activeZone() ? workspace_->activeZone() : (project_ ? project_->activeZone() : nullptr);
+        auto zone = workspaceHost() && workspaceHost()->activeZone() ? workspaceHost()->activeZone() : (project_ ? project_->activeZone() : nullptr);
         exportZoneMap(zone, true);
         return;
     }

@@ -6,7 +6,7 @@
 #include "controls/ORProgressSheet.h"
 
 #include "support/BriskenProjectsHost.h"
-#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +18,7 @@
 #include <vector>
 
 class BriskenNewZoneWizard;
+class BriskenSurveyMainVisualizationView;
 class BriskenSurveyProjectData;
 class BriskenSurveyZone;
 class BriskenWorkQueue;
@@ -65,8 +66,14 @@ public:
     // The application delegate's way back: fills what setShell left empty.
     void setShellDelegate(BriskenShellDelegate* delegate) override;
     // The workspace that open projects show in (it stays its owner's).
-    void setWorkspace(BriskenSurveyMainVisualizationView* workspace);
-    BriskenSurveyMainVisualizationView* workspace() const { return workspace_; }
+    void setWorkspace(BriskenWorkspaceHost* workspace);
+    // The workspace as the caller knows it: the program that composes it names its concrete view
+    // (this folder includes only the host), none once it is gone.
+    template <typename View = BriskenSurveyMainVisualizationView>
+    View* workspace() const
+    {
+        return qobject_cast<View*>(workspaceWidget_.data());
+    }
 
     // ---- BriskenProjectsHost
     quint64 surveyMode() const override { return surveyMode_; }
@@ -171,7 +178,10 @@ private:
 
     Shell shell_;
     std::shared_ptr<BriskenSurveyProjectData> project_;
-    QPointer<BriskenSurveyMainVisualizationView> workspace_;
+    // The workspace while its widget lives.
+    BriskenWorkspaceHost* workspaceHost() const { return workspaceWidget_ ? workspaceHost_ : nullptr; }
+    QPointer<QWidget> workspaceWidget_;
+    BriskenWorkspaceHost* workspaceHost_ = nullptr;
     BriskenShellDelegate* shellDelegate_ = nullptr;
     quint64 surveyMode_ = ModeStart;
     bool changed_ = false;

@@ -62,7 +62,7 @@ ORMergeSnapshotsWindow* ORMergeSnapshotsWindow::mergeSnapshotsWindow(QWidget* pa
     return new ORMergeSnapshotsWindow(parent);
 }
 
-std::optional<BriskenSurveyMainVisualizationView::MergeChoice> ORMergeSnapshotsWindow::runMergeSheet(
+std::optional<BriskenSnapshotMergeChoice> ORMergeSnapshotsWindow::runMergeSheet(
     QWidget* parent, const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QString& defaultName,
     ORBriskenMergeSnapshotsWindowDelagate* delegate)
 {
@@ -74,7 +74,7 @@ std::optional<BriskenSurveyMainVisualizationView::MergeChoice> ORMergeSnapshotsW
     sheet->setWindowModality(Qt::WindowModal);
     if (sheet->exec() != 1)
         return std::nullopt;
-    return BriskenSurveyMainVisualizationView::MergeChoice {sheet->selectedSnapshots(), sheet->textFieldSnaphotName->text()};
+    return BriskenSnapshotMergeChoice {sheet->selectedSnapshots(), sheet->textFieldSnaphotName->text()};
 }
 
 QList<BriskenSurveyZoneSnapshotPtr> ORMergeSnapshotsWindow::selectedSnapshots() const

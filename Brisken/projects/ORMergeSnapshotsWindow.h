@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BriskenSurveyZoneSnapshot.h"
-#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenSnapshotMerge.h"
 
 #include <QDialog>
 #include <QList>
@@ -28,7 +28,7 @@ public:
     static ORMergeSnapshotsWindow* mergeSnapshotsWindow(QWidget* parent = nullptr);
     // The workspace's way of showing the sheet: modal on `parent`, the ticked snapshots in the
     // zone's order with the name field's text, or nothing when cancelled.
-    static std::optional<BriskenSurveyMainVisualizationView::MergeChoice> runMergeSheet(
+    static std::optional<BriskenSnapshotMergeChoice> runMergeSheet(
         QWidget* parent, const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QString& defaultName,
         ORBriskenMergeSnapshotsWindowDelagate* delegate);
 

@@ -3,8 +3,8 @@
 #include "BriskenCursorValues.h"
 #include "BriskenNetworksSidebar.h"
 #include "BriskenSurveyChangeTracker.h"
-#include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
 
@@ -26,20 +26,20 @@
 #include <QTableWidget>
 #include <QTimer>
 
-BriskenInfoPopovers* BriskenInfoPopovers::of(const BriskenSurveyMainVisualizationView& view)
+BriskenInfoPopovers* BriskenInfoPopovers::of(const BriskenWorkspaceHost& view)
 {
-    return view.findChild<BriskenInfoPopovers*>(QString(), Qt::FindDirectChildrenOnly);
+    return view.workspaceWidget().findChild<BriskenInfoPopovers*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-BriskenInfoPopovers* BriskenInfoPopovers::install(BriskenSurveyMainVisualizationView& view)
+BriskenInfoPopovers* BriskenInfoPopovers::install(BriskenWorkspaceHost& view)
 {
     if (auto* installed = of(view))
         return installed;
     return new BriskenInfoPopovers(view);
 }
 
-BriskenInfoPopovers::BriskenInfoPopovers(BriskenSurveyMainVisualizationView& view)
-    : QObject(&view)
+BriskenInfoPopovers::BriskenInfoPopovers(BriskenWorkspaceHost& view)
+    : QObject(&view.workspaceWidget())
     , view_(view)
 {
     hideTimer_ = new QTimer(this);
@@ -50,7 +50,7 @@ BriskenInfoPopovers::BriskenInfoPopovers(BriskenSurveyMainVisualizationView& vie
         close();
         disableHideAPInfoTimer();
     });
-    popover_ = new ORBriskenPopupViewController(view_.visualizationView);
+    popover_ = new ORBriskenPopupViewController(view_.canvas());
     popover_->setPopoverDelegate(this);
     // The sample project's notice waits while the popover is open. The tracker may go before the
     // popover when the workspace closes.
@@ -87,7 +87,7 @@ void BriskenInfoPopovers::close()
 BriskenPointInfoRows::NetworkContext BriskenInfoPopovers::networkContext() const
 {
     BriskenPointInfoRows::NetworkContext context;
-    BriskenWorkspaceCanvas* canvas = view_.visualizationView;
+    BriskenWorkspaceCanvas* canvas = view_.canvas();
     context.kind = int(canvas->visualizeType());
     const auto maker = canvas->heatmapMaker();
     const auto snapshot = view_.activeSnapshot();
@@ -109,7 +109,7 @@ BriskenPointInfoRows::NetworkContext BriskenInfoPopovers::networkContext() const
 
 bool BriskenInfoPopovers::showNetworksInfoForPoint(const QPointF& planPoint)
 {
-    BriskenWorkspaceCanvas* canvas = view_.visualizationView;
+    BriskenWorkspaceCanvas* canvas = view_.canvas();
     const auto zone = view_.activeZone();
     const auto snapshot = view_.activeSnapshot();
     if (!zone || !snapshot || BriskenCursorValues::isPointOutsideCropPaths(*zone, planPoint))
@@ -134,7 +134,7 @@ QList<ORBriskenPopupPage> BriskenInfoPopovers::accessPointPagesAtPoint(const QPo
     const auto project = view_.projectData();
     if (!zone)
         return pages;
-    BriskenWorkspaceCanvas* canvas = view_.visualizationView;
+    BriskenWorkspaceCanvas* canvas = view_.canvas();
     const ORBriskenAPMarkerLayout& markers = canvas->apMarkers();
     const QPointF viewPoint = canvas->viewPointFromPlanPoint(planPoint);
 
@@ -196,7 +196,7 @@ bool BriskenInfoPopovers::showAPsInfoOnPoint(const QPointF& planPoint)
     popover_->setDataArray(pages);
     popover_->initialize();
     popover_->setTitle(localizedString(QStringLiteral("AP_INFO_CAPTION"), QStringLiteral("Access point information")));
-    popover_->showAt(view_.visualizationView->globalPointFromPlanPoint(planPoint), ORBriskenPopupViewController::FitColumn::Names);
+    popover_->showAt(view_.canvas()->globalPointFromPlanPoint(planPoint), ORBriskenPopupViewController::FitColumn::Names);
     return true;
 }
 
@@ -258,7 +258,7 @@ void BriskenInfoPopovers::manualPositionAP(bool on, const QString& bssid)
         }
     }
     view_.setIsSurveyHasChanges(true);
-    view_.visualizationView->layout();
+    view_.canvas()->layout();
 }
 
 void BriskenInfoPopovers::changeConfigurationForAPWithBSSID(const QString& bssid)
@@ -275,7 +275,7 @@ void BriskenInfoPopovers::changeConfigurationForAPWithBSSID(const QString& bssid
     close();
     if (editRouters)
         editRouters(QList<BriskenRouterPtr>(radios.begin(), radios.end()), radio,
-                    radio->position() * view_.visualizationView->pixelsPerMeter());
+                    radio->position() * view_.canvas()->pixelsPerMeter());
 }
 
 void BriskenInfoPopovers::popoverDidClose()

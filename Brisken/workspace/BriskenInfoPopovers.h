@@ -13,7 +13,7 @@
 
 class BriskenRouter;
 class BriskenSurveyChangeTracker;
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class BriskenSurveyZoneSnapshot;
 class QTimer;
 
@@ -28,8 +28,8 @@ public:
     static constexpr int kHideAfterManualPositionMs = 3000;
 
     // Installs it once; later calls answer the installed one.
-    static BriskenInfoPopovers* install(BriskenSurveyMainVisualizationView& view);
-    static BriskenInfoPopovers* of(const BriskenSurveyMainVisualizationView& view);
+    static BriskenInfoPopovers* install(BriskenWorkspaceHost& view);
+    static BriskenInfoPopovers* of(const BriskenWorkspaceHost& view);
     ~BriskenInfoPopovers() override;
 
     // Opens the popover at a map-image point; false when there is nothing to show there.
@@ -69,11 +69,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit BriskenInfoPopovers(BriskenSurveyMainVisualizationView& view);
+    explicit BriskenInfoPopovers(BriskenWorkspaceHost& view);
     QPointer<BriskenSurveyChangeTracker> tracker_;
     void uncheckPositionBox();
 
-    BriskenSurveyMainVisualizationView& view_;
+    BriskenWorkspaceHost& view_;
     QPointer<ORBriskenPopupViewController> popover_;
     QTimer* hideTimer_ = nullptr;
 };

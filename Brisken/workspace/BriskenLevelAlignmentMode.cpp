@@ -1,8 +1,8 @@
 #include "BriskenLevelAlignmentMode.h"
 
 #include "BriskenProjectSidebar.h"
-#include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
 #include "BriskenZoneCommands.h"
@@ -85,9 +85,9 @@ QToolButton* barButton(QWidget* parent, const char* name, const QString& toolTip
 
 }
 
-BriskenLevelAlignmentMode::BriskenLevelAlignmentMode(BriskenSurveyMainVisualizationView& workspace, QStackedWidget* content,
+BriskenLevelAlignmentMode::BriskenLevelAlignmentMode(BriskenWorkspaceHost& workspace, QStackedWidget* content,
                                                      QVBoxLayout* outer, int headerIndex)
-    : QObject(&workspace)
+    : QObject(&workspace.workspaceWidget())
     , workspace_(workspace)
     , content_(content)
 {
@@ -106,7 +106,7 @@ BriskenLevelAlignmentMode::~BriskenLevelAlignmentMode()
 
 void BriskenLevelAlignmentMode::buildHeader(QVBoxLayout* outer, int headerIndex)
 {
-    header_ = new QWidget(&workspace_);
+    header_ = new QWidget(&workspace_.workspaceWidget());
     header_->setObjectName(QStringLiteral("viewHeaderAlignLevels"));
     auto* bar = new QHBoxLayout(header_);
     bar->setContentsMargins(12, 4, 8, 4);
@@ -214,8 +214,8 @@ void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZo
     }
     setAligningMode(true);
     view_->setAligningZone(nullptr);
-    view_->setIsShowWalls(workspace_.visualizationView->isShowWalls());
-    view_->setIsShowMap(workspace_.visualizationView->isShowMap());
+    view_->setIsShowWalls(workspace_.canvas()->isShowWalls());
+    view_->setIsShowMap(workspace_.canvas()->isShowMap());
     view_->setActiveZone(reference);
     view_->setAligningZone(level);
     view_->setAlignPoint(level->alignPoint());
@@ -230,7 +230,7 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
     auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_);
     if (on) {
         content_->setCurrentWidget(view_);
-        workspace_.mainHeaderView->hide();
+        workspace_.mainHeader()->hide();
         header_->show();
         if (sidebars)
             sidebars->sidebar()->showSide(0);
@@ -239,12 +239,12 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
         view_->resetAlignUndoHistory();
         header_->hide();
         const bool empty = workspace_.isProjectEmpty();
-        workspace_.mainHeaderView->setVisible(!empty);
+        workspace_.mainHeader()->setVisible(!empty);
         if (!empty || !workspace_.projectData())
-            content_->setCurrentWidget(workspace_.visualizationView);
+            content_->setCurrentWidget(workspace_.canvas());
     }
     // The mode buttons, the sidebar switch and Export rest while levels are aligned.
-    for (QWidgetAction* item : { workspace_.toolbarItemButtonEditZone.data(), workspace_.toolbarItemButtonEditSnapshot.data() }) {
+    for (QWidgetAction* item : { workspace_.toolbarEditZoneItem(), workspace_.toolbarEditSnapshotItem() }) {
         if (item && item->defaultWidget())
             item->defaultWidget()->setEnabled(!on);
     }

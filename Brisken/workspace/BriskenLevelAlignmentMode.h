@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class BriskenSurveyZone;
 class QLabel;
 class QPushButton;
@@ -23,7 +23,7 @@ class BriskenLevelAlignmentMode : public QObject, public ORBriskenAlignLevelView
     Q_OBJECT
 public:
     // Puts the view into `content` beside the canvas and the bar into `outer` at `headerIndex`.
-    BriskenLevelAlignmentMode(BriskenSurveyMainVisualizationView& workspace, QStackedWidget* content, QVBoxLayout* outer,
+    BriskenLevelAlignmentMode(BriskenWorkspaceHost& workspace, QStackedWidget* content, QVBoxLayout* outer,
                               int headerIndex);
     ~BriskenLevelAlignmentMode() override;
 
@@ -69,7 +69,7 @@ private:
     void updateAlignUndoRedo();
     void updateAlignLevelsButtons();
 
-    BriskenSurveyMainVisualizationView& workspace_;
+    BriskenWorkspaceHost& workspace_;
     QStackedWidget* content_ = nullptr;
     QPointer<ORBriskenAlignLevelView> view_;
     QWidget* header_ = nullptr;

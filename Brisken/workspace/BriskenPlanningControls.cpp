@@ -1,8 +1,8 @@
 #include "BriskenPlanningControls.h"
 
-#include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceAPPlacement.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceMenusController.h"
 
 #include "controls/ORSidebarWidgets.h"
@@ -39,17 +39,17 @@ QIcon planningAddIcon(const QColor& colour)
 
 } // namespace
 
-BriskenPlanningControls* BriskenPlanningControls::of(const BriskenSurveyMainVisualizationView& view)
+BriskenPlanningControls* BriskenPlanningControls::of(const BriskenWorkspaceHost& view)
 {
-    return view.findChild<BriskenPlanningControls*>(QString(), Qt::FindDirectChildrenOnly);
+    return view.workspaceWidget().findChild<BriskenPlanningControls*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-BriskenPlanningControls::BriskenPlanningControls(BriskenSurveyMainVisualizationView& view, QBoxLayout* header, int at)
-    : QObject(&view)
+BriskenPlanningControls::BriskenPlanningControls(BriskenWorkspaceHost& view, QBoxLayout* header, int at)
+    : QObject(&view.workspaceWidget())
     , view_(view)
 {
     setObjectName(QStringLiteral("planningControls"));
-    QWidget* row = view.mainHeaderView;
+    QWidget* row = view.mainHeader();
 
     viewPreviewModeControls = new QWidget(row);
     viewPreviewModeControls->setObjectName(QStringLiteral("viewPreviewModeControls"));
@@ -84,14 +84,14 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenSurveyMainVisualizationV
         menuAddRouterButton->popup(buttonPlanningAddRouter->mapToGlobal(at));
     });
     connect(buttonPlanningAddRouter, &QToolButton::clicked, this, [this] {
-        if (auto* placement = view_.findChild<BriskenWorkspaceAPPlacement*>())
+        if (auto* placement = view_.workspaceWidget().findChild<BriskenWorkspaceAPPlacement*>())
             placement->addAccessPointAtVisibleCentre();
     });
 
     connect(switchPreviewMode, &QCheckBox::toggled, this, &BriskenPlanningControls::onSwitchPreview);
     connect(buttonPreviewModeHelp, &QToolButton::clicked, this, &BriskenPlanningControls::onButtonPreviewHelp);
 
-    previewPaletteColorSelectionView = new ORPreviewPaletteColorSelectionView(view.visualizationView);
+    previewPaletteColorSelectionView = new ORPreviewPaletteColorSelectionView(view.canvas());
     previewPaletteColorSelectionView->setObjectName(QStringLiteral("previewPaletteColorSelectionView"));
     previewPaletteColorSelectionView->resize(220, ORPreviewPaletteColorSelectionView::preferredHeight());
     previewPaletteColorSelectionView->hide();
@@ -101,7 +101,7 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenSurveyMainVisualizationV
         previewPaletteColorSelectionView = nullptr;
     });
     connect(previewPaletteColorSelectionView, &ORPreviewPaletteColorSelectionView::didSelectPaletteType, this, [this](quint64 type) {
-        BriskenWorkspaceCanvas* canvas = view_.visualizationView;
+        BriskenWorkspaceCanvas* canvas = view_.canvas();
         canvas->setPreviewPaletteType(type);
         view_.updateLegendImageHighlighting(false);
         canvas->refreshHeatmap();
@@ -140,12 +140,12 @@ void BriskenPlanningControls::updateForCanvasMode()
 {
     const auto snapshot = view_.activeSnapshot();
     const bool planningEditing = snapshot && snapshot->isPredictive() && !view_.isProjectEmpty()
-        && view_.visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit;
+        && view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit;
     buttonPlanningAddRouter->setVisible(planningEditing && !isAddRouterButtonHidden());
     if (!planningEditing)
         viewPreviewModeControls->hide();
     const QSignalBlocker quiet(switchPreviewMode);
-    switchPreviewMode->setChecked(view_.visualizationView->showPreviewHeatmap());
+    switchPreviewMode->setChecked(view_.canvas()->showPreviewHeatmap());
     setPreviewPaletteColorSelectionViewVisible(false);
 }
 
@@ -158,12 +158,12 @@ void BriskenPlanningControls::setPreviewControlsVisible(bool visible)
 
 void BriskenPlanningControls::onSwitchPreview(bool on)
 {
-    view_.visualizationView->setShowPreviewHeatmap(on);
+    view_.canvas()->setShowPreviewHeatmap(on);
 }
 
 void BriskenPlanningControls::previewModeChanged()
 {
-    const bool on = view_.visualizationView->showPreviewHeatmap();
+    const bool on = view_.canvas()->showPreviewHeatmap();
     {
         const QSignalBlocker quiet(switchPreviewMode);
         switchPreviewMode->setChecked(on);
@@ -185,7 +185,7 @@ void BriskenPlanningControls::onButtonPreviewHelp()
     helpPopover_->showRelativeTo(buttonPreviewModeHelp);
     // Below the button, centred on it, but never past the window's edges (the button sits at
     // the header's right end).
-    const QRect window = view_.window()->frameGeometry();
+    const QRect window = view_.workspaceWidget().window()->frameGeometry();
     const QPoint below = buttonPreviewModeHelp->mapToGlobal(QPoint(buttonPreviewModeHelp->width() / 2, buttonPreviewModeHelp->height()));
     const int width = helpPopover_->width();
     const int x = std::clamp(below.x() - width / 2, window.left(), std::max(window.left(), window.right() - width));
@@ -194,7 +194,7 @@ void BriskenPlanningControls::onButtonPreviewHelp()
 
 bool BriskenPlanningControls::canShowPreviewPaletteColorSelectionView() const
 {
-    const BriskenWorkspaceCanvas* canvas = view_.visualizationView;
+    const BriskenWorkspaceCanvas* canvas = view_.canvas();
     return canvas->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit && canvas->showPreviewHeatmap();
 }
 
@@ -209,7 +209,7 @@ void BriskenPlanningControls::setPreviewPaletteColorSelectionViewVisible(bool vi
         return;
     const bool shown = visible && canShowPreviewPaletteColorSelectionView();
     if (shown) {
-        previewPaletteColorSelectionView->setSelectedPaletteType(view_.visualizationView->previewPaletteType());
+        previewPaletteColorSelectionView->setSelectedPaletteType(view_.canvas()->previewPaletteType());
         placePreviewPalette();
         previewPaletteColorSelectionView->raise();
     }
@@ -227,7 +227,7 @@ void BriskenPlanningControls::placePreviewPalette()
 {
     if (!previewPaletteColorSelectionView)
         return;
-    const QWidget* canvas = view_.visualizationView;
+    const QWidget* canvas = view_.canvas();
     const int height = previewPaletteColorSelectionView->height();
     // Above the legend, which sits 9 points from the corner and is 28 high.
     previewPaletteColorSelectionView->move(9, std::max(0, canvas->height() - 9 - 28 - 6 - height));
@@ -249,7 +249,7 @@ bool BriskenPlanningControls::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::MouseButtonPress || !previewPaletteColorSelectionView || !previewPaletteColorSelectionView->isVisible())
         return QObject::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != view_.window())
+    if (!widget || widget->window() != view_.workspaceWidget().window())
         return QObject::eventFilter(watched, event);
     // A click on the palette picks a colour; one on the legend toggles the palette itself.
     const bool inside = widget == previewPaletteColorSelectionView || previewPaletteColorSelectionView->isAncestorOf(widget)

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class ORHintPopoverController;
 class ORPreviewPaletteColorSelectionView;
 class QBoxLayout;
@@ -21,10 +21,10 @@ class BriskenPlanningControls : public QObject {
     Q_OBJECT
 public:
     // The controls go into the header row at `at`.
-    BriskenPlanningControls(BriskenSurveyMainVisualizationView& view, QBoxLayout* header, int at);
+    BriskenPlanningControls(BriskenWorkspaceHost& view, QBoxLayout* header, int at);
     ~BriskenPlanningControls() override;
 
-    static BriskenPlanningControls* of(const BriskenSurveyMainVisualizationView& view);
+    static BriskenPlanningControls* of(const BriskenWorkspaceHost& view);
 
     QWidget* viewPreviewModeControls = nullptr;
     QCheckBox* switchPreviewMode = nullptr;
@@ -67,7 +67,7 @@ private:
     void onMenuShowHideAddRouterButton();
     void setMonitorInstalled(bool installed);
 
-    BriskenSurveyMainVisualizationView& view_;
+    BriskenWorkspaceHost& view_;
     QPointer<ORHintPopoverController> helpPopover_;
     bool monitorInstalled_ = false;
 };

@@ -1,7 +1,7 @@
 #include "BriskenShapeInstruments.h"
 
-#include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenZoneCommands.h"
 #include "heatmapviews/ORShapeEditor.h"
 #include "model/BriskenSurveyBuilding.h"
@@ -31,11 +31,11 @@ QToolButton* shapeHeaderButton(QWidget* parent, const char* name, const QString&
 
 } // namespace
 
-BriskenShapeInstruments::BriskenShapeInstruments(BriskenSurveyMainVisualizationView& workspace)
-    : QObject(&workspace)
+BriskenShapeInstruments::BriskenShapeInstruments(BriskenWorkspaceHost& workspace)
+    : QObject(&workspace.workspaceWidget())
     , workspace_(workspace)
 {
-    viewHeaderCrop = new QWidget(&workspace);
+    viewHeaderCrop = new QWidget(&workspace.workspaceWidget());
     viewHeaderCrop->setObjectName(QStringLiteral("viewHeaderCrop"));
     auto* row = new QHBoxLayout(viewHeaderCrop);
     row->setContentsMargins(8, 4, 8, 4);
@@ -85,16 +85,16 @@ BriskenShapeInstruments::BriskenShapeInstruments(BriskenSurveyMainVisualizationV
     connect(&shapes, &ORShapeEditor::shapeInstrumentsChanged, this, &BriskenShapeInstruments::shapeInstrumentsChanged);
     connect(&shapes, &ORShapeEditor::shapeChanged, this, &BriskenShapeInstruments::shapeChanged);
     connect(&shapes, &ORShapeEditor::shapeInstrumentsUndoStateChanged, this, &BriskenShapeInstruments::updateCropUndoRedoButtons);
-    workspace_.visualizationView->installEventFilter(this);
-    workspace_.visualizationView->beginCropPathEditingHandler = [this] { beginCropPathEditing(); };
-    workspace_.visualizationView->editCutoutHandler = [this] { editCutoutForFloor(); };
+    workspace_.canvas()->installEventFilter(this);
+    workspace_.canvas()->beginCropPathEditingHandler = [this] { beginCropPathEditing(); };
+    workspace_.canvas()->editCutoutHandler = [this] { editCutoutForFloor(); };
 }
 
 BriskenShapeInstruments::~BriskenShapeInstruments() = default;
 
 ORShapeEditor& BriskenShapeInstruments::editor() const
 {
-    return workspace_.visualizationView->shapeEditor();
+    return workspace_.canvas()->shapeEditor();
 }
 
 bool BriskenShapeInstruments::isShapeEditing() const
@@ -107,10 +107,10 @@ void BriskenShapeInstruments::beginCropPathEditing()
     if (!workspace_.activeZone() || isShapeEditing())
         return;
     // The plan shows through while its area is drawn.
-    workspace_.visualizationView->setShowHeatmap(false);
+    workspace_.canvas()->setShowHeatmap(false);
     editor().beginCropPathEditing();
     if (!isShapeEditing())
-        workspace_.visualizationView->setShowHeatmap(true);
+        workspace_.canvas()->setShowHeatmap(true);
 }
 
 void BriskenShapeInstruments::editCutoutForFloor()
@@ -118,11 +118,11 @@ void BriskenShapeInstruments::editCutoutForFloor()
     const auto zone = workspace_.activeZone();
     if (!zone || !zone->floor() || isShapeEditing())
         return;
-    workspace_.visualizationView->setShowFloorCutouts(true);
-    workspace_.visualizationView->setShowHeatmap(false);
+    workspace_.canvas()->setShowFloorCutouts(true);
+    workspace_.canvas()->setShowHeatmap(false);
     editor().beginCutoutEditing();
     if (!isShapeEditing())
-        workspace_.visualizationView->setShowHeatmap(true);
+        workspace_.canvas()->setShowHeatmap(true);
 }
 
 void BriskenShapeInstruments::onButtonShapeInstrumentSelect() { editor().setShapeInstrument(ORShapeEditor::Select); }
@@ -141,7 +141,7 @@ void BriskenShapeInstruments::onButtonShapeInstrumentApply()
         if (const auto zone = snapshot->parentZone())
             if (const auto building = zone->parentBuilding())
                 building->resetBuildingCalculations();
-    if (workspace_.visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+    if (workspace_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
         workspace_.buildHeatmap();
     else
         workspace_.updatePreviewHeatmap();
@@ -156,7 +156,7 @@ void BriskenShapeInstruments::onButtonShapeInstrumentReset()
     } else if (const auto zone = workspace_.activeZone()) {
         // Without an editor open the whole map becomes the heat-map area again.
         zone->setCropPaths(std::nullopt);
-        workspace_.visualizationView->layout();
+        workspace_.canvas()->layout();
     }
     shapeChanged();
 }
@@ -261,21 +261,21 @@ void BriskenShapeInstruments::updateCropUndoRedoButtons()
 void BriskenShapeInstruments::showCropHeader(bool shown)
 {
     viewHeaderCrop->setVisible(shown && !workspace_.isProjectEmpty());
-    workspace_.mainHeaderView->setVisible(!shown && !workspace_.isProjectEmpty());
+    workspace_.mainHeader()->setVisible(!shown && !workspace_.isProjectEmpty());
 }
 
 void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
 {
     const bool off = instrument == ORShapeEditor::Off;
-    for (const auto& item : { workspace_.toolbarItemButtonEditSnapshot, workspace_.toolbarItemButtonBuildHeatmap,
-                              workspace_.toolbarItemButtonEditZone })
+    for (const auto& item : { workspace_.toolbarEditSnapshotItem(), workspace_.toolbarBuildHeatmapItem(),
+                              workspace_.toolbarEditZoneItem() })
         if (item)
             item->setEnabled(off);
     // Export also needs a finished heat map.
     workspace_.updateExportEnabled();
     if (off) {
-        workspace_.visualizationView->setShowHeatmap(true);
-        workspace_.visualizationView->layout();
+        workspace_.canvas()->setShowHeatmap(true);
+        workspace_.canvas()->layout();
     }
     buttonCropSelect->setChecked(instrument == ORShapeEditor::Select);
     buttonCropDraw->setChecked(instrument == ORShapeEditor::Draw);
@@ -284,8 +284,8 @@ void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
                                                              : localized("CROP_HEATMAP_MODE_TITLE", "Crop heatmap area"));
     showCropHeader(!off);
     // The keys and the Edit menu act on the focused view: the shapes take the focus while edited.
-    if (!off && workspace_.visualizationView->isVisible())
-        workspace_.visualizationView->setFocus(Qt::OtherFocusReason);
+    if (!off && workspace_.canvas()->isVisible())
+        workspace_.canvas()->setFocus(Qt::OtherFocusReason);
     updateCropUndoRedoButtons();
 }
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class ORShapeEditor;
 class QLabel;
 class QToolButton;
@@ -18,7 +18,7 @@ class QWidget;
 class BriskenShapeInstruments : public QObject {
     Q_OBJECT
 public:
-    explicit BriskenShapeInstruments(BriskenSurveyMainVisualizationView& workspace);
+    explicit BriskenShapeInstruments(BriskenWorkspaceHost& workspace);
     ~BriskenShapeInstruments() override;
 
     // The crop header, to be placed under the main header (hidden until editing starts).
@@ -70,5 +70,5 @@ private:
     void updateCropUndoRedoButtons();
     void showCropHeader(bool shown);
 
-    BriskenSurveyMainVisualizationView& workspace_;
+    BriskenWorkspaceHost& workspace_;
 };

@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+class QWidget;
 
 // Merging snapshots of one survey zone into a new one, and the name the result gets. Every path
 // of every merged snapshot is kept, so a merged snapshot holds all the walks it was made of.
@@ -29,3 +32,22 @@ public:
     static BriskenSurveyZoneSnapshotPtr mergedSnapshot(const QList<BriskenSurveyZoneSnapshotPtr>& snapshots,
                                                        const QString& name, const QDateTime& now = QDateTime());
 };
+
+// The merge sheet's side of the workspace: it checks the name the user types.
+class ORBriskenMergeSnapshotsWindowDelagate {
+public:
+    virtual ~ORBriskenMergeSnapshotsWindowDelagate() = default;
+    virtual QString mergeSnapshotsWindowValidNameForName(const QString& typed) = 0;
+};
+
+// What the merge sheet answers: the ticked snapshots (in the zone's order) and the final name.
+struct BriskenSnapshotMergeChoice {
+    QList<BriskenSurveyZoneSnapshotPtr> snapshots;
+    QString name;
+};
+
+// The merge sheet, shown modally: it gets the zone's snapshots, the proposed name and the name
+// checker, and answers the user's choice, or nothing when the user cancelled.
+using BriskenSnapshotMergeSheetRunner = std::function<std::optional<BriskenSnapshotMergeChoice>(
+    QWidget* parent, const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QString& defaultName,
+    ORBriskenMergeSnapshotsWindowDelagate* delegate)>;

@@ -2,7 +2,6 @@
 
 #include "BriskenWorkspaceSidebarController.h"
 #include "BriskenWorkspaceMenusController.h"
-#include "BriskenVisualizationKindInfo.h"
 #include "BriskenInfoPopovers.h"
 
 #include "BriskenBuildingCommands.h"
@@ -32,7 +31,6 @@
 #include "heatmapviews/ORShapeEditor.h"
 #include "BriskenWorkspaceHeatmapSettings.h"
 #include "BriskenWorkspaceHints.h"
-#include "BriskenWorkspaceMenus.h"
 #include "ORBriskenAlignLevelView.h"
 #include "BriskenZoneMenus.h"
 #include "BriskenProjectSidebar.h"
@@ -45,13 +43,13 @@
 #include <QEvent>
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QSlider>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QIcon>
 #include <QToolButton>
@@ -77,17 +75,7 @@ QToolButton* headerPopup(QWidget* parent, const char* name, QMenu** menu)
     return button;
 }
 
-// The magnifier beside the zoom pop-up's current zoom, drawn so the footer needs no image files.
-QIcon zoomMagnifierIcon()
-{
-    return BriskenWorkspaceMenus::drawnSymbol([](QPainter& painter) {
-        painter.drawEllipse(QPointF(7.5, 7.5), 4.5, 4.5);
-        painter.drawLine(QPointF(10.8, 10.8), QPointF(15, 15));
-    });
 }
-
-}
-
 
 namespace {
 
@@ -131,6 +119,11 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
 
 BriskenSurveyMainVisualizationView::~BriskenSurveyMainVisualizationView()
 {
+    // A field being edited in a part (a name in the sidebar) commits when it loses the focus. It
+    // loses it here, while the parts can still ask this view, and not in the widget's own
+    // destructor, when the host they hold is already gone.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     // The measurement's thread reports to the canvas: it stops before the views go.
     measurement_.reset();
 }
@@ -312,44 +305,6 @@ void BriskenSurveyMainVisualizationView::buildViews()
 
     initVisualizationsPopup();
     setProjectData(nullptr);
-}
-
-void BriskenSurveyMainVisualizationView::initVisualizationsPopup()
-{
-    // The header's list: each group of kinds under its disabled header, as the Preferences pane
-    // lists them.
-    menuVisualizations_->clear();
-    for (const BriskenVisualizationPopupEntry& entry : BriskenVisualizationPopupEntries()) {
-        if (entry.isHeader()) {
-            QAction* headerItem = menuVisualizations_->addSection(entry.title);
-            headerItem->setData(-1);
-            headerItem->setEnabled(false);
-            headerItem->setObjectName(entry.headerName);
-            continue;
-        }
-        const int kind = int(entry.tag);
-        QAction* item = menuVisualizations_->addAction(entry.title);
-        item->setData(kind);
-        item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, kind] {
-            // Only a choice the user makes in the pop-up is counted.
-            logAnalyticsEvent(QStringLiteral("visualizationChanged"),
-                              { { QStringLiteral("visualization"), BriskenVisualizationKindInfo::analyticsName(kind) } });
-            visualizeType_ = kind;
-            refreshVisualizationsPoup();
-            if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap) {
-                buildHeatmap();
-            } else if (const auto snapshot = activeSnapshot(); snapshot && snapshot->isPredictive() && kind != 0) {
-                // The editing preview shows the signal only: another kind is a heat map to build,
-                // which the toolbar's Build does (or says why it cannot).
-                if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
-                    sidebars->onButtonBuildHeatmap();
-            }
-        });
-    }
-    refreshVisualizationsPoup();
-    if (heatmapSettings_ && heatmapSettings_->preferencesPane())
-        heatmapSettings_->preferencesPane()->setVisualizationType(quint64(std::max(0, visualizeType_)));
 }
 
 void BriskenSurveyMainVisualizationView::connectCanvasEdits()
@@ -909,6 +864,11 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     }
 }
 
+void BriskenSurveyMainVisualizationView::showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object)
+{
+    BriskenWorkspaceGetInfo::openForWorkspace(*this, object);
+}
+
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
 {
     QList<int> sizes = splitView->sizes();
@@ -923,50 +883,6 @@ void BriskenSurveyMainVisualizationView::initPreferences(BriskenPreferencesWindo
 {
     if (windowPreferences)
         heatmapSettings_->connectMapViewPane(mapViewPane);
-}
-
-void BriskenSurveyMainVisualizationView::fillMapViewPane(const MapViewPane& pane)
-{
-    if (!pane.sliderPrefsNumOfMeasurements)
-        return;
-    pane.popupButtonPrefsSamplePointsIndicator->clear();
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_SIMPLE", "Simple"), 1);
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_DETAILED", "Detailed"), 2);
-    pane.popupButtonPrefsSamplePointsIndicator->addItem(ui("App_FilterNoValue", "None"), 0);
-    pane.popupButtonPrefsSurveyApMarkersSize->clear();
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Large", "Large"), 2);
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Medium", "Medium"), 1);
-    pane.popupButtonPrefsSurveyApMarkersSize->addItem(ui("Survey_AccessPointMarkerType_Small", "Small"), 0);
-    pane.sliderPrefsNumOfMeasurements->setRange(1, 5);
-    pane.sliderPrefsNumOfMeasurements->setValue(int(BriskenDefaults::standard().integerForKey(QStringLiteral("scanSamplesCount"), 3)));
-    pane.labelPrefsNumOfMesurements->setText(ui("PREFS_SURVEY_NUMBER_OF_MES_IN_SAMPLE_TITLE", "Number of measurements per data point:"));
-    pane.labelPrefsSamplePoinysIndicator->setText(ui("PREFS_SURVEY_SAMPLE_INDICATOR_TYPE_TITLE", "Data points indicator:"));
-    pane.labelPrefsSurveyApMarkerSize->setText(ui("PREFS_SURVEY_AP_MARKERS_SIZE_TITLE", "AP markers size:"));
-    pane.checkBoxPrefsSound->setText(ui("Pref_CheckBox_IsSoundNotificationEnabled", "Sound after placing data point"));
-    pane.checkBoxPrefsSurveyUnderlyingMap->setText(ui("PREFS_SURVEY_SHOW_MAP", "Map background"));
-    pane.checkBoxPrefsSurveyShowPath->setText(ui("MENU_ITEM_SURVEY_TOGGLE_PATH", "Path between data points"));
-    pane.checkBoxPrefsSurveyGreyUnmeasured->setText(ui("PREFS_SURVEY_GREY_UNMESURED", "Grey out unmeasured area"));
-    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setText(ui("Survey_MenuItem_IsInterpolatedRegionVisible", "Fill gaps between data points"));
-    pane.checkBoxPrefsSurveyShowApTitles->setText(ui("PREFS_SURVEY_SHOW_AP_TITLES", "Display AP SSID"));
-    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setText(ui("MENU_ITEM_SURVEY_TOGGLE_MULTIFLOOR", "Multifloor APs placement"));
-    pane.checkBoxPrefsDisplayAPName->setText(ui("PREFS_SURVEY_DISPLAY_AP_NAMES", "Display AP name"));
-    // First-run values; the workspace then shows the values in force.
-    BriskenDefaults& d = BriskenDefaults::standard();
-    pane.checkBoxPrefsSound->setChecked(d.boolForKey(QStringLiteral("playSoundOnScan"), true));
-    pane.checkBoxPrefsSurveyUnderlyingMap->setChecked(d.boolForKey(QStringLiteral("isDrawBgMap"), true));
-    pane.checkBoxPrefsSurveyShowPath->setChecked(d.boolForKey(QStringLiteral("isDrawPath"), true));
-    pane.checkBoxPrefsSurveyGreyUnmeasured->setChecked(d.boolForKey(QStringLiteral("grayUnmeasuredArea"), true));
-    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setChecked(d.boolForKey(QStringLiteral("showDataBetweenPoints"), true));
-    pane.checkBoxPrefsSurveyShowApTitles->setChecked(d.boolForKey(QStringLiteral("showAPsTitles"), true));
-    pane.checkBoxPrefsDisplayAPName->setChecked(d.boolForKey(QStringLiteral("showAPName"), true));
-    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setChecked(d.boolForKey(QStringLiteral("multiFlorAPPlacement"), false));
-    auto select = [](QComboBox* popup, qint64 tag) {
-        const int index = popup->findData(QVariant(int(tag)));
-        if (index >= 0)
-            popup->setCurrentIndex(index);
-    };
-    select(pane.popupButtonPrefsSamplePointsIndicator, d.integerForKey(QStringLiteral("samplePointsType"), 1));
-    select(pane.popupButtonPrefsSurveyApMarkersSize, d.integerForKey(QStringLiteral("apMarkersSize"), 2));
 }
 
 bool BriskenSurveyMainVisualizationView::isProjectEmpty() const
@@ -1174,138 +1090,6 @@ bool BriskenSurveyMainVisualizationView::isAligning() const
     return levelAlignment_ && levelAlignment_->isAligning();
 }
 
-void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
-{
-    menuBuildings_->clear();
-    const auto active = navigation_.activeBuilding();
-    for (const auto& building : navigation_.realBuildings()) {
-        QAction* item = menuBuildings_->addAction(building->name());
-        // Which building the item stands for, for the building's own menu on the item.
-        item->setData(building->name());
-        item->setCheckable(true);
-        item->setChecked(building == active);
-        connect(item, &QAction::triggered, this, [this, weak = std::weak_ptr(building)] {
-            activateBuilding(weak.lock());
-        });
-    }
-    if (navigation_.hasFreeZones()) {
-        const auto freeZones = projectData()->buildings().first();
-        QAction* item = menuBuildings_->addAction(ui("UNGROUPED_BUILDING_NAME", "Other zones"));
-        item->setData(0);
-        item->setCheckable(true);
-        item->setChecked(freeZones == active);
-        connect(item, &QAction::triggered, this, [this, weak = std::weak_ptr(freeZones)] {
-            activateBuilding(weak.lock());
-        });
-    }
-    menuBuildings_->addSeparator();
-    connect(menuBuildings_->addAction(ui("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this, [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
-            sidebars->onMenuAddBuilding();
-    });
-    QAction* buildingInfo = menuBuildings_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
-    buildingInfo->setEnabled(active != nullptr);
-    connect(buildingInfo, &QAction::triggered, this, [this] { showProjectInfoWindowSelectObject(navigation_.activeBuilding()); });
-    popupHeaderBuildings->setText(navigation_.buildingTitle());
-    viewHeaderBuildings->setVisible(navigation_.hasRealBuilding());
-}
-
-void BriskenSurveyMainVisualizationView::updateZonesPopup()
-{
-    menuZones_->clear();
-    const auto active = activeZone();
-    for (const auto& zone : navigation_.zonesOfActiveBuilding()) {
-        QAction* item = menuZones_->addAction(BriskenSurveyNavigation::zoneTitle(zone));
-        // Which zone the item stands for, for the zone's own menu on the item.
-        item->setData(zone->name());
-        item->setCheckable(true);
-        item->setChecked(zone == active);
-        connect(item, &QAction::triggered, this, [this, name = zone->name()] { selectZoneWithName(name); });
-    }
-    menuZones_->addSeparator();
-    QAction* add = menuZones_->addAction(ui("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone"));
-    connect(add, &QAction::triggered, this, [this] {
-        if (delegate_) {
-            const auto building = navigation_.activeBuilding();
-            delegate_->addNewZoneToBuilding(building && !building->isFreeZones() ? building : nullptr);
-        }
-    });
-    add->setEnabled(delegate_ != nullptr);
-    QAction* zoneInfo = menuZones_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
-    zoneInfo->setEnabled(active != nullptr);
-    connect(zoneInfo, &QAction::triggered, this, [this] { showProjectInfoWindowSelectObject(activeZone()); });
-    popupHeaderZoneNames->setText(BriskenSurveyNavigation::zoneTitle(active));
-    updateBuildingsPopup();
-}
-
-void BriskenSurveyMainVisualizationView::updateSnaphotsPopup()
-{
-    menuSnapshots_->clear();
-    const auto zone = activeZone();
-    const auto active = activeSnapshot();
-    if (zone) {
-        for (const auto& snapshot : zone->snapshots()) {
-            QAction* item = menuSnapshots_->addAction(snapshot->name());
-            item->setData(snapshot->name());
-            item->setCheckable(true);
-            item->setChecked(snapshot == active);
-            connect(item, &QAction::triggered, this, [this, name = snapshot->name()] { selectSnapshotWithName(name); });
-        }
-    }
-    menuSnapshots_->addSeparator();
-    QAction* addSnapshot = menuSnapshots_->addAction(ui("MENU_ITEM_ADD_SNAPHOT_TITLE", "Add New Snapshot"));
-    addSnapshot->setEnabled(zone != nullptr);
-    connect(addSnapshot, &QAction::triggered, this, [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
-            sidebars->onMenuAddSnapshot();
-    });
-    menuItemMergeSnapshots = nullptr;
-    if (!isPlanningProject()) {
-        menuItemMergeSnapshots = menuSnapshots_->addAction(ui("MENU_ITEM_MERGE_SNAPHOTS_TITLE", "Merge Snapshots"));
-        menuItemMergeSnapshots->setObjectName(QStringLiteral("menuItemMergeSnapshots"));
-        menuItemMergeSnapshots->setEnabled(zone && zone->snapshots().size() > 1);
-        connect(menuItemMergeSnapshots, &QAction::triggered, this, &BriskenSurveyMainVisualizationView::onMenuMergeSnaphots);
-    }
-    QAction* snapshotInfo = menuSnapshots_->addAction(ui("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
-    snapshotInfo->setEnabled(active != nullptr);
-    connect(snapshotInfo, &QAction::triggered, this, [this] { showProjectInfoWindowSelectObject(activeSnapshot()); });
-    popupHeaderSnapshots->setText(active ? active->name() : QString());
-    popupHeaderSnapshots->setProperty("iconName", BriskenSurveyNavigation::iconNameForSnapshot(active));
-}
-
-void BriskenSurveyMainVisualizationView::refreshVisualizationsPoup()
-{
-    const auto snapshot = activeSnapshot();
-    if (!snapshot)
-        return;
-    const auto state = BriskenVisualizationList::stateForSnapshot(snapshot, BriskenVisualizationList::defaultKinds(), visualizeType_);
-    if (state.kindToSelect)
-        visualizeType_ = *state.kindToSelect;
-    QString title;
-    for (QAction* item : menuVisualizations_->actions()) {
-        if (item->isSeparator() || item->data().toInt() < 0) {
-            if (item->objectName() == QLatin1String("activeScanningHeader"))
-                item->setVisible(!state.activeScanningHeaderHidden);
-            continue;
-        }
-        const int kind = item->data().toInt();
-        item->setToolTip(QString());
-        for (const auto& entry : state.items) {
-            if (entry.kind != kind)
-                continue;
-            item->setEnabled(entry.enabled);
-            item->setVisible(!entry.hidden);
-            item->setToolTip(entry.toolTip);
-        }
-        // A survey snapshot without any data selects nothing.
-        const bool chosen = kind == visualizeType_ && item->isEnabled();
-        item->setChecked(chosen);
-        if (chosen)
-            title = item->text();
-    }
-    popupHeaderVisualizations->setText(title);
-}
-
 // ---- merging
 
 QString BriskenSurveyMainVisualizationView::defaultMergeSnapshotName() const
@@ -1386,63 +1170,4 @@ void BriskenSurveyMainVisualizationView::cancelScanning()
 {
     if (cancelScanning_)
         cancelScanning_();
-}
-
-void BriskenSurveyMainVisualizationView::initZoomPopup()
-{
-    const auto snapshot = activeSnapshot();
-    const bool planning = snapshot ? snapshot->isPredictive() : isPlanningProject();
-    const QSignalBlocker quiet(popupButtonZoom);
-    popupButtonZoom->clear();
-    const QStringList titles = BriskenWorkspaceMenus::zoomPopupTitles(visualizationView->zoomScale(), planning);
-    for (const QString& title : titles) {
-        if (title.isEmpty())
-            popupButtonZoom->insertSeparator(popupButtonZoom->count());
-        else
-            popupButtonZoom->addItem(title);
-    }
-    popupButtonZoom->setItemIcon(0, zoomMagnifierIcon());
-    popupButtonZoom->setCurrentIndex(0);
-}
-
-void BriskenSurveyMainVisualizationView::zoomScaleChanged(double scale)
-{
-    if (!popupButtonZoom || popupButtonZoom->count() == 0)
-        return initZoomPopup();
-    // Only the current-zoom item changes; the choices stay as they are.
-    popupButtonZoom->setItemText(0, BriskenWorkspaceMenus::zoomTitleForScale(scale));
-    popupButtonZoom->setItemIcon(0, zoomMagnifierIcon());
-    const QSignalBlocker quiet(popupButtonZoom);
-    popupButtonZoom->setCurrentIndex(0);
-}
-
-void BriskenSurveyMainVisualizationView::onZoomChosen(int index)
-{
-    const QString title = popupButtonZoom->itemText(index);
-    // The pop-up always reads as the current zoom; the zoom that follows retitles it.
-    {
-        const QSignalBlocker quiet(popupButtonZoom);
-        popupButtonZoom->setCurrentIndex(0);
-    }
-    const auto choice = BriskenWorkspaceMenus::zoomChoiceForTitle(title);
-    if (!choice)
-        return;
-    using Kind = BriskenWorkspaceMenus::ZoomChoice::Kind;
-    if (isAligning()) {
-        if (choice->kind == Kind::Scale)
-            levelAlignment_->view()->zoomToAbsoluteScale(choice->scale);
-        else if (choice->kind == Kind::FitToView)
-            levelAlignment_->view()->zoomShowAll();
-        return;
-    }
-    if (choice->kind == Kind::FitToView) {
-        visualizationView->showWholeMap();
-        return;
-    }
-    // Otherwise the next resize would fit the whole map again over the user's choice.
-    visualizationView->stopFittingWholeMap();
-    if (choice->kind == Kind::FitSurveyed)
-        visualizationView->zoomFitSurveyed();
-    else
-        visualizationView->zoomToAbsoluteScale(choice->scale);
 }

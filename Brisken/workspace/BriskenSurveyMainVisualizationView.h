@@ -1,7 +1,10 @@
 #pragma once
 
+#include "BriskenSnapshotMerge.h"
 #include "BriskenSurveyNavigation.h"
 #include "BriskenVisualizationList.h"
+#include "BriskenWorkspaceGetInfo.h"
+#include "BriskenWorkspaceHost.h"
 #include "controls/ORBackgroundView.h"
 #include "support/BriskenEditCommands.h"
 #include "support/BriskenGetInfoWindowDelegate.h"
@@ -9,6 +12,7 @@
 
 #include <QPointer>
 #include <QVariantMap>
+#include <QWidgetAction>
 
 #include <functional>
 #include <memory>
@@ -39,45 +43,18 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
-// What the workspace asks of the survey side of the application that opened the project.
-class BriskenSurveyMainVisualizationViewDelegate {
-public:
-    virtual ~BriskenSurveyMainVisualizationViewDelegate() = default;
-    virtual void viewModeChanged(quint64) {}
-    virtual void editZone(const BriskenSurveyZonePtr&) {}
-    virtual void addNewZoneToBuilding(const BriskenSurveyBuildingPtr&) {}
-    virtual bool isSampleSurvey(const QString&) { return false; }
-    virtual QString uniqeProjectNameForName(const QString& name, const QString&) { return name; }
-    virtual void projectNameChanged(const QString&) {}
-    virtual void projectEmptyStateChanged(bool) {}
-};
-
-// The merge sheet's side of the workspace: it checks the name the user types.
-class ORBriskenMergeSnapshotsWindowDelagate {
-public:
-    virtual ~ORBriskenMergeSnapshotsWindowDelagate() = default;
-    virtual QString mergeSnapshotsWindowValidNameForName(const QString& typed) = 0;
-};
-
 // The one document view of survey and planning projects: the header pop-ups (building, zone,
 // snapshot, visualization), the canvas beside the sidebar, and the footer with zoom, undo and
 // redo. The application creates it once and keeps it for the run; projects are bound to it with
 // setProjectData.
 class BriskenSurveyMainVisualizationView : public ORBackgroundView,
                                            public BriskenSurveyWorkspaceHost,
+                                           public BriskenWorkspaceHost,
                                            public ORBriskenMergeSnapshotsWindowDelagate {
     Q_OBJECT
 public:
-    // The merge sheet, shown modally: it gets the zone's snapshots, the proposed name and the
-    // name checker, and answers the ticked snapshots (in the zone's order) and the final name,
-    // or nothing when the user cancelled.
-    struct MergeChoice {
-        QList<BriskenSurveyZoneSnapshotPtr> snapshots;
-        QString name;
-    };
-    using MergeSheetRunner = std::function<std::optional<MergeChoice>(
-        QWidget* parent, const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QString& defaultName,
-        ORBriskenMergeSnapshotsWindowDelagate* delegate)>;
+    using MergeChoice = BriskenSnapshotMergeChoice;
+    using MergeSheetRunner = BriskenSnapshotMergeSheetRunner;
 
     explicit BriskenSurveyMainVisualizationView(QWidget* parent = nullptr);
     ~BriskenSurveyMainVisualizationView() override;
@@ -88,8 +65,6 @@ public:
     void setShellDelegate(BriskenShellDelegate* delegate) override { shell_ = delegate; }
     // Fills the Map View pane handed over with initSurveyView.
     void initPreferences(BriskenPreferencesWindow* window) override;
-    // The pane's choices, texts and stored values (the placeholder fills its own pane the same way).
-    static void fillMapViewPane(const MapViewPane& pane);
     void setScanSamplesCount(unsigned count) override;
     bool isProjectEmpty() const override;
     bool isSurveyHasChanges() const override;
@@ -101,43 +76,42 @@ public:
     void updateExportEnabled() override;
     void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object) override;
     // Opens the Get Info window (the projects side sets it; the workspace cannot make the window).
-    using GetInfoOpener = std::function<void(const BriskenSurveyProjectInfoPtr& info, const BriskenGetInfoObject& selection,
-                                             bool isMetrics, bool editable, BriskenGetInfoWindowDelegate* delegate)>;
-    static void setGetInfoOpener(GetInfoOpener opener);
+    using GetInfoOpener = BriskenWorkspaceGetInfo::Opener;
+    static void setGetInfoOpener(GetInfoOpener opener) { BriskenWorkspaceGetInfo::setOpener(std::move(opener)); }
 
     BriskenShellDelegate* shellDelegate() const { return shell_; }
-    BriskenSurveyMainVisualizationViewDelegate* visualizationDelegate() const { return delegate_; }
-    void setVisualizationDelegate(BriskenSurveyMainVisualizationViewDelegate* delegate) { delegate_ = delegate; }
+    BriskenSurveyMainVisualizationViewDelegate* visualizationDelegate() const override { return delegate_; }
+    void setVisualizationDelegate(BriskenSurveyMainVisualizationViewDelegate* delegate) override { delegate_ = delegate; }
     void setMergeSheetRunner(MergeSheetRunner runner) { mergeSheetRunner_ = std::move(runner); }
 
     // ---- binding and navigation
     BriskenSurveyNavigation& navigation() { return navigation_; }
-    std::shared_ptr<BriskenSurveyProjectData> projectData() const { return navigation_.projectData(); }
-    void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project);
-    void updateProjectData();
-    bool isPlanningProject() const { return navigation_.isPlanningProject(); }
-    BriskenSurveyZonePtr activeZone() const { return navigation_.activeZone(); }
-    BriskenSurveyZoneSnapshotPtr activeSnapshot() const { return navigation_.activeSnapshot(); }
-    void selectZoneWithName(const QString& name);
+    std::shared_ptr<BriskenSurveyProjectData> projectData() const override { return navigation_.projectData(); }
+    void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project) override;
+    void updateProjectData() override;
+    bool isPlanningProject() const override { return navigation_.isPlanningProject(); }
+    BriskenSurveyZonePtr activeZone() const override { return navigation_.activeZone(); }
+    BriskenSurveyZoneSnapshotPtr activeSnapshot() const override { return navigation_.activeSnapshot(); }
+    void selectZoneWithName(const QString& name) override;
     // Shows the active zone's remembered snapshot when another window chose it, or another one of
     // the zone when the shown snapshot left it.
-    void synchronizeActiveSnapshotWithZone();
-    void selectSnapshotWithName(const QString& name);
-    void activateBuilding(const BriskenSurveyBuildingPtr& building);
+    void synchronizeActiveSnapshotWithZone() override;
+    void selectSnapshotWithName(const QString& name) override;
+    void activateBuilding(const BriskenSurveyBuildingPtr& building) override;
     // Leaving a zone: open editors are asked first (a running level alignment).
-    bool canCloseCurrentZone();
+    bool canCloseCurrentZone() override;
     // The level alignment mode (its view, its bar, starting and ending it).
-    BriskenLevelAlignmentMode& levelAlignment() const { return *levelAlignment_; }
-    bool isAligning() const;
-    void updateZonesPopup();
-    void updateBuildingsPopup();
-    void updateSnaphotsPopup();
+    BriskenLevelAlignmentMode& levelAlignment() const override { return *levelAlignment_; }
+    bool isAligning() const override;
+    void updateZonesPopup() override;
+    void updateBuildingsPopup() override;
+    void updateSnaphotsPopup() override;
     void refreshVisualizationsPoup();
     // Refills the header's visualization list and selects the shown kind in both lists.
     void initVisualizationsPopup();
     // Refills the footer's zoom pop-up for the active snapshot; its first item is the current zoom.
     void initZoomPopup();
-    int visualizeType() const { return visualizeType_; }
+    int visualizeType() const override { return visualizeType_; }
 
     // ---- the Edit menu
     // What the menu does on the canvas: the shape editor's undo, redo, copy and paste while a
@@ -146,7 +120,7 @@ public:
     bool canPerformEditCommand(BriskenEditCommand command) const;
     void performEditCommand(BriskenEditCommand command);
     // The undo at work (shapes, alignment, the snapshot's) moved on: the shell's Edit menu follows.
-    void editStateChanged();
+    void editStateChanged() override;
 
     // ---- merging snapshots
     void onMenuMergeSnaphots();
@@ -155,47 +129,47 @@ public:
     void addMergedSnaphotFromSnapshots(const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QString& name);
 
     // ---- changes and scanning state
-    void setIsSurveyHasChanges(bool changed);
+    void setIsSurveyHasChanges(bool changed) override;
     void setIsScanning(bool scanning);
-    unsigned scanSamplesCount() const { return scanSamplesCount_; }
-    bool playSoundOnScan() const { return playSoundOnScan_; }
+    unsigned scanSamplesCount() const override { return scanSamplesCount_; }
+    bool playSoundOnScan() const override { return playSoundOnScan_; }
     // The sound switch of the Map View preferences; stored at once.
-    void setPlaySoundOnScan(bool play);
+    void setPlaySoundOnScan(bool play) override;
     // The heat-map settings panel, the Preferences heat-map rows and the Map View switches.
-    BriskenWorkspaceHeatmapSettings& heatmapSettings() { return *heatmapSettings_; }
-    BriskenHeatmapDataScaleSelectionSubscriber* dataScaleSubscriber();
-    bool isLegendButton(const QWidget* widget) const;
+    BriskenWorkspaceHeatmapSettings& heatmapSettings() override { return *heatmapSettings_; }
+    BriskenHeatmapDataScaleSelectionSubscriber* dataScaleSubscriber() override;
+    bool isLegendButton(const QWidget* widget) const override;
 
     // Seams for the parts that plug in: where a click on the plan that the click rules turn into
     // a measurement goes (map-image point), what a change of the unsaved-changes flag starts,
     // and how a running measurement is stopped.
     void setPointClickHandler(std::function<void(const QPointF&)> handler) { clickHandler_ = std::move(handler); }
-    BriskenCanvasClickDispatch& clickDispatch() { return *dispatch_; }
+    BriskenCanvasClickDispatch& clickDispatch() override { return *dispatch_; }
     BriskenSurveyMeasurement& measurement() { return *measurement_; }
-    BriskenSurveyChangeTracker& changeTracker() { return *changes_; }
+    BriskenSurveyChangeTracker& changeTracker() override { return *changes_; }
     // Measures at a map-image point of the active snapshot (what a click on the plan starts).
     void scanOnPoint(const QPointF& mapPoint);
     BriskenLivePreview& livePreview() { return *preview_; }
     // The live coverage preview of a planning snapshot follows the current state.
-    void updatePreviewHeatmap();
+    void updatePreviewHeatmap() override;
     // Shows the heat map of the chosen kind: the canvas switches to it and builds it from the
     // stored visualization settings (a snapshot without enough data shows none).
-    void buildHeatmap();
+    void buildHeatmap() override;
     // The toolbar's Build heat map: builds only what can be calculated.
-    void buildHeatmapFromToolbar();
+    void buildHeatmapFromToolbar() override;
     // Shows or hides the heat-map settings panel.
-    void setVisualizationSettingsPanelVisible(bool visible);
+    void setVisualizationSettingsPanelVisible(bool visible) override;
     // Puts the legend and its value in the canvas's lower left corner.
     void placeHeatmapLegend();
     // Back to measuring or editing.
     void editSnapshot();
     // The zone's map and walls in the zone wizard, once the open editors let the zone go (the
     // toolbar's Edit zone, the canvas menu and the zone menus).
-    void editZone(const BriskenSurveyZonePtr& zone);
+    void editZone(const BriskenSurveyZonePtr& zone) override;
     void editActiveZone() { editZone(activeZone()); }
-    void setChangesObserver(std::function<void(bool)> observer) { changesObserver_ = std::move(observer); }
+    void setChangesObserver(std::function<void(bool)> observer) override { changesObserver_ = std::move(observer); }
     void setCancelScanningHandler(std::function<void()> handler) { cancelScanning_ = std::move(handler); }
-    void cancelScanning();
+    void cancelScanning() override;
 
     // ---- views (public like outlets, for the parts that plug in and for tests)
     BriskenWorkspaceCanvas* visualizationView = nullptr;
@@ -216,7 +190,7 @@ public:
     QLabel* labelEmptyProject = nullptr;
     // The view that offers to add a building or a zone, shown in place of the map while the
     // project has no zone (the label above when none was handed over).
-    void setEmptyProjectMainView(QWidget* view);
+    void setEmptyProjectMainView(QWidget* view) override;
     QWidget* emptyProjectMainView() const { return emptyProjectMainView_; }
     QWidget* mainFooterView = nullptr;
     QComboBox* popupButtonZoom = nullptr;
@@ -241,16 +215,40 @@ public:
     MapViewPane mapViewPane;
     ORAnalyticsService* analyticsService() const { return analyticsService_; }
     // Logs a usage event through the shell (handed over with initSurveyView; none drops it).
-    void logAnalyticsEvent(const QString& event, const QVariantMap& parameters = {}) const
+    void logAnalyticsEvent(const QString& event, const QVariantMap& parameters = {}) const override
     {
         if (logAnalyticsEvent_)
             logAnalyticsEvent_(event, parameters);
     }
-    std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const { return vendorsTranslator_; }
+    std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const override { return vendorsTranslator_; }
+
+    // ---- the rest of the host the parts are handed
+    QWidget& workspaceWidget() override { return *this; }
+    const QWidget& workspaceWidget() const override { return *this; }
+    BriskenShapeInstruments* shapeTools() const override { return shapeInstruments; }
+    // Redraws the legend under the canvas for the kind shown, marking the value under the pointer
+    // when `highlight` is set.
+    void updateLegendImageHighlighting(bool highlight) override;
+    BriskenWorkspaceCanvas* canvas() const override { return visualizationView; }
+    QWidget* mainHeader() const override { return mainHeaderView; }
+    QWidget* mainFooter() const override { return mainFooterView; }
+    QWidget* sidebarPane() const override { return sidebarBackgroundView; }
+    ORCustomDrawnSplitView* sidebarSplit() const override { return splitView; }
+    QToolButton* buildingsHeaderButton() const override { return popupHeaderBuildings; }
+    QToolButton* zonesHeaderButton() const override { return popupHeaderZoneNames; }
+    QToolButton* snapshotsHeaderButton() const override { return popupHeaderSnapshots; }
+    QToolButton* scanUndoButton() const override { return buttonScanUndo; }
+    QToolButton* scanRedoButton() const override { return buttonScanRedo; }
+    QWidgetAction* toolbarBuildHeatmapItem() const override { return toolbarItemButtonBuildHeatmap; }
+    QWidgetAction* toolbarEditSnapshotItem() const override { return toolbarItemButtonEditSnapshot; }
+    QWidgetAction* toolbarEditZoneItem() const override { return toolbarItemButtonEditZone; }
+    QWidgetAction* toolbarExportItem() const override { return toolbarItemButtonExport; }
+    QAction* exportReportMenuItem() const override { return menuItemExportReport; }
+    QToolButton* toolbarSurveyAddButton() const override { return popupButtonToolbarSurveyAdd; }
+    QWidget* preferencesWindow() const override { return windowPreferences; }
+    const MapViewPane& preferencesMapViewPane() const override { return mapViewPane; }
 
 private:
-    friend class BriskenWorkspaceHeatmapSettings;
-    friend class BriskenPlanningControls;
     void buildViews();
     void showActiveZoneOnCanvas();
     void updateProjectEmptyState();
@@ -271,10 +269,6 @@ private:
     BriskenLevelAlignmentMode* levelAlignment_ = nullptr;
     QPointer<BriskenWorkspaceAPPlacement> apPlacement_;
     QPointer<QWidget> emptyProjectMainView_;
-    // Redraws the legend under the canvas for the kind shown, marking the value under the pointer
-    // when `highlight` is set.
-    void updateLegendImageHighlighting(bool highlight);
-
     // Fills the Preferences heat-map pane's slot with the rows this workspace answers.
     void initPrefsHeatmapRows(QWidget* slot);
     // A data-scale choice stored by a settings view: applied to the records, and the heat map on

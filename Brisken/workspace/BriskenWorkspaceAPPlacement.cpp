@@ -4,9 +4,9 @@
 #include "BriskenInfoPopovers.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
-#include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
 #include "BriskenZoneInfoPanel.h"
@@ -22,10 +22,10 @@ namespace BPA = BriskenPlannedAccessPoints;
 
 namespace {
 
-BriskenCanvasClickDispatch::State dispatchStateOf(BriskenSurveyMainVisualizationView& view)
+BriskenCanvasClickDispatch::State dispatchStateOf(BriskenWorkspaceHost& view)
 {
     BriskenCanvasClickDispatch::State state;
-    auto* canvas = view.visualizationView;
+    auto* canvas = view.canvas();
     state.canvasMode = int(canvas->visualizationViewMode());
     state.snapshot = view.activeSnapshot();
     state.isScanning = view.isScanning();
@@ -37,8 +37,8 @@ BriskenCanvasClickDispatch::State dispatchStateOf(BriskenSurveyMainVisualization
 
 } // namespace
 
-BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenSurveyMainVisualizationView& view)
-    : QObject(&view)
+BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& view)
+    : QObject(&view.workspaceWidget())
     , view_(view)
     , editing_([this] {
         BriskenPlannedAccessPointsEditing::Hooks hooks;
@@ -49,14 +49,14 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenSurveyMainVisual
             }
         };
         hooks.cancelHeatMapBuild = [this] {
-            if (const auto maker = view_.visualizationView->ownMaker())
+            if (const auto maker = view_.canvas()->ownMaker())
                 maker->cancelBuildingHeatmap();
         };
         hooks.markProjectChanged = [this] { view_.setIsSurveyHasChanges(true); };
         hooks.routersChanged = [this] { routersChanged(); };
         // After the current event, as the list that shows the radios has caught up by then.
         hooks.selectAccessPoint = [this](const QString& bssid) {
-            QTimer::singleShot(0, this, [this, bssid] { view_.visualizationView->setHighlightedBSSID(bssid); });
+            QTimer::singleShot(0, this, [this, bssid] { view_.canvas()->setHighlightedBSSID(bssid); });
         };
         hooks.logEvent = [this](const QString& event, const QVariantMap& parameters) { view_.logAnalyticsEvent(event, parameters); };
         // A confirmed editor may have put an access point above the level's ceiling: the level's
@@ -73,13 +73,13 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenSurveyMainVisual
         return hooks;
     }())
 {
-    auto* canvas = view_.visualizationView;
+    auto* canvas = view_.canvas();
     canvas_ = canvas;
     canvas->accessPointDelegate = this;
     canvas->keyHandler = [this](QKeyEvent* event) { return handleKey(event); };
     // Undo and redo put other radios on the plan: the preview or heat map follows them. (The
     // footer's own handler has run by then.)
-    for (QToolButton* button : {view_.buttonScanUndo, view_.buttonScanRedo}) {
+    for (QToolButton* button : {view_.scanUndoButton(), view_.scanRedoButton()}) {
         connect(button, &QToolButton::clicked, this, [this] {
             if (isPlanningSnapshotShown())
                 routersChanged();
@@ -99,7 +99,7 @@ BriskenWorkspaceAPPlacement::~BriskenWorkspaceAPPlacement()
 bool BriskenWorkspaceAPPlacement::isPlanningSnapshotShown() const
 {
     const auto snapshot = view_.activeSnapshot();
-    return snapshot && snapshot->isPredictive() && view_.visualizationView->activeSnapshot() == snapshot;
+    return snapshot && snapshot->isPredictive() && view_.canvas()->activeSnapshot() == snapshot;
 }
 
 bool BriskenWorkspaceAPPlacement::sync()
@@ -114,15 +114,15 @@ void BriskenWorkspaceAPPlacement::editRouters(const QList<BriskenRouterPtr>& rou
 {
     if (!sync() || !editing_.project)
         return;
-    auto* canvas = view_.visualizationView;
-    editor_ = editing_.editRouters(&view_, routers, mapPoint, canvas->pixelsPerMeter(), canvas->isMetrics());
+    auto* canvas = view_.canvas();
+    editor_ = editing_.editRouters(&view_.workspaceWidget(), routers, mapPoint, canvas->pixelsPerMeter(), canvas->isMetrics());
     if (editor_)
         Q_EMIT editorOpened(editor_);
 }
 
 void BriskenWorkspaceAPPlacement::addAccessPointAtVisibleCentre()
 {
-    auto* canvas = view_.visualizationView;
+    auto* canvas = view_.canvas();
     const QPointF centre = canvas->scrollOffset() + QPointF(canvas->viewport()->width(), canvas->viewport()->height()) / 2;
     editRouters({}, canvas->planPointFromViewPoint(centre));
 }
@@ -152,23 +152,23 @@ QList<BriskenRouterPtr> BriskenWorkspaceAPPlacement::routersFromPasteboard()
 
 void BriskenWorkspaceAPPlacement::selectAPWithBSSID(const QString& bssid)
 {
-    view_.visualizationView->setHighlightedBSSID(bssid);
+    view_.canvas()->setHighlightedBSSID(bssid);
 }
 
 void BriskenWorkspaceAPPlacement::apPositionChanged()
 {
-    view_.clickDispatch().apPositionChanged(dispatchStateOf(view_), view_.visualizationView->draggedAPBSSID());
+    view_.clickDispatch().apPositionChanged(dispatchStateOf(view_), view_.canvas()->draggedAPBSSID());
 }
 
 void BriskenWorkspaceAPPlacement::routersChanged()
 {
     view_.clickDispatch().routersChanged(dispatchStateOf(view_));
-    view_.visualizationView->layout();
+    view_.canvas()->layout();
 }
 
 QPointF BriskenWorkspaceAPPlacement::pastePosition() const
 {
-    auto* canvas = view_.visualizationView;
+    auto* canvas = view_.canvas();
     const QPointF inViewport = canvas->viewport()->mapFromGlobal(QCursor::pos());
     const auto snapshot = view_.activeSnapshot();
     if (!snapshot || !canvas->viewport()->rect().contains(inViewport.toPoint()))
@@ -182,7 +182,7 @@ bool BriskenWorkspaceAPPlacement::handleKey(QKeyEvent* event)
 {
     if (!isPlanningSnapshotShown() || !sync())
         return false;
-    auto* canvas = view_.visualizationView;
+    auto* canvas = view_.canvas();
     // Esc and Undo during a marker drag put the marker back and end the drag.
     const bool undoKey = event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier;
     if ((event->key() == Qt::Key_Escape || undoKey) && canvas->cancelAPMarkerDrag()) {
@@ -199,10 +199,10 @@ bool BriskenWorkspaceAPPlacement::handleKey(QKeyEvent* event)
     case BPA::KeyAction::None:
         return false;
     case BPA::KeyAction::Undo:
-        view_.buttonScanUndo->click();
+        view_.scanUndoButton()->click();
         return true;
     case BPA::KeyAction::Redo:
-        view_.buttonScanRedo->click();
+        view_.scanRedoButton()->click();
         return true;
     default:
         return true;
@@ -213,12 +213,12 @@ bool BriskenWorkspaceAPPlacement::canPerformEditCommand(BriskenEditCommand comma
 {
     // Undo and redo are the footer's, for survey and planning snapshots alike.
     if (command == BriskenEditCommand::Undo)
-        return !view_.isScanning() && view_.buttonScanUndo->isEnabled();
+        return !view_.isScanning() && view_.scanUndoButton()->isEnabled();
     if (command == BriskenEditCommand::Redo)
-        return view_.buttonScanRedo->isEnabled();
-    if (!isPlanningSnapshotShown() || !sync() || view_.visualizationView->isDraggingAPMarker())
+        return view_.scanRedoButton()->isEnabled();
+    if (!isPlanningSnapshotShown() || !sync() || view_.canvas()->isDraggingAPMarker())
         return false;
-    const bool selected = !BPA::selectedRouters(*editing_.snapshot, view_.visualizationView->highlightedBSSID()).isEmpty();
+    const bool selected = !BPA::selectedRouters(*editing_.snapshot, view_.canvas()->highlightedBSSID()).isEmpty();
     switch (command) {
     case BriskenEditCommand::Cut:
     case BriskenEditCommand::Copy:
@@ -235,13 +235,13 @@ void BriskenWorkspaceAPPlacement::performEditCommand(BriskenEditCommand command)
 {
     if (!canPerformEditCommand(command))
         return;
-    const QString highlighted = view_.visualizationView->highlightedBSSID();
+    const QString highlighted = view_.canvas()->highlightedBSSID();
     switch (command) {
     case BriskenEditCommand::Undo:
-        view_.buttonScanUndo->click();
+        view_.scanUndoButton()->click();
         break;
     case BriskenEditCommand::Redo:
-        view_.buttonScanRedo->click();
+        view_.scanRedoButton()->click();
         break;
     case BriskenEditCommand::Copy:
         editing_.copySelection(highlighted);

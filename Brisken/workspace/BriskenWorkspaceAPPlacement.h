@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class BriskenWorkspaceCanvas;
 class QKeyEvent;
 
@@ -19,7 +19,7 @@ class QKeyEvent;
 class BriskenWorkspaceAPPlacement : public QObject, public ORBriskenVisualizationViewDelegate {
     Q_OBJECT
 public:
-    explicit BriskenWorkspaceAPPlacement(BriskenSurveyMainVisualizationView& view);
+    explicit BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& view);
     ~BriskenWorkspaceAPPlacement() override;
 
     BriskenPlannedAccessPointsEditing& editing() { return editing_; }
@@ -54,7 +54,7 @@ private:
     // (the zone's centre then).
     QPointF pastePosition() const;
 
-    BriskenSurveyMainVisualizationView& view_;
+    BriskenWorkspaceHost& view_;
     BriskenPlannedAccessPointsEditing editing_;
     QPointer<ORPlanningRouterWindow> editor_;
     QPointer<BriskenWorkspaceCanvas> canvas_;

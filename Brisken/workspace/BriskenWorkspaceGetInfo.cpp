@@ -2,8 +2,8 @@
 
 #include "BriskenFormatting.h"
 #include "BriskenNames.h"
-#include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebarController.h"
 #include "BriskenSurveyProjectData.h"
 #include "support/BriskenGetInfoNames.h"
@@ -386,31 +386,33 @@ std::optional<QString> BriskenWorkspaceGetInfo::formattedDuration(Controller&, c
 }
 
 namespace {
-BriskenSurveyMainVisualizationView::GetInfoOpener& getInfoOpener()
+BriskenWorkspaceGetInfo::Opener& workspaceGetInfoOpener()
 {
-    static BriskenSurveyMainVisualizationView::GetInfoOpener opener;
+    static BriskenWorkspaceGetInfo::Opener opener;
     return opener;
 }
 } // namespace
 
-void BriskenSurveyMainVisualizationView::setGetInfoOpener(GetInfoOpener opener) { getInfoOpener() = std::move(opener); }
+void BriskenWorkspaceGetInfo::setOpener(Opener opener) { workspaceGetInfoOpener() = std::move(opener); }
 
-void BriskenSurveyMainVisualizationView::showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object)
+void BriskenWorkspaceGetInfo::openForWorkspace(BriskenWorkspaceHost& workspace, const BriskenOpenProjectObject& object)
 {
-    const auto project = projectData();
-    if (!project || !getInfoOpener())
+    const auto project = workspace.projectData();
+    if (!project || !workspaceGetInfoOpener())
         return;
     const auto info = project->projectInfo();
-    BriskenWorkspaceGetInfo delegate([this] { return projectData(); }, [this] { setIsSurveyHasChanges(true); },
-                                     // Later, and only while this view lives.
-                                     [this] { QTimer::singleShot(0, this, [this] { updateZonesPopup(); }); });
+    BriskenWorkspaceGetInfo delegate([&workspace] { return workspace.projectData(); }, [&workspace] { workspace.setIsSurveyHasChanges(true); },
+                                     // Later, and only while the workspace lives.
+                                     [&workspace] {
+                                         QTimer::singleShot(0, &workspace.workspaceWidget(), [&workspace] { workspace.updateZonesPopup(); });
+                                     });
     delegate.setProjectInfo(info);
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace))
         delegate.setOperations(sidebars->getInfoOperations());
-    if (auto* names = visualizationDelegate())
+    if (auto* names = workspace.visualizationDelegate())
         delegate.setUniqueProjectName([names, project](const QString& typed) {
             return names->uniqeProjectNameForName(typed, project->savedName());
         });
-    const bool metric = visualizationView ? visualizationView->isMetrics() : true;
-    getInfoOpener()(info, BriskenWorkspaceGetInfo::selectionForObject(info, object), metric, true, &delegate);
+    const bool metric = workspace.canvas() ? workspace.canvas()->isMetrics() : true;
+    workspaceGetInfoOpener()(info, BriskenWorkspaceGetInfo::selectionForObject(info, object), metric, true, &delegate);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class BriskenSurveyProjectData;
+class BriskenWorkspaceHost;
 
 // The open project's side of the Get Info window: every accepted edit goes into the project's
 // own objects (found by the records' names), marks the project changed and dates the records.
@@ -15,6 +16,14 @@ public:
     // after a zone rename (what lists the zones reloads later).
     BriskenWorkspaceGetInfo(std::function<std::shared_ptr<BriskenSurveyProjectData>()> project, std::function<void()> changed,
                             std::function<void()> zonesRenamed = {});
+
+    // Opens the Get Info window (the projects side sets it; the workspace cannot make the window).
+    using Opener = std::function<void(const BriskenSurveyProjectInfoPtr& info, const BriskenGetInfoObject& selection,
+                                      bool isMetrics, bool editable, BriskenGetInfoWindowDelegate* delegate)>;
+    static void setOpener(Opener opener);
+    // Get Info of the project open in `workspace` with `object` selected, its edits made through
+    // the workspace's sidebar; nothing without a project or an opener.
+    static void openForWorkspace(BriskenWorkspaceHost& workspace, const BriskenOpenProjectObject& object);
 
     // The record to select in the open project's records for one of its objects (the slab
     // itself for a slab); none when no record matches.

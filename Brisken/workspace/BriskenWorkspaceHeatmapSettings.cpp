@@ -1,7 +1,9 @@
 #include "BriskenWorkspaceHeatmapSettings.h"
 
-#include "BriskenSurveyMainVisualizationView.h"
+#include "BriskenDefaults.h"
+#include "BriskenLocalization.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "controls/ORBriskenVisualizationSettingsView.h"
 #include "heatmapviews/BriskenHeatmapDataScale.h"
 #include "heatmapviews/BriskenHeatmapSettingsHandlers.h"
@@ -21,8 +23,8 @@
 #include <QSlider>
 #include <QToolButton>
 
-BriskenWorkspaceHeatmapSettings::BriskenWorkspaceHeatmapSettings(BriskenSurveyMainVisualizationView& view)
-    : QObject(&view)
+BriskenWorkspaceHeatmapSettings::BriskenWorkspaceHeatmapSettings(BriskenWorkspaceHost& view)
+    : QObject(&view.workspaceWidget())
     , view_(view)
 {
     BriskenHeatmapSettingsHandlers::Hooks hooks;
@@ -35,8 +37,8 @@ BriskenWorkspaceHeatmapSettings::BriskenWorkspaceHeatmapSettings(BriskenSurveyMa
     hooks.updateLegendImage = [this] { view_.updateLegendImageHighlighting(false); };
     hooks.rebuildVisualization = [this] { rebuildIfHeatmapShown(); };
     hooks.updateAPMarkers = [this](double minimum) {
-        if (view_.visualizationView)
-            view_.visualizationView->setMinRSSIShowAP(minimum);
+        if (view_.canvas())
+            view_.canvas()->setMinRSSIShowAP(minimum);
     };
     hooks.resetBuildingCalculations = [this] {
         if (const auto project = view_.projectData())
@@ -45,13 +47,13 @@ BriskenWorkspaceHeatmapSettings::BriskenWorkspaceHeatmapSettings(BriskenSurveyMa
                     building->resetBuildingCalculations();
     };
     hooks.isPlanningHeatmapOnScreen = [this] {
-        return view_.visualizationView
-               && view_.visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap
+        return view_.canvas()
+               && view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap
                && isPredictiveSnapshot();
     };
     hooks.legendGradientChanged = [this](int type) {
-        if (view_.visualizationView)
-            view_.visualizationView->setLegendGradient(legendGradientForType(type, 1).value_or(QGradientStops()));
+        if (view_.canvas())
+            view_.canvas()->setLegendGradient(legendGradientForType(type, 1).value_or(QGradientStops()));
     };
     hooks.settingsSaved = [this] {
         // The panel shows the values as stored; the Preferences rows are kept by the handlers.
@@ -84,7 +86,7 @@ bool BriskenWorkspaceHeatmapSettings::isPredictiveSnapshot() const
 
 void BriskenWorkspaceHeatmapSettings::rebuildIfHeatmapShown()
 {
-    if (view_.visualizationView && view_.visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+    if (view_.canvas() && view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
         view_.buildHeatmap();
 }
 
@@ -113,10 +115,10 @@ void BriskenWorkspaceHeatmapSettings::setPanelVisible(bool visible)
         }
         return;
     }
-    if (!view_.visualizationView)
+    if (!view_.canvas())
         return;
     if (!panel_) {
-        panel_ = new BriskenVisualizationSettingsPanel(view_.visualizationView);
+        panel_ = new BriskenVisualizationSettingsPanel(view_.canvas());
         panel_->hide();
         panel_->setDataScaleSelectionSubscriber(view_.dataScaleSubscriber());
         panel_->hideAreasChanged = [this](bool hide) {
@@ -140,9 +142,9 @@ void BriskenWorkspaceHeatmapSettings::setPanelVisible(bool visible)
 
 void BriskenWorkspaceHeatmapSettings::updatePanelLayout()
 {
-    if (!panel_ || !view_.visualizationView)
+    if (!panel_ || !view_.canvas())
         return;
-    const QWidget* canvas = view_.visualizationView;
+    const QWidget* canvas = view_.canvas();
     panel_->setGeometry(canvas->width() - 350, 0, 350, canvas->height());
 }
 
@@ -215,8 +217,8 @@ void BriskenWorkspaceHeatmapSettings::hideAreasChangedInPreferences(bool hide)
 bool BriskenWorkspaceHeatmapSettings::shouldRebuildForHideAreasBelowMinimumChange() const
 {
     const auto snapshot = view_.activeSnapshot();
-    if (!snapshot || !view_.visualizationView
-        || view_.visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap)
+    if (!snapshot || !view_.canvas()
+        || view_.canvas()->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap)
         return false;
     const auto selected = snapshot->selectedNetworksBSSIDs();
     return BriskenHeatmapDataScaleSettingsStore::isGradientVisualizationType(currentKind()) && selected && !selected->isEmpty();
@@ -295,13 +297,57 @@ bool BriskenWorkspaceHeatmapSettings::isDefaultCommonHeatmapSettings() const
 
 // ---- Map View pane
 
+void BriskenWorkspaceHeatmapSettings::fillMapViewPane(const BriskenSurveyWorkspaceHost::MapViewPane& pane)
+{
+    if (!pane.sliderPrefsNumOfMeasurements)
+        return;
+    pane.popupButtonPrefsSamplePointsIndicator->clear();
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(localized("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_SIMPLE", "Simple"), 1);
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(localized("MENU_ITEM_SURVEY_TOGGLE_SAMPLING_POINTS_DETAILED", "Detailed"), 2);
+    pane.popupButtonPrefsSamplePointsIndicator->addItem(localized("App_FilterNoValue", "None"), 0);
+    pane.popupButtonPrefsSurveyApMarkersSize->clear();
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(localized("Survey_AccessPointMarkerType_Large", "Large"), 2);
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(localized("Survey_AccessPointMarkerType_Medium", "Medium"), 1);
+    pane.popupButtonPrefsSurveyApMarkersSize->addItem(localized("Survey_AccessPointMarkerType_Small", "Small"), 0);
+    pane.sliderPrefsNumOfMeasurements->setRange(1, 5);
+    pane.sliderPrefsNumOfMeasurements->setValue(int(BriskenDefaults::standard().integerForKey(QStringLiteral("scanSamplesCount"), 3)));
+    pane.labelPrefsNumOfMesurements->setText(localized("PREFS_SURVEY_NUMBER_OF_MES_IN_SAMPLE_TITLE", "Number of measurements per data point:"));
+    pane.labelPrefsSamplePoinysIndicator->setText(localized("PREFS_SURVEY_SAMPLE_INDICATOR_TYPE_TITLE", "Data points indicator:"));
+    pane.labelPrefsSurveyApMarkerSize->setText(localized("PREFS_SURVEY_AP_MARKERS_SIZE_TITLE", "AP markers size:"));
+    pane.checkBoxPrefsSound->setText(localized("Pref_CheckBox_IsSoundNotificationEnabled", "Sound after placing data point"));
+    pane.checkBoxPrefsSurveyUnderlyingMap->setText(localized("PREFS_SURVEY_SHOW_MAP", "Map background"));
+    pane.checkBoxPrefsSurveyShowPath->setText(localized("MENU_ITEM_SURVEY_TOGGLE_PATH", "Path between data points"));
+    pane.checkBoxPrefsSurveyGreyUnmeasured->setText(localized("PREFS_SURVEY_GREY_UNMESURED", "Grey out unmeasured area"));
+    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setText(localized("Survey_MenuItem_IsInterpolatedRegionVisible", "Fill gaps between data points"));
+    pane.checkBoxPrefsSurveyShowApTitles->setText(localized("PREFS_SURVEY_SHOW_AP_TITLES", "Display AP SSID"));
+    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setText(localized("MENU_ITEM_SURVEY_TOGGLE_MULTIFLOOR", "Multifloor APs placement"));
+    pane.checkBoxPrefsDisplayAPName->setText(localized("PREFS_SURVEY_DISPLAY_AP_NAMES", "Display AP name"));
+    // First-run values; the workspace then shows the values in force.
+    BriskenDefaults& d = BriskenDefaults::standard();
+    pane.checkBoxPrefsSound->setChecked(d.boolForKey(QStringLiteral("playSoundOnScan"), true));
+    pane.checkBoxPrefsSurveyUnderlyingMap->setChecked(d.boolForKey(QStringLiteral("isDrawBgMap"), true));
+    pane.checkBoxPrefsSurveyShowPath->setChecked(d.boolForKey(QStringLiteral("isDrawPath"), true));
+    pane.checkBoxPrefsSurveyGreyUnmeasured->setChecked(d.boolForKey(QStringLiteral("grayUnmeasuredArea"), true));
+    pane.checkBoxPrefsSurveyShowDataBetweenSamples->setChecked(d.boolForKey(QStringLiteral("showDataBetweenPoints"), true));
+    pane.checkBoxPrefsSurveyShowApTitles->setChecked(d.boolForKey(QStringLiteral("showAPsTitles"), true));
+    pane.checkBoxPrefsDisplayAPName->setChecked(d.boolForKey(QStringLiteral("showAPName"), true));
+    pane.checkBoxPrefsSurveyMultyFloorApPlacement->setChecked(d.boolForKey(QStringLiteral("multiFlorAPPlacement"), false));
+    auto select = [](QComboBox* popup, qint64 tag) {
+        const int index = popup->findData(QVariant(int(tag)));
+        if (index >= 0)
+            popup->setCurrentIndex(index);
+    };
+    select(pane.popupButtonPrefsSamplePointsIndicator, d.integerForKey(QStringLiteral("samplePointsType"), 1));
+    select(pane.popupButtonPrefsSurveyApMarkersSize, d.integerForKey(QStringLiteral("apMarkersSize"), 2));
+}
+
 void BriskenWorkspaceHeatmapSettings::connectMapViewPane(const BriskenSurveyWorkspaceHost::MapViewPane& pane)
 {
     if (!pane.sliderPrefsNumOfMeasurements || mapViewPane_.sliderPrefsNumOfMeasurements == pane.sliderPrefsNumOfMeasurements)
         return;
     mapViewPane_ = pane;
-    BriskenSurveyMainVisualizationView::fillMapViewPane(pane);
-    auto* canvas = view_.visualizationView;
+    fillMapViewPane(pane);
+    auto* canvas = view_.canvas();
     connect(pane.sliderPrefsNumOfMeasurements, &QSlider::valueChanged, this, [this](int value) {
         if (!mapViewPane_.sliderPrefsNumOfMeasurements->isSliderDown() && unsigned(value) != view_.scanSamplesCount())
             view_.setScanSamplesCount(unsigned(value));
@@ -342,9 +388,9 @@ void BriskenWorkspaceHeatmapSettings::connectMapViewPane(const BriskenSurveyWork
 
 void BriskenWorkspaceHeatmapSettings::updateSurveyPrefs()
 {
-    const auto& pane = view_.mapViewPane;
-    auto* canvas = view_.visualizationView;
-    if (!view_.windowPreferences || !pane.sliderPrefsNumOfMeasurements || !canvas)
+    const auto& pane = view_.preferencesMapViewPane();
+    auto* canvas = view_.canvas();
+    if (!view_.preferencesWindow() || !pane.sliderPrefsNumOfMeasurements || !canvas)
         return;
     const QSignalBlocker quiet(pane.sliderPrefsNumOfMeasurements);
     pane.sliderPrefsNumOfMeasurements->setValue(int(view_.scanSamplesCount()));

@@ -10,7 +10,7 @@
 #include <memory>
 
 class BriskenHeatmapSettingsHandlers;
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class QWidget;
 
 // The workspace's heat-map settings in both places the user edits them: the side panel beside the
@@ -19,7 +19,7 @@ class QWidget;
 class BriskenWorkspaceHeatmapSettings : public QObject {
     Q_OBJECT
 public:
-    explicit BriskenWorkspaceHeatmapSettings(BriskenSurveyMainVisualizationView& view);
+    explicit BriskenWorkspaceHeatmapSettings(BriskenWorkspaceHost& view);
     ~BriskenWorkspaceHeatmapSettings() override;
 
     BriskenHeatmapSettingsHandlers& handlers() { return *handlers_; }
@@ -37,6 +37,8 @@ public:
     void initPreferencesPane(QWidget* slot);
     // Connects the Map View pane's controls to the canvas and shows the values in force.
     void connectMapViewPane(const BriskenSurveyWorkspaceHost::MapViewPane& pane);
+    // The pane's choices, texts and stored values (the placeholder fills its own pane the same way).
+    static void fillMapViewPane(const BriskenSurveyWorkspaceHost::MapViewPane& pane);
     // Shows the values in force on the Map View pane.
     void updateSurveyPrefs();
 
@@ -71,7 +73,7 @@ private:
     // Both views show the stored values again after a reset.
     void showResetValues();
 
-    BriskenSurveyMainVisualizationView& view_;
+    BriskenWorkspaceHost& view_;
     std::unique_ptr<BriskenHeatmapSettingsHandlers> handlers_;
     QPointer<BriskenVisualizationSettingsPanel> panel_;
     QPointer<BriskenPrefsHeatmapRows> preferences_;

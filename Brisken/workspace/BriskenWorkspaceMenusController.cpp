@@ -3,8 +3,8 @@
 #include "BriskenWorkspaceHeatmapSettings.h"
 
 #include "BriskenNetworksSidebar.h"
-#include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
 
@@ -98,12 +98,12 @@ QToolButton* footerButton(QWidget* parent, const char* name, bool eye, const QSt
 
 }
 
-BriskenWorkspaceMenusController* BriskenWorkspaceMenusController::of(const BriskenSurveyMainVisualizationView& view)
+BriskenWorkspaceMenusController* BriskenWorkspaceMenusController::of(const BriskenWorkspaceHost& view)
 {
-    return view.findChild<BriskenWorkspaceMenusController*>(QString(), Qt::FindDirectChildrenOnly);
+    return view.workspaceWidget().findChild<BriskenWorkspaceMenusController*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-BriskenWorkspaceMenusController* BriskenWorkspaceMenusController::install(BriskenSurveyMainVisualizationView& view)
+BriskenWorkspaceMenusController* BriskenWorkspaceMenusController::install(BriskenWorkspaceHost& view)
 {
     auto* controller = of(view);
     if (!controller)
@@ -112,8 +112,8 @@ BriskenWorkspaceMenusController* BriskenWorkspaceMenusController::install(Briske
     return controller;
 }
 
-BriskenWorkspaceMenusController::BriskenWorkspaceMenusController(BriskenSurveyMainVisualizationView& view)
-    : QObject(&view)
+BriskenWorkspaceMenusController::BriskenWorkspaceMenusController(BriskenWorkspaceHost& view)
+    : QObject(&view.workspaceWidget())
     , view_(view)
 {
     rememberedSSIDs = [] {
@@ -121,14 +121,14 @@ BriskenWorkspaceMenusController::BriskenWorkspaceMenusController(BriskenSurveyMa
         return wifi ? wifi->rememberedNetworksSSIDs() : QStringList();
     };
 
-    canvas_ = view.visualizationView;
-    hintBar_ = new BriskenHintBar(view.visualizationView);
-    view.visualizationView->installEventFilter(this);
+    canvas_ = view.canvas();
+    hintBar_ = new BriskenHintBar(view.canvas());
+    view.canvas()->installEventFilter(this);
     connect(hintBar_, &BriskenHintBar::hintShown, this, [this] { placeHintBar(); });
 
-    if (auto* footer = qobject_cast<QBoxLayout*>(view.mainFooterView->layout())) {
-        showButton_ = footerButton(view.mainFooterView, "popupButtonShow", true, localized("Survey_Button_Show", "Show"));
-        gearButton_ = footerButton(view.mainFooterView, "popupButtonSidebarGear", false,
+    if (auto* footer = qobject_cast<QBoxLayout*>(view.mainFooter()->layout())) {
+        showButton_ = footerButton(view.mainFooter(), "popupButtonShow", true, localized("Survey_Button_Show", "Show"));
+        gearButton_ = footerButton(view.mainFooter(), "popupButtonSidebarGear", false,
                                    localized("Survey_ToolTip_SelectNetworks", "Select networks"));
         // Beside the zoom pop-up, before the stretch.
         footer->insertWidget(1, showButton_);
@@ -148,7 +148,7 @@ BriskenWorkspaceMenusController::BriskenWorkspaceMenusController(BriskenSurveyMa
             BriskenWorkspaceMenus::attachMenu(networksGearButton_, [this] { return networksMenuItems(); })
                 ->setObjectName(QStringLiteral("menuNetworksSidebar"));
         }
-        connect(&view.visualizationView->cursorValues(), &BriskenCursorValueTracker::valuesChanged, this,
+        connect(&view.canvas()->cursorValues(), &BriskenCursorValueTracker::valuesChanged, this,
                 [this](const QVariantMap&, bool) { updateValueColumn(); });
         connect(networks, &BriskenNetworksSidebar::listRebuilt, this, [this] { updateValueColumn(); });
     }
@@ -188,10 +188,10 @@ void BriskenWorkspaceMenusController::showHint()
     situation.projectEmpty = view_.isProjectEmpty();
     const auto snapshot = view_.activeSnapshot();
     situation.planningSnapshot = snapshot && snapshot->isPredictive();
-    situation.heatmapMode = view_.visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
+    situation.heatmapMode = view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
     situation.kind = std::max(0, view_.visualizeType());
     // The heat map is built from the maker's selection when one was made, else the snapshot's.
-    const auto maker = view_.visualizationView->heatmapMaker();
+    const auto maker = view_.canvas()->heatmapMaker();
     const QStringList selected = maker ? maker->selectedBSSIDs()
                                        : (snapshot ? snapshot->selectedNetworksBSSIDs().value_or(QStringList()) : QStringList());
     situation.selectedCount = int(selected.size());
@@ -205,7 +205,7 @@ void BriskenWorkspaceMenusController::updateValueColumn()
     auto* sidebars = BriskenWorkspaceSidebarController::of(view_);
     if (!sidebars)
         return;
-    BriskenWorkspaceCanvas* canvas = view_.visualizationView;
+    BriskenWorkspaceCanvas* canvas = view_.canvas();
     const bool heatmap = canvas->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
     const auto snapshot = view_.activeSnapshot();
     const bool preview = !heatmap && canvas->showPreviewHeatmap() && snapshot && snapshot->canCalculate();
@@ -231,7 +231,7 @@ void BriskenWorkspaceMenusController::updateValueColumn()
 
 BriskenWorkspaceMenus::ShowMenuState BriskenWorkspaceMenusController::showMenuState() const
 {
-    BriskenWorkspaceCanvas* canvas = view_.visualizationView;
+    BriskenWorkspaceCanvas* canvas = view_.canvas();
     BriskenWorkspaceMenus::ShowMenuState s;
     const auto snapshot = view_.activeSnapshot();
     const auto zone = view_.activeZone();
@@ -269,7 +269,7 @@ QList<BriskenMenuItem> BriskenWorkspaceMenusController::showMenuItems()
 void BriskenWorkspaceMenusController::runShowCommand(BriskenWorkspaceMenus::ShowCommand command, int tag)
 {
     using C = BriskenWorkspaceMenus::ShowCommand;
-    BriskenWorkspaceCanvas* canvas = view_.visualizationView;
+    BriskenWorkspaceCanvas* canvas = view_.canvas();
     switch (command) {
     case C::Map: canvas->setIsShowMap(!canvas->isShowMap()); break;
     case C::Path: canvas->setIsShowPath(!canvas->isShowPath()); break;
@@ -371,7 +371,7 @@ void BriskenWorkspaceMenusController::applyTicks(const BriskenNetworkSelection::
     if (!changed)
         return;
     view_.setIsSurveyHasChanges(true);
-    if (view_.visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
+    if (view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
         view_.buildHeatmap();
     showHint();
 }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class BriskenSurveyZoneSnapshot;
 #include <QToolButton>
 
@@ -21,8 +21,8 @@ class BriskenWorkspaceMenusController : public QObject {
     Q_OBJECT
 public:
     // Installs the controller once; later calls answer the installed one.
-    static BriskenWorkspaceMenusController* install(BriskenSurveyMainVisualizationView& view);
-    static BriskenWorkspaceMenusController* of(const BriskenSurveyMainVisualizationView& view);
+    static BriskenWorkspaceMenusController* install(BriskenWorkspaceHost& view);
+    static BriskenWorkspaceMenusController* of(const BriskenWorkspaceHost& view);
 
     BriskenHintBar* hintBar() const { return hintBar_; }
     QToolButton* showButton() const { return showButton_; }
@@ -69,7 +69,7 @@ public:
     std::function<void(bool hidden)> addRouterButtonHiddenChanged;
 
 private:
-    explicit BriskenWorkspaceMenusController(BriskenSurveyMainVisualizationView& view);
+    explicit BriskenWorkspaceMenusController(BriskenWorkspaceHost& view);
     BriskenWorkspaceMenus::SelectMenuState selectMenuState() const;
     BriskenWorkspaceMenus::SelectActions selectActions();
     BriskenWorkspaceMenus::AliasCommands aliasCommands() const;
@@ -83,7 +83,7 @@ private:
     void placeHintBar();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    BriskenSurveyMainVisualizationView& view_;
+    BriskenWorkspaceHost& view_;
     QPointer<QWidget> canvas_;
     BriskenHintBar* hintBar_ = nullptr;
     QToolButton* showButton_ = nullptr;

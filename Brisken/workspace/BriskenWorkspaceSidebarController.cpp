@@ -6,7 +6,7 @@
 #include "BriskenNetworkRowMenu.h"
 #include "BriskenNetworksSidebar.h"
 #include "BriskenProjectSidebar.h"
-#include "BriskenSurveyMainVisualizationView.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceAnalytics.h"
@@ -54,12 +54,12 @@ QString controllerText(const char* key, const char* fallback)
 
 }
 
-BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::of(const BriskenSurveyMainVisualizationView& view)
+BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::of(const BriskenWorkspaceHost& view)
 {
-    return view.findChild<BriskenWorkspaceSidebarController*>(QString(), Qt::FindDirectChildrenOnly);
+    return view.workspaceWidget().findChild<BriskenWorkspaceSidebarController*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::install(BriskenSurveyMainVisualizationView& view)
+BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::install(BriskenWorkspaceHost& view)
 {
     auto* controller = of(view);
     if (!controller)
@@ -68,18 +68,18 @@ BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::install(Br
     return controller;
 }
 
-BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurveyMainVisualizationView& view)
-    : QObject(&view)
+BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWorkspaceHost& view)
+    : QObject(&view.workspaceWidget())
     , view_(view)
 {
-    sidebar_ = new BriskenWorkspaceSidebar(view.sidebarBackgroundView);
-    view.sidebarBackgroundView->layout()->setContentsMargins(0, 0, 0, 0);
-    view.sidebarBackgroundView->layout()->addWidget(sidebar_);
-    view.sidebarBackgroundView->setMinimumWidth(220);
+    sidebar_ = new BriskenWorkspaceSidebar(view.sidebarPane());
+    view.sidebarPane()->layout()->setContentsMargins(0, 0, 0, 0);
+    view.sidebarPane()->layout()->addWidget(sidebar_);
+    view.sidebarPane()->setMinimumWidth(220);
     // The sidebar opens beside the map.
-    view.splitView->setSizes({ 280, std::max(1, view.splitView->width() - 280) });
+    view.sidebarSplit()->setSizes({ 280, std::max(1, view.sidebarSplit()->width() - 280) });
 
-    showMessage = [this](const QString& message) { QMessageBox::information(&view_, QString(), message); };
+    showMessage = [this](const QString& message) { QMessageBox::information(&view_.workspaceWidget(), QString(), message); };
 
     BriskenProjectSidebar* project = sidebar_->projectSidebar();
     connect(project, &BriskenProjectSidebar::zoneSelected, this, [this](const QString& name) { view_.selectZoneWithName(name); });
@@ -100,11 +100,11 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
     });
     project->canCloseCurrentZone = [this] { return view_.canCloseCurrentZone(); };
     project->isEditingActiveSlab = [this] {
-        return view_.shapeInstruments && view_.shapeInstruments->isShapeEditing()
-               && view_.visualizationView->shapeEditor().isEditingFloorCutouts();
+        return view_.shapeTools() && view_.shapeTools()->isShapeEditing()
+               && view_.canvas()->shapeEditor().isEditingFloorCutouts();
     };
-    project->isShapeEditing = [this] { return view_.shapeInstruments && view_.shapeInstruments->isShapeEditing(); };
-    project->canCloseShapeEditor = [this] { return !view_.shapeInstruments || view_.shapeInstruments->canCloseCurrentZone(); };
+    project->isShapeEditing = [this] { return view_.shapeTools() && view_.shapeTools()->isShapeEditing(); };
+    project->canCloseShapeEditor = [this] { return !view_.shapeTools() || view_.shapeTools()->canCloseCurrentZone(); };
     project->model().renameZone = [this](const QString& oldName, const QString& text) {
         bool changed = false;
         const QString name = BriskenBuildingCommands::renameZone(view_.projectData(), oldName, text, &changed);
@@ -143,11 +143,11 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
         return name;
     };
     panel->markChanged = [this] { markChanged(); };
-    panel->heatmapInputChanged = [this] { view_.visualizationView->update(); };
+    panel->heatmapInputChanged = [this] { view_.canvas()->update(); };
 
     BriskenNetworksSidebar* networks = sidebar_->networksSidebar();
     networks->model().markChanged = [this] { markChanged(); };
-    networks->model().rebuildVisualization = [this] { view_.visualizationView->update(); };
+    networks->model().rebuildVisualization = [this] { view_.canvas()->update(); };
 
     project->contextMenuProvider = [this](const QModelIndex& index) { return menuForProjectRow(index); };
     zoneMenus_ = new BriskenZoneMenus(view_, *sidebar_);
@@ -156,19 +156,19 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
         view_.levelAlignment().alignLevel(level, withLevel);
     };
     zoneMenus_->editingBlocked = [this] {
-        return view_.isAligning() || (view_.shapeInstruments && view_.shapeInstruments->isShapeEditing());
+        return view_.isAligning() || (view_.shapeTools() && view_.shapeTools()->isShapeEditing());
     };
     // Cut-outs are edited on the level shown: the level is shown first.
     zoneMenus_->editCutouts = [this](const BriskenSurveyZonePtr& zone) {
-        if (!zone || !view_.shapeInstruments)
+        if (!zone || !view_.shapeTools())
             return;
         if (zone != view_.activeZone())
             view_.selectZoneWithName(zone->name());
         if (zone == view_.activeZone())
-            view_.shapeInstruments->editCutoutForFloor();
+            view_.shapeTools()->editCutoutForFloor();
     };
     // The snapshot shown in the header has its commands on a right click.
-    if (QToolButton* header = view.popupHeaderSnapshots) {
+    if (QToolButton* header = view.snapshotsHeaderButton()) {
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
             if (QMenu* menu = zoneMenus_->menuForSnapshot(view_.activeSnapshot()))
@@ -204,7 +204,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenSurv
     aliasHooks.aliasesChanged = [this] {
         QMetaObject::invokeMethod(this, [this] {
             sidebar_->networksSidebar()->refreshNetGroupList();
-            view_.visualizationView->layout();
+            view_.canvas()->layout();
         }, Qt::QueuedConnection);
     };
     aliases_.setHooks(aliasHooks);
@@ -225,9 +225,9 @@ void BriskenWorkspaceSidebarController::connectToolbar()
     }
     if (toolbarConnected_)
         return;
-    if (view_.popupButtonToolbarSurveyAdd) {
+    if (view_.toolbarSurveyAddButton()) {
         toolbarConnected_ = true;
-        QToolButton* add = view_.popupButtonToolbarSurveyAdd;
+        QToolButton* add = view_.toolbarSurveyAddButton();
         add->setText(controllerText("TOOLBAR_ITEM_ADD_TITLE", "Add"));
         add->setToolTip(controllerText("TOOLTIP_TOOLBAR_ADD", "Add a snapshot, a zone or a building"));
         addMenu_ = new QMenu(add);
@@ -239,12 +239,12 @@ void BriskenWorkspaceSidebarController::connectToolbar()
         BriskenWorkspaceSidebar::fillAddMenu(addMenu_, view_.isPlanningProject(), this, [this] { onMenuAddSnapshot(); },
                                              [this] { onMenuAddZone(); }, [this] { onMenuAddBuilding(); });
     }
-    if (view_.toolbarItemButtonBuildHeatmap) {
-        if (auto* button = qobject_cast<QToolButton*>(view_.toolbarItemButtonBuildHeatmap->defaultWidget()))
+    if (view_.toolbarBuildHeatmapItem()) {
+        if (auto* button = qobject_cast<QToolButton*>(view_.toolbarBuildHeatmapItem()->defaultWidget()))
             connect(button, &QToolButton::clicked, this, &BriskenWorkspaceSidebarController::onButtonBuildHeatmap, Qt::UniqueConnection);
     }
-    if (view_.toolbarItemButtonEditSnapshot) {
-        if (auto* button = qobject_cast<QToolButton*>(view_.toolbarItemButtonEditSnapshot->defaultWidget()))
+    if (view_.toolbarEditSnapshotItem()) {
+        if (auto* button = qobject_cast<QToolButton*>(view_.toolbarEditSnapshotItem()->defaultWidget()))
             connect(button, &QToolButton::clicked, this, &BriskenWorkspaceSidebarController::onButtonEditSnapshot, Qt::UniqueConnection);
     }
 }
@@ -297,7 +297,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
     const auto project = view_.projectData();
     if (!project)
         return nullptr;
-    auto* menu = new QMenu(&view_);
+    auto* menu = new QMenu(&view_.workspaceWidget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const Kind kind = outline->model().kindOf(index);
     if (kind == Kind::Building) {
@@ -318,7 +318,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_
     const auto project = view_.projectData();
     if (!project || !building)
         return nullptr;
-    auto* menu = new QMenu(&view_);
+    auto* menu = new QMenu(&view_.workspaceWidget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu->addAction(controllerText("GET_INFO_PROJECT_MENU_TITLE", "Get Info")), &QAction::triggered, this,
             [this, building] { view_.showProjectInfoWindowSelectObject(building); });
@@ -338,7 +338,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_
     QAction* separate = menu->addAction(controllerText("MenuItem_SeparateBuilding", "Separate building"));
     separate->setEnabled(editable && !building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
     connect(separate, &QAction::triggered, this, [this, building] {
-        if (QMessageBox::question(&view_, controllerText("Caption_SeparateBuilding", "Are you sure yo want to separate the building?"),
+        if (QMessageBox::question(&view_.workspaceWidget(), controllerText("Caption_SeparateBuilding", "Are you sure yo want to separate the building?"),
                                   controllerText("Alert_SeparateBuilding", "The current building settings will be lost"))
             != QMessageBox::Yes)
             return;
@@ -351,7 +351,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_
     remove->setEnabled(editable && BriskenBuildingCommands::canDeleteBuilding(project, building));
     connect(remove, &QAction::triggered, this, [this, building] {
         const QString info = controllerText("REMOVE_BUILDING_INFO_TEMPLATE", "Building \"%@\" will be removed").replace(QStringLiteral("%@"), building->name());
-        if (QMessageBox::question(&view_, controllerText("Alert_DeleteBuilding", "Please confirm building removal"), info) != QMessageBox::Yes)
+        if (QMessageBox::question(&view_.workspaceWidget(), controllerText("Alert_DeleteBuilding", "Please confirm building removal"), info) != QMessageBox::Yes)
             return;
         if (!BriskenBuildingCommands::deleteBuilding(view_.projectData(), building))
             return;
@@ -440,7 +440,7 @@ void BriskenWorkspaceSidebarController::projectRowsDropped(const BriskenProjectO
     markChanged();
     // A moved active zone is shown on its new place in the stack: its heat map is made again.
     if (decision.zones.contains(view_.activeZone()))
-        view_.visualizationView->update();
+        view_.canvas()->update();
     view_.updateProjectData();
     if (decision.expand)
         sidebar_->projectSidebar()->expandBuilding(decision.expand);
@@ -548,7 +548,7 @@ void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std:
     if (!project || !view_.canCloseCurrentZone())
         return;
     const QString defaultName = BriskenBuildingCommands::defaultBuildingName(project);
-    ORNameDescriptionWindow sheet(&view_);
+    ORNameDescriptionWindow sheet(&view_.workspaceWidget());
     sheet.setWindowTitle(controllerText("Caption_NewBuilding", "Create building"));
     sheet.labelTitle()->setText(controllerText("Caption_NewBuilding", "Create building"));
     sheet.labelName()->setText(controllerText("Text_BuildingNameProperty", "Building name:"));
@@ -604,7 +604,7 @@ void BriskenWorkspaceSidebarController::wireZoneMenuButtons()
 {
     // The zone shown in the header has its commands on a right click, and so has each zone of the
     // header's pop-up.
-    if (QToolButton* header = view_.popupHeaderZoneNames) {
+    if (QToolButton* header = view_.zonesHeaderButton()) {
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
             if (QMenu* menu = zoneMenus_->menuForZoneItem(view_.activeZone()))
@@ -617,7 +617,7 @@ void BriskenWorkspaceSidebarController::wireZoneMenuButtons()
         });
     }
     // Each building of the buildings pop-up, and each snapshot of the snapshots pop-up, likewise.
-    if (QToolButton* header = view_.popupHeaderBuildings) {
+    if (QToolButton* header = view_.buildingsHeaderButton()) {
         wirePopupItemMenus(header, [this](const QAction* item) -> QMenu* {
             const auto project = view_.projectData();
             const QString name = item->data().toString();
@@ -625,7 +625,7 @@ void BriskenWorkspaceSidebarController::wireZoneMenuButtons()
             return building && !building->isFreeZones() ? menuForBuildingPopover(building) : nullptr;
         });
     }
-    if (QToolButton* header = view_.popupHeaderSnapshots) {
+    if (QToolButton* header = view_.snapshotsHeaderButton()) {
         wirePopupItemMenus(header, [this](const QAction* item) -> QMenu* {
             const auto zone = view_.activeZone();
             const QString name = item->data().toString();
@@ -651,7 +651,7 @@ void BriskenWorkspaceSidebarController::onMenuRenameBuilding(const std::shared_p
 {
     if (!building || building->isFreeZones() || !view_.projectData())
         return;
-    const auto typed = BriskenZoneMenus::askNewName(&view_, controllerText("Caption_RenameBuilding", "Enter new building name"), building->name());
+    const auto typed = BriskenZoneMenus::askNewName(&view_.workspaceWidget(), controllerText("Caption_RenameBuilding", "Enter new building name"), building->name());
     if (!typed)
         return;
     sidebar_->projectSidebar()->model().renameBuilding(building, *typed);
@@ -675,7 +675,7 @@ void BriskenWorkspaceSidebarController::addLevelToBuilding(const std::shared_ptr
     connect(menu.addAction(controllerText("MenuItem_AddNewZoneToBuilding", "Add new zone to Building")), &QAction::triggered, this, addNew);
     connect(menu.addAction(controllerText("MenuItem_AddExistingZonesToBuilding", "Add existing zones to building")), &QAction::triggered,
             this, [this, building, freeZones] {
-                const auto chosen = chooseZones_(&view_, freeZones);
+                const auto chosen = chooseZones_(&view_.workspaceWidget(), freeZones);
                 // Adding zones is a change like any other level command.
                 if (BriskenBuildingCommands::addZonesToBuilding(building, chosen)) {
                     markChanged();
@@ -757,7 +757,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForNetworkRow(const QModelIndex& i
     // The access points of a radio group go the way the canvas's Delete goes: one undo step.
     actions.deleteAccessPoint = [this, snapshot, groupName] {
         const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot);
-        ORBriskenVisualizationViewDelegate* placement = view_.visualizationView->delegate();
+        ORBriskenVisualizationViewDelegate* placement = view_.canvas()->delegate();
         if (!planning || !placement || snapshot != view_.activeSnapshot())
             return;
         const auto radios = planning->routersWithName(groupName).value_or(BriskenPredictiveSnapshot::RouterList());
@@ -772,5 +772,5 @@ QMenu* BriskenWorkspaceSidebarController::menuForNetworkRow(const QModelIndex& i
         if (outline)
             outline->collapseAll();
     };
-    return BriskenNetworkRowMenu::menuFromItems(BriskenNetworkRowMenu::itemsFor(context, actions), &view_);
+    return BriskenNetworkRowMenu::menuFromItems(BriskenNetworkRowMenu::itemsFor(context, actions), &view_.workspaceWidget());
 }

@@ -15,7 +15,7 @@
 #include <memory>
 
 class BriskenSurveyBuilding;
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class BriskenSurveyZone;
 class BriskenWorkspaceSidebar;
 class BriskenZoneMenus;
@@ -32,9 +32,9 @@ class BriskenWorkspaceSidebarController : public QObject {
     Q_OBJECT
 public:
     // Installs the controller once; later calls answer the installed one.
-    static BriskenWorkspaceSidebarController* install(BriskenSurveyMainVisualizationView& view);
+    static BriskenWorkspaceSidebarController* install(BriskenWorkspaceHost& view);
     // The installed controller, or none.
-    static BriskenWorkspaceSidebarController* of(const BriskenSurveyMainVisualizationView& view);
+    static BriskenWorkspaceSidebarController* of(const BriskenWorkspaceHost& view);
 
     BriskenWorkspaceSidebar* sidebar() const { return sidebar_; }
     // The menus of zones, levels, slabs and snapshots, with their commands and hooks.
@@ -87,7 +87,7 @@ public:
     std::function<void(const QString& message)> showMessage;
 
 private:
-    explicit BriskenWorkspaceSidebarController(BriskenSurveyMainVisualizationView& view);
+    explicit BriskenWorkspaceSidebarController(BriskenWorkspaceHost& view);
     void connectToolbar();
     // The zone menus of the header's zone pop-up and the zone panel's buttons.
     void wireZoneMenuButtons();
@@ -97,7 +97,7 @@ private:
     void markChanged();
     void projectRowsDropped(const BriskenProjectOutlineDrops::Decision& decision);
 
-    BriskenSurveyMainVisualizationView& view_;
+    BriskenWorkspaceHost& view_;
     BriskenWorkspaceSidebar* sidebar_ = nullptr;
     BriskenZoneMenus* zoneMenus_ = nullptr;
     QPointer<QMenu> addMenu_;

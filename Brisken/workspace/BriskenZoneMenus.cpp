@@ -2,8 +2,8 @@
 
 #include "BriskenBuildingCommands.h"
 #include "BriskenProjectSidebar.h"
-#include "BriskenSurveyMainVisualizationView.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
 #include "BriskenZoneCommands.h"
@@ -26,7 +26,7 @@
 
 using MenusAction = ORZoneMenuAction;
 
-BriskenZoneMenus::BriskenZoneMenus(BriskenSurveyMainVisualizationView& view, BriskenWorkspaceSidebar& sidebar)
+BriskenZoneMenus::BriskenZoneMenus(BriskenWorkspaceHost& view, BriskenWorkspaceSidebar& sidebar)
     : QObject(&sidebar)
     , view_(view)
     , sidebar_(sidebar)
@@ -71,7 +71,7 @@ QMenu* BriskenZoneMenus::menuForZone(const ZonePtr& zone, bool table)
 {
     if (!view_.projectData())
         return nullptr;
-    return ORZoneMenuBuilder(contextForZone(zone, table), this).buildMenu(&view_);
+    return ORZoneMenuBuilder(contextForZone(zone, table), this).buildMenu(&view_.workspaceWidget());
 }
 
 QMenu* BriskenZoneMenus::menuForZoneItem(const ZonePtr& zone)
@@ -80,7 +80,7 @@ QMenu* BriskenZoneMenus::menuForZoneItem(const ZonePtr& zone)
         return nullptr;
     ORZoneMenuContext context = contextForZone(zone, false);
     context.presentation = ORZoneMenuContext::zonesPopup;
-    return ORZoneMenuBuilder(context, this).buildMenu(&view_);
+    return ORZoneMenuBuilder(context, this).buildMenu(&view_.workspaceWidget());
 }
 
 std::optional<QString> BriskenZoneMenus::askNewName(QWidget* parent, const QString& title, const QString& name)
@@ -103,7 +103,7 @@ void BriskenZoneMenus::renameZoneInSheet(const ZonePtr& zone)
     if (!zone || !outline->model().renameZone)
         return;
     const QString before = zone->name();
-    const auto typed = askNewName(&view_, localized("RENAME_ZONE_TITLE", "Enter new zone name"), before);
+    const auto typed = askNewName(&view_.workspaceWidget(), localized("RENAME_ZONE_TITLE", "Enter new zone name"), before);
     // The outline's own rename rules: trimmed, unique in the project, the change marked.
     if (typed && outline->model().renameZone(before, *typed) != before)
         outline->reloadZones();
@@ -113,7 +113,7 @@ QMenu* BriskenZoneMenus::menuForSlab(const ZonePtr& zone, bool table)
 {
     if (!zone || !zone->floor())
         return nullptr;
-    auto* menu = new QMenu(&view_);
+    auto* menu = new QMenu(&view_.workspaceWidget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu->addAction(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info")), &QAction::triggered, this,
             [this, slab = zone->floor()] { view_.showProjectInfoWindowSelectObject(slab); });
@@ -141,7 +141,7 @@ QMenu* BriskenZoneMenus::menuForSlab(const ZonePtr& zone, bool table)
 
 QMenu* BriskenZoneMenus::menuForZoneTable()
 {
-    auto* menu = new QMenu(&view_);
+    auto* menu = new QMenu(&view_.workspaceWidget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu->addAction(localized("App_MenuItem_FileOpenProjectDetails", "Project Info...")), &QAction::triggered, this,
             [this] { view_.showProjectInfoWindowSelectObject({}); });
@@ -166,7 +166,7 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
         return nullptr;
     const auto zone = snapshot->parentZone();
     const bool active = snapshot == view_.activeSnapshot();
-    auto* menu = new QMenu(&view_);
+    auto* menu = new QMenu(&view_.workspaceWidget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* open = menu->addAction(localized("ACTIVATE_SNAPSHOT_MENU_TITLE", "Open"));
     open->setEnabled(!active);
@@ -178,7 +178,7 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
         if (!zone)
             return;
         // The same sheet and name rules as a zone's rename.
-        const auto typed = askNewName(&view_, localized("RENAME_SNAPSHOT_TITLE", "Enter new snapshot name"), snapshot->name());
+        const auto typed = askNewName(&view_.workspaceWidget(), localized("RENAME_SNAPSHOT_TITLE", "Enter new snapshot name"), snapshot->name());
         if (!typed)
             return;
         bool changed = false;

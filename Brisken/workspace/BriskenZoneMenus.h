@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class BriskenSurveyMainVisualizationView;
+class BriskenWorkspaceHost;
 class BriskenSurveyZoneSnapshot;
 class BriskenWorkspaceSidebar;
 class QMenu;
@@ -22,7 +22,7 @@ public:
     using ZonePtr = std::shared_ptr<BriskenSurveyZone>;
     using SnapshotPtr = std::shared_ptr<BriskenSurveyZoneSnapshot>;
 
-    BriskenZoneMenus(BriskenSurveyMainVisualizationView& view, BriskenWorkspaceSidebar& sidebar);
+    BriskenZoneMenus(BriskenWorkspaceHost& view, BriskenWorkspaceSidebar& sidebar);
 
     // Hooks for what other parts of the workspace run: aligning `level` over or under `withLevel`
     // (the level above or below it), editing a slab's cut-outs, whether editing rests (levels aligned or a shape edited),
@@ -64,6 +64,6 @@ private:
     void renameZoneInSheet(const ZonePtr& zone);
     bool isEditingBlocked() const { return editingBlocked && editingBlocked(); }
 
-    BriskenSurveyMainVisualizationView& view_;
+    BriskenWorkspaceHost& view_;
     BriskenWorkspaceSidebar& sidebar_;
 };

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyProjectData.h"
+#include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "support/BriskenGetInfoObject.h"
+#include "support/BriskenSurveyWorkspaceHost.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class BriskenCanvasClickDispatch;
+class BriskenHeatmapDataScaleSelectionSubscriber;
+class BriskenLevelAlignmentMode;
+class BriskenShapeInstruments;
+class BriskenSurveyChangeTracker;
+class BriskenWorkspaceCanvas;
+class BriskenWorkspaceHeatmapSettings;
+class DeviceMacToVendorsTranslator;
+class ORCustomDrawnSplitView;
+class QAction;
+class QToolButton;
+class QWidget;
+class QWidgetAction;
+
+// What the workspace asks of the survey side of the application that opened the project.
+class BriskenSurveyMainVisualizationViewDelegate {
+public:
+    virtual ~BriskenSurveyMainVisualizationViewDelegate() = default;
+    virtual void viewModeChanged(quint64) {}
+    virtual void editZone(const BriskenSurveyZonePtr&) {}
+    virtual void addNewZoneToBuilding(const BriskenSurveyBuildingPtr&) {}
+    virtual bool isSampleSurvey(const QString&) { return false; }
+    virtual QString uniqeProjectNameForName(const QString& name, const QString&) { return name; }
+    virtual void projectNameChanged(const QString&) {}
+    virtual void projectEmptyStateChanged(bool) {}
+};
+
+// The document view of survey and planning projects as its parts see it: the sidebars, menus,
+// pop-overs, shape instruments and modes that plug into the view, and the project and export
+// sides that bind projects to it and read what it shows. Each part is handed the host and knows
+// nothing else of the view, so the view can include its parts without their including it back.
+class BriskenWorkspaceHost {
+public:
+    virtual ~BriskenWorkspaceHost() = default;
+
+    // The view itself: the parent of the parts' objects, menus and sheets, and where the parts
+    // find each other (each one is a direct child).
+    virtual QWidget& workspaceWidget() = 0;
+    virtual const QWidget& workspaceWidget() const = 0;
+
+    // ---- the project and where the user is in it
+    virtual std::shared_ptr<BriskenSurveyProjectData> projectData() const = 0;
+    virtual void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project) = 0;
+    // The project changed under the view (zones added, removed or renamed): everything shown follows.
+    virtual void updateProjectData() = 0;
+    virtual bool isPlanningProject() const = 0;
+    virtual bool isProjectEmpty() const = 0;
+    virtual BriskenSurveyZonePtr activeZone() const = 0;
+    virtual BriskenSurveyZoneSnapshotPtr activeSnapshot() const = 0;
+    virtual void selectZoneWithName(const QString& name) = 0;
+    virtual void selectSnapshotWithName(const QString& name) = 0;
+    // Shows the active zone's remembered snapshot when another window chose it.
+    virtual void synchronizeActiveSnapshotWithZone() = 0;
+    virtual void activateBuilding(const BriskenSurveyBuildingPtr& building) = 0;
+    // Leaving a zone: open editors are asked first.
+    virtual bool canCloseCurrentZone() = 0;
+    // The zone's map and walls in the zone wizard, once the open editors let the zone go.
+    virtual void editZone(const BriskenSurveyZonePtr& zone) = 0;
+    virtual void updateBuildingsPopup() = 0;
+    virtual void updateZonesPopup() = 0;
+    virtual void updateSnaphotsPopup() = 0;
+    virtual void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object) = 0;
+    // The view shown in place of the map while the project has no zone.
+    virtual void setEmptyProjectMainView(QWidget* view) = 0;
+
+    // ---- changes and measuring
+    virtual bool isSurveyHasChanges() const = 0;
+    virtual void setIsSurveyHasChanges(bool changed) = 0;
+    virtual BriskenSurveyChangeTracker& changeTracker() = 0;
+    // Told each time the unsaved-changes flag is shown changed.
+    virtual void setChangesObserver(std::function<void(bool)> observer) = 0;
+    virtual bool isScanning() const = 0;
+    virtual void cancelScanning() = 0;
+    virtual unsigned scanSamplesCount() const = 0;
+    virtual void setScanSamplesCount(unsigned count) = 0;
+    virtual bool playSoundOnScan() const = 0;
+    virtual void setPlaySoundOnScan(bool play) = 0;
+    // Where the canvas's clicks and access-point edits are turned into actions.
+    virtual BriskenCanvasClickDispatch& clickDispatch() = 0;
+
+    // ---- the heat map and its legend
+    // The visualization kind chosen in the header.
+    virtual int visualizeType() const = 0;
+    virtual void buildHeatmap() = 0;
+    // Builds only what can be calculated (the toolbar's Build heat map).
+    virtual void buildHeatmapFromToolbar() = 0;
+    virtual void updatePreviewHeatmap() = 0;
+    virtual void updateLegendImageHighlighting(bool highlight) = 0;
+    virtual bool isLegendButton(const QWidget* widget) const = 0;
+    virtual void setVisualizationSettingsPanelVisible(bool visible) = 0;
+    virtual BriskenWorkspaceHeatmapSettings& heatmapSettings() = 0;
+    virtual BriskenHeatmapDataScaleSelectionSubscriber* dataScaleSubscriber() = 0;
+
+    // ---- what follows the state: the footer, the toolbar and the Edit menu
+    virtual void updateUndoRedoButtons() = 0;
+    virtual void updateExportEnabled() = 0;
+    virtual void editStateChanged() = 0;
+
+    // ---- the modes that take the canvas over
+    virtual bool isAligning() const = 0;
+    virtual BriskenLevelAlignmentMode& levelAlignment() const = 0;
+    // None until the view has made its views.
+    virtual BriskenShapeInstruments* shapeTools() const = 0;
+
+    // ---- the program around the view
+    virtual BriskenSurveyMainVisualizationViewDelegate* visualizationDelegate() const = 0;
+    virtual void setVisualizationDelegate(BriskenSurveyMainVisualizationViewDelegate* delegate) = 0;
+    virtual void logAnalyticsEvent(const QString& event, const QVariantMap& parameters = {}) const = 0;
+    virtual std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const = 0;
+
+    // ---- the view's own widgets
+    virtual BriskenWorkspaceCanvas* canvas() const = 0;
+    virtual QWidget* mainHeader() const = 0;
+    virtual QWidget* mainFooter() const = 0;
+    // The pane the sidebars go into, and the split view that holds it beside the canvas.
+    virtual QWidget* sidebarPane() const = 0;
+    virtual ORCustomDrawnSplitView* sidebarSplit() const = 0;
+    virtual QToolButton* buildingsHeaderButton() const = 0;
+    virtual QToolButton* zonesHeaderButton() const = 0;
+    virtual QToolButton* snapshotsHeaderButton() const = 0;
+    virtual QToolButton* scanUndoButton() const = 0;
+    virtual QToolButton* scanRedoButton() const = 0;
+
+    // ---- the main window's controls handed over (none before the hand-over or once they went)
+    virtual QWidgetAction* toolbarBuildHeatmapItem() const = 0;
+    virtual QWidgetAction* toolbarEditSnapshotItem() const = 0;
+    virtual QWidgetAction* toolbarEditZoneItem() const = 0;
+    virtual QWidgetAction* toolbarExportItem() const = 0;
+    virtual QAction* exportReportMenuItem() const = 0;
+    virtual QToolButton* toolbarSurveyAddButton() const = 0;
+    virtual QWidget* preferencesWindow() const = 0;
+    virtual const BriskenSurveyWorkspaceHost::MapViewPane& preferencesMapViewPane() const = 0;
+};
