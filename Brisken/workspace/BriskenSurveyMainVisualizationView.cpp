@@ -34,6 +34,7 @@
 #include "ORBriskenAlignLevelView.h"
 #include "BriskenZoneMenus.h"
 #include "BriskenProjectSidebar.h"
+#include "BriskenSidebarHintView.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "heatmap/ORAdvancedExportTroubleSettings.h"
 #include "heatmap/ORAdvancedExportVisualizationSettings.h"
@@ -854,12 +855,13 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
             guard->editRouters(ordered, mapPoint);
         };
     }
-    if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this); sidebar && sidebar->zoneMenus()) {
-        QPointer<BriskenHintBar> bar = menus->hintBar();
-        sidebar->zoneMenus()->zonesHintHidden = [bar] { return !bar || bar->isHintHidden(); };
-        sidebar->zoneMenus()->setZonesHintHidden = [bar](bool hidden) {
-            if (bar && hidden != bar->isHintHidden())
-                bar->toggleCurrentHint();
+    // The zone menu's Show/Hide Hint item is about the zones card over the outline, not the map's hint.
+    if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this); sidebar && sidebar->zoneMenus() && sidebar->sidebar()) {
+        QPointer<BriskenSidebarHintView> hint = sidebar->sidebar()->zonesHintView();
+        sidebar->zoneMenus()->zonesHintHidden = [hint] { return !hint || hint->isClosedByUser(); };
+        sidebar->zoneMenus()->setZonesHintHidden = [hint](bool hidden) {
+            if (hint)
+                hint->setClosedByUser(hidden);
         };
     }
 }

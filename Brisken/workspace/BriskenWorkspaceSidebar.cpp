@@ -2,6 +2,7 @@
 
 #include "BriskenNetworksSidebar.h"
 #include "BriskenProjectSidebar.h"
+#include "BriskenSidebarHintView.h"
 #include "BriskenWorkspaceEmptyState.h"
 #include "BriskenZoneInfoPanel.h"
 
@@ -37,6 +38,19 @@ QPixmap cardIcon(const QString& name)
     return pixmap;
 }
 
+// The hint card sits inset from the sidebar's edges; the holder hides with the card so that a
+// closed hint leaves no empty band.
+QWidget* hintMargin(BriskenSidebarHintView* hint, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(8, 6, 8, 4);
+    layout->addWidget(hint);
+    holder->setVisible(!hint->isClosedByUser());
+    QObject::connect(hint, &BriskenSidebarHintView::closedChanged, holder, [holder](bool closed) { holder->setVisible(!closed); });
+    return holder;
+}
+
 }
 
 BriskenWorkspaceSidebar::BriskenWorkspaceSidebar(QWidget* parent)
@@ -69,17 +83,26 @@ BriskenWorkspaceSidebar::BriskenWorkspaceSidebar(QWidget* parent)
     projectTables_->addWidget(projectSidebar_);
     projectTables_->addWidget(emptyView_);
     zonePanel_ = new BriskenZoneInfoPanel(this);
+    zonesHint_ = new BriskenSidebarHintView(QStringLiteral("viewZonesHint"), QStringLiteral("BriskenSidebarZonesHintClosed"), this);
     auto* projectPage = new QWidget(this);
     auto* projectLayout = new QVBoxLayout(projectPage);
     projectLayout->setContentsMargins(0, 0, 0, 0);
     projectLayout->setSpacing(0);
+    projectLayout->addWidget(hintMargin(zonesHint_, projectPage));
     projectLayout->addWidget(projectTables_, 1);
     projectLayout->addWidget(zonePanel_);
 
     networksSidebar_ = new BriskenNetworksSidebar(this);
+    networksHint_ = new BriskenSidebarHintView(QStringLiteral("viewNetworksHint"), QStringLiteral("BriskenSidebarNetworksHintClosed"), this);
+    auto* networksPage = new QWidget(this);
+    auto* networksLayout = new QVBoxLayout(networksPage);
+    networksLayout->setContentsMargins(0, 0, 0, 0);
+    networksLayout->setSpacing(0);
+    networksLayout->addWidget(hintMargin(networksHint_, networksPage));
+    networksLayout->addWidget(networksSidebar_, 1);
     sides_ = new QStackedWidget(this);
     sides_->addWidget(projectPage);
-    sides_->addWidget(networksSidebar_);
+    sides_->addWidget(networksPage);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -158,6 +181,15 @@ void BriskenWorkspaceSidebar::updateProjectState()
     const int zones = project_ ? int(project_->allZones().size()) : 0;
     const int buildings = project_ ? int(project_->buildings().size()) : 0;
     const auto state = BriskenWorkspaceEmptyState::compute(bool(project_), zones, buildings, planning);
+    zonesHint_->setTexts(sidebarText("Survey_RadioButton_Project", "Zones"),
+                         planning ? sidebarText("SIDEBAR_ZONES_HINT_TEXT_PLANING", "Specific areas of your space for planning your future network.")
+                                  : sidebarText("SIDEBAR_ZONES_HINT_TEXT_SURVEY",
+                                                "Specific areas of your space where analysis and data collection about your network is performed."));
+    networksHint_->setTexts(sidebarText("SURVEY_SIDEBAR_SWITCH_BUTTON_NETWORKS_TITLE", "Networks"),
+                            planning ? sidebarText("SIDEBAR_NETWORKS_HINT_TEXT_PLANING",
+                                                   "Network connections used in the project. You can view, manage network configurations according to your requirements.")
+                                     : sidebarText("SIDEBAR_NETWORKS_HINT_TEXT_SURVEY",
+                                                   "Network connections used in the project. You can view, manage network configurations according to your requirements."));
     if (cardsArePlanning_ != planning)
         rebuildCards(planning);
     cards_->setVisible(state.showCards);

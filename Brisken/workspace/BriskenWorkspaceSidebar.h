@@ -6,6 +6,7 @@
 
 class BriskenNetworksSidebar;
 class BriskenProjectSidebar;
+class BriskenSidebarHintView;
 class BriskenSurveyProjectData;
 class BriskenSurveyZone;
 class BriskenZoneInfoPanel;
@@ -35,6 +36,9 @@ public:
     ORSidebarEmptyProjectActionsView* emptyProjectView() const { return emptyView_; }
     ORAddZoneCardButton* zoneCard() const { return zoneCard_; }
     ORAddZoneCardButton* buildingCard() const { return buildingCard_; }
+    // The cards over each side that say what it holds, in the words of the project's kind.
+    BriskenSidebarHintView* zonesHintView() const { return zonesHint_; }
+    BriskenSidebarHintView* networksHintView() const { return networksHint_; }
     QWidget* headerView() const { return header_; }
     int headerHeight() const;
 
@@ -65,5 +69,7 @@ private:
     ORSidebarEmptyProjectActionsView* emptyView_ = nullptr;
     BriskenZoneInfoPanel* zonePanel_ = nullptr;
     BriskenNetworksSidebar* networksSidebar_ = nullptr;
+    BriskenSidebarHintView* zonesHint_ = nullptr;
+    BriskenSidebarHintView* networksHint_ = nullptr;
     bool cardsArePlanning_ = false;
 };

@@ -9,6 +9,7 @@
 #include "workspace/BriskenProjectOutlineModel.h"
 #include "workspace/BriskenProjectOutlineView.h"
 #include "workspace/BriskenProjectSidebar.h"
+#include "workspace/BriskenSidebarHintView.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
@@ -301,6 +302,15 @@ TEST(ProjectOutlineDrops, ADragHeldNearAnEdgeScrollsTheOutline)
     sidebars_test::addBuilding(project, QStringLiteral("Tower"), levels);
     const auto annexe = sidebars_test::addBuilding(project, QStringLiteral("Annexe"), { QStringLiteral("A0") });
     shown.view.setProjectData(project);
+    // The outline's whole height, as a user who closed the zones card has it: the drops below are
+    // placed by the rows the scrolled outline shows at its edges.
+    BriskenSidebarHintView* hint = BriskenWorkspaceSidebarController::of(shown.view)->sidebar()->zonesHintView();
+    struct Reopened {
+        BriskenSidebarHintView* hint;
+        ~Reopened() { hint->setClosedByUser(false); } // the setting outlives the test
+    } reopened{ hint };
+    QTest::mouseClick(hint->closeButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
     auto* outline = dynamic_cast<BriskenProjectOutlineView*>(dropTestSidebar(shown.view)->outline());
     ASSERT_TRUE(outline);
     QWidget* viewport = outline->viewport();

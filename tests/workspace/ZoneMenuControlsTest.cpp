@@ -10,6 +10,7 @@
 #include "workspace/BriskenLevelAlignmentMode.h"
 #include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenShapeInstruments.h"
+#include "workspace/BriskenSidebarHintView.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
@@ -384,4 +385,43 @@ TEST(ZoneMenuControls, LevelMenusRestWhileAShapeIsEditedOrLevelsAreAligned)
     // Afterwards the commands are back.
     EXPECT_EQ(f.menuShown(f.rightClickWidget(f.workspace.popupHeaderZoneNames)),
               QStringList({ "(Open)", "Get Info", "Rename", "Duplicate", "Edit", "Delete" }));
+}
+
+// The cards over the outline and the networks say what each side holds in the words of the
+// project's kind; the close button and the zone menu's Show/Hide Hint close and bring back the
+// zones card, and a closed card stays closed for the next workspace.
+TEST(ZoneMenuControls, TheSidebarHintCardsSpeakOfTheProjectsKindAndTheZoneMenuShowsAndHidesThem)
+{
+    ZmcWorkspace f;
+    ASSERT_TRUE(f.ready());
+    BriskenSidebarHintView* zones = f.controller()->sidebar()->zonesHintView();
+    BriskenSidebarHintView* networks = f.controller()->sidebar()->networksHintView();
+    struct Reopened {
+        BriskenSidebarHintView* hint;
+        ~Reopened() { hint->setClosedByUser(false); } // the setting outlives the test
+    } reopened{ zones };
+    ASSERT_TRUE(zones->isVisible());
+    EXPECT_EQ(zones->title(), QStringLiteral("Zones"));
+    EXPECT_EQ(zones->description(), QStringLiteral("Specific areas of your space for planning your future network."));
+    EXPECT_EQ(networks->title(), QStringLiteral("Networks"));
+    EXPECT_TRUE(networks->description().startsWith(QStringLiteral("Network connections used in the project.")));
+
+    QTest::mouseClick(zones->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(zones->isVisible());
+    QTreeView* tree = f.outline()->outline();
+    QStringList shown;
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(tree, f.row(QStringLiteral("Yard"))), QStringLiteral("Show Hint"), &shown));
+    EXPECT_EQ(shown.last(), QStringLiteral("Show Hint"));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return zones->isVisible(); }));
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(tree, f.row(QStringLiteral("Yard"))), QStringLiteral("Hide Hint")));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !zones->isVisible(); }));
+
+    // The next workspace starts with the card closed; a survey project speaks of surveying.
+    BriskenSurveyMainVisualizationView next;
+    next.initSurveyView({});
+    next.setProjectData(BriskenSurveyProjectData::create());
+    BriskenWorkspaceSidebar* nextSidebar = BriskenWorkspaceSidebarController::of(next)->sidebar();
+    EXPECT_TRUE(nextSidebar->zonesHintView()->isClosedByUser());
+    EXPECT_EQ(nextSidebar->zonesHintView()->description(),
+              QStringLiteral("Specific areas of your space where analysis and data collection about your network is performed."));
 }
