@@ -286,7 +286,6 @@ bool ORShapeEditor::shapesChanged() const
 void ORShapeEditor::resetShapesUndoHistory()
 {
     history_.clear();
-    position_ = 0;
 }
 
 void ORShapeEditor::addUndoShapeState()
@@ -296,29 +295,17 @@ void ORShapeEditor::addUndoShapeState()
 
 void ORShapeEditor::addUndoShapeState(State state)
 {
-    if (history_.empty()) {
-        history_.push_back(std::move(state));
-        position_ = 1;
-        return;
-    }
-    history_.erase(history_.begin() + qsizetype(std::min(position_, history_.size())), history_.end());
-    while (history_.size() >= maxUndoStates) {
-        history_.erase(history_.begin());
-        if (position_ > 0)
-            --position_;
-    }
-    history_.push_back(std::move(state));
-    position_ = history_.size();
+    history_.push(std::move(state));
 }
 
 bool ORShapeEditor::canUndoShape() const
 {
-    return position_ != 0 && !history_.empty();
+    return history_.canUndo();
 }
 
 bool ORShapeEditor::canRedoShape() const
 {
-    return !history_.empty() && position_ < history_.size() - 1;
+    return history_.canRedo();
 }
 
 void ORShapeEditor::undoShape()
@@ -327,10 +314,7 @@ void ORShapeEditor::undoShape()
         return;
     {
         std::lock_guard lock(mutex_);
-        if (position_ == history_.size())
-            history_.push_back(currentStateShapes());
-        --position_;
-        fillFromState(history_[position_]);
+        fillFromState(*history_.undo([this] { return currentStateShapes(); }));
         clearSelection();
         shapes_.removeIf([](const WSPathPtr& shape) { return !shape || shape->pointsCount() <= 2; });
     }
@@ -344,8 +328,7 @@ void ORShapeEditor::redoShape()
         return;
     {
         std::lock_guard lock(mutex_);
-        ++position_;
-        fillFromState(history_[position_]);
+        fillFromState(*history_.redo());
         clearSelection();
     }
     store();

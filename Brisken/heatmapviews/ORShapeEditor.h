@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utilities/BriskenUndoHistory.h"
 #include "values/WSPath.h"
 
 #include <QList>
@@ -41,7 +42,7 @@ struct ORShapeCoordinates {
 // Undo: a gesture captures a pending state when it begins and records it when it ends with a
 // change; the history keeps at most 1001 states. A state is a list of new plain polygons that
 // shares nothing with the live shapes.
-class ORShapeEditor : public QObject {
+class ORShapeEditor : public QObject, public BriskenUndoable {
     Q_OBJECT
 public:
     using Shapes = QList<WSPathPtr>;
@@ -88,8 +89,12 @@ public:
     bool canRedoShape() const;
     void undoShape();
     void redoShape();
-    size_t undoStateCount() const { return history_.size(); }
-    size_t undoPosition() const { return position_; }
+    bool canUndo() const override { return canUndoShape(); }
+    bool canRedo() const override { return canRedoShape(); }
+    void undo() override { undoShape(); }
+    void redo() override { redoShape(); }
+    size_t undoStateCount() const { return history_.count(); }
+    size_t undoPosition() const { return history_.position(); }
     State currentStateShapes() const;
     // Empties the edited list (an undoable step), as the Reset button does.
     void removeAllShapes();
@@ -209,8 +214,7 @@ private:
     WSPointPtr hoverPoint_;
     WSPathPtr clipboard_;
     std::optional<State> pending_;
-    std::vector<State> history_;
-    size_t position_ = 0;
+    BriskenUndoHistory<State> history_ {maxUndoStates};
     bool pointDragged_ = false;
     QPointF dragedShapePosition_;
     double alignX_ = -1;

@@ -78,26 +78,23 @@ void BriskenPlanDrawing::commitUndoGroup()
     pendingSnapshot_.reset();
     if (before == elements_)
         return;
-    undoStates_.append(std::move(before));
-    while (undoStates_.size() > maxUndoStates)
-        undoStates_.removeFirst();
-    redoStates_.clear();
+    history_.push(std::move(before));
     notifyUndoRedoState();
 }
 
 bool BriskenPlanDrawing::canUndo() const
 {
     // A change still open is undone as well (undo closes it first).
-    return !undoStates_.isEmpty() || (pendingSnapshot_ && *pendingSnapshot_ != elements_);
+    return history_.canUndo() || (pendingSnapshot_ && *pendingSnapshot_ != elements_);
 }
 
-void BriskenPlanDrawing::stepHistory(QList<QList<BriskenDrawElement>>& from, QList<QList<BriskenDrawElement>>& to)
+void BriskenPlanDrawing::stepHistory(bool back)
 {
     commitUndoGroup();
-    if (from.isEmpty())
+    const auto* state = back ? history_.undoFrom(elements_) : history_.redoFrom(elements_);
+    if (!state)
         return;
-    to.append(elements_);
-    elements_ = from.takeLast();
+    elements_ = *state;
     selected_.reset();
     draggedPoints_.clear();
     notifyUndoRedoState();
@@ -105,19 +102,18 @@ void BriskenPlanDrawing::stepHistory(QList<QList<BriskenDrawElement>>& from, QLi
 
 void BriskenPlanDrawing::undo()
 {
-    stepHistory(undoStates_, redoStates_);
+    stepHistory(true);
 }
 
 void BriskenPlanDrawing::redo()
 {
-    stepHistory(redoStates_, undoStates_);
+    stepHistory(false);
 }
 
 void BriskenPlanDrawing::resetUndoHistory()
 {
     pendingSnapshot_.reset();
-    undoStates_.clear();
-    redoStates_.clear();
+    history_.clear();
     notifyUndoRedoState();
 }
 

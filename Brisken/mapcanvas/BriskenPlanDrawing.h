@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BriskenMapGeometry.h"
+#include "utilities/BriskenUndoHistory.h"
 
 #include <QImage>
 #include <QList>
@@ -31,7 +32,7 @@ struct BriskenDrawElement {
 // A simple floor plan drawn over a blank map: lines chained into polylines, rectangles and texts,
 // in four line styles, with selection, snapping, deletion and undo, and the bitmap the new zone
 // takes as its map. No widget: the canvas hands in view points and paints it.
-class BriskenPlanDrawing {
+class BriskenPlanDrawing : public BriskenUndoable {
 public:
     enum Tool { Select = 0, LineTool = 1, RectangleTool = 2, TextTool = 3 };
     static constexpr int maxUndoStates = 1000;
@@ -88,10 +89,10 @@ public:
 
     // --- undo: every change of the elements runs in a group that becomes one step when it is
     // committed (a drag from press to release, the typing into a selected text)
-    bool canUndo() const;
-    bool canRedo() const { return !redoStates_.isEmpty(); }
-    void undo();
-    void redo();
+    bool canUndo() const override;
+    bool canRedo() const override { return history_.canRedo(); }
+    void undo() override;
+    void redo() override;
     void beginUndoGroupIfNeeded();
     void commitUndoGroup();
     // Forgets every step (a new drawing starts).
@@ -107,8 +108,8 @@ public:
 
 private:
     void notifyUndoRedoState() const;
-    // Undo or redo: the current drawing goes onto `to`, the last state of `from` comes back.
-    void stepHistory(QList<QList<BriskenDrawElement>>& from, QList<QList<BriskenDrawElement>>& to);
+    // Undo or redo: the current drawing is kept for the way back, the state stepped to comes back.
+    void stepHistory(bool back);
     // Adds the typed text at its anchor (when there is any) and ends the typing.
     void finishTypedText();
     QPainterPath outline(const BriskenDrawElement& element, bool view) const;
@@ -127,5 +128,5 @@ private:
     // For a rectangle, which corner: 0 origin, 1 upper right, 2 lower left, 3 lower right.
     int draggedCorner_ = -1;
     std::optional<QList<BriskenDrawElement>> pendingSnapshot_;
-    QList<QList<BriskenDrawElement>> undoStates_, redoStates_;
+    BriskenUndoHistory<QList<BriskenDrawElement>> history_ {maxUndoStates};
 };

@@ -3,6 +3,7 @@
 #include "BriskenWallClipboard.h"
 #include "BriskenWallEditor.h"
 #include "BriskenWallRulerGestures.h"
+#include "utilities/BriskenUndoHistory.h"
 
 #include <QByteArray>
 #include <functional>
@@ -38,7 +39,7 @@ struct BriskenKeyGesture {
 // duplication, pasting and undo; the ruler instrument is handed to BriskenWallRulerGestures and
 // the clipboard payload is BriskenWallClipboard's. No widget: the canvas hands events in and
 // repaints on the editor's onChanged.
-class BriskenWallGestures {
+class BriskenWallGestures : public BriskenUndoable {
 public:
     static constexpr const char* wallPasteboardType = BriskenWallClipboard::wallPasteboardType;
     static constexpr qsizetype maxPastedWalls = BriskenWallClipboard::maxPastedWalls;
@@ -83,10 +84,11 @@ public:
     bool hasJoinedWalls(const QList<BriskenWallPtr>& walls) const;
     void unjoinWalls(const QList<BriskenWallPtr>& walls);
     void unjoinWallsOnPoint(const BriskenWallPointPtr& point);
-    bool canUndo() const;
-    bool canRedo() const;
-    void undo();
-    void redo();
+    // The active zone's wall history; nothing while walls are dragged.
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void undo() override;
+    void redo() override;
 
     // --- clipboard (the payload itself is BriskenWallClipboard's)
     static QMimeData* mimeDataForWalls(const QList<BriskenWallPtr>& walls)

@@ -36,8 +36,7 @@ ORBriskenAlignLevelView::ORBriskenAlignLevelView(QWidget* parent)
 ORBriskenAlignLevelView::~ORBriskenAlignLevelView()
 {
     delegate_ = nullptr;
-    undo_.clear();
-    redo_.clear();
+    history_.clear();
     aligningTiles_.setOverlay(nullptr);
     aligningTiles_.setImage(nullptr);
     aligningZone_.reset();
@@ -112,38 +111,38 @@ void ORBriskenAlignLevelView::applyAlignPoint(const QPointF& metres)
     relayout();
 }
 
-void ORBriskenAlignLevelView::pushStep(std::deque<QPointF>& stack, const QPointF& offset)
-{
-    stack.push_back(offset);
-    while (int(stack.size()) > undoLimit)
-        stack.pop_front();
-}
-
 void ORBriskenAlignLevelView::moveAlignPointToPoint(const QPointF& to, const QPointF& from)
 {
     const QPointF target = validatedPointFromPoint(to);
     const QPointF previous = validatedPointFromPoint(from);
     if (target == previous)
         return;
-    if (historyActive_) {
-        pushStep(undo_, previous);
-        redo_.clear();
-    }
+    if (historyActive_)
+        history_.push(previous);
     alignPoint_.set(target);
     relayout();
     tellDelegate();
 }
 
-void ORBriskenAlignLevelView::restoreAlignPoint(std::deque<QPointF>& from, std::deque<QPointF>& opposite)
+void ORBriskenAlignLevelView::restoreAlignPoint(bool back)
 {
-    if (from.empty())
+    const QPointF* next = back ? history_.nextUndo() : history_.nextRedo();
+    if (!next)
         return;
-    const QPointF stored = validatedPointFromPoint(from.back());
-    from.pop_back();
+    const QPointF stored = validatedPointFromPoint(*next);
     const QPointF current = alignPoint();
-    if (stored == current)
+    if (stored == current) {
+        // A step that would not move the level is used up without one the other way.
+        if (back)
+            history_.dropNextUndo();
+        else
+            history_.dropNextRedo();
         return;
-    pushStep(opposite, current);
+    }
+    if (back)
+        history_.undoFrom(current);
+    else
+        history_.redoFrom(current);
     alignPoint_.set(stored);
     relayout();
 }
@@ -151,8 +150,7 @@ void ORBriskenAlignLevelView::restoreAlignPoint(std::deque<QPointF>& from, std::
 void ORBriskenAlignLevelView::resetAlignUndoHistory()
 {
     keyboardAligning_ = false;
-    undo_.clear();
-    redo_.clear();
+    history_.clear();
     historyActive_ = true;
     tellDelegate();
 }
@@ -160,14 +158,14 @@ void ORBriskenAlignLevelView::resetAlignUndoHistory()
 void ORBriskenAlignLevelView::undoAlign()
 {
     finishKeyboardMovement();
-    restoreAlignPoint(undo_, redo_);
+    restoreAlignPoint(true);
     tellDelegate();
 }
 
 void ORBriskenAlignLevelView::redoAlign()
 {
     finishKeyboardMovement();
-    restoreAlignPoint(redo_, undo_);
+    restoreAlignPoint(false);
     tellDelegate();
 }
 

@@ -4,11 +4,11 @@
 #include "mapcanvas/ORBriskenZoneView.h"
 #include "model/BriskenAtomicProperty.h"
 #include "support/BriskenEditCommands.h"
+#include "utilities/BriskenUndoHistory.h"
 
 #include <QPointF>
 #include <QRectF>
 
-#include <deque>
 #include <memory>
 
 class BriskenSurveyZone;
@@ -30,7 +30,7 @@ public:
 // Both maps are painted from pixmaps scaled to the zoom and kept until it changes: the base map
 // by the canvas, the aligning one (with its walls drawn in) by a tile cache of its own, painted
 // translucent at the offset. A drag step therefore copies pixmaps and nothing is rendered again.
-class ORBriskenAlignLevelView : public ORBriskenZoneView, public BriskenEditTarget {
+class ORBriskenAlignLevelView : public ORBriskenZoneView, public BriskenEditTarget, public BriskenUndoable {
     Q_OBJECT
 public:
     static constexpr double arrowStep = 0.05;       // metres
@@ -58,11 +58,15 @@ public:
     // Ends an arrow-key movement without recording it and starts an empty history. Before the
     // first reset there is no history: moves are not recorded and undo is unavailable.
     void resetAlignUndoHistory();
-    bool canUndoAlign() const { return !undo_.empty(); }
-    bool canRedoAlign() const { return !redo_.empty(); }
-    int undoStepCount() const { return int(undo_.size()); }
+    bool canUndoAlign() const { return history_.canUndo(); }
+    bool canRedoAlign() const { return history_.canRedo(); }
+    int undoStepCount() const { return int(history_.position()); }
     void undoAlign();
     void redoAlign();
+    bool canUndo() const override { return canUndoAlign(); }
+    bool canRedo() const override { return canRedoAlign(); }
+    void undo() override { undoAlign(); }
+    void redo() override { redoAlign(); }
     // The Edit menu's Undo and Redo step through the offsets; nothing else acts here.
     bool canPerformEditCommand(BriskenEditCommand command) const override;
     void performEditCommand(BriskenEditCommand command) override;
@@ -109,9 +113,8 @@ private:
     QSizeF aligningSize() const;
     // Sets a clamped offset without recording it; nothing when it is the current one.
     void applyAlignPoint(const QPointF& metres);
-    // Restores an offset from the history, recording the current one on `opposite`.
-    void restoreAlignPoint(std::deque<QPointF>& from, std::deque<QPointF>& opposite);
-    void pushStep(std::deque<QPointF>& stack, const QPointF& offset);
+    // Restores an offset from the history (back: undo), recording the current one for the way back.
+    void restoreAlignPoint(bool back);
     void finishKeyboardMovement();
     void relayout();
     void refreshAlignedPicture();
@@ -129,6 +132,5 @@ private:
     bool keyboardAligning_ = false;
     QPointF keyboardStartOffset_;
     bool historyActive_ = false;
-    std::deque<QPointF> undo_;
-    std::deque<QPointF> redo_;
+    BriskenUndoHistory<QPointF> history_ {undoLimit};
 };

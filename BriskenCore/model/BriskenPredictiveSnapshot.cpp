@@ -588,21 +588,7 @@ void BriskenPredictiveSnapshot::addUndoState()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(snapshotLock());
-        RouterList state = copiesOf(routers_);
-        if (undoHisoryStates_.empty()) {
-            undoHisoryStates_.push_back(std::move(state));
-            undoPosition_ = 1;
-        } else {
-            if (undoPosition_ < qint64(undoHisoryStates_.size()))
-                undoHisoryStates_.erase(undoHisoryStates_.begin() + std::max<qint64>(undoPosition_, 0),
-                                        undoHisoryStates_.end());
-            while (undoHisoryStates_.size() > BriskenSnapshotUndo::kMaxStatesBeforeAppend) {
-                undoHisoryStates_.erase(undoHisoryStates_.begin());
-                --undoPosition_;
-            }
-            undoHisoryStates_.push_back(std::move(state));
-            undoPosition_ = qint64(undoHisoryStates_.size());
-        }
+        radiosHistory_.push(copiesOf(routers_));
     }
     setTimeModified(QDateTime::currentDateTime());
 }
@@ -610,13 +596,13 @@ void BriskenPredictiveSnapshot::addUndoState()
 bool BriskenPredictiveSnapshot::canUndo() const
 {
     std::lock_guard<std::recursive_mutex> lock(snapshotLock());
-    return undoPosition_ > 0 && !undoHisoryStates_.empty();
+    return radiosHistory_.canUndo();
 }
 
 bool BriskenPredictiveSnapshot::canRedo() const
 {
     std::lock_guard<std::recursive_mutex> lock(snapshotLock());
-    return !undoHisoryStates_.empty() && undoPosition_ < qint64(undoHisoryStates_.size()) - 1;
+    return radiosHistory_.canRedo();
 }
 
 void BriskenPredictiveSnapshot::dropRoutersFromProjectMapLocked()
@@ -636,16 +622,14 @@ void BriskenPredictiveSnapshot::undo()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(snapshotLock());
-        if (!canUndo())
+        const RouterList* state = radiosHistory_.undo([this] { return copiesOf(routers_); });
+        if (!state)
             return;
-        if (undoPosition_ == qint64(undoHisoryStates_.size()))
-            undoHisoryStates_.push_back(copiesOf(routers_));
-        --undoPosition_;
         dropRoutersFromProjectMapLocked();
         // No radio is left to uncheck; the points are cleared below, outside the lock.
         BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(std::nullopt);
         // The live radios are copies, so later edits never rewrite the history.
-        for (const auto& router : copiesOf(undoHisoryStates_[size_t(undoPosition_)]))
+        for (const auto& router : copiesOf(*state))
             addRouterLocked(router);
     }
     clearPointsCache();
@@ -655,11 +639,11 @@ void BriskenPredictiveSnapshot::redo()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(snapshotLock());
-        if (!canRedo())
+        const RouterList* state = radiosHistory_.redo();
+        if (!state)
             return;
-        ++undoPosition_;
         dropRoutersFromProjectMapLocked();
-        for (const auto& router : copiesOf(undoHisoryStates_[size_t(undoPosition_)]))
+        for (const auto& router : copiesOf(*state))
             addRouterLocked(router);
     }
     clearPointsCache();

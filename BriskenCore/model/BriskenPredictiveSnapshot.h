@@ -140,9 +140,9 @@ private:
 
     RouterList routers_; // guarded by snapshotLock()
     std::atomic<bool> isMerged_ { false };
-    // Radio states: copies of the radios, guarded by snapshotLock().
-    std::vector<RouterList> undoHisoryStates_;
-    qint64 undoPosition_ = 0;
+    // Radio states: copies of the radios, guarded by snapshotLock(). As many steps as the paths.
+    static constexpr std::size_t kMaxRadioUndoSteps = BriskenSnapshotUndo::kMaxUndoSteps;
+    BriskenUndoHistory<RouterList> radiosHistory_ {kMaxRadioUndoSteps};
 };
 
 using BriskenPredictiveSnapshotPtr = std::shared_ptr<BriskenPredictiveSnapshot>;

@@ -18,43 +18,27 @@ BriskenScanPaths BriskenCopyScanPaths(const BriskenScanPaths& paths)
 
 void BriskenSnapshotUndo::addState(const BriskenScanPaths& current)
 {
-    BriskenScanPaths state = BriskenCopyScanPaths(current);
-    if (states_.empty()) {
-        states_.push_back(std::move(state));
-        position_ = 1;
-        return;
-    }
-    if (position_ < int64_t(states_.size()))
-        states_.erase(states_.begin() + std::max<int64_t>(position_, 0), states_.end());
-    while (states_.size() > kMaxStatesBeforeAppend) {
-        states_.erase(states_.begin());
-        --position_;
-    }
-    states_.push_back(std::move(state));
-    position_ = int64_t(states_.size());
+    history_.push(BriskenCopyScanPaths(current));
 }
 
 std::optional<BriskenScanPaths> BriskenSnapshotUndo::undo(const BriskenScanPaths& current)
 {
-    if (!canUndo())
+    const BriskenScanPaths* state = history_.undo([&current] { return BriskenCopyScanPaths(current); });
+    if (!state)
         return std::nullopt;
-    if (position_ == int64_t(states_.size()))
-        states_.push_back(BriskenCopyScanPaths(current));
-    --position_;
     // The caller gets its own copy: the paths it edits next must not rewrite the history.
-    return BriskenCopyScanPaths(states_[size_t(position_)]);
+    return BriskenCopyScanPaths(*state);
 }
 
 std::optional<BriskenScanPaths> BriskenSnapshotUndo::redo()
 {
-    if (!canRedo())
+    const BriskenScanPaths* state = history_.redo();
+    if (!state)
         return std::nullopt;
-    ++position_;
-    return BriskenCopyScanPaths(states_[size_t(position_)]);
+    return BriskenCopyScanPaths(*state);
 }
 
 void BriskenSnapshotUndo::clear()
 {
-    states_.clear();
-    position_ = 0;
+    history_.clear();
 }

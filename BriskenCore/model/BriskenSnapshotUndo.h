@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BriskenUndoHistory.h"
 #include "WSPointWithValue.h"
 
 #include <cstdint>
@@ -21,21 +22,22 @@ BriskenScanPaths BriskenCopyScanPaths(const BriskenScanPaths& paths);
 class BriskenSnapshotUndo {
 public:
     static constexpr size_t kMaxStatesBeforeAppend = 1000;
+    // Undo goes back over the states kept before the newest one and the newest one itself.
+    static constexpr size_t kMaxUndoSteps = kMaxStatesBeforeAppend + 1;
 
     // Records `current` (the paths before a change).
     void addState(const BriskenScanPaths& current);
-    bool canUndo() const { return position_ > 0 && !states_.empty(); }
-    bool canRedo() const { return !states_.empty() && position_ < int64_t(states_.size()) - 1; }
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
     // The paths to restore, or none when there is nothing to undo. At the tip the current paths
     // are kept first so that redo can come back to them.
     std::optional<BriskenScanPaths> undo(const BriskenScanPaths& current);
     std::optional<BriskenScanPaths> redo();
 
-    size_t statesCount() const { return states_.size(); }
-    int64_t position() const { return position_; }
+    size_t statesCount() const { return history_.count(); }
+    int64_t position() const { return int64_t(history_.position()); }
     void clear();
 
 private:
-    std::vector<BriskenScanPaths> states_;
-    int64_t position_ = 0;
+    BriskenUndoHistory<BriskenScanPaths> history_ {kMaxUndoSteps};
 };

@@ -664,8 +664,6 @@ BriskenSurveyZoneInfoPtr BriskenSurveyZone::zoneInfo() const
 
 namespace {
 const QString kDefaultWallColor = QStringLiteral("#FF5C5C5C");
-// Undo keeps this many states before the newest one.
-constexpr qsizetype kMaxUndoStates = 1000;
 // The translucent fill of walls and racks.
 constexpr double kWallFillOpacity = 0.3;
 
@@ -1055,51 +1053,31 @@ bool BriskenSurveyZone::commitUndoAction()
 
 void BriskenSurveyZone::addUndoState(const WallList& state)
 {
-    if (!undoHisoryStates_) {
-        undoHisoryStates_ = QList<WallList> {state};
-        undoPosition_ = 1;
-        return;
-    }
-    auto& states = *undoHisoryStates_;
-    if (undoPosition_ < states.size())
-        states.remove(undoPosition_, states.size() - undoPosition_);
-    while (states.size() > kMaxUndoStates) {
-        states.removeFirst();
-        --undoPosition_;
-    }
-    states.append(state);
-    undoPosition_ = states.size();
+    wallsHistory_.push(state);
 }
 
 bool BriskenSurveyZone::canUndo() const
 {
-    return undoPosition_ > 0 && undoHisoryStates_ && !undoHisoryStates_->isEmpty();
+    return wallsHistory_.canUndo();
 }
 
 bool BriskenSurveyZone::canRedo() const
 {
-    return undoHisoryStates_ && !undoHisoryStates_->isEmpty() && undoPosition_ < undoHisoryStates_->size() - 1;
+    return wallsHistory_.canRedo();
 }
 
 void BriskenSurveyZone::undo()
 {
     std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
-    if (!canUndo())
-        return;
-    auto& states = *undoHisoryStates_;
-    if (undoPosition_ == states.size())
-        states.append(currentState());
-    --undoPosition_;
-    setLiveWalls(states.at(undoPosition_));
+    if (const WallList* state = wallsHistory_.undo([this] { return currentState(); }))
+        setLiveWalls(*state);
 }
 
 void BriskenSurveyZone::redo()
 {
     std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
-    if (!canRedo())
-        return;
-    ++undoPosition_;
-    setLiveWalls(undoHisoryStates_->at(undoPosition_));
+    if (const WallList* state = wallsHistory_.redo())
+        setLiveWalls(*state);
 }
 
 void BriskenSurveyZone::backup()
@@ -1111,28 +1089,26 @@ void BriskenSurveyZone::restoreBackup()
 {
     if (!wallsBackup_)
         return;
-    std::optional<qsizetype> found;
-    if (undoHisoryStates_) {
-        for (qsizetype i = 0; i < undoHisoryStates_->size(); ++i) {
-            if (sameWallLists(undoHisoryStates_->at(i), *wallsBackup_)) {
-                found = i;
-                break;
-            }
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < wallsHistory_.count(); ++i) {
+        if (sameWallLists(wallsHistory_.at(i), *wallsBackup_)) {
+            found = i;
+            break;
         }
     }
-    if (!undoHisoryStates_ || undoPosition_ == undoHisoryStates_->size())
+    if (wallsHistory_.position() == wallsHistory_.count())
         addUndoState();
     setLiveWalls(*wallsBackup_);
     if (found)
-        undoPosition_ = *found;
+        wallsHistory_.setPosition(*found);
 }
 
 qsizetype BriskenSurveyZone::undoStateCount() const
 {
-    return undoHisoryStates_ ? undoHisoryStates_->size() : 0;
+    return qsizetype(wallsHistory_.count());
 }
 
 qint64 BriskenSurveyZone::undoPosition() const
 {
-    return undoPosition_;
+    return qint64(wallsHistory_.position());
 }

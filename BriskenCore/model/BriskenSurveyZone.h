@@ -5,6 +5,7 @@
 #include "BriskenFloorOverlap.h"
 #include "BriskenSurveyZoneInfo.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "BriskenUndoHistory.h"
 #include "BriskenWall.h"
 #include "BriskenWallMaterialCatalog.h"
 #include "WSPath.h"
@@ -45,6 +46,7 @@ class WSPointWithValue;
 // through weak pointers.
 class BriskenSurveyZone : public BriskenCoding,
                           public WSDataToViewTransformDelegate,
+                          public BriskenUndoable,
                           public std::enable_shared_from_this<BriskenSurveyZone> {
 public:
     using PathList = QList<std::shared_ptr<WSPath>>;
@@ -135,10 +137,10 @@ public:
     bool commitUndoAction();
     void addUndoState(const WallList& state);
     void addUndoState() { addUndoState(currentState()); }
-    bool canUndo() const;
-    bool canRedo() const;
-    void undo();
-    void redo();
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void undo() override;
+    void redo() override;
     void backup();
     void restoreBackup();
     // For inspection: the number of kept states and the position among them.
@@ -269,9 +271,10 @@ private:
     void appendWalls(const WallList& walls, const BriskenWallMaterialCatalog* materials, bool matchMaterial);
     void setLiveWalls(const WallList& walls);
 
-    // The wall undo history. Only undo and redo take the lock, which may be re-entered.
-    std::optional<QList<WallList>> undoHisoryStates_;
-    qint64 undoPosition_ = 0;
+    // The wall undo history: 1000 states before the newest one, so undo goes back at most 1001
+    // steps. Only undo and redo take the lock, which may be re-entered.
+    static constexpr std::size_t kMaxWallUndoSteps = 1001;
+    BriskenUndoHistory<WallList> wallsHistory_ {kMaxWallUndoSteps};
     std::optional<WallList> wallsBackup_;
     std::optional<WallList> wallsTempState_;
     mutable std::recursive_mutex wallsUndoMutex_;

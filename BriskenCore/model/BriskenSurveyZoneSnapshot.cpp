@@ -4,7 +4,9 @@
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenMapImage.h"
+#include "BriskenSnapshotArchive.h"
 #include "BriskenSnapshotPaths.h"
+#include "BriskenSnapshotCoverage.h"
 #include "BriskenSnapshotTriangulation.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenVisualization.h"
@@ -22,33 +24,7 @@
 #include <limits>
 
 namespace {
-const QString kSnapshotNameKey = QStringLiteral("name");
-const QString kSnapshotDescriptionKey = QStringLiteral("description");
-const QString kSelectedNetworksKey = QStringLiteral("selectedNetworksBSSIDs");
-const QString kDateKey = QStringLiteral("date");
-const QString kCustomGroupsKey = QStringLiteral("customGroupsDictionary");
-const QString kManualPositionsKey = QStringLiteral("apManualPositionDictionary");
-const QString kPathsKey = QStringLiteral("paths");
-const QString kActiveScanningKey = QStringLiteral("activeScanningNetworksSSIDs");
-const QString kActiveScanOnlyConnectedKey = QStringLiteral("isActiveScanOnlyConnected");
-
 constexpr double kNotHeardDbm = BriskenNumeric::kSignalFloorDbm;
-
-BriskenArchiveValue stringArray(const QStringList& strings)
-{
-    BriskenArchiveValue::Array array;
-    for (const QString& s : strings)
-        array.emplace_back(s);
-    return BriskenArchiveValue(std::move(array));
-}
-
-QStringList stringsFrom(const BriskenArchiveValue& value)
-{
-    QStringList result;
-    for (const auto& item : value.toArray())
-        result.append(item.toString());
-    return result;
-}
 
 const WSWlanScanResult* pointScanResult(const WSPointWithValuePtr& point)
 {
@@ -70,53 +46,6 @@ std::vector<WSPointPtr> cornersOf(const std::shared_ptr<WSDelauney>& triangulati
     return std::vector<WSPointPtr>(points->end() - 4, points->end());
 }
 
-std::optional<double> fieldForVisualization(const WSNetwork& network, int kind)
-{
-    switch (kind) {
-    case ORVisualizationTypeNoiseLevel:
-    case ORVisualizationTypeTroubleNoise:
-        return network.noise();
-    case ORVisualizationTypeDownloadSpeed:
-    case ORVisualizationTypeTroubleDownloadSpeed:
-        return network.downloadSpeed();
-    case ORVisualizationTypeUploadSpeed:
-    case ORVisualizationTypeTroubleUploadSpeed:
-        return network.uploadSpeed();
-    case ORVisualizationTypeTxRate:
-        return network.txRate();
-    case ORVisualizationTypeIperfTCPDownloadSpeed:
-        return network.iperfTCPDownloadSpeed();
-    case ORVisualizationTypeIperfTCPUploadSpeed:
-        return network.iperfTCPUploadSpeed();
-    case ORVisualizationTypeIperfUDPDownloadSpeed:
-        return network.iperfUDPDownloadSpeed();
-    case ORVisualizationTypeIperfUDPUploadSpeed:
-        return network.iperfUDPUploadSpeed();
-    case ORVisualizationTypeIperfUDPJitter:
-        return network.iperfUDPJitter();
-    default:
-        return network.rssi();
-    }
-}
-
-double floorForVisualization(int kind)
-{
-    switch (kind) {
-    case ORVisualizationTypeDownloadSpeed:
-    case ORVisualizationTypeUploadSpeed:
-    case ORVisualizationTypeTxRate:
-    case ORVisualizationTypeIperfTCPDownloadSpeed:
-    case ORVisualizationTypeIperfTCPUploadSpeed:
-    case ORVisualizationTypeIperfUDPDownloadSpeed:
-    case ORVisualizationTypeIperfUDPUploadSpeed:
-    case ORVisualizationTypeIperfUDPJitter:
-    case ORVisualizationTypeTroubleDownloadSpeed:
-    case ORVisualizationTypeTroubleUploadSpeed:
-        return 0.0;
-    default:
-        return kNotHeardDbm;
-    }
-}
 } // namespace
 
 // Everything computed from the paths. Each entry is replaced whole; `generation` grows with
@@ -216,31 +145,7 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::copy() con
 
 void BriskenSurveyZoneSnapshot::encodeWithCoder(BriskenKeyedArchiver& coder) const
 {
-    coder.encodeString(kSnapshotNameKey, name());
-    coder.encodeString(kSnapshotDescriptionKey, description());
-    if (const auto selected = selectedNetworksBSSIDs())
-        coder.encodeValue(kSelectedNetworksKey, stringArray(*selected));
-    coder.encodeDate(kDateKey, date());
-    if (const auto groups = customGroupsDictionary()) {
-        BriskenArchiveValue::Dictionary dictionary;
-        for (auto it = groups->cbegin(); it != groups->cend(); ++it)
-            dictionary.emplace_back(BriskenArchiveValue(it.key()), stringArray(it.value()));
-        coder.encodeDictionary(kCustomGroupsKey, dictionary);
-    }
-    if (const auto manual = apManualPositionDictionary())
-        coder.encodeValue(kManualPositionsKey, BriskenArchiveValue::dictionaryFromStringMap(*manual));
-    {
-        std::lock_guard<std::recursive_mutex> lock(lock_);
-        if (paths_) {
-            BriskenArchiveValue::Array paths;
-            for (const auto& path : *paths_)
-                paths.push_back(BriskenArchiveValue::arrayOfObjects(path));
-            coder.encodeArray(kPathsKey, paths);
-        }
-    }
-    if (const auto ssids = activeScanningNetworksSSIDs())
-        coder.encodeValue(kActiveScanningKey, stringArray(*ssids));
-    coder.encodeBool(kActiveScanOnlyConnectedKey, isActiveScanOnlyConnected());
+    BriskenSnapshotArchive::encode(*this, coder);
 }
 
 std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCoder(BriskenKeyedUnarchiver& coder)
@@ -252,42 +157,7 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithCo
 
 void BriskenSurveyZoneSnapshot::decodeBaseFields(BriskenSurveyZoneSnapshot& target, BriskenKeyedUnarchiver& coder)
 {
-    auto* snapshot = &target;
-    snapshot->setName(coder.decodeString(kSnapshotNameKey));
-    snapshot->setDescription(coder.decodeString(kSnapshotDescriptionKey));
-    if (coder.containsKey(kSelectedNetworksKey))
-        snapshot->BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(stringsFrom(coder.decodeValue(kSelectedNetworksKey)));
-    snapshot->setDate(coder.decodeDate(kDateKey));
-    if (coder.containsKey(kCustomGroupsKey)) {
-        GroupsDictionary groups;
-        for (const auto& [key, value] : coder.decodeDictionary(kCustomGroupsKey))
-            groups.insert(key.toString(), stringsFrom(value));
-        snapshot->setCustomGroupsDictionary(groups);
-    }
-    if (coder.containsKey(kManualPositionsKey)) {
-        PositionDictionary manual;
-        for (const auto& [key, value] : coder.decodeDictionary(kManualPositionsKey)) {
-            if (auto point = value.toObjectOfClass<WSPointWithValue>())
-                manual.insert(key.toString(), point);
-        }
-        snapshot->setApManualPositionDictionary(manual);
-    }
-    if (coder.containsKey(kPathsKey)) {
-        BriskenScanPaths paths;
-        for (const auto& pathValue : coder.decodeArray(kPathsKey)) {
-            BriskenScanPath path;
-            for (const auto& pointValue : pathValue.toArray()) {
-                if (auto point = pointValue.toObjectOfClass<WSPointWithValue>())
-                    path.push_back(point);
-            }
-            paths.push_back(std::move(path));
-        }
-        std::lock_guard<std::recursive_mutex> lock(snapshot->lock_);
-        snapshot->paths_ = std::move(paths);
-    }
-    if (coder.containsKey(kActiveScanningKey))
-        snapshot->setActiveScanningNetworksSSIDs(stringsFrom(coder.decodeValue(kActiveScanningKey)));
-    snapshot->setIsActiveScanOnlyConnected(coder.decodeBool(kActiveScanOnlyConnectedKey));
+    BriskenSnapshotArchive::decode(target, coder);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,62 +175,18 @@ void BriskenSurveyZoneSnapshot::setTimeModified(const QDateTime& value)
 QDateTime BriskenSurveyZoneSnapshot::startDate() const
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!paths_ || paths_->empty() || (*paths_)[0].empty())
-        return date();
-    const WSWlanScanResult* first = pointScanResult((*paths_)[0].front());
-    if (!first)
-        return date();
-    QDateTime result = first->scanDate();
-    for (const auto& path : *paths_) {
-        for (const auto& point : path) {
-            const WSWlanScanResult* scan = pointScanResult(point);
-            if (scan && scan->scanDate().isValid() && (!result.isValid() || scan->scanDate() < result))
-                result = scan->scanDate();
-        }
-    }
-    return result;
+    return paths_ ? BriskenSnapshotCoverage::startDate(*paths_, date()) : date();
 }
 
 QDateTime BriskenSurveyZoneSnapshot::finishDate() const
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!paths_ || paths_->empty() || paths_->back().empty())
-        return date();
-    const WSWlanScanResult* last = pointScanResult(paths_->back().back());
-    if (!last)
-        return date();
-    QDateTime result = last->scanDate();
-    for (const auto& path : *paths_) {
-        for (const auto& point : path) {
-            const WSWlanScanResult* scan = pointScanResult(point);
-            if (scan && scan->scanDate().isValid() && (!result.isValid() || scan->scanDate() > result))
-                result = scan->scanDate();
-        }
-    }
-    return result;
+    return paths_ ? BriskenSnapshotCoverage::finishDate(*paths_, date()) : date();
 }
 
 bool BriskenSurveyZoneSnapshot::hasDataForVisualization(int visualizationType)
 {
-    const BriskenNetworkList networks = allNetsList();
-    if (visualizationType < 0 || visualizationType >= kORVisualizationTypeCount)
-        return false;
-    std::optional<double> largest;
-    for (const auto& network : networks) {
-        const auto value = fieldForVisualization(*network, visualizationType);
-        if (value && (!largest || *value > *largest))
-            largest = value;
-    }
-    if (!(largest.value_or(0.0) > floorForVisualization(visualizationType)))
-        return false;
-    if (visualizationType != ORVisualizationTypePHYModeCoverage)
-        return true;
-    for (const auto& network : networks) {
-        const auto& modes = network->phyModes();
-        if (modes && !modes->empty() && *std::max_element(modes->begin(), modes->end()) > 0)
-            return true;
-    }
-    return false;
+    return BriskenSnapshotCoverage::hasDataForVisualization(allNetsList(), visualizationType);
 }
 
 std::shared_ptr<BriskenSurveySnapshotInfo> BriskenSurveyZoneSnapshot::snapshotInfo() const
@@ -1177,36 +1003,7 @@ std::optional<QPainterPath> BriskenSurveyZoneSnapshot::surveyedAreaForPathWithNu
         return std::nullopt;
     const double diameter = zone->viewLenFromDataLen(zone->scanDiameterCm() / 100.0);
 
-    QPainterPath area;
-    area.setFillRule(Qt::WindingFill);
-    if (fillAreaBetweenPoints) {
-        WSDelauney plain;
-        plain.setPointsFromArray(std::vector<WSPointPtr>(path->begin(), path->end()));
-        WSVectorArray edges;
-        for (const auto& triangle : plain.triangleArray()) {
-            WSPath outline({triangle->vertex1(), triangle->vertex2(), triangle->vertex3()});
-            outline.closePath();
-            if (outline.isClockwise())
-                outline.reverse();
-            const auto& p = *outline.points();
-            for (size_t i = 0; i < 3; ++i)
-                edges.push_back(WSVector::vectorWithOrgDest(p[i], p[(i + 1) % 3]));
-        }
-        for (const auto& outline : WSPath::pathsArrayFromVectorsArray(removeCounterVectorsFromArray(edges))) {
-            if (outline->isClockwise())
-                outline->reverse();
-            outline->setDelegate(zone.get());
-            if (const auto drawn = outline->bezierPath()) {
-                area.addPath(*drawn);
-                area.closeSubpath();
-            }
-        }
-    }
-    for (const auto& point : *path) {
-        const QPointF centre = zone->viewPointFromDataPoint(*point);
-        area.addEllipse(centre, diameter / 2.0, diameter / 2.0);
-    }
-    area.setFillRule(Qt::WindingFill);
+    const QPainterPath area = BriskenSnapshotCoverage::surveyedArea(*path, *zone, diameter, fillAreaBetweenPoints);
 
     std::lock_guard<std::mutex> lock(cacheMutex_);
     if (caches_->generation == generation)

@@ -42,7 +42,9 @@ class WSPlanData;
 // a separate lock and are never modified once published, except the corner values of a
 // triangulation, which are written under an exclusive values lock that every reader of vertex
 // values shares.
-class BriskenSurveyZoneSnapshot : public BriskenCoding, public std::enable_shared_from_this<BriskenSurveyZoneSnapshot> {
+class BriskenSurveyZoneSnapshot : public BriskenCoding,
+                                  public BriskenUndoable,
+                                  public std::enable_shared_from_this<BriskenSurveyZoneSnapshot> {
 public:
     using GroupsDictionary = QMap<QString, QStringList>;
     using PositionDictionary = QMap<QString, WSPointWithValuePtr>;
@@ -145,10 +147,10 @@ public:
     // ---- undo of paths
     BriskenScanPaths currentPathsState() const;
     virtual void addUndoState();
-    virtual bool canUndo() const;
-    virtual bool canRedo() const;
-    virtual void undo();
-    virtual void redo();
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void undo() override;
+    void redo() override;
 
     // ---- dates, summaries
     // Earliest and latest scan date of the points; `date` when the first (last) path's first
@@ -242,6 +244,8 @@ protected:
     void storeTimeModified(const QDateTime& value) { timeModified_.set(value); }
 
 private:
+    // The archive form reads and writes the paths under the snapshot's lock.
+    friend class BriskenSnapshotArchive;
     struct Caches;
     // Lets replaced caches go; those holding triangulations on a worker of their own.
     static void releaseInBackground(std::unique_ptr<Caches> caches);
