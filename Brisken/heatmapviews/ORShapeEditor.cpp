@@ -668,9 +668,33 @@ void ORShapeEditor::dropFloatingPoint()
     Q_EMIT layoutNeeded();
 }
 
+bool ORShapeEditor::isDraggingShape() const
+{
+    return instrument_ == Select && downPoint_ && pending_ && !shapeDragCancelled_ && (activePoint_ || activeShape_);
+}
+
+bool ORShapeEditor::cancelShapeDrag()
+{
+    if (!isDraggingShape())
+        return false;
+    stopAutoscroll();
+    // The shapes come back as copies: the one held is selected again by its place in the list.
+    const qsizetype held = shapes_.indexOf(activeShape_);
+    rollbackUndoShapeAction();
+    clearSelection();
+    if (held >= 0 && held < shapes_.size())
+        activeShape_ = shapes_[held];
+    pointDragged_ = false;
+    shapeDragCancelled_ = true;
+    Q_EMIT shapeInstrumentsUndoStateChanged();
+    Q_EMIT layoutNeeded();
+    return true;
+}
+
 bool ORShapeEditor::mouseDownShapeEdit(const QPointF& at)
 {
     downPoint_ = at;
+    shapeDragCancelled_ = false;
     if (instrument_ != Select)
         return false;
     activePoint_ = shapesPathPointForLocation(at);
@@ -705,6 +729,8 @@ bool ORShapeEditor::mouseDraggedShapeEdit(const QPointF& at)
 {
     if (instrument_ == Off)
         return false;
+    if (shapeDragCancelled_)
+        return true;
     if (activePoint_) {
         pointDragged_ = true;
         if (instrument_ == Rectangle) {
@@ -747,6 +773,12 @@ bool ORShapeEditor::mouseUpShapeEdit(const QPointF& at)
     downPoint_.reset();
     if (instrument_ == Off)
         return false;
+    if (shapeDragCancelled_) {
+        // The release of a cancelled gesture: nothing is selected, moved or recorded by it.
+        shapeDragCancelled_ = false;
+        Q_EMIT layoutNeeded();
+        return true;
+    }
     if (click && instrument_ == Select) {
         selectClick(at);
         return true;

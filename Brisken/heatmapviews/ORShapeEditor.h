@@ -102,6 +102,11 @@ public:
     // Abandons the drawing in progress: the floating vertex goes; a shape left with 2 points or
     // fewer goes too (in the rectangle instrument the whole rectangle in progress goes).
     void cancelDrawShape();
+    // Whether a shape, a vertex or an edge is held by the select instrument's gesture.
+    bool isDraggingShape() const;
+    // Esc or Undo in the middle of that gesture: the shapes go back to where it began, no undo step
+    // is left, and the rest of the held gesture does nothing. False when nothing was held.
+    bool cancelShapeDrag();
 
     // ---- clipboard
     void copyShape(const WSPathPtr& shape = nullptr);
@@ -216,6 +221,7 @@ private:
     std::optional<State> pending_;
     BriskenUndoHistory<State> history_ {maxUndoStates};
     bool pointDragged_ = false;
+    bool shapeDragCancelled_ = false;
     QPointF dragedShapePosition_;
     double alignX_ = -1;
     double alignY_ = -1;

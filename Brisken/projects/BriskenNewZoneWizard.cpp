@@ -272,6 +272,23 @@ QString droppedFilePath(const QMimeData* mime)
 
 } // namespace
 
+bool BriskenNewZoneWizard::canPerformEditCommand(BriskenEditCommand command) const
+{
+    return map_ && map_->canPerformEditCommand(command);
+}
+
+void BriskenNewZoneWizard::performEditCommand(BriskenEditCommand command)
+{
+    if (!canPerformEditCommand(command))
+        return;
+    map_->performEditCommand(command);
+    // What a key on the canvas would note: an edited wall list, the drawing's buttons.
+    if (step_ == StepDraw)
+        updateDrawMapUndoRedoButtons();
+    else if (step_ == StepWalls && zone_ && map_->editor().wallsGeneration() != wallsGeneration_)
+        noteWallsEdited();
+}
+
 bool BriskenNewZoneWizard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == map_->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ORMaterialPresets.h"
+#include "support/BriskenEditCommands.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -42,7 +43,12 @@ struct BriskenNewZoneRequest {
 // calibrated, a blank canvas is drawn on (survey) or gets walls at once (planning); survey zones
 // then choose the data-point size and the speed-test networks. The wizard builds the zone and
 // adds it to the project; the life cycle decides what the screen shows around it.
-class BriskenNewZoneWizard : public QWidget {
+//
+// The Edit menu reaches the canvas from anywhere in the wizard: while walls or a drawing are
+// edited, a click on the sidebar (its scroll area, a slider, a button) takes the keyboard focus
+// from the canvas, and the menu still acts on what is being edited. A focused text field keeps
+// its own text commands.
+class BriskenNewZoneWizard : public QWidget, public BriskenEditTarget {
     Q_OBJECT
 public:
     enum Step { StepDraw = 0, StepCalibration = 1, StepWalls = 2, StepPoints = 3, StepNone = 4 };
@@ -50,6 +56,9 @@ public:
 
     explicit BriskenNewZoneWizard(QWidget* parent = nullptr);
     ~BriskenNewZoneWizard() override;
+
+    bool canPerformEditCommand(BriskenEditCommand command) const override;
+    void performEditCommand(BriskenEditCommand command) override;
 
     void setProject(std::shared_ptr<BriskenSurveyProjectData> project);
     std::shared_ptr<BriskenSurveyProjectData> project() const { return project_; }

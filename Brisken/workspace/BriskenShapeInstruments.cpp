@@ -177,6 +177,11 @@ void BriskenShapeInstruments::onButtonShapeInstrumentUndo()
 {
     if (!isShapeEditing())
         return;
+    // Undo in the middle of a drag takes back that drag only.
+    if (editor().cancelShapeDrag()) {
+        updateCropUndoRedoButtons();
+        return;
+    }
     editor().cancelDrawShape();
     editor().undoShape();
     shapeChanged();
@@ -184,7 +189,7 @@ void BriskenShapeInstruments::onButtonShapeInstrumentUndo()
 
 void BriskenShapeInstruments::onButtonShapeInstrumentRedo()
 {
-    if (!isShapeEditing())
+    if (!isShapeEditing() || editor().isDraggingShape())
         return;
     editor().cancelDrawShape();
     editor().redoShape();
@@ -196,8 +201,8 @@ bool BriskenShapeInstruments::canPerformEditCommand(BriskenEditCommand command) 
     if (!isShapeEditing())
         return false;
     switch (command) {
-    case BriskenEditCommand::Undo: return editor().canUndoShape();
-    case BriskenEditCommand::Redo: return editor().canRedoShape();
+    case BriskenEditCommand::Undo: return editor().canUndoShape() || editor().isDraggingShape();
+    case BriskenEditCommand::Redo: return editor().canRedoShape() && !editor().isDraggingShape();
     case BriskenEditCommand::Copy: return bool(editor().activeShape());
     case BriskenEditCommand::Paste: return bool(editor().shapeToCopy());
     default: return false;
@@ -253,8 +258,8 @@ void BriskenShapeInstruments::shapeChanged()
 
 void BriskenShapeInstruments::updateCropUndoRedoButtons()
 {
-    buttonCropUndo->setEnabled(isShapeEditing() && editor().canUndoShape());
-    buttonCropRedo->setEnabled(isShapeEditing() && editor().canRedoShape());
+    buttonCropUndo->setEnabled(canPerformEditCommand(BriskenEditCommand::Undo));
+    buttonCropRedo->setEnabled(canPerformEditCommand(BriskenEditCommand::Redo));
     workspace_.editStateChanged();
 }
 
@@ -294,9 +299,13 @@ bool BriskenShapeInstruments::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !isShapeEditing())
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    // Escape abandons the polygon being drawn, as a secondary click closes it.
+    // Escape puts back a shape being dragged, else abandons the polygon being drawn, as a
+    // secondary click closes it.
     if (key->key() == Qt::Key_Escape) {
-        editor().cancelDrawShape();
+        if (editor().cancelShapeDrag())
+            updateCropUndoRedoButtons();
+        else
+            editor().cancelDrawShape();
         return true;
     }
     if (key->matches(QKeySequence::Undo)) {

@@ -16,12 +16,17 @@
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
 
+#include "controls/ORSegmentedControl.h"
 #include "controls/ORSidebarWidgets.h"
+#include "heatmapviews/ORBriskenPopupViewController.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -130,6 +135,46 @@ protected:
             const auto maker = workspace->visualizationView->heatmapMaker();
             return life()->surveyMode() == 5 && maker && maker->resultDictionaryMerged();
         });
+    }
+
+    // After a heat map is built on the plan shown: the access points keep their markers, the
+    // Networks side can be chosen, and a click on open map lists each network with the signal
+    // strength read there, every value readable in its cell.
+    void expectBuiltHeatMapViews(BriskenSurveyMainVisualizationView* workspace, size_t accessPoints, const QPointF& openMapMetres)
+    {
+        BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+        QToolButton* networksSide = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectNetworksSwitch()->segmentButton(1);
+        ASSERT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() == accessPoints; }));
+        EXPECT_TRUE(turnEventsUntil([&] { return networksSide->isEnabled(); }));
+
+        ASSERT_TRUE(buildHeatmap(workspace));
+        EXPECT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() >= accessPoints; }));
+        EXPECT_TRUE(turnEventsUntil([&] { return networksSide->isEnabled(); }));
+
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPointOfMetres(canvas, openMapMetres));
+        BriskenInfoPopovers* popovers = BriskenInfoPopovers::of(*workspace);
+        ASSERT_NE(popovers, nullptr);
+        ASSERT_TRUE(turnEventsUntil([&] { return popovers->isShown(); }));
+        ORBriskenPopupViewController* popover = popovers->popover();
+        EXPECT_EQ(popover->labelPopoverTitle->text(), QStringLiteral("Signal strength (dBm)"));
+        QTableWidget* table = popover->tableViewPopover;
+        int valued = 0;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem* name = table->item(row, 0);
+            const QTableWidgetItem* value = table->item(row, 1);
+            if (!name)
+                continue;
+            SCOPED_TRACE(name->text().toStdString());
+            ASSERT_NE(value, nullptr);
+            bool number = false;
+            value->text().toDouble(&number);
+            EXPECT_TRUE(number) << value->text().toStdString();
+            const QRect cell = table->visualItemRect(value);
+            EXPECT_GE(cell.width(), table->fontMetrics().horizontalAdvance(value->text()));
+            EXPECT_TRUE(table->viewport()->rect().contains(cell.center()));
+            ++valued;
+        }
+        EXPECT_GE(valued, 1);
     }
 
     // The open menu of the canvas (a click on the plan opens it in planning's editing mode).
@@ -438,4 +483,38 @@ TEST_F(PlanningWorkspaceShell, PreviewSwitchHelpPaletteAndLegend)
     QTest::mouseClick(controls->switchPreviewMode, Qt::LeftButton);
     EXPECT_TRUE(canvas->showPreviewHeatmap());
     EXPECT_TRUE(turnEventsUntil([&] { return legend->isVisible(); }));
+}
+
+// A planning project opened from its file, its access points stored with it.
+TEST_F(PlanningWorkspaceShell, ABuiltHeatMapShowsMarkersNetworksAndTheSignalOfStoredAccessPoints)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace =
+        open(writePlanningProject({ { QStringLiteral("Lobby"), QPointF(10, 8) }, { QStringLiteral("Store"), QPointF(22, 12) } }));
+    ASSERT_NE(workspace, nullptr);
+    expectBuiltHeatMapViews(workspace, 2, QPointF(16, 4));
+}
+
+// The same for an access point added in this session with the Add Access Point button, the
+// project not reopened since.
+TEST_F(PlanningWorkspaceShell, ABuiltHeatMapShowsMarkersNetworksAndTheSignalOfAnAccessPointJustAdded)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(writePlanningProject({}));
+    ASSERT_NE(workspace, nullptr);
+    QToolButton* add = workspace->planningControls->buttonPlanningAddRouter;
+    ASSERT_TRUE(turnEventsUntil([&] { return add->isVisible(); }));
+    auto* placement = workspace->findChild<BriskenWorkspaceAPPlacement*>();
+    ASSERT_NE(placement, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return placement->openEditor() && placement->openEditor()->isVisible(); }));
+    ORPlanningRouterWindow* editor = placement->openEditor();
+    QTest::mouseClick(editor->listButton(), Qt::LeftButton);
+    QTableWidget* models = editor->modelTable();
+    ASSERT_GT(models->rowCount(), 0);
+    QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, models->visualItemRect(models->item(0, 0)).center());
+    QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return !plan(workspace)->routers().isEmpty(); }));
+    expectBuiltHeatMapViews(workspace, 1, QPointF(3, 3));
 }

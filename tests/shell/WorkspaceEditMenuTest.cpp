@@ -10,8 +10,13 @@
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 #include "workspace/ORBriskenAlignLevelView.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "mapcanvas/BriskenWallEditor.h"
+#include "projects/BriskenNewZoneWizard.h"
+#include "BriskenWall.h"
 
 #include <QMenu>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -54,6 +59,29 @@ protected:
         if (!turnEventsUntil([&] { return life()->surveyMode() == 4 && workspace->isVisible() && workspace->activeZone(); }))
             return nullptr;
         return workspace;
+    }
+    // A planning project of one zone "Hall" whose plan has two walls along y = 5 m.
+    QString writeWalledProject()
+    {
+        auto project = planning_test::makeProject();
+        project->setProjectName(QStringLiteral("Walled"));
+        auto zone = mappedZone(QStringLiteral("Hall"), {});
+        auto plan = BriskenPredictiveSnapshot::create();
+        plan->setName(QStringLiteral("Plan"));
+        zone->addSnapshot(plan);
+        for (const auto& [from, to] : { std::pair { 3.0, 9.0 }, std::pair { 14.0, 20.0 } }) {
+            auto wall = BriskenWall::create();
+            wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(from, 5)));
+            wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(to, 5)));
+            wall->setStartWidth(0.3);
+            wall->setEndWidth(0.3);
+            wall->setType(BriskenWall::TypeWall);
+            zone->addWall(wall);
+        }
+        project->addZone(zone);
+        const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("editmenu-walls"))).filePath(QStringLiteral("Walled.briskp"));
+        EXPECT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+        return path;
     }
     bool chooseEdit(QAction* item) { return chooseFromWindowMenu(window(), window()->menuMainEdit, item); }
     void clickPlan(BriskenWorkspaceCanvas* canvas, QPointF metres)
@@ -146,4 +174,68 @@ TEST_F(WorkspaceEditMenu, UndoAndRedoReachTheAlignmentOfALevel)
     QTest::mouseClick(mode.buttonAlignLevelsApply, Qt::LeftButton);
     EXPECT_FALSE(workspace->isAligning());
     EXPECT_NEAR(upper->alignPoint().x(), start.x() + 0.5, 1e-9);
+}
+
+// While the walls of a zone are edited, the Edit menu acts on them as their keys do: Select All,
+// Copy, Paste, Cut, Delete, Undo and Redo, each chosen from the open menu.
+TEST_F(WorkspaceEditMenu, EveryItemActsOnTheWallsBeingEdited)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = openWorkspace(writeWalledProject());
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarEditZone->isVisible() && window()->buttonToolbarEditZone->isEnabled(); }));
+    QTest::mouseClick(window()->buttonToolbarEditZone, Qt::LeftButton);
+    BriskenNewZoneWizard* wizard = window()->findChild<BriskenNewZoneWizard*>();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(turnEventsUntil([&] {
+        return life()->surveyMode() == 3 && wizard->isVisible() && wizard->step() == BriskenNewZoneWizard::StepWalls;
+    }));
+    ORBriskenMapView* map = wizard->mapView();
+    const auto zone = wizard->zone();
+    ASSERT_TRUE(zone);
+    ASSERT_EQ(zone->walls()->size(), 2);
+    const auto wallCount = [&] { return zone->walls()->size(); };
+
+    // A click on a wall selects it and gives the map the keyboard.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const auto viewportPoint = [&](QPointF metres) {
+        return (map->editor().geometry.viewPointFromDataPoint(metres) - map->scrollOffset()).toPoint();
+    };
+    QTest::mouseMove(map->viewport(), viewportPoint({ 6, 5 }));
+    QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, viewportPoint({ 6, 5 }));
+    ASSERT_EQ(map->editor().selectedWalls().size(), 1);
+
+    // A click on the walls sidebar's free area takes the keyboard from the map; the menu still
+    // acts on the walls.
+    auto* sidebar = wizard->findChild<QScrollArea*>(QStringLiteral("wallsInspectorScroll"));
+    ASSERT_NE(sidebar, nullptr);
+    QWidget* sidebarFree = sidebar->viewport()->childAt(sidebar->viewport()->rect().bottomLeft() + QPoint(2, -2));
+    if (!sidebarFree)
+        sidebarFree = sidebar->viewport();
+    QTest::mouseClick(sidebarFree, Qt::LeftButton, {}, sidebarFree->mapFrom(sidebar->viewport(), sidebar->viewport()->rect().bottomLeft() + QPoint(2, -2)));
+    ASSERT_TRUE(turnEventsUntil([&] { return QApplication::focusWidget() == sidebar; }));
+    EXPECT_EQ(map->editor().selectedWalls().size(), 1);
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditSelectAll));
+    EXPECT_EQ(map->editor().selectedWalls().size(), 2);
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditCopy));
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditPaste));
+    EXPECT_EQ(wallCount(), 4);
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditUndo));
+    EXPECT_EQ(wallCount(), 2);
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditRedo));
+    EXPECT_EQ(wallCount(), 4);
+
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditSelectAll));
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditCut));
+    EXPECT_EQ(wallCount(), 0);
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditPaste));
+    EXPECT_EQ(wallCount(), 4);
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditDelete));
+    EXPECT_EQ(wallCount(), 0);
+    // Nothing left to select, cut or delete.
+    EXPECT_FALSE(chooseEdit(window()->menuItemEditSelectAll));
+    EXPECT_FALSE(chooseEdit(window()->menuItemEditDelete));
+    ASSERT_TRUE(chooseEdit(window()->menuItemEditUndo));
+    EXPECT_EQ(wallCount(), 4);
 }

@@ -14,6 +14,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 WSPathPtr shapeInstrumentsSquare(double x, double y, double side)
@@ -148,4 +152,86 @@ TEST_F(ShapeInstrumentsWorkspace, ResetLeavesNoShapesWithSelectOnAndEscapeDropsT
     EXPECT_NEAR(made.zone->cropPaths()->last()->boundingRect().left(), 2.1, 1e-9);
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(made.zone->cropPaths()->size(), 1);
+}
+
+// Esc, Ctrl+Z and the Undo button in the middle of dragging a shape, a vertex or an edge put the
+// shapes back as they were before the press: nothing is stored, the history is as it was, and the
+// rest of the held gesture moves nothing. A finished drag is one undo step.
+TEST_F(ShapeInstrumentsWorkspace, EscOrUndoDuringAShapeDragPutsItBackWithoutAnUndoStep)
+{
+    made.zone->setCropPaths(QList<WSPathPtr> { shapeInstrumentsSquare(2, 2, 4) });
+    instruments->beginCropPathEditing();
+    ASSERT_TRUE(instruments->buttonCropSelect->isChecked());
+    auto& shapes = canvas->shapeEditor();
+    const auto press = [&](QPointF metres) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(metres));
+    };
+    const auto dragThrough = [&](QPointF from, QPointF by) {
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(canvas->viewport(), viewportPoint(from + by * (i / 4.0)));
+    };
+    const auto outline = [&] { return made.zone->cropPaths()->first()->boundingRect(); };
+    const auto pointCount = [&] { return made.zone->cropPaths()->first()->pointsCount(); };
+
+    // One finished drag of the body first, so that there is a history to keep intact.
+    press({ 4, 4 });
+    dragThrough({ 4, 4 }, { 1, 0 });
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, viewportPoint({ 5, 4 }));
+    ASSERT_NEAR(outline().left(), 3, 0.05);
+    ASSERT_EQ(shapes.undoPosition(), 1u);
+    const QRectF before = outline();
+
+    struct Cancel {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Cancel> cancels = {
+        { "Esc", [&] { QTest::keyClick(canvas, Qt::Key_Escape); } },
+        { "Ctrl+Z", [&] { QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier); } },
+        { "the Undo button", [&] { QTest::mouseClick(instruments->buttonCropUndo, Qt::LeftButton); } },
+    };
+    struct Held {
+        const char* what;
+        QPointF at;
+        QPointF by; // outwards, so the outline grows or moves
+    };
+    const std::vector<Held> helds = { { "the body", { 5, 4 }, { 1.5, 1.5 } },
+                                      { "a vertex", { 7, 6 }, { 1.5, 1.5 } },
+                                      { "an edge", { 5, 2 }, { 0.5, -1.5 } } };
+    for (const Held& held : helds) {
+        for (const Cancel& cancel : cancels) {
+            SCOPED_TRACE(std::string(held.what) + ", " + cancel.what);
+            canvas->setFocus();
+            press(held.at);
+            dragThrough(held.at, held.by);
+            ASSERT_NE(outline(), before);
+            EXPECT_TRUE(instruments->buttonCropUndo->isEnabled());
+            EXPECT_FALSE(instruments->buttonCropRedo->isEnabled());
+            cancel.act();
+            EXPECT_EQ(outline(), before);
+            EXPECT_EQ(pointCount(), 4);
+            dragThrough(held.at + held.by, held.by / 2);
+            QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(held.at + held.by * 1.5));
+            EXPECT_EQ(outline(), before);
+            EXPECT_EQ(pointCount(), 4);
+            EXPECT_EQ(shapes.undoPosition(), 1u);
+            EXPECT_EQ(shapes.undoStateCount(), 1u);
+            EXPECT_TRUE(instruments->buttonCropUndo->isEnabled());
+            EXPECT_FALSE(instruments->buttonCropRedo->isEnabled());
+        }
+    }
+
+    // A vertex drag after the cancelled ones is one step: Undo goes to before it, Redo to the drop.
+    press({ 7, 6 });
+    dragThrough({ 7, 6 }, { 1, 1 });
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, viewportPoint({ 8, 7 }));
+    const QRectF dropped = outline();
+    ASSERT_NEAR(dropped.right(), 8, 0.05);
+    QTest::mouseClick(instruments->buttonCropUndo, Qt::LeftButton);
+    EXPECT_EQ(outline(), before);
+    ASSERT_TRUE(instruments->buttonCropRedo->isEnabled());
+    QTest::mouseClick(instruments->buttonCropRedo, Qt::LeftButton);
+    EXPECT_EQ(outline(), dropped);
 }
