@@ -1,5 +1,6 @@
 #include "ORBriskenAPMarkerWalk.h"
 
+#include "BriskenMapToPixel.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
@@ -30,7 +31,7 @@ struct PlannedIndex {
 
 QPointF ORBriskenAPMarkerWalk::viewPointForPlanPoint(const QPointF& metres) const
 {
-    return metres * pixelsPerMeter * zoomScale + mapOrigin;
+    return BriskenMapToPixel::fromPixelsPerMetre(pixelsPerMeter).withZoom(zoomScale, mapOrigin).metresToView(metres);
 }
 
 std::vector<ORBriskenAPMarkerSource> ORBriskenAPMarkerWalk::sourcesForZone(const std::shared_ptr<BriskenSurveyZone>& zone) const

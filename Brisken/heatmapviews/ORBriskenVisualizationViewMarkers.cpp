@@ -4,6 +4,7 @@
 #include "ORBriskenAPMarkerWalk.h"
 #include "ORBriskenVisualizationView.h"
 
+#include "geometry/BriskenMapToPixel.h"
 #include "mapcanvas/BriskenMapGeometry.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
@@ -43,7 +44,9 @@ void ORBriskenVisualizationView::setAliasDictionary(const QHash<QString, QString
 
 QPointF ORBriskenVisualizationView::layoutPointFromPlanPoint(const QPointF& metres) const
 {
-    return metres * pixelsPerMeter() * zoomScale() + mapRect().topLeft();
+    return BriskenMapToPixel::fromPixelsPerMetre(pixelsPerMeter())
+        .withZoom(zoomScale(), mapRect().topLeft())
+        .metresToView(metres);
 }
 
 void ORBriskenVisualizationView::layoutApMarkers(double baseZ)

@@ -90,9 +90,8 @@ bool shapeVertexSquareHit(const QPointF& v, const QPointF& at, double r)
 ORShapeCoordinates ORShapeCoordinates::forZone(const BriskenSurveyZone* zone)
 {
     ORShapeCoordinates c;
-    const double factor = zone ? zone->scale() * 100.0 : 0.0;
-    if (std::isfinite(factor) && factor > 0)
-        c.pixelsPerMetre = factor;
+    if (const auto toPixel = zone ? zone->mapToPixel() : BriskenMapToPixel(); toPixel.isValid())
+        c.pixelsPerMetre = toPixel.pixelsPerMetre();
     return c;
 }
 

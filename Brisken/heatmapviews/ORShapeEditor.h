@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/BriskenMapToPixel.h"
 #include "utilities/BriskenUndoHistory.h"
 #include "values/WSPath.h"
 
@@ -28,8 +29,14 @@ struct ORShapeCoordinates {
 
     // The zone's scale x 100; a missing zone or a scale that is not positive reads as 100.
     static ORShapeCoordinates forZone(const BriskenSurveyZone* zone);
-    QPointF planFromData(const QPointF& metres) const { return metres * pixelsPerMetre; }
-    QPointF dataFromPlan(const QPointF& plan) const { return plan / pixelsPerMetre; }
+    QPointF planFromData(const QPointF& metres) const
+    {
+        return BriskenMapToPixel::fromPixelsPerMetre(pixelsPerMetre).metresToPixels(metres);
+    }
+    QPointF dataFromPlan(const QPointF& plan) const
+    {
+        return BriskenMapToPixel::fromPixelsPerMetre(pixelsPerMetre).pixelsToMetres(plan);
+    }
 };
 
 // The polygon editor of the heat-map canvas: it edits the crop paths of the active zone (the

@@ -2,6 +2,7 @@
 
 #include "utilities/BriskenNumericPolicy.h"
 #include "BriskenLocalization.h"
+#include "BriskenMapToPixel.h"
 #include "BriskenWallEditorMath.h"
 
 #include <QLocale>
@@ -254,13 +255,14 @@ void BriskenMapCalibration::release()
 
 std::optional<double> BriskenMapCalibration::measurement() const
 {
-    if (!(pixelsPerMeter > 0) || !std::isfinite(pixelsPerMeter))
+    const auto toPixel = BriskenMapToPixel::fromPixelsPerMetre(pixelsPerMeter);
+    if (!toPixel.isValid())
         return std::nullopt;
     if (type_ == Line) {
         if (linePoints_.isEmpty())
             return std::nullopt;
         const QPointF second = linePoints_.size() > 1 ? linePoints_[1] : pointer;
-        const double metres = wall_editor_math::distance(linePoints_[0], second) / pixelsPerMeter;
+        const double metres = toPixel.pixelsToMetres(wall_editor_math::distance(linePoints_[0], second));
         return metric ? metres : metres * kFeetPerMetre;
     }
     if (rectPoints_.isEmpty())

@@ -23,45 +23,27 @@ QRectF BriskenMapGeometry::mapRect() const
 
 QPointF BriskenMapGeometry::planPointFromViewPoint(const QPointF& view) const
 {
-    const QRectF map = mapRect();
-    if (map.isEmpty())
-        return QPointF();
-    return QPointF((view.x() - map.x()) / map.width() * imageSize.width(),
-                   (view.y() - map.y()) / map.height() * imageSize.height());
+    return mapToPixel().viewToMap(view);
 }
 
 QPointF BriskenMapGeometry::viewPointFromPlanPoint(const QPointF& plan) const
 {
-    const QRectF map = mapRect();
-    if (map.isEmpty())
-        return QPointF();
-    return QPointF(map.width() * (plan.x() / imageSize.width()) + map.x(),
-                   map.height() * (plan.y() / imageSize.height()) + map.y());
+    return mapToPixel().mapToView(plan);
 }
 
 QRectF BriskenMapGeometry::viewRectFromPlanRect(const QRectF& plan) const
 {
-    const QRectF map = mapRect();
-    if (map.isEmpty())
-        return QRectF();
-    return QRectF(viewPointFromPlanPoint(plan.topLeft()),
-                  QSizeF(map.width() * plan.width() / imageSize.width(), map.height() * plan.height() / imageSize.height()));
+    return mapToPixel().mapToView(plan);
 }
 
 QRectF BriskenMapGeometry::planRectFromViewRect(const QRectF& view) const
 {
-    const QRectF map = mapRect();
-    if (map.isEmpty())
-        return QRectF();
-    return QRectF(planPointFromViewPoint(view.topLeft()),
-                  QSizeF(imageSize.width() * view.width() / map.width(), imageSize.height() * view.height() / map.height()));
+    return mapToPixel().viewToMap(view);
 }
 
 QPointF BriskenMapGeometry::dataPointFromViewPoint(const QPointF& view) const
 {
-    if (pixelsPerMeter == 0)
-        return QPointF();
-    return planPointFromViewPoint(view) / pixelsPerMeter;
+    return mapToPixel().viewToMetres(view);
 }
 
 double BriskenMapGeometry::clampedZoomScale(double requested) const

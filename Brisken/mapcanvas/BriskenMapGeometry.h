@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BriskenMapToPixel.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -33,13 +35,18 @@ struct BriskenMapGeometry {
     // Where the map lies in view points; empty without a map or viewport.
     QRectF mapRect() const;
 
+    // The conversions below in one value: metres, plan points and view points.
+    BriskenMapToPixel mapToPixel() const
+    {
+        return BriskenMapToPixel::fromPixelsPerMetre(pixelsPerMeter).withView(mapRect(), imageSize);
+    }
     // Plan <-> view (zero without a map).
     QPointF planPointFromViewPoint(const QPointF& view) const;
     QPointF viewPointFromPlanPoint(const QPointF& plan) const;
     QRectF viewRectFromPlanRect(const QRectF& plan) const;
     QRectF planRectFromViewRect(const QRectF& view) const;
     // Data (metres) <-> view, through the plan.
-    QPointF viewPointFromDataPoint(const QPointF& data) const { return viewPointFromPlanPoint(data * pixelsPerMeter); }
+    QPointF viewPointFromDataPoint(const QPointF& data) const { return mapToPixel().metresToView(data); }
     QPointF dataPointFromViewPoint(const QPointF& view) const;
 
     // The scale a zoom request ends at: at most maxZoomScale, and never so small that the map

@@ -1,5 +1,7 @@
 #include "BriskenPointPreview.h"
 
+#include "BriskenMapToPixel.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -10,7 +12,7 @@ BriskenPointPreview BriskenPointPreview::make(const QRectF& area, double diamete
     BriskenPointPreview preview;
     preview.area = area;
     preview.centre = area.center();
-    preview.disc = diameterMetres * pixelsPerMeter * zoom;
+    preview.disc = BriskenMapToPixel::fromPixelsPerMetre(pixelsPerMeter).metresToPixels(diameterMetres) * zoom;
     preview.window = 3 * preview.disc;
     preview.cell = preview.disc / std::sqrt(2.0);
     if (!metric)

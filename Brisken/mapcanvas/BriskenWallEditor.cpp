@@ -136,7 +136,7 @@ void BriskenWallEditor::setActiveZone(std::shared_ptr<BriskenSurveyZone> zone)
         selected_.clear();
         clearPreviewState();
     }
-    geometry.pixelsPerMeter = zone_ && zone_->scale() > 0 ? zone_->scale() * 100.0 : 100.0;
+    geometry.pixelsPerMeter = zone_ && zone_->scale() > 0 ? zone_->mapToPixel().pixelsPerMetre() : 100.0;
     markWallsChanged();
 }
 
@@ -766,7 +766,7 @@ QList<BriskenWallPointPtr> BriskenWallEditor::allPointsFromWalls(const QList<Bri
 QRectF BriskenWallEditor::rectForWalls(const QList<BriskenWallPtr>& list) const
 {
     const QRectF box = BriskenWall::boundingRectForWalls(list);
-    const QRectF plan(box.topLeft() * geometry.pixelsPerMeter, box.size() * geometry.pixelsPerMeter);
+    const QRectF plan = geometry.mapToPixel().metresToPixels(box);
     return geometry.viewRectFromPlanRect(plan).translated(-geometry.mapRect().topLeft());
 }
 
@@ -782,8 +782,7 @@ quint64 BriskenWallEditor::resizeSidesForPoint(const QPointF& p) const
     if (!canResizeWallsGroup(selected_))
         return 0;
     const QRectF box = BriskenWall::boundingRectForWalls(selected_);
-    const QRectF r = geometry.viewRectFromPlanRect(
-        QRectF(box.topLeft() * geometry.pixelsPerMeter, box.size() * geometry.pixelsPerMeter));
+    const QRectF r = geometry.viewRectFromPlanRect(geometry.mapToPixel().metresToPixels(box));
     const double dl = std::abs(p.x() - r.left()), dr = std::abs(p.x() - r.right());
     const double dt = std::abs(p.y() - r.top()), db = std::abs(p.y() - r.bottom());
     const double tol = pointerTolerance;

@@ -29,7 +29,7 @@ BriskenWallGestures::BriskenWallGestures(BriskenWallEditor& editor)
 
 QPointF BriskenWallGestures::dataPoint(const QPointF& viewPoint) const
 {
-    return editor_.geometry.planPointFromViewPoint(viewPoint) / editor_.geometry.pixelsPerMeter;
+    return editor_.geometry.dataPointFromViewPoint(viewPoint);
 }
 
 bool BriskenWallGestures::near(const QPointF& viewPoint, const BriskenWallPointPtr& point) const
@@ -283,7 +283,7 @@ void BriskenWallGestures::selectPress(const BriskenPointerGesture& event)
                 isDragged_ = true;
                 handled = true;
             } else {
-                const double grow = BriskenWallEditor::pointerTolerance / editor_.geometry.pixelsPerMeter;
+                const double grow = editor_.geometry.mapToPixel().pixelsToMetres(BriskenWallEditor::pointerTolerance);
                 const QRectF box = BriskenWall::boundingRectForWalls(selected).adjusted(-grow, -grow, grow, grow);
                 if (box.contains(d)) {
                     isDragged_ = true;
@@ -344,13 +344,14 @@ void BriskenWallGestures::updateFramedWalls()
     if (!editor_.selectionRect)
         return;
     const QRectF frame = editor_.selectionRect->normalized();
-    const double ppm = editor_.geometry.pixelsPerMeter;
+    const BriskenMapToPixel toPixel = editor_.geometry.mapToPixel();
     auto inside = [&](const QPointF& plan) {
         return plan.x() >= frame.left() && plan.x() < frame.right() && plan.y() >= frame.top() && plan.y() < frame.bottom();
     };
     QList<BriskenWallPtr> framed;
     for (const auto& wall : editor_.walls())
-        if (inside(wall->start()->location() * ppm) || inside(wall->end()->location() * ppm))
+        if (inside(toPixel.metresToPixels(wall->start()->location()))
+            || inside(toPixel.metresToPixels(wall->end()->location())))
             framed.append(wall);
     editor_.framedWalls = framed;
     if (editor_.drawWallDelegate)
@@ -394,7 +395,8 @@ void BriskenWallGestures::selectDrag(const BriskenPointerGesture& event)
     }
     editor_.activeZone()->beginUndoAction();
     if (resizeSide_ == 0) {
-        const QPointF offset = (editor_.geometry.planPointFromViewPoint(p) - downWallPoint_) / editor_.geometry.pixelsPerMeter;
+        const QPointF offset =
+            editor_.geometry.mapToPixel().pixelsToMetres(editor_.geometry.planPointFromViewPoint(p) - downWallPoint_);
         editor_.moveWalls(selected, QSizeF(offset.x(), offset.y()), !noSnap);
     } else {
         editor_.resizeDragStep(p, resizeSide_, noSnap);
@@ -412,7 +414,7 @@ void BriskenWallGestures::endDragStep(const QPointF& p, bool noSnap)
     const QPointF R = editor_.proposedPointForPoint(p, true, true, noSnap);
     const bool savedVertical = editor_.vertcalAlign, savedHorizontal = editor_.horizontalAlign;
     const QPointF savedAlign = editor_.alignPoint;
-    QPointF e = R / editor_.geometry.pixelsPerMeter;
+    QPointF e = editor_.geometry.mapToPixel().pixelsToMetres(R);
     const auto attached = BriskenWallEditor::wallsWithWallPoint(grabbed, editor_.walls());
     for (const auto& wall : attached) {
         const auto other = wall->start() == grabbed ? wall->end() : wall->start();
@@ -437,7 +439,8 @@ void BriskenWallGestures::endDragStep(const QPointF& p, bool noSnap)
     editor_.currentEditedWallPoint = O;
     const QPointF fixed = editor_.proposedPointForPoint(editor_.geometry.viewPointFromDataPoint(O->location()), false, false, false);
     editor_.currentEditedWallPoint = grabbed;
-    if (distance(fixed / editor_.geometry.pixelsPerMeter, O->location()) < 0.001 && !editor_.wallsToSplit.isEmpty()) {
+    if (distance(editor_.geometry.mapToPixel().pixelsToMetres(fixed), O->location()) < 0.001
+        && !editor_.wallsToSplit.isEmpty()) {
         (grabbedIsStart ? editor_.wallSplitEnd : editor_.wallSplitStart) = editor_.wallsToSplit.first();
         (grabbedIsStart ? editor_.wallSplitStart : editor_.wallSplitEnd) = X;
         editor_.pointsToSplit = {O};
@@ -569,21 +572,21 @@ void BriskenWallGestures::drawMove(const QPointF& p, bool noSnap)
         layout();
         return;
     }
-    const double ppm = editor_.geometry.pixelsPerMeter;
-    QPointF e = R / ppm;
+    const BriskenMapToPixel toPixel = editor_.geometry.mapToPixel();
+    QPointF e = toPixel.pixelsToMetres(R);
     const QPointF s = W->start()->location();
     if (distance(e, s) < BriskenWallEditor::minWallLength) {
         double a = std::atan2(e.y() - s.y(), e.x() - s.x());
         if (std::abs(a) < 0.01) {
-            const QPointF r = editor_.geometry.planPointFromViewPoint(p) / ppm - s;
+            const QPointF r = editor_.geometry.dataPointFromViewPoint(p) - s;
             if (std::abs(r.y()) > std::abs(r.x())) {
                 a = std::atan2(r.y(), 0.0);
-                editor_.alignPoint.setX(s.x() * ppm);
+                editor_.alignPoint.setX(toPixel.metresToPixels(s.x()));
                 editor_.vertcalAlign = true;
                 editor_.horizontalAlign = false;
             } else {
                 a = std::atan2(0.0, r.x());
-                editor_.alignPoint.setY(s.y() * ppm);
+                editor_.alignPoint.setY(toPixel.metresToPixels(s.y()));
                 editor_.horizontalAlign = true;
                 editor_.vertcalAlign = false;
             }
@@ -612,13 +615,13 @@ void BriskenWallGestures::drawRelease(const QPointF& p, bool noSnap)
     }
     const auto zone = editor_.activeZone();
     const QPointF R = editor_.proposedPointForPoint(p, true, true, noSnap);
-    const double ppm = editor_.geometry.pixelsPerMeter;
+    const BriskenMapToPixel toPixel = editor_.geometry.mapToPixel();
     if (!editor_.currentEditedWallPoint) {
         zone->beginUndoAction();
         BriskenWallPointPtr start = editor_.joinWallPoint;
         if (!start) {
             start = BriskenWallPoint::create();
-            start->setLocation(R / ppm);
+            start->setLocation(toPixel.pixelsToMetres(R));
             const auto split = editor_.wallsToSplit;
             if (!split.isEmpty())
                 cutWallsAt(split, start);
@@ -686,7 +689,7 @@ void BriskenWallGestures::rectangleMove(const QPointF& p, bool noSnap)
     const QPointF R = editor_.proposedPointForPoint(p, true, true, noSnap);
     const auto selected = editor_.selectedWalls();
     if (editor_.currentEditedWallPoint && selected.size() == 4) {
-        QPointF t = R / editor_.geometry.pixelsPerMeter;
+        QPointF t = editor_.geometry.mapToPixel().pixelsToMetres(R);
         const auto c1 = selected[0]->start(), c2 = selected[0]->end(), c3 = selected[2]->start(), c4 = selected[2]->end();
         const QPointF s = c1->location();
         const double m = BriskenWallEditor::minWallLength;
@@ -712,7 +715,7 @@ void BriskenWallGestures::rectangleRelease(const QPointF& p, bool noSnap)
     if (!editor_.currentEditedWallPoint) {
         zone->beginUndoAction();
         auto c1 = BriskenWallPoint::create();
-        c1->setLocation(R / editor_.geometry.pixelsPerMeter);
+        c1->setLocation(editor_.geometry.mapToPixel().pixelsToMetres(R));
         auto c3 = BriskenWallPoint::create();
         c3->setLocation(c1->location());
         auto c2 = BriskenWallPoint::create();
@@ -1155,7 +1158,7 @@ BriskenWallGestures::Cursor BriskenWallGestures::cursorAt(const QPointF& p, Qt::
                 return Cursor::ResizeNorthSouth;
             const auto selected = editor_.selectedWalls();
             if (selected.size() >= 2) {
-                const double grow = BriskenWallEditor::pointerTolerance / editor_.geometry.pixelsPerMeter;
+                const double grow = editor_.geometry.mapToPixel().pixelsToMetres(BriskenWallEditor::pointerTolerance);
                 if (BriskenWall::boundingRectForWalls(selected).adjusted(-grow, -grow, grow, grow).contains(dataPoint(p)))
                     return buttonHeld ? Cursor::ClosedHand : Cursor::OpenHand;
             }

@@ -89,7 +89,7 @@ QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QS
     QPointF d = asPoint(offset) + asPoint(addMoveSize_);
     const auto moved = allPointsFromWalls(group);
     vertcalAlign = horizontalAlign = false;
-    const double ppm = geometry.pixelsPerMeter;
+    const BriskenMapToPixel toPixel = geometry.mapToPixel();
     double snapX = 0, snapY = 0;
     if (snap) {
         double bestX = pointerTolerance / geometry.zoomScale, bestY = pointerTolerance / geometry.zoomScale;
@@ -104,7 +104,7 @@ QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QS
             } tests[] = {{r.left(), o.x(), true}, {r.top(), o.y(), false}, {r.right(), o.x(), true}, {r.bottom(), o.y(), false}};
             for (const auto& t : tests) {
                 const double edgeAfter = t.edge + (t.x ? d.x() : d.y());
-                const double dist = std::abs(t.target - edgeAfter) * ppm;
+                const double dist = toPixel.metresToPixels(std::abs(t.target - edgeAfter));
                 double& best = t.x ? bestX : bestY;
                 if (dist < best) {
                     best = dist;
@@ -114,7 +114,8 @@ QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QS
                 }
             }
         }
-        moveWallPoint = alignPoint = QPointF(vertcalAlign ? coordX * ppm : 0, horizontalAlign ? coordY * ppm : 0);
+        moveWallPoint = alignPoint = QPointF(vertcalAlign ? toPixel.metresToPixels(coordX) : 0,
+                                                     horizontalAlign ? toPixel.metresToPixels(coordY) : 0);
     }
     if (r.left() + d.x() < 0) {
         d.setX(-r.left());
@@ -171,7 +172,7 @@ QSizeF BriskenWallEditor::moveWalls(const QList<BriskenWallPtr>& group, const QS
         return QSizeF(0, 0);
     }
     addMoveSize_ -= asSize(d);
-    return asSize(d * ppm);
+    return asSize(toPixel.metresToPixels(d));
 }
 
 QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& offset, bool snap)
@@ -186,11 +187,11 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
     lastMovedWall_ = wall.get();
     lastMovedWalls_ = nullptr;
 
-    const double ppm = geometry.pixelsPerMeter;
+    const BriskenMapToPixel toPixel = geometry.mapToPixel();
     QPointF d = asPoint(offset) + asPoint(addMoveSize_);
     const QPointF start0 = wall->start()->location(), end0 = wall->end()->location();
     QPointF S = start0 + d, E = end0 + d;
-    auto viewOfData = [&](const QPointF& data) { return geometry.viewPointFromPlanPoint(data * ppm); };
+    auto viewOfData = [&](const QPointF& data) { return geometry.viewPointFromDataPoint(data); };
 
     if (snap) {
         currentEditedWall_ = wall;
@@ -238,7 +239,7 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
             const bool isStart = choice == SnapStart;
             const Proposal& pr = isStart ? ps : pe;
             moveWallPoint = pr.R;
-            const QPointF shift = pr.R / ppm - (isStart ? S : E);
+            const QPointF shift = toPixel.pixelsToMetres(pr.R) - (isStart ? S : E);
             d += shift;
             S += shift;
             E += shift;
@@ -250,21 +251,23 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
             const auto other = isStart ? wall->end() : wall->start();
             const QPointF otherAt = isStart ? E : S;
             const Proposal again = propose(other, otherAt);
-            if (distance(again.R / ppm, otherAt) < 0.001 && again.split) {
+            if (distance(toPixel.pixelsToMetres(again.R), otherAt) < 0.001 && again.split) {
                 splitWalls.append(again.split);
                 cutPoints.append(other);
                 (isStart ? wallSplitEnd : wallSplitStart) = again.split;
             }
         } else {
             if (ps.v || pe.v) {
-                const double dxS = ps.v ? ps.R.x() / ppm - S.x() : 0, dxE = pe.v ? pe.R.x() / ppm - E.x() : 0;
+                const double dxS = ps.v ? toPixel.pixelsToMetres(ps.R.x()) - S.x() : 0,
+                             dxE = pe.v ? toPixel.pixelsToMetres(pe.R.x()) - E.x() : 0;
                 const double dx = ps.v && (!pe.v || std::abs(dxS) <= std::abs(dxE)) ? dxS : dxE;
                 d.rx() += dx;
                 S.rx() += dx;
                 E.rx() += dx;
             }
             if (ps.h || pe.h) {
-                const double dyS = ps.h ? ps.R.y() / ppm - S.y() : 0, dyE = pe.h ? pe.R.y() / ppm - E.y() : 0;
+                const double dyS = ps.h ? toPixel.pixelsToMetres(ps.R.y()) - S.y() : 0,
+                             dyE = pe.h ? toPixel.pixelsToMetres(pe.R.y()) - E.y() : 0;
                 const double dy = ps.h && (!pe.h || std::abs(dyS) <= std::abs(dyE)) ? dyS : dyE;
                 d.ry() += dy;
                 S.ry() += dy;
@@ -290,7 +293,7 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
                 splitWalls.append(wallsToSplit);
                 cutPoints.append(end);
             };
-            if (distance(R / ppm, at) < 0.001) {
+            if (distance(toPixel.pixelsToMetres(R), at) < 0.001) {
                 f.h = horizontalAlign;
                 f.v = vertcalAlign;
                 f.anchor = alignPoint;
@@ -298,7 +301,7 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
                 record();
             } else {
                 const QPointF R2 = proposedPointForPoint(view, false, false);
-                if (distance(R2 / ppm, at) < 0.001)
+                if (distance(toPixel.pixelsToMetres(R2), at) < 0.001)
                     record();
             }
             currentEditedWallPoint.reset();
@@ -384,15 +387,16 @@ QSizeF BriskenWallEditor::moveWall(const BriskenWallPtr& wall, const QSizeF& off
     if (snap)
         wallsToRemove = wallsToRemoveForWall(wall);
     addMoveSize_ -= asSize(d);
-    return asSize(d * ppm);
+    return asSize(toPixel.metresToPixels(d));
 }
 
 QSizeF BriskenWallEditor::resizeWallsToRect(const QList<BriskenWallPtr>& group, const QRectF& rect)
 {
     const QRectF view = rect.translated(geometry.mapRect().topLeft());
     const QRectF plan = geometry.planRectFromViewRect(view);
-    const double ppm = geometry.pixelsPerMeter;
-    return resizeWallsToDataRect(group, QRectF(plan.topLeft() / ppm, plan.size() / ppm));
+    const BriskenMapToPixel toPixel = geometry.mapToPixel();
+    return resizeWallsToDataRect(group,
+                                 QRectF(toPixel.pixelsToMetres(plan.topLeft()), toPixel.pixelsToMetres(plan.size())));
 }
 
 namespace {
@@ -469,7 +473,7 @@ void BriskenWallEditor::resizeDragStep(const QPointF& pointer, quint64& side, bo
         for (const auto& point : zonePoints()) {
             if (own.contains(point))
                 continue;
-            const QPointF v = geometry.viewPointFromPlanPoint(point->location() * geometry.pixelsPerMeter) - map.topLeft();
+            const QPointF v = geometry.viewPointFromDataPoint(point->location()) - map.topLeft();
             const double dx = std::abs(v.x() - q.x()), dy = std::abs(v.y() - q.y());
             if (dx < bestX && (side & (SideMinX | SideMaxX))) {
                 bestX = dx;

@@ -19,7 +19,7 @@ BriskenWallRulerGestures::BriskenWallRulerGestures(BriskenWallEditor& editor)
 
 QPointF BriskenWallRulerGestures::dataPoint(const QPointF& viewPoint) const
 {
-    return editor_.geometry.planPointFromViewPoint(viewPoint) / editor_.geometry.pixelsPerMeter;
+    return editor_.geometry.dataPointFromViewPoint(viewPoint);
 }
 
 void BriskenWallRulerGestures::changed()

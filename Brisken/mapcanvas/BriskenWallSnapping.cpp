@@ -28,8 +28,8 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
     const PointIndexScope index(*this);
     const auto points = zonePoints();
     const auto wall = currentEditedWall_;
-    const double ppm = geometry.pixelsPerMeter;
-    auto viewOf = [&](const BriskenWallPointPtr& point) { return geometry.viewPointFromPlanPoint(point->location() * ppm); };
+    const BriskenMapToPixel toPixel = geometry.mapToPixel();
+    auto viewOf = [&](const BriskenWallPointPtr& point) { return geometry.viewPointFromDataPoint(point->location()); };
     vertcalAlign = horizontalAlign = false;
     QPointF q = p;
 
@@ -92,11 +92,11 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
         }
     }
 
-    const QPointF d = geometry.planPointFromViewPoint(p) / ppm;
+    const QPointF d = geometry.dataPointFromViewPoint(p);
     const bool rackEdited = wall && wall->type() == BriskenWall::TypeRack;
     if (!joinWallPoint && selected_.size() <= 1 && instrument_ != InstrumentWallRectangle && instrument_ != InstrumentRack
         && !rackEdited) {
-        const double band = 20.0 / ppm / geometry.zoomScale;
+        const double band = toPixel.pixelsToMetres(20.0) / geometry.zoomScale;
         for (const auto& w : walls()) {
             if (w == wall || w->hasEnd(currentEditedWallPoint.get()))
                 continue;
@@ -118,7 +118,7 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
             if (!hit)
                 continue;
             const QPointF a = ws->location(), b = we->location();
-            const QPointF e = geometry.planPointFromViewPoint(q) / ppm;
+            const QPointF e = geometry.dataPointFromViewPoint(q);
             std::optional<QPointF> r;
             if (horizontalAlign && std::abs(b.y() - a.y()) > 0.01 && std::abs(e.y() - a.y()) > 0.01
                 && std::abs(b.y() - e.y()) > 0.01) {
@@ -165,7 +165,7 @@ QPointF BriskenWallEditor::proposedPointForPoint(const QPointF& pointer, bool se
             }
             if (!joinWallPoint)
                 wallsToSplit = {w};
-            const QPointF result = geometry.planPointFromViewPoint(geometry.viewPointFromPlanPoint(*r * ppm));
+            const QPointF result = geometry.planPointFromViewPoint(geometry.viewPointFromDataPoint(*r));
             if (vertcalAlign)
                 alignPoint.setX(result.x());
             if (horizontalAlign)

@@ -1,6 +1,7 @@
 #include "ORBriskenZoneView.h"
 
 #include "geometry/BezierPathQuartzUtilities.h"
+#include "geometry/BriskenMapToPixel.h"
 #include "platform/BriskenDefaults.h"
 #include "utilities/BriskenFormatting.h"
 #include "utilities/BriskenVisualization.h"
@@ -84,7 +85,8 @@ void ORBriskenZoneView::syncGeometry()
     // Walls are stored in metres at the zone's scale: a recalibration (or a scale typed in Get
     // Info) must reach the editor at once, or walls drawn next land at the old scale.
     const auto zone = editor_.activeZone();
-    const double ppm = zone && zone->scale() > 0 ? zone->scale() * 100.0 : editor_.geometry.pixelsPerMeter;
+    const double ppm =
+        zone && zone->scale() > 0 ? zone->mapToPixel().pixelsPerMetre() : editor_.geometry.pixelsPerMeter;
     editor_.geometry = mapGeometry();
     editor_.geometry.pixelsPerMeter = ppm;
 }
@@ -258,7 +260,8 @@ QRectF ORBriskenZoneView::drawnBounds(const BriskenWallPtr& wall) const
 
 BriskenWallPtr ORBriskenZoneView::wallAtViewPoint(const QPointF& viewPoint) const
 {
-    const QPointF data = mapGeometry().planPointFromViewPoint(viewPoint) / editor_.geometry.pixelsPerMeter;
+    const QPointF data = BriskenMapToPixel::fromPixelsPerMetre(editor_.geometry.pixelsPerMeter)
+                             .pixelsToMetres(mapGeometry().planPointFromViewPoint(viewPoint));
     const auto walls = editor_.walls();
     for (auto it = walls.rbegin(); it != walls.rend(); ++it)
         if ((*it)->contourContainsPoint(data))

@@ -960,7 +960,7 @@ void ORWallsInspector::exportPlan(const QString& path)
                 QPainter painter(&image);
                 painter.drawImage(QPoint(0, 0), map->renderedImage(size));
                 if (const auto walls = zone->walls(); walls && !walls->isEmpty())
-                    zone->drawWallsWithScale(painter, zone->scale() * 100, true);
+                    zone->drawWallsWithScale(painter, zone->mapToPixel().pixelsPerMetre(), true);
             }
             QSaveFile file(path);
             ok = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();

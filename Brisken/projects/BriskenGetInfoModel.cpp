@@ -1,6 +1,7 @@
 #include "BriskenGetInfoModel.h"
 
 #include "BriskenLocalization.h"
+#include "BriskenMapToPixel.h"
 #include "ORWallMaterial.h"
 
 #include <QLocale>
@@ -62,15 +63,17 @@ QString mapSizeText(QSize pixels, double scale, bool metric)
 {
     if (pixels.isEmpty() || !(scale > 0))
         return {};
-    const double perMetre = scale * 100.0;
+    const auto toPixel = BriskenMapToPixel::fromScale(scale);
     const QString unit = metric ? localized("METER_ABBREVATION_STRING", "m") : localized("FEETS_ABBREVATION_STRING", "ft");
     QString text = localized("ZONE_DIMENSIONS_FORMAT", "%.1f × %.1f %@");
     const qsizetype first = text.indexOf(QStringLiteral("%.1f"));
     if (first >= 0)
-        text.replace(first, 4, QString::number(lengthToShown(pixels.width() / perMetre, metric), 'f', 1));
+        text.replace(first, 4,
+                     QString::number(lengthToShown(toPixel.pixelsToMetres(double(pixels.width())), metric), 'f', 1));
     const qsizetype second = text.indexOf(QStringLiteral("%.1f"));
     if (second >= 0)
-        text.replace(second, 4, QString::number(lengthToShown(pixels.height() / perMetre, metric), 'f', 1));
+        text.replace(second, 4,
+                     QString::number(lengthToShown(toPixel.pixelsToMetres(double(pixels.height())), metric), 'f', 1));
     return text.replace(QStringLiteral("%@"), unit);
 }
 

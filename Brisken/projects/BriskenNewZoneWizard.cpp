@@ -7,6 +7,7 @@
 #include "BriskenDefaults.h"
 #include "BriskenFloorOverlap.h"
 #include "BriskenLocalization.h"
+#include "BriskenMapToPixel.h"
 #include "BriskenMapImage.h"
 #include "BriskenMapImageValidation.h"
 #include "BriskenNames.h"
@@ -582,7 +583,7 @@ bool BriskenNewZoneWizard::startZone(const BriskenNewZoneRequest& request)
             return false;
         auto image = BriskenMapImage::createImageWithPixelDimensions(QSizeF(canvas->pixels));
         zone_->setMapImage(image);
-        zone_->setScale(canvas->pixelsPerMeter / 100.0);
+        zone_->setScale(BriskenMapToPixel::fromPixelsPerMetre(canvas->pixelsPerMeter).scale());
         map_->setActiveZone(zone_);
         map_->setPixelsPerMeter(canvas->pixelsPerMeter);
         map_->changeScale();
@@ -663,8 +664,8 @@ void BriskenNewZoneWizard::logWizardDone()
     double area = 0;
     if (const auto map = zone_->mapImage(); map && zone_->scale() > 0) {
         const QSizeF pixels = map->pixelSize().isEmpty() ? map->size() : QSizeF(map->pixelSize());
-        const double ppm = zone_->scale() * 100.0;
-        area = (pixels.width() / ppm) * (pixels.height() / ppm);
+        const QSizeF metres = zone_->mapToPixel().pixelsToMetres(pixels);
+        area = metres.width() * metres.height();
     }
     const qint64 rounded = qint64(std::llround(area));
     const QString sizeClass = S::mapSizeClass(area, planning);
@@ -691,7 +692,7 @@ void BriskenNewZoneWizard::showDecodedMap(std::shared_ptr<BriskenMapImage> image
     }
     const double ppm = S::startingPixelsPerMeter(QSizeF(image->pixelSize()));
     zone_->setMapImage(image);
-    zone_->setScale(ppm / 100.0);
+    zone_->setScale(BriskenMapToPixel::fromPixelsPerMetre(ppm).scale());
     map_->setActiveZone(zone_);
     map_->zoomShowAll();
     map_->resetCalibration();
@@ -847,7 +848,7 @@ void BriskenNewZoneWizard::onButtonNewZoneMapContinue()
         painter.end();
         zone_->setMapImage(BriskenMapImage::imageWithBitmap(paper));
     }
-    zone_->setScale(map_->pixelsPerMeter() / 100.0);
+    zone_->setScale(BriskenMapToPixel::fromPixelsPerMetre(map_->pixelsPerMeter()).scale());
     map_->setActiveZone(zone_);
     setStep(StepPoints);
     log(QStringLiteral("wizardDrawContinue"));
@@ -874,7 +875,7 @@ bool BriskenNewZoneWizard::setNewBaselineLength()
     const double value = text.toDouble();
     const double oldScale = zone_->scale();
     const bool taken = map_->setNewBaseLineLength(value);
-    const double newScale = map_->pixelsPerMeter() / 100.0;
+    const double newScale = BriskenMapToPixel::fromPixelsPerMetre(map_->pixelsPerMeter()).scale();
     zone_->setScale(newScale);
     const double factor = S::recalibrationFactor(oldScale, newScale);
     if (factor != 1.0) {
@@ -906,7 +907,7 @@ void BriskenNewZoneWizard::onSliderNewZonePointSetupRadius()
     map_->setScanPointDiameter(diameter);
     QSizeF metres;
     if (map_->mapImage() && map_->pixelsPerMeter() > 0)
-        metres = map_->mapImage()->size() / map_->pixelsPerMeter();
+        metres = BriskenMapToPixel::fromPixelsPerMetre(map_->pixelsPerMeter()).pixelsToMetres(map_->mapImage()->size());
     pointDescription_->setText(S::pointDescriptionForPosition(position));
     pointSize_->setText(S::coverageText(metres, diameter, map_->isMetrics()));
 }

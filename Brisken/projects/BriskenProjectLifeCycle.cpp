@@ -1059,7 +1059,7 @@ bool BriskenProjectLifeCycle::exportZoneMap(const std::shared_ptr<BriskenSurveyZ
     QPainter painter(&image);
     zone->mapImage()->drawInRect(painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
     if (withWalls && zone->walls())
-        zone->drawWallsWithScale(painter, zone->scale() * 100.0);
+        zone->drawWallsWithScale(painter, zone->mapToPixel().pixelsPerMetre());
     painter.end();
     return image.save(path, "PNG");
 }

@@ -211,6 +211,6 @@ QImage ORProjectMerge::previewImageForZone(const BriskenSurveyZonePtr& zone, QSi
     QPainter painter(&preview);
     map->drawInRect(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     const double r = map->size().width() / double(size.width());
-    zone->drawWallsWithScale(painter, zone->scale() * 100.0 / r, true, 0.25);
+    zone->drawWallsWithScale(painter, zone->mapToPixel().pixelsPerMetre() / r, true, 0.25);
     return preview;
 }

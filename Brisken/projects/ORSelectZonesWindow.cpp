@@ -85,7 +85,7 @@ QPixmap ORSelectZonesWindow::previewForZone(const ZonePtr& zone)
             painter.drawImage(QRect(QPoint(0, 0), size), map->bitmap());
         if (!mapSize.isEmpty()) {
             const double ratio = mapSize.width() / std::max(1, size.width());
-            zone->drawWallsWithScale(painter, zone->scale() * 100.0 / ratio, true, 0.25);
+            zone->drawWallsWithScale(painter, zone->mapToPixel().pixelsPerMetre() / ratio, true, 0.25);
         }
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5));

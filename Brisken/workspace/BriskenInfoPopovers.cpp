@@ -275,7 +275,7 @@ void BriskenInfoPopovers::changeConfigurationForAPWithBSSID(const QString& bssid
     close();
     if (editRouters)
         editRouters(QList<BriskenRouterPtr>(radios.begin(), radios.end()), radio,
-                    radio->position() * view_.canvas()->pixelsPerMeter());
+                    view_.canvas()->planPointFromDataPoint(radio->position()));
 }
 
 void BriskenInfoPopovers::popoverDidClose()

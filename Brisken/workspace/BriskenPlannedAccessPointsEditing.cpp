@@ -1,5 +1,6 @@
 #include "BriskenPlannedAccessPointsEditing.h"
 
+#include "BriskenMapToPixel.h"
 #include "BriskenPlannedAccessPoints.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
@@ -73,7 +74,7 @@ ORPlanningRouterWindow* BriskenPlannedAccessPointsEditing::editRouters(QWidget* 
     ORPlanningRouterEditorModel& editor = window->editor();
     editor.isMetrics = isMetrics;
     const double scale = pixelsPerMeter > 0 ? pixelsPerMeter : 1.0;
-    editor.routerPosition = QPointF(mapPoint.x() / scale, mapPoint.y() / scale);
+    editor.routerPosition = BriskenMapToPixel::fromPixelsPerMetre(scale).pixelsToMetres(mapPoint);
     editor.routerModels = project->routerModels();
     editor.importedAntennaModels = project->projectAntennas();
     editor.sourceRouters = routers;

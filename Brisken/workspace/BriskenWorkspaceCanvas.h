@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BriskenCursorValues.h"
+#include "geometry/BriskenMapToPixel.h"
 #include "heatmapviews/ORBriskenAPMarkers.h"
 #include "heatmapviews/ORBriskenVisualizationView.h"
 #include "support/BriskenEditCommands.h"
@@ -35,7 +36,10 @@ public:
     void stopFittingWholeMap() { keepFitting_ = false; }
 
     // Map-image point of a data point in metres.
-    QPointF planPointFromDataPoint(const QPointF& metres) const { return metres * pixelsPerMeter(); }
+    QPointF planPointFromDataPoint(const QPointF& metres) const
+    {
+        return BriskenMapToPixel::fromPixelsPerMetre(pixelsPerMeter()).metresToPixels(metres);
+    }
     // Access-point markers as the canvas drew them: whether a marker lies under a map-image
     // point, and whether the marker there stands for a snapshot's network.
     bool isAPMarkerAtPlanPoint(const QPointF& planPoint) const;

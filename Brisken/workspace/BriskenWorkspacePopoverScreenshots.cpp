@@ -129,7 +129,7 @@ void registerWorkspacePopoverScreenshots(BriskenScreenshotRegistry& registry)
         popover.setDataArray(pages);
         popover.initialize();
         popover.setTitle(localizedString(QStringLiteral("AP_INFO_CAPTION"), QStringLiteral("Access point information")));
-        const QPointF at = planning->routers().first()->position() * canvas.pixelsPerMeter();
+        const QPointF at = canvas.planPointFromDataPoint(planning->routers().first()->position());
         popover.showAt(canvas.globalPointFromPlanPoint(at), ORBriskenPopupViewController::FitColumn::Names);
         popover.onButtonPageForward();
         context.settle(150);

@@ -74,7 +74,7 @@ void ORBriskenAlignLevelView::refreshAlignedPicture()
     if (zone && isShowWalls()) {
         // The tiles live no longer than the zone is set: a new zone replaces the overlay.
         BriskenSurveyZone* raw = zone.get();
-        walls = [raw](QPainter& painter) { raw->drawWallsWithScale(painter, raw->scale() * 100.0); };
+        walls = [raw](QPainter& painter) { raw->drawWallsWithScale(painter, raw->mapToPixel().pixelsPerMetre()); };
     }
     aligningTiles_.setOverlay(std::move(walls), isShowMap());
     relayout();
@@ -243,7 +243,7 @@ QRectF ORBriskenAlignLevelView::aligningMapFrame() const
     if (!aligningZone_ || a.isEmpty() || !mapImage())
         return QRectF();
     const double viewPerMetre = pixelsPerMeter() * zoomScale();
-    return QRectF(viewPointFromPlanPoint(alignPoint() * pixelsPerMeter()), a * viewPerMetre);
+    return QRectF(mapGeometry().viewPointFromDataPoint(alignPoint()), a * viewPerMetre);
 }
 
 void ORBriskenAlignLevelView::relayout()
@@ -277,8 +277,7 @@ void ORBriskenAlignLevelView::zoomShowAll()
     relayout();
     // The base map stays centred, so both levels fit when the farther edge on each side of the
     // centre fits in half the view.
-    const double ppm = pixelsPerMeter();
-    const QRectF aligning(alignPoint() * ppm, a * ppm);
+    const QRectF aligning = mapGeometry().mapToPixel().metresToPixels(QRectF(alignPoint(), a));
     const QRectF both = QRectF(QPointF(0, 0), plan).united(aligning);
     const double reachX = std::max(std::abs(both.left() - plan.width() / 2), std::abs(both.right() - plan.width() / 2));
     const double reachY = std::max(std::abs(both.top() - plan.height() / 2), std::abs(both.bottom() - plan.height() / 2));

@@ -194,7 +194,7 @@ QImage ORBriskenHeatMapMaker::exportImageWithScale(double scale, bool clipSurvey
     }
     if (isShowWalls()) {
         painter.save();
-        zone->drawWallsWithScale(painter, zone->scale() * 100.0 * scale, false);
+        zone->drawWallsWithScale(painter, zone->mapToPixel().scaledBy(scale).pixelsPerMetre(), false);
         painter.restore();
     }
     const QImage heatmap = currentHetmapImage();

@@ -203,7 +203,7 @@ void ORBriskenHeatMapMaker::drawPathAndMarkersImageWithScale(QPainter& painter, 
     const quint64 markerType = scanMarkerType();
     if (!snapshot || !zone || snapshot->isPredictive() || (!isShowPath() && markerType == 0))
         return;
-    const double s = zone->scale() * 100.0 * scale;
+    const auto toPixel = zone->mapToPixel().scaledBy(scale);
     const double height = zone->mapImage() ? zone->mapImage()->size().height() * scale : 0.0;
     const double diameter = markerType == 2 ? 32 : 16;
     const quint64 kind = visualizationType();
@@ -226,7 +226,7 @@ void ORBriskenHeatMapMaker::drawPathAndMarkersImageWithScale(QPainter& painter, 
         for (const auto& point : *points) {
             if (!point)
                 continue;
-            QPointF p(point->x() * s, point->y() * s);
+            QPointF p = toPixel.metresToPixels(point->point());
             if (flipped)
                 p.setY(height - p.y());
             if (isShowPath()) {
@@ -356,7 +356,7 @@ void ORBriskenHeatMapMaker::drawAccessPointsMarkersWithScale(QPainter& painter, 
                                const QPointF& offset, bool current) {
         const double alpha = current ? 1.0 : 0.6;
         const QColor stroke = current ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.6f);
-        const double factor = zone->scale() * 100.0 * scale;
+        const auto toPixel = zone->mapToPixel().scaledBy(scale);
         const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(s);
         QImage lastIcon;
         for (quint64 path = 0; path < s->pathsCount(); ++path) {
@@ -381,7 +381,7 @@ void ORBriskenHeatMapMaker::drawAccessPointsMarkersWithScale(QPainter& painter, 
                 const auto network = BriskenSurveyZoneSnapshot::networkWithBSSIDFormNetworksArray(bssid, networks);
                 if (!position || !network)
                     continue;
-                QPointF centre((position->x() + offset.x()) * factor, (position->y() + offset.y()) * factor);
+                QPointF centre = toPixel.metresToPixels(position->point() + offset);
                 if (flipped)
                     centre.setY(height - centre.y());
                 if (grouping && !current &&

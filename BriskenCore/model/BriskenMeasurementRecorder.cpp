@@ -1,6 +1,7 @@
 #include "BriskenMeasurementRecorder.h"
 
 #include "BriskenAliasStore.h"
+#include "BriskenMapToPixel.h"
 #include "BriskenSnapshotPaths.h"
 #include "BriskenSurveyProjectInterface.h"
 #include "WSNetwork.h"
@@ -20,7 +21,7 @@ std::optional<QPointF> BriskenMeasurementRecorder::dataPointFromMapPoint(const Q
 {
     if (!std::isfinite(scale) || scale <= 0)
         return std::nullopt;
-    const QPointF data(mapPoint.x() / (scale * 100.0), mapPoint.y() / (scale * 100.0));
+    const QPointF data = BriskenMapToPixel::fromScale(scale).pixelsToMetres(mapPoint);
     if (!std::isfinite(data.x()) || !std::isfinite(data.y()))
         return std::nullopt;
     return data;

@@ -1,5 +1,6 @@
 #include "BriskenSnapshotPaths.h"
 
+#include "BriskenMapToPixel.h"
 #include "BriskenNumericPolicy.h"
 
 #include <cmath>
@@ -31,11 +32,12 @@ bool BriskenSnapshotPaths::isWithinClickReach(double distancePixels, double pixe
 
 bool BriskenSnapshotPaths::isTooCloseToExistingPoint(const BriskenScanPath& path, const QPointF& mapPoint, double scale)
 {
-    const double pixelsPerMetre = scale * 100.0;
+    const auto toPixel = BriskenMapToPixel::fromScale(scale);
+    const double pixelsPerMetre = toPixel.pixelsPerMetre();
     for (const auto& existing : path) {
         if (!existing)
             continue;
-        const QPointF onMap(existing->x() * pixelsPerMetre, existing->y() * pixelsPerMetre);
+        const QPointF onMap = toPixel.metresToPixels(existing->point());
         if (isWithinClickReach(distanceBetwenPoints(mapPoint, onMap), pixelsPerMetre, BriskenNumeric::kPointClickRadius))
             return true;
     }

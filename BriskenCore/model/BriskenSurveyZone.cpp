@@ -383,10 +383,8 @@ double BriskenSurveyZone::maxRouterHeight() const
 
 WSPointPtr BriskenSurveyZone::dataPointFromViewPoint(const QPointF& viewPoint) const
 {
-    const double factor = scale() * 100.0;
-    if (!isValidScale(factor))
-        return WSPointWithValue::pointWithXY(0, 0);
-    return WSPointWithValue::pointWithXY(viewPoint.x() / factor, viewPoint.y() / factor);
+    const QPointF data = mapToPixel().pixelsToMetres(viewPoint);
+    return WSPointWithValue::pointWithXY(data.x(), data.y());
 }
 
 QPointF BriskenSurveyZone::viewPointFromDataPoint(const WSPoint& dataPoint) const
@@ -403,29 +401,25 @@ QPointF BriskenSurveyZone::viewPointFromDataPoint(const WSPoint* dataPoint) cons
 
 QPointF BriskenSurveyZone::viewPointFromDataPoint(const QPointF& dataPoint) const
 {
-    const double factor = scale() * 100.0;
-    return QPointF(dataPoint.x() * factor, dataPoint.y() * factor);
+    return mapToPixel().metresToPixels(dataPoint);
 }
 
 double BriskenSurveyZone::viewLenFromDataLen(double length) const
 {
-    return scale() * length * 100.0;
+    return mapToPixel().metresToPixels(length);
 }
 
 double BriskenSurveyZone::dataLenFromViewLen(double length) const
 {
-    const double factor = scale() * 100.0;
-    return isValidScale(factor) ? length / factor : 0.0;
+    return mapToPixel().pixelsToMetres(length);
 }
 
 QSizeF BriskenSurveyZone::size() const
 {
     const auto map = mapImage();
-    const double factor = scale() * 100.0;
-    if (!map || !isValidScale(factor))
+    if (!map)
         return QSizeF(0, 0);
-    const QSizeF points = map->size();
-    return QSizeF(points.width() / factor, points.height() / factor);
+    return mapToPixel().pixelsToMetres(map->size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -638,7 +632,7 @@ BriskenSurveyZoneInfoPtr BriskenSurveyZone::zoneInfo() const
             // already y-down like the data coordinates, so the walls go in unflipped. Drawing
             // only fills the walls' cached joints and outlines; the walls themselves stay as
             // they are.
-            const_cast<BriskenSurveyZone*>(this)->drawWallsWithScale(painter, scale() * 100.0);
+            const_cast<BriskenSurveyZone*>(this)->drawWallsWithScale(painter, mapToPixel().pixelsPerMetre());
             painter.end();
             info->setMapImage(thumbnail);
         }

@@ -3,6 +3,7 @@
 #include "BriskenAtomicProperty.h"
 #include "BriskenCoding.h"
 #include "BriskenFloorOverlap.h"
+#include "BriskenMapToPixel.h"
 #include "BriskenSurveyZoneInfo.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenUndoHistory.h"
@@ -80,6 +81,8 @@ public:
     void setScanDiameterCm(double value) { scanDiameterCm_.set(value); }
 
     double scale() const { return scale_.get(); }
+    // Metres <-> map pixels at this zone's scale; invalid while the scale is unset.
+    BriskenMapToPixel mapToPixel() const { return BriskenMapToPixel::fromScale(scale()); }
     // False (and the scale unchanged) for a value that is not finite or not above 0.
     bool setScale(double value);
     static bool isValidScale(double value);

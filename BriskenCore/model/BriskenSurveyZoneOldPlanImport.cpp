@@ -202,7 +202,7 @@ std::shared_ptr<BriskenSurveyZoneSnapshot> BriskenSurveyZoneSnapshot::initWithPl
     // Old coordinates: centimetres, y up from the bottom edge of the map; ours: metres, y down.
     double mapHeight = 0;
     if (zone && zone->mapImage() && zone->scale() > 0)
-        mapHeight = zone->mapImage()->size().height() / zone->scale() / 100.0;
+        mapHeight = zone->mapToPixel().pixelsToMetres(zone->mapImage()->size().height());
     for (const auto& path : paths) {
         BriskenScanPath converted;
         converted.reserve(path.size());

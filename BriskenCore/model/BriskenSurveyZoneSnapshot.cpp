@@ -375,7 +375,7 @@ qint64 BriskenSurveyZoneSnapshot::pointIndexForPointForPathNumHitRadius(const QP
     if (!path || path->empty())
         return -1;
     const auto zone = parentZone();
-    const double factor = zone ? zone->scale() * 100.0 : 0.0;
+    const double factor = zone ? zone->mapToPixel().pixelsPerMetre() : 0.0;
     qint64 best = -1;
     double bestDistance = std::numeric_limits<double>::max();
     for (size_t i = 0; i < path->size(); ++i) {
@@ -718,7 +718,8 @@ std::optional<BriskenSurveyZoneSnapshot::OutlineFrame> BriskenSurveyZoneSnapshot
     const auto zone = parentZone();
     if (!corners || corners->size() != 4 || !(*corners)[0] || !(*corners)[2] || !zone)
         return std::nullopt;
-    return OutlineFrame {QRectF((*corners)[0]->point(), (*corners)[2]->point()).normalized(), zone->scale() * 100.0};
+    return OutlineFrame {QRectF((*corners)[0]->point(), (*corners)[2]->point()).normalized(),
+                         zone->mapToPixel().pixelsPerMetre()};
 }
 
 std::shared_ptr<const BriskenSnapshotTriangulation::IsolineTable> BriskenSurveyZoneSnapshot::isolineTableForValues(

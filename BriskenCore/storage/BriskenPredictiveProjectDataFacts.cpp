@@ -223,7 +223,7 @@ BriskenSurveyProjectInfoPtr BriskenPredictiveProjectData::infoForProjectAtPath(c
         if (!thumbnail.isNull()) {
             QPainter painter(&thumbnail);
             painter.setRenderHint(QPainter::Antialiasing);
-            zone->drawWallsWithScale(painter, zone->scale() * 100.0);
+            zone->drawWallsWithScale(painter, zone->mapToPixel().pixelsPerMetre());
         }
         zoneInfo->setMapImage(thumbnail);
 

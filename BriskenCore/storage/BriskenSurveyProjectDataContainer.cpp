@@ -348,7 +348,7 @@ std::shared_ptr<BriskenMapImage> BriskenSurveyProjectData::mapImageForZoneWithNa
     {
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        zone->drawWallsWithScale(painter, zone->scale() * 100.0);
+        zone->drawWallsWithScale(painter, zone->mapToPixel().pixelsPerMetre());
     }
     return BriskenMapImage::imageWithBitmap(bitmap, copy->size());
 }
