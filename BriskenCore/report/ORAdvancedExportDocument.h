@@ -64,5 +64,5 @@ private:
     bool hasOutline_ = false;
     ORAdvancedExportTextMeasurerPtr measurer_;
     std::vector<std::vector<WrittenLink>> writtenLinks_;
-    qsizetype pagesPerPdfBatch_ = 512;
+    qsizetype pagesPerPdfBatch_ = 1024;
 };
