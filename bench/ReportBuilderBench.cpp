@@ -1,8 +1,11 @@
 // A full report through the export thread: 2 buildings x 4 levels + 3 free zones, 2 snapshots
 // each, 5 kinds, per-band maps, 50 selected networks, access-point tables, with a maker that
 // hands back a ready image at once. The time is split into maps (the maker), PNG encoding, PDF
-// writing and the report's own layout (the rest). Peak memory is measured at 1x and 10x the
-// number of maps (10x the snapshots): pages refer to their PNG files, so it must not grow.
+// writing and the report's own layout (the rest). Peak memory is measured at 1x, 4x and 10x the
+// number of maps (the snapshots as many times): pages refer to their PNG files and the PDF's links
+// and outline are added page batch by page batch, so it must not grow with the maps. Its floor is
+// the memory the process holds before the export starts (the project, Qt, the fonts), printed
+// beside it as input_MB; report_MB is the export's own part of the peak.
 #include "../tests/report/ReportTestSupport.h"
 
 #include "ORAdvancedExportDocumentPage.h"
@@ -13,6 +16,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 namespace {
 
@@ -105,8 +110,22 @@ long peakKilobytes()
     return -1;
 }
 
+long currentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Gives the memory freed by an earlier run back first, so that it does not count as this run's.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -137,6 +156,7 @@ void BM_ReportExport(benchmark::State& state)
     info.projectName = QStringLiteral("Bench");
     ORAdvancedExportResult result;
     std::shared_ptr<PeakDelegate> delegate;
+    long inputKilobytes = -1;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -152,6 +172,7 @@ void BM_ReportExport(benchmark::State& state)
         builder.setProgressDelegate(delegate);
         builder.setExportFolderPath(folder.filePath(QStringLiteral("Report")));
         resetPeak();
+        inputKilobytes = currentKilobytes();
         state.ResumeTiming();
         builder.startExport();
         delegate->waitForFinish(std::chrono::hours(1));
@@ -170,6 +191,8 @@ void BM_ReportExport(benchmark::State& state)
     state.counters["pdf_s"] = result.timings.pdf;
     state.counters["layout_s"] = result.timings.total - result.timings.maps - result.timings.png - result.timings.pdf;
     state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+    state.counters["input_MB"] = static_cast<double>(inputKilobytes) / 1024.0;
+    state.counters["report_MB"] = static_cast<double>(peakKilobytes() - inputKilobytes) / 1024.0;
     state.counters["peak_before_pdf_MB"] = static_cast<double>(delegate ? delegate->beforePdf : -1) / 1024.0;
 }
 
@@ -187,6 +210,6 @@ void BM_ReportPngFloor(benchmark::State& state)
 
 }
 
-// Full-size maps at 1x and 10x; small maps at 1x and 10x show quickly where memory goes.
-BENCHMARK(BM_ReportExport)->Args({1, 0})->Args({10, 0})->Args({1, 1})->Args({10, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Full-size maps at 1x, 4x and 10x; small maps at the same sizes show quickly where memory goes.
+BENCHMARK(BM_ReportExport)->Args({1, 0})->Args({4, 0})->Args({10, 0})->Args({1, 1})->Args({4, 1})->Args({10, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ReportPngFloor)->Unit(benchmark::kMillisecond);

@@ -16,9 +16,12 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <memory>
+#include <optional>
 
 ORAdvancedExportDocument::ORAdvancedExportDocument()
     : measurer_(ORAdvancedExportTextMeasurer::standardMeasurer())
@@ -119,17 +122,41 @@ QByteArray number(double value)
     return QByteArray::number(value, 'f', 2);
 }
 
-// The objects of the update, written as text: qpdf objects cost kilobytes each, and a long report
-// has tens of thousands of links.
-struct Update {
-    int nextNumber = 0;
-    std::map<int, std::pair<int, QByteArray>> objects; // number -> generation, body
+// The incremental update, written to the file object by object as each is made: only the offsets
+// stay in memory. qpdf objects cost kilobytes each, and a long report has tens of thousands of
+// links and pages.
+struct StreamedUpdate {
+    explicit StreamedUpdate(QFile& target) : file(target) { }
 
+    QFile& file;
+    qint64 position = 0; // where `pending` starts in the file
+    QByteArray pending;
+    int nextNumber = 0;
+    std::map<int, std::pair<int, qint64>> offsets; // number -> generation, offset
+    bool failed = false;
+
+    int reserve() { return nextNumber++; }
+    void write(int n, int generation, const QByteArray& body)
+    {
+        offsets[n] = {generation, position + pending.size()};
+        pending += QByteArray::number(n) + ' ' + QByteArray::number(generation) + " obj\n" + body + "\nendobj\n";
+        if (pending.size() > (1 << 20))
+            flush();
+    }
     int add(const QByteArray& body)
     {
-        const int n = nextNumber++;
-        objects[n] = {0, body};
+        const int n = reserve();
+        write(n, 0, body);
         return n;
+    }
+    void flush()
+    {
+        if (pending.isEmpty() || failed)
+            return;
+        if (file.write(pending) != pending.size())
+            failed = true;
+        position += pending.size();
+        pending.clear();
     }
     static QByteArray reference(int n, int generation = 0)
     {
@@ -137,51 +164,49 @@ struct Update {
     }
 };
 
-struct PageTargets {
-    std::vector<QPDFPageObjectHelper>& pages;
-    std::vector<QByteArray> destinations;
-
-    // "[page /XYZ left top null]": the top-left corner of the page.
-    const QByteArray& destination(size_t index)
-    {
-        if (destinations.empty())
-            destinations.resize(pages.size());
-        if (destinations[index].isEmpty()) {
-            const QPDFObjectHandle::Rectangle box = pages[index].getMediaBox().getArrayAsRectangle();
-            destinations[index] = '[' + QByteArray::fromStdString(pages[index].getObjectHandle().unparse()) + " /XYZ "
-                + number(box.llx) + ' ' + number(box.ury) + " null]";
-        }
-        return destinations[index];
-    }
+// What a link or an outline item needs of a page: its object and the top-left corner of its box,
+// as plain numbers.
+struct PageSpot {
+    QPDFObjGen object;
+    double left = 0;
+    double top = 0;
 };
+
+// "[page /XYZ left top null]": the top-left corner of the page.
+QByteArray destinationOf(const PageSpot& spot)
+{
+    return '[' + StreamedUpdate::reference(spot.object.getObj(), spot.object.getGen()) + " /XYZ " + number(spot.left) + ' '
+        + number(spot.top) + " null]";
+}
 
 // Writes the outline items below `parent` (an object number); returns the visible descendants and
 // the first and last child numbers.
-int addOutlineChildren(Update& update, int parent, const ORAdvancedExportDocument::OutlineNode& node, PageTargets& targets,
-                       const QHash<const ORAdvancedExportDocumentPage*, int>& index, int* first, int* last)
+int addOutlineChildren(StreamedUpdate& update, int parent, const ORAdvancedExportDocument::OutlineNode& node,
+                       const std::vector<PageSpot>& spots, const QHash<const ORAdvancedExportDocumentPage*, int>& index,
+                       int* first, int* last)
 {
     std::vector<int> numbers;
     for (size_t i = 0; i < node.children.size(); ++i)
-        numbers.push_back(update.add(QByteArray()));
+        numbers.push_back(update.reserve());
     int visible = 0;
     for (size_t i = 0; i < node.children.size(); ++i) {
         const auto& child = node.children[i];
-        QByteArray body = "<< /Title " + pdfTextString(child.label) + " /Parent " + Update::reference(parent);
+        QByteArray body = "<< /Title " + pdfTextString(child.label) + " /Parent " + StreamedUpdate::reference(parent);
         const int target = index.value(child.target, -1);
-        if (target >= 0 && static_cast<size_t>(target) < targets.pages.size())
-            body += " /Dest " + targets.destination(static_cast<size_t>(target));
+        if (target >= 0 && static_cast<size_t>(target) < spots.size())
+            body += " /Dest " + destinationOf(spots[static_cast<size_t>(target)]);
         if (i > 0)
-            body += " /Prev " + Update::reference(numbers[i - 1]);
+            body += " /Prev " + StreamedUpdate::reference(numbers[i - 1]);
         if (i + 1 < numbers.size())
-            body += " /Next " + Update::reference(numbers[i + 1]);
+            body += " /Next " + StreamedUpdate::reference(numbers[i + 1]);
         int childFirst = -1, childLast = -1;
-        const int below = addOutlineChildren(update, numbers[i], child, targets, index, &childFirst, &childLast);
+        const int below = addOutlineChildren(update, numbers[i], child, spots, index, &childFirst, &childLast);
         if (childFirst >= 0) {
-            body += " /First " + Update::reference(childFirst) + " /Last " + Update::reference(childLast) + " /Count "
-                + QByteArray::number(child.isOpen ? below : -below);
+            body += " /First " + StreamedUpdate::reference(childFirst) + " /Last " + StreamedUpdate::reference(childLast)
+                + " /Count " + QByteArray::number(child.isOpen ? below : -below);
         }
         body += " >>";
-        update.objects[numbers[i]].second = body;
+        update.write(numbers[i], 0, body);
         visible += 1 + (child.isOpen ? below : 0);
     }
     *first = numbers.empty() ? -1 : numbers.front();
@@ -205,6 +230,37 @@ qint64 lastStartXref(QFile& file)
     return ok ? offset : -1;
 }
 
+// The pages [from, to) of a file. QPdfWriter writes one flat page tree, whose kids can be taken
+// without reading the others; any other tree is walked whole (nullopt when a kid is not a page
+// there, so that the caller walks the whole tree instead).
+std::optional<std::vector<QPDFObjectHandle>> flatPages(QPDF& pdf, size_t from, size_t to)
+{
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = tree.getKey("/Kids");
+    if (!kids.isArray())
+        return std::nullopt;
+    std::vector<QPDFObjectHandle> pages;
+    for (size_t i = from; i < to && i < static_cast<size_t>(kids.getArrayNItems()); ++i) {
+        QPDFObjectHandle kid = kids.getArrayItem(static_cast<int>(i));
+        if (!kid.isDictionary() || !kid.getKey("/Type").isNameAndEquals("/Page"))
+            return std::nullopt;
+        pages.push_back(kid);
+    }
+    return pages;
+}
+
+// The number of leaves of a flat page tree (its kids), or -1 when the tree is not flat as far
+// as its count tells.
+qsizetype flatPageCount(QPDF& pdf)
+{
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = tree.getKey("/Kids");
+    QPDFObjectHandle count = tree.getKey("/Count");
+    if (!kids.isArray() || !count.isInteger() || count.getIntValue() != kids.getArrayNItems())
+        return -1;
+    return kids.getArrayNItems();
+}
+
 }
 
 bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output,
@@ -213,83 +269,75 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
 {
     // The links and the outline are appended to QPdfWriter's file as an incremental update: qpdf
     // reads the page tree only, and the changed page dictionaries, the annotations, the outline
-    // and the catalogue are written after the original bytes. A report of thousands of pages is
-    // never loaded whole.
+    // and the catalogue are written after the original bytes as they are made. A report of
+    // thousands of pages is never loaded whole: pages are read in batches, each by a qpdf of its
+    // own, and what the links need of a page is kept as plain numbers.
     try {
         // qpdf keeps the file name pointers: the encoded names must outlive it.
         const QByteArray inputName = QFile::encodeName(input);
-        QPDF pdf;
-        pdf.processFile(inputName.constData());
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        if (pages.size() != static_cast<size_t>(pages_.size())) {
-            fail(error, 22, localized("EXPORT_PDF_PAGE_COUNT_TEMPLATE", "The PDF file holds %1 pages instead of %2.").arg(pages.size()).arg(pages_.size()));
+        auto open = [&] {
+            auto pdf = std::make_unique<QPDF>();
+            pdf->processFile(inputName.constData());
+            return pdf;
+        };
+        int firstFree = 0;
+        qsizetype pageTotal = -1;
+        QByteArray rootReference;
+        QByteArray infoReference;
+        {
+            auto pdf = open();
+            QPDFObjectHandle trailer = pdf->getTrailer();
+            firstFree = static_cast<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0);
+            rootReference = QByteArray::fromStdString(pdf->getRoot().unparse());
+            if (trailer.hasKey("/Info"))
+                infoReference = QByteArray::fromStdString(trailer.getKey("/Info").unparse());
+            pageTotal = flatPageCount(*pdf);
+            if (pageTotal < 0)
+                pageTotal = static_cast<qsizetype>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+        }
+        if (pageTotal != pages_.size()) {
+            fail(error, 22, localized("EXPORT_PDF_PAGE_COUNT_TEMPLATE", "The PDF file holds %1 pages instead of %2.").arg(pageTotal).arg(pages_.size()));
             return false;
+        }
+        // The trailer's size names the first free number; asking qpdf to count the objects would
+        // make it read them all.
+        if (firstFree <= 0) {
+            fail(error, 22, localized("EXPORT_PDF_NO_OBJECT_COUNT", "The PDF file has no object count."));
+            return false;
+        }
+        const size_t pageCount = static_cast<size_t>(pageTotal);
+        // qpdf keeps every object it has read until it is destroyed, so one instance over a long
+        // report would hold all of its page dictionaries at once.
+        const size_t batchSize = static_cast<size_t>(pagesPerPdfBatch_);
+        // One batch of pages in a fresh qpdf; a tree that is not flat is walked whole each time.
+        bool flat = true;
+        auto withPages = [&](size_t from, size_t to, const auto& visit) {
+            auto pdf = open();
+            std::optional<std::vector<QPDFObjectHandle>> batch = flat ? flatPages(*pdf, from, to) : std::nullopt;
+            if (!batch) {
+                flat = false;
+                std::vector<QPDFObjectHandle> all;
+                for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*pdf).getAllPages())
+                    all.push_back(page.getObjectHandle());
+                batch = std::vector<QPDFObjectHandle>(all.begin() + static_cast<qsizetype>(std::min(from, all.size())),
+                                                      all.begin() + static_cast<qsizetype>(std::min(to, all.size())));
+            }
+            for (size_t i = 0; i < batch->size(); ++i)
+                visit(from + i, (*batch)[i]);
+        };
+
+        // What links and outline items need of every page: its object and its top-left corner.
+        std::vector<PageSpot> spots(pageCount);
+        for (size_t from = 0; from < pageCount; from += batchSize) {
+            withPages(from, std::min(pageCount, from + batchSize), [&](size_t i, QPDFObjectHandle page) {
+                const QPDFObjectHandle::Rectangle box = QPDFPageObjectHelper(page).getMediaBox().getArrayAsRectangle();
+                spots[i] = {page.getObjGen(), box.llx, box.ury};
+            });
         }
         // Page indexes looked up once per write, not per link.
         QHash<const ORAdvancedExportDocumentPage*, int> index;
         for (qsizetype i = 0; i < pages_.size(); ++i)
             index.insert(pages_.at(i).get(), static_cast<int>(i));
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        Update update;
-        update.nextNumber = static_cast<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0);
-        // The trailer's size names the first free number; asking qpdf to count the objects would
-        // make it read them all.
-        if (update.nextNumber <= 0) {
-            fail(error, 22, localized("EXPORT_PDF_NO_OBJECT_COUNT", "The PDF file has no object count."));
-            return false;
-        }
-        PageTargets targets{pages, {}};
-        writtenLinks_.assign(pages.size(), {});
-        for (size_t i = 0; i < links.size() && i < pages.size(); ++i) {
-            QByteArray annots;
-            for (const ORAdvancedExportLink& link : links[i]) {
-                const int target = index.value(link.target, -1);
-                if (target < 0)
-                    continue;
-                const int n = update.add("<< /Type /Annot /Subtype /Link /Rect [" + number(link.rect.left()) + ' '
-                                         + number(link.rect.top()) + ' ' + number(link.rect.right()) + ' '
-                                         + number(link.rect.bottom()) + "] /Border [0 0 0] /Dest "
-                                         + targets.destination(static_cast<size_t>(target)) + " >>");
-                annots += ' ' + Update::reference(n);
-                writtenLinks_[i].push_back({link.rect, target});
-            }
-            if (annots.isEmpty())
-                continue;
-            QPDFObjectHandle pageObject = pages[i].getObjectHandle();
-            // Annotations QPdfWriter made itself are kept in front of ours.
-            QPDFObjectHandle existing = pageObject.getKey("/Annots");
-            if (existing.isArray()) {
-                QByteArray kept;
-                for (int k = 0; k < existing.getArrayNItems(); ++k)
-                    kept += ' ' + QByteArray::fromStdString(existing.getArrayItem(k).unparse());
-                annots = kept + annots;
-            }
-            pageObject.removeKey("/Annots");
-            QByteArray body = QByteArray::fromStdString(pageObject.unparseResolved());
-            const qsizetype close = body.lastIndexOf(">>");
-            if (close < 0)
-                continue;
-            body.insert(close, " /Annots [" + annots + " ] ");
-            const QPDFObjGen og = pageObject.getObjGen();
-            update.objects[og.getObj()] = {og.getGen(), body};
-        }
-        if (hasOutline_ && !outline_.children.empty()) {
-            const int outlines = update.add(QByteArray());
-            int first = -1, last = -1;
-            const int visible = addOutlineChildren(update, outlines, outline_, targets, index, &first, &last);
-            update.objects[outlines].second = "<< /Type /Outlines /First " + Update::reference(first) + " /Last "
-                + Update::reference(last) + " /Count " + QByteArray::number(visible) + " >>";
-            QPDFObjectHandle root = pdf.getRoot();
-            root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-            root.removeKey("/Outlines");
-            QByteArray body = QByteArray::fromStdString(root.unparseResolved());
-            const qsizetype close = body.lastIndexOf(">>");
-            if (close >= 0) {
-                body.insert(close, " /Outlines " + Update::reference(outlines) + ' ');
-                const QPDFObjGen og = root.getObjGen();
-                update.objects[og.getObj()] = {og.getGen(), body};
-            }
-        }
 
         QFile::remove(output);
         if (!QFile::copy(input, output)) {
@@ -306,32 +354,88 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             fail(error, 23, localized("EXPORT_PDF_NO_XREF", "The PDF file could not be finished: its cross-reference table was not found."));
             return false;
         }
-        qint64 position = file.size();
-        file.seek(position);
-        QByteArray text("\n");
-        std::vector<std::pair<int, std::pair<int, qint64>>> offsets;
-        for (const auto& [n, entry] : update.objects) {
-            offsets.push_back({n, {entry.first, position + text.size()}});
-            text += QByteArray::number(n) + ' ' + QByteArray::number(entry.first) + " obj\n" + entry.second + "\nendobj\n";
-            if (text.size() > (1 << 20)) {
-                if (file.write(text) != text.size()) {
-                    fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));
-                    return false;
+        StreamedUpdate update(file);
+        update.nextNumber = firstFree;
+        update.position = file.size();
+        file.seek(update.position);
+        update.pending = "\n";
+
+        writtenLinks_.assign(pageCount, {});
+        for (size_t from = 0; from < pageCount && from < links.size(); from += batchSize) {
+            const size_t to = std::min({pageCount, links.size(), from + batchSize});
+            bool any = false;
+            for (size_t i = from; i < to && !any; ++i)
+                any = !links[i].empty();
+            if (!any)
+                continue;
+            withPages(from, to, [&](size_t i, QPDFObjectHandle pageObject) {
+                QByteArray annots;
+                for (const ORAdvancedExportLink& link : links[i]) {
+                    const int target = index.value(link.target, -1);
+                    if (target < 0)
+                        continue;
+                    const int n = update.add("<< /Type /Annot /Subtype /Link /Rect [" + number(link.rect.left()) + ' '
+                                             + number(link.rect.top()) + ' ' + number(link.rect.right()) + ' '
+                                             + number(link.rect.bottom()) + "] /Border [0 0 0] /Dest "
+                                             + destinationOf(spots[static_cast<size_t>(target)]) + " >>");
+                    annots += ' ' + StreamedUpdate::reference(n);
+                    writtenLinks_[i].push_back({link.rect, target});
                 }
-                position += text.size();
-                text.clear();
+                if (annots.isEmpty())
+                    return;
+                // Annotations QPdfWriter made itself are kept in front of ours.
+                QPDFObjectHandle existing = pageObject.getKey("/Annots");
+                if (existing.isArray()) {
+                    QByteArray kept;
+                    for (int k = 0; k < existing.getArrayNItems(); ++k)
+                        kept += ' ' + QByteArray::fromStdString(existing.getArrayItem(k).unparse());
+                    annots = kept + annots;
+                }
+                pageObject.removeKey("/Annots");
+                QByteArray body = QByteArray::fromStdString(pageObject.unparseResolved());
+                const qsizetype close = body.lastIndexOf(">>");
+                if (close < 0)
+                    return;
+                body.insert(close, " /Annots [" + annots + " ] ");
+                const QPDFObjGen og = pageObject.getObjGen();
+                update.write(og.getObj(), og.getGen(), body);
+            });
+        }
+        if (hasOutline_ && !outline_.children.empty()) {
+            const int outlines = update.reserve();
+            int first = -1, last = -1;
+            const int visible = addOutlineChildren(update, outlines, outline_, spots, index, &first, &last);
+            update.write(outlines, 0, "<< /Type /Outlines /First " + StreamedUpdate::reference(first) + " /Last "
+                                          + StreamedUpdate::reference(last) + " /Count " + QByteArray::number(visible) + " >>");
+            auto pdf = open();
+            QPDFObjectHandle root = pdf->getRoot();
+            root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+            root.removeKey("/Outlines");
+            QByteArray body = QByteArray::fromStdString(root.unparseResolved());
+            const qsizetype close = body.lastIndexOf(">>");
+            if (close >= 0) {
+                body.insert(close, " /Outlines " + StreamedUpdate::reference(outlines) + ' ');
+                const QPDFObjGen og = root.getObjGen();
+                update.write(og.getObj(), og.getGen(), body);
             }
         }
-        const qint64 xref = position + text.size();
-        text += "xref\n";
-        for (const auto& [n, entry] : offsets) {
+
+        update.flush();
+        if (update.failed) {
+            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));
+            return false;
+        }
+        const qint64 xref = update.position;
+        QByteArray text = "xref\n";
+        for (const auto& [n, entry] : update.offsets) {
             text += QByteArray::number(n) + " 1\n" + QByteArray::number(entry.second).rightJustified(10, '0') + ' '
                 + QByteArray::number(entry.first).rightJustified(5, '0') + " n \n";
         }
-        text += "trailer\n<< /Size " + QByteArray::number(std::max(update.nextNumber, offsets.empty() ? 0 : offsets.back().first + 1))
-            + " /Root " + QByteArray::fromStdString(pdf.getRoot().unparse());
-        if (trailer.hasKey("/Info"))
-            text += " /Info " + QByteArray::fromStdString(trailer.getKey("/Info").unparse());
+        text += "trailer\n<< /Size "
+            + QByteArray::number(std::max(update.nextNumber, update.offsets.empty() ? 0 : update.offsets.rbegin()->first + 1))
+            + " /Root " + rootReference;
+        if (!infoReference.isEmpty())
+            text += " /Info " + infoReference;
         text += " /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
         if (file.write(text) != text.size() || !file.flush()) {
             fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 // The report document: its ordered pages and its outline. Writing draws every page with QPainter
@@ -42,6 +43,9 @@ public:
     const ORAdvancedExportTextMeasurer& textMeasurer() const { return *measurer_; }
 
     bool writeToFile(const QString& path, BriskenError* error);
+    // How many pages qpdf reads at a time while the links and the outline are added; each batch
+    // is read by a qpdf of its own, so the memory held does not grow with the report.
+    void setPagesPerPdfBatch(qsizetype pages) { pagesPerPdfBatch_ = std::max<qsizetype>(1, pages); }
 
     // The links of the last write, per page index: rectangle in PDF points and target page index.
     struct WrittenLink {
@@ -60,4 +64,5 @@ private:
     bool hasOutline_ = false;
     ORAdvancedExportTextMeasurerPtr measurer_;
     std::vector<std::vector<WrittenLink>> writtenLinks_;
+    qsizetype pagesPerPdfBatch_ = 1024;
 };

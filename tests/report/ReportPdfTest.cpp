@@ -85,6 +85,58 @@ TEST(ReportPdf, LinkRoundTripToTheTopLeftOfTheTargetPage)
     EXPECT_NEAR(match.captured(4).toDouble(), link.rect.bottom(), 0.01);
 }
 
+TEST(ReportPdf, PagesReadInSmallBatchesGiveTheSameLinksAndOutline)
+{
+    if (!hasTool(QStringLiteral("pdftohtml")))
+        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+    // Seven pages whose headers link to the first page and to themselves, and an outline with a
+    // nested item: read two pages at a time, links and destinations cross every batch boundary.
+    auto map = std::make_shared<ORAdvancedExportPageMap>();
+    QList<std::shared_ptr<PlainPage>> pages;
+    ORAdvancedExportDocument::OutlineNode root;
+    for (int i = 0; i < 7; ++i) {
+        auto page = std::make_shared<PlainPage>();
+        page->colontitleItems = i == 0 ? QStringList{"Harbour Office"} : QStringList{"Harbour Office", QStringLiteral("Part %1").arg(i)};
+        page->pagesByPagePathItems = map;
+        map->insert(page->colontitleItems, page.get());
+        pages.append(page);
+        root.children.push_back({QStringLiteral("Part %1").arg(i), page.get(), true, {}});
+    }
+    root.children[5].children.push_back({QStringLiteral("Inside part 5"), pages.at(6).get(), true, {}});
+    auto write = [&](qsizetype batch, const QString& folder, std::vector<std::vector<ORAdvancedExportDocument::WrittenLink>>* links) {
+        ORAdvancedExportDocument document;
+        for (const auto& page : pages)
+            document.appendPage(page);
+        document.setOutlineRoot(root);
+        if (batch > 0)
+            document.setPagesPerPdfBatch(batch);
+        const QString path = brisken_test::makeTempFolder(folder) + QStringLiteral("/batches.pdf");
+        BriskenError error;
+        EXPECT_TRUE(document.writeToFile(path, &error)) << error.message.toStdString();
+        *links = document.writtenLinks();
+        return pdfToXml(path);
+    };
+    std::vector<std::vector<ORAdvancedExportDocument::WrittenLink>> whole, batched;
+    const QString wholeXml = write(0, QStringLiteral("whole"), &whole);
+    const QString batchedXml = write(2, QStringLiteral("batched"), &batched);
+    ASSERT_EQ(batched.size(), 7u);
+    ASSERT_EQ(batched.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        ASSERT_EQ(batched[i].size(), whole[i].size()) << "page " << i;
+        for (size_t k = 0; k < whole[i].size(); ++k) {
+            EXPECT_EQ(batched[i][k].targetIndex, whole[i][k].targetIndex);
+            EXPECT_EQ(batched[i][k].rect, whole[i][k].rect);
+        }
+    }
+    EXPECT_EQ(batched[6].back().targetIndex, 6);
+    // Poppler reads the same links and outline from both files, the nested item included.
+    ASSERT_FALSE(batchedXml.isEmpty());
+    EXPECT_EQ(batchedXml, wholeXml);
+    EXPECT_TRUE(batchedXml.contains(QStringLiteral("<item page=\"7\">Inside part 5</item>")));
+    EXPECT_TRUE(batchedXml.contains(QStringLiteral("<item page=\"4\">Part 3</item>")));
+    EXPECT_TRUE(batchedXml.split(QStringLiteral("<page number=")).at(7).contains(QStringLiteral("batches.html#1\"><b>Harbour")));
+}
+
 namespace {
 
 // Draws the running header of items with the fixed-width measurer; every item has a page, so
