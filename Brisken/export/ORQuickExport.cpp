@@ -177,6 +177,7 @@ bool ORQuickExport::run(const Request& request, BriskenError* error)
     auto measurer = ORAdvancedExportTextMeasurer::standardMeasurer();
     ORAdvancedExportDocument document;
     document.setTextMeasurer(measurer);
+    document.setTitle(request.reportName);
     auto page = std::make_shared<ORBriskenAdvancedExportVisMapPage>();
     page->reportStyle = request.reportStyle;
     bool clipped = false;

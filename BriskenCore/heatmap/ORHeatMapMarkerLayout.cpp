@@ -49,12 +49,27 @@ QRectF ORHeatMapMarkerLayout::titleRect(const QPointF& centre, const QSizeF& tit
     return QRectF(centre.x() - titleSize.width() / 2, y, titleSize.width(), titleSize.height());
 }
 
+QRectF ORHeatMapMarkerLayout::keptInside(const QRectF& rect, const QRectF& bounds)
+{
+    QRectF inside = rect;
+    inside.moveLeft(std::max(bounds.left(), std::min(rect.left(), bounds.right() - rect.width())));
+    inside.moveTop(std::max(bounds.top(), std::min(rect.top(), bounds.bottom() - rect.height())));
+    return inside;
+}
+
 std::vector<ORHeatMapMarkerLayout::Title> ORHeatMapMarkerLayout::placeTitles(std::vector<Title> titles,
                                                                              const std::vector<QPointF>& groupedCentres,
-                                                                             bool flipped)
+                                                                             bool flipped, const QRectF& bounds)
 {
     // Moving a block up on screen: towards smaller y with y down, larger with y up.
     const double d = flipped ? 1.0 : -1.0;
+    const bool bounded = bounds.isValid();
+    // A title by the map's edge would be cut off by the image's border: it is moved in first, so
+    // that the titles it then meets are the ones it will really be drawn against.
+    if (bounded) {
+        for (Title& title : titles)
+            title.rect = keptInside(title.rect, bounds);
+    }
     std::vector<Title> placed;
     while (!titles.empty()) {
         auto next = std::min_element(titles.begin(), titles.end(),
@@ -64,9 +79,15 @@ std::vector<ORHeatMapMarkerLayout::Title> ORHeatMapMarkerLayout::placeTitles(std
         if (std::find(groupedCentres.begin(), groupedCentres.end(), title.anchor) != groupedCentres.end())
             continue;
         for (const auto& earlier : placed) {
-            if (earlier.rect.intersects(title.rect))
-                title.rect.moveTop(earlier.rect.y() + d * title.rect.height());
+            if (!earlier.rect.intersects(title.rect))
+                continue;
+            title.rect.moveTop(earlier.rect.y() + d * title.rect.height());
+            // No room above the earlier title inside the image: below it instead.
+            if (bounded && (title.rect.top() < bounds.top() || title.rect.bottom() > bounds.bottom()))
+                title.rect.moveTop(earlier.rect.y() - d * earlier.rect.height());
         }
+        if (bounded)
+            title.rect = keptInside(title.rect, bounds);
         placed.push_back(title);
     }
     return placed;

@@ -44,6 +44,11 @@ public:
     // Titles drawn smallest y first; one anchored on a member of a group of several is left
     // out; one that meets a rectangle already placed moves its own height up the screen from
     // that rectangle. Answers the titles in drawing order with their final rectangles.
+    // With valid `bounds` (the map image), every title is first moved wholly inside them, and one
+    // that would leave them by stepping up goes below the rectangle it met instead.
     static std::vector<Title> placeTitles(std::vector<Title> titles, const std::vector<QPointF>& groupedCentres,
-                                          bool flipped);
+                                          bool flipped, const QRectF& bounds = QRectF());
+    // The rectangle moved the least that lies inside `bounds` (its top-left corner when it is
+    // larger than them).
+    static QRectF keptInside(const QRectF& rect, const QRectF& bounds);
 };

@@ -475,6 +475,6 @@ void ORBriskenHeatMapMaker::drawAccessPointsMarkersWithScale(QPainter& painter, 
             painter.restore();
         }
     }
-    for (const auto& title : ORHeatMapMarkerLayout::placeTitles(titles, groupedCentres, flipped))
+    for (const auto& title : ORHeatMapMarkerLayout::placeTitles(titles, groupedCentres, flipped, QRectF(0, 0, width, height)))
         drawTitle(painter, title, flipped);
 }

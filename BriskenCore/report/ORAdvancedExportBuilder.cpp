@@ -902,6 +902,9 @@ void ORAdvancedExportBuilder::runExport(Run& run)
     }
     reportProgress(-1, -1, localized("RENDERING_PDF_FILE", "Rendering pdf file..."));
     const QString pdfName = ORAdvancedExportPathBuilder::pdfFileNameForProjectName(projectName);
+    // Readers list the file by its title: the report's project name as the pages show it, else the
+    // project's own name.
+    run.document.setTitle(projectName.trimmed().isEmpty() ? run.project->projectName() : projectName);
     BriskenError error;
     QElapsedTimer pdfTimer;
     pdfTimer.start();

@@ -79,6 +79,7 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
     writer.setPageSize(QPageSize(QSize(595, 842), QStringLiteral("A4"), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     writer.setCreator(QStringLiteral("Brisken"));
+    writer.setTitle(title_);
     QPainter painter;
     if (!painter.begin(&writer)) {
         fail(error, 20, QStringLiteral("The PDF file \"%1\" could not be created.").arg(QDir::toNativeSeparators(path)));

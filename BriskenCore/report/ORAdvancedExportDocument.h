@@ -39,6 +39,10 @@ public:
     bool hasOutline() const { return hasOutline_; }
     const OutlineNode& outlineRoot() const { return outline_; }
 
+    // The PDF's Title entry; none when empty.
+    void setTitle(const QString& title) { title_ = title; }
+    const QString& title() const { return title_; }
+
     void setTextMeasurer(ORAdvancedExportTextMeasurerPtr measurer) { measurer_ = std::move(measurer); }
     const ORAdvancedExportTextMeasurer& textMeasurer() const { return *measurer_; }
 
@@ -62,6 +66,7 @@ private:
     QList<ORAdvancedExportDocumentPagePtr> pages_;
     OutlineNode outline_;
     bool hasOutline_ = false;
+    QString title_;
     ORAdvancedExportTextMeasurerPtr measurer_;
     std::vector<std::vector<WrittenLink>> writtenLinks_;
     qsizetype pagesPerPdfBatch_ = 1024;

@@ -248,10 +248,11 @@ void ORBriskenAdvancedExportPage::drawDatesInRect(ORAdvancedExportPageCanvas& ca
 {
     canvas.strokeRect(r, linesColor(), 0.5);
     const QString at = localizedString(QStringLiteral("EXPORT_DATE_TIME_SEPARATOR"), QStringLiteral(" at "));
-    // A missing date leaves the whole line empty, separator included.
+    // A missing date reads "-", as every other blank value of the report does: a dot with nothing
+    // beside it looks like a drawing fault.
     auto dateRuns = [&](const QDateTime& date) {
         if (!date.isValid())
-            return std::vector<ORAdvancedExportPageCanvas::Run>{};
+            return std::vector<ORAdvancedExportPageCanvas::Run>{{QStringLiteral("-"), attrDictForDateTextIsTime(false)}};
         return std::vector<ORAdvancedExportPageCanvas::Run>{{dateText(date), attrDictForDateTextIsTime(false)},
                                                             {at + timeText(date), attrDictForDateTextIsTime(true)}};
     };

@@ -153,6 +153,8 @@ public:
     // program's folder.
     static void setApplicationBundlePath(const QString& path);
     static QString applicationBundlePath();
+    // That folder for a program in `programFolder`: "../share/Brisken/Samples" from it.
+    static QString samplesFolderForProgramFolder(const QString& programFolder);
     // Whether the file lies inside that folder (real paths, on a folder boundary).
     static bool isSampleProjectPath(const QString& path);
     // The real path of a file: links and ".." resolved when it exists, else cleaned.
@@ -241,6 +243,13 @@ public:
     quint64 projectVersion() const { return projectVersion_.load(); }
     void setProjectVersion(quint64 value) { projectVersion_.store(value); }
 
+    // The document's archive as the autosave writes it, made now (empty when the document is not
+    // held by a shared pointer): equal archives are equal documents.
+    QByteArray currentStateArchive() const
+    {
+        const auto archive = autosaveArchive();
+        return archive ? archive() : QByteArray();
+    }
 protected:
     // Gives a document made by a factory its first (free-zones) building; derived documents
     // call it from their own factories.

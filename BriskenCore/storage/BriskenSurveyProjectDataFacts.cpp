@@ -145,7 +145,14 @@ QString BriskenSurveyProjectData::applicationBundlePath()
     // a user's project kept next to the executable is an ordinary project.
     if (!QCoreApplication::instance())
         return QString();
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/Brisken/Samples"));
+    return samplesFolderForProgramFolder(QCoreApplication::applicationDirPath());
+}
+
+QString BriskenSurveyProjectData::samplesFolderForProgramFolder(const QString& programFolder)
+{
+    // bin/ and share/ are siblings under an install prefix, and so are the program's folder and
+    // share/ in a build folder, which the build fills alike.
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/Brisken/Samples"));
 }
 
 bool BriskenSurveyProjectData::isSampleProjectPath(const QString& path)

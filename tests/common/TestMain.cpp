@@ -2,8 +2,10 @@
 // for GUI tests, with a QApplication). Every test gets a home folder of its own: HOME and the XDG
 // folders point into a fresh folder while the test runs, and the user-defaults file is opened anew
 // there, so no test sees the application folder, the settings or the files an earlier test left
-// behind, whatever order the tests run in and whether they share one process or not.
+// behind, whatever order the tests run in and whether they share one process or not. Nor does a
+// test see the samples the build puts beside the programs.
 #include "BriskenDefaults.h"
+#include "BriskenSurveyProjectData.h"
 #include "RepeatNote.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,9 @@ void pointHomeAt(const QByteArray& home)
         QSettings::setPath(format, QSettings::UserScope, config);
     // The defaults keep their settings file open: the next access opens the one below `home`.
     BriskenDefaults::standard().reload();
+    // The build puts the shipped sample beside the program, where a test program would find it
+    // too: the samples folder is an empty one of the test's own unless a test chooses another.
+    BriskenSurveyProjectData::setApplicationBundlePath(QString::fromLocal8Bit(home + "/samples"));
 }
 
 // Gives each test a fresh home below the run's home, and removes it with everything in it when the
