@@ -243,13 +243,6 @@ public:
     quint64 projectVersion() const { return projectVersion_.load(); }
     void setProjectVersion(quint64 value) { projectVersion_.store(value); }
 
-    // The document's archive as the autosave writes it, made now (empty when the document is not
-    // held by a shared pointer): equal archives are equal documents.
-    QByteArray currentStateArchive() const
-    {
-        const auto archive = autosaveArchive();
-        return archive ? archive() : QByteArray();
-    }
 protected:
     // Gives a document made by a factory its first (free-zones) building; derived documents
     // call it from their own factories.
