@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+
+#include <utility>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
@@ -498,28 +500,37 @@ void ORBriskenMapView::contextMenuEvent(QContextMenuEvent* event)
 
 // ---------------------------------------------------------------- Edit menu
 
+// The history Undo and Redo step in this mode: the plan drawing's, or the walls' while no wall is
+// being dragged; none otherwise.
+const BriskenUndoable* ORBriskenMapView::undoOwner() const
+{
+    if (viewMode_ == ModeDraw)
+        return &drawing_;
+    if (viewMode_ == ModeWalls && !gestures_.isDragged())
+        return &gestures_;
+    return nullptr;
+}
+
+BriskenUndoable* ORBriskenMapView::undoOwner()
+{
+    return const_cast<BriskenUndoable*>(std::as_const(*this).undoOwner());
+}
+
 bool ORBriskenMapView::canPerformEditCommand(BriskenEditCommand command) const
 {
-    if (viewMode_ == ModeDraw) {
-        switch (command) {
-        case BriskenEditCommand::Undo:
-            return drawing_.canUndo();
-        case BriskenEditCommand::Redo:
-            return drawing_.canRedo();
-        case BriskenEditCommand::Delete:
-            return drawing_.selected().has_value();
-        default:
-            return false;
-        }
+    if (command == BriskenEditCommand::Undo || command == BriskenEditCommand::Redo) {
+        const BriskenUndoable* owner = undoOwner();
+        return owner && (command == BriskenEditCommand::Undo ? owner->canUndo() : owner->canRedo());
     }
+    if (viewMode_ == ModeDraw)
+        return command == BriskenEditCommand::Delete && drawing_.selected().has_value();
     if (viewMode_ != ModeWalls || gestures_.isDragged())
         return false;
     const bool selection = !editor().selectedWalls().isEmpty();
     switch (command) {
     case BriskenEditCommand::Undo:
-        return gestures_.canUndo();
     case BriskenEditCommand::Redo:
-        return gestures_.canRedo();
+        return false; // answered above
     case BriskenEditCommand::Cut:
     case BriskenEditCommand::Copy:
     case BriskenEditCommand::Delete:
@@ -539,9 +550,9 @@ void ORBriskenMapView::performEditCommand(BriskenEditCommand command)
     syncHelpers();
     if (viewMode_ == ModeDraw) {
         if (command == BriskenEditCommand::Undo)
-            drawing_.undo();
+            undoOwner()->undo();
         else if (command == BriskenEditCommand::Redo)
-            drawing_.redo();
+            undoOwner()->redo();
         else if (command == BriskenEditCommand::Delete && drawing_.selected())
             drawing_.removeElement(*drawing_.selected());
         viewport()->update();
@@ -550,10 +561,10 @@ void ORBriskenMapView::performEditCommand(BriskenEditCommand command)
     const auto selected = editor().selectedWalls();
     switch (command) {
     case BriskenEditCommand::Undo:
-        gestures_.undo();
+        undoOwner()->undo();
         break;
     case BriskenEditCommand::Redo:
-        gestures_.redo();
+        undoOwner()->redo();
         break;
     case BriskenEditCommand::Copy:
         QGuiApplication::clipboard()->setMimeData(BriskenWallClipboard::mimeDataForWalls(selected));

@@ -94,6 +94,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    const BriskenUndoable* undoOwner() const;
+    BriskenUndoable* undoOwner();
     bool pointerGesture(BriskenPointerGesture::Kind kind, QMouseEvent* event, int clicks);
     void paintCalibration(QPainter& painter) const;
     // The cursor of the wall gestures' hit zone under the pointer.
