@@ -41,9 +41,6 @@ struct BriskenKeyGesture {
 // repaints on the editor's onChanged.
 class BriskenWallGestures : public BriskenUndoable {
 public:
-    static constexpr const char* wallPasteboardType = BriskenWallClipboard::wallPasteboardType;
-    static constexpr qsizetype maxPastedWalls = BriskenWallClipboard::maxPastedWalls;
-
     explicit BriskenWallGestures(BriskenWallEditor& editor);
 
     BriskenWallEditor& editor() { return editor_; }
@@ -90,20 +87,7 @@ public:
     void undo() override;
     void redo() override;
 
-    // --- clipboard (the payload itself is BriskenWallClipboard's)
-    static QMimeData* mimeDataForWalls(const QList<BriskenWallPtr>& walls)
-    {
-        return BriskenWallClipboard::mimeDataForWalls(walls);
-    }
-    static std::optional<QList<BriskenWallPtr>> wallsFromPayload(const QByteArray& data, qsizetype maxWalls = maxPastedWalls)
-    {
-        return BriskenWallClipboard::wallsFromPayload(data, maxWalls);
-    }
-    static std::optional<QList<BriskenWallPtr>> wallsFromMimeData(const QMimeData* data)
-    {
-        return BriskenWallClipboard::wallsFromMimeData(data);
-    }
-    // Pasting needs a planning project's zone.
+    // --- pasting (the payload itself is BriskenWallClipboard's); only a planning project's zone takes walls.
     std::optional<QList<BriskenWallPtr>> wallsToPaste(const QMimeData* data) const;
 
     // --- the ruler (metres); nothing is measured without a start

@@ -102,7 +102,7 @@ void BM_Paste200Walls(benchmark::State& state)
     auto& gestures = canvas.view.gestures();
     const QPointF target = BriskenWall::boundingRectForWalls(all).center();
     for (auto _ : state) {
-        const auto walls = BriskenWallGestures::wallsFromPayload(payload);
+        const auto walls = BriskenWallClipboard::wallsFromPayload(payload);
         if (!walls || !gestures.addWallsCopy(*walls, target))
             state.SkipWithError("the paste was refused");
         canvas.paint();

@@ -1,5 +1,7 @@
 #include "MapCanvasTestSupport.h"
 
+#include "mapcanvas/BriskenWallClipboard.h"
+
 #include "mapcanvas/ORBriskenMapView.h"
 #include "shell/BriskenMainWindow.h"
 
@@ -99,7 +101,7 @@ TEST_F(MapView, TheEditMenuFollowsWhatTheCanvasCanDo)
     EXPECT_TRUE(window.menuItemEditCopy->isEnabled());
     EXPECT_TRUE(window.menuItemEditDelete->isEnabled());
     QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(BriskenWallGestures::wallsFromMimeData(QApplication::clipboard()->mimeData()));
+    EXPECT_TRUE(BriskenWallClipboard::wallsFromMimeData(QApplication::clipboard()->mimeData()));
 }
 
 TEST_F(MapView, TheWallMenuListsItsCommands)

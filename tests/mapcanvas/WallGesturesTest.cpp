@@ -1,5 +1,7 @@
 #include "MapCanvasTestSupport.h"
 
+#include "mapcanvas/BriskenWallClipboard.h"
+
 #include "mapcanvas/BriskenWallGestures.h"
 
 #include <QLineF>
@@ -357,9 +359,9 @@ TEST_F(WallSelection, UnjoinDetachesAGroupAndAPoint)
 
 TEST_F(WallSelection, PastingTwoWallsSharingACornerMakesANewSharedCorner)
 {
-    std::unique_ptr<QMimeData> data(BriskenWallGestures::mimeDataForWalls({a, b}));
+    std::unique_ptr<QMimeData> data(BriskenWallClipboard::mimeDataForWalls({a, b}));
     EXPECT_EQ(data->formats(), QStringList {QStringLiteral("BriskenWallPasteboardType")});
-    const auto pasted = BriskenWallGestures::wallsFromMimeData(data.get());
+    const auto pasted = BriskenWallClipboard::wallsFromMimeData(data.get());
     ASSERT_TRUE(pasted);
     ASSERT_TRUE(gestures.addWallsCopy(*pasted, {5, 5}));
     const auto copies = editor.selectedWalls();
@@ -390,31 +392,31 @@ TEST(WallClipboard, HostilePayloadsAreRefusedWhole)
         return BriskenWall::pasteboardDataForWalls({other, wall});
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_TRUE(BriskenWallGestures::wallsFromPayload(good([](BriskenWall&) {})));
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(good([&](BriskenWall& w) { w.start()->setLocation({nan, 1}); })));
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(good([&](BriskenWall& w) { w.end()->setLocation({1, 1e300}); })));
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(good([&](BriskenWall& w) { w.setStartWidth(nan); })));
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(good([&](BriskenWall& w) { w.setType(9); })));
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(good([&](BriskenWall& w) { w.setEnd(w.start()); })));
+    EXPECT_TRUE(BriskenWallClipboard::wallsFromPayload(good([](BriskenWall&) {})));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(good([&](BriskenWall& w) { w.start()->setLocation({nan, 1}); })));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(good([&](BriskenWall& w) { w.end()->setLocation({1, 1e300}); })));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(good([&](BriskenWall& w) { w.setStartWidth(nan); })));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(good([&](BriskenWall& w) { w.setType(9); })));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(good([&](BriskenWall& w) { w.setEnd(w.start()); })));
     const QByteArray whole = good([](BriskenWall&) {});
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(whole.left(whole.size() / 2))) << "truncated";
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(QByteArray("not an archive")));
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(BriskenWall::pasteboardDataForWalls({})));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(whole.left(whole.size() / 2))) << "truncated";
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(QByteArray("not an archive")));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(BriskenWall::pasteboardDataForWalls({})));
     QMimeData wrongType;
     wrongType.setData(QStringLiteral("text/plain"), whole);
-    EXPECT_FALSE(BriskenWallGestures::wallsFromMimeData(&wrongType));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromMimeData(&wrongType));
     QList<BriskenWallPtr> many;
     for (int i = 0; i < 11; ++i)
         many.append(makeWall(point(1, i), point(2, i), 0.1));
     const QByteArray manyData = BriskenWall::pasteboardDataForWalls(many);
-    EXPECT_TRUE(BriskenWallGestures::wallsFromPayload(manyData, 11));
-    EXPECT_FALSE(BriskenWallGestures::wallsFromPayload(manyData, 10)) << "more walls than the cap";
+    EXPECT_TRUE(BriskenWallClipboard::wallsFromPayload(manyData, 11));
+    EXPECT_FALSE(BriskenWallClipboard::wallsFromPayload(manyData, 10)) << "more walls than the cap";
 }
 
 TEST_F(WallGestures, PastingNeedsAPlanningProject)
 {
     make();
-    std::unique_ptr<QMimeData> data(BriskenWallGestures::mimeDataForWalls({makeWall(point(1, 1), point(2, 1), 0.2)}));
+    std::unique_ptr<QMimeData> data(BriskenWallClipboard::mimeDataForWalls({makeWall(point(1, 1), point(2, 1), 0.2)}));
     EXPECT_FALSE(gestures.wallsToPaste(data.get())) << "a zone outside any planning project takes no walls";
 }
 
