@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 QFrame* BriskenPrefsPaneLayout::separator()
@@ -53,4 +54,29 @@ void BriskenPrefsPaneLayout::configureTitleLabel(QLabel* label, double maxWidth)
     label->setMaximumWidth(int(std::ceil(maxWidth)));
     const QFontMetrics metrics(label->font());
     label->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
+}
+
+void BriskenPrefsPaneLayout::keepTitleWithinTwoLines(QLabel* label, double maxWidth)
+{
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    const int limit = int(std::ceil(maxWidth));
+    const auto linesAt = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, label->text()).height() / std::max(1, metrics.lineSpacing());
+    };
+    // The number of lines only falls as the width grows: look for the narrowest width that holds two.
+    int low = 1, high = limit;
+    if (linesAt(high) > 2) {
+        label->setMinimumWidth(limit);
+        return;
+    }
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (linesAt(middle) <= 2)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    label->setMinimumWidth(high);
 }

@@ -16,5 +16,8 @@ double fittingHeightForView(QWidget* view, double width);
 void installContentView(QWidget* content, QWidget* pane);
 // A title label that wraps onto at most two lines at `maxWidth`, the rest elided.
 void configureTitleLabel(QLabel* label, double maxWidth);
+// Gives a title label set up as above, once it has its text, the narrowest width up to
+// `maxWidth` at which the text wraps onto two lines, so that a squeezed row cannot cut it.
+void keepTitleWithinTwoLines(QLabel* label, double maxWidth);
 
 }

@@ -2,6 +2,7 @@
 
 #include "BriskenHeatmapDataScale.h"
 #include "BriskenHeatmapLegend.h"
+#include "controls/BriskenPrefsPaneLayout.h"
 #include "controls/ORBriskenVisualizationSettingsView.h"
 #include "utilities/BriskenLocalization.h"
 #include "utilities/BriskenVisualization.h"
@@ -286,6 +287,8 @@ void BriskenHeatmapSettingsHandlers::makeRows()
                 title = localizedString(QStringLiteral("PREFS_HEATMAP_PLANNING_DETAIL_LEVEL_TITLE"),
                                         QStringLiteral("Planning heatmap detail level:"));
             row->labelTitle->setText(title);
+            if (view == View::Preferences)
+                BriskenPrefsPaneLayout::keepTitleWithinTwoLines(row->labelTitle, row->labelTitle->maximumWidth());
             row->setMinValue(spec.minimum);
             row->setMaxValue(spec.maximum);
             row->setSliderRange(spec.minimum, spec.maximum);

@@ -90,7 +90,8 @@ QString ORBriskenAboutWindow::thirdPartyHtml()
     const qsizetype second = text.indexOf(QStringLiteral("%@"));
     if (second >= 0)
         text.replace(second, 2, QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(kNoticeMail));
-    return QStringLiteral("<span style=\"color: palette(mid)\">%1</span>").arg(text);
+    // Secondary in size, not in colour: a light grey on the window is hard to read.
+    return QStringLiteral("<span style=\"color: palette(window-text)\">%1</span>").arg(text);
 }
 
 void ORBriskenAboutWindow::keyPressEvent(QKeyEvent* event)

@@ -87,7 +87,7 @@ QString ORWelcomeWindow::eulaHtml()
     const qsizetype second = html.indexOf(QStringLiteral("%@"));
     if (second >= 0)
         html.replace(second, 2, QStringLiteral("<a href=\"%1\">%2</a>").arg(privacyPolicyUrl(), privacy.toHtmlEscaped()));
-    return QStringLiteral("<span style=\"color: palette(mid)\">%1</span>").arg(html);
+    return QStringLiteral("<span style=\"color: palette(window-text)\">%1</span>").arg(html);
 }
 
 void ORWelcomeWindow::onButtonStart()

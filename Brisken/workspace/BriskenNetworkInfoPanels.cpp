@@ -209,8 +209,12 @@ QWidget* BriskenNetworkInfoPanels::makePanel(const QString& objectName, const QS
 void BriskenNetworkInfoPanels::setValues(std::initializer_list<std::pair<const char*, QString>> values)
 {
     for (const auto& [objectName, text] : values)
-        if (auto* label = findChild<QLabel*>(QLatin1String(objectName)))
+        if (auto* label = findChild<QLabel*>(QLatin1String(objectName))) {
             label->setText(text);
+            // A value cut at the sidebar's edge can still be read whole; typed names are never
+            // read as markup.
+            label->setToolTip(text.isEmpty() ? QString() : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()));
+        }
 }
 
 void BriskenNetworkInfoPanels::showNetworkSidebarInfoView(QWidget* panel)

@@ -53,6 +53,8 @@ struct PlanningControlsScene {
             radio->setChannelWidth(20);
             radio->setPower(fiveGHz ? 17 : 20);
             radio->setAntenna(ORAntennaModel::defaultOmnidirectionalAntenna());
+            // Counted in the outline as the project's active access points.
+            radio->setChecked(true);
             ++index;
         }
         const auto aimed = planning->routers().first();
