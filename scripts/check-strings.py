@@ -31,7 +31,7 @@ TREES = ("BriskenCore", "Brisken", "tools/demoproject")
 TABLE = os.path.join(ROOT, "resources", "strings", "en.json")
 ALLOW = os.path.join(ROOT, "scripts", "strings-allow.txt")
 SOURCE = re.compile(r"\.(h|cpp)$")
-KEY = re.compile(r"^(?:[A-Za-z][A-Za-z0-9]*(?:_[A-Za-z0-9%]+)+|msg[0-9]{3}|OverlapDefaultName)$")
+KEY = re.compile(r"^(?:[A-Za-z][A-Za-z0-9]*(?:_[A-Za-z0-9%]+)+_?|msg[0-9]{3}|OverlapDefaultName)$")
 
 # Calls whose first argument a person reads.
 WIDGET_CALLS = (

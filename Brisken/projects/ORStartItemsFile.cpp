@@ -1,5 +1,7 @@
 #include "ORStartItemsFile.h"
 
+#include "BriskenLocalization.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -213,7 +215,7 @@ bool ORStartItemsFile::write(const QVariantList& items, QString* error)
     QSaveFile file(path_);
     if (xml.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
         if (error)
-            *error = xml.isEmpty() ? QStringLiteral("the items could not be encoded") : file.errorString();
+            *error = xml.isEmpty() ? localized("START_ITEMS_NOT_ENCODED_ERROR", "the items could not be encoded") : file.errorString();
         return false;
     }
     known_ = signatureOf(path_);

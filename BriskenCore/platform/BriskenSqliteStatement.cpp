@@ -1,6 +1,6 @@
 #include "BriskenSqliteStatement.h"
-#include "BriskenPlatformText.h"
 
+#include "BriskenPlatformText.h"
 #include "BriskenSqliteDatabase.h"
 
 #include <sqlite3.h>
