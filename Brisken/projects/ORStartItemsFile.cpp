@@ -193,19 +193,19 @@ std::optional<QVariantList> ORStartItemsFile::read(QString* error)
     }
     if (file.size() > kMaxFileSize) {
         if (error)
-            *error = QStringLiteral("the list file is %1 bytes, more than the %2 a list may have").arg(file.size()).arg(kMaxFileSize);
+            *error = localized("START_ITEMS_FILE_TOO_LARGE_ERROR_TEMPLATE", "the list file is %1 bytes, more than the %2 a list may have").arg(file.size()).arg(kMaxFileSize);
         return std::nullopt;
     }
     // Read one byte past the limit: a file that grows between the check and the read is caught.
     const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (bytes.size() > kMaxFileSize) {
         if (error)
-            *error = QStringLiteral("the list file grew past %1 bytes").arg(kMaxFileSize);
+            *error = localized("START_ITEMS_FILE_GREW_ERROR_TEMPLATE", "the list file grew past %1 bytes").arg(kMaxFileSize);
         return std::nullopt;
     }
     auto items = fromXml(bytes);
     if (!items && error)
-        *error = QStringLiteral("the list file is not a property list of items");
+        *error = localized("START_ITEMS_FILE_NOT_LIST_ERROR", "the list file is not a property list of items");
     return items;
 }
 
