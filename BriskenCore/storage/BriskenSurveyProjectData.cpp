@@ -7,8 +7,8 @@
 #include "BriskenWallPoint.h"
 #include "WSNetwork.h"
 #include "WSPath.h"
-#include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
+#include "WSPointWithValue.h"
 
 #include <QSet>
 #include <limits>

@@ -2,9 +2,9 @@
 
 #include "BriskenLocalization.h"
 #include "CWInterfaceWraper.h"
+#include "WSNetwork.h"
 #include "wifi/BriskenNl80211Parser.h"
 #include "wifi/BriskenThreadCancellation.h"
-#include "WSNetwork.h"
 
 #include <QHash>
 #include <QFile>
