@@ -7,7 +7,11 @@ Fails when
      shows, so the two must not drift apart);
   2. the English table holds an entry that no code names;
   3. a widget call (setText, setToolTip, addAction, a QMessageBox, a QLabel, ...) is given a
-     string literal that is not a key, unless scripts/strings-allow.txt lists it with its reason.
+     string literal that is not a key, unless scripts/strings-allow.txt lists it with its reason;
+  4. a sentence-like literal (two words or more) is handed to an error: an error slot (`*error =`,
+     `BriskenError::set`, `failWithError`, `setLastErrStr`, a `fail`/`refuse` helper, a `.message`
+     or `.error` field). Errors end up in alerts and status lines, so their texts are looked up
+     too; the allow-list names the few that are compared rather than read.
 
 A look-up is a key-shaped literal followed by a second literal, the default text: the form of
 `localized("KEY", "Text")`, of the folders' small wrappers around `localizedString`, and of the
@@ -17,6 +21,8 @@ either an underscore or the "msg" prefix of the old alert keys. Keys that code a
 
     python3 scripts/check-strings.py           # check
     python3 scripts/check-strings.py --list    # print every literal user text found, for review
+    python3 scripts/check-strings.py --report  # sort the sentence-like literals that are no look-up
+                                               # (log lines, SQL, markup, formats, errors, ...) and count them
     python3 scripts/check-strings.py --add-missing   # give keys without an entry their code default
     python3 scripts/check-strings.py --prune         # drop entries that no code names
 """
@@ -31,7 +37,7 @@ TREES = ("BriskenCore", "Brisken", "tools/demoproject")
 TABLE = os.path.join(ROOT, "resources", "strings", "en.json")
 ALLOW = os.path.join(ROOT, "scripts", "strings-allow.txt")
 SOURCE = re.compile(r"\.(h|cpp)$")
-KEY = re.compile(r"^(?:[A-Za-z][A-Za-z0-9]*(?:_[A-Za-z0-9%]+)+|msg[0-9]{3}|OverlapDefaultName)$")
+KEY = re.compile(r"^(?:[A-Za-z][A-Za-z0-9]*(?:_[A-Za-z0-9%]+)+_?|msg[0-9]{3}|OverlapDefaultName)$")
 
 # Calls whose first argument a person reads.
 WIDGET_CALLS = (
@@ -162,8 +168,57 @@ def read_allow():
     return allowed, dynamic
 
 
+# Sentence-like: two words of letters. Single words are names, keys, columns and units far more
+# often than texts, and the widget check above already covers those that reach a widget.
+PROSE = re.compile(r"[A-Za-z]{2,}\s+[A-Za-z]{2,}")
+# What the statement around a literal says about where the literal goes, tested in this order.
+LITERAL_CLASSES = (
+    ("log", re.compile(r"\b(?:qDebug|qWarning|qInfo|qCritical|qFatal|q?printf|fprintf|fputs|std::cerr|std::cout|log\w*|Log\w*|png_error)\b")),
+    ("assertion", re.compile(r"\bstatic_assert\b|\bQ_ASSERT\w*\b")),
+    ("error", re.compile(r"\*\s*error\w*\s*=|\berror\w*\s*=|\bBriskenError\b|\bfailWithError\s*\(|\bsetLastErrStr\s*\(|"
+                         r"\b(?:fail|refuse|abandon|setError)\w*\s*\(|\.(?:message|error)\s*=", re.I)),
+)
+SQL = re.compile(r"^\s*(?:SELECT|INSERT|UPDATE|DELETE|CREATE|ALTER|DROP|BEGIN|COMMIT|ROLLBACK|PRAGMA|FROM|WHERE)\b|^\s*,|"
+                 r"\b(?:integer|real|text|datetime|blob)$|\bFROM\b.*\bWHERE\b")
+MARKUP = re.compile(r"<[a-z/][^>]*>|\{[^}]*:[^}]*;")
+DATE_FORMAT = re.compile(r"\byyyy\b|\bHH:mm\b")
+
+
+def statement_before(code, pos):
+    """The code from the start of the literal's statement (or enclosing brace) up to the literal."""
+    start = max(code.rfind(";", 0, pos), code.rfind("{", 0, pos), code.rfind("}", 0, pos))
+    return code[start + 1:pos]
+
+
+def classify(code, lit):
+    if SQL.search(lit.text):
+        return "sql"
+    if MARKUP.search(lit.text):
+        return "markup"
+    if DATE_FORMAT.search(lit.text):
+        return "format"
+    before = statement_before(code, lit.start)
+    for name, pattern in LITERAL_CLASSES:
+        if pattern.search(before):
+            return name
+    return "other"
+
+
+def prose_literals(code, lits):
+    """(literal, class) for every sentence-like literal that is neither a key nor a look-up's text."""
+    out = []
+    for index, lit in enumerate(lits):
+        if KEY.match(lit.text) or not PROSE.search(lit.text):
+            continue
+        if index > 0 and KEY.match(lits[index - 1].text):
+            continue
+        out.append((lit, classify(code, lit)))
+    return out
+
+
 def main():
     list_only = "--list" in sys.argv
+    report = "--report" in sys.argv
     add_missing = "--add-missing" in sys.argv
     prune = "--prune" in sys.argv
     with open(TABLE, encoding="utf-8") as f:
@@ -173,6 +228,7 @@ def main():
     lookups = {}      # key -> [(file, line, default)]
     named = set()     # every key-shaped literal in code
     user_texts = []   # (file, line, call, text)
+    prose = []        # (file, line, class, text, allowed)
     for path in sources():
         rel = os.path.relpath(path, ROOT)
         with open(path, encoding="utf-8") as f:
@@ -186,7 +242,10 @@ def main():
                     between = code[unwrap_end(code, lit):nxt.start]
                     if re.fullmatch(r"\s*,\s*(?:(?:QStringLiteral|QLatin1String|QString::fromUtf8|QString::fromLatin1|tr)\s*\(\s*)?", between):
                         lookups.setdefault(lit.text, []).append((rel, line_of(code, lit.start), nxt.text))
-        if any(k.startswith("file:") and fnmatch.fnmatch(rel, k[5:]) for k in allowed):
+        file_allowed = any(k.startswith("file:") and fnmatch.fnmatch(rel, k[5:]) for k in allowed)
+        for lit, kind in prose_literals(code, lits):
+            prose.append((rel, line_of(code, lit.start), kind, lit.text, file_allowed or lit.text in allowed))
+        if file_allowed:
             continue
         for m in list(WIDGET.finditer(code)) + list(FIELD.finditer(code)):
             rest = code[m.end():]
@@ -234,6 +293,25 @@ def main():
             continue
         problems.append(f"{rel}:{line}: literal user text in {call}(): {text!r}")
 
+    for rel, line, kind, text, ok in prose:
+        if kind == "error" and not ok:
+            problems.append(f"{rel}:{line}: literal error text: {text!r}")
+
+    if report:
+        counts = {}
+        for rel, line, kind, text, ok in prose:
+            label = "allowed" if ok else kind
+            tree = rel.split("/")[0]
+            counts.setdefault(tree, {}).setdefault(label, 0)
+            counts[tree][label] += 1
+            print(f"{label:9} {rel}:{line}: {text!r}")
+        labels = ("error", "other", "log", "sql", "markup", "format", "assertion", "allowed")
+        print()
+        print(f"{'':14}" + "".join(f"{l:>10}" for l in labels) + f"{'total':>10}")
+        for tree in sorted(counts):
+            row = counts[tree]
+            print(f"{tree:14}" + "".join(f"{row.get(l, 0):>10}" for l in labels) + f"{sum(row.values()):>10}")
+        return 0
     if list_only:
         for rel, line, call, text in user_texts:
             print(f"{rel}:{line}: {call}: {text!r}")

@@ -132,8 +132,10 @@ ORExportSheetWindow::ORExportSheetWindow(int projectType, QWidget* parent) : QDi
     const Tile tiles[4] = {
         {"EXPORT_ITEM_TITLE_ADVANCED", "Advanced export", "EXPORT_ITEM_DESCRIPTION_ADVANCED",
          "Generate a customizable enterprise-level report."},
-        {"EXPORT_ITEM_TITLE_QUICK", "Quick export", projectType == 1 ? "Predictive_Export_RadioButton_QuickExplanation" : "EXPORT_ITEM_DESCRIPTION_QUICK",
-         projectType == 1 ? "Predictive report on current visualisation." : "Overview survey report on current visualisation."},
+        projectType == 1 ? Tile {"EXPORT_ITEM_TITLE_QUICK", "Quick export", "Predictive_Export_RadioButton_QuickExplanation",
+                                 "Predictive report on current visualisation."}
+                         : Tile {"EXPORT_ITEM_TITLE_QUICK", "Quick export", "EXPORT_ITEM_DESCRIPTION_QUICK",
+                                 "Overview survey report on current visualisation."},
         {"EXPORT_ITEM_TITLE_HEATMAP", "Current heatmap", "EXPORT_ITEM_DESCRIPTION_HEATMAP",
          "Save the heatmap you see now as an image file."},
         {"EXPORT_ITEM_TITLE_RAW", "RAW Data in CSV", "EXPORT_ITEM_DESCRIPTION_RAW",

@@ -54,7 +54,7 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, BriskenError*
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        BriskenError::set(error, kBriskenErrorDomain, 2, QStringLiteral("“%1” could not be written: %2").arg(path, file.errorString()));
+        BriskenError::set(error, kBriskenErrorDomain, 2, localized("QUICK_EXPORT_NOT_WRITTEN_ERROR_TEMPLATE", "“%1” could not be written: %2").arg(path, file.errorString()));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "BriskenPlanDrawing.h"
 
+#include "BriskenLocalization.h"
 #include "model/BriskenMapImageValidation.h"
 
 #include <QFont>
@@ -525,13 +526,13 @@ std::optional<QImage> BriskenPlanDrawing::drawnPlanImage(QString* error) const
     // is refused rather than allocated.
     if (w <= 0 || h <= 0 || double(w) * double(h) > kBriskenMapPixelBudget) {
         if (error)
-            *error = QStringLiteral("The drawn plan of %1 x %2 pixels is larger than a map may be.").arg(w).arg(h);
+            *error = localized("DRAWN_PLAN_TOO_LARGE_ERROR_TEMPLATE", "The drawn plan of %1 x %2 pixels is larger than a map may be.").arg(w).arg(h);
         return std::nullopt;
     }
     QImage image(w, h, QImage::Format_RGBA8888);
     if (image.isNull()) {
         if (error)
-            *error = QStringLiteral("There is not enough memory for the drawn plan.");
+            *error = localized("DRAWN_PLAN_NO_MEMORY_ERROR", "There is not enough memory for the drawn plan.");
         return std::nullopt;
     }
     image.fill(Qt::transparent);

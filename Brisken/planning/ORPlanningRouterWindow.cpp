@@ -581,7 +581,7 @@ QWidget* ORPlanningRouterWindow::buildAntennaPane()
     layout->addWidget(importAntenna, 0, Qt::AlignLeft);
     connect(importAntenna, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, tr_("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file"), QString(),
-                                                          QStringLiteral("Antenna patterns (*.ant *.prn *.msi *.adf *.ana *.json)"));
+                                                          tr_("IMPORT_ANTENNA_FILE_FILTER", "Antenna patterns (*.ant *.prn *.msi *.adf *.ana *.json)"));
         if (!path.isEmpty())
             antennaPane_->importFile(path);
     });

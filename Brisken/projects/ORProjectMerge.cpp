@@ -1,5 +1,6 @@
 #include "ORProjectMerge.h"
 
+#include "BriskenLocalization.h"
 #include "BriskenNames.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyBuilding.h"
@@ -29,7 +30,7 @@ QString validZoneName(QString name)
     for (QChar& c : name)
         if (QStringView(u"/\\?*|\"<>:\r\n").contains(c))
             c = QLatin1Char('-');
-    return name.trimmed().isEmpty() ? QStringLiteral("Zone") : name;
+    return name.trimmed().isEmpty() ? localized("DEFAULT_ZONE_NAME", "Zone") : name;
 }
 
 } // namespace

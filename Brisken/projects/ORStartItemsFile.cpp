@@ -1,5 +1,7 @@
 #include "ORStartItemsFile.h"
 
+#include "BriskenLocalization.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -191,19 +193,19 @@ std::optional<QVariantList> ORStartItemsFile::read(QString* error)
     }
     if (file.size() > kMaxFileSize) {
         if (error)
-            *error = QStringLiteral("the list file is %1 bytes, more than the %2 a list may have").arg(file.size()).arg(kMaxFileSize);
+            *error = localized("START_ITEMS_FILE_TOO_LARGE_ERROR_TEMPLATE", "the list file is %1 bytes, more than the %2 a list may have").arg(file.size()).arg(kMaxFileSize);
         return std::nullopt;
     }
     // Read one byte past the limit: a file that grows between the check and the read is caught.
     const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (bytes.size() > kMaxFileSize) {
         if (error)
-            *error = QStringLiteral("the list file grew past %1 bytes").arg(kMaxFileSize);
+            *error = localized("START_ITEMS_FILE_GREW_ERROR_TEMPLATE", "the list file grew past %1 bytes").arg(kMaxFileSize);
         return std::nullopt;
     }
     auto items = fromXml(bytes);
     if (!items && error)
-        *error = QStringLiteral("the list file is not a property list of items");
+        *error = localized("START_ITEMS_FILE_NOT_LIST_ERROR", "the list file is not a property list of items");
     return items;
 }
 
@@ -213,7 +215,7 @@ bool ORStartItemsFile::write(const QVariantList& items, QString* error)
     QSaveFile file(path_);
     if (xml.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
         if (error)
-            *error = xml.isEmpty() ? QStringLiteral("the items could not be encoded") : file.errorString();
+            *error = xml.isEmpty() ? localized("START_ITEMS_NOT_ENCODED_ERROR", "the items could not be encoded") : file.errorString();
         return false;
     }
     known_ = signatureOf(path_);

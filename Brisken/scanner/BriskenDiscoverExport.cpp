@@ -242,7 +242,7 @@ bool writeFile(const QString& folder, const QString& name, const QString& text, 
     const QString path = QDir(folder).filePath(name);
     // The name must stay one component inside the chosen folder.
     if (name.contains(QLatin1Char('/')) || QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath()) {
-        *error = QStringLiteral("Refused file name %1").arg(name);
+        *error = localized("DISCOVER_EXPORT_REFUSED_FILE_NAME_ERROR_TEMPLATE", "Refused file name %1").arg(name);
         return false;
     }
     QSaveFile file(path);

@@ -891,7 +891,7 @@ void AppDelegate::openDocument()
         path = services_.chooseProjectFile();
     } else {
         path = QFileDialog::getOpenFileName(window_, localized("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file"), QString(),
-                                            QStringLiteral("Brisken projects (*.brisku *.briskp *.briskd)"));
+                                            localized("OPEN_PROJECT_FILE_FILTER", "Brisken projects (*.brisku *.briskp *.briskd)"));
     }
     if (!path.isEmpty())
         loadProjectFromPath(path);

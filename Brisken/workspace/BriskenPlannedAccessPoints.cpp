@@ -73,7 +73,7 @@ public:
     {
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < low || value.toDouble() > high) {
-            fail(QStringLiteral("\"%1\" is not a number from %2 to %3").arg(QLatin1String(key)).arg(low).arg(high));
+            fail(localized("PASTE_AP_FIELD_NOT_NUMBER_REASON_TEMPLATE", "\"%1\" is not a number from %2 to %3").arg(QLatin1String(key)).arg(low).arg(high));
             return low;
         }
         return value.toDouble();
@@ -82,7 +82,7 @@ public:
     {
         const double value = number(object, key, low, high);
         if (value != std::floor(value))
-            fail(QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(key)));
+            fail(localized("PASTE_AP_FIELD_NOT_WHOLE_REASON_TEMPLATE", "\"%1\" is not a whole number").arg(QLatin1String(key)));
         return quint64(value);
     }
     QString text(const QJsonObject& object, const char* key, qsizetype limit)
@@ -91,7 +91,7 @@ public:
         if (value.isUndefined() || value.isNull())
             return QString();
         if (!value.isString() || value.toString().size() > limit) {
-            fail(QStringLiteral("\"%1\" is not a text of at most %2 characters").arg(QLatin1String(key)).arg(limit));
+            fail(localized("PASTE_AP_FIELD_NOT_TEXT_REASON_TEMPLATE", "\"%1\" is not a text of at most %2 characters").arg(QLatin1String(key)).arg(limit));
             return QString();
         }
         return value.toString();
@@ -100,7 +100,7 @@ public:
     {
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isBool())
-            fail(QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
+            fail(localized("PASTE_AP_FIELD_NOT_FLAG_REASON_TEMPLATE", "\"%1\" is not true or false").arg(QLatin1String(key)));
         return value.toBool();
     }
     QList<qint64> codeList(const QJsonObject& object, const char* key, bool (*known)(qint64))
@@ -108,12 +108,12 @@ public:
         QList<qint64> list;
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isArray() || value.toArray().size() > 16) {
-            fail(QStringLiteral("\"%1\" is not a list of codes").arg(QLatin1String(key)));
+            fail(localized("PASTE_AP_FIELD_NOT_CODES_REASON_TEMPLATE", "\"%1\" is not a list of codes").arg(QLatin1String(key)));
             return list;
         }
         for (const QJsonValue& entry : value.toArray()) {
             if (!entry.isDouble() || entry.toDouble() != std::floor(entry.toDouble()) || !known(qint64(entry.toDouble()))) {
-                fail(QStringLiteral("\"%1\" holds an unknown code").arg(QLatin1String(key)));
+                fail(localized("PASTE_AP_FIELD_UNKNOWN_CODE_REASON_TEMPLATE", "\"%1\" holds an unknown code").arg(QLatin1String(key)));
                 return {};
             }
             list.append(qint64(entry.toDouble()));
@@ -344,19 +344,19 @@ std::optional<QList<BriskenRouterPtr>> routersFromPasteboardData(const QByteArra
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parse);
     if (parse.error != QJsonParseError::NoError || !document.isObject())
-        return refuse(QStringLiteral("not our data"));
+        return refuse(localized("PASTE_AP_NOT_OUR_DATA_REASON", "not our data"));
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("format")).toString() != kPayloadFormat || root.value(QStringLiteral("version")).toInt() != kPayloadVersion)
-        return refuse(QStringLiteral("not our data"));
+        return refuse(localized("PASTE_AP_NOT_OUR_DATA_REASON", "not our data"));
     const QJsonValue list = root.value(QStringLiteral("radios"));
     if (!list.isArray() || list.toArray().isEmpty() || list.toArray().size() > kMaxRadios)
-        return refuse(QStringLiteral("no list of radios"));
+        return refuse(localized("PASTE_AP_NO_RADIOS_REASON", "no list of radios"));
 
     Reader reader;
     QList<BriskenRouterPtr> routers;
     for (const QJsonValue& value : list.toArray()) {
         if (!value.isObject())
-            return refuse(QStringLiteral("a radio is not an object"));
+            return refuse(localized("PASTE_AP_RADIO_NOT_OBJECT_REASON", "a radio is not an object"));
         const QJsonObject o = value.toObject();
         auto router = BriskenRouter::create();
         router->setModelId(reader.whole(o, "modelId", 0, 1e15));
@@ -365,18 +365,18 @@ std::optional<QList<BriskenRouterPtr>> routersFromPasteboardData(const QByteArra
         router->setSecurityModes(reader.codeList(o, "securityModes", &knownSecurity));
         const QList<qint64> phy = reader.codeList(o, "phyModes", &knownPhy);
         if (phy.isEmpty())
-            reader.fail(QStringLiteral("no PHY mode"));
+            reader.fail(localized("PASTE_AP_NO_PHY_MODE_REASON", "no PHY mode"));
         router->setPhyModes(phy);
         const quint64 band = reader.whole(o, "band", 0, 2);
         router->setBand(band);
         const quint64 channel = reader.whole(o, "channel", 1, 233);
         if (!channelsForBand(int(band)).contains(int(channel)))
-            reader.fail(QStringLiteral("channel %1 is not on the band").arg(channel));
+            reader.fail(localized("PASTE_AP_CHANNEL_NOT_ON_BAND_REASON_TEMPLATE", "channel %1 is not on the band").arg(channel));
         router->setChannel(channel);
         router->setChannelCenter(reader.whole(o, "channelCenter", 1, 233));
         const quint64 width = reader.whole(o, "channelWidth", 20, 160);
         if (!ORRouterModel::channelWidthsForBand(band).contains(width))
-            reader.fail(QStringLiteral("width %1 is not offered on the band").arg(width));
+            reader.fail(localized("PASTE_AP_WIDTH_NOT_ON_BAND_REASON_TEMPLATE", "width %1 is not offered on the band").arg(width));
         router->setChannelWidth(width);
         router->setPower(reader.number(o, "power", 0, 40));
         router->setDirectionType(reader.whole(o, "directionType", 0, 1));
@@ -393,7 +393,7 @@ std::optional<QList<BriskenRouterPtr>> routersFromPasteboardData(const QByteArra
                 model = ORAntennaModel::antennaModelWithDataDictionary(antenna);
             if (!model || !patternIsSound(a.value(QStringLiteral("Horizontal"))) || !patternIsSound(a.value(QStringLiteral("Vertical"))) ||
                 !std::isfinite(model->gain()) || std::abs(model->gain()) > 100 || model->name().size() > kTextLimit)
-                reader.fail(QStringLiteral("the antenna is damaged"));
+                reader.fail(localized("PASTE_AP_ANTENNA_DAMAGED_REASON", "the antenna is damaged"));
             // A built-in antenna becomes the shared built-in object again.
             for (const ORAntennaModelPtr& builtIn : {ORAntennaModel::defaultOmnidirectionalAntenna(), ORAntennaModel::defaultDirectionalAntenna()}) {
                 if (model && model->isEqual(builtIn))

@@ -2,6 +2,7 @@
 
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
+#include "BriskenLocalization.h"
 #include "ORAntennaModels.h"
 #include "ORCatalogueSupport.h"
 
@@ -69,7 +70,7 @@ std::optional<ORAntennaModel::Values> patternFromArchive(BriskenKeyedUnarchiver&
     ORAntennaModel::Values values;
     for (const BriskenArchiveValue& item : coder.decodeArray(key)) {
         if (!item.isNumber()) {
-            coder.failWithError(QStringLiteral("The antenna pattern \"%1\" holds a value that is not a number.").arg(key));
+            coder.failWithError(localized("ANTENNA_PATTERN_NOT_NUMBER_ERROR_TEMPLATE", "The antenna pattern \"%1\" holds a value that is not a number.").arg(key));
             return std::nullopt;
         }
         values.append(item.toDouble());

@@ -1,6 +1,7 @@
 #include "ORCatalogueSupport.h"
 
 #include "BriskenFormatting.h"
+#include "BriskenLocalization.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -54,7 +55,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, BriskenEr
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         BriskenError::set(error, kBriskenErrorDomain, qint64(file.error()),
-                          QStringLiteral("The file \"%1\" could not be written: %2").arg(path, file.errorString()));
+                          localized("CATALOGUE_FILE_NOT_WRITTEN_ERROR_TEMPLATE", "The file \"%1\" could not be written: %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
     }

@@ -45,8 +45,9 @@ std::optional<BriskenRouter::CodeList> codesFromArchive(BriskenKeyedUnarchiver& 
     BriskenRouter::CodeList codes;
     for (const BriskenArchiveValue& value : coder.decodeArray(key)) {
         if (!value.isNumber()) {
-            coder.failWithError(QStringLiteral("The list \"%1\" of a planned access point holds a value that is not "
-                                               "a number.").arg(key));
+            coder.failWithError(localized("ACCESS_POINT_LIST_NOT_NUMBER_ERROR_TEMPLATE",
+                                          "The list \"%1\" of a planned access point holds a value that is not a number.")
+                                    .arg(key));
             return std::nullopt;
         }
         codes.append(value.toInt64());

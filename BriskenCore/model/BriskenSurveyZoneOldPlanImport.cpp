@@ -1,6 +1,7 @@
 // Conversion of the zones and surveys of the old single-file survey document.
 
 #include "BriskenMapImage.h"
+#include "BriskenLocalization.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "WSNetwork.h"
@@ -138,7 +139,7 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithZoneData(
         }
         if (!zone->setScale(scale)) {
             if (error)
-                *error = QStringLiteral("The survey \"%1\" has no usable map scale.").arg(surveyName);
+                *error = localized("OLD_SURVEY_NO_SCALE_ERROR_TEMPLATE", "The survey \"%1\" has no usable map scale.").arg(surveyName);
             return nullptr;
         }
         zone->setMapImage(image);

@@ -1,4 +1,5 @@
 #include "BriskenArchiveValue.h"
+#include "BriskenPlatformText.h"
 
 #include <cmath>
 #include <limits>
@@ -87,16 +88,16 @@ BriskenArchiveValue BriskenArchiveValue::boolean(bool value)
 QString BriskenArchiveValue::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Null: return QStringLiteral("nothing");
-    case Kind::String: return QStringLiteral("string");
-    case Kind::Integer: return QStringLiteral("integer");
-    case Kind::Real: return QStringLiteral("real number");
-    case Kind::Bool: return QStringLiteral("boolean");
-    case Kind::Data: return QStringLiteral("data");
-    case Kind::Date: return QStringLiteral("date");
-    case Kind::Array: return QStringLiteral("array");
-    case Kind::Dictionary: return QStringLiteral("dictionary");
-    case Kind::Object: return QStringLiteral("object");
+    case Kind::Null: return platformText("ARCHIVE_KIND_NULL", "nothing");
+    case Kind::String: return platformText("ARCHIVE_KIND_STRING", "string");
+    case Kind::Integer: return platformText("ARCHIVE_KIND_INTEGER", "integer");
+    case Kind::Real: return platformText("ARCHIVE_KIND_REAL", "real number");
+    case Kind::Bool: return platformText("ARCHIVE_KIND_BOOL", "boolean");
+    case Kind::Data: return platformText("ARCHIVE_KIND_DATA", "data");
+    case Kind::Date: return platformText("ARCHIVE_KIND_DATE", "date");
+    case Kind::Array: return platformText("ARCHIVE_KIND_ARRAY", "array");
+    case Kind::Dictionary: return platformText("ARCHIVE_KIND_DICTIONARY", "dictionary");
+    case Kind::Object: return platformText("ARCHIVE_KIND_OBJECT", "object");
     }
     return QString();
 }

@@ -1,10 +1,15 @@
 #include "BriskenBinaryPlist.h"
+#include "BriskenPlatformText.h"
 
 #include <cstring>
 
 namespace {
 
-const QString kDamaged = QStringLiteral("The property list is damaged and cannot be read.");
+// A function, not a constant: the text is looked up once the string tables are reachable.
+QString briskenPlistDamagedText()
+{
+    return platformText("PLIST_DAMAGED_ERROR", "The property list is damaged and cannot be read.");
+}
 
 } // namespace
 
@@ -16,9 +21,9 @@ QString BriskenBinaryPlist::open(const QByteArray& data)
     m_count = 0;
     const quint64 size = quint64(m_data.size());
     if (size < 8 || std::memcmp(m_bytes, "bplist00", 8) != 0)
-        return QStringLiteral("The data is not a binary property list.");
+        return platformText("PLIST_NOT_BINARY_ERROR", "The data is not a binary property list.");
     if (size < 8 + 32)
-        return kDamaged;
+        return briskenPlistDamagedText();
     const quint64 trailer = size - 32;
     m_offsetSize = m_bytes[trailer + 6];
     m_refSize = m_bytes[trailer + 7];
@@ -27,7 +32,7 @@ QString BriskenBinaryPlist::open(const QByteArray& data)
     const quint64 table = readUnsigned(trailer + 24, 8);
     if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || count == 0 || top >= count
         || table < 8 || table > trailer || count > (trailer - table) / m_offsetSize)
-        return kDamaged;
+        return briskenPlistDamagedText();
     m_count = count;
     m_table = table;
     m_top = top;

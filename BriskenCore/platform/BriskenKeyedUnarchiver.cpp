@@ -104,7 +104,7 @@ public:
     QString check()
     {
         if (m_size < 8 + 32)
-            return QStringLiteral("The property list is damaged and cannot be read.");
+            return platformText("PLIST_DAMAGED_ERROR", "The property list is damaged and cannot be read.");
         const quint64 trailer = m_size - 32;
         m_offsetSize = m_bytes[trailer + 6];
         m_refSize = m_bytes[trailer + 7];
@@ -113,7 +113,7 @@ public:
         m_table = readUnsigned(trailer + 24, 8);
         if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || m_count == 0
             || top >= m_count || m_table < 8 || m_table > trailer || m_count > (trailer - m_table) / m_offsetSize)
-            return QStringLiteral("The property list is damaged and cannot be read.");
+            return platformText("PLIST_DAMAGED_ERROR", "The property list is damaged and cannot be read.");
 
         enum : quint8 { Unseen = 0, Open = 1, Done = 2 };
         std::vector<quint8> state(m_count, Unseen);
@@ -138,10 +138,12 @@ public:
             stack.push_back(std::move(frame));
             return true;
         };
-        const QString repeated = QStringLiteral(
-            "The property list refers to its objects far more often than its size allows; it is not read.");
+        const auto repeated = [] {
+            return platformText("PLIST_TOO_MANY_REFERENCES_ERROR",
+                                "The property list refers to its objects far more often than its size allows; it is not read.");
+        };
         if (!push(top))
-            return m_walked > m_walkLimit ? repeated : QStringLiteral("The property list is damaged and cannot be read.");
+            return m_walked > m_walkLimit ? repeated() : platformText("PLIST_DAMAGED_ERROR", "The property list is damaged and cannot be read.");
         while (!stack.empty()) {
             Frame& frame = stack.back();
             if (frame.next == frame.children.size()) {
@@ -151,7 +153,7 @@ public:
                     tallest = std::max(tallest, height[child]);
                     nodes += unfolded[child];
                     if (nodes > unfoldLimit)
-                        return QStringLiteral("The property list unfolds into too many values.");
+                        return platformText("PLIST_TOO_MANY_VALUES_ERROR", "The property list unfolds into too many values.");
                 }
                 height[frame.object] = static_cast<quint16>(tallest + 1);
                 unfolded[frame.object] = nodes;
@@ -161,18 +163,18 @@ public:
             }
             const quint64 child = frame.children[frame.next++];
             if (child >= m_count)
-                return QStringLiteral("The property list is damaged and cannot be read.");
+                return platformText("PLIST_DAMAGED_ERROR", "The property list is damaged and cannot be read.");
             if (state[child] == Open)
-                return QStringLiteral("The property list refers to itself in a loop.");
+                return platformText("PLIST_LOOP_ERROR", "The property list refers to itself in a loop.");
             if (state[child] == Done) {
                 if (stack.size() + height[child] > static_cast<size_t>(BriskenKeyedUnarchiver::kMaxDepth))
-                    return QStringLiteral("The property list is nested too deeply.");
+                    return platformText("PLIST_TOO_DEEP_ERROR", "The property list is nested too deeply.");
                 continue;
             }
             if (stack.size() >= static_cast<size_t>(BriskenKeyedUnarchiver::kMaxDepth))
-                return QStringLiteral("The property list is nested too deeply.");
+                return platformText("PLIST_TOO_DEEP_ERROR", "The property list is nested too deeply.");
             if (!push(child))
-                return m_walked > m_walkLimit ? repeated : QStringLiteral("The property list is damaged and cannot be read.");
+                return m_walked > m_walkLimit ? repeated() : platformText("PLIST_DAMAGED_ERROR", "The property list is damaged and cannot be read.");
         }
         return QString();
     }
@@ -236,7 +238,7 @@ private:
 bool openBinary(const QByteArray& data, Plist* plist, QString* problem)
 {
     if (data.size() > BriskenKeyedUnarchiver::kMaxArchiveBytes) {
-        *problem = QStringLiteral("The archive is too large to be read.");
+        *problem = platformText("ARCHIVE_TOO_LARGE_ERROR", "The archive is too large to be read.");
         return false;
     }
     *problem = plist->open(data);
@@ -259,7 +261,7 @@ BriskenKeyedUnarchiver::BriskenKeyedUnarchiver(const QByteArray& data, const All
     m_budget = kBudgetFloor + kBudgetPerInputByte * quint64(data.size());
     const Ref root = m_plist.top();
     if (m_plist.type(root) != PType::Dict) {
-        failWithError(QStringLiteral("The property list is not a keyed archive."));
+        failWithError(platformText("PLIST_NOT_ARCHIVE_ERROR", "The property list is not a keyed archive."));
         return;
     }
     const Ref archiver = m_plist.find(root, "$archiver");
@@ -269,13 +271,13 @@ BriskenKeyedUnarchiver::BriskenKeyedUnarchiver(const QByteArray& data, const All
     if (m_plist.type(archiver) != PType::String || m_plist.string(archiver) != QLatin1String("NSKeyedArchiver")
         || m_plist.type(version) != PType::Integer || m_plist.type(top) != PType::Dict
         || m_plist.type(objects) != PType::Array) {
-        failWithError(QStringLiteral("The property list is not a keyed archive."));
+        failWithError(platformText("PLIST_NOT_ARCHIVE_ERROR", "The property list is not a keyed archive."));
         return;
     }
     quint64 first = 0;
     m_plist.references(objects, &first, &m_objectCount);
     if (m_objectCount > kMaxObjects) {
-        failWithError(QStringLiteral("The archive holds too many objects."));
+        failWithError(platformText("ARCHIVE_TOO_MANY_OBJECTS_ERROR", "The archive holds too many objects."));
         return;
     }
     m_objectsFirst = first;
@@ -290,7 +292,7 @@ bool BriskenKeyedUnarchiver::spend(quint64 bytes)
 {
     if (bytes > m_budget) {
         m_budget = 0;
-        failWithError(QStringLiteral("The archive unfolds into far more than its size; it is not read."));
+        failWithError(platformText("ARCHIVE_UNFOLDS_ERROR", "The archive unfolds into far more than its size; it is not read."));
         return false;
     }
     m_budget -= bytes;
@@ -308,7 +310,7 @@ std::optional<BriskenArchiveValue> BriskenKeyedUnarchiver::unarchiveRootObject(c
         return std::nullopt;
     }
     if (!unarchiver.containsKey(QStringLiteral("root"))) {
-        BriskenError::set(error, kBriskenErrorDomain, kErrorCorrupt, QStringLiteral("The archive has no root object."));
+        BriskenError::set(error, kBriskenErrorDomain, kErrorCorrupt, platformText("ARCHIVE_NO_ROOT_ERROR", "The archive has no root object."));
         return std::nullopt;
     }
     BriskenArchiveValue root = unarchiver.decodeValue(QStringLiteral("root"));
@@ -379,7 +381,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::valueForNode(Ref node, const QString
 {
     quint64 uid = 0;
     if (!uidOf(node, &uid)) {
-        failWithError(QStringLiteral("The value for key \"%1\" is not an object reference.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_NOT_REFERENCE_ERROR_TEMPLATE", "The value for key \"%1\" is not an object reference.").arg(key));
         return BriskenArchiveValue();
     }
     return valueForUid(uid);
@@ -390,7 +392,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::valueForUid(quint64 uid)
     if (hasFailed())
         return BriskenArchiveValue();
     if (uid >= m_objectCount) {
-        failWithError(QStringLiteral("The archive refers to object %1, which does not exist.").arg(uid));
+        failWithError(platformText("ARCHIVE_MISSING_OBJECT_ERROR_TEMPLATE", "The archive refers to object %1, which does not exist.").arg(uid));
         return BriskenArchiveValue();
     }
     if (uid == 0)
@@ -399,11 +401,11 @@ BriskenArchiveValue BriskenKeyedUnarchiver::valueForUid(quint64 uid)
     if (decoded != m_decoded.end())
         return decoded->second;
     if (m_inProgress[uid]) {
-        failWithError(QStringLiteral("The archive holds a cyclic reference to object %1.").arg(uid));
+        failWithError(platformText("ARCHIVE_CYCLE_ERROR_TEMPLATE", "The archive holds a cyclic reference to object %1.").arg(uid));
         return BriskenArchiveValue();
     }
     if (m_current.size() >= static_cast<size_t>(kMaxDepth)) {
-        failWithError(QStringLiteral("The archive's objects are nested too deeply."));
+        failWithError(platformText("ARCHIVE_TOO_DEEP_ERROR", "The archive's objects are nested too deeply."));
         return BriskenArchiveValue();
     }
     if (!spend(sizeof(BriskenArchiveValue) + kObjectCost))
@@ -422,7 +424,7 @@ QString BriskenKeyedUnarchiver::className(Ref objectDict)
 {
     quint64 classUid = 0;
     if (!uidOf(m_plist.find(objectDict, "$class"), &classUid) || classUid == 0 || classUid >= m_objectCount) {
-        failWithError(QStringLiteral("An archived object has no valid class."));
+        failWithError(platformText("ARCHIVE_NO_CLASS_ERROR", "An archived object has no valid class."));
         return QString();
     }
     // Objects of one class share its class entry: it is read once.
@@ -434,7 +436,7 @@ QString BriskenKeyedUnarchiver::className(Ref objectDict)
         return QString();
     const Ref name = isDict ? m_plist.find(classDict, "$classname") : BriskenBinaryPlist::kNone;
     if (m_plist.type(name) != PType::String) {
-        failWithError(QStringLiteral("An archived object has no valid class."));
+        failWithError(platformText("ARCHIVE_NO_CLASS_ERROR", "An archived object has no valid class."));
         return QString();
     }
     return m_classNames.emplace(classUid, m_plist.string(name)).first->second;
@@ -445,7 +447,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::elementsOf(Ref array, const QString&
 {
     quint64 first = 0, size = 0;
     if (m_plist.type(array) != PType::Array || !m_plist.references(array, &first, &size)) {
-        failWithError(QStringLiteral("An archived %1 has no list of members.").arg(what));
+        failWithError(platformText("ARCHIVE_NO_MEMBERS_ERROR_TEMPLATE", "An archived %1 has no list of members.").arg(what));
         return BriskenArchiveValue();
     }
     if (!spend(size * sizeof(BriskenArchiveValue)))
@@ -454,7 +456,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::elementsOf(Ref array, const QString&
     for (quint64 i = 0; i < size && !hasFailed(); ++i) {
         quint64 uid = 0;
         if (!uidOf(m_plist.referenceAt(first, i), &uid)) {
-            failWithError(QStringLiteral("An archived %1 holds a member that is not an object reference.").arg(what));
+            failWithError(platformText("ARCHIVE_MEMBER_NOT_REFERENCE_ERROR_TEMPLATE", "An archived %1 holds a member that is not an object reference.").arg(what));
             break;
         }
         out->push_back(valueForUid(uid));
@@ -481,7 +483,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
             return BriskenArchiveValue();
         break;
     default:
-        failWithError(QStringLiteral("Object %1 of the archive has an unknown form.").arg(uid));
+        failWithError(platformText("ARCHIVE_UNKNOWN_FORM_ERROR_TEMPLATE", "Object %1 of the archive has an unknown form.").arg(uid));
         return BriskenArchiveValue();
     }
 
@@ -507,7 +509,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
         if (hasFailed())
             return BriskenArchiveValue();
         if (keys.size() != values.size()) {
-            failWithError(QStringLiteral("An archived dictionary has %1 keys but %2 values.")
+            failWithError(platformText("ARCHIVE_DICTIONARY_COUNTS_ERROR_TEMPLATE", "An archived dictionary has %1 keys but %2 values.")
                               .arg(keys.size())
                               .arg(values.size()));
             return BriskenArchiveValue();
@@ -521,7 +523,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
     if (name == QLatin1String("NSData") || name == QLatin1String("NSMutableData")) {
         const Ref bytes = m_plist.find(node, "NS.data");
         if (m_plist.type(bytes) != PType::Data) {
-            failWithError(QStringLiteral("An archived data object holds no bytes."));
+            failWithError(platformText("ARCHIVE_DATA_EMPTY_ERROR", "An archived data object holds no bytes."));
             return BriskenArchiveValue();
         }
         const QByteArray data = m_plist.data(bytes);
@@ -535,11 +537,11 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
         else if (m_plist.type(time) == PType::Integer)
             seconds = static_cast<double>(m_plist.integer(time));
         else {
-            failWithError(QStringLiteral("An archived date holds no time."));
+            failWithError(platformText("ARCHIVE_DATE_EMPTY_ERROR", "An archived date holds no time."));
             return BriskenArchiveValue();
         }
         if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxDateSeconds) {
-            failWithError(QStringLiteral("An archived date is out of range."));
+            failWithError(platformText("ARCHIVE_DATE_RANGE_ERROR", "An archived date is out of range."));
             return BriskenArchiveValue();
         }
         return BriskenArchiveValue(dateFromReferenceSeconds(seconds));
@@ -553,7 +555,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
             return spend(quint64(value.size()) * 2) ? BriskenArchiveValue(value) : BriskenArchiveValue();
         }
         if (m_plist.type(text) != PType::String) {
-            failWithError(QStringLiteral("An archived string holds no text."));
+            failWithError(platformText("ARCHIVE_STRING_EMPTY_ERROR", "An archived string holds no text."));
             return BriskenArchiveValue();
         }
         const QString value = m_plist.string(text);
@@ -564,7 +566,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
 
     const Factory* factory = m_allowList.find(name);
     if (!factory) {
-        failWithError(QStringLiteral("The archive holds an object of class %1, which is not allowed here.").arg(name),
+        failWithError(platformText("ARCHIVE_CLASS_NOT_ALLOWED_ERROR_TEMPLATE", "The archive holds an object of class %1, which is not allowed here.").arg(name),
                       kErrorClassNotAllowed);
         return BriskenArchiveValue();
     }
@@ -574,7 +576,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeObjectAt(quint64 uid, Ref node
     if (hasFailed())
         return BriskenArchiveValue();
     if (!object) {
-        failWithError(QStringLiteral("An archived object of class %1 could not be read.").arg(name));
+        failWithError(platformText("ARCHIVE_OBJECT_UNREADABLE_ERROR_TEMPLATE", "An archived object of class %1 could not be read.").arg(name));
         return BriskenArchiveValue();
     }
     return BriskenArchiveValue(std::move(object));
@@ -592,7 +594,7 @@ namespace {
 
 QString wrongKind(const QString& key, const QString& expected, BriskenArchiveValue::Kind found)
 {
-    return QStringLiteral("The value for key \"%1\" is of kind %2, not %3.")
+    return platformText("ARCHIVE_VALUE_KIND_ERROR_TEMPLATE", "The value for key \"%1\" is of kind %2, not %3.")
         .arg(key, BriskenArchiveValue::kindName(found), expected);
 }
 
@@ -608,7 +610,7 @@ BriskenArchiveValue BriskenKeyedUnarchiver::decodeValueOfKind(const QString& key
     const bool numberWanted = kind == Kind::Integer || kind == Kind::Real || kind == Kind::Bool;
     if (numberWanted ? value.isNumber() : value.kind() == kind)
         return value;
-    failWithError(wrongKind(key, numberWanted ? QStringLiteral("number") : BriskenArchiveValue::kindName(kind),
+    failWithError(wrongKind(key, numberWanted ? platformText("ARCHIVE_KIND_NUMBER", "number") : BriskenArchiveValue::kindName(kind),
                             value.kind()));
     return BriskenArchiveValue();
 }
@@ -673,13 +675,13 @@ BriskenArchiveValue::Array BriskenKeyedUnarchiver::decodeArrayLeavingOutUnreadab
         return {};
     quint64 uid = 0;
     if (!uidOf(node, &uid)) {
-        failWithError(QStringLiteral("The value for key \"%1\" is not an object reference.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_NOT_REFERENCE_ERROR_TEMPLATE", "The value for key \"%1\" is not an object reference.").arg(key));
         return {};
     }
     if (uid == 0)
         return {};
     if (uid >= m_objectCount) {
-        failWithError(QStringLiteral("The archive refers to object %1, which does not exist.").arg(uid));
+        failWithError(platformText("ARCHIVE_MISSING_OBJECT_ERROR_TEMPLATE", "The archive refers to object %1, which does not exist.").arg(uid));
         return {};
     }
     if (const auto decoded = m_decoded.find(uid); decoded != m_decoded.end()) {
@@ -692,17 +694,17 @@ BriskenArchiveValue::Array BriskenKeyedUnarchiver::decodeArrayLeavingOutUnreadab
     if (hasFailed())
         return {};
     if (name != QLatin1String("NSArray") && name != QLatin1String("NSMutableArray")) {
-        failWithError(QStringLiteral("The value for key \"%1\" is not an array.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_NOT_ARRAY_ERROR_TEMPLATE", "The value for key \"%1\" is not an array.").arg(key));
         return {};
     }
     if (m_inProgress[uid]) {
-        failWithError(QStringLiteral("The archive holds a cyclic reference to object %1.").arg(uid));
+        failWithError(platformText("ARCHIVE_CYCLE_ERROR_TEMPLATE", "The archive holds a cyclic reference to object %1.").arg(uid));
         return {};
     }
     quint64 first = 0, size = 0;
     const Ref members = m_plist.find(array, "NS.objects");
     if (m_plist.type(members) != PType::Array || !m_plist.references(members, &first, &size)) {
-        failWithError(QStringLiteral("An archived array has no list of members."));
+        failWithError(platformText("ARCHIVE_ARRAY_NO_MEMBERS_ERROR", "An archived array has no list of members."));
         return {};
     }
     if (!spend(sizeof(BriskenArchiveValue) + kObjectCost + m_plist.count(array) * kEntryCost
@@ -715,7 +717,7 @@ BriskenArchiveValue::Array BriskenKeyedUnarchiver::decodeArrayLeavingOutUnreadab
     for (quint64 i = 0; i < size; ++i) {
         quint64 member = 0;
         if (!uidOf(m_plist.referenceAt(first, i), &member)) {
-            failWithError(QStringLiteral("An archived array holds a member that is not an object reference."));
+            failWithError(platformText("ARCHIVE_ARRAY_MEMBER_ERROR", "An archived array holds a member that is not an object reference."));
             break;
         }
         BriskenArchiveValue value = valueForUid(member);
@@ -769,7 +771,7 @@ std::optional<QByteArray> BriskenKeyedUnarchiver::decodeBytes(const QString& key
     default:
         break;
     }
-    failWithError(QStringLiteral("The value for key \"%1\" holds no bytes.").arg(key));
+    failWithError(platformText("ARCHIVE_VALUE_NO_BYTES_ERROR_TEMPLATE", "The value for key \"%1\" holds no bytes.").arg(key));
     return std::nullopt;
 }
 
@@ -783,7 +785,7 @@ double BriskenKeyedUnarchiver::decodeDouble(const QString& key)
     case PType::Integer: return static_cast<double>(m_plist.integer(node));
     case PType::Bool: return m_plist.boolean(node) ? 1.0 : 0.0;
     default:
-        failWithError(QStringLiteral("The value for key \"%1\" is not a number.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_NOT_NUMBER_ERROR_TEMPLATE", "The value for key \"%1\" is not a number.").arg(key));
         return 0.0;
     }
 }
@@ -799,13 +801,13 @@ qint64 BriskenKeyedUnarchiver::decodeInt64(const QString& key)
     case PType::Real: {
         const double value = m_plist.real(node);
         if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) {
-            failWithError(QStringLiteral("The value for key \"%1\" does not fit an integer.").arg(key));
+            failWithError(platformText("ARCHIVE_VALUE_INTEGER_RANGE_ERROR_TEMPLATE", "The value for key \"%1\" does not fit an integer.").arg(key));
             return 0;
         }
         return static_cast<qint64>(value);
     }
     default:
-        failWithError(QStringLiteral("The value for key \"%1\" is not an integer.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_NOT_INTEGER_ERROR_TEMPLATE", "The value for key \"%1\" is not an integer.").arg(key));
         return 0;
     }
 }
@@ -814,7 +816,7 @@ qint32 BriskenKeyedUnarchiver::decodeInt32(const QString& key)
 {
     const qint64 value = decodeInt64(key);
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()) {
-        failWithError(QStringLiteral("The value for key \"%1\" does not fit a 32-bit integer.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_INT32_RANGE_ERROR_TEMPLATE", "The value for key \"%1\" does not fit a 32-bit integer.").arg(key));
         return 0;
     }
     return static_cast<qint32>(value);
@@ -829,7 +831,7 @@ bool BriskenKeyedUnarchiver::decodeBool(const QString& key)
     case PType::Bool: return m_plist.boolean(node);
     case PType::Integer: return m_plist.integer(node) != 0;
     default:
-        failWithError(QStringLiteral("The value for key \"%1\" is not a boolean.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_NOT_BOOLEAN_ERROR_TEMPLATE", "The value for key \"%1\" is not a boolean.").arg(key));
         return false;
     }
 }
@@ -850,12 +852,12 @@ QPointF BriskenKeyedUnarchiver::decodePoint(const QString& key)
         }
         text = value.toString();
     } else {
-        failWithError(QStringLiteral("The value for key \"%1\" is not a point.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_NOT_POINT_ERROR_TEMPLATE", "The value for key \"%1\" is not a point.").arg(key));
         return QPointF();
     }
     const auto point = BriskenKeyedArchiver::pointFromString(text);
     if (!point) {
-        failWithError(QStringLiteral("The value for key \"%1\" is not a point.").arg(key));
+        failWithError(platformText("ARCHIVE_VALUE_NOT_POINT_ERROR_TEMPLATE", "The value for key \"%1\" is not a point.").arg(key));
         return QPointF();
     }
     return *point;
@@ -874,7 +876,7 @@ std::optional<QVariant> BriskenKeyedUnarchiver::variantFromBinaryPropertyList(co
     QVariant result = variantOfNode(plist, plist.top(), 0, &ok);
     if (!ok) {
         BriskenError::set(error, kBriskenErrorDomain, kErrorCorrupt,
-                          QStringLiteral("The property list holds values that cannot be read."));
+                          platformText("PLIST_UNREADABLE_VALUES_ERROR", "The property list holds values that cannot be read."));
         return std::nullopt;
     }
     return result;

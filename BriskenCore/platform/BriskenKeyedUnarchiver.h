@@ -10,6 +10,7 @@
 #include "BriskenBinaryPlist.h"
 #include "BriskenCoding.h"
 #include "BriskenError.h"
+#include "BriskenPlatformText.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -90,7 +91,7 @@ public:
         auto object = root->template toObjectOfClass<T>();
         if (!object)
             BriskenError::set(error, kBriskenErrorDomain, kErrorCorrupt,
-                              QStringLiteral("The archive's root object is of an unexpected kind."));
+                              platformText("ARCHIVE_ROOT_KIND_ERROR", "The archive's root object is of an unexpected kind."));
         return object;
     }
 
@@ -115,7 +116,7 @@ public:
         BriskenCodingPtr object = decodeObject(key);
         auto typed = std::dynamic_pointer_cast<T>(object);
         if (object && !typed)
-            failWithError(QStringLiteral("The value for key \"%1\" is an object of class %2, not the expected one.")
+            failWithError(platformText("ARCHIVE_VALUE_CLASS_ERROR_TEMPLATE", "The value for key \"%1\" is an object of class %2, not the expected one.")
                               .arg(key, object->archiveClassName()));
         return typed;
     }
@@ -134,8 +135,9 @@ public:
         for (const BriskenArchiveValue& value : values) {
             auto typed = value.template toObjectOfClass<T>();
             if (!typed) {
-                failWithError(QStringLiteral("The array for key \"%1\" holds a value of kind %2 where an object of "
-                                             "the expected class belongs.")
+                failWithError(platformText("ARCHIVE_ARRAY_VALUE_CLASS_ERROR_TEMPLATE",
+                                           "The array for key \"%1\" holds a value of kind %2 where an object of "
+                                           "the expected class belongs.")
                                   .arg(key, BriskenArchiveValue::kindName(value.kind())));
                 return {};
             }

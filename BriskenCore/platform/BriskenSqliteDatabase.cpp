@@ -1,4 +1,5 @@
 #include "BriskenSqliteDatabase.h"
+#include "BriskenPlatformText.h"
 
 #include <QFile>
 
@@ -47,7 +48,7 @@ void BriskenSqliteDatabase::close()
 bool BriskenSqliteDatabase::exec(const char* sql)
 {
     if (!m_db) {
-        m_error = QStringLiteral("The database is not open.");
+        m_error = platformText("DATABASE_NOT_OPEN_ERROR", "The database is not open.");
         return false;
     }
     char* message = nullptr;

@@ -1,5 +1,6 @@
 #include "BriskenSqliteStatement.h"
 
+#include "BriskenPlatformText.h"
 #include "BriskenSqliteDatabase.h"
 
 #include <sqlite3.h>
@@ -21,7 +22,7 @@ BriskenSqliteStatement::BriskenSqliteStatement(BriskenSqliteDatabase& db, const 
 void BriskenSqliteStatement::prepare(const QByteArray& sql)
 {
     if (!m_db.handle()) {
-        m_error = QStringLiteral("The database is not open.");
+        m_error = platformText("DATABASE_NOT_OPEN_ERROR", "The database is not open.");
         m_db.setErrorMessage(m_error);
         return;
     }

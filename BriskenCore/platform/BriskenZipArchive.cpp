@@ -1,4 +1,5 @@
 #include "BriskenZipArchive.h"
+#include "BriskenPlatformText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,7 +78,7 @@ bool BriskenZipArchive::zipFolder(const QString& folder, const QString& zipPath,
 {
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir()) {
-        fail(error, kErrorOpen, QStringLiteral("The folder \"%1\" does not exist.").arg(folder));
+        fail(error, kErrorOpen, platformText("FOLDER_MISSING_ERROR_TEMPLATE", "The folder \"%1\" does not exist.").arg(folder));
         return false;
     }
     const QFileInfo targetInfo(zipPath);
@@ -107,7 +108,7 @@ bool BriskenZipArchive::zipFolder(const QString& folder, const QString& zipPath,
     int zipErr = 0;
     zip_t* archive = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &zipErr);
     if (!archive) {
-        fail(error, kErrorWrite, QStringLiteral("Could not create \"%1\": %2").arg(tempPath, zipErrorText(zipErr)));
+        fail(error, kErrorWrite, platformText("CONTAINER_CREATE_ERROR_TEMPLATE", "Could not create \"%1\": %2").arg(tempPath, zipErrorText(zipErr)));
         return false;
     }
     auto abandon = [&](const QString& message) {
@@ -126,7 +127,7 @@ bool BriskenZipArchive::zipFolder(const QString& folder, const QString& zipPath,
         }
         zip_source_t* source = zip_source_file(archive, QFile::encodeName(entry.absolute).constData(), 0, -1);
         if (!source)
-            return abandon(QStringLiteral("Could not read \"%1\": %2").arg(entry.absolute, QString::fromUtf8(zip_strerror(archive))));
+            return abandon(platformText("CONTAINER_READ_FILE_ERROR_TEMPLATE", "Could not read \"%1\": %2").arg(entry.absolute, QString::fromUtf8(zip_strerror(archive))));
         const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(source);
@@ -140,27 +141,27 @@ bool BriskenZipArchive::zipFolder(const QString& folder, const QString& zipPath,
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive) < 0)
-        return abandon(QStringLiteral("Could not write \"%1\": %2").arg(zipPath, QString::fromUtf8(zip_strerror(archive))));
+        return abandon(platformText("FILE_WRITE_ERROR_TEMPLATE", "Could not write \"%1\": %2").arg(zipPath, QString::fromUtf8(zip_strerror(archive))));
 
     // An empty folder gives no file at all from the zip library; an empty archive is still a container.
     if (!QFileInfo::exists(tempPath)) {
         static const char emptyArchive[22] = { 'P', 'K', 5, 6 };
         QFile empty(tempPath);
         if (!empty.open(QIODevice::WriteOnly) || empty.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive) {
-            fail(error, kErrorWrite, QStringLiteral("Could not write \"%1\".").arg(tempPath));
+            fail(error, kErrorWrite, platformText("FILE_WRITE_PLAIN_ERROR_TEMPLATE", "Could not write \"%1\".").arg(tempPath));
             QFile::remove(tempPath);
             return false;
         }
     }
     if (!syncPath(tempPath, false)) {
-        const QString message = QStringLiteral("Could not flush \"%1\": %2").arg(tempPath, QString::fromLocal8Bit(std::strerror(errno)));
+        const QString message = platformText("FILE_FLUSH_ERROR_TEMPLATE", "Could not flush \"%1\": %2").arg(tempPath, QString::fromLocal8Bit(std::strerror(errno)));
         std::fprintf(stderr, "BriskenZipArchive::zipFolder: %s\n", qPrintable(message));
         fail(error, kErrorWrite, message);
         QFile::remove(tempPath);
         return false;
     }
     if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(zipPath).constData()) != 0) {
-        const QString message = QStringLiteral("Could not replace \"%1\": %2").arg(zipPath, QString::fromLocal8Bit(std::strerror(errno)));
+        const QString message = platformText("FILE_REPLACE_ERROR_TEMPLATE", "Could not replace \"%1\": %2").arg(zipPath, QString::fromLocal8Bit(std::strerror(errno)));
         std::fprintf(stderr, "BriskenZipArchive::zipFolder: %s\n", qPrintable(message));
         fail(error, kErrorWrite, message);
         QFile::remove(tempPath);
@@ -176,7 +177,7 @@ bool BriskenZipArchive::unzipToFolder(const QString& zipPath, const QString& fol
     int zipErr = 0;
     zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &zipErr);
     if (!archive) {
-        fail(error, kErrorOpen, QStringLiteral("The file \"%1\" could not be opened as a project container: %2")
+        fail(error, kErrorOpen, platformText("CONTAINER_OPEN_ERROR_TEMPLATE", "The file \"%1\" could not be opened as a project container: %2")
                                     .arg(QFileInfo(zipPath).fileName(), zipErrorText(zipErr)));
         return false;
     }
@@ -200,13 +201,13 @@ bool BriskenZipArchive::unzipToFolder(const QString& zipPath, const QString& fol
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            fail(error, kErrorRead, QStringLiteral("The project container is damaged."));
+            fail(error, kErrorRead, platformText("CONTAINER_DAMAGED_ERROR", "The project container is damaged."));
             return false;
         }
         const QString name = QString::fromUtf8(st.name);
         if (!isSafeEntryName(name)) {
             fail(error, kErrorUnsafeEntry,
-                 QStringLiteral("The project container holds an entry outside its folder (\"%1\").").arg(name));
+                 platformText("CONTAINER_ENTRY_OUTSIDE_ERROR_TEMPLATE", "The project container holds an entry outside its folder (\"%1\").").arg(name));
             return false;
         }
         zip_uint8_t opsys = 0;
@@ -216,14 +217,14 @@ bool BriskenZipArchive::unzipToFolder(const QString& zipPath, const QString& fol
             const mode_t mode = mode_t(attributes >> 16);
             if (S_ISLNK(mode)) {
                 fail(error, kErrorUnsafeEntry,
-                     QStringLiteral("The project container holds a link (\"%1\").").arg(name));
+                     platformText("CONTAINER_LINK_ERROR_TEMPLATE", "The project container holds a link (\"%1\").").arg(name));
                 return false;
             }
         }
         const bool isDir = name.endsWith(QLatin1Char('/'));
         const zip_uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         if (size > zip_uint64_t(maxUncompressedBytes) || total + qint64(size) > maxUncompressedBytes) {
-            fail(error, kErrorTooLarge, QStringLiteral("The project container is too large to unpack."));
+            fail(error, kErrorTooLarge, platformText("CONTAINER_TOO_LARGE_ERROR", "The project container is too large to unpack."));
             return false;
         }
         total += qint64(size);
@@ -232,7 +233,7 @@ bool BriskenZipArchive::unzipToFolder(const QString& zipPath, const QString& fol
 
     QDir target(folder);
     if (!target.exists() && !QDir().mkpath(folder)) {
-        fail(error, kErrorWrite, QStringLiteral("Could not create the folder \"%1\".").arg(folder));
+        fail(error, kErrorWrite, platformText("CONTAINER_FOLDER_CREATE_ERROR_TEMPLATE", "Could not create the folder \"%1\".").arg(folder));
         return false;
     }
     const QString root = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
@@ -240,37 +241,37 @@ bool BriskenZipArchive::unzipToFolder(const QString& zipPath, const QString& fol
     qint64 written = 0;
     for (const Entry& entry : entries) {
         if (isCanceled && isCanceled()) {
-            fail(error, kErrorCanceled, QStringLiteral("Cancelled."));
+            fail(error, kErrorCanceled, platformText("CONTAINER_CANCELLED_ERROR", "Cancelled."));
             return false;
         }
         const QString path = QDir::cleanPath(root + entry.name);
         if (!(path + QLatin1Char('/')).startsWith(root) || path + QLatin1Char('/') == root) {
             if (entry.isDir && path + QLatin1Char('/') == root)
                 continue;
-            fail(error, kErrorUnsafeEntry, QStringLiteral("The project container holds an entry outside its folder (\"%1\").").arg(entry.name));
+            fail(error, kErrorUnsafeEntry, platformText("CONTAINER_ENTRY_OUTSIDE_ERROR_TEMPLATE", "The project container holds an entry outside its folder (\"%1\").").arg(entry.name));
             return false;
         }
         if (entry.isDir) {
             if (!QDir().mkpath(path)) {
-                fail(error, kErrorWrite, QStringLiteral("Could not create the folder \"%1\".").arg(path));
+                fail(error, kErrorWrite, platformText("CONTAINER_FOLDER_CREATE_ERROR_TEMPLATE", "Could not create the folder \"%1\".").arg(path));
                 return false;
             }
             continue;
         }
         if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-            fail(error, kErrorWrite, QStringLiteral("Could not create the folder \"%1\".").arg(QFileInfo(path).absolutePath()));
+            fail(error, kErrorWrite, platformText("CONTAINER_FOLDER_CREATE_ERROR_TEMPLATE", "Could not create the folder \"%1\".").arg(QFileInfo(path).absolutePath()));
             return false;
         }
         zip_file_t* source = zip_fopen_index(archive, entry.index, 0);
         if (!source) {
-            fail(error, kErrorRead, QStringLiteral("Could not read \"%1\" from the project container: %2")
+            fail(error, kErrorRead, platformText("CONTAINER_READ_ENTRY_ERROR_TEMPLATE", "Could not read \"%1\" from the project container: %2")
                                         .arg(entry.name, QString::fromUtf8(zip_strerror(archive))));
             return false;
         }
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             zip_fclose(source);
-            fail(error, kErrorWrite, QStringLiteral("Could not write \"%1\": %2").arg(path, out.errorString()));
+            fail(error, kErrorWrite, platformText("FILE_WRITE_ERROR_TEMPLATE", "Could not write \"%1\": %2").arg(path, out.errorString()));
             return false;
         }
         for (;;) {
@@ -278,7 +279,7 @@ bool BriskenZipArchive::unzipToFolder(const QString& zipPath, const QString& fol
             if (n < 0) {
                 const QString message = QString::fromUtf8(zip_error_strerror(zip_file_get_error(source)));
                 zip_fclose(source);
-                fail(error, kErrorRead, QStringLiteral("Could not read \"%1\" from the project container: %2").arg(entry.name, message));
+                fail(error, kErrorRead, platformText("CONTAINER_READ_ENTRY_ERROR_TEMPLATE", "Could not read \"%1\" from the project container: %2").arg(entry.name, message));
                 return false;
             }
             if (n == 0)
@@ -287,23 +288,23 @@ bool BriskenZipArchive::unzipToFolder(const QString& zipPath, const QString& fol
             // The sizes in the directory were checked; the data itself must not exceed them either.
             if (written > maxUncompressedBytes) {
                 zip_fclose(source);
-                fail(error, kErrorTooLarge, QStringLiteral("The project container is too large to unpack."));
+                fail(error, kErrorTooLarge, platformText("CONTAINER_TOO_LARGE_ERROR", "The project container is too large to unpack."));
                 return false;
             }
             if (out.write(buffer.data(), n) != n) {
                 zip_fclose(source);
-                fail(error, kErrorWrite, QStringLiteral("Could not write \"%1\": %2").arg(path, out.errorString()));
+                fail(error, kErrorWrite, platformText("FILE_WRITE_ERROR_TEMPLATE", "Could not write \"%1\": %2").arg(path, out.errorString()));
                 return false;
             }
             if (isCanceled && isCanceled()) {
                 zip_fclose(source);
-                fail(error, kErrorCanceled, QStringLiteral("Cancelled."));
+                fail(error, kErrorCanceled, platformText("CONTAINER_CANCELLED_ERROR", "Cancelled."));
                 return false;
             }
         }
         zip_fclose(source);
         if (!out.flush()) {
-            fail(error, kErrorWrite, QStringLiteral("Could not write \"%1\": %2").arg(path, out.errorString()));
+            fail(error, kErrorWrite, platformText("FILE_WRITE_ERROR_TEMPLATE", "Could not write \"%1\": %2").arg(path, out.errorString()));
             return false;
         }
     }

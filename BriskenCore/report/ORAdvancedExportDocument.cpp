@@ -82,7 +82,7 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
     writer.setTitle(title_);
     QPainter painter;
     if (!painter.begin(&writer)) {
-        fail(error, 20, QStringLiteral("The PDF file \"%1\" could not be created.").arg(QDir::toNativeSeparators(path)));
+        fail(error, 20, localized("REPORT_PDF_NOT_CREATED_ERROR_TEMPLATE", "The PDF file \"%1\" could not be created.").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     numberPages();
@@ -90,7 +90,7 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
     for (qsizetype i = 0; i < pages_.size(); ++i) {
         if (i > 0 && !writer.newPage()) {
             painter.end();
-            fail(error, 21, QStringLiteral("The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+            fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
             return false;
         }
         painter.save();
@@ -99,7 +99,7 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
         painter.restore();
     }
     if (!painter.end()) {
-        fail(error, 21, QStringLiteral("The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+        fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;
@@ -478,7 +478,7 @@ bool ORAdvancedExportDocument::writeToFile(const QString& path, BriskenError* er
     // rename() replaces an older report of the same name in one step.
     if (std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(path).constData()) != 0) {
         cleanUp();
-        fail(error, 25, QStringLiteral("The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+        fail(error, 25, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;

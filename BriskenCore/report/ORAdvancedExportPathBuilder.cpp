@@ -129,7 +129,7 @@ bool ORAdvancedExportPathBuilder::createDirectoryAtPath(const QString& path, Bri
     if (QDir().mkpath(path))
         return true;
     BriskenError::set(error, kBriskenErrorDomain, 1,
-                      QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(path)));
+                      localized("REPORT_FOLDER_NOT_CREATED_ERROR_TEMPLATE", "The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
@@ -137,7 +137,7 @@ bool ORAdvancedExportPathBuilder::saveImageToPath(const QImage& image, const QSt
 {
     if (image.isNull()) {
         BriskenError::set(error, kBriskenErrorDomain, 2,
-                          QStringLiteral("There is no image to write to \"%1\".").arg(QDir::toNativeSeparators(path)));
+                          localized("REPORT_NO_IMAGE_ERROR_TEMPLATE", "There is no image to write to \"%1\".").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     QSaveFile file(path);

@@ -82,8 +82,9 @@ bool ORAdvancedExportReportFolder::canReplaceDestination(const QString& destinat
     if (acceptable && pdfs <= 1)
         return true;
     refuse(error, 13,
-           QStringLiteral("The report was not exported: the folder \"%1\" holds other files. Choose an empty folder or the "
-                          "folder of an earlier report.")
+           localized("REPORT_FOLDER_HOLDS_OTHER_FILES_ERROR_TEMPLATE",
+                     "The report was not exported: the folder \"%1\" holds other files. Choose an empty folder or the "
+                     "folder of an earlier report.")
                .arg(shown));
     return false;
 }

@@ -347,19 +347,19 @@ bool BriskenPredictiveProjectData::writeAdditionalDataToPath(const QString& work
         return false;
     };
     if (!QDir(workFolder).mkdir(kParametersFolderName))
-        return fail(QStringLiteral("The folder \"%1\" could not be created.").arg(folder));
+        return fail(localized("PROJECT_FOLDER_NOT_CREATED_ERROR_TEMPLATE", "The folder \"%1\" could not be created.").arg(folder));
     const auto materials = wallMaterials();
     const auto models = routerModels();
     // A planning project cannot be opened again without its catalogues, so a save without them
     // fails with a message rather than silently.
     if (!materials)
-        return fail(QStringLiteral("The project has no wall-material catalogue to save."));
+        return fail(localized("PROJECT_NO_MATERIALS_ERROR", "The project has no wall-material catalogue to save."));
     BriskenError error;
     if (!materials->writeToFileAtPath(QDir(folder).filePath(ORWallMaterials::kFileName), &error))
-        return fail(error.message.isEmpty() ? QStringLiteral("The wall-material catalogue could not be saved.") : error.message);
+        return fail(error.message.isEmpty() ? localized("PROJECT_MATERIALS_NOT_SAVED_ERROR", "The wall-material catalogue could not be saved.") : error.message);
     if (!models)
-        return fail(QStringLiteral("The project has no router-model catalogue to save."));
+        return fail(localized("PROJECT_NO_ROUTER_MODELS_ERROR", "The project has no router-model catalogue to save."));
     if (!models->writeToFileAtPath(QDir(folder).filePath(ORRouterModels::kFileName), &error))
-        return fail(error.message.isEmpty() ? QStringLiteral("The router-model catalogue could not be saved.") : error.message);
+        return fail(error.message.isEmpty() ? localized("PROJECT_ROUTER_MODELS_NOT_SAVED_ERROR", "The router-model catalogue could not be saved.") : error.message);
     return true;
 }

@@ -422,7 +422,7 @@ bool BriskenPredictiveProjectData::changeZoneOverlapInProjectOnPath(const QStrin
     if (modifiedDate)
         *modifiedDate = now;
     if (!slab) {
-        BriskenError::set(error, kBriskenErrorDomain, -55, QStringLiteral("No floor slab was given for the zone \"%1\".").arg(zoneName));
+        BriskenError::set(error, kBriskenErrorDomain, -55, localized("PROJECT_NO_SLAB_ERROR_TEMPLATE", "No floor slab was given for the zone \"%1\".").arg(zoneName));
         return false;
     }
     const QString date = Support::dateText(now);

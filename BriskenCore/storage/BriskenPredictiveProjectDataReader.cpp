@@ -128,8 +128,8 @@ BriskenPredictiveProjectData::WallsRead BriskenPredictiveProjectData::readZoneWa
             const auto start = points.value(walls->columnInt64(6));
             const auto end = points.value(walls->columnInt64(7));
             if (!start || !end) {
-                *message = !start ? QStringLiteral("Error load wall, no start point")
-                                  : QStringLiteral("Error load wall, no end point");
+                *message = !start ? localized("PROJECT_WALL_NO_START_ERROR", "Error load wall, no start point")
+                                  : localized("PROJECT_WALL_NO_END_ERROR", "Error load wall, no end point");
                 return WallsRead::MissingPoint;
             }
             auto wall = BriskenWall::create();
@@ -418,7 +418,7 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
         mapQuery.reset();
         mapQuery.bindInt64(1, zones->columnInt64(4));
         if (mapQuery.step() != BriskenSqliteStatement::StepResult::Row) {
-            setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(zone->name()));
+            setLastErrStr(localized("PROJECT_ZONE_NO_MAP_ERROR_TEMPLATE", "No zone map image for zone %1").arg(zone->name()));
             return false;
         }
         // The names come from the file: only a bare name inside Maps is ever opened.
@@ -428,7 +428,7 @@ bool BriskenPredictiveProjectData::loadProjectFromPath(const QString& folder)
         double factor = 1.0;
         image = image ? validMapImageFromImage(image, &factor, 1.1) : nullptr;
         if (!image) {
-            setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(zone->name()));
+            setLastErrStr(localized("PROJECT_ZONE_NO_MAP_ERROR_TEMPLATE", "No zone map image for zone %1").arg(zone->name()));
             return false;
         }
         zone->setScale(scale * factor);

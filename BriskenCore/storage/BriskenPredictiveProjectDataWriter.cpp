@@ -82,8 +82,9 @@ bool BriskenPredictiveProjectData::saveProjectDataToDatabaseAtPath(const QString
             const auto json = antennaJson(*antenna);
             if (!json) {
                 antenna->setDbId(0);
-                const QString message = QStringLiteral("The antenna \"%1\" cannot be saved: its pattern or gain holds a "
-                                                       "value that is not a number.").arg(antenna->uiName());
+                const QString message = localized("ANTENNA_NOT_SAVED_NOT_NUMBER_ERROR_TEMPLATE",
+                                                  "The antenna \"%1\" cannot be saved: its pattern or gain holds a "
+                                                  "value that is not a number.").arg(antenna->uiName());
                 std::fprintf(stderr, "%s: %s\n", kWriter, qPrintable(message));
                 setLastErrStr(message);
                 db.rollback();

@@ -2,6 +2,7 @@
 
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
+#include "BriskenLocalization.h"
 #include "BriskenNames.h"
 #include "BriskenWallPoint.h"
 #include "WSNetwork.h"
@@ -172,7 +173,7 @@ bool BriskenSurveyProjectData::decodeBaseFields(const std::shared_ptr<BriskenSur
                 seen.insert(zone.get());
             }
             if (repeated) {
-                coder.failWithError(QStringLiteral("The archive lists a building or a zone more than once."));
+                coder.failWithError(localized("PROJECT_ARCHIVE_REPEATS_ERROR", "The archive lists a building or a zone more than once."));
                 return false;
             }
             building->setParentProject(self);
@@ -185,13 +186,13 @@ bool BriskenSurveyProjectData::decodeBaseFields(const std::shared_ptr<BriskenSur
     if (!data.isNull()) {
         const auto converted = variantFromArchiveValue(data, 0);
         if (!converted || converted->typeId() != QMetaType::QVariantMap) {
-            coder.failWithError(QStringLiteral("The project data of the archive is damaged."));
+            coder.failWithError(localized("PROJECT_ARCHIVE_DAMAGED_ERROR", "The project data of the archive is damaged."));
             return false;
         }
         const QVariantMap map = converted->toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             if (!hasExpectedType(it.key(), it.value())) {
-                coder.failWithError(QStringLiteral("The project data value \"%1\" has the wrong type.").arg(it.key()));
+                coder.failWithError(localized("PROJECT_ARCHIVE_VALUE_TYPE_ERROR_TEMPLATE", "The project data value \"%1\" has the wrong type.").arg(it.key()));
                 return false;
             }
         }
@@ -201,7 +202,7 @@ bool BriskenSurveyProjectData::decodeBaseFields(const std::shared_ptr<BriskenSur
 
     const qint64 version = coder.decodeInt64(kProjectVersionKey);
     if (version < 0) {
-        coder.failWithError(QStringLiteral("The archive holds the project version %1.").arg(version));
+        coder.failWithError(localized("PROJECT_ARCHIVE_VERSION_ERROR_TEMPLATE", "The archive holds the project version %1.").arg(version));
         return false;
     }
     self->setProjectVersion(quint64(version));
@@ -212,7 +213,7 @@ bool BriskenSurveyProjectData::decodeBaseFields(const std::shared_ptr<BriskenSur
         for (const auto& [key, value] : coder.decodeDictionary(kZonesDictKey)) {
             auto zone = value.toObjectOfClass<BriskenSurveyZone>();
             if (!zone) {
-                coder.failWithError(QStringLiteral("The zone list of the archive holds something that is not a zone."));
+                coder.failWithError(localized("PROJECT_ARCHIVE_ZONE_LIST_ERROR", "The zone list of the archive holds something that is not a zone."));
                 return false;
             }
             self->addZone(zone);

@@ -224,7 +224,7 @@ bool BriskenSurveyProjectData::loadUniversalProjectFromPath(const QString& path)
 {
     const QString folder = uniqueTempProjectPath();
     if (folder.isEmpty()) {
-        setLastErrStr(QStringLiteral("The application-support folder could not be created."));
+        setLastErrStr(localized("PROJECT_SUPPORT_FOLDER_ERROR", "The application-support folder could not be created."));
         return false;
     }
     BriskenStorageSupport::removeFolder(folder, "BriskenSurveyProjectData::loadUniversalProjectFromPath");
@@ -250,7 +250,7 @@ bool BriskenSurveyProjectData::loadUniversalProjectFromPath(const QString& path)
 bool BriskenSurveyProjectData::saveProjectToPath(const QString& path)
 {
     if (path.isEmpty()) {
-        setLastErrStr(QStringLiteral("No file was named to save the project to."));
+        setLastErrStr(localized("PROJECT_NO_SAVE_PATH_ERROR", "No file was named to save the project to."));
         return false;
     }
 
@@ -274,7 +274,7 @@ bool BriskenSurveyProjectData::saveProjectToPath(const QString& path)
     // their files.
     const QString work = uniqueTempProjectPath();
     if (work.isEmpty() || !QDir().mkdir(work) || !QDir(work).mkdir(kMapsFolderName)) {
-        const QString message = QStringLiteral("The work folder of the save could not be created.");
+        const QString message = localized("PROJECT_SAVE_WORK_FOLDER_ERROR", "The work folder of the save could not be created.");
         std::fprintf(stderr, "BriskenSurveyProjectData::saveProjectToPath: %s\n", qPrintable(message));
         setLastErrStr(message);
         if (!work.isEmpty())
@@ -290,7 +290,7 @@ bool BriskenSurveyProjectData::saveProjectToPath(const QString& path)
     if (ok) {
         ok = writeAdditionalDataToPath(work);
         if (!ok && lastErrStr().isEmpty())
-            setLastErrStr(QStringLiteral("The project's additional files could not be written."));
+            setLastErrStr(localized("PROJECT_ADDITIONAL_FILES_ERROR", "The project's additional files could not be written."));
     }
     if (ok) {
         BriskenError error;

@@ -77,9 +77,9 @@ bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("the file cannot be read (%1).").arg(file.errorString()));
+        return refuse(localized("OLD_PROJECT_FILE_UNREADABLE_REASON_TEMPLATE", "the file cannot be read (%1).").arg(file.errorString()));
     if (file.size() > BriskenKeyedUnarchiver::kMaxArchiveBytes)
-        return refuse(QStringLiteral("the file is too large."));
+        return refuse(localized("OLD_PROJECT_TOO_LARGE_REASON", "the file is too large."));
     const QByteArray bytes = file.readAll();
     file.close();
 
@@ -88,7 +88,7 @@ bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
     if (!root)
         return refuse(error.message);
     if (root->kind() != BriskenArchiveValue::Kind::Dictionary)
-        return refuse(QStringLiteral("it does not hold a survey document."));
+        return refuse(localized("OLD_PROJECT_NOT_SURVEY_REASON", "it does not hold a survey document."));
 
     setProjectName(root->value(QStringLiteral("surveyName")).toString());
     setProjectDescription(root->value(QStringLiteral("projectDescription")).toString());
@@ -98,7 +98,7 @@ bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
     if (zones.isNull())
         zones = root->value(QStringLiteral("data"));
     if (!zones.isNull() && zones.kind() != BriskenArchiveValue::Kind::Dictionary)
-        return refuse(QStringLiteral("its zone list is damaged."));
+        return refuse(localized("OLD_PROJECT_ZONE_LIST_REASON", "its zone list is damaged."));
 
     for (const auto& [bssid, alias] : root->value(QStringLiteral("aliases")).toDictionary()) {
         if (alias.kind() == BriskenArchiveValue::Kind::String)
@@ -109,7 +109,7 @@ bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
     const qint64 major = versionText.isEmpty() ? 0 : majorVersionFromString(versionText);
     if (major != 1 && major != 2) {
         std::fprintf(stderr, "Try to load survey file unknown version: %s\n", qPrintable(versionText));
-        return refuse(QStringLiteral("its version %1 is not one this program knows.")
+        return refuse(localized("OLD_PROJECT_VERSION_REASON_TEMPLATE", "its version %1 is not one this program knows.")
                           .arg(versionText.isEmpty() ? QStringLiteral("(none)") : versionText));
     }
 
@@ -121,7 +121,7 @@ bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
         if (major == 1) {
             auto plan = value.toObjectOfClass<WSPlanData>();
             if (!plan)
-                return refuse(QStringLiteral("the zone \"%1\" holds no survey plan.").arg(key.toString()));
+                return refuse(localized("OLD_PROJECT_NO_PLAN_REASON_TEMPLATE", "the zone \"%1\" holds no survey plan.").arg(key.toString()));
             QDateTime date;
             if (auto first = std::dynamic_pointer_cast<WSWlanScanResult>(plan->valueForPointAtIndex(0)))
                 date = first->scanDate();
@@ -129,7 +129,7 @@ bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
             plan->setName(surveyName);
             surveys.emplace_back(surveyName, std::move(plan));
         } else if (!collectZoneData(value, &surveys)) {
-            return refuse(QStringLiteral("the zone \"%1\" holds something other than survey plans.").arg(key.toString()));
+            return refuse(localized("OLD_PROJECT_OTHER_PLANS_REASON_TEMPLATE", "the zone \"%1\" holds something other than survey plans.").arg(key.toString()));
         }
         zoneData.emplace_back(key.toString(), std::move(surveys));
     }
@@ -175,7 +175,7 @@ bool BriskenSurveyProjectData::loadOldProjectFromFileOnPath(const QString& path)
                 named = isValidNewZoneName(name);
             }
             if (!named)
-                return refuse(QStringLiteral("no name can be found for the zone \"%1\".").arg(key));
+                return refuse(localized("OLD_PROJECT_ZONE_NAME_REASON_TEMPLATE", "no name can be found for the zone \"%1\".").arg(key));
         }
         zone->setName(name);
         zone->setDescription(descriptions.value(safe).toString());

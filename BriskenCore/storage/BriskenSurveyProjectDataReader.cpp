@@ -1,5 +1,6 @@
 // The reader of survey databases, schema version 6 and every older column set.
 #include "BriskenSurveyProjectData.h"
+#include "BriskenLocalization.h"
 
 #include "BriskenMapImageValidation.h"
 #include "BriskenNames.h"
@@ -133,7 +134,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
     const QString dbPath = QDir(folder).filePath(QStringLiteral("database.db3"));
     const QString mapsFolder = QDir(folder).filePath(QStringLiteral("Maps"));
     if (!QFileInfo(dbPath).isFile()) {
-        setLastErrStr(Support::unsupportedProjectFileText() + QStringLiteral("\n(no database)"));
+        setLastErrStr(Support::unsupportedProjectFileText() + localized("PROJECT_NO_DATABASE_DETAIL", "\n(no database)"));
         return false;
     }
     BriskenSqliteDatabase db;
@@ -156,7 +157,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
     QDateTime modified;
     const auto projectRow = BriskenProjectRowReader::readProjectRow(db, "SurveyData", canceled, kCaller, *this, &projectId, &modified);
     if (projectRow == BriskenProjectRowReader::ProjectRow::Missing)
-        setLastErrStr(Support::unsupportedProjectFileText() + QStringLiteral("\n(no project)"));
+        setLastErrStr(Support::unsupportedProjectFileText() + localized("PROJECT_NO_PROJECT_ROW_DETAIL", "\n(no project)"));
     if (projectRow != BriskenProjectRowReader::ProjectRow::Read)
         return false;
 
@@ -390,7 +391,7 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         mapQuery.reset();
         mapQuery.bindInt64(1, row.mapId);
         if (mapQuery.step() != BriskenSqliteStatement::StepResult::Row) {
-            setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(row.name));
+            setLastErrStr(localized("PROJECT_ZONE_NO_MAP_ERROR_TEMPLATE", "No zone map image for zone %1").arg(row.name));
             return false;
         }
         if (canceled())
@@ -404,13 +405,13 @@ bool BriskenSurveyProjectData::loadProjectFromPath(const QString& folder)
         if (!image && !pngName.isEmpty())
             image = Support::imageFromMapFile(Support::mapFilePath(mapsFolder, pngName));
         if (!image) {
-            setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(row.name));
+            setLastErrStr(localized("PROJECT_ZONE_NO_MAP_ERROR_TEMPLATE", "No zone map image for zone %1").arg(row.name));
             return false;
         }
         double factor = 1.0;
         image = validMapImageFromImage(image, &factor, 1.1);
         if (!image) {
-            setLastErrStr(QStringLiteral("No zone map image for zone %1").arg(row.name));
+            setLastErrStr(localized("PROJECT_ZONE_NO_MAP_ERROR_TEMPLATE", "No zone map image for zone %1").arg(row.name));
             return false;
         }
         zone->setScale(row.scale * factor);

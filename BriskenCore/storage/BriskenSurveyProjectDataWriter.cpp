@@ -158,7 +158,7 @@ bool BriskenSurveyProjectData::writeZoneMapFiles(const BriskenSurveyZonePtr& zon
         if (!pdf.open(QIODevice::WriteOnly) || pdf.write(map->pdfData()) != map->pdfData().size() || !pdf.commit()) {
             std::fprintf(stderr, "BriskenSurveyProjectData::writeZoneMapFiles: Failed to write file:%s\n%s\n",
                          qPrintable(pdf.fileName()), qPrintable(pdf.errorString()));
-            setLastErrStr(QStringLiteral("The map of the zone \"%1\" could not be written: %2").arg(zone->name(), pdf.errorString()));
+            setLastErrStr(localized("PROJECT_ZONE_MAP_NOT_WRITTEN_DETAIL_ERROR_TEMPLATE", "The map of the zone \"%1\" could not be written: %2").arg(zone->name(), pdf.errorString()));
             return false;
         }
     }
@@ -169,7 +169,7 @@ bool BriskenSurveyProjectData::writeZoneMapFiles(const BriskenSurveyZonePtr& zon
         // A cancelled save is the user's own doing and needs no message.
         setLastErrStr(briskenCurrentWorkIsCancelled()
                           ? QString()
-                          : QStringLiteral("The map of the zone \"%1\" could not be written.").arg(zone->name()));
+                          : localized("PROJECT_ZONE_MAP_NOT_WRITTEN_ERROR_TEMPLATE", "The map of the zone \"%1\" could not be written.").arg(zone->name()));
         return false;
     }
     *originalName = pdfName.isEmpty() ? png : pdfName;

@@ -1,5 +1,7 @@
 #include "BriskenLocalization.h"
 
+#include "BriskenPlatformText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -126,6 +128,14 @@ QString localizedString(const QString& key, const QString& defaultText)
         std::fprintf(stderr, "LocalizedString empty from %s\n", qUtf8Printable(key));
     return defaultText;
 }
+
+namespace {
+// The platform folder's messages come from the same tables, from the moment the library loads.
+[[maybe_unused]] const bool kBriskenPlatformTextsHandedDown = [] {
+    setBriskenPlatformTextLookup(&localizedString);
+    return true;
+}();
+} // namespace
 
 void setStringTablesFolder(const QString& folder)
 {

@@ -133,45 +133,46 @@ int nearestOfRaster(int first, int step, int last, int channel)
 
 struct ErrorText {
     qint64 code;
+    const char* key;
     const char* text;
 };
 
 constexpr std::array<ErrorText, 35> kErrorTexts{{
-    {0, "Success"},
-    {6, "Device not configured"},
-    {16, "Device busy"},
-    {-3900, "Parameter error."},
-    {-3901, "Memory allocation failed."},
-    {-3902, "Unexpected error condition encountered for which no error code exists."},
-    {-3903, "Operation not supported."},
-    {-3904, "Invalid protocol element field detected."},
-    {-3905, "Authentication/Association timed out."},
-    {-3906, "Access point did not specify a reason for authentication/association failure."},
-    {-3907, "Access point cannot support all requested capabilities."},
-    {-3908, "Reassociation was denied because the access point was unable to determine that an association exists."},
-    {-3909, "Association was denied for an unspecified reason."},
-    {-3910, "Specified authentication algorithm is not supported."},
-    {-3911, "Authentication frame received with an authentication sequence number out of expected sequence."},
-    {-3912, "Authentication was rejected because of a challenge failure."},
-    {-3913, "Access point is unable to handle another associated station."},
-    {-3914, "Interface does not support all of the rates in the access points basic rate set."},
-    {-3915, "Association denied because short slot time option is not supported by requesting station."},
-    {-3916, "Association denied because DSSS-OFDM is not supported by requesting station."},
-    {-3917, "Invalid information element included in association request."},
-    {-3918, "Invalid group cipher requested."},
-    {-3919, "Invalid pairwise cipher requested."},
-    {-3920, "Invalid authentication selector requested."},
-    {-3921, "Invalid WPA/WPA2 version specified."},
-    {-3922, "Invalid RSN capabilities specified in association request."},
-    {-3923, "Cipher suite rejected due to network security policy."},
-    {-3924, "PMK rejected by the access point."},
-    {-3925, "WPA/WPA2 handshake timed out."},
-    {-3926, "Association was denied because the requesting station does not support HT features."},
-    {-3927, "Association was denied because the requesting station does not support the PCO transition time required by the AP."},
-    {-3928, "No interface is bound to the CWInterface."},
-    {-3929, "Error communicating with a separate process."},
-    {-3930, "Calling process does not have permission to perform this operation."},
-    {-3931, "Generic error, no specific error code exists to describe the error condition."},
+    {0, "WIFI_ERROR_CODE_0", "Success"},
+    {6, "WIFI_ERROR_CODE_6", "Device not configured"},
+    {16, "WIFI_ERROR_CODE_16", "Device busy"},
+    {-3900, "WIFI_ERROR_CODE_M3900", "Parameter error."},
+    {-3901, "WIFI_ERROR_CODE_M3901", "Memory allocation failed."},
+    {-3902, "WIFI_ERROR_CODE_M3902", "Unexpected error condition encountered for which no error code exists."},
+    {-3903, "WIFI_ERROR_CODE_M3903", "Operation not supported."},
+    {-3904, "WIFI_ERROR_CODE_M3904", "Invalid protocol element field detected."},
+    {-3905, "WIFI_ERROR_CODE_M3905", "Authentication/Association timed out."},
+    {-3906, "WIFI_ERROR_CODE_M3906", "Access point did not specify a reason for authentication/association failure."},
+    {-3907, "WIFI_ERROR_CODE_M3907", "Access point cannot support all requested capabilities."},
+    {-3908, "WIFI_ERROR_CODE_M3908", "Reassociation was denied because the access point was unable to determine that an association exists."},
+    {-3909, "WIFI_ERROR_CODE_M3909", "Association was denied for an unspecified reason."},
+    {-3910, "WIFI_ERROR_CODE_M3910", "Specified authentication algorithm is not supported."},
+    {-3911, "WIFI_ERROR_CODE_M3911", "Authentication frame received with an authentication sequence number out of expected sequence."},
+    {-3912, "WIFI_ERROR_CODE_M3912", "Authentication was rejected because of a challenge failure."},
+    {-3913, "WIFI_ERROR_CODE_M3913", "Access point is unable to handle another associated station."},
+    {-3914, "WIFI_ERROR_CODE_M3914", "Interface does not support all of the rates in the access points basic rate set."},
+    {-3915, "WIFI_ERROR_CODE_M3915", "Association denied because short slot time option is not supported by requesting station."},
+    {-3916, "WIFI_ERROR_CODE_M3916", "Association denied because DSSS-OFDM is not supported by requesting station."},
+    {-3917, "WIFI_ERROR_CODE_M3917", "Invalid information element included in association request."},
+    {-3918, "WIFI_ERROR_CODE_M3918", "Invalid group cipher requested."},
+    {-3919, "WIFI_ERROR_CODE_M3919", "Invalid pairwise cipher requested."},
+    {-3920, "WIFI_ERROR_CODE_M3920", "Invalid authentication selector requested."},
+    {-3921, "WIFI_ERROR_CODE_M3921", "Invalid WPA/WPA2 version specified."},
+    {-3922, "WIFI_ERROR_CODE_M3922", "Invalid RSN capabilities specified in association request."},
+    {-3923, "WIFI_ERROR_CODE_M3923", "Cipher suite rejected due to network security policy."},
+    {-3924, "WIFI_ERROR_CODE_M3924", "PMK rejected by the access point."},
+    {-3925, "WIFI_ERROR_CODE_M3925", "WPA/WPA2 handshake timed out."},
+    {-3926, "WIFI_ERROR_CODE_M3926", "Association was denied because the requesting station does not support HT features."},
+    {-3927, "WIFI_ERROR_CODE_M3927", "Association was denied because the requesting station does not support the PCO transition time required by the AP."},
+    {-3928, "WIFI_ERROR_CODE_M3928", "No interface is bound to the CWInterface."},
+    {-3929, "WIFI_ERROR_CODE_M3929", "Error communicating with a separate process."},
+    {-3930, "WIFI_ERROR_CODE_M3930", "Calling process does not have permission to perform this operation."},
+    {-3931, "WIFI_ERROR_CODE_M3931", "Generic error, no specific error code exists to describe the error condition."},
 }};
 
 } // namespace
@@ -348,7 +349,7 @@ QString errorStringFromErrorCode(qint64 code)
 {
     for (const ErrorText& entry : kErrorTexts) {
         if (entry.code == code)
-            return QString::fromLatin1(entry.text);
+            return localized(entry.key, entry.text);
     }
     return localized("UNKNOWN_ERROR", "Unknown error");
 }

@@ -1,3 +1,4 @@
+#include "BriskenBinaryPlist.h"
 #include "BriskenLocalization.h"
 #include "StderrCapture.h"
 #include "TestSupport.h"
@@ -107,6 +108,17 @@ TEST_F(LocalizedStringTables, NoReadableTableLogsNilAndReturnsTheDefaultUnchange
     EXPECT_TRUE(localizedString(QStringLiteral("METERS_UNIT_NAME"), QString()).isNull());
     const QString log = capture.text();
     EXPECT_TRUE(log.contains(QStringLiteral("LocalizedString nil from METERS_UNIT_NAME\n"))) << qPrintable(log);
+}
+
+// The platform folder cannot reach the tables itself; its messages still follow the language.
+TEST_F(LocalizedStringTables, PlatformErrorTextsComeFromTheTablesOnceTheLibraryIsLoaded)
+{
+    useTables(R"({"PLIST_NOT_BINARY_ERROR": "Das ist keine binäre Eigenschaftsliste."})", R"({})");
+    BriskenBinaryPlist plist;
+    EXPECT_EQ(plist.open(QByteArrayLiteral("not a property list")), QStringLiteral("Das ist keine binäre Eigenschaftsliste."));
+
+    useTables(R"({})", R"({})");
+    EXPECT_EQ(plist.open(QByteArrayLiteral("not a property list")), QStringLiteral("The data is not a binary property list."));
 }
 
 TEST(LocalizedString, CompiledInTablesFollowTheCurrentLanguage)

@@ -1,4 +1,5 @@
 #include "IPerfClient.h"
+#include "BriskenLocalization.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,7 @@ IPerfClient::Outcome IPerfClient::execute()
     QByteArray folderTemplate = QFile::encodeName(QDir::tempPath() + QStringLiteral("/brisken-iperf-XXXXXX"));
     // mkdtemp makes the folder with mode 0700: nobody else can read or plant the report.
     if (!::mkdtemp(folderTemplate.data())) {
-        outcome.error = QStringLiteral("cannot create a folder for the iperf3 report: %1")
+        outcome.error = localized("IPERF_REPORT_FOLDER_ERROR_TEMPLATE", "cannot create a folder for the iperf3 report: %1")
                             .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return outcome;
     }
@@ -130,13 +131,13 @@ IPerfClient::Outcome IPerfClient::execute()
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        outcome.error = QStringLiteral("cannot start iperf3: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        outcome.error = localized("IPERF_START_ERROR_TEMPLATE", "cannot start iperf3: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         QDir(folder).removeRecursively();
         return outcome;
     }
     const QString program = clientProgramPath();
     if (program.isEmpty()) {
-        outcome.error = QStringLiteral("cannot start iperf3: the program %1 was not found beside the library")
+        outcome.error = localized("IPERF_PROGRAM_MISSING_ERROR_TEMPLATE", "cannot start iperf3: the program %1 was not found beside the library")
                             .arg(QLatin1String(kClientProgram));
         ::close(fds[0]);
         ::close(fds[1]);
@@ -194,8 +195,8 @@ IPerfClient::Outcome IPerfClient::execute()
     ::close(fds[1]);
     if (pid <= 0) {
         outcome.error = spawnError != 0
-            ? QStringLiteral("cannot start iperf3 (%1): %2").arg(program, QString::fromLocal8Bit(std::strerror(spawnError)))
-            : QStringLiteral("the iperf3 test was cancelled");
+            ? localized("IPERF_START_DETAIL_ERROR_TEMPLATE", "cannot start iperf3 (%1): %2").arg(program, QString::fromLocal8Bit(std::strerror(spawnError)))
+            : localized("IPERF_CANCELLED_ERROR", "the iperf3 test was cancelled");
         ::close(fds[0]);
         QDir(folder).removeRecursively();
         return outcome;
@@ -248,9 +249,9 @@ IPerfClient::Outcome IPerfClient::execute()
     QDir(folder).removeRecursively();
 
     if (wasCancelled) {
-        outcome.error = QStringLiteral("the iperf3 test was cancelled");
+        outcome.error = localized("IPERF_CANCELLED_ERROR", "the iperf3 test was cancelled");
     } else if (overran) {
-        outcome.error = QStringLiteral("the iperf3 test did not end within %1 s and was stopped")
+        outcome.error = localized("IPERF_TIMED_OUT_ERROR_TEMPLATE", "the iperf3 test did not end within %1 s and was stopped")
                             .arg(seconds + kWaitMarginSeconds);
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         // With a JSON report the library may answer success for a test that never ran (no
@@ -263,7 +264,7 @@ IPerfClient::Outcome IPerfClient::execute()
     } else if (!errorText.isEmpty()) {
         outcome.error = QString::fromLocal8Bit(errorText).trimmed();
     } else {
-        outcome.error = QStringLiteral("iperf3 ended unexpectedly");
+        outcome.error = localized("IPERF_ENDED_ERROR", "iperf3 ended unexpectedly");
     }
     return outcome;
 }
@@ -341,7 +342,7 @@ std::optional<QVariantMap> IPerfClient::runTestSync()
     if (outcome.ok) {
         result = resultFromReport(outcome.report, isReverse_);
         if (!result)
-            setError(QStringLiteral("the iperf3 report could not be read"));
+            setError(localized("IPERF_REPORT_UNREADABLE_ERROR", "the iperf3 report could not be read"));
         // A run that ran is reported to the delegate, with or without a readable report; a run
         // that failed is only answered.
         if (IPerfClientDelegate* d = delegate())

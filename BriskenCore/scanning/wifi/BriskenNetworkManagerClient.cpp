@@ -1,5 +1,6 @@
 #include "BriskenNetworkManagerClient.h"
 
+#include "BriskenLocalization.h"
 #include "CWInterfaceWraper.h"
 #include "wifi/BriskenThreadCancellation.h"
 
@@ -144,14 +145,14 @@ bool BriskenNetworkManagerClient::waitUntilActivated(const QString& device, Bris
         if (state == 100)
             return true;
         if (state == 120 || (i > 20 && state == 30)) {
-            BriskenError::set(error, kBriskenWiFiErrorDomain, -3905, QStringLiteral("The connection could not be activated"));
+            BriskenError::set(error, kBriskenWiFiErrorDomain, -3905, localized("WIFI_JOIN_NOT_ACTIVATED_ERROR", "The connection could not be activated"));
             return false;
         }
         if (briskenCurrentThreadCancelled())
             break;
         QThread::msleep(100);
     }
-    BriskenError::set(error, kBriskenWiFiErrorDomain, -3905, QStringLiteral("The connection was not activated in time"));
+    BriskenError::set(error, kBriskenWiFiErrorDomain, -3905, localized("WIFI_JOIN_TIMED_OUT_ERROR", "The connection was not activated in time"));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "BriskenNl80211WiFiBackend.h"
 
+#include "BriskenLocalization.h"
 #include "CWInterfaceWraper.h"
 #include "WSNetwork.h"
 #include "wifi/BriskenNl80211Parser.h"
@@ -188,7 +189,7 @@ std::optional<QList<WSScanEntry>> BriskenNl80211WiFiBackend::dumpScan(BriskenErr
     Nl80211Socket s;
     if (!s.ok()) {
         BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported,
-                          QStringLiteral("The kernel's Wi-Fi interface (nl80211) is not available"));
+                          localized("WIFI_NL80211_UNAVAILABLE_ERROR", "The kernel's Wi-Fi interface (nl80211) is not available"));
         return std::nullopt;
     }
     const int ifindex = info_.ifindex;
@@ -215,7 +216,7 @@ std::optional<QList<WSScanEntry>> BriskenNl80211WiFiBackend::dumpScan(BriskenErr
     });
     if (rc < 0) {
         BriskenError::set(error, kBriskenWiFiErrorDomain, errnoToCode(rc),
-                          QStringLiteral("Reading the scan results failed: %1").arg(QString::fromLocal8Bit(strerror(-rc))));
+                          localized("WIFI_SCAN_RESULTS_FAILED_ERROR_TEMPLATE", "Reading the scan results failed: %1").arg(QString::fromLocal8Bit(strerror(-rc))));
         return std::nullopt;
     }
     return entries;
@@ -227,7 +228,7 @@ bool BriskenNl80211WiFiBackend::triggerKernelScan(const std::optional<QByteArray
     Nl80211Socket events;
     if (!s.ok() || !events.ok()) {
         BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported,
-                          QStringLiteral("The kernel's Wi-Fi interface (nl80211) is not available"));
+                          localized("WIFI_NL80211_UNAVAILABLE_ERROR", "The kernel's Wi-Fi interface (nl80211) is not available"));
         return false;
     }
     // Listen before triggering so that the end of the scan cannot be missed.
@@ -247,7 +248,7 @@ bool BriskenNl80211WiFiBackend::triggerKernelScan(const std::optional<QByteArray
     }, nullptr);
     if (rc < 0) {
         BriskenError::set(error, kBriskenWiFiErrorDomain, errnoToCode(rc),
-                          QStringLiteral("Starting a scan failed: %1").arg(QString::fromLocal8Bit(strerror(-rc))));
+                          localized("WIFI_SCAN_START_FAILED_ERROR_TEMPLATE", "Starting a scan failed: %1").arg(QString::fromLocal8Bit(strerror(-rc))));
         return false;
     }
     if (group < 0)
@@ -278,7 +279,7 @@ std::optional<QList<WSScanEntry>> BriskenNl80211WiFiBackend::scan(const std::opt
 {
     std::lock_guard lock(mutex_);
     if (!powerOn()) {
-        BriskenError::set(error, kBriskenWiFiErrorDomain, -3900, QStringLiteral("The Wi-Fi interface is down"));
+        BriskenError::set(error, kBriskenWiFiErrorDomain, -3900, localized("WIFI_INTERFACE_DOWN_ERROR", "The Wi-Fi interface is down"));
         return std::nullopt;
     }
     // A fresh scan: through the network service when it runs, else by the kernel directly. When
@@ -460,7 +461,7 @@ bool BriskenNl80211WiFiBackend::associate(const WSScanEntry& network, const CWNe
 {
     if (!nm_) {
         BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported,
-                          QStringLiteral("Joining networks needs the NetworkManager service"));
+                          localized("WIFI_JOIN_NEEDS_NETWORK_MANAGER_ERROR", "Joining networks needs the NetworkManager service"));
         return false;
     }
     if (profile.identity())
@@ -477,7 +478,7 @@ bool BriskenNl80211WiFiBackend::associateEnterprise(const WSScanEntry& network, 
     // 802.1X needs a saved connection with its certificates and method; it is joined by reference.
     if (!nm_ || !profile.identity()) {
         BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotSupported,
-                          QStringLiteral("An 802.1X network is joined through its saved connection only"));
+                          localized("WIFI_JOIN_8021X_SAVED_ONLY_ERROR", "An 802.1X network is joined through its saved connection only"));
         return false;
     }
     return nm_->activate(*profile.identity(), info_.name, network.bssid, error);

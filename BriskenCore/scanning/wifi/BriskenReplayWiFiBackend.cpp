@@ -1,5 +1,6 @@
 #include "BriskenReplayWiFiBackend.h"
 
+#include "BriskenLocalization.h"
 #include "CWInterfaceWraper.h"
 #include "WSNetwork.h"
 
@@ -13,27 +14,27 @@
 std::unique_ptr<BriskenReplayWiFiBackend> BriskenReplayWiFiBackend::fromFile(const QString& path, BriskenError* error)
 {
     auto refuse = [&](const QString& fault) -> std::unique_ptr<BriskenReplayWiFiBackend> {
-        const QString message = QStringLiteral("The Wi-Fi recording \"%1\" cannot be played: %2.").arg(path, fault);
+        const QString message = localized("WIFI_REPLAY_UNPLAYABLE_ERROR_TEMPLATE", "The Wi-Fi recording \"%1\" cannot be played: %2.").arg(path, fault);
         std::fprintf(stderr, "BriskenReplayWiFiBackend::fromFile: %s\n", qPrintable(message));
         BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorReplayUnreadable, message);
         return nullptr;
     };
     QFile file(path);
     if (!file.exists())
-        return refuse(QStringLiteral("there is no such file"));
+        return refuse(localized("WIFI_REPLAY_NO_FILE_REASON", "there is no such file"));
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
+        return refuse(localized("WIFI_REPLAY_NOT_OPENED_REASON_TEMPLATE", "it cannot be opened (%1)").arg(file.errorString()));
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return refuse(QStringLiteral("it is not valid JSON (%1 at byte %2)").arg(parseError.errorString()).arg(parseError.offset));
+        return refuse(localized("WIFI_REPLAY_NOT_JSON_REASON_TEMPLATE", "it is not valid JSON (%1 at byte %2)").arg(parseError.errorString()).arg(parseError.offset));
     if (!doc.isObject())
-        return refuse(QStringLiteral("it holds a list, not an object with a \"scans\" list"));
+        return refuse(localized("WIFI_REPLAY_LIST_NOT_OBJECT_REASON", "it holds a list, not an object with a \"scans\" list"));
     const QJsonValue scans = doc.object().value(QStringLiteral("scans"));
     if (!scans.isArray())
-        return refuse(QStringLiteral("it has no \"scans\" list"));
+        return refuse(localized("WIFI_REPLAY_NO_SCANS_REASON", "it has no \"scans\" list"));
     if (scans.toArray().isEmpty())
-        return refuse(QStringLiteral("its \"scans\" list is empty"));
+        return refuse(localized("WIFI_REPLAY_SCANS_EMPTY_REASON", "its \"scans\" list is empty"));
     return std::make_unique<BriskenReplayWiFiBackend>(doc.object());
 }
 
@@ -104,7 +105,7 @@ BriskenReplayWiFiBackend::BriskenReplayWiFiBackend(const QJsonObject& recording)
                 recorded.kind = RecordedScan::Failure;
                 recorded.error.domain = e.value(QStringLiteral("domain")).toString(kBriskenWiFiErrorDomain);
                 recorded.error.code = e.value(QStringLiteral("code")).toInteger(-3931);
-                recorded.error.message = e.value(QStringLiteral("message")).toString(QStringLiteral("The scan failed"));
+                recorded.error.message = e.value(QStringLiteral("message")).toString(localized("WIFI_REPLAY_SCAN_FAILED_ERROR", "The scan failed"));
             } else if (object.value(QStringLiteral("power")).isBool() && !object.value(QStringLiteral("power")).toBool()) {
                 recorded.kind = RecordedScan::PowerOff;
                 recorded.offSeconds = std::max(0.0, object.value(QStringLiteral("seconds")).toDouble(30.0));
@@ -194,7 +195,7 @@ std::optional<QList<WSScanEntry>> BriskenReplayWiFiBackend::scan(const std::opti
     std::lock_guard lock(mutex_);
     auto radioOff = [&] {
         BriskenError::set(error, kBriskenWiFiErrorDomain, kBriskenWiFiErrorNotPermitted,
-                          QStringLiteral("The Wi-Fi radio is off"));
+                          localized("WIFI_RADIO_OFF_ERROR", "The Wi-Fi radio is off"));
         return std::nullopt;
     };
     if (!powerOnLocked())
@@ -293,7 +294,7 @@ bool BriskenReplayWiFiBackend::join(const WSScanEntry& network, const CWNetworkC
             return true;
         }
     }
-    BriskenError::set(error, kBriskenWiFiErrorDomain, -3900, QStringLiteral("The network is not in range"));
+    BriskenError::set(error, kBriskenWiFiErrorDomain, -3900, localized("WIFI_JOIN_NOT_IN_RANGE_ERROR", "The network is not in range"));
     return false;
 }
 
