@@ -824,8 +824,10 @@ bool BriskenNewZoneWizard::exportDrawnPlan(const QString& path)
         return false;
     QString error;
     const auto plan = map_->drawing().drawnPlanImage(&error);
-    if (!plan)
+    if (!plan) {
+        showAlert(localized("EXPORT_MAP_FAILED", "The map could not be saved"), error);
         return false;
+    }
     if (!plan->save(path, "PNG")) {
         showAlert(localized("EXPORT_MAP_FAILED", "The map could not be saved"), path);
         return false;
@@ -839,7 +841,12 @@ void BriskenNewZoneWizard::onButtonNewZoneMapContinue()
         return;
     QString error;
     const auto plan = map_->drawing().drawnPlanImage(&error);
-    if (plan) {
+    if (!plan) {
+        // A zone without its drawing would lose what was drawn: stay on the paper and say why.
+        showAlert(localized("DRAWN_PLAN_FAILED", "The drawn plan could not be made into the zone's map"), error);
+        return;
+    }
+    {
         // The drawing on white paper becomes the zone's map.
         QImage paper(plan->size(), QImage::Format_RGB32);
         paper.fill(Qt::white);

@@ -66,9 +66,9 @@ std::shared_ptr<WSPointWithValue> WSPointWithValue::initWithCoder(BriskenKeyedUn
     } else if (stored.kind() == BriskenArchiveValue::Kind::Object) {
         value = stored.toObjectOfClass<WSMathProtocol>();
         if (!value)
-            coder.failWithError(localized("ARCHIVE_POINT_VALUE_NOT_INTERPOLABLE_ERROR", "WSPointWithValue: the value is not one that can be interpolated"));
+            coder.failWithError(localized("ARCHIVE_POINT_VALUE_NOT_INTERPOLABLE_ERROR", "A stored point value is not one that can be interpolated"));
     } else if (!stored.isNull()) {
-        coder.failWithError(localized("ARCHIVE_POINT_VALUE_KIND_ERROR_TEMPLATE", "WSPointWithValue: the value is a %1, not a number or a value object")
+        coder.failWithError(localized("ARCHIVE_POINT_VALUE_KIND_ERROR_TEMPLATE", "A stored point value is a %1, not a number or a value object")
                                 .arg(BriskenArchiveValue::kindName(stored.kind())));
     }
     return std::make_shared<WSPointWithValue>(point.x(), point.y(), std::move(value));

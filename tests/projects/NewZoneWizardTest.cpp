@@ -226,6 +226,24 @@ TEST_F(NewZoneWizardTest, BlankSurveyCanvasIsDrawnThenCounted)
     }
 }
 
+TEST_F(NewZoneWizardTest, AVeryLargeBlankCanvasEitherBecomesTheMapOrSaysWhyItCannot)
+{
+    // The paper of a campus-sized canvas: Continue either makes the drawing the zone's map or
+    // stays on the paper with a warning, never a zone without its map and no word.
+    wizard->setProject(survey);
+    startBlank(3000, 2000);
+    ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepDraw);
+    QTest::mouseClick(wizard->buttonDrawContinue(), Qt::LeftButton);
+    if (wizard->step() == BriskenNewZoneWizard::StepPoints) {
+        ASSERT_TRUE(wizard->zone()->mapImage());
+        EXPECT_TRUE(alerts->shownAlerts().empty());
+    } else {
+        EXPECT_EQ(wizard->step(), BriskenNewZoneWizard::StepDraw);
+        ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+        EXPECT_FALSE(alerts->shownAlerts().front().informativeText.isEmpty());
+    }
+}
+
 TEST_F(NewZoneWizardTest, PlanningCanvasGoesToWallsAndAsksBeforeAnEmptyPlan)
 {
     auto planning = planning_test::makeProject();
