@@ -2,12 +2,12 @@
 // its values (timed apart, then together as one rebuild) for 100, 1,000 and 5,000 points hearing
 // 50 networks each, the isoline dictionary at 125, 500 and 2,000 points (x1, x4, x16; the snapshot
 // unchanged between calls, as while a heat map cuts its levels, and its first call apart as
-// "first_call_ms"), and one measurement click (add a
-// point, rebuild) on a 2,000-point snapshot, also with a point that hears a network never heard
-// before (which completes every point's value again). The dictionary and the click print their floor
-// beside them, measured in the same run: for the dictionary one pass over the triangles with the
-// 50 values of each corner from a dense table, for the click the Qhull triangulation of the same
-// points and the filling of a dense points x networks table from their scan results.
+// "first_call_ms"), and one measurement click (add a point, rebuild) on a 2,000-point snapshot,
+// also with a point that hears a network never heard before (which completes every point's value
+// again). The rebuild, the dictionary and the click print their floor beside them, measured in the
+// same run: for the dictionary one pass over the triangles with the 50 values of each corner from
+// a dense table, for the rebuild and the click the Qhull triangulation of the same points and the
+// filling of a dense points x networks table from their scan results.
 
 #include "../tests/model/SnapshotTestFixtures.h"
 #include "common/BenchClocks.h"
@@ -90,19 +90,6 @@ void BM_Completion(benchmark::State& state)
     }
 }
 
-// A rebuild after the caches of the path were dropped. The completed values of the last build
-// are taken over (the points did not change), so this is the triangulation, the network merge
-// and the copies; BM_Completion is the completion alone.
-void BM_UpdateDelauney(benchmark::State& state)
-{
-    auto zone = benchZone();
-    auto snapshot = benchSnapshot(zone, int(state.range(0)));
-    for (auto _ : state) {
-        snapshot->resetCacheForPathWithNum(0);
-        snapshot->updateDelauney();
-    }
-}
-
 using bench_clocks::Clocks;
 using bench_clocks::timed;
 
@@ -134,6 +121,55 @@ PlainColumns plainColumns()
     for (int n = 0; n < kNetworks; ++n)
         columns.emplace(WSNetwork::numberBSSIDFromString(snapshot_test::bssidNumber(n)), n);
     return columns;
+}
+
+// The floor of a rebuild: the Qhull triangulation of the path's points and corners, and the filling
+// of a dense points x networks table from their scan results.
+void plainRebuild(const std::vector<WSPointPtr>& all, const PlainColumns& columns)
+{
+    std::vector<float> coordinates;
+    coordinates.reserve(all.size() * 2);
+    for (const auto& p : all) {
+        coordinates.push_back(float(p->x()));
+        coordinates.push_back(float(p->y()));
+    }
+    benchmark::DoNotOptimize(WSDelauney::triangulatePoints(coordinates, 100, int(all.size()), 2, true));
+    benchmark::DoNotOptimize(plainTable(all, columns));
+}
+
+std::vector<WSPointPtr> pathAndCorners(const BriskenSurveyZoneSnapshotPtr& snapshot)
+{
+    const auto path = *snapshot->dataPointsForPathWithNum(0);
+    const auto corners = *snapshot->cornerPointsForPathNum(0);
+    std::vector<WSPointPtr> all(path.begin(), path.end());
+    all.insert(all.end(), corners.begin(), corners.end());
+    return all;
+}
+
+// A rebuild after the caches of the path were dropped. The completed values of the last build
+// are taken over (the points did not change), so this is the triangulation, the network merge
+// and the copies; BM_Completion is the completion alone. Its floor is the click's.
+void BM_UpdateDelauney(benchmark::State& state)
+{
+    auto zone = benchZone();
+    auto snapshot = benchSnapshot(zone, int(state.range(0)));
+    snapshot->updateDelauney();
+    const PlainColumns columns = plainColumns();
+    Clocks best, bestFloor;
+    for (auto _ : state) {
+        best.keepBest(timed([&] {
+            snapshot->resetCacheForPathWithNum(0);
+            snapshot->updateDelauney();
+        }));
+        state.PauseTiming();
+        // Replaced caches are let go on a worker: let it finish, so neither clock counts it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto all = pathAndCorners(snapshot);
+        bestFloor.keepBest(timed([&] { plainRebuild(all, columns); }));
+        state.ResumeTiming();
+    }
+    state.counters["target_ratio"] = 5.0;
+    bench_clocks::reportAgainstFloor(state, best, bestFloor);
 }
 
 void BM_IsolineDictionary(benchmark::State& state)
@@ -234,20 +270,8 @@ void BM_MeasurementClick(benchmark::State& state)
         state.PauseTiming();
         // Replaced caches are let go on a worker: let it finish, so neither clock counts it.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const auto path = *snapshot->dataPointsForPathWithNum(0);
-        const auto corners = *snapshot->cornerPointsForPathNum(0);
-        std::vector<WSPointPtr> all(path.begin(), path.end());
-        all.insert(all.end(), corners.begin(), corners.end());
-        bestFloor.keepBest(timed([&] {
-            std::vector<float> coordinates;
-            coordinates.reserve(all.size() * 2);
-            for (const auto& p : all) {
-                coordinates.push_back(float(p->x()));
-                coordinates.push_back(float(p->y()));
-            }
-            benchmark::DoNotOptimize(WSDelauney::triangulatePoints(coordinates, 100, int(all.size()), 2, true));
-            benchmark::DoNotOptimize(plainTable(all, columns));
-        }));
+        const auto all = pathAndCorners(snapshot);
+        bestFloor.keepBest(timed([&] { plainRebuild(all, columns); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         state.ResumeTiming();
     }
@@ -259,7 +283,7 @@ void BM_MeasurementClick(benchmark::State& state)
 
 BENCHMARK(BM_Triangulation)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Completion)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateDelauney)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateDelauney)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_IsolineDictionary)->Arg(125)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(10);
 // 0: a point hearing the networks heard before; 1: a point that also hears a new network.
 BENCHMARK(BM_MeasurementClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);

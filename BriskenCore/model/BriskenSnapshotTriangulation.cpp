@@ -199,15 +199,42 @@ std::vector<WSPointWithValuePtr> BriskenSnapshotTriangulation::cornerPoints(cons
 
 namespace {
 
-// The completed value for a point that heard heardAt[i] (or nothing) of networks[i].
-WSMathValue completedFromHeard(const BriskenNetworkList& networks, const std::vector<const WSNetwork*>& heardAt)
+// What a point that did not hear a network completes it with: the list's record without
+// measurements, at the signal floor.
+void lowerCompletedToFloor(WSNetwork& copy)
 {
+    copy.setRssi(kFloorDbm);
+    copy.setNoise(kFloorDbm);
+    copy.setDownloadSpeed(std::nullopt);
+    copy.setUploadSpeed(std::nullopt);
+    copy.setTxRate(std::nullopt);
+    copy.setIperfTCPDownloadSpeed(std::nullopt);
+    copy.setIperfTCPUploadSpeed(std::nullopt);
+    copy.setIperfUDPDownloadSpeed(std::nullopt);
+    copy.setIperfUDPUploadSpeed(std::nullopt);
+    copy.setIperfUDPDownloadRate(std::nullopt);
+    copy.setIperfUDPUploadRate(std::nullopt);
+    copy.setIperfUDPJitter(std::nullopt);
+}
+
+// The completed value for a point that heard heardAt[i] (or nothing) of networks[i]. Its records
+// are made in one block of memory: one allocation per point rather than one per point and
+// network, since a rebuild completes every point of a path. `unheard` (when given) holds, per
+// network, the record of a point that did not hear it, made once and copied for each point, and
+// `numbers` the number of each network's BSSID.
+WSMathValue completedFromHeard(const BriskenNetworkList& networks, const std::vector<const WSNetwork*>& heardAt,
+                               const std::vector<WSNetworkPtr>* unheard = nullptr,
+                               const std::vector<quint64>* numbers = nullptr)
+{
+    auto block = std::make_shared<ObjectBlock<WSNetwork>>(networks.size());
     std::vector<WSNetworkPtr> list;
     list.reserve(networks.size());
     for (size_t i = 0; i < networks.size(); ++i) {
         const auto& expected = networks[i];
         if (const WSNetwork* heard = heardAt[i]) {
-            WSNetworkPtr copy = WSNetwork::networkWithWSNetwork(*heard);
+            // The heard record's BSSID is the list's record's, text for text.
+            WSNetworkPtr copy = ObjectBlock<WSNetwork>::emplace(block);
+            copy->takeFieldsOfCopy(*heard, numbers ? std::optional<quint64>((*numbers)[i]) : std::nullopt);
             copy->setIsIBSS(expected->isIBSS());
             copy->setSsid(expected->ssidValue());
             copy->setWifiBand(expected->wifiBand());
@@ -219,25 +246,20 @@ WSMathValue completedFromHeard(const BriskenNetworkList& networks, const std::ve
             copy->setPhyModes(expected->phyModes());
             copy->setSecurityModes(expected->securityModes());
             list.push_back(std::move(copy));
+        } else if (unheard) {
+            list.push_back(ObjectBlock<WSNetwork>::emplace(block, *(*unheard)[i]));
         } else {
-            WSNetworkPtr copy = WSNetwork::networkWithWSNetwork(*expected);
-            copy->setRssi(kFloorDbm);
-            copy->setNoise(kFloorDbm);
-            copy->setDownloadSpeed(std::nullopt);
-            copy->setUploadSpeed(std::nullopt);
-            copy->setTxRate(std::nullopt);
-            copy->setIperfTCPDownloadSpeed(std::nullopt);
-            copy->setIperfTCPUploadSpeed(std::nullopt);
-            copy->setIperfUDPDownloadSpeed(std::nullopt);
-            copy->setIperfUDPUploadSpeed(std::nullopt);
-            copy->setIperfUDPDownloadRate(std::nullopt);
-            copy->setIperfUDPUploadRate(std::nullopt);
-            copy->setIperfUDPJitter(std::nullopt);
+            WSNetworkPtr copy = ObjectBlock<WSNetwork>::emplace(block);
+            copy->takeFieldsOfCopy(*expected);
+            lowerCompletedToFloor(*copy);
             list.push_back(std::move(copy));
         }
     }
     auto result = WSWlanScanResult::wlanScanResultWithWSNetworkArray(std::move(list));
-    result->calculateInterferenceValuesSimilarBSSIDsAsOneDevice(true);
+    if (numbers)
+        result->calculateInterferenceValuesWithBSSIDNumbers(*numbers, true);
+    else
+        result->calculateInterferenceValuesSimilarBSSIDsAsOneDevice(true);
     return result;
 }
 
@@ -257,6 +279,16 @@ public:
             }
         }
         columns_->freeze();
+        // The record of a point that did not hear a network is the same at every point: made
+        // once (its BSSID's number read now, so that no copy reads the text again) and copied.
+        unheard_.reserve(networks.size());
+        numbers_.reserve(networks.size());
+        for (const auto& expected : networks) {
+            auto floor = WSNetwork::networkWithWSNetwork(*expected);
+            lowerCompletedToFloor(*floor);
+            numbers_.push_back(floor->numberBSSID());
+            unheard_.push_back(std::move(floor));
+        }
     }
 
     WSMathValue complete(const WSMathValue& value) const
@@ -272,13 +304,16 @@ public:
                     heardAt[*column] = network.get();
             }
         }
-        return completedFromHeard(networks_, heardAt);
+        return completedFromHeard(networks_, heardAt, &unheard_, &numbers_);
     }
 
 private:
     const BriskenNetworkList& networks_;
     // Look-ups do not change a fixed map, so operations on several threads share it.
     mutable std::optional<ColumnMap> columns_;
+    // Never changed once made, so that copies on several threads read them safely.
+    std::vector<WSNetworkPtr> unheard_;
+    std::vector<quint64> numbers_;
 };
 
 } // namespace
@@ -364,30 +399,48 @@ std::shared_ptr<WSDelauney> BriskenSnapshotTriangulation::build(const BriskenSca
     std::optional<Completer> completer;
     if (networks)
         completer.emplace(*networks);
-    if (!valuedCopies.empty()) {
-        // The copies are not published yet, so each operation owns the one point it completes.
-        BriskenWorkQueue queue;
-        for (size_t i = 0; i < valuedCopies.size(); ++i) {
-            const auto& copy = valuedCopies[i];
-            if (reusable && originals[i]) {
-                const auto found = reusable->byOriginal.find(originals[i].get());
-                if (found != reusable->byOriginal.end()) {
-                    copy->setValue(found->second.second);
-                    continue;
-                }
+    // The copies whose values are completed here; the others take over a value completed before.
+    std::vector<size_t> pending;
+    pending.reserve(valuedCopies.size());
+    for (size_t i = 0; i < valuedCopies.size(); ++i) {
+        if (reusable && originals[i]) {
+            const auto found = reusable->byOriginal.find(originals[i].get());
+            if (found != reusable->byOriginal.end()) {
+                valuedCopies[i]->setValue(found->second.second);
+                continue;
             }
-            queue.addOperation([copy, &completer] {
+        }
+        pending.push_back(i);
+    }
+    if (!pending.empty()) {
+        // The copies are not published yet, so each operation owns the points it completes. An
+        // operation takes a run of points: one per point would cost the queue's hand-over (a lock
+        // and a wake-up) for every point, more than completing it.
+        constexpr size_t kPointsPerOperation = 32;
+        const auto completeRun = [&pending, &valuedCopies, &completer](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
                 if (briskenCurrentWorkIsCancelled())
                     return;
+                const auto& copy = valuedCopies[pending[k]];
                 if (completer) {
                     copy->setValue(completer->complete(copy->value()));
                 } else if (auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(copy->value())) {
                     scan->calculateInterferenceValues();
                 }
-            });
+            }
+        };
+        if (pending.size() <= kPointsPerOperation) {
+            // A few points, as after a measurement: starting the queue's threads costs more.
+            completeRun(0, pending.size());
+        } else {
+            BriskenWorkQueue queue;
+            for (size_t from = 0; from < pending.size(); from += kPointsPerOperation)
+                queue.addOperation([from, &pending, &completeRun] {
+                    completeRun(from, std::min(pending.size(), from + kPointsPerOperation));
+                });
+            if (!queue.waitUntilAllOperationsAreFinished(10))
+                return nullptr;
         }
-        if (!queue.waitUntilAllOperationsAreFinished(10))
-            return nullptr;
     }
     if (briskenCurrentWorkIsCancelled())
         return nullptr;

@@ -138,38 +138,51 @@ WSNetworkPtr WSNetwork::networkWithNetwork(const WSScanEntry& entry)
 WSNetworkPtr WSNetwork::networkWithWSNetwork(const WSNetwork& source)
 {
     auto copy = std::make_shared<WSNetwork>();
-    copy->frequencyWidth_ = source.frequencyWidth_;
-    copy->ssid_ = source.ssid_;
-    copy->ssidBytes_ = source.ssidBytes_;
-    copy->bssid_ = source.bssid_;
-    copy->bssidData_ = source.bssidData_;
-    copy->securityModes_ = source.securityModes_;
-    copy->phyModes_ = source.phyModes_;
-    copy->channel_ = source.channel_;
-    copy->rssi_ = source.rssi_;
-    copy->noise_ = source.noise_;
-    copy->ieData_ = source.ieData_;
-    copy->isIBSS_ = source.isIBSS_;
-    copy->hasProfile_ = source.hasProfile_;
-    copy->userDefinedName_ = source.userDefinedName_;
-    copy->downloadSpeed_ = source.downloadSpeed_;
-    copy->uploadSpeed_ = source.uploadSpeed_;
-    copy->txRate_ = source.txRate_;
-    copy->iperfUDPJitter_ = source.iperfUDPJitter_;
-    copy->iperfTCPDownloadSpeed_ = source.iperfTCPDownloadSpeed_;
-    copy->iperfTCPUploadSpeed_ = source.iperfTCPUploadSpeed_;
-    copy->iperfUDPDownloadSpeed_ = source.iperfUDPDownloadSpeed_;
-    copy->iperfUDPUploadSpeed_ = source.iperfUDPUploadSpeed_;
-    copy->iperfUDPDownloadRate_ = source.iperfUDPDownloadRate_;
-    copy->iperfUDPUploadRate_ = source.iperfUDPUploadRate_;
-    copy->totalCount_ = 1;
-    copy->successCount_ = 1;
-    copy->wifiBand_ = source.wifiBand_;
-    if (copy->wifiBand_ == 0 && copy->channel_.value_or(0) > 14)
-        copy->wifiBand_ = 1;
-    copy->parseIEData(copy->ieData_);
+    copy->takeFieldsOfCopy(source);
     return copy;
 }
+
+void WSNetwork::takeFieldsOfCopy(const WSNetwork& source, std::optional<quint64> knownNumberBSSID)
+{
+    frequencyWidth_ = source.frequencyWidth_;
+    ssid_ = source.ssid_;
+    ssidBytes_ = source.ssidBytes_;
+    bssid_ = source.bssid_;
+    bssidData_ = source.bssidData_;
+    securityModes_ = source.securityModes_;
+    phyModes_ = source.phyModes_;
+    channel_ = source.channel_;
+    rssi_ = source.rssi_;
+    noise_ = source.noise_;
+    ieData_ = source.ieData_;
+    isIBSS_ = source.isIBSS_;
+    hasProfile_ = source.hasProfile_;
+    userDefinedName_ = source.userDefinedName_;
+    downloadSpeed_ = source.downloadSpeed_;
+    uploadSpeed_ = source.uploadSpeed_;
+    txRate_ = source.txRate_;
+    iperfUDPJitter_ = source.iperfUDPJitter_;
+    iperfTCPDownloadSpeed_ = source.iperfTCPDownloadSpeed_;
+    iperfTCPUploadSpeed_ = source.iperfTCPUploadSpeed_;
+    iperfUDPDownloadSpeed_ = source.iperfUDPDownloadSpeed_;
+    iperfUDPUploadSpeed_ = source.iperfUDPUploadSpeed_;
+    iperfUDPDownloadRate_ = source.iperfUDPDownloadRate_;
+    iperfUDPUploadRate_ = source.iperfUDPUploadRate_;
+    totalCount_ = 1;
+    successCount_ = 1;
+    wifiBand_ = source.wifiBand_;
+    if (wifiBand_ == 0 && channel_.value_or(0) > 14)
+        wifiBand_ = 1;
+    parseIEData(ieData_);
+    // The same BSSID: its number, when known or read on the source, holds for the copy too.
+    if (knownNumberBSSID) {
+        numberBSSID_ = *knownNumberBSSID;
+        return;
+    }
+    std::lock_guard lock(cacheLockFor(&source));
+    numberBSSID_ = source.numberBSSID_;
+}
+
 
 WSNetworkPtr WSNetwork::nullNetwork()
 {

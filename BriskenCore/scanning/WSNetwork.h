@@ -45,6 +45,10 @@ public:
 
     static WSNetworkPtr networkWithNetwork(const WSScanEntry& entry);
     static WSNetworkPtr networkWithWSNetwork(const WSNetwork& source);
+    // Makes this record, fresh from the default constructor and not shared yet, what
+    // networkWithWSNetwork(source) answers: for records made in place, many to one block. A
+    // caller that knows the number of the source's BSSID passes it, saving the copy reading it.
+    void takeFieldsOfCopy(const WSNetwork& source, std::optional<quint64> knownNumberBSSID = std::nullopt);
     // An empty record whose identity fields are absent; the arithmetic pairs it with a BSSID
     // that one side lacks.
     static WSNetworkPtr nullNetwork();

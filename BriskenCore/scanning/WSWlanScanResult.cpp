@@ -213,14 +213,51 @@ void WSWlanScanResult::removeDublicateNetworksWithCalculatingMaxValue()
 
 void WSWlanScanResult::calculateInterferenceValuesSimilarBSSIDsAsOneDevice(bool similarAsOneDevice)
 {
-    std::stable_sort(scanResultArray_.begin(), scanResultArray_.end(), [](const WSNetworkPtr& a, const WSNetworkPtr& b) {
-        const double ra = a && a->rssi() ? *a->rssi() : -std::numeric_limits<double>::infinity();
-        const double rb = b && b->rssi() ? *b->rssi() : -std::numeric_limits<double>::infinity();
-        return ra > rb;
-    });
+    interferencePass(similarAsOneDevice, nullptr);
+}
+
+void WSWlanScanResult::calculateInterferenceValuesWithBSSIDNumbers(const std::vector<quint64>& numbers,
+                                                                   bool similarAsOneDevice)
+{
+    interferencePass(similarAsOneDevice, numbers.size() == scanResultArray_.size() ? &numbers : nullptr);
+}
+
+void WSWlanScanResult::interferencePass(bool similarAsOneDevice, const std::vector<quint64>* numbers)
+{
+    const size_t count = scanResultArray_.size();
+    // Each record's BSSID as a number, read once: the pairs below would ask for it many times.
+    std::vector<quint64> device;
+    if (similarAsOneDevice) {
+        device.assign(count, 0);
+        for (size_t i = 0; i < count; ++i) {
+            if (scanResultArray_[i])
+                device[i] = (numbers ? (*numbers)[i] : scanResultArray_[i]->numberBSSID()) & kSameDeviceMask;
+        }
+    }
+    {
+        // Strongest first, ties in their order. The signals are read once and the records'
+        // places sorted, rather than the records compared through their pointers again and again.
+        std::vector<std::pair<double, size_t>> order(count);
+        for (size_t i = 0; i < count; ++i) {
+            const WSNetworkPtr& r = scanResultArray_[i];
+            order[i] = {r && r->rssi() ? *r->rssi() : -std::numeric_limits<double>::infinity(), i};
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<WSNetworkPtr> sorted;
+        sorted.reserve(count);
+        for (const auto& [signal, place] : order)
+            sorted.push_back(std::move(scanResultArray_[place]));
+        scanResultArray_ = std::move(sorted);
+        if (!device.empty()) {
+            std::vector<quint64> sortedDevice;
+            sortedDevice.reserve(count);
+            for (const auto& [signal, place] : order)
+                sortedDevice.push_back(device[place]);
+            device = std::move(sortedDevice);
+        }
+    }
     dropIndex();
 
-    const size_t count = scanResultArray_.size();
     // Each record covers one frequency range, or two for an 80+80 MHz channel (an empty second
     // range, low equal to high, overlaps nothing).
     std::vector<double> low(count, 0.0), high(count, 0.0), low1(count, 0.0), high1(count, 0.0);
@@ -257,7 +294,7 @@ void WSWlanScanResult::calculateInterferenceValuesSimilarBSSIDsAsOneDevice(bool 
                 continue;
             if (*m->rssi() <= kScanFloor)
                 break;  // sorted: every later record is as weak
-            if (similarAsOneDevice && ((r->numberBSSID() ^ m->numberBSSID()) & kSameDeviceMask) == 0)
+            if (similarAsOneDevice && device[i] == device[j])
                 continue;
             if (overlaps(i, j)) {
                 value = *m->rssi();

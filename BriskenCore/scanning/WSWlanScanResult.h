@@ -51,6 +51,9 @@ public:
     // device overlapping its frequency range (-96 when none). With similarAsOneDevice, BSSIDs
     // that differ only in the last hexadecimal digit count as one device.
     void calculateInterferenceValuesSimilarBSSIDsAsOneDevice(bool similarAsOneDevice);
+    // The same for a caller that knows the records' BSSIDs as numbers, one per record in the
+    // present order: the records are not asked for them. Wrong in length, they are not used.
+    void calculateInterferenceValuesWithBSSIDNumbers(const std::vector<quint64>& numbers, bool similarAsOneDevice);
 
     // Queries over the records whose BSSID is listed.
     std::optional<double> maxForValueForSelector(WSValueSelector selector, const QStringList& bssids) const;
@@ -95,6 +98,7 @@ public:
 
 private:
     WSWlanScanResultPtr combine(const WSWlanScanResult* other, bool subtract) const;
+    void interferencePass(bool similarAsOneDevice, const std::vector<quint64>* numbers);
     // Drops the index; the next look-up builds it from the records.
     void dropIndex();
 

@@ -151,6 +151,37 @@ TEST(ScanResult, InterferenceOfSimilarBSSIDsAndChannels)
     EXPECT_DOUBLE_EQ(*result->scanResultArray().back()->rssi(), -80);
 }
 
+TEST(ScanResult, InterferenceWithGivenBSSIDNumbersMatchesTheRecordsOwn)
+{
+    // Weakest first, so the sort turns the list round; X and Y are one device under the mask, so
+    // X's interference is Z's signal only when each number stays with its record. The numbers
+    // come in the records' order before the sort; a list of the wrong length is not used.
+    const auto make = [] {
+        return std::vector<WSNetworkPtr>{record(kZ, 6, -70), record(kY, 6, -60), record(kX, 6, -50)};
+    };
+    for (const bool similarAsOne : {true, false}) {
+        for (const bool wrongLength : {false, true}) {
+            auto own = WSWlanScanResult::wlanScanResultWithWSNetworkArray(make());
+            own->calculateInterferenceValuesSimilarBSSIDsAsOneDevice(similarAsOne);
+            auto given = WSWlanScanResult::wlanScanResultWithWSNetworkArray(make());
+            std::vector<quint64> numbers;
+            for (const auto& network : given->scanResultArray())
+                numbers.push_back(WSNetwork::numberBSSIDFromString(network->bssid()));
+            if (wrongLength)
+                numbers.pop_back();
+            given->calculateInterferenceValuesWithBSSIDNumbers(numbers, similarAsOne);
+            EXPECT_EQ(given->networkWithNormalizedBSSID(kX)->maxInterferenceRSSI(), similarAsOne ? -70 : -60);
+            ASSERT_EQ(given->scanResultArray().size(), own->scanResultArray().size());
+            for (size_t i = 0; i < own->scanResultArray().size(); ++i) {
+                const auto& a = *given->scanResultArray()[i];
+                const auto& b = *own->scanResultArray()[i];
+                EXPECT_EQ(a.bssid(), b.bssid()) << similarAsOne << wrongLength << i;
+                EXPECT_EQ(a.maxInterferenceRSSI(), b.maxInterferenceRSSI()) << similarAsOne << wrongLength << i;
+            }
+        }
+    }
+}
+
 TEST(ScanResult, QueriesCountAnAbsentSignalAsTheFloor)
 {
     auto silent = record(kZ, 6, -50);
