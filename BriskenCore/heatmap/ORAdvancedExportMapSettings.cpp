@@ -1,6 +1,7 @@
 #include "ORAdvancedExportMapSettings.h"
 
 #include "BriskenPredictiveProjectInterface.h"
+#include "BriskenSurveyProjectInterface.h"
 #include "BriskenVisualization.h"
 #include "ORAdvancedExportTroubleSettings.h"
 #include "ORAdvancedExportVisualizationSettings.h"
