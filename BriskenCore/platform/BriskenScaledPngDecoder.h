@@ -13,7 +13,8 @@
 //
 // Only what this reads exactly as a full decoding would is taken: a non-interlaced PNG of any
 // colour type and depth, with or without transparency, and no orientation chunk. Anything else
-// answers none, and the caller decodes it the usual way.
+// answers none, and the caller decodes it the usual way. Damage is found by the CRC of every
+// chunk; zlib's own checksum over the same image data is not computed.
 class BriskenScaledPngDecoder {
 public:
     // The pixel size the PNG header records; none when the bytes are no PNG this reads.

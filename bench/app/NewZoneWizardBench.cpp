@@ -2,6 +2,12 @@
 // step shows it (target 1 s), with the GUI thread's longest gap between two timer ticks meanwhile
 // (target 200 ms: the file is decoded on a worker); then a calibration handle dragged across that
 // map, each step painted (target 16 ms per step).
+//
+// Beside the time to the calibration step its floor, measured in the same run: libpng inflating
+// and unfiltering every row of the same file and doing nothing with them, which any decoding of it
+// must spend before a map can be shown.
+#include "../common/BenchClocks.h"
+
 #include "mapcanvas/ORBriskenMapView.h"
 #include "projects/BriskenNewZoneWizard.h"
 
@@ -12,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -19,6 +26,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -61,6 +72,36 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+struct PlanBytes {
+    const QByteArray* bytes = nullptr;
+    qsizetype at = 0;
+};
+
+void readPlanBytes(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* source = static_cast<PlanBytes*>(png_get_io_ptr(png));
+    std::memcpy(out, source->bytes->constData() + source->at, count);
+    source->at += qsizetype(count);
+}
+
+// The floor: every row of the file as libpng inflates and unfilters it, in its own pixel format,
+// with the same checksums checked as the wizard's decoding checks. The file is the benchmark's
+// own and whole, so libpng's default handling of errors (which ends the program) never runs.
+void readEveryPlanRow(const QByteArray& file)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    PlanBytes source {&file, 0};
+    png_set_read_fn(png, &source, readPlanBytes);
+    png_read_info(png, info);
+    std::vector<png_byte> row(png_get_rowbytes(png, info));
+    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y)
+        png_read_row(png, row.data(), nullptr);
+    benchmark::DoNotOptimize(row.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+}
+
 // Starts a zone from the large map and turns events until the calibration step shows it.
 // Answers the time and the GUI thread's longest gap between 10 ms ticks meanwhile.
 std::pair<double, double> createUntilCalibration(BriskenNewZoneWizard& wizard)
@@ -83,8 +124,10 @@ std::pair<double, double> createUntilCalibration(BriskenNewZoneWizard& wizard)
     gap.start();
     ticks.start();
     wizard.startZone(request);
+    // Sleeps between events as the program's own loop does, rather than spinning a core the
+    // decoding could use.
     while (!ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     // The step is shown once the canvas has painted it.
     wizard.mapView()->viewport()->repaint();
     const double elapsed = msSince(clock);
@@ -96,7 +139,15 @@ std::pair<double, double> createUntilCalibration(BriskenNewZoneWizard& wizard)
 
 void BM_CreateLargeMapUntilCalibration(benchmark::State& state)
 {
-    largePlanPath();
+    QFile planFile(largePlanPath());
+    if (!planFile.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the large map could not be read back");
+        return;
+    }
+    const QByteArray plan = planFile.readAll();
+    bench_clocks::Clocks floor;
+    for (int i = 0; i < 3; ++i)
+        floor.keepBest(bench_clocks::timed([&] { readEveryPlanRow(plan); }));
     auto project = BriskenSurveyProjectData::create();
     BriskenNewZoneWizard wizard;
     wizard.setProject(project);
@@ -104,9 +155,12 @@ void BM_CreateLargeMapUntilCalibration(benchmark::State& state)
     wizard.show();
     QCoreApplication::processEvents();
     double worstReady = 0.0, worstGap = 0.0, sum = 0.0;
+    bench_clocks::Clocks best;
     int runs = 0;
     for (auto _ : state) {
-        const auto [ready, gap] = createUntilCalibration(wizard);
+        std::pair<double, double> timings;
+        best.keepBest(bench_clocks::timed([&] { timings = createUntilCalibration(wizard); }));
+        const auto [ready, gap] = timings;
         if (!wizard.zone() || wizard.step() != BriskenNewZoneWizard::StepCalibration) {
             state.SkipWithError("the large map did not reach the calibration step");
             break;
@@ -125,8 +179,13 @@ void BM_CreateLargeMapUntilCalibration(benchmark::State& state)
     state.counters["ready_target_ms"] = kReadyTargetMs;
     state.counters["gui_gap_ms_worst"] = worstGap;
     state.counters["gui_gap_target_ms"] = kStallTargetMs;
+    bench_clocks::reportAgainstFloor(state, best, floor);
 }
-BENCHMARK(BM_CreateLargeMapUntilCalibration)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateLargeMapUntilCalibration)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void sendMouse(QWidget* target, QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons)
 {

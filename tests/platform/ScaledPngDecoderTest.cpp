@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
 
 namespace scaled_png_test {
 
@@ -148,6 +154,203 @@ TEST(ScaledPngDecoder, AMapFileOverThePixelBudgetIsReadAtTheBudgetsSize)
     ASSERT_TRUE(rounded);
     EXPECT_EQ(rounded->pixelSize(), QSize(245, 184));
     EXPECT_FALSE(BriskenMapImage::imageWithContentsOfFile(folder.filePath(QStringLiteral("none.png")), 30000));
+}
+
+// A PNG written by libpng itself, so that every colour type and depth the format has can be
+// made (the image writer makes only some of them).
+struct PngKind {
+    const char* name;
+    int colourType;
+    int depth;
+    bool transparentEntry; // a tRNS chunk: one grey or colour value, or palette alphas
+    bool interlaced;
+};
+
+constexpr int kKindWidth = 80;
+constexpr int kKindHeight = 60;
+
+// Smooth ramps and a few sharp stripes, alpha falling across the picture.
+int kindRed(int x, int) { return x * 255 / (kKindWidth - 1); }
+int kindGreen(int, int y) { return y * 255 / (kKindHeight - 1); }
+int kindBlue(int x, int y) { return (x / 5 + y / 3) % 2 ? 230 : 20; }
+int kindAlpha(int x, int y) { return 255 - x * y * 220 / ((kKindWidth - 1) * (kKindHeight - 1)); }
+int kindGrey(int x, int y) { return (kindRed(x, y) + kindBlue(x, y)) / 2; }
+int kindIndex(int x, int y) { return (x / 4 + y / 3) % 16; }
+
+// Rows and chunks made, written in a function that holds nothing to destroy, as libpng's
+// errors jump out of it.
+bool writeKindRows(png_structp png, png_infop info, const PngKind& kind, png_bytep* rows, const png_color* palette,
+                   const png_byte* paletteAlpha, const png_color_16* transparent)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, kKindWidth, kKindHeight, kind.depth, kind.colourType,
+                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette, 16);
+        if (kind.transparentEntry)
+            png_set_tRNS(png, info, paletteAlpha, 16, nullptr);
+    } else if (kind.transparentEntry) {
+        png_set_tRNS(png, info, nullptr, 0, transparent);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+void appendKindBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+QByteArray pngOfKind(const PngKind& kind)
+{
+    const bool alpha = kind.colourType & PNG_COLOR_MASK_ALPHA;
+    const bool colour = kind.colourType & PNG_COLOR_MASK_COLOR;
+    const int samples = kind.colourType == PNG_COLOR_TYPE_PALETTE ? 1 : (colour ? 3 : 1) + (alpha ? 1 : 0);
+    std::vector<std::vector<png_byte>> rows(kKindHeight, std::vector<png_byte>(size_t(kKindWidth * samples * 2), 0));
+    for (int y = 0; y < kKindHeight; ++y) {
+        std::vector<png_byte>& row = rows[size_t(y)];
+        for (int x = 0; x < kKindWidth; ++x) {
+            std::vector<int> values;
+            if (kind.colourType == PNG_COLOR_TYPE_PALETTE)
+                values = { kindIndex(x, y) };
+            else if (colour)
+                values = { kindRed(x, y), kindGreen(x, y), kindBlue(x, y) };
+            else
+                values = { kind.depth == 1 ? (kindBlue(x, y) > 128 ? 1 : 0) : kindGrey(x, y) };
+            if (alpha)
+                values.push_back(kindAlpha(x, y));
+            for (int i = 0; i < samples; ++i) {
+                const int v = values[size_t(i)];
+                if (kind.depth == 16) {
+                    // The high byte repeated: the same 8-bit value however the reader narrows it.
+                    row[size_t((x * samples + i) * 2)] = png_byte(v);
+                    row[size_t((x * samples + i) * 2 + 1)] = png_byte(v);
+                } else if (kind.depth == 8) {
+                    row[size_t(x * samples + i)] = png_byte(v);
+                } else {
+                    // Packed, the leftmost pixel in the high bits.
+                    const int perByte = 8 / kind.depth;
+                    const int shift = 8 - kind.depth * (x % perByte + 1);
+                    row[size_t(x / perByte)] = png_byte(row[size_t(x / perByte)] | (v << shift));
+                }
+            }
+        }
+    }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows)
+        pointers.push_back(row.data());
+    png_color palette[16];
+    png_byte paletteAlpha[16];
+    for (int i = 0; i < 16; ++i) {
+        palette[i] = { png_byte(i * 16), png_byte(255 - i * 9), png_byte((i * 71) % 256) };
+        paletteAlpha[i] = png_byte(i % 4 ? 255 : 60 + i);
+    }
+    // The value of the darker stripes (grey of the left edge's dark stripe, or its colour).
+    png_color_16 transparent {};
+    transparent.gray = png_uint_16(kindGrey(0, 0));
+    transparent.red = png_uint_16(kindRed(0, 0));
+    transparent.green = png_uint_16(kindGreen(0, 0));
+    transparent.blue = png_uint_16(kindBlue(0, 0));
+    QByteArray bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, appendKindBytes, nullptr);
+    const bool written = writeKindRows(png, info, kind, pointers.data(), palette, paletteAlpha, &transparent);
+    png_destroy_write_struct(&png, &info);
+    return written ? bytes : QByteArray();
+}
+
+// Each target pixel against the mean, over the source area it covers, of the pixels Qt reads
+// from the same file, premultiplied in full precision: the largest difference of any channel.
+double largestDifferenceFromAreaMean(const QImage& decoded, const QByteArray& png)
+{
+    const QImage read = QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32);
+    const double stepX = double(read.width()) / decoded.width(), stepY = double(read.height()) / decoded.height();
+    const auto overlap = [](int pixel, double from, double to) {
+        return std::max(0.0, std::min(pixel + 1.0, to) - std::max(double(pixel), from));
+    };
+    double largest = 0;
+    for (int ty = 0; ty < decoded.height(); ++ty)
+        for (int tx = 0; tx < decoded.width(); ++tx) {
+            double sum[4] = {};
+            for (int y = int(ty * stepY); y < std::min(read.height(), int(std::ceil((ty + 1) * stepY))); ++y)
+                for (int x = int(tx * stepX); x < std::min(read.width(), int(std::ceil((tx + 1) * stepX))); ++x) {
+                    const double w = overlap(x, tx * stepX, (tx + 1) * stepX) * overlap(y, ty * stepY, (ty + 1) * stepY);
+                    const QRgb p = read.pixel(x, y);
+                    const double a = qAlpha(p);
+                    sum[0] += w * qRed(p) * a / 255;
+                    sum[1] += w * qGreen(p) * a / 255;
+                    sum[2] += w * qBlue(p) * a / 255;
+                    sum[3] += w * a;
+                }
+            const QRgb got = decoded.pixel(tx, ty);
+            const int channels[4] = { qRed(got), qGreen(got), qBlue(got), qAlpha(got) };
+            for (int c = 0; c < 4; ++c)
+                largest = std::max(largest, std::abs(channels[c] - sum[c] / (stepX * stepY)));
+        }
+    return largest;
+}
+
+// Every colour type and depth, with and without transparency, at a factor of 1.25 (whose
+// fractional shares are exact, so that only the rounding of 8-bit values is left between the
+// two). An interlaced file is not one this reads: it is left to the usual decoding.
+TEST(ScaledPngDecoder, EveryKindOfPngIsTheAreaMeanOfWhatTheUsualDecodingReads)
+{
+    const PngKind kinds[] = {
+        { "grey 1-bit", PNG_COLOR_TYPE_GRAY, 1, false, false },
+        { "grey", PNG_COLOR_TYPE_GRAY, 8, false, false },
+        { "grey with a transparent value", PNG_COLOR_TYPE_GRAY, 8, true, false },
+        { "grey 16-bit", PNG_COLOR_TYPE_GRAY, 16, false, false },
+        { "grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false },
+        { "grey and alpha 16-bit", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false },
+        { "RGB with a transparent colour", PNG_COLOR_TYPE_RGB, 8, true, false },
+        { "RGB 16-bit", PNG_COLOR_TYPE_RGB, 16, false, false },
+        { "RGBA", PNG_COLOR_TYPE_RGBA, 8, false, false },
+        { "palette 4-bit", PNG_COLOR_TYPE_PALETTE, 4, false, false },
+        { "palette with alpha", PNG_COLOR_TYPE_PALETTE, 8, true, false },
+    };
+    const QSize target(64, 48);
+    for (const PngKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QByteArray png = pngOfKind(kind);
+        ASSERT_FALSE(png.isEmpty());
+        ASSERT_EQ(BriskenScaledPngDecoder::pixelSize(png), QSize(kKindWidth, kKindHeight));
+        const auto decoded = BriskenScaledPngDecoder::decodedAtSize(png, target);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->size(), target);
+        EXPECT_LT(largestDifferenceFromAreaMean(*decoded, png), 1.01);
+    }
+    const QByteArray interlaced = pngOfKind({ "interlaced", PNG_COLOR_TYPE_RGB, 8, false, true });
+    ASSERT_FALSE(QImage::fromData(interlaced, "png").isNull());
+    EXPECT_FALSE(BriskenScaledPngDecoder::pixelSize(interlaced));
+    EXPECT_FALSE(BriskenScaledPngDecoder::decodedAtSize(interlaced, target));
+}
+
+// A map file cut short is no map, over the budget as under it, rather than the part that was
+// there; an interlaced one is read all the same.
+TEST(ScaledPngDecoder, AMapFileCutShortIsNoMapAndAnInterlacedOneIsRead)
+{
+    QTemporaryDir folder;
+    const auto saved = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QByteArray png = pngOfKind({ "RGB", PNG_COLOR_TYPE_RGB, 8, false, false });
+    const QString cut = saved(QStringLiteral("cut.png"), png.left(png.size() * 2 / 3));
+    EXPECT_FALSE(BriskenMapImage::imageWithContentsOfFile(cut, 1200));
+    EXPECT_FALSE(BriskenMapImage::imageWithContentsOfFile(cut, 1e9));
+    const QString interlaced = saved(QStringLiteral("interlaced.png"),
+                                     pngOfKind({ "interlaced", PNG_COLOR_TYPE_RGB, 8, false, true }));
+    const auto map = BriskenMapImage::imageWithContentsOfFile(interlaced, 1200);
+    ASSERT_TRUE(map && map->isValid());
+    EXPECT_EQ(map->bitmap().pixel(7, 5), QImage(interlaced).pixel(7, 5));
 }
 
 } // namespace scaled_png_test

@@ -198,6 +198,25 @@ TEST_F(NewZoneWizardTest, AFileThatDecodesToNothingMakesNoZone)
     EXPECT_EQ(alerts->shownAlerts().size(), 1u);
 }
 
+TEST_F(NewZoneWizardTest, AScanCutShortMakesNoZoneAndSaysTheFileCouldNotBeRead)
+{
+    wizard->setProject(survey);
+    // Over the pixel budget, so that it is first read straight to the budget's size.
+    QFile whole(picture(4200, 3000, QStringLiteral("whole.png")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(file(QStringLiteral("cut.png")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    EXPECT_FALSE(startFromFile(cut.fileName()));
+    EXPECT_FALSE(wizard->zone());
+    EXPECT_TRUE(survey->allZones().isEmpty());
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].informativeText,
+              QStringLiteral("The map file could not be read. The zone was not created."));
+}
+
 TEST_F(NewZoneWizardTest, BlankSurveyCanvasIsDrawnThenCounted)
 {
     struct Case {
