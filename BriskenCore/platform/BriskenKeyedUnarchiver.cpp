@@ -351,9 +351,60 @@ BriskenKeyedUnarchiver::Ref BriskenKeyedUnarchiver::currentItem(const QString& k
     const Ref dict = m_current.empty() ? m_top : m_current.back();
     if (dict == BriskenBinaryPlist::kNone)
         return BriskenBinaryPlist::kNone;
-    if (m_findHints.size() <= m_current.size())
-        m_findHints.resize(m_current.size() + 1, 0);
-    return m_plist.find(dict, BriskenKeyedArchiver::escapedKey(key).toUtf8(), &m_findHints[m_current.size()]);
+    const QByteArray utf8 = BriskenKeyedArchiver::escapedKey(key).toUtf8();
+    const CurrentLayout& current = layoutOf(dict);
+    if (!current.layout)
+        return m_plist.find(dict, utf8);
+    const auto entry = current.layout->entryOfKey.find(std::string(utf8.constData(), size_t(utf8.size())));
+    if (entry == current.layout->entryOfKey.end())
+        return BriskenBinaryPlist::kNone;
+    return m_plist.referenceAt(current.first, current.entries + entry->second);
+}
+
+const BriskenKeyedUnarchiver::CurrentLayout& BriskenKeyedUnarchiver::layoutOf(Ref dict) const
+{
+    const size_t depth = m_current.size();
+    if (m_currentLayouts.size() <= depth)
+        m_currentLayouts.resize(depth + 1);
+    CurrentLayout& current = m_currentLayouts[depth];
+    if (current.dict == dict)
+        return current;
+    current = CurrentLayout();
+    current.dict = dict;
+    quint64 first = 0, total = 0;
+    if (m_plist.type(dict) != BriskenBinaryPlist::Type::Dict || !m_plist.references(dict, &first, &total))
+        return current;
+    current.first = first;
+    current.entries = total / 2;
+    m_keysRead.clear();
+    quint64 hash = 1469598103934665603ULL;
+    for (quint64 i = 0; i < current.entries; ++i) {
+        const Ref key = m_plist.referenceAt(first, i);
+        m_keysRead.push_back(key);
+        hash = (hash ^ key) * 1099511628211ULL;
+    }
+    auto& sameHash = m_layouts[hash];
+    for (const auto& layout : sameHash) {
+        if (layout->keys == m_keysRead) {
+            current.layout = layout.get();
+            return current;
+        }
+    }
+    if (m_layoutKeys + current.entries > kMaxLayoutKeys)
+        return current;
+    auto layout = std::make_unique<KeyLayout>();
+    layout->keys = m_keysRead;
+    for (quint64 i = 0; i < current.entries; ++i) {
+        if (m_plist.type(m_keysRead[i]) != BriskenBinaryPlist::Type::String)
+            continue;
+        const QByteArray text = m_plist.string(m_keysRead[i]).toUtf8();
+        // The first entry of a key written twice answers, as a walk from the start would.
+        layout->entryOfKey.emplace(std::string(text.constData(), size_t(text.size())), i);
+    }
+    m_layoutKeys += current.entries;
+    current.layout = layout.get();
+    sameHash.push_back(std::move(layout));
+    return current;
 }
 
 bool BriskenKeyedUnarchiver::containsKey(const QString& key) const

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -213,9 +214,28 @@ private:
     quint64 m_objectsFirst = 0;          // where the references of "$objects" start
     quint64 m_budget = 0;                // bytes the decode may still build
     std::vector<Ref> m_current;          // object dictionaries being decoded, innermost last
-    // Where the next key look-up starts, by depth of m_current: objects are mostly read in the
-    // order they were written, and siblings of one class share their layout.
-    mutable std::vector<quint64> m_findHints;
+    // The keys of an object dictionary as one layout: the key objects in entry order and each
+    // key's entry. Objects of one class written by one archiver share their key objects, so one
+    // layout answers every look-up in all of them, a key that is not there included, without
+    // reading a key's text again.
+    struct KeyLayout {
+        std::vector<Ref> keys;
+        std::unordered_map<std::string, quint64> entryOfKey;
+    };
+    struct CurrentLayout {
+        Ref dict = BriskenBinaryPlist::kNone;
+        const KeyLayout* layout = nullptr; // null: look the key up in the dictionary itself
+        quint64 first = 0;                 // where the dictionary's references start
+        quint64 entries = 0;
+    };
+    // The layout of `dict`, kept by depth of m_current; a null layout once the layouts kept
+    // reach their bound (a hostile archive of ever new layouts is read the slow way instead).
+    const CurrentLayout& layoutOf(Ref dict) const;
+    static constexpr quint64 kMaxLayoutKeys = 1 << 16;
+    mutable std::unordered_map<quint64, std::vector<std::unique_ptr<KeyLayout>>> m_layouts; // by hash of the keys
+    mutable quint64 m_layoutKeys = 0;
+    mutable std::vector<CurrentLayout> m_currentLayouts; // by depth of m_current
+    mutable std::vector<Ref> m_keysRead;
     std::unordered_map<quint64, BriskenArchiveValue> m_decoded; // by UID, only those decoded so far
     std::vector<bool> m_inProgress;      // by UID, to catch cycles
     std::unordered_map<quint64, QString> m_classNames; // by the UID of the class entry

@@ -981,3 +981,42 @@ TEST(KeyedArchive, AKeyWrittenTwiceKeepsItsLastValue)
     EXPECT_EQ(unarchiver.decodeString(QStringLiteral("root")), QStringLiteral("second"));
     EXPECT_EQ(unarchiver.decodeInt64(QStringLiteral("count")), 1);
 }
+
+// Objects of one class that leave different keys out (an absent child, an absent partner) share
+// some key objects and not others; every one must still answer its own keys, and a key it lacks
+// must read as absent rather than as a sibling's value.
+TEST(KeyedArchive, SiblingsOfOneClassWithDifferentKeysReadTheirOwnValues)
+{
+    auto root = std::make_shared<TestRecord>();
+    root->name = QStringLiteral("root");
+    for (int i = 0; i < 40; ++i) {
+        auto item = std::make_shared<TestRecord>();
+        item->name = QStringLiteral("item %1").arg(i);
+        item->count = i;
+        if (i % 3 == 0) {
+            item->child = std::make_shared<TestRecord>();
+            item->child->name = QStringLiteral("child of %1").arg(i);
+        }
+        if (i % 5 == 0)
+            item->partner = root->items.empty() ? nullptr : root->items.front();
+        root->items.push_back(item);
+    }
+    const QByteArray data = BriskenKeyedArchiver::archivedDataWithRootObject(root);
+
+    BriskenError error;
+    const auto back = decodeRecord(data, &error);
+    ASSERT_TRUE(back) << error.message.toStdString();
+    ASSERT_EQ(back->items.size(), root->items.size());
+    for (size_t i = 0; i < root->items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& item = back->items[i];
+        EXPECT_EQ(item->name, root->items[i]->name);
+        EXPECT_EQ(item->count, root->items[i]->count);
+        EXPECT_EQ(bool(item->child), bool(root->items[i]->child));
+        if (item->child)
+            EXPECT_EQ(item->child->name, root->items[i]->child->name);
+        EXPECT_EQ(bool(item->partner), bool(root->items[i]->partner));
+        if (item->partner)
+            EXPECT_EQ(item->partner.get(), back->items.front().get());
+    }
+}
