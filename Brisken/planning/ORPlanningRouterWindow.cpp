@@ -1047,3 +1047,13 @@ std::optional<QString> ORPlanningRouterWindow::askCustomModelName(const QString&
         return std::nullopt;
     return field->text();
 }
+
+ORHintPopoverController* ORPlanningRouterWindow::addBandHint() const
+{
+    return addBandHint_.data();
+}
+
+ORHintPopoverController* ORPlanningRouterWindow::heightHintPopover() const
+{
+    return heightPopover_.data();
+}

@@ -61,8 +61,8 @@ public:
     QSlider* powerSlider() const { return powerSlider_; }
     QToolButton* addBandButton() const { return addBand_; }
     // The hints of the added radio and of the height (none while closed).
-    ORHintPopoverController* addBandHint() const { return addBandHint_.data(); }
-    ORHintPopoverController* heightHintPopover() const { return heightPopover_.data(); }
+    ORHintPopoverController* addBandHint() const;
+    ORHintPopoverController* heightHintPopover() const;
     QToolButton* deleteBandButton() const { return deleteBand_; }
     QLabel* notFoundLabel() const { return notFound_; }
     QStackedWidget* panes() const { return panes_; }

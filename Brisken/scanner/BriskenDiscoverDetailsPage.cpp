@@ -2,6 +2,7 @@
 
 #include "BriskenDiscoverCellText.h"
 #include "BriskenLocalization.h"
+#include "BriskenNetworkStatistic.h"
 #include "BriskenScannerModel.h"
 
 #include <QClipboard>

@@ -5,6 +5,7 @@
 #include "BriskenDiscoverColumns.h"
 #include "BriskenDiscoverTableModel.h"
 #include "BriskenLocalization.h"
+#include "BriskenNetworkStatistic.h"
 #include "BriskenScannerModel.h"
 #include "ORBriskenDiscoverGraphView.h"
 

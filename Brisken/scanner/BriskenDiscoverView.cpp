@@ -16,6 +16,7 @@
 #include "BriskenDiscoverTableModel.h"
 #include "BriskenDiscoverTableSettings.h"
 #include "BriskenLocalization.h"
+#include "BriskenNetworkStatistic.h"
 #include "BriskenScannerImages.h"
 #include "BriskenScannerModel.h"
 #include "CWInterfaceWraper.h"

@@ -258,3 +258,8 @@ bool BriskenPlanningControls::eventFilter(QObject* watched, QEvent* event)
         setPreviewPaletteColorSelectionViewVisible(false);
     return QObject::eventFilter(watched, event);
 }
+
+ORHintPopoverController* BriskenPlanningControls::previewHelpPopover() const
+{
+    return helpPopover_;
+}

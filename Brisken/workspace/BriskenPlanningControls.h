@@ -34,7 +34,7 @@ public:
     QMenu* menuAddRouterButton = nullptr;
     ORPreviewPaletteColorSelectionView* previewPaletteColorSelectionView = nullptr;
     // The help text of the preview switch, shown while its popover is open.
-    ORHintPopoverController* previewHelpPopover() const { return helpPopover_; }
+    ORHintPopoverController* previewHelpPopover() const;
 
     // The help popover's text: what the preview shows and where the heat maps are.
     static QString helpAttrStr();

@@ -11,6 +11,7 @@
 #include "support/BriskenSurveyWorkspaceHost.h"
 
 #include <QPointer>
+#include <QToolButton>
 #include <QVariantMap>
 #include <QWidgetAction>
 
