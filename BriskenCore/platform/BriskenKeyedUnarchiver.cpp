@@ -351,14 +351,14 @@ BriskenKeyedUnarchiver::Ref BriskenKeyedUnarchiver::currentItem(const QString& k
     const Ref dict = m_current.empty() ? m_top : m_current.back();
     if (dict == BriskenBinaryPlist::kNone)
         return BriskenBinaryPlist::kNone;
-    const QByteArray utf8 = BriskenKeyedArchiver::escapedKey(key).toUtf8();
+    const QString escaped = BriskenKeyedArchiver::escapedKey(key);
     const CurrentLayout& current = layoutOf(dict);
     if (!current.layout)
-        return m_plist.find(dict, utf8);
-    const auto entry = current.layout->entryOfKey.find(std::string(utf8.constData(), size_t(utf8.size())));
-    if (entry == current.layout->entryOfKey.end())
+        return m_plist.find(dict, escaped.toUtf8());
+    const auto entry = current.layout->entryOfKey.constFind(escaped);
+    if (entry == current.layout->entryOfKey.cend())
         return BriskenBinaryPlist::kNone;
-    return m_plist.referenceAt(current.first, current.entries + entry->second);
+    return m_plist.referenceAt(current.first, current.entries + entry.value());
 }
 
 const BriskenKeyedUnarchiver::CurrentLayout& BriskenKeyedUnarchiver::layoutOf(Ref dict) const
@@ -397,9 +397,10 @@ const BriskenKeyedUnarchiver::CurrentLayout& BriskenKeyedUnarchiver::layoutOf(Re
     for (quint64 i = 0; i < current.entries; ++i) {
         if (m_plist.type(m_keysRead[i]) != BriskenBinaryPlist::Type::String)
             continue;
-        const QByteArray text = m_plist.string(m_keysRead[i]).toUtf8();
         // The first entry of a key written twice answers, as a walk from the start would.
-        layout->entryOfKey.emplace(std::string(text.constData(), size_t(text.size())), i);
+        const QString text = m_plist.string(m_keysRead[i]);
+        if (!layout->entryOfKey.contains(text))
+            layout->entryOfKey.insert(text, i);
     }
     m_layoutKeys += current.entries;
     current.layout = layout.get();

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QPointF>
 #include <QString>
 #include <QVariant>
@@ -22,7 +23,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -220,7 +220,7 @@ private:
     // reading a key's text again.
     struct KeyLayout {
         std::vector<Ref> keys;
-        std::unordered_map<std::string, quint64> entryOfKey;
+        QHash<QString, quint64> entryOfKey;
     };
     struct CurrentLayout {
         Ref dict = BriskenBinaryPlist::kNone;
