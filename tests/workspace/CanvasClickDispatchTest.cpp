@@ -150,16 +150,16 @@ TEST(CanvasClickDispatchTest, AMarkerDragPreviewsOnlyOnAPlanInEditingModeWithThe
     };
     const std::vector<Case> cases {
         {"plan, preview on", true, 0, true, false, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "preview", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "preview", "undo buttons"}},
         {"plan with a heat map", true, 0, true, true, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "cancel heat map", "preview", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "cancel heat map", "preview", "undo buttons"}},
         {"plan, preview off", true, 0, false, false, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "undo buttons"}},
         {"plan, heat-map mode", true, 1, true, true, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "cancel heat map", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "cancel heat map", "undo buttons"}},
         {"survey", false, 0, true, true, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "undo buttons"}},
-        {"nothing dragged", true, 0, true, true, "", {"changed", "preview", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "undo buttons"}},
+        {"dropped (nothing dragged any more)", true, 0, true, true, "", {"changed", "preview", "undo buttons"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
