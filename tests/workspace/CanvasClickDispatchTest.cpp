@@ -147,6 +147,7 @@ TEST(CanvasClickDispatchTest, AMarkerDragPreviewsOnlyOnAPlanInEditingModeWithThe
         bool maker;
         QString dragged;
         QStringList calls;
+        bool turning = false;
     };
     const std::vector<Case> cases {
         {"plan, preview on", true, 0, true, false, "0A:BB:CC:00:00:01",
@@ -160,12 +161,14 @@ TEST(CanvasClickDispatchTest, AMarkerDragPreviewsOnlyOnAPlanInEditingModeWithThe
         {"survey", false, 0, true, true, "0A:BB:CC:00:00:01",
          {"select 0A:BB:CC:00:00:01", "undo buttons"}},
         {"dropped (nothing dragged any more)", true, 0, true, true, "", {"changed", "preview", "undo buttons"}},
+        {"a direction handle held", true, 0, true, true, "", {"preview", "undo buttons"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene(c.mode, c.planning ? office.plan : nullptr);
         scene.state.showPreviewHeatmap = c.preview;
         scene.state.heatmapMakerExists = c.maker;
+        scene.state.isTurningDirection = c.turning;
         scene.dispatch.apPositionChanged(scene.state, c.dragged);
         EXPECT_EQ(scene.log.calls, c.calls);
     }
