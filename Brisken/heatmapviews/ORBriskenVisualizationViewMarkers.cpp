@@ -318,10 +318,12 @@ bool ORBriskenVisualizationView::releaseDirectionHandle()
     nameForRouterChangeDirection_.clear();
     directionTurned_ = false;
     dragStart_ = false;
-    // A turned antenna changes the prediction as a moved marker does: the heat map on screen or
-    // the preview is made again.
-    if (turned && delegate_)
+    // A turned antenna changes the project and the prediction as a moved marker does: the heat
+    // map on screen or the preview is made again.
+    if (turned && delegate_) {
+        delegate_->apPositionChanged();
         delegate_->routersChanged();
+    }
     layout();
     return true;
 }

@@ -164,6 +164,9 @@ void ORBriskenVisualizationView::mouseReleaseEvent(QMouseEvent* event)
         draggedAPBSSID_.clear();
         isDraggingAPMarker_ = false;
         dragStart_ = false;
+        // Dropped: nothing is dragged any more, and the move is a change of the project.
+        if (moved && delegate_)
+            delegate_->apPositionChanged();
         if (moved && activeSnapshot_ && activeSnapshot_->isPredictive() && delegate_)
             delegate_->routersChanged();
         layout();

@@ -25,6 +25,7 @@
 #include "controls/ORProgressSheet.h"
 #include "controls/ORScrollableTextField.h"
 #include "support/BriskenShellDelegate.h"
+#include "workspace/BriskenSurveyChangeTracker.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
 #include "mapcanvas/ORBriskenMapView.h"
@@ -132,7 +133,12 @@ void BriskenProjectLifeCycle::buildViews()
             return;
         if (auto zone = project_->zoneWithName(zoneName))
             project_->setActiveZone(zone);
-        setIsSurveyHasChanges(true);
+        // The walls of a zone are changed only through their undo history: edits taken back to
+        // what was saved leave the project as it was.
+        if (wizard_->isEditingExistingZone() && workspaceShowsProject() && !isCurrentProjectSampleSurvey())
+            workspaceHost()->changeTracker().undoHistoryStepped();
+        else
+            setIsSurveyHasChanges(true);
         if (shell_.setToolbarTitle)
             shell_.setToolbarTitle(project_->projectName());
         setSurveyMode(ModeHeatMaps);
@@ -476,6 +482,8 @@ void BriskenProjectLifeCycle::applyChanges(bool changed)
             shell_.setDocumentEdited(true);
         armAutosave();
     } else {
+        if (project_)
+            project_->markUndoClean();
         autosave_.stop();
         if (shell_.setDocumentEdited)
             shell_.setDocumentEdited(false);

@@ -61,7 +61,10 @@ bool BriskenCanvasClickDispatch::scanOnPoint(const State& state, QPointF point)
 
 void BriskenCanvasClickDispatch::apPositionChanged(const State& state, const QString& draggedBSSID)
 {
-    if (actions_.markChanged)
+    // A marker being dragged (or a direction handle turned) changes the project once, when it is
+    // let go, after the gesture's undo step is recorded: the change is then known to be one undo
+    // can take back.
+    if (draggedBSSID.isEmpty() && !state.isTurningDirection && actions_.markChanged)
         actions_.markChanged();
     if (!draggedBSSID.isEmpty()) {
         if (actions_.selectAccessPoint)

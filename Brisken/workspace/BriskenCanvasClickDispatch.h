@@ -25,6 +25,7 @@ public:
         bool isInfoPopoverShown = false;
         bool showPreviewHeatmap = false; // the canvas's preview switch
         bool heatmapMakerExists = false; // a heat map of the snapshot is being made or kept
+        bool isTurningDirection = false; // an access point's direction handle is held
     };
 
     // The view's answers; an empty one is skipped.

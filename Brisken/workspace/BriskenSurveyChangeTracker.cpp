@@ -39,6 +39,9 @@ BriskenSurveyChangeTracker::~BriskenSurveyChangeTracker() = default;
 void BriskenSurveyChangeTracker::setProject(const BriskenSurveyProjectDataPtr& project)
 {
     project_.set(project);
+    seenPushes_.store(project ? project->undoPushCount() : 0);
+    // Bound while changed, the project has changes no history of it can take back.
+    unrecorded_.store(changed_.load());
     resetNotice();
 }
 
@@ -64,14 +67,42 @@ void BriskenSurveyChangeTracker::setIsSurveyHasChanges(bool changed)
     if (!changed)
         resetNotice();
 
+    if (project) {
+        const quint64 pushes = project->undoPushCount();
+        if (!changed) {
+            // Saved, opened or closed: what every history shows is what the file holds.
+            project->markUndoClean();
+            unrecorded_.store(false);
+        } else if (seenPushes_.load() == pushes) {
+            unrecorded_.store(true);
+        }
+        seenPushes_.store(pushes);
+    }
+
     bool state = changed;
     if (isSampleProject(project)) {
         state = false;
         if (changed)
             showSampleChangesAlert();
-    } else if (changed) {
-        project->setTimeModified(QDateTime::currentDateTimeUtc());
     }
+    applyState(project, state);
+}
+
+void BriskenSurveyChangeTracker::undoHistoryStepped()
+{
+    const BriskenSurveyProjectDataPtr project = project_.get();
+    if (!project || isSampleProject(project)) {
+        setIsSurveyHasChanges(true);
+        return;
+    }
+    seenPushes_.store(project->undoPushCount());
+    applyState(project, unrecorded_.load() || !project->isUndoClean());
+}
+
+void BriskenSurveyChangeTracker::applyState(const BriskenSurveyProjectDataPtr& project, bool state)
+{
+    if (state)
+        project->setTimeModified(QDateTime::currentDateTimeUtc());
     changed_.store(state);
 
     if (QThread::currentThread() == thread()) {

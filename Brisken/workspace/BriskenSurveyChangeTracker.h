@@ -17,6 +17,12 @@
 // written at most once a minute while changes are unsaved, and the notice that changes to the
 // sample project are not kept.
 //
+// Undo can bring the project back to what was saved. Each change is told apart as recorded by an
+// undo history of the project (one of them recorded a new state since the last change was told)
+// or not; one that no history recorded keeps the project changed until the next save. After an
+// undo or redo step the project is unchanged again when it had only recorded changes and every
+// history shows its saved state.
+//
 // It lives on the main thread. setIsSurveyHasChanges and showSampleChangesAlert may be called from
 // any thread (the measurement reports its point from its own); everything they change is atomic,
 // so the main thread never waits for another thread here. The window's mark and the notice are
@@ -66,6 +72,9 @@ public:
     // after each reset brings the notice. Any thread.
     void setIsSurveyHasChanges(bool changed);
     bool isSurveyHasChanges() const { return changed_.load(); }
+    // After an undo or redo step of one of the project's histories: changed, unless the step
+    // came back to the saved project. Main thread.
+    void undoHistoryStepped();
     // A change came after the last autosave write (or the last write failed).
     bool needsAutosave() const { return needAutosave_.load(); }
 
@@ -95,11 +104,17 @@ private:
     void resetNotice();
     // Shows on the main thread what other threads left for it.
     void deliverPending();
+    // The changed state shown and its consequences (the stamp, the autosave or its removal).
+    void applyState(const BriskenSurveyProjectDataPtr& project, bool state);
 
     Hooks hooks_;
     BriskenAtomicProperty<BriskenSurveyProjectDataPtr> project_;
     std::atomic<bool> changed_ { false };
     std::atomic<bool> needAutosave_ { false };
+    // Since the last save (or open) a change came that no undo history recorded.
+    std::atomic<bool> unrecorded_ { false };
+    // The project's count of recorded changes when the last change was told.
+    std::atomic<quint64> seenPushes_ { 0 };
     // Bumped whenever the changes are cleared: the answer of a write asked for before then must
     // not re-arm the autosave.
     std::atomic<quint64> generation_ { 0 };

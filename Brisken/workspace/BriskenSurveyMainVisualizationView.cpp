@@ -275,7 +275,7 @@ void BriskenSurveyMainVisualizationView::buildViews()
             visualizationView->scanPointsChanged();
             if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
                 sidebars->pointsChanged();
-            setIsSurveyHasChanges(true);
+            changes_->undoHistoryStepped();
         }
         updateUndoRedoButtons();
     });
@@ -286,7 +286,7 @@ void BriskenSurveyMainVisualizationView::buildViews()
             visualizationView->scanPointsChanged();
             if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
                 sidebars->pointsChanged();
-            setIsSurveyHasChanges(true);
+            changes_->undoHistoryStepped();
         }
         updateUndoRedoButtons();
     });

@@ -32,6 +32,7 @@ BriskenCanvasClickDispatch::State dispatchStateOf(BriskenWorkspaceHost& view)
     state.isRelocatingPoint = canvas->isRelocatingPoint();
     state.showPreviewHeatmap = canvas->showPreviewHeatmap();
     state.heatmapMakerExists = canvas->ownMaker() != nullptr;
+    state.isTurningDirection = !canvas->nameForRouterChangeDirection().isEmpty();
     return state;
 }
 

@@ -649,6 +649,24 @@ void BriskenPredictiveSnapshot::redo()
     clearPointsCache();
 }
 
+bool BriskenPredictiveSnapshot::isUndoClean() const
+{
+    std::lock_guard<std::recursive_mutex> lock(snapshotLock());
+    return radiosHistory_.isClean();
+}
+
+void BriskenPredictiveSnapshot::markUndoClean()
+{
+    std::lock_guard<std::recursive_mutex> lock(snapshotLock());
+    radiosHistory_.markClean();
+}
+
+quint64 BriskenPredictiveSnapshot::undoPushCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(snapshotLock());
+    return radiosHistory_.pushCount();
+}
+
 void BriskenPredictiveSnapshot::registerAntennasWithProject()
 {
     const auto project = predictiveProject();

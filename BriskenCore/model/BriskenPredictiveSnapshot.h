@@ -126,6 +126,9 @@ public:
     bool canRedo() const override;
     void undo() override;
     void redo() override;
+    bool isUndoClean() const override;
+    void markUndoClean() override;
+    quint64 undoPushCount() const override;
 
     // Files the radios' antennas with the project's registry once the snapshot joins a zone of
     // a planning project.

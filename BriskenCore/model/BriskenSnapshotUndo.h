@@ -34,6 +34,11 @@ public:
     std::optional<BriskenScanPaths> undo(const BriskenScanPaths& current);
     std::optional<BriskenScanPaths> redo();
 
+    // Whether the paths shown are the ones last saved; marking them so; the changes recorded.
+    bool isClean() const { return history_.isClean(); }
+    void markClean() { history_.markClean(); }
+    uint64_t pushCount() const { return history_.pushCount(); }
+
     size_t statesCount() const { return history_.count(); }
     int64_t position() const { return int64_t(history_.position()); }
     void clear();

@@ -1074,6 +1074,24 @@ void BriskenSurveyZone::redo()
         setLiveWalls(*state);
 }
 
+bool BriskenSurveyZone::isUndoClean() const
+{
+    std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
+    return wallsHistory_.isClean();
+}
+
+void BriskenSurveyZone::markUndoClean()
+{
+    std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
+    wallsHistory_.markClean();
+}
+
+quint64 BriskenSurveyZone::undoPushCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
+    return wallsHistory_.pushCount();
+}
+
 void BriskenSurveyZone::backup()
 {
     wallsBackup_ = currentState();

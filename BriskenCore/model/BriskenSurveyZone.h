@@ -144,6 +144,10 @@ public:
     bool canRedo() const override;
     void undo() override;
     void redo() override;
+    // The wall history against the saved project (as a snapshot's history).
+    bool isUndoClean() const;
+    void markUndoClean();
+    quint64 undoPushCount() const;
     void backup();
     void restoreBackup();
     // For inspection: the number of kept states and the position among them.
@@ -275,7 +279,7 @@ private:
     void setLiveWalls(const WallList& walls);
 
     // The wall undo history: 1000 states before the newest one, so undo goes back at most 1001
-    // steps. Only undo and redo take the lock, which may be re-entered.
+    // steps. Only undo, redo and the saved-state accessors take the lock, which may be re-entered.
     static constexpr std::size_t kMaxWallUndoSteps = 1001;
     BriskenUndoHistory<WallList> wallsHistory_ {kMaxWallUndoSteps};
     std::optional<WallList> wallsBackup_;

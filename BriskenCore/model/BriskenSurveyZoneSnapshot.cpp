@@ -461,6 +461,24 @@ void BriskenSurveyZoneSnapshot::redo()
     resetAllPathsAndRebuild();
 }
 
+bool BriskenSurveyZoneSnapshot::isUndoClean() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return undo_.isClean();
+}
+
+void BriskenSurveyZoneSnapshot::markUndoClean()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    undo_.markClean();
+}
+
+quint64 BriskenSurveyZoneSnapshot::undoPushCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return undo_.pushCount();
+}
+
 void BriskenSurveyZoneSnapshot::resetAllPathsAndRebuild()
 {
     const quint64 count = pathsCount();

@@ -151,6 +151,11 @@ public:
     bool canRedo() const override;
     void undo() override;
     void redo() override;
+    // The undo history against the saved project: whether the state shown is the one last
+    // saved, marking it so, and how many changes it ever recorded.
+    virtual bool isUndoClean() const;
+    virtual void markUndoClean();
+    virtual quint64 undoPushCount() const;
 
     // ---- dates, summaries
     // Earliest and latest scan date of the points; `date` when the first (last) path's first

@@ -259,6 +259,43 @@ BriskenSurveyProjectData::ZoneList BriskenSurveyProjectData::allZones() const
     return result;
 }
 
+namespace {
+
+// Each zone's wall history and each of its snapshots' histories.
+template <class Visit>
+void visitUndoHistories(const BriskenSurveyProjectData::ZoneList& zones, Visit&& visit)
+{
+    for (const auto& zone : zones) {
+        if (!zone)
+            continue;
+        visit(*zone);
+        for (const auto& snapshot : zone->snapshots())
+            if (snapshot)
+                visit(*snapshot);
+    }
+}
+
+} // namespace
+
+bool BriskenSurveyProjectData::isUndoClean() const
+{
+    bool clean = true;
+    visitUndoHistories(allZones(), [&clean](const auto& owner) { clean = clean && owner.isUndoClean(); });
+    return clean;
+}
+
+void BriskenSurveyProjectData::markUndoClean()
+{
+    visitUndoHistories(allZones(), [](auto& owner) { owner.markUndoClean(); });
+}
+
+quint64 BriskenSurveyProjectData::undoPushCount() const
+{
+    quint64 count = 0;
+    visitUndoHistories(allZones(), [&count](const auto& owner) { count += owner.undoPushCount(); });
+    return count;
+}
+
 QStringList BriskenSurveyProjectData::zonesNames() const
 {
     QStringList names;

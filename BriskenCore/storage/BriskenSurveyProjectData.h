@@ -183,6 +183,13 @@ public:
     void setBuildings(const BuildingList& buildings) { buildings_.set(buildings); }
     ZoneList allZones() const;
     QStringList zonesNames() const;
+    // The undo histories of the content (each zone's walls, each snapshot's paths or radios)
+    // against the project's file: whether every one shows the state last saved; marking the
+    // states shown as saved (after a save or an open); and a count that grows with every change
+    // any of them records. Any thread.
+    bool isUndoClean() const;
+    void markUndoClean();
+    quint64 undoPushCount() const;
     BriskenSurveyZonePtr zoneWithName(const QString& name) const;
     BriskenSurveyBuildingPtr buildingWithName(const QString& name) const;
     bool isValidNewZoneName(const QString& name) const;

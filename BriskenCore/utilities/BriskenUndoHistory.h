@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
 // be the one shown, and ask for the shown state only at the tip, so that redo can come back to
 // it. undoFrom(current)/redoFrom(current) record the shown state every time, for owners whose
 // shown state may move between steps without being recorded.
+//
+// The history also remembers which position shows the state last saved (at first the state it
+// was made with). Coming back to that position by undo or redo is coming back to the saved
+// state; once that state is dropped (a change after undoing past it, the oldest states trimmed)
+// no position is the saved one until the next save.
 template <class State>
 class BriskenUndoHistory {
 public:
@@ -37,12 +43,19 @@ public:
     // Records `before`, the state before a change.
     void push(State before)
     {
+        // `before` takes the place of the state shown, so a saved position at the shown one
+        // stays; one in the redo steps goes with them.
+        if (saved_ != kNone && saved_ > position_)
+            saved_ = kNone;
         if (position_ < states_.size())
             states_.erase(states_.begin() + std::ptrdiff_t(position_), states_.end());
         states_.push_back(std::move(before));
-        while (states_.size() > maxSteps_)
+        while (states_.size() > maxSteps_) {
+            dropSavedAt(0);
             states_.erase(states_.begin());
+        }
         position_ = states_.size();
+        ++pushes_;
     }
 
     bool canUndo() const { return position_ > 0 && !states_.empty(); }
@@ -96,20 +109,32 @@ public:
     {
         if (!canUndo())
             return;
+        dropSavedAt(position_ - 1);
         states_.erase(states_.begin() + std::ptrdiff_t(position_ - 1));
         --position_;
     }
     void dropNextRedo()
     {
-        if (canRedo())
-            states_.erase(states_.begin() + std::ptrdiff_t(position_ + 1));
+        if (!canRedo())
+            return;
+        dropSavedAt(position_ + 1);
+        states_.erase(states_.begin() + std::ptrdiff_t(position_ + 1));
     }
 
+    // The shown state stays shown: it remains the saved one when it was.
     void clear()
     {
+        saved_ = isClean() ? 0 : kNone;
         states_.clear();
         position_ = 0;
     }
+
+    // The shown state is the one just saved.
+    void markClean() { saved_ = position_; }
+    // The shown state is the one last saved, as far as this history knows.
+    bool isClean() const { return saved_ == position_; }
+    // How many states were ever pushed: a change to the count tells that a change was recorded.
+    std::uint64_t pushCount() const { return pushes_; }
 
     // Every state kept, the shown one below the tip included.
     std::size_t count() const { return states_.size(); }
@@ -121,6 +146,16 @@ public:
     std::size_t maxSteps() const { return maxSteps_; }
 
 private:
+    static constexpr std::size_t kNone = std::size_t(-1);
+
+    // The state at `index` goes; the saved position follows the states after it.
+    void dropSavedAt(std::size_t index)
+    {
+        if (saved_ == kNone || saved_ < index)
+            return;
+        saved_ = saved_ == index ? kNone : saved_ - 1;
+    }
+
     void keepShown(State current)
     {
         if (position_ == states_.size())
@@ -132,4 +167,6 @@ private:
     std::vector<State> states_;
     std::size_t position_ = 0;
     std::size_t maxSteps_;
+    std::size_t saved_ = 0;
+    std::uint64_t pushes_ = 0;
 };

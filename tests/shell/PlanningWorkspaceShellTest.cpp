@@ -426,6 +426,9 @@ TEST_F(PlanningWorkspaceShell, DirectionHandleTurnsADirectionalAccessPoint)
     ASSERT_TRUE(workspace->buttonScanUndo->isEnabled());
     QTest::mouseClick(workspace->buttonScanUndo, Qt::LeftButton);
     EXPECT_NEAR(plan(workspace)->routersWithName(QStringLiteral("Aimed"))->first()->directionAngle(), 0.0, 1e-9);
+    // Turned back to the aim the file holds: nothing is left unsaved.
+    EXPECT_FALSE(workspace->isSurveyHasChanges());
+    EXPECT_FALSE(window()->isWindowModified());
 }
 
 TEST_F(PlanningWorkspaceShell, PreviewSwitchHelpPaletteAndLegend)

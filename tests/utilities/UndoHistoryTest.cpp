@@ -12,6 +12,7 @@ namespace {
 //   sN  show N without recording it
 //   u r undo / redo trusting the recorded state;  U R  undoFrom / redoFrom the shown state
 //   dU dR  drop the next undo / redo step
+//   m  mark the shown state saved;  x  clear the history
 struct UndoScriptRun {
     BriskenUndoHistory<int> history;
     int shown = 0;
@@ -53,6 +54,10 @@ struct UndoScriptRun {
                 history.dropNextUndo();
             } else if (word == "dR") {
                 history.dropNextRedo();
+            } else if (word == "m") {
+                history.markClean();
+            } else if (word == "x") {
+                history.clear();
             } else {
                 ADD_FAILURE() << "unknown word " << word;
             }
@@ -127,6 +132,55 @@ TEST(UndoHistory, ClearAndSetPosition)
     EXPECT_FALSE(run.history.canUndo());
     EXPECT_EQ(run.history.count(), 0u);
     EXPECT_EQ(run.history.position(), 0u);
+}
+
+struct CleanCase {
+    const char* what;
+    std::size_t limit;
+    const char* script;
+    int shown;
+    bool clean;
+};
+
+const CleanCase kCleanCases[] = {
+    {"a new history shows the state it was made with", 10, "", 0, true},
+    {"a change leaves the saved state", 10, "p1", 1, false},
+    {"undo back to the saved state", 10, "p1 p2 u u", 0, true},
+    {"redo from the saved state", 10, "p1 u r", 1, false},
+    {"saved at the tip, undone and redone", 10, "p1 m p2 u", 1, true},
+    {"undo past the saved state", 10, "p1 m p2 u u", 0, false},
+    {"saved below the tip, redo comes back", 10, "p1 p2 u m u r", 1, true},
+    {"saved below the tip, redo past it", 10, "p1 p2 u m r", 2, false},
+    {"a change at the saved state keeps it one undo away", 10, "p1 p2 u m p3 u", 1, true},
+    {"a change after undoing past the saved state drops it", 10, "p1 m u p3 u", 0, false},
+    {"... and redo does not bring it back", 10, "p1 m u p3 u r", 3, false},
+    {"the oldest states trimmed with the saved one", 3, "m p1 p2 p3 p4 u u u", 1, false},
+    {"the oldest states trimmed below the saved one", 3, "p1 m p2 p3 p4 u u u", 1, true},
+    {"dropping the saved undo step", 10, "p1 m p2 dU u", 0, false},
+    {"dropping an undo step above the saved one", 10, "m p1 p2 dU u", 0, true},
+    {"dropping a redo step below the saved one", 10, "p1 p2 m u u dR r", 2, true},
+    {"dropping the saved redo step", 10, "p1 m u dR", 0, false},
+    {"undoFrom/redoFrom keep the saved position", 10, "p1 p2 U m U R", 1, true},
+    {"clear while the saved state is shown", 10, "p1 u x", 0, true},
+    {"clear while a change is shown", 10, "p1 x p2 u", 1, false},
+};
+
+TEST(UndoHistory, CleanPositionTable)
+{
+    for (const CleanCase& c : kCleanCases) {
+        SCOPED_TRACE(c.what);
+        UndoScriptRun run(c.limit);
+        run.run(c.script);
+        EXPECT_EQ(run.shown, c.shown);
+        EXPECT_EQ(run.history.isClean(), c.clean);
+    }
+}
+
+TEST(UndoHistory, OnlyPushesAreCounted)
+{
+    UndoScriptRun run(2);
+    run.run("p1 p2 p3 u r U R dU dR m x");
+    EXPECT_EQ(run.history.pushCount(), 3u) << "trimmed, stepped, dropped or cleared: still three changes recorded";
 }
 
 } // namespace

@@ -147,25 +147,28 @@ TEST(CanvasClickDispatchTest, AMarkerDragPreviewsOnlyOnAPlanInEditingModeWithThe
         bool maker;
         QString dragged;
         QStringList calls;
+        bool turning = false;
     };
     const std::vector<Case> cases {
         {"plan, preview on", true, 0, true, false, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "preview", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "preview", "undo buttons"}},
         {"plan with a heat map", true, 0, true, true, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "cancel heat map", "preview", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "cancel heat map", "preview", "undo buttons"}},
         {"plan, preview off", true, 0, false, false, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "undo buttons"}},
         {"plan, heat-map mode", true, 1, true, true, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "cancel heat map", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "cancel heat map", "undo buttons"}},
         {"survey", false, 0, true, true, "0A:BB:CC:00:00:01",
-         {"changed", "select 0A:BB:CC:00:00:01", "undo buttons"}},
-        {"nothing dragged", true, 0, true, true, "", {"changed", "preview", "undo buttons"}},
+         {"select 0A:BB:CC:00:00:01", "undo buttons"}},
+        {"dropped (nothing dragged any more)", true, 0, true, true, "", {"changed", "preview", "undo buttons"}},
+        {"a direction handle held", true, 0, true, true, "", {"preview", "undo buttons"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene(c.mode, c.planning ? office.plan : nullptr);
         scene.state.showPreviewHeatmap = c.preview;
         scene.state.heatmapMakerExists = c.maker;
+        scene.state.isTurningDirection = c.turning;
         scene.dispatch.apPositionChanged(scene.state, c.dragged);
         EXPECT_EQ(scene.log.calls, c.calls);
     }

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 
 #include <deque>
+#include <sstream>
+#include <string>
 #include <future>
 
 using namespace workspace_test;
@@ -145,6 +147,88 @@ TEST_F(TrackerFixture, TheSampleProjectIsNeverChangedAndNotifiesOncePerReset)
     tracker->setProject(survey.project);
     tracker->setIsSurveyHasChanges(true);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return notices.size() == 3; }));
+}
+
+// Changes told to the tracker and undo steps of the project's histories, by a script of words:
+//   s  saved                    n  a change no history records
+//   e  a recorded path change   u r  undo / redo of the paths
+//   w  a recorded wall change   v    undo of the walls
+struct UndoBackCase {
+    const char* what;
+    const char* script;
+    bool changed;
+};
+
+const UndoBackCase kUndoBackCases[] = {
+    {"a change undone", "e u", false},
+    {"... and redone", "e u r", true},
+    {"two changes, one undone", "e e u", true},
+    {"two changes, both undone", "e e u u", false},
+    {"undone past the saved state", "e s u", true},
+    {"back to a later save", "e s e u", false},
+    {"a change no history holds stays", "n e u", true},
+    {"... after a recorded one too", "e n u", true},
+    {"... until the next save", "n s e u", false},
+    {"another history still changed", "e w u", true},
+    {"both histories back", "e w u v", false},
+};
+
+TEST_F(TrackerFixture, UndoingBackToTheSavedStateLeavesNoChanges)
+{
+    for (const UndoBackCase& c : kUndoBackCases) {
+        SCOPED_TRACE(c.what);
+        SurveyProject fresh = makeSurveyProject();
+        tracker->setProject(fresh.project);
+        tracker->setIsSurveyHasChanges(false);
+        std::istringstream words(c.script);
+        std::string word;
+        while (words >> word) {
+            if (word == "s") {
+                tracker->setIsSurveyHasChanges(false);
+            } else if (word == "n") {
+                tracker->setIsSurveyHasChanges(true);
+            } else if (word == "e") {
+                fresh.snapshot->addUndoState();
+                tracker->setIsSurveyHasChanges(true);
+            } else if (word == "w") {
+                fresh.zone->addUndoState();
+                tracker->setIsSurveyHasChanges(true);
+            } else if (word == "u" || word == "r" || word == "v") {
+                if (word == "u")
+                    fresh.snapshot->undo();
+                else if (word == "r")
+                    fresh.snapshot->redo();
+                else
+                    fresh.zone->undo();
+                tracker->undoHistoryStepped();
+            }
+        }
+        EXPECT_EQ(tracker->isSurveyHasChanges(), c.changed);
+        ASSERT_FALSE(edited.empty());
+        EXPECT_EQ(edited.back(), c.changed) << "the window's mark";
+        EXPECT_EQ(tracker->needsAutosave(), c.changed);
+    }
+}
+
+// The autosave file holds the changes but is not the project's file: the project stays changed,
+// and coming back to the saved state removes the file.
+TEST_F(TrackerFixture, AnAutosaveDoesNotMakeTheProjectUnchanged)
+{
+    tracker->setIsSurveyHasChanges(false);
+    survey.snapshot->addUndoState();
+    tracker->setIsSurveyHasChanges(true);
+    ASSERT_TRUE(minutePassesWithWrite(1));
+    ASSERT_TRUE(answer(0, true));
+    EXPECT_TRUE(tracker->isSurveyHasChanges());
+    const int removalsBefore = removals;
+    survey.snapshot->undo();
+    tracker->undoHistoryStepped();
+    EXPECT_FALSE(tracker->isSurveyHasChanges());
+    EXPECT_EQ(removals, removalsBefore + 1);
+    survey.snapshot->redo();
+    tracker->undoHistoryStepped();
+    EXPECT_TRUE(tracker->isSurveyHasChanges());
+    ASSERT_TRUE(minutePassesWithWrite(2));
 }
 
 TEST(ChangeTrackerStorage, ARemovalAfterAQueuedWriteLeavesNoFile)

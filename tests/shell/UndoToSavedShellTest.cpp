@@ -1,0 +1,266 @@
+// Undo back to what was saved, through the main window: File > Save (Ctrl+S), a change made with
+// the mouse, Ctrl+Z and Edit > Redo; the window's edited mark and whether File > Close asks.
+#include "SurveyShellFixture.h"
+#include "../model/PlanningTestSupport.h"
+#include "../workspace/WorkspaceTestSupport.h"
+
+#include "BriskenDefaults.h"
+#include "BriskenPredictiveProjectData.h"
+#include "BriskenPredictiveSnapshot.h"
+#include "BriskenWall.h"
+#include "mapcanvas/BriskenWallEditor.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "projects/BriskenNewZoneWizard.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace shell_test;
+using brisken_test::turnEventsUntil;
+
+namespace {
+
+class UndoToSavedShell : public SurveyShellFixture {
+protected:
+    // Opens the file with Ctrl+O; a plan opened on its heat map goes on to editing through the
+    // toolbar's Edit.
+    BriskenSurveyMainVisualizationView* open(const QString& file)
+    {
+        window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
+            return nullptr;
+        chosenFile = file;
+        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+        if (!turnEventsUntil([&] {
+                return (life()->surveyMode() == 4 || life()->surveyMode() == 5) && workspace->isVisible()
+                    && workspace->activeSnapshot() && !workspace->visualizationView->mapRect().isEmpty();
+            }))
+            return nullptr;
+        if (life()->surveyMode() == 5) {
+            if (!turnEventsUntil([&] { return window()->buttonToolbarEditSnapshot->isVisible(); }))
+                return nullptr;
+            QTest::mouseClick(window()->buttonToolbarEditSnapshot, Qt::LeftButton);
+        }
+        if (!turnEventsUntil([&] {
+                return life()->surveyMode() == 4
+                    && workspace->visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit;
+            }))
+            return nullptr;
+        return workspace;
+    }
+
+    bool modified() const { return window()->isWindowModified(); }
+    bool save()
+    {
+        QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier);
+        if (!turnEventsUntil([&] { return !modified() && !life()->isSaving(); }))
+            return false;
+        // The progress sheet has gone; the offscreen platform hands the activation back only when asked.
+        window()->activateWindow();
+        return QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs());
+    }
+    void undoKey() { QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier); }
+    bool redoItem() { return chooseFromWindowMenu(window(), window()->menuMainEdit, window()->menuItemEditRedo); }
+    // File > Close over unsaved changes asks; the question is answered Cancel and the project stays.
+    bool closeAsks()
+    {
+        const size_t before = alerts->shownAlerts().size();
+        alerts->pushAnswer(2);
+        return chooseFromWindowMenu(window(), window()->menuMainFile, window()->menuItemFileClose)
+            && turnEventsUntil([&] { return alerts->shownAlerts().size() == before + 1; }) && life()->currentProject();
+    }
+    // File > Close with nothing unsaved closes without a question.
+    bool closesWithoutAsking()
+    {
+        const size_t before = alerts->shownAlerts().size();
+        return chooseFromWindowMenu(window(), window()->menuMainFile, window()->menuItemFileClose)
+            && turnEventsUntil([&] { return life()->currentProject() == nullptr; }) && alerts->shownAlerts().size() == before;
+    }
+
+    static QPoint viewportPoint(BriskenWorkspaceCanvas* canvas, const QPointF& metres)
+    {
+        return (canvas->layoutPointFromPlanPoint(metres) - canvas->scrollOffset()).toPoint();
+    }
+};
+
+// A measured survey: the second point, measured after the save, is undone and redone; undo past
+// the save takes the first one too.
+TEST_F(UndoToSavedShell, AMeasuredPointUndoneBackToTheSave)
+{
+    BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), 1);
+    BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), false);
+    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(writeSurvey());
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_FALSE(modified());
+    const auto snapshot = workspace->activeSnapshot();
+    auto* canvas = workspace->visualizationView;
+    auto measureAt = [&](QPointF metres) {
+        const quint64 before = snapshot->pointsCount();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(canvas, metres));
+        return turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; });
+    };
+
+    ASSERT_TRUE(measureAt({5, 5}));
+    ASSERT_TRUE(turnEventsUntil([&] { return modified(); }));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(measureAt({15, 10}));
+    ASSERT_TRUE(turnEventsUntil([&] { return modified(); }));
+
+    undoKey();
+    ASSERT_EQ(snapshot->pointsCount(), 1u);
+    EXPECT_FALSE(modified()) << "back to the saved points";
+    ASSERT_TRUE(redoItem());
+    ASSERT_EQ(snapshot->pointsCount(), 2u);
+    EXPECT_TRUE(modified()) << "redone past the saved points";
+    undoKey();
+    undoKey();
+    ASSERT_EQ(snapshot->pointsCount(), 0u);
+    EXPECT_TRUE(modified()) << "undone past the saved points";
+    EXPECT_TRUE(closeAsks());
+    ASSERT_TRUE(redoItem());
+    ASSERT_EQ(snapshot->pointsCount(), 1u);
+    EXPECT_FALSE(modified());
+    EXPECT_TRUE(closesWithoutAsking());
+}
+
+// A plan whose access point is dragged: saved after the first drag, undone back to it after the
+// second.
+TEST_F(UndoToSavedShell, AMovedAccessPointUndoneBackToTheSave)
+{
+    auto project = planning_test::makeProject();
+    project->setProjectName(QStringLiteral("Hall plan"));
+    auto zone = mappedZone(QStringLiteral("Hall"), {});
+    auto plan = BriskenPredictiveSnapshot::create();
+    plan->setName(QStringLiteral("Plan"));
+    zone->addSnapshot(plan);
+    project->addZone(zone);
+    auto radio = planning_test::makeRouter(2, QStringLiteral("Lobby"));
+    radio->setPosition(QPointF(10, 8));
+    plan->addRouter(radio);
+    plan->setSelectedNetworksBSSIDs(QStringList{radio->bssid()});
+    const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("undo-saved"))).filePath(QStringLiteral("Hall.briskp"));
+    ASSERT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(path);
+    ASSERT_NE(workspace, nullptr);
+    auto* canvas = workspace->visualizationView;
+    ASSERT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() == 1; }));
+    const auto shown = [&] { return std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(workspace->activeSnapshot()); };
+    // Undo puts back copies of the radios: the access point is looked up each time.
+    const auto lobby = [&] { return shown()->routersWithName(QStringLiteral("Lobby")).value_or(QList<BriskenRouterPtr>()).value(0); };
+    auto drag = [&](QPoint by) {
+        const QPoint from = viewportPoint(canvas, lobby()->position());
+        QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, from);
+        for (const QPoint at : {from + by / 2, from + by}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(canvas->viewport(), &move);
+        }
+        QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, from + by);
+    };
+
+    drag({30, 20});
+    ASSERT_TRUE(turnEventsUntil([&] { return modified(); }));
+    ASSERT_TRUE(save());
+    const QPointF saved = lobby()->position();
+    drag({30, 20});
+    ASSERT_TRUE(turnEventsUntil([&] { return modified(); }));
+    ASSERT_NE(lobby()->position(), saved);
+
+    undoKey();
+    EXPECT_EQ(lobby()->position(), saved);
+    EXPECT_FALSE(modified());
+    ASSERT_TRUE(redoItem());
+    EXPECT_TRUE(modified());
+    undoKey();
+    EXPECT_FALSE(modified());
+    undoKey();
+    EXPECT_TRUE(modified()) << "undone past the save";
+    ASSERT_TRUE(redoItem());
+    EXPECT_FALSE(modified());
+    EXPECT_TRUE(closesWithoutAsking());
+}
+
+// The walls of a planning zone edited from the toolbar's Edit Zone: pasted walls undone before
+// Continue leave the project as saved; pasted walls kept make it changed.
+TEST_F(UndoToSavedShell, WallsEditedAndUndoneLeaveTheProjectAsSaved)
+{
+    auto project = planning_test::makeProject();
+    project->setProjectName(QStringLiteral("Walled"));
+    auto zone = mappedZone(QStringLiteral("Hall"), {});
+    auto plan = BriskenPredictiveSnapshot::create();
+    plan->setName(QStringLiteral("Plan"));
+    zone->addSnapshot(plan);
+    auto wall = BriskenWall::create();
+    wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(3, 5)));
+    wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(9, 5)));
+    wall->setStartWidth(0.3);
+    wall->setEndWidth(0.3);
+    wall->setType(BriskenWall::TypeWall);
+    zone->addWall(wall);
+    project->addZone(zone);
+    const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("undo-walls"))).filePath(QStringLiteral("Walled.briskp"));
+    ASSERT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(path);
+    ASSERT_NE(workspace, nullptr);
+    BriskenNewZoneWizard* wizard = window()->findChild<BriskenNewZoneWizard*>();
+    ASSERT_NE(wizard, nullptr);
+    auto editWalls = [&] {
+        if (!turnEventsUntil([&] { return window()->buttonToolbarEditZone->isVisible() && window()->buttonToolbarEditZone->isEnabled(); }))
+            return false;
+        QTest::mouseClick(window()->buttonToolbarEditZone, Qt::LeftButton);
+        if (!turnEventsUntil([&] { return life()->surveyMode() == 3 && wizard->isVisible() && wizard->step() == BriskenNewZoneWizard::StepWalls; }))
+            return false;
+        // The map takes the keyboard with a click on its wall, which selects it.
+        ORBriskenMapView* map = wizard->mapView();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPoint at = (map->editor().geometry.viewPointFromDataPoint(QPointF(6, 5)) - map->scrollOffset()).toPoint();
+        QTest::mouseMove(map->viewport(), at);
+        QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, at);
+        return turnEventsUntil([&] { return map->editor().selectedWalls().size() == 1 && QApplication::focusWidget() == map; });
+    };
+    auto pasteCopy = [&] {
+        QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+    };
+    auto finish = [&] {
+        QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+        return turnEventsUntil([&] { return life()->surveyMode() == 4 || life()->surveyMode() == 5; });
+    };
+    const auto walls = [&] { return wizard->zone() ? wizard->zone()->walls()->size() : -1; };
+
+    ASSERT_TRUE(editWalls());
+    pasteCopy();
+    ASSERT_EQ(walls(), 2);
+    undoKey();
+    ASSERT_EQ(walls(), 1);
+    ASSERT_TRUE(finish());
+    EXPECT_FALSE(modified()) << "the walls are the saved ones";
+    ASSERT_TRUE(closesWithoutAsking());
+
+    workspace = open(path);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(editWalls());
+    pasteCopy();
+    ASSERT_EQ(walls(), 2);
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(modified());
+    EXPECT_TRUE(closeAsks());
+}
+
+} // namespace
