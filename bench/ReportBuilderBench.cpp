@@ -5,7 +5,8 @@
 // number of maps (the snapshots as many times): pages refer to their PNG files and the PDF's links
 // and outline are added page batch by page batch, so it must not grow with the maps. Its floor is
 // the memory the process holds before the export starts (the project, Qt, the fonts), printed
-// beside it as input_MB; report_MB is the export's own part of the peak.
+// beside it as input_MB; report_MB is the export's own part of the peak and growth_over_1x its
+// ratio to the 1x run's (flat: about 1).
 #include "../tests/report/ReportTestSupport.h"
 
 #include "ORAdvancedExportDocumentPage.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+
+#include <map>
 
 namespace {
 
@@ -95,6 +98,10 @@ Fixture benchFixture(int snapshotsPerZone)
     for (const auto& zone : zones)
         for (int s = 0; s < snapshotsPerZone; ++s)
             f.snapshots.append(addSnapshot(zone, QStringLiteral("S%1").arg(s + 1), heard));
+    // The snapshots' merged network lists are the project's, made as the program shows them (the
+    // export wizard asks every snapshot which kinds it has data for), so they count as input.
+    for (const auto& snapshot : f.snapshots)
+        snapshot->allNetsList();
     return f;
 }
 
@@ -192,7 +199,15 @@ void BM_ReportExport(benchmark::State& state)
     state.counters["layout_s"] = result.timings.total - result.timings.maps - result.timings.png - result.timings.pdf;
     state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
     state.counters["input_MB"] = static_cast<double>(inputKilobytes) / 1024.0;
-    state.counters["report_MB"] = static_cast<double>(peakKilobytes() - inputKilobytes) / 1024.0;
+    const double reportMegabytes = static_cast<double>(peakKilobytes() - inputKilobytes) / 1024.0;
+    state.counters["report_MB"] = reportMegabytes;
+    // Flatness: the export's own memory over that of the 1x run of the same variant, which runs
+    // first.
+    static std::map<bool, double> atOnce;
+    if (factor == 1)
+        atOnce[smallMaps] = reportMegabytes;
+    if (atOnce.count(smallMaps) && atOnce[smallMaps] > 0)
+        state.counters["growth_over_1x"] = reportMegabytes / atOnce[smallMaps];
     state.counters["peak_before_pdf_MB"] = static_cast<double>(delegate ? delegate->beforePdf : -1) / 1024.0;
 }
 

@@ -641,14 +641,21 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                     table->configureNetworksForSnapshot(snapshot, bssids, run.settings.isAPList, otherLevels, *run.measurer);
                     quint64 placed = 0;
                     table->firstRowNumber = 1;
+                    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> series;
                     while (true) {
                         const quint64 rows = table->numberOfRows();
                         if (rows == 0)
                             break;
                         run.document.appendPage(table);
+                        series.push_back(table);
                         placed += rows;
                         table = table->continuationPageFromRow(placed + 1);
                     }
+                    // Laid out: the rows are chosen again when the pages are drawn, so that the
+                    // report does not hold the rows of every map until it is written.
+                    table.reset();
+                    for (const auto& page : series)
+                        page->releaseRowsUntilDrawn();
                 };
 
                 std::optional<ORAdvancedExportVisualizationRenderResult> rendered = render(run, kind, snapshot, selected);

@@ -71,8 +71,19 @@ void fail(BriskenError* error, qint64 code, const QString& message)
 
 }
 
-bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vector<ORAdvancedExportLink>>& links,
-                                       BriskenError* error)
+std::vector<std::vector<ORAdvancedExportDocument::WrittenLink>> ORAdvancedExportDocument::writtenLinks() const
+{
+    std::vector<std::vector<WrittenLink>> written(static_cast<size_t>(std::max<qsizetype>(0, linkedPageCount_)));
+    if (linkedPageCount_ < 0)
+        return written;
+    for (const PageLink& link : links_) {
+        if (link.page >= 0 && link.page < linkedPageCount_)
+            written[static_cast<size_t>(link.page)].push_back({link.rect, link.target});
+    }
+    return written;
+}
+
+bool ORAdvancedExportDocument::drawPdf(const QString& path, BriskenError* error)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
@@ -86,7 +97,12 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
         return false;
     }
     numberPages();
-    links.assign(static_cast<size_t>(pages_.size()), {});
+    // Page indexes looked up once per write, not per link.
+    QHash<const ORAdvancedExportDocumentPage*, qint32> index;
+    for (qsizetype i = 0; i < pages_.size(); ++i)
+        index.insert(pages_.at(i).get(), static_cast<qint32>(i));
+    links_.clear();
+    std::vector<ORAdvancedExportLink> pageLinks;
     for (qsizetype i = 0; i < pages_.size(); ++i) {
         if (i > 0 && !writer.newPage()) {
             painter.end();
@@ -94,9 +110,16 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
             return false;
         }
         painter.save();
-        ORAdvancedExportPageCanvas canvas(painter, *measurer_, &links[static_cast<size_t>(i)]);
+        pageLinks.clear();
+        ORAdvancedExportPageCanvas canvas(painter, *measurer_, &pageLinks);
         pages_.at(i)->drawPage(canvas);
         painter.restore();
+        // A link to a page outside the document leads nowhere and is left out.
+        for (const ORAdvancedExportLink& link : pageLinks) {
+            const qint32 target = index.value(link.target, -1);
+            if (target >= 0)
+                links_.push_back({link.rect, static_cast<qint32>(i), target});
+        }
     }
     if (!painter.end()) {
         fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
@@ -264,9 +287,7 @@ qsizetype flatPageCount(QPDF& pdf)
 
 }
 
-bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output,
-                                                  const std::vector<std::vector<ORAdvancedExportLink>>& links,
-                                                  BriskenError* error)
+bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output, BriskenError* error)
 {
     // The links and the outline are appended to QPdfWriter's file as an incremental update: qpdf
     // reads the page tree only, and the changed page dictionaries, the annotations, the outline
@@ -335,7 +356,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
                 spots[i] = {page.getObjGen(), box.llx, box.ury};
             });
         }
-        // Page indexes looked up once per write, not per link.
+        // Page indexes of the outline's targets.
         QHash<const ORAdvancedExportDocumentPage*, int> index;
         for (qsizetype i = 0; i < pages_.size(); ++i)
             index.insert(pages_.at(i).get(), static_cast<int>(i));
@@ -361,26 +382,25 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         file.seek(update.position);
         update.pending = "\n";
 
-        writtenLinks_.assign(pageCount, {});
-        for (size_t from = 0; from < pageCount && from < links.size(); from += batchSize) {
-            const size_t to = std::min({pageCount, links.size(), from + batchSize});
-            bool any = false;
-            for (size_t i = from; i < to && !any; ++i)
-                any = !links[i].empty();
-            if (!any)
+        // The links are in page order: each batch takes the run of links of its pages.
+        auto nextLink = links_.cbegin();
+        for (size_t from = 0; from < pageCount; from += batchSize) {
+            const size_t to = std::min(pageCount, from + batchSize);
+            while (nextLink != links_.cend() && static_cast<size_t>(nextLink->page) < from)
+                ++nextLink;
+            if (nextLink == links_.cend() || static_cast<size_t>(nextLink->page) >= to)
                 continue;
             withPages(from, to, [&](size_t i, QPDFObjectHandle pageObject) {
                 QByteArray annots;
-                for (const ORAdvancedExportLink& link : links[i]) {
-                    const int target = index.value(link.target, -1);
-                    if (target < 0)
+                for (; nextLink != links_.cend() && static_cast<size_t>(nextLink->page) <= i; ++nextLink) {
+                    if (static_cast<size_t>(nextLink->page) < i)
                         continue;
+                    const PageLink& link = *nextLink;
                     const int n = update.add("<< /Type /Annot /Subtype /Link /Rect [" + number(link.rect.left()) + ' '
                                              + number(link.rect.top()) + ' ' + number(link.rect.right()) + ' '
                                              + number(link.rect.bottom()) + "] /Border [0 0 0] /Dest "
-                                             + destinationOf(spots[static_cast<size_t>(target)]) + " >>");
+                                             + destinationOf(spots[static_cast<size_t>(link.target)]) + " >>");
                     annots += ' ' + StreamedUpdate::reference(n);
-                    writtenLinks_[i].push_back({link.rect, target});
                 }
                 if (annots.isEmpty())
                     return;
@@ -402,6 +422,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
                 update.write(og.getObj(), og.getGen(), body);
             });
         }
+        linkedPageCount_ = static_cast<qsizetype>(pageCount);
         if (hasOutline_ && !outline_.children.empty()) {
             const int outlines = update.reserve();
             int first = -1, last = -1;
@@ -452,7 +473,8 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
 
 bool ORAdvancedExportDocument::writeToFile(const QString& path, BriskenError* error)
 {
-    writtenLinks_.clear();
+    links_.clear();
+    linkedPageCount_ = -1;
     const QString drawn = temporaryPathBeside(path, ".draw");
     const QString finished = temporaryPathBeside(path, ".pdf");
     auto cleanUp = [&] {
@@ -467,8 +489,7 @@ bool ORAdvancedExportDocument::writeToFile(const QString& path, BriskenError* er
                             .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    std::vector<std::vector<ORAdvancedExportLink>> links;
-    if (!drawPdf(drawn, links, error) || !addLinksAndOutline(drawn, finished, links, error)) {
+    if (!drawPdf(drawn, error) || !addLinksAndOutline(drawn, finished, error)) {
         cleanUp();
         return false;
     }

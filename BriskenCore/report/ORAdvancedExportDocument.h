@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 // The report document: its ordered pages and its outline. Writing draws every page with QPainter
@@ -56,18 +57,28 @@ public:
         QRectF rect;
         qsizetype targetIndex = -1;
     };
-    const std::vector<std::vector<WrittenLink>>& writtenLinks() const { return writtenLinks_; }
+    std::vector<std::vector<WrittenLink>> writtenLinks() const;
 
 private:
-    bool drawPdf(const QString& path, std::vector<std::vector<ORAdvancedExportLink>>& links, BriskenError* error);
-    bool addLinksAndOutline(const QString& input, const QString& output,
-                            const std::vector<std::vector<ORAdvancedExportLink>>& links, BriskenError* error);
+    // A link as drawn, by page index: every page of a long report has a few, so they are kept as
+    // one run of small records rather than a list per page.
+    struct PageLink {
+        QRectF rect;
+        qint32 page = -1;
+        qint32 target = -1;
+    };
+
+    bool drawPdf(const QString& path, BriskenError* error);
+    bool addLinksAndOutline(const QString& input, const QString& output, BriskenError* error);
 
     QList<ORAdvancedExportDocumentPagePtr> pages_;
     OutlineNode outline_;
     bool hasOutline_ = false;
     QString title_;
     ORAdvancedExportTextMeasurerPtr measurer_;
-    std::vector<std::vector<WrittenLink>> writtenLinks_;
+    // In page order; a deque grows without copying what it holds.
+    std::deque<PageLink> links_;
+    // The pages of the last write whose links were added; -1 before.
+    qsizetype linkedPageCount_ = -1;
     qsizetype pagesPerPdfBatch_ = 1024;
 };
