@@ -17,6 +17,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -83,7 +84,38 @@ std::vector<std::vector<ORAdvancedExportDocument::WrittenLink>> ORAdvancedExport
     return written;
 }
 
-bool ORAdvancedExportDocument::drawPdf(const QString& path, BriskenError* error)
+namespace {
+
+// A link record of the links file: the rectangle's four numbers and the two page indexes, as
+// they are in memory (the file lives only while this process writes the report).
+constexpr qint64 kLinkRecordSize = 4 * sizeof(double) + 2 * sizeof(qint32);
+
+bool writeLinkRecord(QFile& file, const QRectF& rect, qint32 page, qint32 target)
+{
+    char record[kLinkRecordSize];
+    const double numbers[4] = {rect.x(), rect.y(), rect.width(), rect.height()};
+    std::memcpy(record, numbers, sizeof(numbers));
+    std::memcpy(record + sizeof(numbers), &page, sizeof(page));
+    std::memcpy(record + sizeof(numbers) + sizeof(page), &target, sizeof(target));
+    return file.write(record, kLinkRecordSize) == kLinkRecordSize;
+}
+
+bool readLinkRecord(QFile& file, QRectF* rect, qint32* page, qint32* target)
+{
+    char record[kLinkRecordSize];
+    if (file.read(record, kLinkRecordSize) != kLinkRecordSize)
+        return false;
+    double numbers[4];
+    std::memcpy(numbers, record, sizeof(numbers));
+    std::memcpy(page, record + sizeof(numbers), sizeof(*page));
+    std::memcpy(target, record + sizeof(numbers) + sizeof(*page), sizeof(*target));
+    *rect = QRectF(numbers[0], numbers[1], numbers[2], numbers[3]);
+    return true;
+}
+
+}
+
+bool ORAdvancedExportDocument::drawPdf(const QString& path, QFile& linksFile, BriskenError* error)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
@@ -117,7 +149,14 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, BriskenError* error)
         // A link to a page outside the document leads nowhere and is left out.
         for (const ORAdvancedExportLink& link : pageLinks) {
             const qint32 target = index.value(link.target, -1);
-            if (target >= 0)
+            if (target < 0)
+                continue;
+            if (!writeLinkRecord(linksFile, link.rect, static_cast<qint32>(i), target)) {
+                painter.end();
+                fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+                return false;
+            }
+            if (keepsWrittenLinks_)
                 links_.push_back({link.rect, static_cast<qint32>(i), target});
         }
     }
@@ -287,7 +326,8 @@ qsizetype flatPageCount(QPDF& pdf)
 
 }
 
-bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output, BriskenError* error)
+bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output, QFile& linksFile,
+                                                  BriskenError* error)
 {
     // The links and the outline are appended to QPdfWriter's file as an incremental update: qpdf
     // reads the page tree only, and the changed page dictionaries, the annotations, the outline
@@ -382,20 +422,33 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         file.seek(update.position);
         update.pending = "\n";
 
-        // The links are in page order: each batch takes the run of links of its pages.
-        auto nextLink = links_.cbegin();
+        // The links are read back in page order: each batch takes the run of links of its pages.
+        if (!linksFile.seek(0)) {
+            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(linksFile.errorString()));
+            return false;
+        }
+        std::optional<PageLink> next;
+        auto readNext = [&] {
+            PageLink link;
+            if (readLinkRecord(linksFile, &link.rect, &link.page, &link.target) && link.page >= 0 && link.target >= 0
+                && static_cast<size_t>(link.target) < pageCount)
+                next = link;
+            else
+                next.reset();
+        };
+        readNext();
         for (size_t from = 0; from < pageCount; from += batchSize) {
             const size_t to = std::min(pageCount, from + batchSize);
-            while (nextLink != links_.cend() && static_cast<size_t>(nextLink->page) < from)
-                ++nextLink;
-            if (nextLink == links_.cend() || static_cast<size_t>(nextLink->page) >= to)
+            while (next && static_cast<size_t>(next->page) < from)
+                readNext();
+            if (!next || static_cast<size_t>(next->page) >= to)
                 continue;
             withPages(from, to, [&](size_t i, QPDFObjectHandle pageObject) {
                 QByteArray annots;
-                for (; nextLink != links_.cend() && static_cast<size_t>(nextLink->page) <= i; ++nextLink) {
-                    if (static_cast<size_t>(nextLink->page) < i)
+                for (; next && static_cast<size_t>(next->page) <= i; readNext()) {
+                    if (static_cast<size_t>(next->page) < i)
                         continue;
-                    const PageLink& link = *nextLink;
+                    const PageLink& link = *next;
                     const int n = update.add("<< /Type /Annot /Subtype /Link /Rect [" + number(link.rect.left()) + ' '
                                              + number(link.rect.top()) + ' ' + number(link.rect.right()) + ' '
                                              + number(link.rect.bottom()) + "] /Border [0 0 0] /Dest "
@@ -477,23 +530,29 @@ bool ORAdvancedExportDocument::writeToFile(const QString& path, BriskenError* er
     linkedPageCount_ = -1;
     const QString drawn = temporaryPathBeside(path, ".draw");
     const QString finished = temporaryPathBeside(path, ".pdf");
+    const QString linksPath = temporaryPathBeside(path, ".links");
+    QFile linksFile(linksPath);
     auto cleanUp = [&] {
-        if (!drawn.isEmpty())
-            QFile::remove(drawn);
-        if (!finished.isEmpty())
-            QFile::remove(finished);
+        linksFile.close();
+        for (const QString& file : {drawn, finished, linksPath}) {
+            if (!file.isEmpty())
+                QFile::remove(file);
+        }
     };
-    if (drawn.isEmpty() || finished.isEmpty()) {
+    if (drawn.isEmpty() || finished.isEmpty() || linksPath.isEmpty()
+        || !linksFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
         cleanUp();
         fail(error, 24, localized("EXPORT_PDF_FOLDER_NOT_WRITABLE_TEMPLATE", "The PDF file \"%1\" could not be created: its folder cannot be written to.")
                             .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    if (!drawPdf(drawn, error) || !addLinksAndOutline(drawn, finished, error)) {
+    if (!drawPdf(drawn, linksFile, error) || !addLinksAndOutline(drawn, finished, linksFile, error)) {
         cleanUp();
         return false;
     }
     QFile::remove(drawn);
+    linksFile.close();
+    QFile::remove(linksPath);
     QFile::setPermissions(finished, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                         | QFileDevice::ReadOther);
     // rename() replaces an older report of the same name in one step.

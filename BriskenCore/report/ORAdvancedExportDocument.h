@@ -15,6 +15,8 @@
 // on QPdfWriter (A4 portrait, one unit a point), then adds the link annotations the pages recorded
 // while drawing and the outline with qpdf, and renames the finished file over the target only
 // when every step succeeded.
+class QFile;
+
 class ORAdvancedExportDocument {
 public:
     struct OutlineNode {
@@ -57,26 +59,30 @@ public:
         QRectF rect;
         qsizetype targetIndex = -1;
     };
+    // Empty unless the document keeps them (it does unless told not to): while a report is written
+    // its links wait in a file beside it, so that a long report does not hold them all.
     std::vector<std::vector<WrittenLink>> writtenLinks() const;
+    void setKeepsWrittenLinks(bool keep) { keepsWrittenLinks_ = keep; }
 
 private:
-    // A link as drawn, by page index: every page of a long report has a few, so they are kept as
-    // one run of small records rather than a list per page.
+    // A link as drawn, by page index.
     struct PageLink {
         QRectF rect;
         qint32 page = -1;
         qint32 target = -1;
     };
 
-    bool drawPdf(const QString& path, BriskenError* error);
-    bool addLinksAndOutline(const QString& input, const QString& output, BriskenError* error);
+    // The links go to `links` in page order as the pages are drawn, one fixed-size record each.
+    bool drawPdf(const QString& path, QFile& links, BriskenError* error);
+    bool addLinksAndOutline(const QString& input, const QString& output, QFile& links, BriskenError* error);
 
     QList<ORAdvancedExportDocumentPagePtr> pages_;
     OutlineNode outline_;
     bool hasOutline_ = false;
     QString title_;
     ORAdvancedExportTextMeasurerPtr measurer_;
-    // In page order; a deque grows without copying what it holds.
+    bool keepsWrittenLinks_ = true;
+    // The links of the last write, in page order, when kept.
     std::deque<PageLink> links_;
     // The pages of the last write whose links were added; -1 before.
     qsizetype linkedPageCount_ = -1;
