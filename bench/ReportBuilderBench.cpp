@@ -6,7 +6,8 @@
 // and outline are added page batch by page batch, so it must not grow with the maps. Its floor is
 // the memory the process holds before the export starts (the project, Qt, the fonts), printed
 // beside it as input_MB; report_MB is the export's own part of the peak and growth_over_1x its
-// ratio to the 1x run's (flat: about 1).
+// ratio to the 1x run's (flat: about 1). A first, small report is written unmeasured, so that
+// what the process loads once does not count as the 1x report's.
 #include "../tests/report/ReportTestSupport.h"
 
 #include "ORAdvancedExportDocumentPage.h"
@@ -164,27 +165,39 @@ void BM_ReportExport(benchmark::State& state)
     ORAdvancedExportResult result;
     std::shared_ptr<PeakDelegate> delegate;
     long inputKilobytes = -1;
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto exportOf = [&](const Fixture& fixture, auto&& beforeStart) {
         QTemporaryDir folder;
         ORAdvancedExportBuilder builder(settings, info);
         auto maker = std::make_shared<ReadyMaker>();
         if (smallMaps)
             maker->setImage(benchImage().scaled(96, 72));
         builder.setMapMaker(maker);
-        builder.setExportProject(f.project);
-        builder.setExportedSnapshots(f.snapshots);
+        builder.setExportProject(fixture.project);
+        builder.setExportedSnapshots(fixture.snapshots);
         builder.setExportedVisualizations(visualizations({0, 1, 3, 5, 17}, false, true));
         delegate = std::make_shared<PeakDelegate>();
         builder.setProgressDelegate(delegate);
         builder.setExportFolderPath(folder.filePath(QStringLiteral("Report")));
-        resetPeak();
-        inputKilobytes = currentKilobytes();
-        state.ResumeTiming();
+        beforeStart();
         builder.startExport();
         delegate->waitForFinish(std::chrono::hours(1));
         builder.waitUntilFinished();
-        result = delegate->result;
+        return delegate->result;
+    };
+    // What the first report of the process loads once (fonts, icons, the PDF writer's tables) is
+    // the program's, not the report's: a small report is written first, unmeasured.
+    static bool warmedUp = false;
+    if (!warmedUp) {
+        exportOf(benchFixture(1), [] { });
+        warmedUp = true;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        result = exportOf(f, [&] {
+            resetPeak();
+            inputKilobytes = currentKilobytes();
+            state.ResumeTiming();
+        });
         if (!result.succeeded)
             state.SkipWithError(qPrintable(result.errorMessage));
     }

@@ -20,7 +20,6 @@
 #include <cstring>
 #include <cstdio>
 #include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -195,13 +194,20 @@ struct StreamedUpdate {
     qint64 position = 0; // where `pending` starts in the file
     QByteArray pending;
     int nextNumber = 0;
-    std::map<int, std::pair<int, qint64>> offsets; // number -> generation, offset
+    // Where each object was written, in the order written: one small record per object (a long
+    // report has tens of thousands), sorted by number only for the cross-reference section.
+    struct Offset {
+        qint32 number;
+        qint32 generation;
+        qint64 offset;
+    };
+    std::deque<Offset> offsets;
     bool failed = false;
 
     int reserve() { return nextNumber++; }
     void write(int n, int generation, const QByteArray& body)
     {
-        offsets[n] = {generation, position + pending.size()};
+        offsets.push_back({n, generation, position + pending.size()});
         pending += QByteArray::number(n) + ' ' + QByteArray::number(generation) + " obj\n" + body + "\nendobj\n";
         if (pending.size() > (1 << 20))
             flush();
@@ -501,13 +507,28 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             return false;
         }
         const qint64 xref = update.position;
+        // By number; an object written twice counts as its last writing.
+        auto& offsets = update.offsets;
+        std::stable_sort(offsets.begin(), offsets.end(),
+                         [](const StreamedUpdate::Offset& a, const StreamedUpdate::Offset& b) { return a.number < b.number; });
         QByteArray text = "xref\n";
-        for (const auto& [n, entry] : update.offsets) {
-            text += QByteArray::number(n) + " 1\n" + QByteArray::number(entry.second).rightJustified(10, '0') + ' '
-                + QByteArray::number(entry.first).rightJustified(5, '0') + " n \n";
+        bool written = true;
+        for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
+            if (std::next(it) != offsets.cend() && std::next(it)->number == it->number)
+                continue;
+            text += QByteArray::number(it->number) + " 1\n" + QByteArray::number(it->offset).rightJustified(10, '0') + ' '
+                + QByteArray::number(it->generation).rightJustified(5, '0') + " n \n";
+            if (text.size() > (1 << 20)) {
+                written = written && file.write(text) == text.size();
+                text.clear();
+            }
+        }
+        if (!written) {
+            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));
+            return false;
         }
         text += "trailer\n<< /Size "
-            + QByteArray::number(std::max(update.nextNumber, update.offsets.empty() ? 0 : update.offsets.rbegin()->first + 1))
+            + QByteArray::number(std::max(update.nextNumber, offsets.empty() ? 0 : offsets.back().number + 1))
             + " /Root " + rootReference;
         if (!infoReference.isEmpty())
             text += " /Info " + infoReference;
