@@ -5,7 +5,9 @@
 // number of maps (the snapshots as many times): pages refer to their PNG files and the PDF's links
 // and outline are added page batch by page batch, so it must not grow with the maps. Its floor is
 // the memory the process holds before the export starts (the project, Qt, the fonts), printed
-// beside it as input_MB; report_MB is the export's own part of the peak.
+// beside it as input_MB; report_MB is the export's own part of the peak and growth_over_1x its
+// ratio to the 1x run's (flat: about 1). A first, small report is written unmeasured, so that
+// what the process loads once does not count as the 1x report's.
 #include "../tests/report/ReportTestSupport.h"
 
 #include "ORAdvancedExportDocumentPage.h"
@@ -18,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+
+#include <map>
 
 namespace {
 
@@ -95,6 +99,10 @@ Fixture benchFixture(int snapshotsPerZone)
     for (const auto& zone : zones)
         for (int s = 0; s < snapshotsPerZone; ++s)
             f.snapshots.append(addSnapshot(zone, QStringLiteral("S%1").arg(s + 1), heard));
+    // The snapshots' merged network lists are the project's, made as the program shows them (the
+    // export wizard asks every snapshot which kinds it has data for), so they count as input.
+    for (const auto& snapshot : f.snapshots)
+        snapshot->allNetsList();
     return f;
 }
 
@@ -157,27 +165,39 @@ void BM_ReportExport(benchmark::State& state)
     ORAdvancedExportResult result;
     std::shared_ptr<PeakDelegate> delegate;
     long inputKilobytes = -1;
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto exportOf = [&](const Fixture& fixture, auto&& beforeStart) {
         QTemporaryDir folder;
         ORAdvancedExportBuilder builder(settings, info);
         auto maker = std::make_shared<ReadyMaker>();
         if (smallMaps)
             maker->setImage(benchImage().scaled(96, 72));
         builder.setMapMaker(maker);
-        builder.setExportProject(f.project);
-        builder.setExportedSnapshots(f.snapshots);
+        builder.setExportProject(fixture.project);
+        builder.setExportedSnapshots(fixture.snapshots);
         builder.setExportedVisualizations(visualizations({0, 1, 3, 5, 17}, false, true));
         delegate = std::make_shared<PeakDelegate>();
         builder.setProgressDelegate(delegate);
         builder.setExportFolderPath(folder.filePath(QStringLiteral("Report")));
-        resetPeak();
-        inputKilobytes = currentKilobytes();
-        state.ResumeTiming();
+        beforeStart();
         builder.startExport();
         delegate->waitForFinish(std::chrono::hours(1));
         builder.waitUntilFinished();
-        result = delegate->result;
+        return delegate->result;
+    };
+    // What the first report of the process loads once (fonts, icons, the PDF writer's tables) is
+    // the program's, not the report's: a small report is written first, unmeasured.
+    static bool warmedUp = false;
+    if (!warmedUp) {
+        exportOf(benchFixture(1), [] { });
+        warmedUp = true;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        result = exportOf(f, [&] {
+            resetPeak();
+            inputKilobytes = currentKilobytes();
+            state.ResumeTiming();
+        });
         if (!result.succeeded)
             state.SkipWithError(qPrintable(result.errorMessage));
     }
@@ -192,7 +212,15 @@ void BM_ReportExport(benchmark::State& state)
     state.counters["layout_s"] = result.timings.total - result.timings.maps - result.timings.png - result.timings.pdf;
     state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
     state.counters["input_MB"] = static_cast<double>(inputKilobytes) / 1024.0;
-    state.counters["report_MB"] = static_cast<double>(peakKilobytes() - inputKilobytes) / 1024.0;
+    const double reportMegabytes = static_cast<double>(peakKilobytes() - inputKilobytes) / 1024.0;
+    state.counters["report_MB"] = reportMegabytes;
+    // Flatness: the export's own memory over that of the 1x run of the same variant, which runs
+    // first.
+    static std::map<bool, double> atOnce;
+    if (factor == 1)
+        atOnce[smallMaps] = reportMegabytes;
+    if (atOnce.count(smallMaps) && atOnce[smallMaps] > 0)
+        state.counters["growth_over_1x"] = reportMegabytes / atOnce[smallMaps];
     state.counters["peak_before_pdf_MB"] = static_cast<double>(delegate ? delegate->beforePdf : -1) / 1024.0;
 }
 

@@ -415,6 +415,8 @@ void ORAdvancedExportBuilder::threadBody()
     }
     run.folder = folder_->stagingPath();
     run.document.setTextMeasurer(run.measurer);
+    // Nothing reads the links back after the write; a long report need not hold them.
+    run.document.setKeepsWrittenLinks(false);
 
     const auto state = ORAdvancedExportCalculationState::preservedPredictiveCalculationState(run.project, run.exportedSnapshots);
     QElapsedTimer total;
@@ -474,6 +476,9 @@ void ORAdvancedExportBuilder::runExport(Run& run)
         currentStep_ = 0;
     }
     const quint64 style = reportStyle_.load();
+    // One legend for every map page, shared by them rather than made for each.
+    const QGradientStops legendStops =
+        legendGradientForType(static_cast<int>(visualizationSettings_.legendGradientType()), 1).value_or(QGradientStops());
     const QList<ZonePtr> exportedZones = ORAdvancedExportDocumentStructure::exportedZonesForSnapshots(run.exportedSnapshots);
     const QList<BuildingPtr> buildings = ORAdvancedExportDocumentStructure::buildingsForZones(exportedZones);
     const QString projectName = run.info.projectName.isNull() ? QStringLiteral("") : run.info.projectName;
@@ -611,8 +616,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                     page->colontitleItems = items;
                     page->visualizationNumberString = structure.numberStringForVisualizationInSnapshot(snapshot, visualizationNumber);
                     page->visualizationName = caption;
-                    page->legendGradient = legendGradientForType(static_cast<int>(visualizationSettings_.legendGradientType()), 1)
-                                               .value_or(QGradientStops());
+                    page->legendGradient = legendStops;
                     page->visualizationType = static_cast<quint64>(kind);
                     colorsForFrequencyBandScheme(run.frequencyBandColors, &page->color2GHZ, &page->color5GHZ, &page->color6GHZ);
                     page->reportStyle = style;
@@ -641,14 +645,21 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                     table->configureNetworksForSnapshot(snapshot, bssids, run.settings.isAPList, otherLevels, *run.measurer);
                     quint64 placed = 0;
                     table->firstRowNumber = 1;
+                    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> series;
                     while (true) {
                         const quint64 rows = table->numberOfRows();
                         if (rows == 0)
                             break;
                         run.document.appendPage(table);
+                        series.push_back(table);
                         placed += rows;
                         table = table->continuationPageFromRow(placed + 1);
                     }
+                    // Laid out: the rows are chosen again when the pages are drawn, so that the
+                    // report does not hold the rows of every map until it is written.
+                    table.reset();
+                    for (const auto& page : series)
+                        page->releaseRowsUntilDrawn();
                 };
 
                 std::optional<ORAdvancedExportVisualizationRenderResult> rendered = render(run, kind, snapshot, selected);

@@ -17,9 +17,9 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -71,8 +71,50 @@ void fail(BriskenError* error, qint64 code, const QString& message)
 
 }
 
-bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vector<ORAdvancedExportLink>>& links,
-                                       BriskenError* error)
+std::vector<std::vector<ORAdvancedExportDocument::WrittenLink>> ORAdvancedExportDocument::writtenLinks() const
+{
+    std::vector<std::vector<WrittenLink>> written(static_cast<size_t>(std::max<qsizetype>(0, linkedPageCount_)));
+    if (linkedPageCount_ < 0)
+        return written;
+    for (const PageLink& link : links_) {
+        if (link.page >= 0 && link.page < linkedPageCount_)
+            written[static_cast<size_t>(link.page)].push_back({link.rect, link.target});
+    }
+    return written;
+}
+
+namespace {
+
+// A link record of the links file: the rectangle's four numbers and the two page indexes, as
+// they are in memory (the file lives only while this process writes the report).
+constexpr qint64 kLinkRecordSize = 4 * sizeof(double) + 2 * sizeof(qint32);
+
+bool writeLinkRecord(QFile& file, const QRectF& rect, qint32 page, qint32 target)
+{
+    char record[kLinkRecordSize];
+    const double numbers[4] = {rect.x(), rect.y(), rect.width(), rect.height()};
+    std::memcpy(record, numbers, sizeof(numbers));
+    std::memcpy(record + sizeof(numbers), &page, sizeof(page));
+    std::memcpy(record + sizeof(numbers) + sizeof(page), &target, sizeof(target));
+    return file.write(record, kLinkRecordSize) == kLinkRecordSize;
+}
+
+bool readLinkRecord(QFile& file, QRectF* rect, qint32* page, qint32* target)
+{
+    char record[kLinkRecordSize];
+    if (file.read(record, kLinkRecordSize) != kLinkRecordSize)
+        return false;
+    double numbers[4];
+    std::memcpy(numbers, record, sizeof(numbers));
+    std::memcpy(page, record + sizeof(numbers), sizeof(*page));
+    std::memcpy(target, record + sizeof(numbers) + sizeof(*page), sizeof(*target));
+    *rect = QRectF(numbers[0], numbers[1], numbers[2], numbers[3]);
+    return true;
+}
+
+}
+
+bool ORAdvancedExportDocument::drawPdf(const QString& path, QFile& linksFile, BriskenError* error)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
@@ -86,7 +128,12 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
         return false;
     }
     numberPages();
-    links.assign(static_cast<size_t>(pages_.size()), {});
+    // Page indexes looked up once per write, not per link.
+    QHash<const ORAdvancedExportDocumentPage*, qint32> index;
+    for (qsizetype i = 0; i < pages_.size(); ++i)
+        index.insert(pages_.at(i).get(), static_cast<qint32>(i));
+    links_.clear();
+    std::vector<ORAdvancedExportLink> pageLinks;
     for (qsizetype i = 0; i < pages_.size(); ++i) {
         if (i > 0 && !writer.newPage()) {
             painter.end();
@@ -94,9 +141,23 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, std::vector<std::vec
             return false;
         }
         painter.save();
-        ORAdvancedExportPageCanvas canvas(painter, *measurer_, &links[static_cast<size_t>(i)]);
+        pageLinks.clear();
+        ORAdvancedExportPageCanvas canvas(painter, *measurer_, &pageLinks);
         pages_.at(i)->drawPage(canvas);
         painter.restore();
+        // A link to a page outside the document leads nowhere and is left out.
+        for (const ORAdvancedExportLink& link : pageLinks) {
+            const qint32 target = index.value(link.target, -1);
+            if (target < 0)
+                continue;
+            if (!writeLinkRecord(linksFile, link.rect, static_cast<qint32>(i), target)) {
+                painter.end();
+                fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+                return false;
+            }
+            if (keepsWrittenLinks_)
+                links_.push_back({link.rect, static_cast<qint32>(i), target});
+        }
     }
     if (!painter.end()) {
         fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
@@ -133,13 +194,20 @@ struct StreamedUpdate {
     qint64 position = 0; // where `pending` starts in the file
     QByteArray pending;
     int nextNumber = 0;
-    std::map<int, std::pair<int, qint64>> offsets; // number -> generation, offset
+    // Where each object was written, in the order written: one small record per object (a long
+    // report has tens of thousands), sorted by number only for the cross-reference section.
+    struct Offset {
+        qint32 number;
+        qint32 generation;
+        qint64 offset;
+    };
+    std::deque<Offset> offsets;
     bool failed = false;
 
     int reserve() { return nextNumber++; }
     void write(int n, int generation, const QByteArray& body)
     {
-        offsets[n] = {generation, position + pending.size()};
+        offsets.push_back({n, generation, position + pending.size()});
         pending += QByteArray::number(n) + ' ' + QByteArray::number(generation) + " obj\n" + body + "\nendobj\n";
         if (pending.size() > (1 << 20))
             flush();
@@ -264,8 +332,7 @@ qsizetype flatPageCount(QPDF& pdf)
 
 }
 
-bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output,
-                                                  const std::vector<std::vector<ORAdvancedExportLink>>& links,
+bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output, QFile& linksFile,
                                                   BriskenError* error)
 {
     // The links and the outline are appended to QPdfWriter's file as an incremental update: qpdf
@@ -335,7 +402,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
                 spots[i] = {page.getObjGen(), box.llx, box.ury};
             });
         }
-        // Page indexes looked up once per write, not per link.
+        // Page indexes of the outline's targets.
         QHash<const ORAdvancedExportDocumentPage*, int> index;
         for (qsizetype i = 0; i < pages_.size(); ++i)
             index.insert(pages_.at(i).get(), static_cast<int>(i));
@@ -361,26 +428,38 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         file.seek(update.position);
         update.pending = "\n";
 
-        writtenLinks_.assign(pageCount, {});
-        for (size_t from = 0; from < pageCount && from < links.size(); from += batchSize) {
-            const size_t to = std::min({pageCount, links.size(), from + batchSize});
-            bool any = false;
-            for (size_t i = from; i < to && !any; ++i)
-                any = !links[i].empty();
-            if (!any)
+        // The links are read back in page order: each batch takes the run of links of its pages.
+        if (!linksFile.seek(0)) {
+            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(linksFile.errorString()));
+            return false;
+        }
+        std::optional<PageLink> next;
+        auto readNext = [&] {
+            PageLink link;
+            if (readLinkRecord(linksFile, &link.rect, &link.page, &link.target) && link.page >= 0 && link.target >= 0
+                && static_cast<size_t>(link.target) < pageCount)
+                next = link;
+            else
+                next.reset();
+        };
+        readNext();
+        for (size_t from = 0; from < pageCount; from += batchSize) {
+            const size_t to = std::min(pageCount, from + batchSize);
+            while (next && static_cast<size_t>(next->page) < from)
+                readNext();
+            if (!next || static_cast<size_t>(next->page) >= to)
                 continue;
             withPages(from, to, [&](size_t i, QPDFObjectHandle pageObject) {
                 QByteArray annots;
-                for (const ORAdvancedExportLink& link : links[i]) {
-                    const int target = index.value(link.target, -1);
-                    if (target < 0)
+                for (; next && static_cast<size_t>(next->page) <= i; readNext()) {
+                    if (static_cast<size_t>(next->page) < i)
                         continue;
+                    const PageLink& link = *next;
                     const int n = update.add("<< /Type /Annot /Subtype /Link /Rect [" + number(link.rect.left()) + ' '
                                              + number(link.rect.top()) + ' ' + number(link.rect.right()) + ' '
                                              + number(link.rect.bottom()) + "] /Border [0 0 0] /Dest "
-                                             + destinationOf(spots[static_cast<size_t>(target)]) + " >>");
+                                             + destinationOf(spots[static_cast<size_t>(link.target)]) + " >>");
                     annots += ' ' + StreamedUpdate::reference(n);
-                    writtenLinks_[i].push_back({link.rect, target});
                 }
                 if (annots.isEmpty())
                     return;
@@ -402,6 +481,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
                 update.write(og.getObj(), og.getGen(), body);
             });
         }
+        linkedPageCount_ = static_cast<qsizetype>(pageCount);
         if (hasOutline_ && !outline_.children.empty()) {
             const int outlines = update.reserve();
             int first = -1, last = -1;
@@ -427,13 +507,28 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             return false;
         }
         const qint64 xref = update.position;
+        // By number; an object written twice counts as its last writing.
+        auto& offsets = update.offsets;
+        std::stable_sort(offsets.begin(), offsets.end(),
+                         [](const StreamedUpdate::Offset& a, const StreamedUpdate::Offset& b) { return a.number < b.number; });
         QByteArray text = "xref\n";
-        for (const auto& [n, entry] : update.offsets) {
-            text += QByteArray::number(n) + " 1\n" + QByteArray::number(entry.second).rightJustified(10, '0') + ' '
-                + QByteArray::number(entry.first).rightJustified(5, '0') + " n \n";
+        bool written = true;
+        for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
+            if (std::next(it) != offsets.cend() && std::next(it)->number == it->number)
+                continue;
+            text += QByteArray::number(it->number) + " 1\n" + QByteArray::number(it->offset).rightJustified(10, '0') + ' '
+                + QByteArray::number(it->generation).rightJustified(5, '0') + " n \n";
+            if (text.size() > (1 << 20)) {
+                written = written && file.write(text) == text.size();
+                text.clear();
+            }
+        }
+        if (!written) {
+            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));
+            return false;
         }
         text += "trailer\n<< /Size "
-            + QByteArray::number(std::max(update.nextNumber, update.offsets.empty() ? 0 : update.offsets.rbegin()->first + 1))
+            + QByteArray::number(std::max(update.nextNumber, offsets.empty() ? 0 : offsets.back().number + 1))
             + " /Root " + rootReference;
         if (!infoReference.isEmpty())
             text += " /Info " + infoReference;
@@ -452,27 +547,33 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
 
 bool ORAdvancedExportDocument::writeToFile(const QString& path, BriskenError* error)
 {
-    writtenLinks_.clear();
+    links_.clear();
+    linkedPageCount_ = -1;
     const QString drawn = temporaryPathBeside(path, ".draw");
     const QString finished = temporaryPathBeside(path, ".pdf");
+    const QString linksPath = temporaryPathBeside(path, ".links");
+    QFile linksFile(linksPath);
     auto cleanUp = [&] {
-        if (!drawn.isEmpty())
-            QFile::remove(drawn);
-        if (!finished.isEmpty())
-            QFile::remove(finished);
+        linksFile.close();
+        for (const QString& file : {drawn, finished, linksPath}) {
+            if (!file.isEmpty())
+                QFile::remove(file);
+        }
     };
-    if (drawn.isEmpty() || finished.isEmpty()) {
+    if (drawn.isEmpty() || finished.isEmpty() || linksPath.isEmpty()
+        || !linksFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
         cleanUp();
         fail(error, 24, localized("EXPORT_PDF_FOLDER_NOT_WRITABLE_TEMPLATE", "The PDF file \"%1\" could not be created: its folder cannot be written to.")
                             .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    std::vector<std::vector<ORAdvancedExportLink>> links;
-    if (!drawPdf(drawn, links, error) || !addLinksAndOutline(drawn, finished, links, error)) {
+    if (!drawPdf(drawn, linksFile, error) || !addLinksAndOutline(drawn, finished, linksFile, error)) {
         cleanUp();
         return false;
     }
     QFile::remove(drawn);
+    linksFile.close();
+    QFile::remove(linksPath);
     QFile::setPermissions(finished, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                         | QFileDevice::ReadOther);
     // rename() replaces an older report of the same name in one step.

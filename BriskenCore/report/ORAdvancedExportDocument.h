@@ -8,12 +8,15 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 // The report document: its ordered pages and its outline. Writing draws every page with QPainter
 // on QPdfWriter (A4 portrait, one unit a point), then adds the link annotations the pages recorded
 // while drawing and the outline with qpdf, and renames the finished file over the target only
 // when every step succeeded.
+class QFile;
+
 class ORAdvancedExportDocument {
 public:
     struct OutlineNode {
@@ -56,18 +59,32 @@ public:
         QRectF rect;
         qsizetype targetIndex = -1;
     };
-    const std::vector<std::vector<WrittenLink>>& writtenLinks() const { return writtenLinks_; }
+    // Empty unless the document keeps them (it does unless told not to): while a report is written
+    // its links wait in a file beside it, so that a long report does not hold them all.
+    std::vector<std::vector<WrittenLink>> writtenLinks() const;
+    void setKeepsWrittenLinks(bool keep) { keepsWrittenLinks_ = keep; }
 
 private:
-    bool drawPdf(const QString& path, std::vector<std::vector<ORAdvancedExportLink>>& links, BriskenError* error);
-    bool addLinksAndOutline(const QString& input, const QString& output,
-                            const std::vector<std::vector<ORAdvancedExportLink>>& links, BriskenError* error);
+    // A link as drawn, by page index.
+    struct PageLink {
+        QRectF rect;
+        qint32 page = -1;
+        qint32 target = -1;
+    };
+
+    // The links go to `links` in page order as the pages are drawn, one fixed-size record each.
+    bool drawPdf(const QString& path, QFile& links, BriskenError* error);
+    bool addLinksAndOutline(const QString& input, const QString& output, QFile& links, BriskenError* error);
 
     QList<ORAdvancedExportDocumentPagePtr> pages_;
     OutlineNode outline_;
     bool hasOutline_ = false;
     QString title_;
     ORAdvancedExportTextMeasurerPtr measurer_;
-    std::vector<std::vector<WrittenLink>> writtenLinks_;
+    bool keepsWrittenLinks_ = true;
+    // The links of the last write, in page order, when kept.
+    std::deque<PageLink> links_;
+    // The pages of the last write whose links were added; -1 before.
+    qsizetype linkedPageCount_ = -1;
     qsizetype pagesPerPdfBatch_ = 1024;
 };

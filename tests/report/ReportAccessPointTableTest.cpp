@@ -1,6 +1,10 @@
-#include "ReportTestSupport.h"
+#include "ReportExportSupport.h"
 
+#include "ORAdvancedExportDocument.h"
+#include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORBriskenAdvancedExportVisTablePage.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +148,126 @@ TEST(ReportAccessPointTable, PlanningSectionsAndEmptyLists)
     empty.firstRowNumber = 1;
     EXPECT_TRUE(empty.displayRows().empty());
     EXPECT_EQ(empty.numberOfRows(), 0u);
+}
+
+namespace {
+
+// The pages of one table series of the snapshot's networks, laid out as the builder lays them out;
+// with `release` every page lets its rows go once all are laid out.
+std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>>
+seriesOfSnapshot(const BriskenSurveyZoneSnapshotPtr& snapshot, const ORAdvancedExportTextMeasurer& measurer, bool release)
+{
+    auto table = std::make_shared<ORBriskenAdvancedExportVisTablePage>();
+    table->colontitleItems = QStringList{QStringLiteral("Harbour Office")};
+    table->configureNetworksForSnapshot(snapshot, snapshot->selectedNetworksBSSIDs(), true, false, measurer);
+    table->firstRowNumber = 1;
+    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> pages;
+    quint64 placed = 0;
+    while (const quint64 rows = table->numberOfRows()) {
+        pages.push_back(table);
+        placed += rows;
+        table = table->continuationPageFromRow(placed + 1);
+    }
+    if (release) {
+        for (const auto& page : pages)
+            page->releaseRowsUntilDrawn();
+    }
+    return pages;
+}
+
+}
+
+TEST(ReportAccessPointTable, RowsLetGoAfterLayoutAreChosenAgainAndDrawTheSameTable)
+{
+    if (!hasTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    auto zone = makeZone(QStringLiteral("Lobby"));
+    std::vector<Heard> heard;
+    for (int i = 0; i < 40; ++i)
+        heard.push_back({bssid(i + 1), QStringLiteral("Net %1").arg(i % 3), -40.0 - i, quint64(i % 2)});
+    const auto snapshot = addSnapshot(zone, QStringLiteral("S"), heard);
+    const auto measurer = ORAdvancedExportTextMeasurer::standardMeasurer();
+
+    const auto kept = seriesOfSnapshot(snapshot, *measurer, false);
+    const auto released = seriesOfSnapshot(snapshot, *measurer, true);
+    ASSERT_GE(kept.size(), 3u);
+    ASSERT_EQ(released.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_TRUE(kept[i]->holdsRows());
+        EXPECT_FALSE(released[i]->holdsRows()) << "page " << i;
+        EXPECT_EQ(released[i]->numberOfRows(), kept[i]->numberOfRows()) << "page " << i;
+    }
+
+    // Both series written as reports read back as the same text, every network listed once.
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("rows"));
+    auto textOf = [&](const std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>>& pages, const QString& name) {
+        ORAdvancedExportDocument document;
+        document.setTextMeasurer(measurer);
+        for (const auto& page : pages)
+            document.appendPage(page);
+        BriskenError error;
+        EXPECT_TRUE(document.writeToFile(folder + QLatin1Char('/') + name, &error)) << error.message.toStdString();
+        return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), folder + QLatin1Char('/') + name, QStringLiteral("-")});
+    };
+    const QString keptText = textOf(kept, QStringLiteral("kept.pdf"));
+    const QString releasedText = textOf(released, QStringLiteral("released.pdf"));
+    ASSERT_FALSE(keptText.isEmpty());
+    EXPECT_EQ(releasedText, keptText);
+    for (const Heard& h : heard)
+        EXPECT_EQ(releasedText.count(h.bssid, Qt::CaseInsensitive), 1) << h.bssid.toStdString();
+    // Drawn, the pages let their rows go again.
+    for (const auto& page : released)
+        EXPECT_FALSE(page->holdsRows());
+}
+
+TEST(ReportAccessPointTable, AReportOfManyMapsKeepsEveryOutlineEntryLinkAndTableRow)
+{
+    if (!hasTool(QStringLiteral("pdftohtml")))
+        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+    const Fixture f = makeFixture();
+    ORAdvancedExportDocumentSettings settings;
+    settings.isTitlePage = true;
+    settings.isContentsPage = true;
+    settings.isGeneralInfoPage = true;
+    settings.isAPList = true;
+    ORAdvancedExportReportInfo info;
+    info.projectName = QStringLiteral("Harbour Office");
+    const auto result = exportReport(settings, info, f.project, f.snapshots, visualizations({0, 1, 2}),
+                                     brisken_test::makeTempFolder(QStringLiteral("many")) + QStringLiteral("/R"));
+    ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
+    const QString xml = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
+                                                              QStringLiteral("-q"), result.pdfPath});
+    ASSERT_FALSE(xml.isEmpty());
+    auto pageXml = [&](quint64 number) {
+        return xml.section(QStringLiteral("<page number=\"%1\"").arg(number), 1, 1).section(QStringLiteral("<page number="), 0, 0);
+    };
+
+    // Every map has its outline entry at its page.
+    const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">(Visualization #[^<]*)</item>"));
+    QStringList outline;
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        outline.append(m.captured(2) + QLatin1Char('@') + m.captured(1));
+    }
+    QStringList maps;
+    quint64 mapPage = 0;
+    int tables = 0;
+    for (const auto& page : result.pages) {
+        if (page->pageKind() == ORAdvancedExportPageKind::VisMap) {
+            const auto* map = static_cast<const ORBriskenAdvancedExportVisMapPage*>(page.get());
+            maps.append(QStringLiteral("Visualization #%1 %2@%3").arg(map->visualizationNumberString, map->visualizationName).arg(page->pageNumber()));
+            mapPage = page->pageNumber();
+        } else if (page->pageKind() == ORAdvancedExportPageKind::VisTable) {
+            // Each table page lists every network of its map and its header links back to the map.
+            ++tables;
+            const QString text = pageXml(page->pageNumber());
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_TRUE(text.contains(bssid(i), Qt::CaseInsensitive)) << "page " << page->pageNumber() << " network " << i;
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("<a href=\"[^\"]*#%1\">").arg(mapPage))))
+                << "page " << page->pageNumber() << " to map page " << mapPage;
+        }
+    }
+    EXPECT_GE(maps.size(), 10);
+    EXPECT_EQ(tables, maps.size());
+    EXPECT_EQ(outline, maps);
 }
