@@ -6,9 +6,12 @@
 // Counters, per calculation: wall and process CPU time (all threads), the speed-up of the wall time
 // over one worker ("speedup") beside the goal for that count ("goal"), and the CPU time relative to
 // one worker's ("cpu_ratio"): what grows there is the cost the workers share (cache lines written
-// by several of them, allocation, waiting) or lose to an uneven split. The one-worker figures are
-// the medians of that case's run with one worker, made first in the same process; when a filter
-// leaves that run out, they are measured before the timing starts.
+// by several of them, allocation, waiting) or lose to an uneven split. Ratios are of the medians of
+// calculations paired with one-worker calculations made beside them.
+//
+// Beside them the same counters for work that shares nothing at all (each thread a fixed run of
+// arithmetic in its own registers): the speed-up this machine gives at that count at the moment,
+// which the engine's cannot exceed.
 //
 // Run it pinned to as many idle cores as the largest count, e.g.
 //   taskset -c 0-7 bench_EngineThreadScalingBench --benchmark_repetitions=3
@@ -16,9 +19,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <map>
+#include <thread>
 #include <vector>
 
 #include "../tests/prediction/engine/EngineTestSupport.h"
@@ -88,55 +92,103 @@ struct Prediction {
     Case which;
 };
 
-std::map<int, Prediction::Times>& oneWorker()
-{
-    static std::map<int, Prediction::Times> reference;
-    return reference;
-}
+// The medians of the paired runs: with one worker and with the count asked.
+struct Pairs {
+    std::vector<double> wallOne, cpuOne, wall, cpu;
+    void report(benchmark::State& state, int threads) const
+    {
+        const double one = median(wallOne), many = median(wall);
+        state.counters["threads"] = threads;
+        state.counters["wall_ms"] = many / 1e6;
+        state.counters["cpu_ms"] = median(cpu) / 1e6;
+        state.counters["wall_one_ms"] = one / 1e6;
+        state.counters["speedup"] = many > 0.0 ? one / many : 0.0;
+        state.counters["goal"] = goalFor(threads);
+        const double cpuOfOne = median(cpuOne);
+        state.counters["cpu_ratio"] = cpuOfOne > 0.0 ? median(cpu) / cpuOfOne : 0.0;
+    }
+};
 
 void BM_ThreadScaling(benchmark::State& state)
 {
     const Case which = Case(state.range(0));
     const int threads = int(state.range(1));
     Prediction prediction(which);
-
-    auto found = oneWorker().find(which);
-    if (threads != 1 && found == oneWorker().end()) {
-        std::vector<double> wall, cpu;
-        for (int i = 0; i < 5; ++i) {
-            const Prediction::Times t = prediction.run(1);
-            wall.push_back(t.wallNs);
-            cpu.push_back(t.cpuNs);
-        }
-        found = oneWorker().insert_or_assign(which, Prediction::Times {median(wall), median(cpu)}).first;
-    }
-
-    std::vector<double> wall, cpu;
+    Pairs pairs;
+    bool oneFirst = true;
     for (auto _ : state) {
+        // Each timed calculation is paired with one by a single worker, made just before or just
+        // after it in turn: on a machine whose other work comes and goes the two see the same
+        // conditions, and the ratio of their medians holds where either time alone drifts. Only
+        // the calculation with the count asked is timed (manual time).
+        if (oneFirst) {
+            const Prediction::Times o = prediction.run(1);
+            pairs.wallOne.push_back(o.wallNs);
+            pairs.cpuOne.push_back(o.cpuNs);
+        }
         const Prediction::Times t = prediction.run(threads);
         state.SetIterationTime(t.wallNs / 1e9);
-        wall.push_back(t.wallNs);
-        cpu.push_back(t.cpuNs);
+        pairs.wall.push_back(t.wallNs);
+        pairs.cpu.push_back(t.cpuNs);
+        if (!oneFirst) {
+            const Prediction::Times o = prediction.run(1);
+            pairs.wallOne.push_back(o.wallNs);
+            pairs.cpuOne.push_back(o.cpuNs);
+        }
+        oneFirst = !oneFirst;
     }
-    const Prediction::Times here {median(wall), median(cpu)};
-    if (threads == 1) found = oneWorker().insert_or_assign(which, here).first;
-
-    state.counters["threads"] = threads;
-    state.counters["wall_ms"] = here.wallNs / 1e6;
-    state.counters["cpu_ms"] = here.cpuNs / 1e6;
-    state.counters["speedup"] = here.wallNs > 0.0 ? found->second.wallNs / here.wallNs : 0.0;
-    state.counters["goal"] = goalFor(threads);
-    state.counters["cpu_ratio"] = found->second.cpuNs > 0.0 ? here.cpuNs / found->second.cpuNs : 0.0;
+    pairs.report(state, threads);
 }
 
 // Case (0 the access point's own storey, 1 the top storey from the ground, 2 the ground storey from
-// the middle), threads. One worker
-// first in each case, so that the others compare with it.
+// the middle), threads. With one worker the pair shows how far two runs of the same work differ.
 BENCHMARK(BM_ThreadScaling)
     ->ArgsProduct({{kSameStorey, kTopFromGround, kGroundFromMiddle}, {1, 2, 4, 8}})
     ->ArgNames({"case", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(1.0);
+
+// Work that shares nothing: each of the threads runs the same fixed arithmetic.
+Prediction::Times independentWork(int threads)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuNs();
+    std::vector<double> results(size_t(threads) * 8, 0.0);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&results, i] {
+            double x = 1.0 + i;
+            for (int k = 0; k < 2000000; ++k) x = std::log10(x * 1.0000001 + 3.0) + 1.0;
+            results[size_t(i) * 8] = x;
+        });
+    }
+    for (std::thread& t : workers) t.join();
+    benchmark::DoNotOptimize(results.data());
+    Prediction::Times t;
+    t.cpuNs = (processCpuNs() - cpuStart) / threads;
+    t.wallNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / threads;
+    return t;
+}
+
+void BM_SharingNothing(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    Pairs pairs;
+    for (auto _ : state) {
+        // Times per unit of work, so that the speed-up reads as the engine's does. Only the
+        // calculation is timed (manual time); its one-worker partner is not.
+        const Prediction::Times o = independentWork(1);
+        pairs.wallOne.push_back(o.wallNs);
+        pairs.cpuOne.push_back(o.cpuNs);
+        const Prediction::Times t = independentWork(threads);
+        state.SetIterationTime(t.wallNs / 1e9);
+        pairs.wall.push_back(t.wallNs);
+        pairs.cpu.push_back(t.cpuNs);
+    }
+    pairs.report(state, threads);
+}
+
+BENCHMARK(BM_SharingNothing)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 
 } // namespace
