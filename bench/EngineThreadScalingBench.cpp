@@ -6,8 +6,9 @@
 // Counters, per calculation: wall and process CPU time (all threads), the speed-up of the wall time
 // over one worker ("speedup") beside the goal for that count ("goal"), and the CPU time relative to
 // one worker's ("cpu_ratio"): what grows there is the cost the workers share (cache lines written
-// by several of them, allocation, waiting) or lose to an uneven split. Ratios are of the medians of
-// calculations paired with one-worker calculations made beside them.
+// by several of them, allocation, spinning). A speed-up short of the count with a CPU ratio near 1
+// is time lost to an uneven split instead, or to a machine busy with other work. Ratios are of the
+// medians of calculations paired with one-worker calculations made beside them.
 //
 // Beside them the same counters for work that shares nothing at all (each thread a fixed run of
 // arithmetic in its own registers): the speed-up this machine gives at that count at the moment,
