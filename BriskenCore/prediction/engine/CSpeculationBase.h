@@ -138,7 +138,7 @@ public:
     CFloor* GetInvestigateFloor();
     CFloor* floorAt(int64_t i);
     size_t floorCount() const { return floors.size(); }
-    int32_t progressCount() const { return progress.load(std::memory_order_relaxed); }
+    int32_t progressCount() const { return progress.done.load(std::memory_order_relaxed); }
 
     // Walls.
     void AddWallLineWide(CFloor& floor, float x1, float y1, float x2, float y2, float startWidth, float endWidth,
@@ -158,8 +158,11 @@ public:
 
     // Below this many cells in all floors a context clears them on one thread.
     static constexpr int64_t kCellsPerClearWorker = int64_t(1) << 18;
-    // Fans of the cross-floor scan per worker thread.
-    static constexpr int32_t kFansPerWorker = 1;
+    // Fans of the cross-floor scan per worker thread. Fans are cut to equal estimated cost, which
+    // misses by a tenth or so; with a few each, a worker whose fans came out dear, or that the
+    // system held back, leaves the last ones to the others. The cells two fans share are worked out
+    // twice, which costs less than can be measured at this count.
+    static constexpr int32_t kFansPerWorker = 4;
 
     // Fields.
     bool wallOptimaze = true;
@@ -221,5 +224,11 @@ private:
     void markCell(TSquare& cell, float value, float reflection, int32_t resistClass, int32_t wallId,
                   Marking marking, bool first, TSquare* previous);
 
-    std::atomic<int32_t> progress{0};
+    // Every worker counts its perimeter positions here while all of them read the settings beside
+    // it at every step of every ray; on a cache line of its own, a count does not take those
+    // settings away from the other cores.
+    struct alignas(64) Progress {
+        std::atomic<int32_t> done{0};
+    };
+    Progress progress;
 };

@@ -11,6 +11,17 @@
 #include "CSpeculationBase.h"
 #include "EngineConversions.h"
 
+namespace {
+
+// A stretch of the work, perimeter positions or fans, that workers take pieces of from its own
+// counter, on a cache line of its own.
+struct alignas(64) Stretch {
+    std::atomic<int32_t> next{0};
+    int32_t end = 0;
+};
+
+} // namespace
+
 int32_t CSpeculationBase::PerimeterTotal() const
 {
     return 2 * (area.width + area.height) - 4;
@@ -41,7 +52,7 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     sourceHeight = clampedFloor<int32_t>(z * 100.0f);
     SetHeightOfCalc(calcHeight);
     running.store(true, std::memory_order_relaxed);
-    progress.store(0, std::memory_order_relaxed);
+    progress.done.store(0, std::memory_order_relaxed);
 
     if (heightOfCalc > target.floorHeight || sourceHeight > source.floorHeight) return 0;
 
@@ -60,54 +71,60 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     const int32_t n = countOfThread;
     if (n <= 0) return 0;
     const bool oneFloor = &target == &source;
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(n));
     // On one floor, rays towards different parts of the perimeter cost very different amounts
-    // (walls, reflections), so workers take small runs of the perimeter from a shared counter
-    // until none is left, instead of one fixed share each that leaves the others idle at the end.
-    // Across floors a share is a fan of scan lines from a stretch of the perimeter to the source.
-    // Equal stretches make very unequal fans: a fan's cells number by the source's distance to
-    // that side and cost by their own distance to the source, so equal fans, one per worker,
-    // leave most workers idle long before the last is done. Fans are cut to equal estimated cost
-    // instead and taken from a shared counter. Cells on the common edge of two fans are worked out
+    // (walls, reflections), so workers take small runs of the perimeter until none is left,
+    // instead of one fixed share each that leaves the others idle at the end.
+    // Across floors a piece of work is a fan of scan lines from a stretch of the perimeter to the
+    // source. Equal stretches make very unequal fans: a fan's cells number by the source's distance
+    // to that side and cost by their own distance to the source, so fans are cut to equal estimated
+    // cost instead, a few per worker, so that an estimate that misses or a worker the system holds
+    // back leaves the others something to take. Cells on the common edge of two fans are worked out
     // by both, to the same value: the only thing a path takes from others is a wall sum kept on the
     // source floor, which is the same whoever works it out, so the raster does not depend on how
     // the fans fall to the workers. One worker keeps the whole perimeter as one fan.
-    const int32_t chunk = oneFloor ? std::clamp(total / (n * 16), int32_t(1), int32_t(64)) : 0;
+    //
+    // Each worker starts on a stretch of its own, a worker's share of the perimeter or of the fans,
+    // and takes the next piece of it from that stretch's counter; a worker done with its stretch
+    // helps with the following ones. Workers that took neighbouring pieces would trace side by side
+    // the whole time, their reflections falling on the same cells at the same moment, and every
+    // store of one would take those cells' cache lines from the others; working far apart, they
+    // share little besides the cells around the source, which every ray passes and few change.
+    const int32_t chunk = oneFloor ? std::clamp(total / (n * 16), int32_t(1), int32_t(64)) : 1;
     const std::vector<int32_t> fanEnds =
         oneFloor || n == 1 ? std::vector<int32_t>{0, total} : FanBounds(*sourceCell, n * kFansPerWorker);
-    const int32_t fans = int32_t(fanEnds.size()) - 1;
-    std::atomic<int32_t> next{0};
-    auto work = [this, &target, &source, sourceCell, &next, chunk, &fanEnds, fans, total](int32_t first,
-                                                                                          int32_t end) {
-        if (chunk == 0 && fans == 1) {
-            CalculationSector(target, source, *sourceCell, first, end, progress);
+    const int32_t items = oneFloor ? total : int32_t(fanEnds.size()) - 1;
+    std::vector<Stretch> stretches(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        stretches[size_t(i)].next.store(int32_t(int64_t(items) * i / n), std::memory_order_relaxed);
+        stretches[size_t(i)].end = int32_t(int64_t(items) * (i + 1) / n);
+    }
+    auto piece = [this, &target, &source, sourceCell, &fanEnds, oneFloor](int32_t first, int32_t end) {
+        if (oneFloor) {
+            CalculationOneFloorSector(target, source, *sourceCell, first, end, progress.done);
             return;
         }
-        for (;;) {
-            if (!running.load(std::memory_order_relaxed)) return;
-            if (chunk == 0) {
-                const int32_t fan = next.fetch_add(1, std::memory_order_relaxed);
-                if (fan >= fans) return;
-                CalculationSector(target, source, *sourceCell, fanEnds[size_t(fan)], fanEnds[size_t(fan) + 1],
-                                  progress);
-                continue;
+        for (int32_t fan = first; fan < end; ++fan)
+            CalculationSector(target, source, *sourceCell, fanEnds[size_t(fan)], fanEnds[size_t(fan) + 1],
+                              progress.done);
+    };
+    auto work = [this, &stretches, &piece, n, chunk](int32_t worker) {
+        for (int32_t k = 0; k < n; ++k) {
+            Stretch& stretch = stretches[size_t((worker + k) % n)];
+            for (;;) {
+                if (!running.load(std::memory_order_relaxed)) return;
+                const int32_t first = stretch.next.fetch_add(chunk, std::memory_order_relaxed);
+                if (first >= stretch.end) break;
+                piece(first, std::min(stretch.end, first + chunk));
             }
-            const int32_t start = next.fetch_add(chunk, std::memory_order_relaxed);
-            if (start >= total) return;
-            CalculationOneFloorSector(target, source, *sourceCell, start, std::min(total, start + chunk), progress);
         }
     };
-    const int32_t share = total / n;
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(n));
     try {
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t first = i * share;
-            const int32_t end = i == n - 1 ? total : (i + 1) * share;
-            workers.emplace_back(work, first, end);
-        }
+        for (int32_t i = 0; i < n; ++i) workers.emplace_back(work, i);
     } catch (const std::system_error& e) {
-        // The workers that did start take the whole perimeter between them; only a single worker
-        // that could not start leaves everything uncomputed (0).
+        // The workers that did start take every stretch between them; only a single worker that
+        // could not start leaves everything uncomputed (0).
         std::fprintf(stderr, "CSpeculationBase::Calculation: cannot start a worker thread: %s\n", e.what());
     }
     for (std::thread& t : workers) t.join();

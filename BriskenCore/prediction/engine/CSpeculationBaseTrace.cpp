@@ -12,10 +12,10 @@ namespace {
 
 float loadLoss(TSquare& cell) { return std::atomic_ref<float>(cell.loss).load(std::memory_order_relaxed); }
 
-// The hook of a source-floor segment, which stores nothing: the ray keeps its sums itself, on its
-// own line and at its end.
-void leaveSourceCellsAlone(CSpeculationBase*, CFloor&, int64_t, int64_t, TSquare&, int64_t, float, float, float,
-                           int32_t)
+// The hook of a segment of a cross-floor path, which stores nothing in the cells passed: on the
+// source floor the ray keeps its sums itself, on its own line and at its end; elsewhere a path
+// needs nothing from the cells but their walls.
+void leaveCellsAlone(CSpeculationBase*, CFloor&, int64_t, int64_t, TSquare&, int64_t, float, float, float, int32_t)
 {
 }
 
@@ -187,9 +187,13 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
             result = false;
             break;
         }
-        // Kept only once the cell has passed the ceiling test, as its own ray would have to.
-        if (keepOnTheLine && cell != watch && (cc - c0) * (r1 - r0) == (cr - r0) * (c1 - c0))
-            std::atomic_ref<float>(cell->traceResist).store(w, std::memory_order_relaxed);
+        // Kept only once the cell has passed the ceiling test, as its own ray would have to. Cells
+        // near the source lie on the lines of many paths, which all keep the same sum there: a
+        // cell that holds it already is only read, so that its line can stay with every worker.
+        if (keepOnTheLine && cell != watch && (cc - c0) * (r1 - r0) == (cr - r0) * (c1 - c0)) {
+            std::atomic_ref<float> kept(cell->traceResist);
+            if (kept.load(std::memory_order_relaxed) != w) kept.store(w, std::memory_order_relaxed);
+        }
         previous = cell;
     }
     return result;
@@ -276,16 +280,15 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
         const float stored =
             onSource ? std::atomic_ref<float>(p->traceResist).load(std::memory_order_relaxed) : 0.0f;
         if (!onSource || stored == 0.0f) {
-            // Each path keeps the wall sum its own trace produced; scratch cells on other floors are
-            // shared with other workers. On the source floor every segment starts at the source, and
-            // the sum at p is kept there for every later path that ends its segment at p. It has to
-            // be the sum of the ray to p itself: a longer ray passing p mostly steps through other
-            // cells on its way (its line has another slope), so the sum it holds at p can differ,
-            // and which ray passed first depends on which worker came first. Such a ray keeps its
-            // sum only in the cells on its own line, and the sum at p is published once p's own
-            // trace is done.
-            if (!onSource)
-                std::atomic_ref<float>(p->traceResist).store(entered, std::memory_order_relaxed);
+            // Each path keeps the wall sum its own trace produced, and leaves the cells of the floors
+            // other than the source's as they are: every path from the source starts among the same
+            // few cells there, so anything written into them would pass from worker to worker at
+            // every path. On the source floor every segment starts at the source, and the sum at p
+            // is kept there for every later path that ends its segment at p. It has to be the sum of
+            // the ray to p itself: a longer ray passing p mostly steps through other cells on its
+            // way (its line has another slope), so the sum it holds at p can differ, and which ray
+            // passed first depends on which worker came first. Such a ray keeps its sum only in the
+            // cells on its own line, and the sum at p is published once p's own trace is done.
             // The ceiling test of a ray reads the losses already in the cells it passes. On a target
             // floor above or below the source those are the results of other paths of this very
             // calculation, there or not yet depending on timing, and with an antenna pattern they
@@ -298,8 +301,8 @@ void CSpeculationBase::TraceMultiFloor(CFloor& target, CFloor& source, const TSq
             segment.startCounted = entryCounted;
             segment.ceilingFromCells = &fi != &target || &target == &source;
             segment.keepOnTheLine = onSource;
-            const TraceHook hook = onSource ? &leaveSourceCellsAlone : &CSpeculationBase::stTraceSaveResist;
-            const bool reached = traceRay(hook, fi, startX, startY, p->cx(), p->cy(), entered, 0.0f, 0, 0, g, 0, &segment);
+            const bool reached =
+                traceRay(&leaveCellsAlone, fi, startX, startY, p->cx(), p->cy(), entered, 0.0f, 0, 0, g, 0, &segment);
             w = segment.endWalls;
             if (!reached) {
                 if (targetCell) std::atomic_ref<float>(targetCell->loss).store(maxGood, std::memory_order_relaxed);

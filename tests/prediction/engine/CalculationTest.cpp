@@ -392,7 +392,7 @@ TEST(CrossFloor, AnyNumberOfWorkersGivesTheOneWorkerRasterBitForBit)
             EXPECT_LT(size_t(capped), one.size() / 2) << k.name;
         }
         for (int round = 0; round < 3; ++round) {
-            for (int threads : {3, 8}) {
+            for (int threads : {2, 3, 4, 8, 16}) {
                 const RasterDifference d = rasterDifference(one, run(threads));
                 EXPECT_EQ(d.cells, 0u) << k.name << ", " << threads << " workers, round " << round
                                        << ": up to " << d.largestDb << " dB apart";

@@ -1,6 +1,7 @@
 // The loss model and the ray tracer: formula, walls seen, reflections, cones, store rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -332,27 +333,49 @@ TEST(Calculation, ReflectionDepthZeroNeverReflects)
     EXPECT_GT(improved, 0);
 }
 
-TEST(Calculation, OneAndEightThreadsGiveIdenticalRasters)
+TEST(Calculation, AnyNumberOfWorkersGivesTheOneWorkerRasterBitForBit)
 {
-    std::vector<float> results[2];
-    int k = 0;
-    for (int threads : {1, 8}) {
-        CSpeculation ctx(40.0f, 25.0f, 0.2f);
+    // Workers take the perimeter in runs and meet in the cells their rays and reflections share;
+    // whoever comes first, every cell must end as one worker leaves it. Counts below, at and above
+    // the cores a machine has, odd ones that split the perimeter unevenly, and a rerun, since which
+    // worker comes first changes from run to run.
+    struct Case {
+        const char* name;
+        float cell;
+        float mhz;
+        int reflections;
+        int lossModel;
+        bool pattern;
+    };
+    const Case cases[] = {
+        {"20 cm, 5 GHz, two reflections, pattern", 0.2f, 5000.0f, 2, 0, true},
+        {"15 cm, 5 GHz, one reflection, the planning's loss model", 0.15f, 5000.0f, 1, 2, false},
+        {"35 cm, 2.4 GHz, no reflection, pattern", 0.35f, 2400.0f, 0, 1, true},
+    };
+    for (const Case& k : cases) {
+        CSpeculation ctx(40.0f, 25.0f, k.cell);
         CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
         enginetest::addOffice(ctx, f);
-        ctx.SetLevelReflect(2);
-        ctx.SetDefaltChart(30.0f, 10.0f, 1.0f);
-        ctx.SetCountOfThread(threads);
-        ctx.Calculation(f, f, 12.3f, 11.7f, 2.5f, 1.0f, 5000.0f, 20.0f);
-        results[k++] = enginetest::losses(f);
+        ctx.SetLevelReflect(k.reflections);
+        ctx.SetLf(k.lossModel);
+        if (k.pattern) ctx.SetDefaltChart(30.0f, 10.0f, 1.0f);
+        auto run = [&](int threads) {
+            f.Clear();
+            ctx.SetCountOfThread(threads);
+            ctx.Calculation(f, f, 12.3f, 11.7f, 2.5f, 1.0f, k.mhz, 20.0f);
+            return enginetest::losses(f);
+        };
+        const std::vector<float> one = run(1);
+        const size_t computed = size_t(std::count_if(one.begin(), one.end(), [](float v) { return v != 0.0f; }));
+        EXPECT_GT(computed, one.size() * 9 / 10) << k.name;
+        for (int threads : {2, 3, 4, 7, 8, 16, 8}) {
+            const std::vector<float> many = run(threads);
+            ASSERT_EQ(many.size(), one.size());
+            size_t different = 0;
+            for (size_t i = 0; i < one.size(); ++i) different += many[i] != one[i];
+            EXPECT_EQ(different, 0u) << k.name << ", " << threads << " workers";
+        }
     }
-    ASSERT_EQ(results[0].size(), results[1].size());
-    size_t computed = 0;
-    for (size_t i = 0; i < results[0].size(); ++i) {
-        ASSERT_EQ(results[0][i], results[1][i]) << i;
-        if (results[0][i] != 0.0f) ++computed;
-    }
-    EXPECT_GT(computed, results[0].size() * 9 / 10);
 }
 
 TEST(Calculation, HeightsBeyondTheFloorComputeNothing)
