@@ -1016,10 +1016,12 @@ void BriskenSurveyMainVisualizationView::showActiveZoneOnCanvas()
 void BriskenSurveyMainVisualizationView::showHeatmapOfShownSnapshot(const BriskenSurveyZoneSnapshotPtr& before)
 {
     // A heat map is of the snapshot it was built for, and a level of a building reads its own
-    // values: another snapshot shown in heat-map mode gets its own heat map, or the editing mode
-    // when it has nothing to calculate.
+    // values: another snapshot of the open project shown in heat-map mode gets its own heat map,
+    // or the editing mode when it has nothing to calculate. A project just bound (nothing shown
+    // before) is built by whoever opened it.
     const auto snapshot = activeSnapshot();
-    if (!snapshot || snapshot == before || visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap)
+    if (!before || !snapshot || snapshot == before
+        || visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap)
         return;
     if (snapshot->isMerged() || snapshot->canCalculate())
         buildHeatmap();

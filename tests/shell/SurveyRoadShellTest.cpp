@@ -297,7 +297,8 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
     QObject::connect(&actions->reportAction(), &ORAdvancedExportAction::exportFinished,
                      [&](const ORAdvancedExportResult& r) { result = r; });
 
-    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarSurveyExport->isVisible(); }));
+    // Export comes on once the reopened heat map is built.
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarSurveyExport->isVisible() && window()->buttonToolbarSurveyExport->isEnabled(); }));
     QTest::mouseClick(window()->buttonToolbarSurveyExport, Qt::LeftButton);
     ASSERT_TRUE(turnEventsUntil([&] { return actions->sheet() && actions->sheet()->isVisible(); }));
     QTest::mouseClick(actions->sheet()->buttonSelect, Qt::LeftButton);
