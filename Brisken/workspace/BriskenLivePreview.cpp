@@ -137,9 +137,9 @@ void BriskenLivePreview::deliver(quint64 generation, const std::weak_ptr<Brisken
         if (!live || live->position() != radio.copy->position() || !live->isEqual(radio.copy))
             continue;
         live->setIsolines(radio.copy->isolines());
-        // Clearing the flag drops the radio's raster too, so only a flag that is set is cleared.
-        if (live->needRebuildData())
-            live->setNeedRebuildData(false);
+        // The heat map may have been built since the flag went up (a level aligned or shown, the
+        // building reset): its raster is current and stays.
+        live->clearNeedRebuildData();
     }
     if (handlers_.previewReady)
         handlers_.previewReady();

@@ -1013,8 +1013,25 @@ void BriskenSurveyMainVisualizationView::showActiveZoneOnCanvas()
         planningControls->updateForCanvasMode();
 }
 
+void BriskenSurveyMainVisualizationView::showHeatmapOfShownSnapshot(const BriskenSurveyZoneSnapshotPtr& before)
+{
+    // A heat map is of the snapshot it was built for, and a level of a building reads its own
+    // values: another snapshot of the open project shown in heat-map mode gets its own heat map,
+    // or the editing mode when it has nothing to calculate. A project just bound (nothing shown
+    // before) is built by whoever opened it.
+    const auto snapshot = activeSnapshot();
+    if (!before || !snapshot || snapshot == before
+        || visualizationView->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap)
+        return;
+    if (snapshot->isMerged() || snapshot->canCalculate())
+        buildHeatmap();
+    else
+        editSnapshot();
+}
+
 void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
 {
+    const auto before = activeSnapshot();
     const auto outcome = navigation_.selectZoneWithName(name);
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Refused || outcome == BriskenSurveyNavigation::ZoneSelection::Unknown)
         return;
@@ -1028,12 +1045,14 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
         updateProjectEmptyState();
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
         sidebars->activeZoneChanged();
+    showHeatmapOfShownSnapshot(before);
     if (auto* menus = BriskenWorkspaceMenusController::of(*this))
         menus->situationChanged();
 }
 
 void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)
 {
+    const auto before = activeSnapshot();
     if (!navigation_.selectSnapshotWithName(name))
         return;
     showActiveZoneOnCanvas();
@@ -1041,6 +1060,7 @@ void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& n
     refreshVisualizationsPoup();
     updateUndoRedoButtons();
     updatePreviewHeatmap();
+    showHeatmapOfShownSnapshot(before);
     if (auto* menus = BriskenWorkspaceMenusController::of(*this))
         menus->situationChanged();
 }

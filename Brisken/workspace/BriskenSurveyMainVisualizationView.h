@@ -252,6 +252,8 @@ public:
 private:
     void buildViews();
     void showActiveZoneOnCanvas();
+    // After another zone or snapshot came on screen, `before` the one shown until then.
+    void showHeatmapOfShownSnapshot(const BriskenSurveyZoneSnapshotPtr& before);
     void updateProjectEmptyState();
     void onZoomChosen(int index);
     void zoomScaleChanged(double scale);

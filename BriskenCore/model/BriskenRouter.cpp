@@ -179,6 +179,12 @@ void BriskenRouter::setNeedRebuildData(bool value)
     }
 }
 
+void BriskenRouter::clearNeedRebuildData()
+{
+    std::lock_guard<std::mutex> lock(fieldsMutex());
+    needRebuildData_ = false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Archive
 

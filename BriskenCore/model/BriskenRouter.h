@@ -133,6 +133,10 @@ public:
     // Drops the raster first, whatever the value, then stores the flag (size and outlines stay).
     // Whoever restores a saved state sets the flag before the raster.
     void setNeedRebuildData(bool value);
+    // Lowers the flag once the outlines were made again. A raster present now was computed after
+    // the flag went up (raising it dropped the one before), so it is of the radio as it is and
+    // stays: a heat map built meanwhile keeps the values its pop-up and markers read.
+    void clearNeedRebuildData();
     std::shared_ptr<WSNetwork> representingNetwork() const { return read(representingNetwork_); }
     void setRepresentingNetwork(std::shared_ptr<WSNetwork> value) { write(representingNetwork_, std::move(value)); }
 

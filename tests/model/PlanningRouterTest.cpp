@@ -62,6 +62,20 @@ TEST(PlanningRouter, RebuildFlagDropsTheRasterButKeepsOutlinesAndSize)
     EXPECT_FALSE(router->signalLossData().isNull());
 }
 
+// Raising the flag drops the raster of before; one computed after it (a heat map built while the
+// outlines were being made again) is current and outlives the flag's clearing.
+TEST(PlanningRouter, ClearingTheRebuildFlagKeepsARasterComputedSince)
+{
+    auto router = makeRouter(2, QStringLiteral("AP"));
+    router->setSignalLossData(raster({1, 2, 3, 4}));
+    router->setNeedRebuildData(true);
+    EXPECT_TRUE(router->signalLossData().isNull());
+    router->setSignalLossData(raster({5, 6, 7, 8}));
+    router->clearNeedRebuildData();
+    EXPECT_FALSE(router->needRebuildData());
+    EXPECT_EQ(router->signalLossData(), raster({5, 6, 7, 8}));
+}
+
 TEST(PlanningRouter, EqualityTolerancesAndIgnoredFields)
 {
     using Change = std::function<void(BriskenRouter&)>;

@@ -1,14 +1,19 @@
+#include "SignalPopoverChecks.h"
 #include "SurveyShellFixture.h"
 #include "../model/PlanningTestSupport.h"
 
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
+#include "BriskenSurveyBuilding.h"
 #include "heatmapviews/ORPreviewPaletteColorSelectionView.h"
 #include "planning/ORPlanningRouterWindow.h"
 #include "workspace/BriskenInfoPopovers.h"
+#include "workspace/BriskenLevelAlignmentMode.h"
 #include "workspace/BriskenLivePreview.h"
 #include "workspace/BriskenNetworksSidebar.h"
 #include "workspace/BriskenPlanningControls.h"
+#include "workspace/BriskenProjectOutlineModel.h"
+#include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceAPPlacement.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
@@ -16,11 +21,18 @@
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
 
+#include "controls/ORButton.h"
+#include "controls/ORNameSheets.h"
 #include "controls/ORSegmentedControl.h"
 #include "controls/ORSidebarWidgets.h"
 #include "heatmapviews/ORBriskenPopupViewController.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "projects/BriskenNewZoneWizard.h"
+#include "projects/ORBriskenAreaCreationWindow.h"
+#include "projects/OREmptyProjectMainView.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
@@ -151,30 +163,145 @@ protected:
         EXPECT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() >= accessPoints; }));
         EXPECT_TRUE(turnEventsUntil([&] { return networksSide->isEnabled(); }));
 
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPointOfMetres(canvas, openMapMetres));
-        BriskenInfoPopovers* popovers = BriskenInfoPopovers::of(*workspace);
-        ASSERT_NE(popovers, nullptr);
-        ASSERT_TRUE(turnEventsUntil([&] { return popovers->isShown(); }));
-        ORBriskenPopupViewController* popover = popovers->popover();
-        EXPECT_EQ(popover->labelPopoverTitle->text(), QStringLiteral("Signal strength (dBm)"));
-        QTableWidget* table = popover->tableViewPopover;
-        int valued = 0;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const QTableWidgetItem* name = table->item(row, 0);
-            const QTableWidgetItem* value = table->item(row, 1);
-            if (!name)
-                continue;
-            SCOPED_TRACE(name->text().toStdString());
-            ASSERT_NE(value, nullptr);
-            bool number = false;
-            value->text().toDouble(&number);
-            EXPECT_TRUE(number) << value->text().toStdString();
-            const QRect cell = table->visualItemRect(value);
-            EXPECT_GE(cell.width(), table->fontMetrics().horizontalAdvance(value->text()));
-            EXPECT_TRUE(table->viewport()->rect().contains(cell.center()));
-            ++valued;
+        // Outlines the preview delivers after the build must leave the heat map's values alone.
+        EXPECT_TRUE(turnEventsUntil([&] { return workspace->livePreview().isIdle(); }));
+        const QMap<QString, double> values = signalPopoverValues(workspace, openMapMetres);
+        EXPECT_GE(values.size(), 1);
+    }
+
+
+    // Planning mode, then File > New from the keyboard, the new project sheet accepted with a name.
+    bool newPlanningProject(const QString& name)
+    {
+        window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
+            return false;
+        QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
+        if (!turnEventsUntil([&] { return h.app->currentMode() == 2u; }))
+            return false;
+        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        if (!turnEventsUntil([&] { return life()->nameSheet() && life()->nameSheet()->isVisible(); }))
+            return false;
+        ORNameDescriptionWindow* sheet = life()->nameSheet();
+        sheet->textFieldName()->selectAll();
+        QTest::keyClicks(sheet->textFieldName(), name);
+        QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
+        return turnEventsUntil([&] {
+            return life()->currentProject() && life()->currentProject()->isPredictiveProject() && life()->workspace()->isVisible();
+        });
+    }
+
+    // The zone sheet once something opened it: named, its map a blank canvas of the sheet's
+    // default size or the picture at `planFile`, accepted with Create.
+    ORBriskenAreaCreationWindow* fillZoneSheet(const QString& name, const QString& planFile)
+    {
+        ORBriskenAreaCreationWindow* sheet = nullptr;
+        if (!turnEventsUntil([&] {
+                for (auto* candidate : window()->findChildren<ORBriskenAreaCreationWindow*>())
+                    if (candidate->isVisible())
+                        sheet = candidate;
+                return sheet != nullptr;
+            }))
+            return nullptr;
+        sheet->textFieldName()->selectAll();
+        QTest::keyClicks(sheet->textFieldName(), name);
+        if (planFile.isEmpty()) {
+            QTest::mouseClick(sheet->buttonBlankCanvas(), Qt::LeftButton);
+        } else {
+            sheet->chooseFile = [planFile] { return planFile; };
+            QTest::mouseClick(sheet->buttonLoadFromFile(), Qt::LeftButton);
         }
-        EXPECT_GE(valued, 1);
+        QTest::mouseClick(sheet->buttonCreate(), Qt::LeftButton);
+        return sheet;
+    }
+
+    // The new-zone wizard to its end: a picture calibrated at 40 pixels a metre (the
+    // demonstration plan's), no walls drawn and "Proceed" to the alert that says so.
+    bool finishPlanningWizard(bool fromFile)
+    {
+        BriskenNewZoneWizard* wizard = life()->wizard();
+        if (fromFile) {
+            if (!turnEventsUntil([&] { return wizard->step() == BriskenNewZoneWizard::StepCalibration && wizard->isVisible()
+                                              && wizard->buttonCalibrationContinue()->isEnabled(); }))
+                return false;
+            const auto line = wizard->mapView()->calibration().linePoints();
+            if (line.size() != 2)
+                return false;
+            QLineEdit* value = wizard->textFieldCalibrationValue();
+            value->selectAll();
+            QTest::keyClicks(value, QString::number(QLineF(line[0], line[1]).length() / 40.0, 'f', 3));
+            QTest::keyClick(value, Qt::Key_Return);
+            QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
+        }
+        if (!turnEventsUntil([&] { return wizard->step() == BriskenNewZoneWizard::StepWalls && wizard->buttonWallsContinue()->isVisible(); }))
+            return false;
+        alerts->pushAnswer(1);
+        QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+        return turnEventsUntil([&] {
+            return life()->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace && life()->workspace()->isVisible()
+                && life()->workspace()->activeSnapshot() && !life()->workspace()->visualizationView->mapRect().isEmpty();
+        });
+    }
+
+    // The Add Access Point button and its editor: the first model of the list, Next to the end.
+    ::testing::AssertionResult addAccessPointWithEditor(BriskenSurveyMainVisualizationView* workspace)
+    {
+        const auto shown = plan(workspace);
+        if (!shown)
+            return ::testing::AssertionFailure() << "no plan shown";
+        const qsizetype before = shown->routers().size();
+        QToolButton* add = workspace->planningControls->buttonPlanningAddRouter;
+        if (!turnEventsUntil([&] { return add->isVisible() && add->isEnabled(); }))
+            return ::testing::AssertionFailure() << "no Add Access Point button (visible " << add->isVisible() << ", enabled "
+                                                 << add->isEnabled() << ")";
+        auto* placement = workspace->findChild<BriskenWorkspaceAPPlacement*>();
+        if (!placement)
+            return ::testing::AssertionFailure() << "no placement";
+        QTest::mouseClick(add, Qt::LeftButton);
+        if (!turnEventsUntil([&] { return placement->openEditor() && placement->openEditor()->isVisible(); }))
+            return ::testing::AssertionFailure() << "no editor";
+        ORPlanningRouterWindow* editor = placement->openEditor();
+        QTest::mouseClick(editor->listButton(), Qt::LeftButton);
+        QTableWidget* models = editor->modelTable();
+        if (models->rowCount() == 0)
+            return ::testing::AssertionFailure() << "no models listed";
+        QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, models->visualItemRect(models->item(0, 0)).center());
+        QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+        QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+        if (!turnEventsUntil([&] { return shown->routers().size() > before; }))
+            return ::testing::AssertionFailure() << "no access point added";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The project sidebar's Add level button of the building shown there.
+    bool clickAddLevel(BriskenSurveyMainVisualizationView* workspace)
+    {
+        BriskenProjectSidebar* outline = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectSidebar();
+        ORAddLevelSidebarCellView* cell = nullptr;
+        if (!turnEventsUntil([&] {
+                outline->outline()->expandAll();
+                for (int row = 0; row < outline->model().rowCount(); ++row) {
+                    const QModelIndex index = outline->model().index(row, 0);
+                    if (outline->model().kindOf(index) == BriskenProjectOutlineModel::RowKind::AddLevel)
+                        cell = qobject_cast<ORAddLevelSidebarCellView*>(outline->rowWidget(index));
+                }
+                return cell && cell->isVisible();
+            }))
+            return false;
+        QTest::mouseClick(cell->button(), Qt::LeftButton, {}, cell->button()->rect().center());
+        return true;
+    }
+
+    // A click on the zone's row in the project sidebar shows it.
+    bool showLevel(BriskenSurveyMainVisualizationView* workspace, const QString& name)
+    {
+        BriskenProjectSidebar* outline = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectSidebar();
+        const QModelIndex row = outline->model().indexForZoneName(name);
+        if (!row.isValid())
+            return false;
+        outline->outline()->scrollTo(row);
+        QTest::mouseClick(outline->outline()->viewport(), Qt::LeftButton, {}, outline->outline()->visualRect(row).center());
+        return turnEventsUntil([&] { return workspace->activeZone() && workspace->activeZone()->name() == name; });
     }
 
     // The open menu of the canvas (a click on the plan opens it in planning's editing mode).
@@ -520,4 +647,112 @@ TEST_F(PlanningWorkspaceShell, ABuiltHeatMapShowsMarkersNetworksAndTheSignalOfAn
     QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
     ASSERT_TRUE(turnEventsUntil([&] { return !plan(workspace)->routers().isEmpty(); }));
     expectBuiltHeatMapViews(workspace, 1, QPointF(3, 3));
+}
+
+// The road a planning engineer takes from nothing: File > New, the zone from the demonstration
+// plan through the wizard, an access point from the Add Access Point button, the heat map built.
+// The project never went through a file.
+TEST_F(PlanningWorkspaceShell, ANewProjectsPlanFromAPictureShowsMarkersNetworksAndSignalOnItsHeatMap)
+{
+    const QString picture = brisken_test::buildTreeFile(QStringLiteral("demo/office-plan.png"));
+    ASSERT_FALSE(picture.isEmpty()) << "the build made no demonstration files (target brisken_demo)";
+    programCatalogues = true;
+    start();
+    ASSERT_TRUE(newPlanningProject(QStringLiteral("Harbour plan")));
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
+    QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+    ASSERT_NE(fillZoneSheet(QStringLiteral("Office"), picture), nullptr);
+    ASSERT_TRUE(finishPlanningWizard(true));
+    BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+    EXPECT_EQ(workspace->activeZone()->name(), QStringLiteral("Office"));
+    ASSERT_TRUE(addAccessPointWithEditor(workspace));
+    expectBuiltHeatMapViews(workspace, 1, QPointF(3, 3));
+}
+
+// The same road on a blank canvas of the zone sheet's default size (16 x 10 m).
+TEST_F(PlanningWorkspaceShell, ANewProjectsBlankPlanShowsMarkersNetworksAndSignalOnItsHeatMap)
+{
+    programCatalogues = true;
+    start();
+    ASSERT_TRUE(newPlanningProject(QStringLiteral("Blank plan")));
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
+    QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+    ASSERT_NE(fillZoneSheet(QStringLiteral("Hall"), QString()), nullptr);
+    ASSERT_TRUE(finishPlanningWizard(false));
+    BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+    ASSERT_TRUE(addAccessPointWithEditor(workspace));
+    expectBuiltHeatMapViews(workspace, 1, QPointF(2, 2));
+}
+
+// Two levels of one building made on the same road: the building from the empty project's card,
+// each level through the sidebar's Add level and the wizard, the upper one aligned when the heat
+// map asks for it, an access point upstairs. A click reads the level it was made on.
+TEST_F(PlanningWorkspaceShell, ANewProjectsTwoLevelsEachReadTheirOwnSignal)
+{
+    const QString picture = brisken_test::buildTreeFile(QStringLiteral("demo/office-plan.png"));
+    ASSERT_FALSE(picture.isEmpty()) << "the build made no demonstration files (target brisken_demo)";
+    programCatalogues = true;
+    start();
+    ASSERT_TRUE(newPlanningProject(QStringLiteral("Tower plan")));
+    BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
+
+    // The building sheet runs modally: it is answered once it shows.
+    bool named = false;
+    std::function<void()> answerBuildingSheet = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<ORNameDescriptionWindow*>(top); sheet && sheet->isVisible()) {
+                sheet->textFieldName()->selectAll();
+                QTest::keyClicks(sheet->textFieldName(), QStringLiteral("Tower"));
+                QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
+                named = true;
+                return;
+            }
+        QTimer::singleShot(10, window(), answerBuildingSheet);
+    };
+    QTimer::singleShot(0, window(), answerBuildingSheet);
+    QTest::mouseClick(life()->emptyProjectView()->addBuildingView()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return named && life()->currentProject()->buildingWithName(QStringLiteral("Tower")); }));
+    const auto tower = life()->currentProject()->buildingWithName(QStringLiteral("Tower"));
+
+    for (const QString& level : { QStringLiteral("Ground"), QStringLiteral("First") }) {
+        SCOPED_TRACE(level.toStdString());
+        ASSERT_TRUE(clickAddLevel(workspace));
+        ASSERT_NE(fillZoneSheet(level, picture), nullptr);
+        ASSERT_TRUE(finishPlanningWizard(true));
+        ASSERT_TRUE(turnEventsUntil([&] { return workspace->activeZone() && workspace->activeZone()->name() == level; }));
+        EXPECT_EQ(workspace->activeZone()->parentBuilding(), tower);
+    }
+    ASSERT_TRUE(addAccessPointWithEditor(workspace));
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    ASSERT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() == 1; }));
+
+    // Build heat map first asks for the upper level to be aligned: the alert's Alignment mode,
+    // then Apply, then Build heat map again.
+    alerts->pushAnswer(0);
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarBuildHeatmap->isVisible() && window()->buttonToolbarBuildHeatmap->isEnabled(); }));
+    QTest::mouseClick(window()->buttonToolbarBuildHeatmap, Qt::LeftButton);
+    QPushButton* apply = workspace->levelAlignment().buttonAlignLevelsApply;
+    ASSERT_TRUE(turnEventsUntil([&] { return workspace->isAligning() && apply->isVisible(); }));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] { return !workspace->isAligning(); }));
+    ASSERT_TRUE(showLevel(workspace, QStringLiteral("First")));
+
+    const QPointF place(6, 6);
+    expectBuiltHeatMapViews(workspace, 1, place);
+    const QMap<QString, double> upstairs = signalPopoverValues(workspace, place);
+    BriskenInfoPopovers::of(*workspace)->close();
+
+    // Downstairs the same place hears the access point through the floor: weaker, and the
+    // values are the lower level's own.
+    ASSERT_TRUE(showLevel(workspace, QStringLiteral("Ground")));
+    ASSERT_TRUE(turnEventsUntil([&] {
+        const auto maker = canvas->heatmapMaker();
+        return life()->surveyMode() == 5 && maker && maker->resultDictionaryMerged() && maker->surveySnapshot() == workspace->activeSnapshot();
+    }));
+    EXPECT_TRUE(turnEventsUntil([&] { return workspace->livePreview().isIdle(); }));
+    const QMap<QString, double> downstairs = signalPopoverValues(workspace, place);
+    ASSERT_EQ(downstairs.keys(), upstairs.keys());
+    for (auto it = upstairs.cbegin(); it != upstairs.cend(); ++it)
+        EXPECT_LT(downstairs.value(it.key()), it.value()) << it.key().toStdString();
 }

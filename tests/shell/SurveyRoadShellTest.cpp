@@ -3,6 +3,7 @@
 // data-point step, the workspace measuring clicks from the walk recording, the heat map on screen,
 // File > Save, and a full report from the toolbar's Export button, read back with poppler's tools.
 #include "ShellFakes.h"
+#include "SignalPopoverChecks.h"
 #include "TestSupport.h"
 #include "../report/ReportTestSupport.h"
 #include "../workspace/WorkspaceTestSupport.h"
@@ -26,6 +27,9 @@
 #include "shell/BriskenMainWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
+#include "workspace/BriskenWorkspaceSidebar.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
+#include "controls/ORSegmentedControl.h"
 #include "controls/ORButton.h"
 
 #include <QDir>
@@ -90,6 +94,79 @@ protected:
     BriskenMainWindow* window() const { return h.app->window(); }
     BriskenProjectLifeCycle* life() const { return dynamic_cast<BriskenProjectLifeCycle*>(h.app->projects()); }
 
+    // The road from nothing to a measured zone: survey mode, File > New, the new project sheet,
+    // the zone sheet with the office plan, calibration by a typed length, the data-point step, and
+    // eight measuring clicks in the workspace, each waiting for its point.
+    void measureANewSurvey()
+    {
+        const QString plan = brisken_test::buildTreeFile(QStringLiteral("demo/office-plan.png"));
+        ASSERT_FALSE(plan.isEmpty()) << "the build made no demonstration files (target brisken_demo)";
+        ASSERT_NE(life(), nullptr);
+
+        // Survey mode, then File > New from the keyboard: the new project sheet.
+        QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
+        ASSERT_TRUE(turnEventsUntil([&] { return h.app->currentMode() == 1u; }));
+        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(turnEventsUntil([&] { return life()->nameSheet() && life()->nameSheet()->isVisible(); }));
+        ORNameDescriptionWindow* nameSheet = life()->nameSheet();
+        nameSheet->textFieldName()->selectAll();
+        QTest::keyClicks(nameSheet->textFieldName(), QStringLiteral("Harbour road"));
+        QTest::mouseClick(nameSheet->buttonApply(), Qt::LeftButton);
+        ASSERT_TRUE(turnEventsUntil([&] { return life()->currentProject() != nullptr; }));
+        const auto project = life()->currentProject();
+        EXPECT_EQ(project->projectName(), QStringLiteral("Harbour road"));
+
+        // The empty project's Add Zone card: the zone sheet, with the plan from a file.
+        ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
+        QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+        ORBriskenAreaCreationWindow* zoneSheet = nullptr;
+        ASSERT_TRUE(turnEventsUntil([&] {
+            zoneSheet = window()->findChild<ORBriskenAreaCreationWindow*>();
+            return zoneSheet && zoneSheet->isVisible();
+        }));
+        zoneSheet->textFieldName()->selectAll();
+        QTest::keyClicks(zoneSheet->textFieldName(), QStringLiteral("Office"));
+        zoneSheet->chooseFile = [plan] { return plan; };
+        QTest::mouseClick(zoneSheet->buttonLoadFromFile(), Qt::LeftButton);
+        QTest::mouseClick(zoneSheet->buttonCreate(), Qt::LeftButton);
+
+        // Calibration: the line's true length typed in metres (the plan has 40 pixels a metre).
+        BriskenNewZoneWizard* wizard = life()->wizard();
+        ASSERT_TRUE(turnEventsUntil([&] { return wizard->step() == BriskenNewZoneWizard::StepCalibration && wizard->isVisible(); }));
+        ASSERT_TRUE(turnEventsUntil([&] { return wizard->buttonCalibrationContinue()->isEnabled(); }));
+        const auto line = wizard->mapView()->calibration().linePoints();
+        ASSERT_EQ(line.size(), 2);
+        const double metres = QLineF(line[0], line[1]).length() / 40.0;
+        QLineEdit* value = wizard->textFieldCalibrationValue();
+        value->selectAll();
+        QTest::keyClicks(value, QString::number(metres, 'f', 3));
+        QTest::keyClick(value, Qt::Key_Return);
+        ASSERT_NEAR(wizard->zone()->scale(), 0.4, 0.001);
+        QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
+        ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepPoints);
+        QTest::mouseClick(wizard->buttonStartScan(), Qt::LeftButton);
+
+        // The workspace on the new zone's first snapshot.
+        ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace; }));
+        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+        ASSERT_TRUE(turnEventsUntil([&] { return workspace->isVisible(); }));
+        ASSERT_TRUE(workspace->activeZone());
+        EXPECT_EQ(workspace->activeZone()->name(), QStringLiteral("Office"));
+        const auto snapshot = workspace->activeSnapshot();
+        ASSERT_TRUE(snapshot);
+
+        // Eight clicks along the corridor and back through the rooms, each waiting for its point.
+        auto* canvas = workspace->visualizationView;
+        for (const QPointF at : {QPointF(200, 340), QPointF(400, 340), QPointF(600, 340), QPointF(800, 340),
+                                 QPointF(1000, 340), QPointF(1000, 560), QPointF(600, 600), QPointF(200, 560)}) {
+            const quint64 before = snapshot->pointsCount();
+            QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {},
+                              (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
+            ASSERT_TRUE(turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; }))
+                << "no point at " << at.x() << "," << at.y();
+        }
+    }
+
     Harness h;
     std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
     std::unique_ptr<workspace_test::ReplayInstall> replay;
@@ -99,73 +176,12 @@ protected:
 
 TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
 {
-    const QString plan = brisken_test::buildTreeFile(QStringLiteral("demo/office-plan.png"));
-    ASSERT_FALSE(plan.isEmpty()) << "the build made no demonstration files (target brisken_demo)";
     start();
-    ASSERT_NE(life(), nullptr);
-
-    // Survey mode, then File > New from the keyboard: the new project sheet.
-    QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(turnEventsUntil([&] { return h.app->currentMode() == 1u; }));
-    QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(turnEventsUntil([&] { return life()->nameSheet() && life()->nameSheet()->isVisible(); }));
-    ORNameDescriptionWindow* nameSheet = life()->nameSheet();
-    nameSheet->textFieldName()->selectAll();
-    QTest::keyClicks(nameSheet->textFieldName(), QStringLiteral("Harbour road"));
-    QTest::mouseClick(nameSheet->buttonApply(), Qt::LeftButton);
-    ASSERT_TRUE(turnEventsUntil([&] { return life()->currentProject() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(measureANewSurvey());
     const auto project = life()->currentProject();
-    EXPECT_EQ(project->projectName(), QStringLiteral("Harbour road"));
-
-    // The empty project's Add Zone card: the zone sheet, with the plan from a file.
-    ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
-    QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
-    ORBriskenAreaCreationWindow* zoneSheet = nullptr;
-    ASSERT_TRUE(turnEventsUntil([&] {
-        zoneSheet = window()->findChild<ORBriskenAreaCreationWindow*>();
-        return zoneSheet && zoneSheet->isVisible();
-    }));
-    zoneSheet->textFieldName()->selectAll();
-    QTest::keyClicks(zoneSheet->textFieldName(), QStringLiteral("Office"));
-    zoneSheet->chooseFile = [plan] { return plan; };
-    QTest::mouseClick(zoneSheet->buttonLoadFromFile(), Qt::LeftButton);
-    QTest::mouseClick(zoneSheet->buttonCreate(), Qt::LeftButton);
-
-    // Calibration: the line's true length typed in metres (the plan has 40 pixels a metre).
-    BriskenNewZoneWizard* wizard = life()->wizard();
-    ASSERT_TRUE(turnEventsUntil([&] { return wizard->step() == BriskenNewZoneWizard::StepCalibration && wizard->isVisible(); }));
-    ASSERT_TRUE(turnEventsUntil([&] { return wizard->buttonCalibrationContinue()->isEnabled(); }));
-    const auto line = wizard->mapView()->calibration().linePoints();
-    ASSERT_EQ(line.size(), 2);
-    const double metres = QLineF(line[0], line[1]).length() / 40.0;
-    QLineEdit* value = wizard->textFieldCalibrationValue();
-    value->selectAll();
-    QTest::keyClicks(value, QString::number(metres, 'f', 3));
-    QTest::keyClick(value, Qt::Key_Return);
-    ASSERT_NEAR(wizard->zone()->scale(), 0.4, 0.001);
-    QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
-    ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepPoints);
-    QTest::mouseClick(wizard->buttonStartScan(), Qt::LeftButton);
-
-    // The workspace on the new zone's first snapshot.
-    ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace; }));
     BriskenSurveyMainVisualizationView* workspace = life()->workspace();
-    ASSERT_TRUE(turnEventsUntil([&] { return workspace->isVisible(); }));
-    ASSERT_TRUE(workspace->activeZone());
-    EXPECT_EQ(workspace->activeZone()->name(), QStringLiteral("Office"));
     const auto snapshot = workspace->activeSnapshot();
-    ASSERT_TRUE(snapshot);
-
-    // Eight clicks along the corridor and back through the rooms, each waiting for its point.
     auto* canvas = workspace->visualizationView;
-    for (const QPointF at : {QPointF(200, 340), QPointF(400, 340), QPointF(600, 340), QPointF(800, 340),
-                             QPointF(1000, 340), QPointF(1000, 560), QPointF(600, 600), QPointF(200, 560)}) {
-        const quint64 before = snapshot->pointsCount();
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {},
-                          (canvas->viewPointFromPlanPoint(at) - canvas->scrollOffset()).toPoint());
-        ASSERT_TRUE(turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; }))
-            << "no point at " << at.x() << "," << at.y();
-    }
     // Nobody ticked anything: the networks heard are the office's own, which the recording's
     // machine remembers, so every one of them is chosen for the heat map and the report.
     QStringList chosen = snapshot->selectedNetworksBSSIDs().value_or(QStringList());
@@ -281,7 +297,8 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
     QObject::connect(&actions->reportAction(), &ORAdvancedExportAction::exportFinished,
                      [&](const ORAdvancedExportResult& r) { result = r; });
 
-    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarSurveyExport->isVisible(); }));
+    // Export comes on once the reopened heat map is built.
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarSurveyExport->isVisible() && window()->buttonToolbarSurveyExport->isEnabled(); }));
     QTest::mouseClick(window()->buttonToolbarSurveyExport, Qt::LeftButton);
     ASSERT_TRUE(turnEventsUntil([&] { return actions->sheet() && actions->sheet()->isVisible(); }));
     QTest::mouseClick(actions->sheet()->buttonSelect, Qt::LeftButton);
@@ -307,4 +324,27 @@ TEST_F(SurveyRoadShell, ANewProjectMeasuredByClicksBecomesAReportOnDisk)
     EXPECT_TRUE(text.contains(QStringLiteral("HARBOUR ROAD"), Qt::CaseInsensitive)) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Office"))) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Harbour Works"))) << text.left(400).toStdString();
+}
+
+// The same road to a built heat map, then the heat map's views: the measured access points keep
+// their markers, the Networks side can be chosen, and a click between the points lists each
+// chosen network with its measured signal there, readable on screen.
+TEST_F(SurveyRoadShell, ANewProjectsHeatMapShowsMarkersNetworksAndMeasuredSignal)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(measureANewSurvey());
+    BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+    auto* canvas = workspace->visualizationView;
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarBuildHeatmap->isVisible() && window()->buttonToolbarBuildHeatmap->isEnabled(); }));
+    QTest::mouseClick(window()->buttonToolbarBuildHeatmap, Qt::LeftButton);
+    ASSERT_TRUE(turnEventsUntil([&] {
+        const auto maker = canvas->heatmapMaker();
+        return life()->surveyMode() == BriskenProjectLifeCycle::ModeHeatMaps && maker && maker->resultDictionaryMerged();
+    }));
+    EXPECT_TRUE(turnEventsUntil([&] { return !canvas->apMarkers().markers().empty(); }));
+    QToolButton* networksSide = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectNetworksSwitch()->segmentButton(1);
+    EXPECT_TRUE(turnEventsUntil([&] { return networksSide->isEnabled(); }));
+    // In the corridor between the third and the fourth point (the plan has 40 pixels a metre).
+    const QMap<QString, double> values = shell_test::signalPopoverValues(workspace, QPointF(17.5, 8.5));
+    EXPECT_GE(values.size(), 1);
 }

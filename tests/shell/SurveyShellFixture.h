@@ -10,6 +10,7 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "projects/BriskenProjectLifeCycle.h"
 #include "shell/BriskenMainWindow.h"
+#include "shell/ORCatalogueInstaller.h"
 
 #include <QDir>
 #include <QImage>
@@ -43,6 +44,16 @@ protected:
         s.makeProjects = AppDelegateServices::programDefaults().makeProjects;
         s.makeWorkspace = AppDelegateServices::programDefaults().makeWorkspace;
         s.chooseProjectFile = [this] { return chosenFile; };
+        if (programCatalogues) {
+            // The shipped wall materials and router models, as the program installs them at
+            // start-up (without asking the catalogue service), stored in a folder of the test's.
+            s.makeCatalogues = [] {
+                ORCatalogueInstaller::Config config;
+                config.checkService = false;
+                config.parametersFolder = brisken_test::makeTempFolder(QStringLiteral("parameters"));
+                return std::make_unique<ORCatalogueInstaller>(config);
+            };
+        }
         h.app = std::make_unique<AppDelegate>(std::move(s));
         ASSERT_TRUE(h.app->awakeFromNib());
         window()->resize(1180, 760);
@@ -88,6 +99,8 @@ protected:
     Harness h;
     std::shared_ptr<BriskenScriptedAlertPresenter> alerts;
     QString chosenFile;
+    // Set before start(): the program's own catalogues, which a project made with File > New takes.
+    bool programCatalogues = false;
 };
 
 } // namespace shell_test
