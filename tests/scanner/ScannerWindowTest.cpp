@@ -406,7 +406,11 @@ TEST_F(ScannerWindowTest, ABadRecordingNamesItsFileAndFault)
             ScannerWindow w(nullptr);  // the program's own interface: the configured replay
             w.show();
             click(w.scanButton);
-            ASSERT_TRUE(turnEventsUntil([&] { return !w.errors.empty() && !w.view->isDiscoverScanning(); })) << c.file;
+            // The scan stops before the ended run hands the page back from the table's placeholder rows
+            // to the empty state: wait for the page a person would read.
+            ASSERT_TRUE(turnEventsUntil([&] {
+                return !w.errors.empty() && !w.view->isDiscoverScanning() && !w.view->emptyStateText().isEmpty();
+            })) << c.file;
             ASSERT_TRUE(w.errors.front().has_value());
             EXPECT_EQ(w.errors.front()->code, kBriskenWiFiErrorReplayUnreadable) << c.file;
             const QString shown = w.view->emptyStateText();
