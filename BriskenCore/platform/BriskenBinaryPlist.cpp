@@ -236,7 +236,7 @@ BriskenBinaryPlist::Ref BriskenBinaryPlist::dictValue(Ref dict, quint64 index) c
     return index < entries && type(dict) == Type::Dict ? item(dict, entries + index) : kNone;
 }
 
-BriskenBinaryPlist::Ref BriskenBinaryPlist::find(Ref dict, const QByteArray& utf8Key, quint64* hint) const
+BriskenBinaryPlist::Ref BriskenBinaryPlist::find(Ref dict, const QByteArray& utf8Key) const
 {
     const auto h = header(dict);
     if (!h || h->kind != 0xD)
@@ -249,14 +249,8 @@ BriskenBinaryPlist::Ref BriskenBinaryPlist::find(Ref dict, const QByteArray& utf
     for (char c : utf8Key)
         asciiKey = asciiKey && uchar(c) < 0x80;
     QString wide; // the key as text, made only when bytes cannot be compared directly
-    const quint64 start = hint && entries ? *hint % entries : 0;
-    const auto found = [&](quint64 i) {
-        if (hint)
-            *hint = i + 1;
-        return referenceAt(first, entries + i);
-    };
-    for (quint64 n = 0; n < entries; ++n) {
-        const quint64 i = start + n < entries ? start + n : start + n - entries;
+    const auto found = [&](quint64 i) { return referenceAt(first, entries + i); };
+    for (quint64 i = 0; i < entries; ++i) {
         const Ref key = referenceAt(first, i);
         const auto k = header(key);
         if (!k)

@@ -41,11 +41,8 @@ public:
     Ref item(Ref container, quint64 index) const;
     Ref dictKey(Ref dict, quint64 index) const;
     Ref dictValue(Ref dict, quint64 index) const;
-    // The value under a key given in UTF-8, or kNone. With `hint`, the search starts at the entry
-    // it names and leaves it after the entry found: a reader that asks for the keys of objects in
-    // the order they were written then finds each at the first look instead of walking the
-    // dictionary once per key. (A dictionary that holds a key twice may then answer either.)
-    Ref find(Ref dict, const QByteArray& utf8Key, quint64* hint = nullptr) const;
+    // The value under a key given in UTF-8, or kNone; the first entry of a key written twice.
+    Ref find(Ref dict, const QByteArray& utf8Key) const;
 
     // The references a container holds in file order (keys first for a dictionary); false when
     // the object is cut off or not a container.

@@ -87,35 +87,7 @@ protected:
         return path;
     }
 
-    // Opens the file and, unless `editing` is false, goes on to the plan's editing mode.
-    BriskenSurveyMainVisualizationView* open(const QString& file, bool editing = true)
-    {
-        window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
-            return nullptr;
-        chosenFile = file;
-        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
-        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
-        if (!turnEventsUntil([&] {
-                return (life()->surveyMode() == 4 || life()->surveyMode() == 5) && workspace->isVisible()
-                    && workspace->activeSnapshot() && !workspace->visualizationView->mapRect().isEmpty();
-            }))
-            return nullptr;
-        if (!editing)
-            return workspace;
-        // A plan that can be predicted opens on its heat map: the toolbar's Edit goes to editing.
-        if (life()->surveyMode() == 5) {
-            if (!turnEventsUntil([&] { return window()->buttonToolbarEditSnapshot->isVisible(); }))
-                return nullptr;
-            QTest::mouseClick(window()->buttonToolbarEditSnapshot, Qt::LeftButton);
-        }
-        if (!turnEventsUntil([&] {
-                return life()->surveyMode() == 4
-                    && workspace->visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit;
-            }))
-            return nullptr;
-        return workspace;
-    }
+    BriskenSurveyMainVisualizationView* open(const QString& file, bool editing = true) { return openPlan(file, editing); }
 
     std::shared_ptr<BriskenPredictiveSnapshot> plan(BriskenSurveyMainVisualizationView* workspace) const
     {

@@ -11,6 +11,8 @@
 #include "projects/BriskenProjectLifeCycle.h"
 #include "shell/BriskenMainWindow.h"
 #include "shell/ORCatalogueInstaller.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
 
 #include <QDir>
 #include <QImage>
@@ -62,6 +64,45 @@ protected:
     }
     BriskenMainWindow* window() const { return h.app->window(); }
     BriskenProjectLifeCycle* life() const { return dynamic_cast<BriskenProjectLifeCycle*>(h.app->projects()); }
+
+    // Opens the file as a person does, with Ctrl+O in the active main window, and returns the
+    // workspace once `ready` holds for it (null when it never does).
+    template <class Ready>
+    BriskenSurveyMainVisualizationView* openWithKeys(const QString& file, Ready&& ready)
+    {
+        window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
+            return nullptr;
+        chosenFile = file;
+        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+        if (!brisken_test::turnEventsUntil([&] { return ready(workspace); }))
+            return nullptr;
+        return workspace;
+    }
+
+    // Opens a plan and, unless `editing` is false, goes on to its editing mode: a plan that can be
+    // predicted opens on its heat map, and the toolbar's Edit goes to editing.
+    BriskenSurveyMainVisualizationView* openPlan(const QString& file, bool editing = true)
+    {
+        BriskenSurveyMainVisualizationView* workspace = openWithKeys(file, [this](BriskenSurveyMainVisualizationView* w) {
+            return (life()->surveyMode() == 4 || life()->surveyMode() == 5) && w->isVisible() && w->activeSnapshot()
+                && !w->visualizationView->mapRect().isEmpty();
+        });
+        if (!workspace || !editing)
+            return workspace;
+        if (life()->surveyMode() == 5) {
+            if (!brisken_test::turnEventsUntil([&] { return window()->buttonToolbarEditSnapshot->isVisible(); }))
+                return nullptr;
+            QTest::mouseClick(window()->buttonToolbarEditSnapshot, Qt::LeftButton);
+        }
+        if (!brisken_test::turnEventsUntil([&] {
+                return life()->surveyMode() == 4
+                    && workspace->visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit;
+            }))
+            return nullptr;
+        return workspace;
+    }
 
     // A survey written to a real file: "Depot" with the zone "Loading bay" and its measured
     // snapshot "First walk"; `extraZone` adds the zone "Office" with the snapshots "Morning" and

@@ -28,33 +28,7 @@ namespace {
 
 class UndoToSavedShell : public SurveyShellFixture {
 protected:
-    // Opens the file with Ctrl+O; a plan opened on its heat map goes on to editing through the
-    // toolbar's Edit.
-    BriskenSurveyMainVisualizationView* open(const QString& file)
-    {
-        window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
-            return nullptr;
-        chosenFile = file;
-        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
-        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
-        if (!turnEventsUntil([&] {
-                return (life()->surveyMode() == 4 || life()->surveyMode() == 5) && workspace->isVisible()
-                    && workspace->activeSnapshot() && !workspace->visualizationView->mapRect().isEmpty();
-            }))
-            return nullptr;
-        if (life()->surveyMode() == 5) {
-            if (!turnEventsUntil([&] { return window()->buttonToolbarEditSnapshot->isVisible(); }))
-                return nullptr;
-            QTest::mouseClick(window()->buttonToolbarEditSnapshot, Qt::LeftButton);
-        }
-        if (!turnEventsUntil([&] {
-                return life()->surveyMode() == 4
-                    && workspace->visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit;
-            }))
-            return nullptr;
-        return workspace;
-    }
+    BriskenSurveyMainVisualizationView* open(const QString& file) { return openPlan(file); }
 
     bool modified() const { return window()->isWindowModified(); }
     bool save()

@@ -50,15 +50,9 @@ protected:
     }
     BriskenSurveyMainVisualizationView* openWorkspace(const QString& file)
     {
-        window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
-            return nullptr;
-        chosenFile = file;
-        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
-        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
-        if (!turnEventsUntil([&] { return life()->surveyMode() == 4 && workspace->isVisible() && workspace->activeZone(); }))
-            return nullptr;
-        return workspace;
+        return openWithKeys(file, [this](BriskenSurveyMainVisualizationView* workspace) {
+            return life()->surveyMode() == 4 && workspace->isVisible() && workspace->activeZone();
+        });
     }
     // A planning project of one zone "Hall" whose plan has two walls along y = 5 m.
     QString writeWalledProject()

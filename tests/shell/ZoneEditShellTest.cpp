@@ -29,15 +29,9 @@ protected:
     // Opens the file with File > Import Project... (Ctrl+O) and waits for the workspace.
     BriskenSurveyMainVisualizationView* openFile(const QString& file)
     {
-        window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs()))
-            return nullptr;
-        chosenFile = file;
-        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
-        BriskenSurveyMainVisualizationView* workspace = life()->workspace();
-        if (!turnEventsUntil([&] { return life()->surveyMode() >= 4 && workspace->isVisible() && workspace->activeSnapshot(); }))
-            return nullptr;
-        return workspace;
+        return openWithKeys(file, [this](BriskenSurveyMainVisualizationView* workspace) {
+            return life()->surveyMode() >= 4 && workspace->isVisible() && workspace->activeSnapshot();
+        });
     }
     // A planning project of one 30 x 20 m level, "Office", with one access point at (7.5, 10) m.
     QString writePlanningProject()
