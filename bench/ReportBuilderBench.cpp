@@ -6,8 +6,9 @@
 // and outline are added page batch by page batch, so it must not grow with the maps. Its floor is
 // the memory the process holds before the export starts (the project, Qt, the fonts), printed
 // beside it as input_MB; report_MB is the export's own part of the peak and growth_over_1x its
-// ratio to the 1x run's (flat: about 1). A first, small report is written unmeasured, so that
-// what the process loads once does not count as the 1x report's.
+// ratio to the 1x run's (flat: about 1); pdf_MB is the part the PDF step adds to the layout's
+// peak. A first, small report is written unmeasured, so that what the process loads once does
+// not count as the 1x report's.
 #include "../tests/report/ReportTestSupport.h"
 
 #include "ORAdvancedExportDocumentPage.h"
@@ -222,6 +223,9 @@ void BM_ReportExport(benchmark::State& state)
     if (atOnce.count(smallMaps) && atOnce[smallMaps] > 0)
         state.counters["growth_over_1x"] = reportMegabytes / atOnce[smallMaps];
     state.counters["peak_before_pdf_MB"] = static_cast<double>(delegate ? delegate->beforePdf : -1) / 1024.0;
+    // What writing the PDF (drawing, links and outline) adds to the peak of the layout before it.
+    if (delegate && delegate->beforePdf > 0)
+        state.counters["pdf_MB"] = static_cast<double>(peakKilobytes() - delegate->beforePdf) / 1024.0;
 }
 
 // The floor: the same number of maps encoded as PNG with QImage alone.

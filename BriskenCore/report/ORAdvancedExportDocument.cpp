@@ -1,4 +1,5 @@
 #include "ORAdvancedExportDocument.h"
+#include "ORAdvancedExportPdfPages.h"
 #include "BriskenLocalization.h"
 
 #include <QDir>
@@ -9,12 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cstring>
@@ -236,7 +231,8 @@ struct StreamedUpdate {
 // What a link or an outline item needs of a page: its object and the top-left corner of its box,
 // as plain numbers.
 struct PageSpot {
-    QPDFObjGen object;
+    int number = 0;
+    int generation = 0;
     double left = 0;
     double top = 0;
 };
@@ -244,7 +240,7 @@ struct PageSpot {
 // "[page /XYZ left top null]": the top-left corner of the page.
 QByteArray destinationOf(const PageSpot& spot)
 {
-    return '[' + StreamedUpdate::reference(spot.object.getObj(), spot.object.getGen()) + " /XYZ " + number(spot.left) + ' '
+    return '[' + StreamedUpdate::reference(spot.number, spot.generation) + " /XYZ " + number(spot.left) + ' '
         + number(spot.top) + " null]";
 }
 
@@ -283,125 +279,52 @@ int addOutlineChildren(StreamedUpdate& update, int parent, const ORAdvancedExpor
     return visible;
 }
 
-// The offset of the last cross-reference section: the number after the last "startxref".
-qint64 lastStartXref(QFile& file)
-{
-    const qint64 size = file.size();
-    const qint64 tail = std::min<qint64>(size, 1024);
-    if (!file.seek(size - tail))
-        return -1;
-    const QByteArray end = file.read(tail);
-    const qsizetype at = end.lastIndexOf("startxref");
-    if (at < 0)
-        return -1;
-    bool ok = false;
-    const qint64 offset = end.mid(at + 9).trimmed().split('\n').first().trimmed().toLongLong(&ok);
-    return ok ? offset : -1;
-}
-
-// The pages [from, to) of a file. QPdfWriter writes one flat page tree, whose kids can be taken
-// without reading the others; any other tree is walked whole (nullopt when a kid is not a page
-// there, so that the caller walks the whole tree instead).
-std::optional<std::vector<QPDFObjectHandle>> flatPages(QPDF& pdf, size_t from, size_t to)
-{
-    QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
-    QPDFObjectHandle kids = tree.getKey("/Kids");
-    if (!kids.isArray())
-        return std::nullopt;
-    std::vector<QPDFObjectHandle> pages;
-    for (size_t i = from; i < to && i < static_cast<size_t>(kids.getArrayNItems()); ++i) {
-        QPDFObjectHandle kid = kids.getArrayItem(static_cast<int>(i));
-        if (!kid.isDictionary() || !kid.getKey("/Type").isNameAndEquals("/Page"))
-            return std::nullopt;
-        pages.push_back(kid);
-    }
-    return pages;
-}
-
-// The number of leaves of a flat page tree (its kids), or -1 when the tree is not flat as far
-// as its count tells.
-qsizetype flatPageCount(QPDF& pdf)
-{
-    QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
-    QPDFObjectHandle kids = tree.getKey("/Kids");
-    QPDFObjectHandle count = tree.getKey("/Count");
-    if (!kids.isArray() || !count.isInteger() || count.getIntValue() != kids.getArrayNItems())
-        return -1;
-    return kids.getArrayNItems();
-}
-
 }
 
 bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output, QFile& linksFile,
                                                   BriskenError* error)
 {
-    // The links and the outline are appended to QPdfWriter's file as an incremental update: qpdf
-    // reads the page tree only, and the changed page dictionaries, the annotations, the outline
-    // and the catalogue are written after the original bytes as they are made. A report of
-    // thousands of pages is never loaded whole: pages are read in batches, each by a qpdf of its
-    // own, and what the links need of a page is kept as plain numbers.
+    // The links and the outline are appended to QPdfWriter's file as an incremental update: the
+    // page tree is read a batch of pages at a time, and the changed page dictionaries, the
+    // annotations, the outline and the catalogue are written after the original bytes as they are
+    // made. What the links need of a page is kept as plain numbers, so a report of thousands of
+    // pages is never held whole.
+    const QString pagesUnreadable = localized("EXPORT_PDF_PAGES_UNREADABLE", "The PDF file could not be finished: its page tree could not be read.");
     try {
-        // qpdf keeps the file name pointers: the encoded names must outlive it.
-        const QByteArray inputName = QFile::encodeName(input);
-        auto open = [&] {
-            auto pdf = std::make_unique<QPDF>();
-            pdf->processFile(inputName.constData());
-            return pdf;
+        const size_t batchSize = static_cast<size_t>(pagesPerPdfBatch_);
+        std::unique_ptr<ORAdvancedExportPdfPages> source;
+        std::vector<ORAdvancedExportPdfPages::Page> batch;
+        // What links and outline items need of every page: its object and its top-left corner.
+        std::vector<PageSpot> spots;
+        auto readSpots = [&] {
+            spots.assign(static_cast<size_t>(source->pageCount()), PageSpot());
+            for (size_t from = 0; from < spots.size(); from += batchSize) {
+                if (!source->readPages(from, std::min(spots.size(), from + batchSize), false, &batch))
+                    return false;
+                for (size_t i = 0; i < batch.size(); ++i)
+                    spots[from + i] = {batch[i].number, batch[i].generation, batch[i].left, batch[i].top};
+            }
+            return true;
         };
-        int firstFree = 0;
-        qsizetype pageTotal = -1;
-        QByteArray rootReference;
-        QByteArray infoReference;
-        {
-            auto pdf = open();
-            QPDFObjectHandle trailer = pdf->getTrailer();
-            firstFree = static_cast<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0);
-            rootReference = QByteArray::fromStdString(pdf->getRoot().unparse());
-            if (trailer.hasKey("/Info"))
-                infoReference = QByteArray::fromStdString(trailer.getKey("/Info").unparse());
-            pageTotal = flatPageCount(*pdf);
-            if (pageTotal < 0)
-                pageTotal = static_cast<qsizetype>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+        // QPdfWriter's own layout is read directly, holding only the batch; a file laid out
+        // otherwise is read through qpdf, which holds the file's whole cross-reference table.
+        source = ORAdvancedExportPdfPages::openPlain(input);
+        if (!source || source->pageCount() != pages_.size() || !readSpots()) {
+            source = ORAdvancedExportPdfPages::openWithQpdf(input);
+            if (source->pageCount() == pages_.size() && !readSpots()) {
+                fail(error, 22, pagesUnreadable);
+                return false;
+            }
         }
-        if (pageTotal != pages_.size()) {
-            fail(error, 22, localized("EXPORT_PDF_PAGE_COUNT_TEMPLATE", "The PDF file holds %1 pages instead of %2.").arg(pageTotal).arg(pages_.size()));
+        if (source->pageCount() != pages_.size()) {
+            fail(error, 22, localized("EXPORT_PDF_PAGE_COUNT_TEMPLATE", "The PDF file holds %1 pages instead of %2.").arg(source->pageCount()).arg(pages_.size()));
             return false;
         }
-        // The trailer's size names the first free number; asking qpdf to count the objects would
-        // make it read them all.
-        if (firstFree <= 0) {
+        if (source->firstFreeNumber() <= 0) {
             fail(error, 22, localized("EXPORT_PDF_NO_OBJECT_COUNT", "The PDF file has no object count."));
             return false;
         }
-        const size_t pageCount = static_cast<size_t>(pageTotal);
-        // qpdf keeps every object it has read until it is destroyed, so one instance over a long
-        // report would hold all of its page dictionaries at once.
-        const size_t batchSize = static_cast<size_t>(pagesPerPdfBatch_);
-        // One batch of pages in a fresh qpdf; a tree that is not flat is walked whole each time.
-        bool flat = true;
-        auto withPages = [&](size_t from, size_t to, const auto& visit) {
-            auto pdf = open();
-            std::optional<std::vector<QPDFObjectHandle>> batch = flat ? flatPages(*pdf, from, to) : std::nullopt;
-            if (!batch) {
-                flat = false;
-                std::vector<QPDFObjectHandle> all;
-                for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*pdf).getAllPages())
-                    all.push_back(page.getObjectHandle());
-                batch = std::vector<QPDFObjectHandle>(all.begin() + static_cast<qsizetype>(std::min(from, all.size())),
-                                                      all.begin() + static_cast<qsizetype>(std::min(to, all.size())));
-            }
-            for (size_t i = 0; i < batch->size(); ++i)
-                visit(from + i, (*batch)[i]);
-        };
-
-        // What links and outline items need of every page: its object and its top-left corner.
-        std::vector<PageSpot> spots(pageCount);
-        for (size_t from = 0; from < pageCount; from += batchSize) {
-            withPages(from, std::min(pageCount, from + batchSize), [&](size_t i, QPDFObjectHandle page) {
-                const QPDFObjectHandle::Rectangle box = QPDFPageObjectHelper(page).getMediaBox().getArrayAsRectangle();
-                spots[i] = {page.getObjGen(), box.llx, box.ury};
-            });
-        }
+        const size_t pageCount = spots.size();
         // Page indexes of the outline's targets.
         QHash<const ORAdvancedExportDocumentPage*, int> index;
         for (qsizetype i = 0; i < pages_.size(); ++i)
@@ -417,13 +340,13 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));
             return false;
         }
-        const qint64 previous = lastStartXref(file);
+        const qint64 previous = ORAdvancedExportPdfPages::lastCrossReferenceOffset(file);
         if (previous < 0) {
             fail(error, 23, localized("EXPORT_PDF_NO_XREF", "The PDF file could not be finished: its cross-reference table was not found."));
             return false;
         }
         StreamedUpdate update(file);
-        update.nextNumber = firstFree;
+        update.nextNumber = source->firstFreeNumber();
         update.position = file.size();
         file.seek(update.position);
         update.pending = "\n";
@@ -433,28 +356,30 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(linksFile.errorString()));
             return false;
         }
-        std::optional<PageLink> next;
+        PageLink next;
+        bool hasNext = false;
         auto readNext = [&] {
-            PageLink link;
-            if (readLinkRecord(linksFile, &link.rect, &link.page, &link.target) && link.page >= 0 && link.target >= 0
-                && static_cast<size_t>(link.target) < pageCount)
-                next = link;
-            else
-                next.reset();
+            hasNext = readLinkRecord(linksFile, &next.rect, &next.page, &next.target) && next.page >= 0
+                && next.target >= 0 && static_cast<size_t>(next.target) < pageCount;
         };
         readNext();
         for (size_t from = 0; from < pageCount; from += batchSize) {
             const size_t to = std::min(pageCount, from + batchSize);
-            while (next && static_cast<size_t>(next->page) < from)
+            while (hasNext && static_cast<size_t>(next.page) < from)
                 readNext();
-            if (!next || static_cast<size_t>(next->page) >= to)
+            if (!hasNext || static_cast<size_t>(next.page) >= to)
                 continue;
-            withPages(from, to, [&](size_t i, QPDFObjectHandle pageObject) {
+            if (!source->readPages(from, to, true, &batch)) {
+                fail(error, 23, pagesUnreadable);
+                return false;
+            }
+            for (size_t k = 0; k < batch.size(); ++k) {
+                const size_t i = from + k;
                 QByteArray annots;
-                for (; next && static_cast<size_t>(next->page) <= i; readNext()) {
-                    if (static_cast<size_t>(next->page) < i)
+                for (; hasNext && static_cast<size_t>(next.page) <= i; readNext()) {
+                    if (static_cast<size_t>(next.page) < i)
                         continue;
-                    const PageLink& link = *next;
+                    const PageLink& link = next;
                     const int n = update.add("<< /Type /Annot /Subtype /Link /Rect [" + number(link.rect.left()) + ' '
                                              + number(link.rect.top()) + ' ' + number(link.rect.right()) + ' '
                                              + number(link.rect.bottom()) + "] /Border [0 0 0] /Dest "
@@ -462,24 +387,17 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
                     annots += ' ' + StreamedUpdate::reference(n);
                 }
                 if (annots.isEmpty())
-                    return;
+                    continue;
                 // Annotations QPdfWriter made itself are kept in front of ours.
-                QPDFObjectHandle existing = pageObject.getKey("/Annots");
-                if (existing.isArray()) {
-                    QByteArray kept;
-                    for (int k = 0; k < existing.getArrayNItems(); ++k)
-                        kept += ' ' + QByteArray::fromStdString(existing.getArrayItem(k).unparse());
-                    annots = kept + annots;
-                }
-                pageObject.removeKey("/Annots");
-                QByteArray body = QByteArray::fromStdString(pageObject.unparseResolved());
+                const ORAdvancedExportPdfPages::Page& page = batch[k];
+                QByteArray body = page.dictionary;
                 const qsizetype close = body.lastIndexOf(">>");
                 if (close < 0)
-                    return;
-                body.insert(close, " /Annots [" + annots + " ] ");
-                const QPDFObjGen og = pageObject.getObjGen();
-                update.write(og.getObj(), og.getGen(), body);
-            });
+                    continue;
+                body.insert(close, " /Annots [" + (page.annotations.isEmpty() ? QByteArray() : ' ' + page.annotations.join(' '))
+                                       + annots + " ] ");
+                update.write(page.number, page.generation, body);
+            }
         }
         linkedPageCount_ = static_cast<qsizetype>(pageCount);
         if (hasOutline_ && !outline_.children.empty()) {
@@ -488,16 +406,15 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             const int visible = addOutlineChildren(update, outlines, outline_, spots, index, &first, &last);
             update.write(outlines, 0, "<< /Type /Outlines /First " + StreamedUpdate::reference(first) + " /Last "
                                           + StreamedUpdate::reference(last) + " /Count " + QByteArray::number(visible) + " >>");
-            auto pdf = open();
-            QPDFObjectHandle root = pdf->getRoot();
-            root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-            root.removeKey("/Outlines");
-            QByteArray body = QByteArray::fromStdString(root.unparseResolved());
+            QByteArray body;
+            if (!source->rootDictionary({QByteArrayLiteral("/PageMode"), QByteArrayLiteral("/Outlines")}, &body)) {
+                fail(error, 23, pagesUnreadable);
+                return false;
+            }
             const qsizetype close = body.lastIndexOf(">>");
             if (close >= 0) {
-                body.insert(close, " /Outlines " + StreamedUpdate::reference(outlines) + ' ');
-                const QPDFObjGen og = root.getObjGen();
-                update.write(og.getObj(), og.getGen(), body);
+                body.insert(close, " /PageMode /UseOutlines /Outlines " + StreamedUpdate::reference(outlines) + ' ');
+                update.write(source->rootNumber(), source->rootGeneration(), body);
             }
         }
 
@@ -529,9 +446,9 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         }
         text += "trailer\n<< /Size "
             + QByteArray::number(std::max(update.nextNumber, offsets.empty() ? 0 : offsets.back().number + 1))
-            + " /Root " + rootReference;
-        if (!infoReference.isEmpty())
-            text += " /Info " + infoReference;
+            + " /Root " + source->rootReference();
+        if (!source->infoReference().isEmpty())
+            text += " /Info " + source->infoReference();
         text += " /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
         if (file.write(text) != text.size() || !file.flush()) {
             fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(file.errorString()));

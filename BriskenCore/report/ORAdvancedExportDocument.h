@@ -13,7 +13,7 @@
 
 // The report document: its ordered pages and its outline. Writing draws every page with QPainter
 // on QPdfWriter (A4 portrait, one unit a point), then adds the link annotations the pages recorded
-// while drawing and the outline with qpdf, and renames the finished file over the target only
+// while drawing and the outline as an update appended to that file, and renames the finished file over the target only
 // when every step succeeded.
 class QFile;
 
@@ -50,8 +50,8 @@ public:
     const ORAdvancedExportTextMeasurer& textMeasurer() const { return *measurer_; }
 
     bool writeToFile(const QString& path, BriskenError* error);
-    // How many pages qpdf reads at a time while the links and the outline are added; each batch
-    // is read by a qpdf of its own, so the memory held does not grow with the report.
+    // How many pages are read at a time while the links and the outline are added, so that the
+    // memory held does not grow with the report.
     void setPagesPerPdfBatch(qsizetype pages) { pagesPerPdfBatch_ = std::max<qsizetype>(1, pages); }
 
     // The links of the last write, per page index: rectangle in PDF points and target page index.
