@@ -6,8 +6,8 @@
 // and outline are added page batch by page batch, so it must not grow with the maps. Its floor is
 // the memory the process holds before the export starts (the project, Qt, the fonts), printed
 // beside it as input_MB; report_MB is the export's own part of the peak and growth_over_1x its
-// ratio to the 1x run's (flat: about 1); pdf_MB is the part the PDF step adds to the layout's
-// peak. A first, small report is written unmeasured, so that what the process loads once does
+// ratio to the 1x run's (flat: about 1), report_KB_per_page the same per page of the report;
+// pdf_MB is the part the PDF step adds to the layout's peak. A first, small report is written unmeasured, so that what the process loads once does
 // not count as the 1x report's.
 #include "../tests/report/ReportTestSupport.h"
 
@@ -215,6 +215,9 @@ void BM_ReportExport(benchmark::State& state)
     state.counters["input_MB"] = static_cast<double>(inputKilobytes) / 1024.0;
     const double reportMegabytes = static_cast<double>(peakKilobytes() - inputKilobytes) / 1024.0;
     state.counters["report_MB"] = reportMegabytes;
+    // What the export holds per page of the report, fixed costs included.
+    if (!result.pages.isEmpty())
+        state.counters["report_KB_per_page"] = reportMegabytes * 1024.0 / static_cast<double>(result.pages.size());
     // Flatness: the export's own memory over that of the 1x run of the same variant, which runs
     // first.
     static std::map<bool, double> atOnce;

@@ -180,9 +180,11 @@ QByteArray number(double value)
 }
 
 // The incremental update, written to the file object by object as each is made: only the offsets
-// stay in memory. qpdf objects cost kilobytes each, and a long report has tens of thousands of
-// links and pages.
+// stay in memory, since a long report has tens of thousands of links and pages. The text waits in
+// one small buffer that is used again after each write.
 struct StreamedUpdate {
+    static constexpr qsizetype kBufferSize = 64 * 1024;
+
     explicit StreamedUpdate(QFile& target) : file(target) { }
 
     QFile& file;
@@ -204,7 +206,7 @@ struct StreamedUpdate {
     {
         offsets.push_back({n, generation, position + pending.size()});
         pending += QByteArray::number(n) + ' ' + QByteArray::number(generation) + " obj\n" + body + "\nendobj\n";
-        if (pending.size() > (1 << 20))
+        if (pending.size() > kBufferSize)
             flush();
     }
     int add(const QByteArray& body)
@@ -220,7 +222,7 @@ struct StreamedUpdate {
         if (file.write(pending) != pending.size())
             failed = true;
         position += pending.size();
-        pending.clear();
+        pending.truncate(0);
     }
     static QByteArray reference(int n, int generation = 0)
     {
@@ -435,9 +437,9 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
                 continue;
             text += QByteArray::number(it->number) + " 1\n" + QByteArray::number(it->offset).rightJustified(10, '0') + ' '
                 + QByteArray::number(it->generation).rightJustified(5, '0') + " n \n";
-            if (text.size() > (1 << 20)) {
+            if (text.size() > StreamedUpdate::kBufferSize) {
                 written = written && file.write(text) == text.size();
-                text.clear();
+                text.truncate(0);
             }
         }
         if (!written) {
