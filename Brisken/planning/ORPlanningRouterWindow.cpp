@@ -1048,11 +1048,6 @@ std::optional<QString> ORPlanningRouterWindow::askCustomModelName(const QString&
     return field->text();
 }
 
-ORHintPopoverController* ORPlanningRouterWindow::addBandHint() const
-{
-    return addBandHint_.data();
-}
-
 ORHintPopoverController* ORPlanningRouterWindow::heightHintPopover() const
 {
     return heightPopover_.data();

@@ -60,8 +60,7 @@ public:
     QDoubleSpinBox* powerField() const { return power_; }
     QSlider* powerSlider() const { return powerSlider_; }
     QToolButton* addBandButton() const { return addBand_; }
-    // The hints of the added radio and of the height (none while closed).
-    ORHintPopoverController* addBandHint() const;
+    // The height's hint (none while closed).
     ORHintPopoverController* heightHintPopover() const;
     QToolButton* deleteBandButton() const { return deleteBand_; }
     QLabel* notFoundLabel() const { return notFound_; }

@@ -225,13 +225,15 @@ TEST_F(EditorWindow, AddingAndDeletingRadiosTurnsTheModelCustom)
     EXPECT_EQ(window->radioTable()->currentRow(), 2) << "the new radio is selected";
     EXPECT_EQ(window->ssidField()->text(), QStringLiteral("Custom, 5 GHz"));
     EXPECT_FALSE(window->editor().needShowHintAddBand) << "the hint shows once";
-    ASSERT_TRUE(window->addBandHint());
-    EXPECT_TRUE(window->addBandHint()->isVisible());
-    EXPECT_EQ(window->addBandHint()->attrString(),
+    // The hint opens on the add button it explains.
+    auto* addBandHint = window->addBandButton()->findChild<ORHintPopoverController*>();
+    ASSERT_TRUE(addBandHint);
+    EXPECT_TRUE(addBandHint->isVisible());
+    EXPECT_EQ(addBandHint->attrString(),
               QStringLiteral("You have added an additional band for a custom router. Attention: a band is not an SSID"));
-    EXPECT_EQ(window->addBandHint()->hideAfter(), 7.0);
-    EXPECT_TRUE(window->addBandHint()->hideTimer().isActive());
-    window->addBandHint()->close();
+    EXPECT_EQ(addBandHint->hideAfter(), 7.0);
+    EXPECT_TRUE(addBandHint->hideTimer().isActive());
+    addBandHint->close();
 
     // Deleting from a custom access point asks nothing more.
     clickRow(window->radioTable(), 0);

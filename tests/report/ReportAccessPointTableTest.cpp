@@ -235,8 +235,7 @@ TEST(ReportAccessPointTable, AReportOfManyMapsKeepsEveryOutlineEntryLinkAndTable
     const auto result = exportReport(settings, info, f.project, f.snapshots, visualizations({0, 1, 2}),
                                      brisken_test::makeTempFolder(QStringLiteral("many")) + QStringLiteral("/R"));
     ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
-    const QString xml = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
-                                                              QStringLiteral("-q"), result.pdfPath});
+    const QString xml = pdfToXml(result.pdfPath);
     ASSERT_FALSE(xml.isEmpty());
     auto pageXml = [&](quint64 number) {
         return xml.section(QStringLiteral("<page number=\"%1\"").arg(number), 1, 1).section(QStringLiteral("<page number="), 0, 0);

@@ -211,8 +211,7 @@ TEST(ReportFullFixture, EveryPageKindInOrderAndTheInformationPagesReadBack)
         EXPECT_FALSE(text.contains(QStringLiteral("F2"))); // not exported
         EXPECT_FALSE(pageText(pdf, buildingB).contains(QStringLiteral("Building description:")));
         // The level names link to the level pages.
-        const QString xml = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
-                                                                  QStringLiteral("-q"), pdf});
+        const QString xml = pdfToXml(pdf);
         const QList<int> links = linkTargetsOnPage(xml, buildingA);
         EXPECT_TRUE(links.contains(static_cast<int>(zonePageIndex(result, f.f1) + 1)));
         EXPECT_TRUE(links.contains(static_cast<int>(zonePageIndex(result, f.f3) + 1)));

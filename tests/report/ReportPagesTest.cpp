@@ -262,8 +262,7 @@ TEST(ReportPages, FullReportOutlineAndContentsLinksReadBack)
         GTEST_SKIP() << "poppler's pdftohtml is not installed";
     const auto& result = sharedFullExport().result;
     ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
-    const QString xml = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
-                                                              QStringLiteral("-q"), result.pdfPath});
+    const QString xml = pdfToXml(result.pdfPath);
     ASSERT_FALSE(xml.isEmpty());
     // The outline: Contents, General info, then the buildings with their levels, snapshots and maps.
     const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));

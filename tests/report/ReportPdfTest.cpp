@@ -31,12 +31,6 @@ struct FoundLink {
     int target;
 };
 
-QString pdfToXml(const QString& pdf)
-{
-    return runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
-                                                 QStringLiteral("-q"), pdf});
-}
-
 }
 
 TEST(ReportPdf, LinkRoundTripToTheTopLeftOfTheTargetPage)

@@ -291,6 +291,13 @@ inline bool hasTool(const QString& tool)
     return !QStandardPaths::findExecutable(tool).isEmpty();
 }
 
+// A PDF as poppler's pdftohtml reads it: pages, texts, links and outline as XML.
+inline QString pdfToXml(const QString& pdf)
+{
+    return runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
+                                                 QStringLiteral("-q"), pdf});
+}
+
 // A project that answers as a planning project.
 class PlanningProject : public BriskenSurveyProjectData {
 public:

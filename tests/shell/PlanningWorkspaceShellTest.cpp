@@ -63,10 +63,8 @@ protected:
     {
         auto project = planning_test::makeProject();
         project->setProjectName(QStringLiteral("Hall plan"));
-        auto zone = mappedZone(QStringLiteral("Hall"), {});
-        auto plan = BriskenPredictiveSnapshot::create();
-        plan->setName(QStringLiteral("Plan"));
-        zone->addSnapshot(plan);
+        BriskenPredictiveSnapshotPtr plan;
+        auto zone = plannedZone(QStringLiteral("Hall"), &plan);
         project->addZone(zone);
         for (const PlannedAP& ap : accessPoints) {
             auto radio = planning_test::makeRouter(2, ap.name);

@@ -5,6 +5,7 @@
 
 #include "BriskenAlert.h"
 #include "BriskenMapImage.h"
+#include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
@@ -134,6 +135,16 @@ protected:
             snapshot->setName(snapshotName);
             zone->addSnapshot(snapshot);
         }
+        return zone;
+    }
+
+    // A mapped zone whose one snapshot is an empty plan named "Plan", handed back in `plan`.
+    static BriskenSurveyZonePtr plannedZone(const QString& name, BriskenPredictiveSnapshotPtr* plan)
+    {
+        auto zone = mappedZone(name, {});
+        *plan = BriskenPredictiveSnapshot::create();
+        (*plan)->setName(QStringLiteral("Plan"));
+        zone->addSnapshot(*plan);
         return zone;
     }
 

@@ -114,10 +114,8 @@ TEST_F(UndoToSavedShell, AMovedAccessPointUndoneBackToTheSave)
 {
     auto project = planning_test::makeProject();
     project->setProjectName(QStringLiteral("Hall plan"));
-    auto zone = mappedZone(QStringLiteral("Hall"), {});
-    auto plan = BriskenPredictiveSnapshot::create();
-    plan->setName(QStringLiteral("Plan"));
-    zone->addSnapshot(plan);
+    BriskenPredictiveSnapshotPtr plan;
+    auto zone = plannedZone(QStringLiteral("Hall"), &plan);
     project->addZone(zone);
     auto radio = planning_test::makeRouter(2, QStringLiteral("Lobby"));
     radio->setPosition(QPointF(10, 8));
@@ -173,10 +171,8 @@ TEST_F(UndoToSavedShell, WallsEditedAndUndoneLeaveTheProjectAsSaved)
 {
     auto project = planning_test::makeProject();
     project->setProjectName(QStringLiteral("Walled"));
-    auto zone = mappedZone(QStringLiteral("Hall"), {});
-    auto plan = BriskenPredictiveSnapshot::create();
-    plan->setName(QStringLiteral("Plan"));
-    zone->addSnapshot(plan);
+    BriskenPredictiveSnapshotPtr plan;
+    auto zone = plannedZone(QStringLiteral("Hall"), &plan);
     auto wall = BriskenWall::create();
     wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(3, 5)));
     wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(9, 5)));

@@ -38,10 +38,8 @@ protected:
         building->setParentProject(project);
         project->setBuildings({ project->buildings().first(), building });
         for (const QString& name : { QStringLiteral("Ground"), QStringLiteral("Upper") }) {
-            auto zone = mappedZone(name, {});
-            auto plan = BriskenPredictiveSnapshot::create();
-            plan->setName(QStringLiteral("Plan"));
-            zone->addSnapshot(plan);
+            BriskenPredictiveSnapshotPtr plan;
+            auto zone = plannedZone(name, &plan);
             building->addZone(zone);
         }
         const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("editmenu"))).filePath(QStringLiteral("Depot.briskp"));
@@ -59,10 +57,8 @@ protected:
     {
         auto project = planning_test::makeProject();
         project->setProjectName(QStringLiteral("Walled"));
-        auto zone = mappedZone(QStringLiteral("Hall"), {});
-        auto plan = BriskenPredictiveSnapshot::create();
-        plan->setName(QStringLiteral("Plan"));
-        zone->addSnapshot(plan);
+        BriskenPredictiveSnapshotPtr plan;
+        auto zone = plannedZone(QStringLiteral("Hall"), &plan);
         for (const auto& [from, to] : { std::pair { 3.0, 9.0 }, std::pair { 14.0, 20.0 } }) {
             auto wall = BriskenWall::create();
             wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(from, 5)));
