@@ -2,6 +2,12 @@
 // 8 of them, on the 40 x 25 m office as the planning computes it (10 cm cells, 5 GHz, loss model 2,
 // one reflection), with the access point at 2.5 m: on its own storey, on the ground storey with the
 // top storey computed through two slabs, and on the middle storey with the ground storey computed.
+// The own storey once more with its raster already holding the losses the calculation ends with:
+// the rays go the same way and read the same cells, but no loss is better than the one held, so
+// nothing is stored. The difference in time between the two cases is what working out and storing
+// the better losses costs, and the difference in their speed-ups what the workers lose to each
+// other's stores (a store takes the cell's cache line from every other core that holds it, which
+// then waits for it again at its next read of that cell).
 //
 // Counters, per calculation: wall and process CPU time (all threads), the speed-up of the wall time
 // over one worker ("speedup") beside the goal for that count ("goal"), and the CPU time relative to
@@ -14,6 +20,14 @@
 // arithmetic in its own registers): the speed-up this machine gives at that count at the moment,
 // which the engine's cannot exceed.
 //
+// That arithmetic never leaves its core, while a calculation spends most of its time waiting for
+// cells from the caches and memory, which the cores share. How much of those a core gets depends
+// on what runs beside it, here or on the other cores of the host, and can differ between two cores
+// and from one minute to the next. So the same counters once more for the engine's own work with
+// nothing shared: as many threads as workers, each making the same storey's calculation with one
+// worker in a context of its own. Against the speed-up there the engine's tells what its workers
+// lose to each other, rather than to the machine.
+//
 // Run it pinned to as many idle cores as the largest count, e.g.
 //   taskset -c 0-7 bench_EngineThreadScalingBench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -23,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -30,7 +45,7 @@
 
 namespace {
 
-enum Case : int { kSameStorey = 0, kTopFromGround = 1, kGroundFromMiddle = 2 };
+enum Case : int { kSameStorey = 0, kTopFromGround = 1, kGroundFromMiddle = 2, kSameStoreyNothingStored = 3 };
 
 constexpr float kCell = 0.1f;
 constexpr float kMHz = 5000.0f;
@@ -67,6 +82,10 @@ struct Prediction {
     {
         building.ctx.SetLevelReflect(1);
         building.ctx.SetLf(2);
+        if (which == kSameStoreyNothingStored) {
+            run(1);
+            held = enginetest::losses(*building.storeys[0]);
+        }
     }
     struct Times {
         double wallNs = 0.0;
@@ -75,6 +94,10 @@ struct Prediction {
     Times run(int threads)
     {
         for (CFloor& f : building.ctx.floors) f.Clear();
+        if (!held.empty()) {
+            CFloor& storey = *building.storeys[0];
+            for (int64_t i = 0; i < storey.count; ++i) storey.squares[i].loss = held[size_t(i)];
+        }
         building.ctx.SetCountOfThread(threads);
         CFloor* target = building.storeys[0];
         CFloor* source = building.storeys[0];
@@ -91,6 +114,8 @@ struct Prediction {
     }
     enginetest::OfficeBuilding building;
     Case which;
+    // What the own storey's calculation ends with, for the case that stores nothing.
+    std::vector<float> held;
 };
 
 // The medians of the paired runs: with one worker and with the count asked.
@@ -142,9 +167,10 @@ void BM_ThreadScaling(benchmark::State& state)
 }
 
 // Case (0 the access point's own storey, 1 the top storey from the ground, 2 the ground storey from
-// the middle), threads. With one worker the pair shows how far two runs of the same work differ.
+// the middle, 3 the own storey storing nothing), threads. With one worker the pair shows how far two
+// runs of the same work differ.
 BENCHMARK(BM_ThreadScaling)
-    ->ArgsProduct({{kSameStorey, kTopFromGround, kGroundFromMiddle}, {1, 2, 4, 8}})
+    ->ArgsProduct({{kSameStorey, kTopFromGround, kGroundFromMiddle, kSameStoreyNothingStored}, {1, 2, 4, 8}})
     ->ArgNames({"case", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -191,5 +217,76 @@ void BM_SharingNothing(benchmark::State& state)
 }
 
 BENCHMARK(BM_SharingNothing)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
+
+// One storey of the office in a context of its own: the same walls, source and settings as the
+// building's own-storey case, so the same rays and the same cells.
+struct OwnStorey {
+    OwnStorey() : ctx(40.0f, 25.0f, kCell), storey(&ctx.floors[size_t(ctx.AddFlr(3.0f))])
+    {
+        enginetest::addOffice(ctx, *storey);
+        ctx.SetLevelReflect(1);
+        ctx.SetLf(2);
+        ctx.SetCountOfThread(1);
+    }
+    void run()
+    {
+        storey->Clear();
+        ctx.Calculation(*storey, *storey, 12.3f, 11.7f, 2.5f, 1.0f, kMHz, 20.0f);
+    }
+    CSpeculation ctx;
+    CFloor* storey;
+};
+
+// Each of the threads makes its own context's calculation with one worker.
+Prediction::Times independentCalculations(std::vector<std::unique_ptr<OwnStorey>>& contexts, int threads)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuNs();
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) workers.emplace_back([&contexts, i] { contexts[size_t(i)]->run(); });
+    for (std::thread& t : workers) t.join();
+    Prediction::Times t;
+    t.cpuNs = (processCpuNs() - cpuStart) / threads;
+    t.wallNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / threads;
+    return t;
+}
+
+void BM_IndependentCalculations(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    std::vector<std::unique_ptr<OwnStorey>> contexts;
+    for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<OwnStorey>());
+    Pairs pairs;
+    bool oneFirst = true;
+    for (auto _ : state) {
+        // Times per calculation, paired with one calculation alone as the engine's are.
+        if (oneFirst) {
+            const Prediction::Times o = independentCalculations(contexts, 1);
+            pairs.wallOne.push_back(o.wallNs);
+            pairs.cpuOne.push_back(o.cpuNs);
+        }
+        const Prediction::Times t = independentCalculations(contexts, threads);
+        state.SetIterationTime(t.wallNs / 1e9);
+        pairs.wall.push_back(t.wallNs);
+        pairs.cpu.push_back(t.cpuNs);
+        if (!oneFirst) {
+            const Prediction::Times o = independentCalculations(contexts, 1);
+            pairs.wallOne.push_back(o.wallNs);
+            pairs.cpuOne.push_back(o.cpuNs);
+        }
+        oneFirst = !oneFirst;
+    }
+    pairs.report(state, threads);
+}
+
+BENCHMARK(BM_IndependentCalculations)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(1.0);
 
 } // namespace
