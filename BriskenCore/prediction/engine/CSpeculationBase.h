@@ -231,4 +231,7 @@ private:
         std::atomic<int32_t> done{0};
     };
     Progress progress;
+    // While set, rays store what they carry but start no reflections (the first of the two passes
+    // over one storey). Set and cleared only while no worker runs.
+    bool directRaysOnly = false;
 };

@@ -89,18 +89,30 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
     // the whole time, their reflections falling on the same cells at the same moment, and every
     // store of one would take those cells' cache lines from the others; working far apart, they
     // share little besides the cells around the source, which every ray passes and few change.
+    //
+    // On one storey the direct rays all go first, and the rays with their reflections follow. A
+    // reflected ray mostly reaches cells that a direct ray reaches with less loss: once those hold
+    // it, the reflection's loss is seen to be no better and nothing is stored, where tracing both
+    // together stores the reflection's first and then the direct ray's over it. Every such store
+    // takes the cell away from the other workers, which read it at their next ray through it; the
+    // direct pass costs about a twentieth of the calculation and saves more than that even with
+    // one worker. The result is the least loss per cell either way. Under a ceiling, where a ray
+    // stops at a cell already holding more than it, the order decides what a ray reaches: with
+    // the direct losses in place before any reflection goes, a reflection no longer stops at a
+    // cell that only lacks its direct loss yet, so which worker came first matters far less.
     const int32_t chunk = oneFloor ? std::clamp(total / (n * 16), int32_t(1), int32_t(64)) : 1;
     const std::vector<int32_t> fanEnds =
         oneFloor || n == 1 ? std::vector<int32_t>{0, total} : FanBounds(*sourceCell, n * kFansPerWorker);
     const int32_t items = oneFloor ? total : int32_t(fanEnds.size()) - 1;
     std::vector<Stretch> stretches(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-        stretches[size_t(i)].next.store(int32_t(int64_t(items) * i / n), std::memory_order_relaxed);
-        stretches[size_t(i)].end = int32_t(int64_t(items) * (i + 1) / n);
-    }
-    auto piece = [this, &target, &source, sourceCell, &fanEnds, oneFloor](int32_t first, int32_t end) {
+    for (int32_t i = 0; i < n; ++i) stretches[size_t(i)].end = int32_t(int64_t(items) * (i + 1) / n);
+    // The direct pass counts its positions apart: progress goes once over the perimeter.
+    std::atomic<int32_t> directPassDone{0};
+    auto piece = [this, &target, &source, sourceCell, &fanEnds, oneFloor, &directPassDone](int32_t first,
+                                                                                          int32_t end) {
         if (oneFloor) {
-            CalculationOneFloorSector(target, source, *sourceCell, first, end, progress.done);
+            CalculationOneFloorSector(target, source, *sourceCell, first, end,
+                                      directRaysOnly ? directPassDone : progress.done);
             return;
         }
         for (int32_t fan = first; fan < end; ++fan)
@@ -118,16 +130,26 @@ int32_t CSpeculationBase::Calculation(CFloor& target, CFloor& source, float x, f
             }
         }
     };
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(n));
-    try {
-        for (int32_t i = 0; i < n; ++i) workers.emplace_back(work, i);
-    } catch (const std::system_error& e) {
-        // The workers that did start take every stretch between them; only a single worker that
-        // could not start leaves everything uncomputed (0).
-        std::fprintf(stderr, "CSpeculationBase::Calculation: cannot start a worker thread: %s\n", e.what());
+    auto runWorkers = [&] {
+        for (int32_t i = 0; i < n; ++i)
+            stretches[size_t(i)].next.store(int32_t(int64_t(items) * i / n), std::memory_order_relaxed);
+        std::vector<std::thread> workers;
+        workers.reserve(size_t(n));
+        try {
+            for (int32_t i = 0; i < n; ++i) workers.emplace_back(work, i);
+        } catch (const std::system_error& e) {
+            // The workers that did start take every stretch between them; only a single worker that
+            // could not start leaves everything uncomputed (0).
+            std::fprintf(stderr, "CSpeculationBase::Calculation: cannot start a worker thread: %s\n", e.what());
+        }
+        for (std::thread& t : workers) t.join();
+    };
+    if (oneFloor && levelReflect > 0) {
+        directRaysOnly = true;
+        runWorkers();
+        directRaysOnly = false;
     }
-    for (std::thread& t : workers) t.join();
+    runWorkers();
     return 0;
 }
 
@@ -189,7 +211,7 @@ void CSpeculationBase::CalculationOneFloorSector(CFloor& target, CFloor& source,
         // Reports come from the side columns, every `every` positions of the shared count, so
         // that they keep their pace however the perimeter is handed out to the workers.
         const bool sideColumn = (p >= w && p < w + h - 2) || p >= 2 * w + h - 2;
-        if (sideColumn && (done % every == 0 || done > total - 3))
+        if (!directRaysOnly && sideColumn && (done % every == 0 || done > total - 3))
             SendNotification(total, done);
     }
 }

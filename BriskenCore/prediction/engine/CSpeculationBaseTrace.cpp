@@ -179,7 +179,7 @@ bool CSpeculationBase::traceRay(TraceHook hook, CFloor& floor, int64_t x0, int64
             }
         }
 
-        if (previous && level > 0 && cell->reflect > 0.0f && previous->reflect == 0.0f)
+        if (!directRaysOnly && previous && level > 0 && cell->reflect > 0.0f && previous->reflect == 0.0f)
             Reflect(hook, floor, x0, y0, x1, y1, *previous, *cell, extra, level - 1, wallsBefore, reflectionLoss,
                     pattern);
 

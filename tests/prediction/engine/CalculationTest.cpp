@@ -279,57 +279,68 @@ void startedProgress(int, int done, float*)
 }
 } // namespace
 
-TEST(Cancel, FromAnotherThreadEndsPromptlyAndLeavesUnreachedCellsUntouched)
+// Without reflections a cancel leaves the cells no ray has reached yet untouched. With them, every
+// cell has its direct ray's loss before the rays with reflections go, which the cancel then cuts
+// short: some cells keep a loss that a reflection would have bettered.
+TEST(Cancel, FromAnotherThreadEndsPromptlyAndLeavesTheRestUndone)
 {
-    auto build = [](CSpeculation& ctx) -> CFloor& {
-        CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
-        enginetest::addOffice(ctx, f);
-        ctx.SetLevelReflect(1);
-        return f;
-    };
-    CSpeculation full(40.0f, 25.0f, 0.1f);
-    CFloor& ff = build(full);
-    full.SetCountOfThread(4);
-    full.Calculation(ff, ff, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
-    const std::vector<float> complete = enginetest::losses(ff);
+    for (const int32_t reflections : {0, 1}) {
+        SCOPED_TRACE(reflections);
+        auto build = [reflections](CSpeculation& ctx) -> CFloor& {
+            CFloor& f = ctx.floors[size_t(ctx.AddFlr(3.0f))];
+            enginetest::addOffice(ctx, f);
+            ctx.SetLevelReflect(reflections);
+            return f;
+        };
+        CSpeculation full(40.0f, 25.0f, 0.1f);
+        CFloor& ff = build(full);
+        full.SetCountOfThread(4);
+        full.Calculation(ff, ff, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+        const std::vector<float> complete = enginetest::losses(ff);
 
-    CSpeculation ctx(40.0f, 25.0f, 0.1f);
-    CFloor& f = build(ctx);
-    ctx.SetCountOfThread(1);
-    ctx.SetProgressFunc(startedProgress, 1);
-    g_started = false;
-    g_cancelled = false;
-    g_reportsAfterCancel = 0;
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        ctx.Calculation(f, f, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
-        finished = true;
-    });
-    while (!g_started.load() && !finished.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ASSERT_FALSE(finished.load()) << "the calculation ended before it could be cancelled";
-    ctx.Cancel();
-    g_cancelled = true;
-    worker.join();
-    // Promptly, counted in work rather than time: past the cancel at most the ray in flight is
-    // finished, so at most one more report arrives (each ray to a side column reports at this rate).
-    EXPECT_LE(g_reportsAfterCancel.load(), 1);
+        CSpeculation ctx(40.0f, 25.0f, 0.1f);
+        CFloor& f = build(ctx);
+        ctx.SetCountOfThread(1);
+        ctx.SetProgressFunc(startedProgress, 1);
+        g_started = false;
+        g_cancelled = false;
+        g_reportsAfterCancel = 0;
+        std::atomic<bool> finished{false};
+        std::thread worker([&] {
+            ctx.Calculation(f, f, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+            finished = true;
+        });
+        while (!g_started.load() && !finished.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_FALSE(finished.load()) << "the calculation ended before it could be cancelled";
+        ctx.Cancel();
+        g_cancelled = true;
+        worker.join();
+        // Promptly, counted in work rather than time: past the cancel at most the ray in flight is
+        // finished, so at most one more report arrives (each ray to a side column reports at this rate).
+        EXPECT_LE(g_reportsAfterCancel.load(), 1);
 
-    const std::vector<float> partial = enginetest::losses(f);
-    size_t untouched = 0;
-    for (size_t i = 0; i < partial.size(); ++i) {
-        if (partial[i] == 0.0f) {
-            if (complete[i] != 0.0f) ++untouched;
-            continue;
+        const std::vector<float> partial = enginetest::losses(f);
+        size_t untouched = 0;
+        size_t bettered = 0;
+        for (size_t i = 0; i < partial.size(); ++i) {
+            if (partial[i] == 0.0f) {
+                if (complete[i] != 0.0f) ++untouched;
+                continue;
+            }
+            // Whatever was computed is a value some ray of the full run offered too.
+            EXPECT_GE(partial[i], complete[i]) << i;
+            if (partial[i] > complete[i]) ++bettered;
         }
-        // Whatever was computed is a value some ray of the full run offered too.
-        EXPECT_GE(partial[i], complete[i]) << i;
+        if (reflections == 0)
+            EXPECT_GT(untouched, 0u);
+        else
+            EXPECT_GT(untouched + bettered, 0u);
+        // The context stays stopped until the next calculation restarts it.
+        EXPECT_FALSE(ctx.running.load());
+        ctx.SetProgressFunc(nullptr, 0);
+        ctx.Calculation(f, f, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
+        EXPECT_EQ(enginetest::losses(f), complete);
     }
-    EXPECT_GT(untouched, 0u);
-    // The context stays stopped until the next calculation restarts it.
-    EXPECT_FALSE(ctx.running.load());
-    ctx.SetProgressFunc(nullptr, 0);
-    ctx.Calculation(f, f, 20.0f, 12.0f, 2.0f, 1.0f, 2400.0f, 20.0f);
-    EXPECT_EQ(enginetest::losses(f), complete);
 }
 
 namespace {
