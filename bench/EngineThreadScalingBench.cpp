@@ -176,25 +176,31 @@ BENCHMARK(BM_ThreadScaling)
     ->UseManualTime()
     ->MinTime(1.0);
 
-// Work that shares nothing: each of the threads runs the same fixed arithmetic.
-Prediction::Times independentWork(int threads)
+// Runs job(i) on each of the threads at once; wall and process CPU time per thread.
+template <class Job>
+Prediction::Times perThread(int threads, Job job)
 {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = processCpuNs();
-    std::vector<double> results(size_t(threads) * 8, 0.0);
     std::vector<std::thread> workers;
-    for (int i = 0; i < threads; ++i) {
-        workers.emplace_back([&results, i] {
-            double x = 1.0 + i;
-            for (int k = 0; k < 2000000; ++k) x = std::log10(x * 1.0000001 + 3.0) + 1.0;
-            results[size_t(i) * 8] = x;
-        });
-    }
+    for (int i = 0; i < threads; ++i) workers.emplace_back(job, i);
     for (std::thread& t : workers) t.join();
-    benchmark::DoNotOptimize(results.data());
     Prediction::Times t;
     t.cpuNs = (processCpuNs() - cpuStart) / threads;
     t.wallNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / threads;
+    return t;
+}
+
+// Work that shares nothing: each of the threads runs the same fixed arithmetic.
+Prediction::Times independentWork(int threads)
+{
+    std::vector<double> results(size_t(threads) * 8, 0.0);
+    const Prediction::Times t = perThread(threads, [&results](int i) {
+        double x = 1.0 + i;
+        for (int k = 0; k < 2000000; ++k) x = std::log10(x * 1.0000001 + 3.0) + 1.0;
+        results[size_t(i) * 8] = x;
+    });
+    benchmark::DoNotOptimize(results.data());
     return t;
 }
 
@@ -240,15 +246,7 @@ struct OwnStorey {
 // Each of the threads makes its own context's calculation with one worker.
 Prediction::Times independentCalculations(std::vector<std::unique_ptr<OwnStorey>>& contexts, int threads)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = processCpuNs();
-    std::vector<std::thread> workers;
-    for (int i = 0; i < threads; ++i) workers.emplace_back([&contexts, i] { contexts[size_t(i)]->run(); });
-    for (std::thread& t : workers) t.join();
-    Prediction::Times t;
-    t.cpuNs = (processCpuNs() - cpuStart) / threads;
-    t.wallNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / threads;
-    return t;
+    return perThread(threads, [&contexts](int i) { contexts[size_t(i)]->run(); });
 }
 
 void BM_IndependentCalculations(benchmark::State& state)
