@@ -1,3 +1,5 @@
+#include "ReportTestSupport.h"
+
 #include "ORAdvancedExportDocument.h"
 #include "ORAdvancedExportPdfPages.h"
 #include "ORBriskenAdvancedExportPage.h"
@@ -75,11 +77,6 @@ QString written(const QString& folder, const QByteArray& bytes)
     file.write(bytes);
     return path;
 }
-
-class PlainTestPage : public ORBriskenAdvancedExportPage {
-public:
-    ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::ZoneTable; }
-};
 
 }
 
@@ -220,15 +217,9 @@ TEST(ReportPdfPages, AFinishedReportReadsBackWithItsLinksAfterQPdfWritersOwn)
     // qpdf, holds one link annotation per header link, each pointing at page 1's object.
     auto map = std::make_shared<ORAdvancedExportPageMap>();
     ORAdvancedExportDocument document;
-    QList<std::shared_ptr<PlainTestPage>> pages;
-    for (int i = 0; i < 4; ++i) {
-        auto page = std::make_shared<PlainTestPage>();
-        page->colontitleItems = i == 0 ? QStringList{"Harbour Office"} : QStringList{"Harbour Office", QStringLiteral("Part %1").arg(i)};
-        page->pagesByPagePathItems = map;
-        map->insert(page->colontitleItems, page.get());
+    const auto pages = report_test::headerPages(4, map);
+    for (const auto& page : pages)
         document.appendPage(page);
-        pages.append(page);
-    }
     document.setPagesPerPdfBatch(3);
     const QString path = brisken_test::makeTempFolder(QStringLiteral("pdfpages-report")) + QStringLiteral("/report.pdf");
     BriskenError error;

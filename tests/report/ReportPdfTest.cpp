@@ -20,11 +20,6 @@ using namespace report_test;
 namespace {
 
 // A page of the base class alone: chrome and header.
-class PlainPage : public ORBriskenAdvancedExportPage {
-public:
-    ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::ZoneTable; }
-};
-
 // The links pdftohtml finds: page of the link, target page and target top.
 struct FoundLink {
     int page;
@@ -39,15 +34,9 @@ TEST(ReportPdf, LinkRoundTripToTheTopLeftOfTheTargetPage)
         GTEST_SKIP() << "poppler's pdftohtml is not installed";
     ORAdvancedExportDocument document;
     auto map = std::make_shared<ORAdvancedExportPageMap>();
-    QList<std::shared_ptr<PlainPage>> pages;
-    for (int i = 0; i < 3; ++i) {
-        auto page = std::make_shared<PlainPage>();
-        page->colontitleItems = i == 0 ? QStringList{"Harbour Office"} : QStringList{"Harbour Office", QStringLiteral("Part %1").arg(i)};
-        page->pagesByPagePathItems = map;
+    const auto pages = headerPages(3, map, false);
+    for (const auto& page : pages)
         document.appendPage(page);
-        pages.append(page);
-    }
-    map->insert(QStringList{"Harbour Office"}, pages.at(0).get());
     const QString path = brisken_test::makeTempFolder(QStringLiteral("links")) + QStringLiteral("/links.pdf");
     BriskenError error;
     ASSERT_TRUE(document.writeToFile(path, &error)) << error.message.toStdString();
@@ -86,16 +75,10 @@ TEST(ReportPdf, PagesReadInSmallBatchesGiveTheSameLinksAndOutline)
     // Seven pages whose headers link to the first page and to themselves, and an outline with a
     // nested item: read two pages at a time, links and destinations cross every batch boundary.
     auto map = std::make_shared<ORAdvancedExportPageMap>();
-    QList<std::shared_ptr<PlainPage>> pages;
+    const auto pages = headerPages(7, map);
     ORAdvancedExportDocument::OutlineNode root;
-    for (int i = 0; i < 7; ++i) {
-        auto page = std::make_shared<PlainPage>();
-        page->colontitleItems = i == 0 ? QStringList{"Harbour Office"} : QStringList{"Harbour Office", QStringLiteral("Part %1").arg(i)};
-        page->pagesByPagePathItems = map;
-        map->insert(page->colontitleItems, page.get());
-        pages.append(page);
-        root.children.push_back({QStringLiteral("Part %1").arg(i), page.get(), true, {}});
-    }
+    for (int i = 0; i < 7; ++i)
+        root.children.push_back({QStringLiteral("Part %1").arg(i), pages.at(i).get(), true, {}});
     root.children[5].children.push_back({QStringLiteral("Inside part 5"), pages.at(6).get(), true, {}});
     auto write = [&](qsizetype batch, const QString& folder, std::vector<std::vector<ORAdvancedExportDocument::WrittenLink>>* links) {
         ORAdvancedExportDocument document;

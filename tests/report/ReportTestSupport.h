@@ -7,6 +7,7 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "ORAdvancedExportBuilder.h"
 #include "ORAdvancedExportTextMeasurer.h"
+#include "ORBriskenAdvancedExportPage.h"
 #include "ORBriskenHeatMapMaker.h"
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"
@@ -303,5 +304,29 @@ class PlanningProject : public BriskenSurveyProjectData {
 public:
     bool isPredictiveProject() const override { return true; }
 };
+
+// A report page with its chrome alone: the running header, whose items link to the pages that
+// open them.
+class PlainPage : public ORBriskenAdvancedExportPage {
+public:
+    ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::ZoneTable; }
+};
+
+// count pages under "Harbour Office": the first opens it, page i (i > 0) adds "Part i" to its
+// header. The first page is entered in map, the others too when eachOpensItsPart.
+inline QList<std::shared_ptr<PlainPage>> headerPages(int count, const std::shared_ptr<ORAdvancedExportPageMap>& map,
+                                                     bool eachOpensItsPart = true)
+{
+    QList<std::shared_ptr<PlainPage>> pages;
+    for (int i = 0; i < count; ++i) {
+        auto page = std::make_shared<PlainPage>();
+        page->colontitleItems = i == 0 ? QStringList{"Harbour Office"} : QStringList{"Harbour Office", QStringLiteral("Part %1").arg(i)};
+        page->pagesByPagePathItems = map;
+        if (i == 0 || eachOpensItsPart)
+            map->insert(page->colontitleItems, page.get());
+        pages.append(page);
+    }
+    return pages;
+}
 
 }
