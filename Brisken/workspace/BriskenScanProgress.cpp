@@ -28,6 +28,10 @@ void BriskenScanProgress::setSamplesCount(unsigned count)
 
 void BriskenScanProgress::setScanProgress(double fast, double slow)
 {
+    // The measurement's thread may have made the bar jump (to 100 after its last sample) just
+    // before the main thread sets the next target: that jump is shown first, not lost to it.
+    if (QThread::currentThread() == thread())
+        showPendingJump();
     {
         std::lock_guard lock(mutex_);
         if (fast == slow) {
@@ -41,6 +45,20 @@ void BriskenScanProgress::setScanProgress(double fast, double slow)
         stopRequested_ = false;
     }
     wakeOnOwnThread();
+}
+
+void BriskenScanProgress::showPendingJump()
+{
+    std::optional<double> jump;
+    {
+        std::lock_guard lock(mutex_);
+        jump.swap(reset_);
+    }
+    if (jump && *jump != displayed_) {
+        displayed_ = *jump;
+        if (show_)
+            show_(*jump);
+    }
 }
 
 void BriskenScanProgress::stopProgress()

@@ -34,6 +34,8 @@ public:
 private:
     void wake();
     void wakeOnOwnThread();
+    // Main thread: shows a jump set from another thread that no frame has picked up yet.
+    void showPendingJump();
     void step();
 
     std::function<void(double)> show_;
