@@ -204,7 +204,7 @@ void BM_ReportExport(benchmark::State& state)
     }
     qsizetype maps = 0;
     for (const auto& page : result.pages)
-        maps += page->pageKind() == ORAdvancedExportPageKind::VisMap ? 1 : 0;
+        maps += page.kind == ORAdvancedExportPageKind::VisMap ? 1 : 0;
     state.counters["maps"] = static_cast<double>(maps);
     state.counters["pages"] = static_cast<double>(result.pages.size());
     state.counters["maps_s"] = result.timings.maps;

@@ -14,6 +14,7 @@
 #include "ORAdvancedExportDocument.h"
 #include "ORAdvancedExportDocumentStructure.h"
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
+#include "ORAdvancedExportMapPageSeries.h"
 #include "ORAdvancedExportMapSettings.h"
 #include "ORAdvancedExportPageFactory.h"
 #include "ORAdvancedExportPathBuilder.h"
@@ -38,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QLocale>
+#include <QTemporaryFile>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -98,9 +100,11 @@ struct ORAdvancedExportBuilder::Run {
     std::unique_ptr<ORAdvancedExportDocumentStructure> structure;
     ORAdvancedExportPathBuilder pathBuilder;
     QList<SnapshotPtr> allExportedSnapshots;
+    // What the snapshots' map pages share, their records among it.
+    std::shared_ptr<ORAdvancedExportMapPageSeries::Report> mapReport;
+    // Set when the export cannot go on (its reason in result.errorMessage).
+    bool failed = false;
     QHash<const void*, QList<SnapshotPtr>> exportedSnapshotsOfZone;
-    // Predicted per-access-point values, shared by the table pages of this export.
-    std::shared_ptr<ORPlanningSignalValuesCache> predictiveTableValuesCache = std::make_shared<ORPlanningSignalValuesCache>();
     ORAdvancedExportResult result;
 
     void registerPage(ORBriskenAdvancedExportPage* page) { pageMap->insert(page->colontitleItems, page); }
@@ -479,6 +483,27 @@ void ORAdvancedExportBuilder::runExport(Run& run)
     // One legend for every map page, shared by them rather than made for each.
     const QGradientStops legendStops =
         legendGradientForType(static_cast<int>(visualizationSettings_.legendGradientType()), 1).value_or(QGradientStops());
+    {
+        auto records = std::make_shared<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("brisken-report-maps-XXXXXX")));
+        if (!records->open()) {
+            run.result.errorMessage = localized("EXPORT_MAP_RECORDS_NOT_CREATED_TEMPLATE", "The report's maps could not be kept for writing: %1").arg(records->errorString());
+            logLine(__func__, run.result.errorMessage);
+            return;
+        }
+        auto report = std::make_shared<ORAdvancedExportMapPageSeries::Report>();
+        report->records = records;
+        report->factory = run.factory;
+        report->pageMap = run.pageMap;
+        report->legendStops = legendStops;
+        colorsForFrequencyBandScheme(run.frequencyBandColors, &report->color2GHZ, &report->color5GHZ, &report->color6GHZ);
+        report->reportStyle = style;
+        report->listsCurrentLevel = run.settings.isAPList;
+        report->listsOtherLevels = run.settings.isAPListOtherLevels;
+        report->project = run.project;
+        report->vendorTranslator = run.vendorTanslator;
+        report->measurer = run.measurer;
+        run.mapReport = report;
+    }
     const QList<ZonePtr> exportedZones = ORAdvancedExportDocumentStructure::exportedZonesForSnapshots(run.exportedSnapshots);
     const QList<BuildingPtr> buildings = ORAdvancedExportDocumentStructure::buildingsForZones(exportedZones);
     const QString projectName = run.info.projectName.isNull() ? QStringLiteral("") : run.info.projectName;
@@ -543,7 +568,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
         for (const SnapshotPtr& snapshot : zone->snapshots()) {
             if (!containsPointer(run.exportedSnapshots, snapshot.get()))
                 continue;
-            if (isCancelled())
+            if (isCancelled() || run.failed)
                 break;
             if (building)
                 building->resetCalculatedData();
@@ -555,8 +580,11 @@ void ORAdvancedExportBuilder::runExport(Run& run)
             const QStringList snapshotItems = structure.pagePathItemsForSnapshot(snapshot);
             const QString snapshotNumber = structure.numberStringForSnapshot(snapshot);
             const std::optional<QStringList> selected = snapshot->selectedNetworksBSSIDs();
+            const bool otherLevels = style == 1 && building && !building->isFreeZones() && run.settings.isAPListOtherLevels;
+            auto series = std::make_shared<ORAdvancedExportMapPageSeries>(run.mapReport, snapshot, snapshotItems,
+                                                                          snapshotNumber, otherLevels);
             for (int kind = 0; kind < kORVisualizationTypeCount; ++kind) {
-                if (isCancelled())
+                if (isCancelled() || run.failed)
                     break;
                 if (kind >= run.visualizations.size())
                     continue;
@@ -586,7 +614,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
 
                 // Saves a rendered map; a file that cannot be written leaves the image with its page.
                 auto saveMap = [&](ORAdvancedExportVisualizationRenderResult& rendered, const QString& file,
-                                   ORBriskenAdvancedExportVisMapPage* page) {
+                                   ORAdvancedExportMapPageSeries::Map* map, QImage* keptImage) {
                     if (isCancelled())
                         return;
                     const QString path = run.pathBuilder.visualizationImagePathForFileName(file, folder);
@@ -596,70 +624,41 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                     const bool saved = ORAdvancedExportPathBuilder::saveImageToPath(rendered.image, path, &error);
                     run.result.timings.png += static_cast<double>(timer.nsecsElapsed()) / 1e9;
                     if (saved) {
-                        if (page)
-                            page->visualizationImagePath = path;
+                        if (map)
+                            map->imagePath = path;
                     } else {
                         logLine(__func__, error.message);
                         run.result.warnings.append(error.message);
-                        if (page)
-                            page->visualizationImage = rendered.image;
+                        if (keptImage)
+                            *keptImage = rendered.image;
                     }
                     rendered.image = QImage();
                 };
                 const QString perAPsFolder = flag(entry, "perAPs")
                     ? ORAdvancedExportPathBuilder::relativePathForPath(folder, run.folder)
                     : QString();
+                // The map's page and its access-point tables are made when the report is drawn;
+                // until then the series keeps a record of them.
                 auto addMapPage = [&](ORAdvancedExportVisualizationRenderResult& rendered, const QString& caption,
                                       const QString& file, const std::optional<QStringList>& bssids) {
-                    const QStringList items = structure.pagePathItemsForVisualizationInSnapshot(snapshot, caption);
-                    auto page = run.factory->make<ORBriskenAdvancedExportVisMapPage>(Kind::VisMap);
-                    page->colontitleItems = items;
-                    page->visualizationNumberString = structure.numberStringForVisualizationInSnapshot(snapshot, visualizationNumber);
-                    page->visualizationName = caption;
-                    page->legendGradient = legendStops;
-                    page->visualizationType = static_cast<quint64>(kind);
-                    colorsForFrequencyBandScheme(run.frequencyBandColors, &page->color2GHZ, &page->color5GHZ, &page->color6GHZ);
-                    page->reportStyle = style;
-                    page->perAPsFolder = perAPsFolder;
-                    page->minValue = ORAdvancedExportScale::roundHalfAwayFromZero(rendered.minValue);
-                    page->maxValue = ORAdvancedExportScale::roundHalfAwayFromZero(rendered.maxValue);
-                    page->minVisValue = ORAdvancedExportScale::roundHalfAwayFromZero(rendered.minLimitValue);
-                    page->maxVisValue = ORAdvancedExportScale::roundHalfAwayFromZero(rendered.maxLimitValue);
-                    saveMap(rendered, file, page.get());
-                    run.document.appendPage(page);
-                    run.registerPage(page.get());
-                    // Access-point tables of the map.
-                    if (!run.settings.isAPList && !run.settings.isAPListOtherLevels)
-                        return;
-                    const auto zoneBuilding = zone->parentBuilding();
-                    const bool otherLevels = style == 1 && zoneBuilding && !zoneBuilding->isFreeZones()
-                        && run.settings.isAPListOtherLevels;
-                    auto table = run.factory->make<ORBriskenAdvancedExportVisTablePage>(Kind::VisTable);
-                    table->colontitleItems = items;
-                    table->visualizationType = static_cast<quint64>(kind);
-                    table->reportStyle = style;
-                    table->exportProject = run.project;
-                    table->predictiveTableValuesCache = run.predictiveTableValuesCache;
-                    table->aliasDictionary = run.project->aliasDictionary();
-                    table->vendorTanslator = run.vendorTanslator;
-                    table->configureNetworksForSnapshot(snapshot, bssids, run.settings.isAPList, otherLevels, *run.measurer);
-                    quint64 placed = 0;
-                    table->firstRowNumber = 1;
-                    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> series;
-                    while (true) {
-                        const quint64 rows = table->numberOfRows();
-                        if (rows == 0)
-                            break;
-                        run.document.appendPage(table);
-                        series.push_back(table);
-                        placed += rows;
-                        table = table->continuationPageFromRow(placed + 1);
+                    ORAdvancedExportMapPageSeries::Map map;
+                    map.caption = caption;
+                    map.number = visualizationNumber;
+                    map.visualizationType = static_cast<quint64>(kind);
+                    map.perAPsFolder = perAPsFolder;
+                    map.minValue = ORAdvancedExportScale::roundHalfAwayFromZero(rendered.minValue);
+                    map.maxValue = ORAdvancedExportScale::roundHalfAwayFromZero(rendered.maxValue);
+                    map.minVisValue = ORAdvancedExportScale::roundHalfAwayFromZero(rendered.minLimitValue);
+                    map.maxVisValue = ORAdvancedExportScale::roundHalfAwayFromZero(rendered.maxLimitValue);
+                    map.bssids = bssids;
+                    QImage keptImage;
+                    saveMap(rendered, file, &map, &keptImage);
+                    BriskenError error;
+                    if (!series->appendMap(map, keptImage, &error)) {
+                        logLine(__func__, error.message);
+                        run.result.errorMessage = error.message;
+                        run.failed = true;
                     }
-                    // Laid out: the rows are chosen again when the pages are drawn, so that the
-                    // report does not hold the rows of every map until it is written.
-                    table.reset();
-                    for (const auto& page : series)
-                        page->releaseRowsUntilDrawn();
                 };
 
                 std::optional<ORAdvancedExportVisualizationRenderResult> rendered = render(run, kind, snapshot, selected);
@@ -686,7 +685,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                             break;
                         const QString file = ORAdvancedExportPathBuilder::pngFileNameForVisualizationName(
                             name + QStringLiteral(" - ") + ORAdvancedExportPathBuilder::safePathComponentFromString(bssid));
-                        saveMap(*single, file, nullptr);
+                        saveMap(*single, file, nullptr, nullptr);
                         finishStep();
                     }
                 }
@@ -724,6 +723,8 @@ void ORAdvancedExportBuilder::runExport(Run& run)
                 }
             }
 
+            if (series->mapCount() > 0)
+                run.document.appendPage(series);
             auto snapshotPage = run.factory->make<ORBriskenAdvancedExportSnapshotInfoPage>(Kind::SnapshotInfo);
             snapshotPage->snapshot = snapshot;
             snapshotPage->colontitleItems = snapshotItems;
@@ -763,6 +764,9 @@ void ORAdvancedExportBuilder::runExport(Run& run)
         run.exportedSnapshotsOfZone.insert(zone.get(), zoneSnapshots);
         run.allExportedSnapshots.append(zoneSnapshots);
     }
+
+    if (run.failed)
+        return;
 
     // ---- general information
     if (run.settings.isGeneralInfoPage && !isCancelled()) {
@@ -932,7 +936,19 @@ void ORAdvancedExportBuilder::runExport(Run& run)
         return;
     }
     run.result.succeeded = true;
-    run.result.pages = run.document.pages();
+    // The pages in order: those laid out before drawing with the page itself, a series' pages
+    // (made while drawn and let go) by their kind alone.
+    const auto& kinds = run.document.writtenPageKinds();
+    run.result.pages.reserve(static_cast<qsizetype>(kinds.size()));
+    for (const auto& entry : run.document.pages()) {
+        if (auto* series = dynamic_cast<const ORAdvancedExportPageSeries*>(entry.get())) {
+            const size_t first = entry->pageNumber() - 1;
+            for (size_t i = first; i < first + static_cast<size_t>(series->seriesPageCount()) && i < kinds.size(); ++i)
+                run.result.pages.append({kinds[i], nullptr});
+        } else {
+            run.result.pages.append({entry->pageKind(), entry});
+        }
+    }
     run.result.pdfPath = QDir(folder_->destinationPath()).filePath(pdfName);
     if (run.settings.isOpenResult)
         run.result.pdfPathToOpen = run.result.pdfPath;

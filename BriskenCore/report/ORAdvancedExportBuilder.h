@@ -2,6 +2,7 @@
 
 #include "BriskenError.h"
 #include "ORAdvancedExportDataScale.h"
+#include "ORAdvancedExportDocumentPage.h"
 #include "ORAdvancedExportDocumentSettings.h"
 #include "ORAdvancedExportMapMaker.h"
 #include "ORAdvancedExportReportInfo.h"
@@ -45,8 +46,14 @@ struct ORAdvancedExportResult {
         double pdf = 0;
         double total = 0;
     } timings;
-    // The pages of the written document in order, with their final numbers.
-    QList<std::shared_ptr<class ORAdvancedExportDocumentPage>> pages;
+    // The pages of the written document in order. A map page and its access-point tables are made
+    // while they are drawn and let go, so they come by their kind alone; every other page comes
+    // with the page itself, numbered.
+    struct Page {
+        ORAdvancedExportPageKind kind;
+        std::shared_ptr<ORAdvancedExportDocumentPage> page;
+    };
+    QList<Page> pages;
 };
 
 // Hears an export. progressTotal arrives mostly on the heat-map maker's thread, its last call

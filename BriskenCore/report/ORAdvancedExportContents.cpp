@@ -5,6 +5,7 @@
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "ORAdvancedExportMapPageSeries.h"
 #include "ORBriskenAdvancedExportBuildingInfoPage.h"
 #include "ORBriskenAdvancedExportProjectInfoPage.h"
 #include "ORBriskenAdvancedExportSnapshotInfoPage.h"
@@ -89,6 +90,16 @@ std::vector<ORAdvancedExportContentsItem> contentsItemsForDocument(const ORAdvan
         hasOtherAreas = hasOtherAreas || page->pageKind() == ORAdvancedExportPageKind::OtherAreasInfo;
     std::vector<ORAdvancedExportContentsItem> items;
     for (const auto& page : document.pages()) {
+        if (auto series = std::dynamic_pointer_cast<ORAdvancedExportMapPageSeries>(page)) {
+            if (includeVisualizations && series->mapCount() > 0 && series->mapPathLength() >= 2) {
+                ORAdvancedExportContentsItem item;
+                item.type = 6;
+                item.level = static_cast<int>(series->mapPathLength()) - 2;
+                item.series = series;
+                items.push_back(item);
+            }
+            continue;
+        }
         auto* reportPage = dynamic_cast<ORBriskenAdvancedExportPage*>(page.get());
         if (!reportPage)
             continue;
@@ -112,17 +123,17 @@ ORAdvancedExportDocument::OutlineNode outlineForDocument(const ORAdvancedExportD
     // The path from the root to the node last added, as child indexes.
     std::vector<size_t> stack;
     for (const ORAdvancedExportContentsItem& item : items) {
-        if (!item.page)
+        if (!item.page && !item.series)
             continue;
         const QString label = item.label();
-        if (label.isEmpty())
+        if (label.isEmpty() && !item.series)
             continue;
         const size_t keep = std::min(static_cast<size_t>(std::max(0, item.level)), stack.size());
         stack.resize(keep);
         Node* parent = &root;
         for (size_t index : stack)
             parent = &parent->children[index];
-        parent->children.push_back(Node{label, item.page, true, {}});
+        parent->children.push_back(Node{label, item.page, true, {}, item.series});
         stack.push_back(parent->children.size() - 1);
     }
     return root;

@@ -23,26 +23,46 @@ ORAdvancedExportDocument::ORAdvancedExportDocument()
 {
 }
 
+namespace {
+
+qsizetype spanOf(const ORAdvancedExportDocumentPage& page)
+{
+    const auto* series = dynamic_cast<const ORAdvancedExportPageSeries*>(&page);
+    return series ? std::max<qsizetype>(0, series->seriesPageCount()) : 1;
+}
+
+}
+
 void ORAdvancedExportDocument::insertPage(const ORAdvancedExportDocumentPagePtr& page, qsizetype index)
 {
     if (!page)
         return;
-    pages_.insert(std::clamp<qsizetype>(index, 0, pages_.size()), page);
+    // The entry before which the page of the index stands.
+    qsizetype entry = 0;
+    for (qsizetype first = 0; entry < pages_.size() && first < index; ++entry)
+        first += spanOf(*pages_.at(entry));
+    pages_.insert(entry, page);
+    pageCount_ += spanOf(*page);
 }
 
 qsizetype ORAdvancedExportDocument::indexForPage(const ORAdvancedExportDocumentPage* page) const
 {
-    for (qsizetype i = 0; i < pages_.size(); ++i) {
-        if (pages_.at(i).get() == page)
-            return i;
+    qsizetype first = 0;
+    for (const auto& entry : pages_) {
+        if (entry.get() == page)
+            return first;
+        first += spanOf(*entry);
     }
     return -1;
 }
 
 void ORAdvancedExportDocument::numberPages() const
 {
-    for (qsizetype i = 0; i < pages_.size(); ++i)
-        pages_.at(i)->setPageIndex(static_cast<quint64>(i));
+    qsizetype first = 0;
+    for (const auto& entry : pages_) {
+        entry->setPageIndex(static_cast<quint64>(first));
+        first += spanOf(*entry);
+    }
 }
 
 namespace {
@@ -123,39 +143,85 @@ bool ORAdvancedExportDocument::drawPdf(const QString& path, QFile& linksFile, Br
         return false;
     }
     numberPages();
-    // Page indexes looked up once per write, not per link.
+    writtenKinds_.clear();
+    // Page indexes looked up once per write, not per link; a series' pages while they are drawn.
     QHash<const ORAdvancedExportDocumentPage*, qint32> index;
-    for (qsizetype i = 0; i < pages_.size(); ++i)
-        index.insert(pages_.at(i).get(), static_cast<qint32>(i));
+    for (const auto& entry : pages_) {
+        if (!dynamic_cast<const ORAdvancedExportPageSeries*>(entry.get()))
+            index.insert(entry.get(), static_cast<qint32>(entry->pageNumber() - 1));
+    }
     links_.clear();
     std::vector<ORAdvancedExportLink> pageLinks;
-    for (qsizetype i = 0; i < pages_.size(); ++i) {
+    const QString notWritten = localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path));
+    qsizetype i = 0;
+    // Draws the page as page i; false when the file cannot take it.
+    auto draw = [&](ORAdvancedExportDocumentPage& page) {
         if (i > 0 && !writer.newPage()) {
-            painter.end();
-            fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+            fail(error, 21, notWritten);
             return false;
         }
         painter.save();
         pageLinks.clear();
         ORAdvancedExportPageCanvas canvas(painter, *measurer_, &pageLinks);
-        pages_.at(i)->drawPage(canvas);
+        page.drawPage(canvas);
         painter.restore();
+        writtenKinds_.push_back(page.pageKind());
         // A link to a page outside the document leads nowhere and is left out.
         for (const ORAdvancedExportLink& link : pageLinks) {
             const qint32 target = index.value(link.target, -1);
             if (target < 0)
                 continue;
             if (!writeLinkRecord(linksFile, link.rect, static_cast<qint32>(i), target)) {
-                painter.end();
-                fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+                fail(error, 21, notWritten);
                 return false;
             }
             if (keepsWrittenLinks_)
                 links_.push_back({link.rect, static_cast<qint32>(i), target});
         }
+        ++i;
+        return true;
+    };
+    for (const auto& entry : pages_) {
+        auto* series = dynamic_cast<ORAdvancedExportPageSeries*>(entry.get());
+        if (!series) {
+            if (!draw(*entry)) {
+                painter.end();
+                return false;
+            }
+            continue;
+        }
+        // The series' pages, a group at a time; they must be as many as were counted, or every
+        // later page number, link and outline entry would be wrong.
+        const qsizetype end = i + std::max<qsizetype>(0, series->seriesPageCount());
+        bool made = series->rewindSeries(error);
+        while (made && i < end) {
+            const auto group = series->nextPageGroup(error);
+            if (group.empty() || i + static_cast<qsizetype>(group.size()) > end) {
+                made = false;
+                break;
+            }
+            for (size_t k = 0; k < group.size(); ++k) {
+                group[k]->setPageIndex(static_cast<quint64>(i + static_cast<qsizetype>(k)));
+                index.insert(group[k].get(), static_cast<qint32>(i + static_cast<qsizetype>(k)));
+            }
+            for (const auto& page : group) {
+                if (!draw(*page)) {
+                    painter.end();
+                    return false;
+                }
+            }
+            for (const auto& page : group)
+                index.remove(page.get());
+        }
+        if (!made) {
+            painter.end();
+            if (!error || error->message.isEmpty())
+                fail(error, 21, notWritten);
+            return false;
+        }
     }
     if (!painter.end()) {
-        fail(error, 21, localized("REPORT_PDF_NOT_WRITTEN_ERROR_TEMPLATE", "The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+        fail(error, 21, notWritten);
         return false;
     }
     return true;
@@ -247,34 +313,58 @@ QByteArray destinationOf(const PageSpot& spot)
 }
 
 // Writes the outline items below `parent` (an object number); returns the visible descendants and
-// the first and last child numbers.
+// the first and last child numbers, or -1 when a series could not give its entries. A series node
+// is replaced by its series' entries, which have no children.
 int addOutlineChildren(StreamedUpdate& update, int parent, const ORAdvancedExportDocument::OutlineNode& node,
                        const std::vector<PageSpot>& spots, const QHash<const ORAdvancedExportDocumentPage*, int>& index,
-                       int* first, int* last)
+                       int* first, int* last, BriskenError* error)
 {
+    struct Child {
+        QString label;
+        int target = -1;
+        const ORAdvancedExportDocument::OutlineNode* node = nullptr;
+    };
+    std::vector<Child> children;
+    std::vector<ORAdvancedExportPageSeries::OutlineEntry> entries;
+    for (const auto& child : node.children) {
+        if (!child.series) {
+            children.push_back({child.label, index.value(child.target, -1), &child});
+            continue;
+        }
+        if (!child.series->outlineEntries(&entries, error))
+            return -1;
+        const int start = static_cast<int>(child.series->pageNumber()) - 1;
+        for (const auto& entry : entries)
+            children.push_back({entry.label, start + static_cast<int>(entry.pageOffset), nullptr});
+    }
     std::vector<int> numbers;
-    for (size_t i = 0; i < node.children.size(); ++i)
+    for (size_t i = 0; i < children.size(); ++i)
         numbers.push_back(update.reserve());
     int visible = 0;
-    for (size_t i = 0; i < node.children.size(); ++i) {
-        const auto& child = node.children[i];
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Child& child = children[i];
         QByteArray body = "<< /Title " + pdfTextString(child.label) + " /Parent " + StreamedUpdate::reference(parent);
-        const int target = index.value(child.target, -1);
-        if (target >= 0 && static_cast<size_t>(target) < spots.size())
-            body += " /Dest " + destinationOf(spots[static_cast<size_t>(target)]);
+        if (child.target >= 0 && static_cast<size_t>(child.target) < spots.size())
+            body += " /Dest " + destinationOf(spots[static_cast<size_t>(child.target)]);
         if (i > 0)
             body += " /Prev " + StreamedUpdate::reference(numbers[i - 1]);
         if (i + 1 < numbers.size())
             body += " /Next " + StreamedUpdate::reference(numbers[i + 1]);
-        int childFirst = -1, childLast = -1;
-        const int below = addOutlineChildren(update, numbers[i], child, spots, index, &childFirst, &childLast);
-        if (childFirst >= 0) {
-            body += " /First " + StreamedUpdate::reference(childFirst) + " /Last " + StreamedUpdate::reference(childLast)
-                + " /Count " + QByteArray::number(child.isOpen ? below : -below);
+        int below = 0;
+        const bool isOpen = !child.node || child.node->isOpen;
+        if (child.node) {
+            int childFirst = -1, childLast = -1;
+            below = addOutlineChildren(update, numbers[i], *child.node, spots, index, &childFirst, &childLast, error);
+            if (below < 0)
+                return -1;
+            if (childFirst >= 0) {
+                body += " /First " + StreamedUpdate::reference(childFirst) + " /Last " + StreamedUpdate::reference(childLast)
+                    + " /Count " + QByteArray::number(isOpen ? below : -below);
+            }
         }
         body += " >>";
         update.write(numbers[i], 0, body);
-        visible += 1 + (child.isOpen ? below : 0);
+        visible += 1 + (isOpen ? below : 0);
     }
     *first = numbers.empty() ? -1 : numbers.front();
     *last = numbers.empty() ? -1 : numbers.back();
@@ -311,15 +401,15 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         // QPdfWriter's own layout is read directly, holding only the batch; a file laid out
         // otherwise is read through qpdf, which holds the file's whole cross-reference table.
         source = ORAdvancedExportPdfPages::openPlain(input);
-        if (!source || source->pageCount() != pages_.size() || !readSpots()) {
+        if (!source || source->pageCount() != pageCount_ || !readSpots()) {
             source = ORAdvancedExportPdfPages::openWithQpdf(input);
-            if (source->pageCount() == pages_.size() && !readSpots()) {
+            if (source->pageCount() == pageCount_ && !readSpots()) {
                 fail(error, 22, pagesUnreadable);
                 return false;
             }
         }
-        if (source->pageCount() != pages_.size()) {
-            fail(error, 22, localized("EXPORT_PDF_PAGE_COUNT_TEMPLATE", "The PDF file holds %1 pages instead of %2.").arg(source->pageCount()).arg(pages_.size()));
+        if (source->pageCount() != pageCount_) {
+            fail(error, 22, localized("EXPORT_PDF_PAGE_COUNT_TEMPLATE", "The PDF file holds %1 pages instead of %2.").arg(source->pageCount()).arg(pageCount_));
             return false;
         }
         if (source->firstFreeNumber() <= 0) {
@@ -327,10 +417,10 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             return false;
         }
         const size_t pageCount = spots.size();
-        // Page indexes of the outline's targets.
+        // Page indexes of the outline's targets (a series' entries know their own).
         QHash<const ORAdvancedExportDocumentPage*, int> index;
-        for (qsizetype i = 0; i < pages_.size(); ++i)
-            index.insert(pages_.at(i).get(), static_cast<int>(i));
+        for (const auto& entry : pages_)
+            index.insert(entry.get(), static_cast<int>(entry->pageNumber()) - 1);
 
         QFile::remove(output);
         if (!QFile::copy(input, output)) {
@@ -405,7 +495,9 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         if (hasOutline_ && !outline_.children.empty()) {
             const int outlines = update.reserve();
             int first = -1, last = -1;
-            const int visible = addOutlineChildren(update, outlines, outline_, spots, index, &first, &last);
+            const int visible = addOutlineChildren(update, outlines, outline_, spots, index, &first, &last, error);
+            if (visible < 0)
+                return false;
             update.write(outlines, 0, "<< /Type /Outlines /First " + StreamedUpdate::reference(first) + " /Last "
                                           + StreamedUpdate::reference(last) + " /Count " + QByteArray::number(visible) + " >>");
             QByteArray body;

@@ -3,15 +3,19 @@
 #include "BriskenError.h"
 #include "ORAdvancedExportDocumentPage.h"
 #include "ORAdvancedExportPageCanvas.h"
+#include "ORAdvancedExportPageSeries.h"
 #include "ORAdvancedExportTextMeasurer.h"
 
 #include <QList>
 #include <QString>
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <vector>
 
-// The report document: its ordered pages and its outline. Writing draws every page with QPainter
+// The report document: its ordered pages and its outline. A page series (see
+// ORAdvancedExportPageSeries) stands in the list for all of its pages: page counts and indexes
+// count its pages, and its pages are made only while they are drawn. Writing draws every page with QPainter
 // on QPdfWriter (A4 portrait, one unit a point), then adds the link annotations the pages recorded
 // while drawing and the outline as an update appended to that file, and renames the finished file over the target only
 // when every step succeeded.
@@ -24,19 +28,27 @@ public:
         const ORAdvancedExportDocumentPage* target = nullptr;
         bool isOpen = true;
         std::vector<OutlineNode> children;
+        // A node that stands for the outline entries of a page series: they take its place among
+        // its siblings when the outline is written (its label, target and children are unused).
+        std::shared_ptr<ORAdvancedExportPageSeries> series;
     };
 
     ORAdvancedExportDocument();
 
-    qsizetype pageCount() const { return pages_.size(); }
-    ORAdvancedExportDocumentPagePtr pageAt(qsizetype index) const { return pages_.value(index); }
+    // Every page, each page of a series counted.
+    qsizetype pageCount() const { return pageCount_; }
+    // The pages as laid out: a series once, for all of its pages.
     const QList<ORAdvancedExportDocumentPagePtr>& pages() const { return pages_; }
+    // Inserts before the page of the index (counting every page of a series); an index inside a
+    // series places the page after it.
     void insertPage(const ORAdvancedExportDocumentPagePtr& page, qsizetype index);
-    void appendPage(const ORAdvancedExportDocumentPagePtr& page) { insertPage(page, pages_.size()); }
-    // -1 when the page is not in the document.
+    void appendPage(const ORAdvancedExportDocumentPagePtr& page) { insertPage(page, pageCount_); }
+    // The index of the page (of a series: its first page); -1 when the page is not in the document.
     qsizetype indexForPage(const ORAdvancedExportDocumentPage* page) const;
-    // Tells every page its index (page numbers follow from it).
+    // Tells every page its index (page numbers follow from it); a series its first page's.
     void numberPages() const;
+    // The kind of every page of the last write, in order (pages of a series included).
+    const std::vector<ORAdvancedExportPageKind>& writtenPageKinds() const { return writtenKinds_; }
 
     void setOutlineRoot(const OutlineNode& root) { outline_ = root; hasOutline_ = true; }
     bool hasOutline() const { return hasOutline_; }
@@ -77,6 +89,8 @@ private:
     bool addLinksAndOutline(const QString& input, const QString& output, QFile& links, BriskenError* error);
 
     QList<ORAdvancedExportDocumentPagePtr> pages_;
+    qsizetype pageCount_ = 0;
+    std::vector<ORAdvancedExportPageKind> writtenKinds_;
     OutlineNode outline_;
     bool hasOutline_ = false;
     QString title_;

@@ -159,7 +159,11 @@ ORAdvancedExportTextStyle ORBriskenAdvancedExportPage::attrDictForColontitleText
 
 ORBriskenAdvancedExportPage* ORBriskenAdvancedExportPage::pageForColontitleItemAtIndex(qsizetype index) const
 {
-    if (!pagesByPagePathItems || index < 0 || index >= colontitleItems.size())
+    if (index < 0 || index >= colontitleItems.size())
+        return nullptr;
+    if (pathPage && index == colontitleItems.size() - 1)
+        return pathPage;
+    if (!pagesByPagePathItems)
         return nullptr;
     return pagesByPagePathItems->value(colontitleItems.mid(0, index + 1), nullptr);
 }

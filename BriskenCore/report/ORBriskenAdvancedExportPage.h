@@ -29,6 +29,9 @@ public:
 
     QStringList colontitleItems;
     ORAdvancedExportPageMapPtr pagesByPagePathItems;
+    // The page that opens this page's whole path where the map holds none: a map page made only
+    // while it is drawn, for itself and its tables.
+    ORBriskenAdvancedExportPage* pathPage = nullptr;
     quint64 reportStyle = 0;
     bool isMetrics = false;
 

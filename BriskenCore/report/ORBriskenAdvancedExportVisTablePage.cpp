@@ -116,9 +116,6 @@ void ORBriskenAdvancedExportVisTablePage::configureNetworksForSnapshot(const std
         }
     }
     buildSeries(current, other, includeCurrentLevel, measurer);
-    choice_ = Choice{snapshot, bssids, includeCurrentLevel, includeOtherLevels};
-    releasedRowCount_.reset();
-    rowsWhileDrawn_ = std::make_shared<std::shared_ptr<const Series>>();
 }
 
 void ORBriskenAdvancedExportVisTablePage::configureWithNetworks(const std::vector<std::shared_ptr<WSNetwork>>& currentLevel,
@@ -134,43 +131,6 @@ std::shared_ptr<ORBriskenAdvancedExportVisTablePage> ORBriskenAdvancedExportVisT
     auto page = std::make_shared<ORBriskenAdvancedExportVisTablePage>(*this);
     page->firstRowNumber = firstRow;
     return page;
-}
-
-void ORBriskenAdvancedExportVisTablePage::releaseRowsUntilDrawn()
-{
-    if (!choice_ || !series_ || !rowsWhileDrawn_)
-        return;
-    releasedRowCount_ = numberOfRows();
-    series_.reset();
-}
-
-void ORBriskenAdvancedExportVisTablePage::takeRowsForDrawing(const ORAdvancedExportTextMeasurer& measurer)
-{
-    if (series_ || !releasedRowCount_ || !choice_ || !rowsWhileDrawn_)
-        return;
-    if (*rowsWhileDrawn_) {
-        series_ = *rowsWhileDrawn_;
-        return;
-    }
-    // Chosen again as the builder chose them: the same snapshot, networks and measurer give the
-    // same rows. The page's row count stays the one it was laid out with.
-    const quint64 count = *releasedRowCount_;
-    const Choice choice = *choice_;
-    auto shared = rowsWhileDrawn_;
-    configureNetworksForSnapshot(choice.snapshot, choice.bssids, choice.includeCurrentLevel, choice.includeOtherLevels,
-                                 measurer);
-    rowsWhileDrawn_ = shared;
-    releasedRowCount_ = count;
-    *rowsWhileDrawn_ = series_;
-}
-
-void ORBriskenAdvancedExportVisTablePage::dropRowsAfterDrawing()
-{
-    if (!releasedRowCount_ || !series_)
-        return;
-    if (firstRowNumber - 1 + *releasedRowCount_ >= series_->rows.size() && rowsWhileDrawn_)
-        rowsWhileDrawn_->reset();
-    series_.reset();
 }
 
 std::vector<ORBriskenAdvancedExportVisTablePage::Row>
@@ -275,8 +235,6 @@ double ORBriskenAdvancedExportVisTablePage::headerHeight() const
 
 quint64 ORBriskenAdvancedExportVisTablePage::numberOfRows() const
 {
-    if (releasedRowCount_)
-        return *releasedRowCount_;
     const auto& rows = displayRows();
     if (firstRowNumber == 0 || firstRowNumber > rows.size())
         return 0;
@@ -496,7 +454,6 @@ void ORBriskenAdvancedExportVisTablePage::drawCellText(ORAdvancedExportPageCanva
 
 void ORBriskenAdvancedExportVisTablePage::drawPage(ORAdvancedExportPageCanvas& canvas)
 {
-    takeRowsForDrawing(canvas.measurer());
     ORBriskenAdvancedExportPage::drawPage(canvas);
     const QRectF c = contentDrawRectForBox();
     const double top = c.y() + c.height();
@@ -560,5 +517,4 @@ void ORBriskenAdvancedExportVisTablePage::drawPage(ORAdvancedExportPageCanvas& c
         }
     }
     canvas.strokeLine(QPointF(c.x(), y), QPointF(c.x() + c.width(), y), line, 0.5);
-    dropRowsAfterDrawing();
 }

@@ -34,11 +34,6 @@ struct ORAdvancedExportPlannedRadio {
 // (configureNetworksForSnapshot) and shared by its continuation pages; each page takes the rows
 // that fit from its firstRowNumber (counted from 1) on.
 //
-// A report holds a series for every map until it is written, so a laid-out series chosen from a
-// snapshot may let its rows go (releaseRowsUntilDrawn): each page keeps only how many rows it
-// shows, the rows are chosen again from the snapshot when the first of its pages is drawn and let
-// go once the last one is.
-//
 // Survey reports show the BSSID column; planning reports show the band power instead, name each
 // row after its planned access point and may list the access points of other levels too. Texts
 // from the air (SSIDs, aliases) are drawn as plain text.
@@ -91,11 +86,6 @@ public:
                                const ORAdvancedExportTextMeasurer& measurer);
     // A page of the same series starting at the row.
     std::shared_ptr<ORBriskenAdvancedExportVisTablePage> continuationPageFromRow(quint64 firstRow) const;
-    // Keeps this page's row count and lets its share of the rows go until the page is drawn; every
-    // page of the series is to be released, or the rows stay with the pages that are not. Does
-    // nothing for rows not chosen from a snapshot, which could not be chosen again.
-    void releaseRowsUntilDrawn();
-    bool holdsRows() const { return series_ != nullptr; }
 
     const std::vector<Row>& displayRows() const;
     double headerHeight() const;
@@ -141,24 +131,5 @@ private:
     void drawCellText(ORAdvancedExportPageCanvas& canvas, const QString& text, const ORAdvancedExportTextStyle& style,
                       const QRectF& cell) const;
 
-    // Chooses the rows again for drawing when they were let go: from the rows another page of the
-    // series chose for its drawing, else from the snapshot.
-    void takeRowsForDrawing(const ORAdvancedExportTextMeasurer& measurer);
-    // Lets the rows go again once the page is drawn; the last page of the series lets them go for
-    // every page.
-    void dropRowsAfterDrawing();
-
     std::shared_ptr<const Series> series_;
-    // How configureNetworksForSnapshot chose the networks, to choose them again.
-    struct Choice {
-        std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot;
-        std::optional<QStringList> bssids;
-        bool includeCurrentLevel = false;
-        bool includeOtherLevels = false;
-    };
-    std::optional<Choice> choice_;
-    // Set once the rows were let go: the rows this page shows.
-    std::optional<quint64> releasedRowCount_;
-    // Shared by the pages of one series: the rows chosen again while its pages are drawn.
-    std::shared_ptr<std::shared_ptr<const Series>> rowsWhileDrawn_;
 };

@@ -1,10 +1,13 @@
 #include "ReportExportSupport.h"
 
 #include "ORAdvancedExportDocument.h"
+#include "ORAdvancedExportMapPageSeries.h"
+#include "ORAdvancedExportPageFactory.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORBriskenAdvancedExportVisTablePage.h"
 
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -152,14 +155,13 @@ TEST(ReportAccessPointTable, PlanningSectionsAndEmptyLists)
 
 namespace {
 
-// The pages of one table series of the snapshot's networks, laid out as the builder lays them out;
-// with `release` every page lets its rows go once all are laid out.
+// The pages of one table series of the snapshot's networks, laid out directly.
 std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>>
-seriesOfSnapshot(const BriskenSurveyZoneSnapshotPtr& snapshot, const ORAdvancedExportTextMeasurer& measurer, bool release)
+seriesOfSnapshot(const BriskenSurveyZoneSnapshotPtr& snapshot, const std::optional<QStringList>& bssids,
+                 const ORAdvancedExportTextMeasurer& measurer)
 {
     auto table = std::make_shared<ORBriskenAdvancedExportVisTablePage>();
-    table->colontitleItems = QStringList{QStringLiteral("Harbour Office")};
-    table->configureNetworksForSnapshot(snapshot, snapshot->selectedNetworksBSSIDs(), true, false, measurer);
+    table->configureNetworksForSnapshot(snapshot, bssids, true, false, measurer);
     table->firstRowNumber = 1;
     std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> pages;
     quint64 placed = 0;
@@ -168,19 +170,13 @@ seriesOfSnapshot(const BriskenSurveyZoneSnapshotPtr& snapshot, const ORAdvancedE
         placed += rows;
         table = table->continuationPageFromRow(placed + 1);
     }
-    if (release) {
-        for (const auto& page : pages)
-            page->releaseRowsUntilDrawn();
-    }
     return pages;
 }
 
 }
 
-TEST(ReportAccessPointTable, RowsLetGoAfterLayoutAreChosenAgainAndDrawTheSameTable)
+TEST(ReportAccessPointTable, MapSeriesMakesItsPagesAgainFromTheRecordsAsLaidOut)
 {
-    if (!hasTool(QStringLiteral("pdftotext")))
-        GTEST_SKIP() << "poppler's pdftotext is not installed";
     auto zone = makeZone(QStringLiteral("Lobby"));
     std::vector<Heard> heard;
     for (int i = 0; i < 40; ++i)
@@ -188,36 +184,87 @@ TEST(ReportAccessPointTable, RowsLetGoAfterLayoutAreChosenAgainAndDrawTheSameTab
     const auto snapshot = addSnapshot(zone, QStringLiteral("S"), heard);
     const auto measurer = ORAdvancedExportTextMeasurer::standardMeasurer();
 
-    const auto kept = seriesOfSnapshot(snapshot, *measurer, false);
-    const auto released = seriesOfSnapshot(snapshot, *measurer, true);
-    ASSERT_GE(kept.size(), 3u);
-    ASSERT_EQ(released.size(), kept.size());
-    for (size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_TRUE(kept[i]->holdsRows());
-        EXPECT_FALSE(released[i]->holdsRows()) << "page " << i;
-        EXPECT_EQ(released[i]->numberOfRows(), kept[i]->numberOfRows()) << "page " << i;
-    }
+    auto records = std::make_shared<QTemporaryFile>();
+    ASSERT_TRUE(records->open());
+    auto report = std::make_shared<ORAdvancedExportMapPageSeries::Report>();
+    report->records = records;
+    report->factory = std::make_shared<ORAdvancedExportPageFactory>();
+    report->listsCurrentLevel = true;
+    report->measurer = measurer;
+    const QStringList path{QStringLiteral("Harbour Office"), QStringLiteral("Lobby"), QStringLiteral("S")};
+    ORAdvancedExportMapPageSeries series(report, snapshot, path, QStringLiteral("1.1"), false);
 
-    // Both series written as reports read back as the same text, every network listed once.
-    const QString folder = brisken_test::makeTempFolder(QStringLiteral("rows"));
-    auto textOf = [&](const std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>>& pages, const QString& name) {
-        ORAdvancedExportDocument document;
-        document.setTextMeasurer(measurer);
-        for (const auto& page : pages)
-            document.appendPage(page);
-        BriskenError error;
-        EXPECT_TRUE(document.writeToFile(folder + QLatin1Char('/') + name, &error)) << error.message.toStdString();
-        return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), folder + QLatin1Char('/') + name, QStringLiteral("-")});
-    };
-    const QString keptText = textOf(kept, QStringLiteral("kept.pdf"));
-    const QString releasedText = textOf(released, QStringLiteral("released.pdf"));
-    ASSERT_FALSE(keptText.isEmpty());
-    EXPECT_EQ(releasedText, keptText);
-    for (const Heard& h : heard)
-        EXPECT_EQ(releasedText.count(h.bssid, Qt::CaseInsensitive), 1) << h.bssid.toStdString();
-    // Drawn, the pages let their rows go again.
-    for (const auto& page : released)
-        EXPECT_FALSE(page->holdsRows());
+    // All networks (several table pages), then two of them (one page) with its image kept.
+    ORAdvancedExportMapPageSeries::Map all;
+    all.caption = QStringLiteral("Signal level");
+    all.number = 1;
+    all.imagePath = QStringLiteral("/report/images/Signal level.png");
+    all.bssids = snapshot->selectedNetworksBSSIDs();
+    all.minValue = -90;
+    ORAdvancedExportMapPageSeries::Map two = all;
+    two.caption = QStringLiteral("Signal level (5 GHz)");
+    two.number = 2;
+    two.imagePath.clear();
+    two.bssids = QStringList{bssid(2), bssid(4)};
+    QImage kept(4, 3, QImage::Format_RGB32);
+    kept.fill(Qt::red);
+    BriskenError error;
+    ASSERT_TRUE(series.appendMap(all, QImage(), &error)) << error.message.toStdString();
+    ASSERT_TRUE(series.appendMap(two, kept, &error)) << error.message.toStdString();
+
+    const auto allTables = seriesOfSnapshot(snapshot, all.bssids, *measurer);
+    const auto twoTables = seriesOfSnapshot(snapshot, two.bssids, *measurer);
+    ASSERT_GE(allTables.size(), 3u);
+    ASSERT_EQ(twoTables.size(), 1u);
+    EXPECT_EQ(series.mapCount(), 2);
+    EXPECT_EQ(series.seriesPageCount(), static_cast<qsizetype>(2 + allTables.size() + twoTables.size()));
+
+    // Twice over, as the document draws and then the outline reads: the same groups each time.
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(series.rewindSeries(&error));
+        for (const auto* expected : {&allTables, &twoTables}) {
+            const auto group = series.nextPageGroup(&error);
+            ASSERT_EQ(group.size(), 1 + expected->size()) << error.message.toStdString();
+            const auto map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(group[0]);
+            ASSERT_TRUE(map);
+            EXPECT_EQ(map->colontitleItems.mid(0, 3), path);
+            EXPECT_EQ(map->pathPage, map.get());
+            EXPECT_EQ(map->pageForColontitleItemAtIndex(3), map.get());
+            for (size_t k = 0; k < expected->size(); ++k) {
+                const auto table = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisTablePage>(group[k + 1]);
+                ASSERT_TRUE(table);
+                EXPECT_EQ(rowTitles(*table), rowTitles(*expected->at(k)));
+                EXPECT_EQ(table->numberOfRows(), expected->at(k)->numberOfRows());
+                // The table's header links its caption to its own map.
+                EXPECT_EQ(table->pageForColontitleItemAtIndex(3), map.get());
+            }
+            if (expected == &allTables) {
+                EXPECT_EQ(map->visualizationNumberString, QStringLiteral("1.1.1"));
+                EXPECT_EQ(map->visualizationImagePath, all.imagePath);
+                EXPECT_TRUE(map->visualizationImage.isNull());
+                EXPECT_EQ(map->minValue, -90);
+            } else {
+                EXPECT_EQ(map->visualizationName, two.caption);
+                EXPECT_EQ(map->visualizationImage, kept);
+            }
+        }
+        EXPECT_TRUE(series.nextPageGroup(&error).empty());
+    }
+    std::vector<ORAdvancedExportPageSeries::OutlineEntry> entries;
+    ASSERT_TRUE(series.outlineEntries(&entries, &error));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].label, QStringLiteral("Visualization #1.1.1 Signal level"));
+    EXPECT_EQ(entries[0].pageOffset, 0);
+    EXPECT_EQ(entries[1].label, QStringLiteral("Visualization #1.1.2 Signal level (5 GHz)"));
+    EXPECT_EQ(entries[1].pageOffset, static_cast<qsizetype>(1 + allTables.size()));
+
+    // A damaged record file is an error, not pages made from garbage.
+    ASSERT_TRUE(records->resize(records->size() - 3));
+    ASSERT_TRUE(series.rewindSeries(&error));
+    EXPECT_EQ(series.nextPageGroup(&error).size(), 1 + allTables.size());
+    error = BriskenError();
+    EXPECT_TRUE(series.nextPageGroup(&error).empty());
+    EXPECT_FALSE(error.message.isEmpty());
 }
 
 TEST(ReportAccessPointTable, AReportOfManyMapsKeepsEveryOutlineEntryLinkAndTableRow)
@@ -251,22 +298,36 @@ TEST(ReportAccessPointTable, AReportOfManyMapsKeepsEveryOutlineEntryLinkAndTable
     QStringList maps;
     quint64 mapPage = 0;
     int tables = 0;
-    for (const auto& page : result.pages) {
-        if (page->pageKind() == ORAdvancedExportPageKind::VisMap) {
-            const auto* map = static_cast<const ORBriskenAdvancedExportVisMapPage*>(page.get());
-            maps.append(QStringLiteral("Visualization #%1 %2@%3").arg(map->visualizationNumberString, map->visualizationName).arg(page->pageNumber()));
-            mapPage = page->pageNumber();
-        } else if (page->pageKind() == ORAdvancedExportPageKind::VisTable) {
+    for (qsizetype i = 0; i < result.pages.size(); ++i) {
+        const quint64 number = static_cast<quint64>(i) + 1;
+        if (result.pages.at(i).kind == ORAdvancedExportPageKind::VisMap) {
+            // The map page shows the title its outline entry has.
+            const QString text = pageXml(number);
+            const auto title = QRegularExpression(QStringLiteral(">(Visualization #[0-9.]+)")).match(text);
+            EXPECT_TRUE(title.hasMatch()) << "page " << number;
+            maps.append(title.captured(1) + QLatin1Char('@') + QString::number(number));
+            // Its caption, as the outline entry of its page names it.
+            for (const QString& entry : outline) {
+                if (entry.endsWith(QLatin1Char('@') + QString::number(number))) {
+                    const QString caption = entry.section(QLatin1Char(' '), 2).section(QLatin1Char('@'), 0, 0);
+                    EXPECT_TRUE(text.contains(QLatin1Char('>') + caption + QLatin1Char('<'))) << caption.toStdString();
+                }
+            }
+            mapPage = number;
+        } else if (result.pages.at(i).kind == ORAdvancedExportPageKind::VisTable) {
             // Each table page lists every network of its map and its header links back to the map.
             ++tables;
-            const QString text = pageXml(page->pageNumber());
+            const QString text = pageXml(number);
             for (int i = 1; i <= 3; ++i)
-                EXPECT_TRUE(text.contains(bssid(i), Qt::CaseInsensitive)) << "page " << page->pageNumber() << " network " << i;
+                EXPECT_TRUE(text.contains(bssid(i), Qt::CaseInsensitive)) << "page " << number << " network " << i;
             EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("<a href=\"[^\"]*#%1\">").arg(mapPage))))
-                << "page " << page->pageNumber() << " to map page " << mapPage;
+                << "page " << number << " to map page " << mapPage;
         }
     }
     EXPECT_GE(maps.size(), 10);
     EXPECT_EQ(tables, maps.size());
-    EXPECT_EQ(outline, maps);
+    QStringList outlineTitles;
+    for (const QString& entry : outline)
+        outlineTitles.append(entry.section(QLatin1Char(' '), 0, 1) + QLatin1Char('@') + entry.section(QLatin1Char('@'), -1));
+    EXPECT_EQ(outlineTitles, maps);
 }

@@ -29,9 +29,9 @@ using namespace report_test;
 
 namespace {
 
-QString code(const ORAdvancedExportDocumentPagePtr& page)
+QString code(const ORAdvancedExportResult::Page& page)
 {
-    switch (page->pageKind()) {
+    switch (page.kind) {
     case ORAdvancedExportPageKind::Title: return QStringLiteral("T");
     case ORAdvancedExportPageKind::Contents: return QStringLiteral("C");
     case ORAdvancedExportPageKind::ProjectInfo: return QStringLiteral("P");
@@ -72,6 +72,7 @@ struct Export {
     std::unique_ptr<ORAdvancedExportBuilder> builder;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<FakeMaker> maker;
+    std::shared_ptr<MapKeepingFactory> pages;
     QString folder;
 };
 
@@ -135,8 +136,8 @@ Export makeExport(const Fixture& f, const QList<BriskenSurveyZoneSnapshotPtr>& s
     e.builder->setProgressDelegate(e.delegate);
     e.folder = brisken_test::makeTempFolder(QStringLiteral("report")) + QStringLiteral("/Report");
     e.builder->setExportFolderPath(e.folder);
-    if (!drawsRaster)
-        e.builder->setPageFactory(std::make_shared<ChromeOnlyMapFactory>());
+    e.pages = std::make_shared<MapKeepingFactory>(drawsRaster ? nullptr : std::make_shared<ChromeOnlyMapFactory>());
+    e.builder->setPageFactory(e.pages);
     return e;
 }
 
@@ -237,11 +238,9 @@ TEST(ReportBuilderThreaded, PlanningCalculationStateIsRestoredAfterTheExport)
     EXPECT_EQ(e.builder->reportStyle(), 1u);
     // Planning snapshots get only the kinds planning offers: one map per snapshot.
     EXPECT_EQ(e.maker->starts.load(), 4);
-    for (const auto& page : result.pages) {
-        if (auto map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(page)) {
-            EXPECT_EQ(map->visualizationType, 0u);
-        }
-    }
+    ASSERT_FALSE(e.pages->maps().empty());
+    for (const auto& map : e.pages->maps())
+        EXPECT_EQ(map->visualizationType, 0u);
 }
 
 TEST(ReportBuilder, PageSequenceGoldens)
@@ -317,13 +316,12 @@ TEST(ReportBuilder, PerAccessPointAndPerBandMapsAreSavedAndNumbered)
         EXPECT_TRUE(QFileInfo(folder + QString::fromLatin1(file)).isFile()) << file;
     QStringList captions;
     QStringList numbers;
-    for (const auto& page : result.pages) {
-        if (auto map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(page)) {
-            captions.append(map->visualizationName);
-            numbers.append(map->visualizationNumberString);
-            EXPECT_EQ(map->perAPsFolder, QStringLiteral("/images/F3/S/Signal level"));
-            EXPECT_TRUE(map->visualizationImage.isNull()); // the page refers to its file
-        }
+    for (const auto& map : e.pages->maps()) {
+        captions.append(map->visualizationName);
+        numbers.append(map->visualizationNumberString);
+        EXPECT_EQ(map->perAPsFolder, QStringLiteral("/images/F3/S/Signal level"));
+        EXPECT_TRUE(map->visualizationImage.isNull()); // the page refers to its file
+        EXPECT_EQ(result.pages.at(static_cast<qsizetype>(map->pageNumber()) - 1).kind, ORAdvancedExportPageKind::VisMap);
     }
     EXPECT_EQ(captions, (QStringList{"Signal level", "Signal level (2.4 GHz)", "Signal level (5 GHz)"}));
     EXPECT_EQ(numbers, (QStringList{"1.3.1.1", "1.3.1.2", "1.3.1.3"}));
@@ -413,14 +411,13 @@ TEST(ReportBuilder, FailedPngWriteIsReportedAndThePageDoesNotReferToIt)
     const ORAdvancedExportResult result = runToEnd(e);
     ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
     ASSERT_EQ(result.warnings.size(), 1);
-    for (const auto& page : result.pages) {
-        if (auto map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(page)) {
-            EXPECT_TRUE(map->visualizationImagePath.isEmpty());
-            EXPECT_EQ(map->minValue, -90);
-            EXPECT_EQ(map->maxValue, -30);
-            EXPECT_EQ(map->minVisValue, -96);
-            EXPECT_EQ(map->maxVisValue, -10);
-        }
+    ASSERT_FALSE(e.pages->maps().empty());
+    for (const auto& map : e.pages->maps()) {
+        EXPECT_TRUE(map->visualizationImagePath.isEmpty());
+        EXPECT_EQ(map->minValue, -90);
+        EXPECT_EQ(map->maxValue, -30);
+        EXPECT_EQ(map->minVisValue, -96);
+        EXPECT_EQ(map->maxVisValue, -10);
     }
 }
 

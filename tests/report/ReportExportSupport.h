@@ -5,8 +5,12 @@
 #include "TestSupport.h"
 
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
+#include "ORAdvancedExportPageFactory.h"
+#include "ORBriskenAdvancedExportVisMapPage.h"
 
 #include <QDir>
+
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +28,43 @@ inline QString reviewFolder(const QString& name)
     return root + QLatin1Char('/') + name;
 }
 
+// Makes the pages as the builder's own factory does (or as `inner` does) and keeps the map pages,
+// in the order they were drawn with their page numbers: a report lets its map pages go once drawn.
+class MapKeepingFactory : public ORAdvancedExportPageFactory {
+public:
+    explicit MapKeepingFactory(std::shared_ptr<ORAdvancedExportPageFactory> inner = nullptr) : inner_(std::move(inner)) { }
+    std::shared_ptr<ORAdvancedExportDocumentPage> makePage(ORAdvancedExportPageKind kind) override
+    {
+        auto page = inner_ ? inner_->makePage(kind) : ORAdvancedExportPageFactory::makePage(kind);
+        if (auto map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(page)) {
+            std::lock_guard lock(mutex_);
+            maps_.push_back(map);
+        }
+        return page;
+    }
+    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>> maps() const
+    {
+        std::lock_guard lock(mutex_);
+        return maps_;
+    }
+
+private:
+    std::shared_ptr<ORAdvancedExportPageFactory> inner_;
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>> maps_;
+};
+
 // One export of the snapshots, by default with a maker that answers at once (pass the program's
 // own ORBriskenHeatMapMaker for real maps); returns when it has finished.
 inline ORAdvancedExportResult exportReport(const ORAdvancedExportDocumentSettings& settings, const ORAdvancedExportReportInfo& info,
                                            const std::shared_ptr<BriskenSurveyProjectData>& project,
                                            const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QList<QVariantMap>& kinds,
-                                           const QString& folder, std::shared_ptr<ORBriskenHeatMapMaker> maker = nullptr)
+                                           const QString& folder, std::shared_ptr<ORBriskenHeatMapMaker> maker = nullptr,
+                                           std::shared_ptr<ORAdvancedExportPageFactory> factory = nullptr)
 {
     ORAdvancedExportBuilder builder(settings, info);
+    if (factory)
+        builder.setPageFactory(factory);
     if (!maker)
         maker = std::make_shared<FakeMaker>(Answer::InsideStart);
     builder.setMapMaker(std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(maker));

@@ -114,7 +114,7 @@ QString pageKinds(const ORAdvancedExportResult& result)
     QString kinds;
     for (const auto& page : result.pages) {
         QChar c;
-        switch (page->pageKind()) {
+        switch (page.kind) {
         case K::Title: c = 'T'; break;
         case K::Contents: c = 'C'; break;
         case K::ProjectInfo: c = 'g'; break;
@@ -147,7 +147,7 @@ template <typename Page>
 qsizetype indexOfPage(const ORAdvancedExportResult& result, const std::function<bool(const Page&)>& match)
 {
     for (qsizetype i = 0; i < result.pages.size(); ++i) {
-        const auto page = std::dynamic_pointer_cast<Page>(result.pages.at(i));
+        const auto page = std::dynamic_pointer_cast<Page>(result.pages.at(i).page);
         if (page && match(*page))
             return i;
     }
@@ -235,7 +235,7 @@ TEST(ReportFullFixture, EveryPageKindInOrderAndTheInformationPagesReadBack)
             result, [&](const auto& p) { return p.snapshot == f.exported.first(); });
         ASSERT_GE(snapshot, 0);
         int maps = 0;
-        for (qsizetype i = snapshot + 1; i < result.pages.size() && result.pages.at(i)->pageKind() == ORAdvancedExportPageKind::VisMap; ++i)
+        for (qsizetype i = snapshot + 1; i < result.pages.size() && result.pages.at(i).kind == ORAdvancedExportPageKind::VisMap; ++i)
             ++maps;
         text = pageText(pdf, snapshot);
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Visualization\\(s\\):\\s+%1\\b").arg(maps)))) << text.toStdString();

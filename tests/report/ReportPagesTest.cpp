@@ -239,18 +239,31 @@ TEST(ReportPages, ContentsLevelsWithAndWithoutBuildings)
         const auto result = c.buildings ? sharedFullExport().result
                                         : exportFull(own, brisken_test::makeTempFolder(QStringLiteral("contents")) + QStringLiteral("/R"));
         ASSERT_TRUE(result.succeeded);
+        // The pages laid out before drawing; the maps are read from the written outline below.
         ORAdvancedExportDocument document;
         for (const auto& page : result.pages)
-            document.appendPage(page);
+            document.appendPage(page.page);
         QList<QPair<int, int>> actual;
         for (const auto& item : ORAdvancedExportContents::contentsItemsForDocument(document, false))
             actual.append({item.type, item.level});
         EXPECT_EQ(actual, c.typeAndLevel) << c.buildings;
         // Visualizations sit one level below their snapshot in a building, beside it in Other Areas.
         QList<int> mapLevels;
-        for (const auto& item : ORAdvancedExportContents::contentsItemsForDocument(document, true))
-            if (item.type == 6)
-                mapLevels.append(item.level);
+        if (!hasTool(QStringLiteral("pdftohtml")))
+            continue;
+        const QString xml = pdfToXml(result.pdfPath);
+        int depth = -1;
+        const QRegularExpression token(QStringLiteral("<outline>|</outline>|<item [^>]*>Visualization #"));
+        for (auto it = token.globalMatch(xml); it.hasNext();) {
+            const QString t = it.next().captured(0);
+            if (t == QStringLiteral("<outline>"))
+                ++depth;
+            else if (t == QStringLiteral("</outline>"))
+                --depth;
+            else
+                mapLevels.append(depth);
+        }
+        ASSERT_FALSE(mapLevels.isEmpty()) << c.buildings;
         EXPECT_EQ(mapLevels.first(), c.buildings ? 3 : 2);
         EXPECT_EQ(mapLevels.last(), c.buildings ? 2 : 2);
     }

@@ -124,7 +124,7 @@ QList<qsizetype> pageIndexes(const ORAdvancedExportResult& result, const std::fu
 {
     QList<qsizetype> indexes;
     for (qsizetype i = 0; i < result.pages.size(); ++i) {
-        const auto page = std::dynamic_pointer_cast<Page>(result.pages.at(i));
+        const auto page = std::dynamic_pointer_cast<Page>(result.pages.at(i).page);
         if (page && (!match || match(*page)))
             indexes.append(i);
     }
@@ -133,12 +133,18 @@ QList<qsizetype> pageIndexes(const ORAdvancedExportResult& result, const std::fu
 
 // ---- exporting with the real maker
 
+// The map pages come in `maps` as drawn, when asked for: the report lets them go.
 ORAdvancedExportResult exportThroughRealMaker(const ORAdvancedExportDocumentSettings& settings, const ORAdvancedExportReportInfo& info,
                                               const std::shared_ptr<BriskenSurveyProjectData>& project,
                                               const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QList<QVariantMap>& kinds,
-                                              const QString& folder)
+                                              const QString& folder,
+                                              std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>>* maps = nullptr)
 {
-    return exportReport(settings, info, project, snapshots, kinds, folder, ORBriskenHeatMapMaker::create());
+    auto factory = std::make_shared<MapKeepingFactory>();
+    const auto result = exportReport(settings, info, project, snapshots, kinds, folder, ORBriskenHeatMapMaker::create(), factory);
+    if (maps)
+        *maps = factory->maps();
+    return result;
 }
 
 ORAdvancedExportDocumentSettings fullSettings()
@@ -260,12 +266,11 @@ Colours coloursIn(const QImage& image, const QRect& area)
 }
 
 // The PNG saved for a map page, in the report folder the export moved into place.
-QImage mapImageOf(const ORAdvancedExportResult& result, qsizetype index)
+QImage mapImageOf(const ORAdvancedExportResult& result, const ORBriskenAdvancedExportVisMapPage& page)
 {
-    const auto page = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(result.pages.at(index));
-    if (!page || page->visualizationImagePath.isEmpty())
+    if (page.visualizationImagePath.isEmpty())
         return QImage();
-    const QString relative = page->visualizationImagePath.section(QStringLiteral("/images/"), -1);
+    const QString relative = page.visualizationImagePath.section(QStringLiteral("/images/"), -1);
     return QImage(QFileInfo(result.pdfPath).dir().filePath(QStringLiteral("images/") + relative));
 }
 
@@ -433,18 +438,18 @@ TEST(ReportRealMaker, SurveyReportMapsTitleDatesAndTextReadBack)
     if (!hasTool(QStringLiteral("pdftotext")) || !hasTool(QStringLiteral("pdfimages")))
         GTEST_SKIP() << "poppler's pdftotext and pdfimages are not installed";
     const SurveyWalk s = makeSurveyWalk();
+    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>> maps;
     const auto result = exportThroughRealMaker(fullSettings(), reportInfo(QStringLiteral("Harbour Office")), s.project, {s.snapshot},
-                                               visualizations({0, 18}), reviewFolder(QStringLiteral("real-maker-survey")));
+                                               visualizations({0, 18}), reviewFolder(QStringLiteral("real-maker-survey")), &maps);
     ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
     std::printf("survey report through the real maker: %s\n", qPrintable(result.pdfPath));
     const QString pdf = result.pdfPath;
 
     // The maps are real heat maps: the signal map has many colours over the walk; the
     // troubleshooting noise map is green where the noise is quiet, which is everywhere here.
-    const auto maps = pageIndexes<ORBriskenAdvancedExportVisMapPage>(result);
-    ASSERT_EQ(maps.size(), 2);
-    const QImage signal = mapImageOf(result, maps[0]);
-    const QImage noise = mapImageOf(result, maps[1]);
+    ASSERT_EQ(maps.size(), 2u);
+    const QImage signal = mapImageOf(result, *maps[0]);
+    const QImage noise = mapImageOf(result, *maps[1]);
     ASSERT_FALSE(signal.isNull());
     ASSERT_FALSE(noise.isNull());
     // The walk spans 1.5..8.5 m of the 10 m width and 1.2..6.2 m of the 7.5 m height.
@@ -511,7 +516,7 @@ TEST(ReportRealMaker, SurveyReportMapsTitleDatesAndTextReadBack)
     checkDates(snapshotPage[0], QStringLiteral("Started"), QStringLiteral("Completed"), kWalkStart, kWalkStart.addSecs(600 * 8));
 
     // The access-point table of the signal map: both networks with their strongest signal.
-    const QList<Word> table = wordsOnPage(pdf, maps[0] + 1);
+    const QList<Word> table = wordsOnPage(pdf, static_cast<qsizetype>(maps[0]->pageNumber()));
     // No ligatures in body text either: the header and the SSID read "Office", not "O" and "ffi".
     EXPECT_TRUE(findWord(table, QStringLiteral("Office")));
     const auto office = findWord(table, bssid(1).toLower()) ? findWord(table, bssid(1).toLower()) : findWord(table, bssid(1));
@@ -546,8 +551,9 @@ TEST(ReportRealMaker, PlanningReportTablesNameThePlannedAccessPointsWithTheirPre
     if (!hasTool(QStringLiteral("pdftotext")))
         GTEST_SKIP() << "poppler's pdftotext is not installed";
     const PlannedQuay p = makePlannedQuay();
+    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>> maps;
     const auto result = exportThroughRealMaker(fullSettings(), reportInfo(QStringLiteral("Quay Planning")), p.project, {p.snapshot},
-                                               visualizations({0, 2}), reviewFolder(QStringLiteral("real-maker-planning")));
+                                               visualizations({0, 2}), reviewFolder(QStringLiteral("real-maker-planning")), &maps);
     ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
     std::printf("planning report through the real maker: %s\n", qPrintable(result.pdfPath));
     const QString pdf = result.pdfPath;
@@ -560,10 +566,9 @@ TEST(ReportRealMaker, PlanningReportTablesNameThePlannedAccessPointsWithTheirPre
     ASSERT_TRUE(expected);
     const double gain = ORAntennaModel::defaultOmnidirectionalAntenna()->gain();
 
-    const auto maps = pageIndexes<ORBriskenAdvancedExportVisMapPage>(result);
-    ASSERT_EQ(maps.size(), 2);
+    ASSERT_EQ(maps.size(), 2u);
     // The planning map is a real prediction: many colours.
-    const QImage signal = mapImageOf(result, maps[0]);
+    const QImage signal = mapImageOf(result, *maps[0]);
     ASSERT_FALSE(signal.isNull());
     EXPECT_GT(coloursIn(signal, signal.rect()).distinct, 50);
 
@@ -576,8 +581,14 @@ TEST(ReportRealMaker, PlanningReportTablesNameThePlannedAccessPointsWithTheirPre
     for (const auto& [kind, key, unit] : {std::tuple{0, QStringLiteral("rssi"), QStringLiteral("dBm")},
                                           std::tuple{2, QStringLiteral("sir"), QStringLiteral("dB")}}) {
         SCOPED_TRACE(kind);
-        const auto tables = pageIndexes<ORBriskenAdvancedExportVisTablePage>(
-            result, [&](const auto& page) { return page.visualizationType == quint64(kind); });
+        // The map's one table page follows it.
+        QList<qsizetype> tables;
+        for (const auto& map : maps) {
+            const auto next = static_cast<qsizetype>(map->pageNumber());
+            if (map->visualizationType == quint64(kind) && next < result.pages.size()
+                && result.pages.at(next).kind == ORAdvancedExportPageKind::VisTable)
+                tables.append(next);
+        }
         ASSERT_EQ(tables.size(), 1);
         const QList<Word> words = wordsOnPage(pdf, tables[0]);
         // One group: catalogue vendor and model.
@@ -705,8 +716,9 @@ TEST(ReportRealMaker, SmartScaleOfAPlanningMapIsThePredictedRange)
     const PlannedQuay p = makePlannedQuay();
     ORAdvancedExportDocumentSettings settings;
     settings.isShowMap = true;
+    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>> maps;
     const auto result = exportThroughRealMaker(settings, reportInfo(QStringLiteral("Quay Planning")), p.project, {p.snapshot},
-                                               visualizations({0}), reviewFolder(QStringLiteral("real-maker-planning-smart")));
+                                               visualizations({0}), reviewFolder(QStringLiteral("real-maker-planning-smart")), &maps);
     BriskenDefaults::standard().remove(QStringLiteral("BriskenHeatmapDataScaleSelections"));
     ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
     predict(p);
@@ -715,9 +727,8 @@ TEST(ReportRealMaker, SmartScaleOfAPlanningMapIsThePredictedRange)
     ASSERT_TRUE(range);
     const auto expected = ORAdvancedExportDataScale::normalizedValues(*range, 0);
     ASSERT_TRUE(expected);
-    const auto maps = pageIndexes<ORBriskenAdvancedExportVisMapPage>(result);
-    ASSERT_EQ(maps.size(), 1);
-    const auto page = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(result.pages.at(maps[0]));
+    ASSERT_EQ(maps.size(), 1u);
+    const auto& page = maps[0];
     EXPECT_EQ(page->minValue, qint64(expected->first));
     EXPECT_EQ(page->maxValue, qint64(expected->second));
     EXPECT_NE(page->minValue, -96); // not the default range

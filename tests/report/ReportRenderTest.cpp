@@ -14,7 +14,8 @@ using namespace report_test;
 
 namespace {
 
-ORAdvancedExportResult exportFixture(const Fixture& f, const QString& folder, bool planning)
+ORAdvancedExportResult exportFixture(const Fixture& f, const QString& folder, bool planning,
+                                     std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>>* maps)
 {
     ORAdvancedExportDocumentSettings settings;
     settings.isTitlePage = true;
@@ -28,7 +29,11 @@ ORAdvancedExportResult exportFixture(const Fixture& f, const QString& folder, bo
     info.companyName = QStringLiteral("Tarvo Networks");
     info.surveyorName = QStringLiteral("R. Vale");
     info.dateString = QStringLiteral("16 December 2026");
-    return exportReport(settings, info, f.project, f.snapshots, visualizations({0, 4, 6, 17}, false, !planning), folder);
+    auto factory = std::make_shared<MapKeepingFactory>();
+    const auto result = exportReport(settings, info, f.project, f.snapshots, visualizations({0, 4, 6, 17}, false, !planning), folder,
+                                     nullptr, factory);
+    *maps = factory->maps();
+    return result;
 }
 
 // Page `page` (from 1) of the PDF rendered at 72 dpi, so one pixel is one point.
@@ -61,7 +66,8 @@ TEST(ReportRender, SurveyAndPlanningReportsShowTheirAccentAndTheirMaps)
     for (const Case& c : {Case{"survey", false, QColor(66, 119, 243)}, Case{"planning", true, QColor(181, 92, 202)}}) {
         SCOPED_TRACE(c.name);
         const Fixture f = c.planning ? makeFixture(true, std::make_shared<PlanningProject>()) : makeFixture(true);
-        const ORAdvancedExportResult result = exportFixture(f, reviewFolder(QString::fromLatin1(c.name)), c.planning);
+        std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>> maps;
+        const ORAdvancedExportResult result = exportFixture(f, reviewFolder(QString::fromLatin1(c.name)), c.planning, &maps);
         ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
         std::printf("%s report for review: %s\n", c.name, qPrintable(result.pdfPath));
         const QString info = runTool(QStringLiteral("pdfinfo"), {result.pdfPath});
@@ -69,13 +75,9 @@ TEST(ReportRender, SurveyAndPlanningReportsShowTheirAccentAndTheirMaps)
         EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts"))) << info.toStdString();
 
         // The first map page: the accent mark at the top left, the green map inside its rectangle.
-        int mapPage = 0;
-        std::shared_ptr<ORBriskenAdvancedExportVisMapPage> map;
-        for (qsizetype i = 0; i < result.pages.size() && !map; ++i) {
-            map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(result.pages.at(i));
-            mapPage = static_cast<int>(i) + 1;
-        }
-        ASSERT_TRUE(map);
+        ASSERT_FALSE(maps.empty());
+        const auto map = maps.front();
+        const int mapPage = static_cast<int>(map->pageNumber());
         const QImage page = renderPage(result.pdfPath, mapPage);
         ASSERT_FALSE(page.isNull());
         ASSERT_EQ(page.size(), QSize(595, 842));
