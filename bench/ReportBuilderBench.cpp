@@ -2,8 +2,9 @@
 // each, 5 kinds, per-band maps, 50 selected networks, access-point tables, with a maker that
 // hands back a ready image at once. The time is split into maps (the maker), PNG encoding, PDF
 // writing and the report's own layout (the rest). Peak memory is measured at 1x, 4x and 10x the
-// number of maps (the snapshots as many times): pages refer to their PNG files and the PDF's links
-// and outline are added page batch by page batch, so it must not grow with the maps. Its floor is
+// number of maps (the snapshots as many times): a map waits as a record in a file until its pages
+// are drawn, they refer to their PNG files, and the PDF's links and outline are added page batch
+// by page batch, so it must not grow with the maps. Its floor is
 // the memory the process holds before the export starts (the project, Qt, the fonts), printed
 // beside it as input_MB; report_MB is the export's own part of the peak and growth_over_1x its
 // ratio to the 1x run's (flat: about 1), report_KB_per_page the same per page of the report;

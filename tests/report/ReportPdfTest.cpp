@@ -267,3 +267,98 @@ TEST(ReportPdf, MapPageValueLineAndLegendPerKind)
     }
 }
 
+
+namespace {
+
+// A series of plain pages under "Harbour Office": each group is a page opening "Part n" and the
+// page after it, whose header links its last item back to the first of the group. It makes
+// `made` pages while it counts `announced`.
+class PartSeries : public ORAdvancedExportPageSeries {
+public:
+    PartSeries(qsizetype announced, qsizetype made, std::shared_ptr<ORAdvancedExportPageMap> map)
+        : announced_(announced), made_(made), map_(std::move(map)) { }
+    ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::VisMap; }
+    qsizetype seriesPageCount() const override { return announced_; }
+    bool rewindSeries(BriskenError*) override
+    {
+        next_ = 0;
+        return true;
+    }
+    std::vector<ORAdvancedExportDocumentPagePtr> nextPageGroup(BriskenError*) override
+    {
+        std::vector<ORAdvancedExportDocumentPagePtr> group;
+        for (int k = 0; k < 2 && next_ < made_; ++k, ++next_) {
+            auto page = std::make_shared<PlainPage>();
+            page->colontitleItems = QStringList{"Harbour Office", QStringLiteral("Part %1").arg(next_ / 2 + 1)};
+            page->pagesByPagePathItems = map_;
+            page->pathPage = group.empty() ? page.get() : static_cast<ORBriskenAdvancedExportPage*>(group.front().get());
+            group.push_back(page);
+        }
+        return group;
+    }
+    bool outlineEntries(std::vector<OutlineEntry>* entries, BriskenError*) override
+    {
+        entries->clear();
+        for (qsizetype i = 0; i < made_; i += 2)
+            entries->push_back({QStringLiteral("Part %1").arg(i / 2 + 1), i});
+        return true;
+    }
+
+private:
+    qsizetype announced_;
+    qsizetype made_;
+    qsizetype next_ = 0;
+    std::shared_ptr<ORAdvancedExportPageMap> map_;
+};
+
+}
+
+TEST(ReportPdf, SeriesPagesAreNumberedLinkedAndOutlinedAsCountedAndAShortSeriesFailsTheWrite)
+{
+    if (!hasTool(QStringLiteral("pdftohtml")))
+        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("series"));
+    for (const qsizetype made : {4, 3}) {
+        SCOPED_TRACE(made);
+        auto map = std::make_shared<ORAdvancedExportPageMap>();
+        const auto pages = headerPages(2, map, false);
+        auto series = std::make_shared<PartSeries>(4, made, map);
+        ORAdvancedExportDocument document;
+        document.appendPage(pages[0]);
+        document.appendPage(pages[1]);
+        document.insertPage(series, 1);
+        EXPECT_EQ(document.pageCount(), 6);
+        EXPECT_EQ(document.indexForPage(series.get()), 1);
+        EXPECT_EQ(document.indexForPage(pages[1].get()), 5);
+        ORAdvancedExportDocument::OutlineNode root;
+        root.children.push_back({QStringLiteral("Start"), pages[0].get(), true, {}, nullptr});
+        root.children.push_back({QString(), nullptr, true, {}, series});
+        root.children.push_back({QStringLiteral("End"), pages[1].get(), true, {}, nullptr});
+        document.setOutlineRoot(root);
+        const QString path = folder + QStringLiteral("/series-%1.pdf").arg(made);
+        BriskenError error;
+        const bool written = document.writeToFile(path, &error);
+        if (made != 4) {
+            // Fewer pages than counted would put every later page number wrong: nothing is written.
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(error.message.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(path));
+            continue;
+        }
+        ASSERT_TRUE(written) << error.message.toStdString();
+        using K = ORAdvancedExportPageKind;
+        EXPECT_EQ(document.writtenPageKinds(), (std::vector<K>{K::ZoneTable, K::ZoneTable, K::ZoneTable, K::ZoneTable, K::ZoneTable, K::ZoneTable}));
+        // Each series page links "Harbour Office" to page 1 and its part to the group's first page.
+        const auto links = document.writtenLinks();
+        ASSERT_EQ(links.size(), 6u);
+        for (const auto& [page, part] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 3}, std::pair{4, 3}}) {
+            ASSERT_EQ(links[page].size(), 2u) << page;
+            EXPECT_EQ(links[page][0].targetIndex, 0) << page;
+            EXPECT_EQ(links[page][1].targetIndex, part) << page;
+        }
+        const QString xml = pdfToXml(path);
+        for (const char* entry : {"<item page=\"1\">Start</item>", "<item page=\"2\">Part 1</item>", "<item page=\"4\">Part 2</item>",
+                                  "<item page=\"6\">End</item>"})
+            EXPECT_TRUE(xml.contains(QString::fromLatin1(entry))) << entry;
+    }
+}
