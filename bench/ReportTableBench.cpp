@@ -43,17 +43,13 @@ void BM_AccessPointTable(benchmark::State& state)
         first.configureWithNetworks(networks, {}, true, *ORAdvancedExportTextMeasurer::standardMeasurer());
         first.firstRowNumber = 1;
         pages = 0;
-        auto page = std::make_shared<ORBriskenAdvancedExportVisTablePage>(first);
-        quint64 placed = 0;
-        while (quint64 rows = page->numberOfRows()) {
+        for (const auto& page : ORBriskenAdvancedExportVisTablePage::pagesOfSeries(std::make_shared<ORBriskenAdvancedExportVisTablePage>(first))) {
             QPicture picture;
             QPainter painter(&picture);
             ORAdvancedExportPageCanvas canvas(painter, *ORAdvancedExportTextMeasurer::standardMeasurer(), nullptr);
             page->drawPage(canvas);
             painter.end();
-            placed += rows;
             ++pages;
-            page = page->continuationPageFromRow(placed + 1);
         }
     }
     state.counters["pages"] = static_cast<double>(pages);

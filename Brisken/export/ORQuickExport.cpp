@@ -209,15 +209,8 @@ bool ORQuickExport::run(const Request& request, BriskenError* error)
     table->configureNetworksForSnapshot(request.snapshot, request.snapshot->selectedNetworksBSSIDs(), true, request.otherLevels,
                                         *measurer);
     table->firstRowNumber = 1;
-    quint64 rows = 0;
-    while (true) {
-        const quint64 count = table->numberOfRows();
-        if (count == 0)
-            break;
-        document.appendPage(table);
-        rows += count;
-        table = table->continuationPageFromRow(rows + 1);
-    }
+    for (const auto& page : ORBriskenAdvancedExportVisTablePage::pagesOfSeries(table))
+        document.appendPage(page);
     return document.writeToFile(request.path, error);
 }
 

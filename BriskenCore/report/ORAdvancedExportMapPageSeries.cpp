@@ -67,10 +67,9 @@ std::shared_ptr<ORBriskenAdvancedExportVisMapPage> ORAdvancedExportMapPageSeries
 
 std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> ORAdvancedExportMapPageSeries::tablePages(const Map& map) const
 {
-    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> pages;
     const Report& report = *report_;
     if (!report.listsCurrentLevel && !report.listsOtherLevels)
-        return pages;
+        return {};
     auto table = report.factory->make<ORBriskenAdvancedExportVisTablePage>(ORAdvancedExportPageKind::VisTable);
     table->colontitleItems = snapshotItems_;
     table->colontitleItems.append(map.caption.isNull() ? QStringLiteral("") : map.caption);
@@ -86,17 +85,7 @@ std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> ORAdvancedExpo
     table->vendorTanslator = report.vendorTranslator;
     table->configureNetworksForSnapshot(snapshot_, map.bssids, report.listsCurrentLevel, otherLevels_, *report.measurer);
     table->firstRowNumber = 1;
-    quint64 placed = 0;
-    // Each page takes the rows that fit; a page that can take none ends the series.
-    while (true) {
-        const quint64 rows = table->numberOfRows();
-        if (rows == 0)
-            break;
-        pages.push_back(table);
-        placed += rows;
-        table = table->continuationPageFromRow(placed + 1);
-    }
-    return pages;
+    return ORBriskenAdvancedExportVisTablePage::pagesOfSeries(table);
 }
 
 bool ORAdvancedExportMapPageSeries::appendMap(const Map& map, const QImage& keptImage, BriskenError* error)

@@ -118,6 +118,22 @@ void ORBriskenAdvancedExportVisTablePage::configureNetworksForSnapshot(const std
     buildSeries(current, other, includeCurrentLevel, measurer);
 }
 
+std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>>
+ORBriskenAdvancedExportVisTablePage::pagesOfSeries(std::shared_ptr<ORBriskenAdvancedExportVisTablePage> first)
+{
+    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> pages;
+    quint64 placed = 0;
+    for (auto page = std::move(first); page;) {
+        const quint64 rows = page->numberOfRows();
+        if (rows == 0)
+            break;
+        pages.push_back(page);
+        placed += rows;
+        page = page->continuationPageFromRow(placed + 1);
+    }
+    return pages;
+}
+
 void ORBriskenAdvancedExportVisTablePage::configureWithNetworks(const std::vector<std::shared_ptr<WSNetwork>>& currentLevel,
                                                                 const std::vector<std::shared_ptr<WSNetwork>>& otherLevels,
                                                                 bool currentLevelListed,

@@ -86,6 +86,10 @@ public:
                                const ORAdvancedExportTextMeasurer& measurer);
     // A page of the same series starting at the row.
     std::shared_ptr<ORBriskenAdvancedExportVisTablePage> continuationPageFromRow(quint64 firstRow) const;
+    // The first page (configured, from row 1) and its continuation pages: each takes the rows that
+    // fit from where the one before ended, and a page that can take none ends the series.
+    static std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>>
+    pagesOfSeries(std::shared_ptr<ORBriskenAdvancedExportVisTablePage> first);
 
     const std::vector<Row>& displayRows() const;
     double headerHeight() const;

@@ -163,14 +163,7 @@ seriesOfSnapshot(const BriskenSurveyZoneSnapshotPtr& snapshot, const std::option
     auto table = std::make_shared<ORBriskenAdvancedExportVisTablePage>();
     table->configureNetworksForSnapshot(snapshot, bssids, true, false, measurer);
     table->firstRowNumber = 1;
-    std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> pages;
-    quint64 placed = 0;
-    while (const quint64 rows = table->numberOfRows()) {
-        pages.push_back(table);
-        placed += rows;
-        table = table->continuationPageFromRow(placed + 1);
-    }
-    return pages;
+    return ORBriskenAdvancedExportVisTablePage::pagesOfSeries(table);
 }
 
 }
