@@ -245,32 +245,43 @@ QByteArray number(double value)
     return QByteArray::number(value, 'f', 2);
 }
 
-// The incremental update, written to the file object by object as each is made: only the offsets
-// stay in memory, since a long report has tens of thousands of links and pages. The text waits in
-// one small buffer that is used again after each write.
+// The incremental update, written to the file object by object as each is made. Where each
+// object went is written to a second file at the place of its number (8 bytes each), so that
+// nothing per object stays in memory and the cross-reference section is read from it in number
+// order. The text waits in one small buffer that is used again after each write.
 struct StreamedUpdate {
     static constexpr qsizetype kBufferSize = 64 * 1024;
 
-    explicit StreamedUpdate(QFile& target) : file(target) { }
+    StreamedUpdate(QFile& target, QFile& offsetsFile) : file(target), offsets(offsetsFile) { }
 
     QFile& file;
+    QFile& offsets;
     qint64 position = 0; // where `pending` starts in the file
     QByteArray pending;
     int nextNumber = 0;
-    // Where each object was written, in the order written: one small record per object (a long
-    // report has tens of thousands), sorted by number only for the cross-reference section.
-    struct Offset {
-        qint32 number;
-        qint32 generation;
-        qint64 offset;
-    };
-    std::deque<Offset> offsets;
+    int largestWritten = -1;
+    qint64 offsetsEnd = 0; // the end of the places written so far
     bool failed = false;
+
+    // An object's place: its offset in the high 48 bits, its generation in the low 16. Zero is
+    // no object (the update's objects all lie after the original file's first bytes).
+    static quint64 place(qint64 offset, int generation)
+    {
+        return (static_cast<quint64>(offset) << 16) | static_cast<quint64>(generation & 0xFFFF);
+    }
 
     int reserve() { return nextNumber++; }
     void write(int n, int generation, const QByteArray& body)
     {
-        offsets.push_back({n, generation, position + pending.size()});
+        // A number written twice keeps its last writing. The numbers between the last one
+        // written and this one read as zeros: no object.
+        const quint64 at = place(position + pending.size(), generation);
+        const qint64 slot = static_cast<qint64>(n) * 8;
+        if (n < 0 || (slot > offsetsEnd && !offsets.resize(slot)) || (offsets.pos() != slot && !offsets.seek(slot))
+            || offsets.write(reinterpret_cast<const char*>(&at), sizeof(at)) != sizeof(at))
+            failed = true;
+        offsetsEnd = std::max(offsetsEnd, slot + 8);
+        largestWritten = std::max(largestWritten, n);
         pending += QByteArray::number(n) + ' ' + QByteArray::number(generation) + " obj\n" + body + "\nendobj\n";
         if (pending.size() > kBufferSize)
             flush();
@@ -305,6 +316,37 @@ struct PageSpot {
     double top = 0;
 };
 
+// The spots of every page: the object number alone where the page has generation 0 and the box of
+// the first page, as a written report's pages do, so that a long report keeps 4 bytes a page.
+class PageSpots {
+public:
+    void assign(size_t count) { numbers_.assign(count, 0); others_.clear(); }
+    size_t size() const { return numbers_.size(); }
+    void set(size_t i, const PageSpot& spot)
+    {
+        if (i == 0) {
+            left_ = spot.left;
+            top_ = spot.top;
+        }
+        numbers_[i] = spot.number;
+        if (spot.generation != 0 || spot.left != left_ || spot.top != top_)
+            others_.insert(i, spot);
+        else
+            others_.remove(i);
+    }
+    PageSpot operator[](size_t i) const
+    {
+        const auto other = others_.constFind(i);
+        return other != others_.constEnd() ? *other : PageSpot{numbers_[i], 0, left_, top_};
+    }
+
+private:
+    std::vector<qint32> numbers_;
+    double left_ = 0;
+    double top_ = 0;
+    QHash<size_t, PageSpot> others_;
+};
+
 // "[page /XYZ left top null]": the top-left corner of the page.
 QByteArray destinationOf(const PageSpot& spot)
 {
@@ -316,7 +358,7 @@ QByteArray destinationOf(const PageSpot& spot)
 // the first and last child numbers, or -1 when a series could not give its entries. A series node
 // is replaced by its series' entries, which have no children.
 int addOutlineChildren(StreamedUpdate& update, int parent, const ORAdvancedExportDocument::OutlineNode& node,
-                       const std::vector<PageSpot>& spots, const QHash<const ORAdvancedExportDocumentPage*, int>& index,
+                       const PageSpots& spots, const QHash<const ORAdvancedExportDocumentPage*, int>& index,
                        int* first, int* last, BriskenError* error)
 {
     struct Child {
@@ -374,7 +416,7 @@ int addOutlineChildren(StreamedUpdate& update, int parent, const ORAdvancedExpor
 }
 
 bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QString& output, QFile& linksFile,
-                                                  BriskenError* error)
+                                                  QFile& offsetsFile, BriskenError* error)
 {
     // The links and the outline are appended to QPdfWriter's file as an incremental update: the
     // page tree is read a batch of pages at a time, and the changed page dictionaries, the
@@ -387,14 +429,14 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
         std::unique_ptr<ORAdvancedExportPdfPages> source;
         std::vector<ORAdvancedExportPdfPages::Page> batch;
         // What links and outline items need of every page: its object and its top-left corner.
-        std::vector<PageSpot> spots;
+        PageSpots spots;
         auto readSpots = [&] {
-            spots.assign(static_cast<size_t>(source->pageCount()), PageSpot());
+            spots.assign(static_cast<size_t>(source->pageCount()));
             for (size_t from = 0; from < spots.size(); from += batchSize) {
                 if (!source->readPages(from, std::min(spots.size(), from + batchSize), false, &batch))
                     return false;
                 for (size_t i = 0; i < batch.size(); ++i)
-                    spots[from + i] = {batch[i].number, batch[i].generation, batch[i].left, batch[i].top};
+                    spots.set(from + i, {batch[i].number, batch[i].generation, batch[i].left, batch[i].top});
             }
             return true;
         };
@@ -437,7 +479,11 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             fail(error, 23, localized("EXPORT_PDF_NO_XREF", "The PDF file could not be finished: its cross-reference table was not found."));
             return false;
         }
-        StreamedUpdate update(file);
+        if (!offsetsFile.resize(0) || !offsetsFile.seek(0)) {
+            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(offsetsFile.errorString()));
+            return false;
+        }
+        StreamedUpdate update(file, offsetsFile);
         update.nextNumber = source->firstFreeNumber();
         update.position = file.size();
         file.seek(update.position);
@@ -518,19 +564,26 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             return false;
         }
         const qint64 xref = update.position;
-        // By number; an object written twice counts as its last writing.
-        auto& offsets = update.offsets;
-        std::stable_sort(offsets.begin(), offsets.end(),
-                         [](const StreamedUpdate::Offset& a, const StreamedUpdate::Offset& b) { return a.number < b.number; });
+        // In number order, as the places file holds them, a part at a time.
         QByteArray text = "xref\n";
-        bool written = true;
-        for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
-            if (std::next(it) != offsets.cend() && std::next(it)->number == it->number)
-                continue;
-            text += QByteArray::number(it->number) + " 1\n" + QByteArray::number(it->offset).rightJustified(10, '0') + ' '
-                + QByteArray::number(it->generation).rightJustified(5, '0') + " n \n";
+        bool written = offsetsFile.flush() && offsetsFile.seek(0);
+        std::vector<quint64> places(8192);
+        for (qint64 first = 0; written && first <= update.largestWritten; first += static_cast<qint64>(places.size())) {
+            const qint64 count = std::min<qint64>(static_cast<qint64>(places.size()), update.largestWritten + 1 - first);
+            const qint64 bytes = count * 8;
+            if (offsetsFile.read(reinterpret_cast<char*>(places.data()), bytes) != bytes) {
+                written = false;
+                break;
+            }
+            for (qint64 k = 0; k < count; ++k) {
+                const quint64 at = places[static_cast<size_t>(k)];
+                if (at == 0)
+                    continue;
+                text += QByteArray::number(first + k) + " 1\n" + QByteArray::number(static_cast<qint64>(at >> 16)).rightJustified(10, '0')
+                    + ' ' + QByteArray::number(static_cast<int>(at & 0xFFFF)).rightJustified(5, '0') + " n \n";
+            }
             if (text.size() > StreamedUpdate::kBufferSize) {
-                written = written && file.write(text) == text.size();
+                written = file.write(text) == text.size();
                 text.truncate(0);
             }
         }
@@ -539,7 +592,7 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             return false;
         }
         text += "trailer\n<< /Size "
-            + QByteArray::number(std::max(update.nextNumber, offsets.empty() ? 0 : offsets.back().number + 1))
+            + QByteArray::number(std::max(update.nextNumber, update.largestWritten + 1))
             + " /Root " + source->rootReference();
         if (!source->infoReference().isEmpty())
             text += " /Info " + source->infoReference();
@@ -563,28 +616,34 @@ bool ORAdvancedExportDocument::writeToFile(const QString& path, BriskenError* er
     const QString drawn = temporaryPathBeside(path, ".draw");
     const QString finished = temporaryPathBeside(path, ".pdf");
     const QString linksPath = temporaryPathBeside(path, ".links");
+    const QString offsetsPath = temporaryPathBeside(path, ".offsets");
     QFile linksFile(linksPath);
+    QFile offsetsFile(offsetsPath);
     auto cleanUp = [&] {
         linksFile.close();
-        for (const QString& file : {drawn, finished, linksPath}) {
+        offsetsFile.close();
+        for (const QString& file : {drawn, finished, linksPath, offsetsPath}) {
             if (!file.isEmpty())
                 QFile::remove(file);
         }
     };
-    if (drawn.isEmpty() || finished.isEmpty() || linksPath.isEmpty()
-        || !linksFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    if (drawn.isEmpty() || finished.isEmpty() || linksPath.isEmpty() || offsetsPath.isEmpty()
+        || !linksFile.open(QIODevice::ReadWrite | QIODevice::Truncate)
+        || !offsetsFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
         cleanUp();
         fail(error, 24, localized("EXPORT_PDF_FOLDER_NOT_WRITABLE_TEMPLATE", "The PDF file \"%1\" could not be created: its folder cannot be written to.")
                             .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    if (!drawPdf(drawn, linksFile, error) || !addLinksAndOutline(drawn, finished, linksFile, error)) {
+    if (!drawPdf(drawn, linksFile, error) || !addLinksAndOutline(drawn, finished, linksFile, offsetsFile, error)) {
         cleanUp();
         return false;
     }
     QFile::remove(drawn);
     linksFile.close();
     QFile::remove(linksPath);
+    offsetsFile.close();
+    QFile::remove(offsetsPath);
     QFile::setPermissions(finished, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                         | QFileDevice::ReadOther);
     // rename() replaces an older report of the same name in one step.

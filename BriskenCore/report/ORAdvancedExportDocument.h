@@ -86,7 +86,8 @@ private:
 
     // The links go to `links` in page order as the pages are drawn, one fixed-size record each.
     bool drawPdf(const QString& path, QFile& links, BriskenError* error);
-    bool addLinksAndOutline(const QString& input, const QString& output, QFile& links, BriskenError* error);
+    // Where each object of the update lies goes to `offsets`, at the place of its number.
+    bool addLinksAndOutline(const QString& input, const QString& output, QFile& links, QFile& offsets, BriskenError* error);
 
     QList<ORAdvancedExportDocumentPagePtr> pages_;
     qsizetype pageCount_ = 0;

@@ -51,7 +51,7 @@ QString ORAdvancedExportPathBuilder::pngFileNameForVisualizationName(const QStri
     return safePathComponentFromString(name) + QStringLiteral(".png");
 }
 
-QString ORAdvancedExportPathBuilder::uniqueName(const QString& parentKey, const QString& safeName)
+QString ORAdvancedExportPathBuilder::uniqueName(QSet<QString>& used, const QString& parentKey, const QString& safeName)
 {
     QString candidate = safeName;
     QString base = safeName;
@@ -61,9 +61,9 @@ QString ORAdvancedExportPathBuilder::uniqueName(const QString& parentKey, const 
         base = safeName.left(dot);
         extension = safeName.mid(dot);
     }
-    for (int number = 2; usedNames_.contains((parentKey + QLatin1Char('/') + candidate).toLower()); ++number)
+    for (int number = 2; used.contains((parentKey + QLatin1Char('/') + candidate).toLower()); ++number)
         candidate = base + QLatin1Char(' ') + QString::number(number) + extension;
-    usedNames_.insert((parentKey + QLatin1Char('/') + candidate).toLower());
+    used.insert((parentKey + QLatin1Char('/') + candidate).toLower());
     return candidate;
 }
 
@@ -76,13 +76,13 @@ QString ORAdvancedExportPathBuilder::relativeSnapshotPathForSnapshot(const std::
     const void* zoneKey = zone.get();
     QString zoneFolder = zoneFolders_.value(zoneKey);
     if (zoneFolder.isEmpty()) {
-        zoneFolder = uniqueName(images, safePathComponentFromString(zone ? zone->name() : QString()));
+        zoneFolder = uniqueName(usedNames_, images, safePathComponentFromString(zone ? zone->name() : QString()));
         zoneFolders_.insert(zoneKey, zoneFolder);
     }
     const QString zonePath = joinPath(images, zoneFolder);
     QString snapshotFolder = snapshotFolders_.value(snapshot.get());
     if (snapshotFolder.isEmpty()) {
-        snapshotFolder = uniqueName(zonePath, safePathComponentFromString(snapshot->name()));
+        snapshotFolder = uniqueName(usedNames_, zonePath, safePathComponentFromString(snapshot->name()));
         snapshotFolders_.insert(snapshot.get(), snapshotFolder);
     }
     return joinPath(zonePath, snapshotFolder);
@@ -105,7 +105,11 @@ QString ORAdvancedExportPathBuilder::visualizationPathForSnapshot(const std::sha
 QString ORAdvancedExportPathBuilder::visualizationImagePathForFileName(const QString& fileName,
                                                                        const QString& visualizationPath)
 {
-    return joinPath(visualizationPath, uniqueName(visualizationPath, fileName));
+    if (visualizationPath != fileFolder_) {
+        fileFolder_ = visualizationPath;
+        fileNames_.clear();
+    }
+    return joinPath(visualizationPath, uniqueName(fileNames_, QString(), fileName));
 }
 
 QString ORAdvancedExportPathBuilder::relativePathForPath(const QString& path, const QString& exportFolderPath)

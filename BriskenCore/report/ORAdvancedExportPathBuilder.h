@@ -53,10 +53,16 @@ public:
     static bool saveImageToPath(const QImage& image, const QString& path, BriskenError* error);
 
 private:
-    QString uniqueName(const QString& parentKey, const QString& safeName);
+    // The name, numbered when `used` holds it (lower-cased "parent/name"), entered in `used`.
+    static QString uniqueName(QSet<QString>& used, const QString& parentKey, const QString& safeName);
 
     QHash<const void*, QString> zoneFolders_;
     QHash<const void*, QString> snapshotFolders_;
-    // Lower-cased "parent/name" of every folder or file name handed out.
+    // Lower-cased "parent/name" of every folder name handed out.
     QSet<QString> usedNames_;
+    // The file names handed out in the folder being filled. A folder's files are all named while
+    // one kind of one snapshot is exported, so the names of the folder before are let go when
+    // another folder's are asked for: a report of thousands of maps does not keep every name.
+    QString fileFolder_;
+    QSet<QString> fileNames_;
 };
