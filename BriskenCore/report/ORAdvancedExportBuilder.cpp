@@ -97,7 +97,7 @@ struct ORAdvancedExportBuilder::Run {
     std::shared_ptr<ORAdvancedExportPageMap> pageMap = std::make_shared<ORAdvancedExportPageMap>();
     ORAdvancedExportNamedPages zonePagesByName;
     QHash<const void*, ORBriskenAdvancedExportPage*> zonePages;
-    std::unique_ptr<ORAdvancedExportDocumentStructure> structure;
+    std::shared_ptr<ORAdvancedExportDocumentStructure> structure;
     ORAdvancedExportPathBuilder pathBuilder;
     QList<SnapshotPtr> allExportedSnapshots;
     // What the snapshots' map pages share, their records among it.
@@ -507,9 +507,10 @@ void ORAdvancedExportBuilder::runExport(Run& run)
     const QList<ZonePtr> exportedZones = ORAdvancedExportDocumentStructure::exportedZonesForSnapshots(run.exportedSnapshots);
     const QList<BuildingPtr> buildings = ORAdvancedExportDocumentStructure::buildingsForZones(exportedZones);
     const QString projectName = run.info.projectName.isNull() ? QStringLiteral("") : run.info.projectName;
-    run.structure = std::make_unique<ORAdvancedExportDocumentStructure>(projectName, run.project->zonesNames(), exportedZones,
+    run.structure = std::make_shared<ORAdvancedExportDocumentStructure>(projectName, run.project->zonesNames(), exportedZones,
                                                                         buildings, run.exportedSnapshots);
     ORAdvancedExportDocumentStructure& structure = *run.structure;
+    run.mapReport->structure = run.structure;
     const QList<BuildingPtr> orderedBuildings = structure.orderedBuildings();
     const QList<ZonePtr> otherZones = structure.orderedOtherZones();
 
@@ -581,8 +582,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
             const QString snapshotNumber = structure.numberStringForSnapshot(snapshot);
             const std::optional<QStringList> selected = snapshot->selectedNetworksBSSIDs();
             const bool otherLevels = style == 1 && building && !building->isFreeZones() && run.settings.isAPListOtherLevels;
-            auto series = std::make_shared<ORAdvancedExportMapPageSeries>(run.mapReport, snapshot, snapshotItems,
-                                                                          snapshotNumber, otherLevels);
+            auto series = std::make_shared<ORAdvancedExportMapPageSeries>(run.mapReport, snapshot, otherLevels);
             for (int kind = 0; kind < kORVisualizationTypeCount; ++kind) {
                 if (isCancelled() || run.failed)
                     break;
@@ -773,8 +773,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
         std::shared_ptr<ORBriskenAdvancedExportProjectInfoPage> page;
         if (!orderedBuildings.isEmpty()) {
             auto withBuildings = run.factory->make<ORBriskenAdvancedExportBuildingsProjectInfoPage>(Kind::BuildingsProjectInfo);
-            withBuildings->documentStructure = std::shared_ptr<ORAdvancedExportDocumentStructure>(
-                std::make_shared<ORAdvancedExportDocumentStructure>(structure));
+            withBuildings->documentStructure = run.structure;
             withBuildings->pagesByPagePathItems = run.pageMap;
             page = withBuildings;
         } else {
@@ -796,7 +795,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
         page->finishDate = run.project->timeModified();
         run.registerPage(page.get());
         run.document.insertPage(page, generalInfoIndex);
-        auto sharedStructure = std::make_shared<ORAdvancedExportDocumentStructure>(structure);
+        const auto& sharedStructure = run.structure;
         if (!orderedBuildings.isEmpty()) {
             placeContinuationPages(run.document, generalInfoIndex, page->numberOfRowfcanDraw(), page->tableRowsCount(),
                                    [&](quint64 first) {

@@ -4,6 +4,7 @@
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "ORAdvancedExportContentsItem.h"
+#include "ORAdvancedExportDocumentStructure.h"
 #include "ORAdvancedExportPageFactory.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
 
@@ -28,25 +29,25 @@ QString recordsUnreadable(const QFile& file)
 }
 
 ORAdvancedExportMapPageSeries::ORAdvancedExportMapPageSeries(std::shared_ptr<const Report> report,
-                                                             std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot,
-                                                             const QStringList& snapshotItems, const QString& snapshotNumber,
-                                                             bool otherLevels)
+                                                             std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot, bool otherLevels)
     : report_(std::move(report))
     , snapshot_(std::move(snapshot))
-    , snapshotItems_(snapshotItems)
-    , snapshotNumber_(snapshotNumber)
     , otherLevels_(otherLevels)
 {
+}
+
+qsizetype ORAdvancedExportMapPageSeries::mapPathLength() const
+{
+    return report_->structure->pagePathItemsForVisualizationInSnapshot(snapshot_, QString()).size();
 }
 
 std::shared_ptr<ORBriskenAdvancedExportVisMapPage> ORAdvancedExportMapPageSeries::mapPage(const Map& map, qsizetype index) const
 {
     auto page = report_->factory->make<ORBriskenAdvancedExportVisMapPage>(ORAdvancedExportPageKind::VisMap);
-    page->colontitleItems = snapshotItems_;
-    page->colontitleItems.append(map.caption.isNull() ? QStringLiteral("") : map.caption);
+    page->colontitleItems = report_->structure->pagePathItemsForVisualizationInSnapshot(snapshot_, map.caption);
     page->pagesByPagePathItems = report_->pageMap;
     page->pathPage = page.get();
-    page->visualizationNumberString = QStringLiteral("%1.%2").arg(snapshotNumber_).arg(map.number);
+    page->visualizationNumberString = report_->structure->numberStringForVisualizationInSnapshot(snapshot_, map.number);
     page->visualizationName = map.caption;
     page->legendGradient = report_->legendStops;
     page->visualizationType = map.visualizationType;
@@ -71,8 +72,7 @@ std::vector<std::shared_ptr<ORBriskenAdvancedExportVisTablePage>> ORAdvancedExpo
     if (!report.listsCurrentLevel && !report.listsOtherLevels)
         return {};
     auto table = report.factory->make<ORBriskenAdvancedExportVisTablePage>(ORAdvancedExportPageKind::VisTable);
-    table->colontitleItems = snapshotItems_;
-    table->colontitleItems.append(map.caption.isNull() ? QStringLiteral("") : map.caption);
+    table->colontitleItems = report.structure->pagePathItemsForVisualizationInSnapshot(snapshot_, map.caption);
     table->pagesByPagePathItems = report.pageMap;
     table->visualizationType = map.visualizationType;
     table->reportStyle = report.reportStyle;
@@ -194,7 +194,7 @@ bool ORAdvancedExportMapPageSeries::outlineEntries(std::vector<OutlineEntry>* en
         if (!readRecord(&record, error))
             return false;
         const QString prefix = ORBriskenAdvancedExportPage::titlePrefixWithTitle(
-            title, QStringLiteral("%1.%2").arg(snapshotNumber_).arg(record.map.number));
+            title, report_->structure->numberStringForVisualizationInSnapshot(snapshot_, record.map.number));
         entries->push_back({ORAdvancedExportContentsItem::itemWithType(6, 0, prefix, record.map.caption, nullptr).label(), offset});
         offset += 1 + static_cast<qsizetype>(record.tablePages);
     }

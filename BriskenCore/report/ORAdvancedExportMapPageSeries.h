@@ -16,6 +16,7 @@
 #include <vector>
 
 class BriskenSurveyProjectData;
+class ORAdvancedExportDocumentStructure;
 class BriskenSurveyZoneSnapshot;
 class DeviceMacToVendorsTranslator;
 class ORAdvancedExportPageFactory;
@@ -34,6 +35,8 @@ public:
         // The records of every series of the report, one series after another.
         std::shared_ptr<QFile> records;
         std::shared_ptr<ORAdvancedExportPageFactory> factory;
+        // Page paths and numbers of the maps.
+        std::shared_ptr<const ORAdvancedExportDocumentStructure> structure;
         ORAdvancedExportPageMapPtr pageMap;
         QGradientStops legendStops;
         QColor color2GHZ;
@@ -68,14 +71,14 @@ public:
 
     // otherLevels: the tables list the access points of the snapshot's other levels too.
     ORAdvancedExportMapPageSeries(std::shared_ptr<const Report> report, std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot,
-                                  const QStringList& snapshotItems, const QString& snapshotNumber, bool otherLevels);
+                                  bool otherLevels);
 
     // Counts the map's pages (laying out its tables) and writes its record; false, with the
     // reason, when the record cannot be written.
     bool appendMap(const Map& map, const QImage& keptImage, BriskenError* error);
     qsizetype mapCount() const { return mapCount_; }
     // The length of its maps' page paths (the snapshot's and the caption).
-    qsizetype mapPathLength() const { return snapshotItems_.size() + 1; }
+    qsizetype mapPathLength() const;
 
     ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::VisMap; }
     qsizetype seriesPageCount() const override { return pageCount_; }
@@ -95,8 +98,6 @@ private:
 
     std::shared_ptr<const Report> report_;
     std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot_;
-    QStringList snapshotItems_;
-    QString snapshotNumber_;
     bool otherLevels_ = false;
     qint64 firstRecord_ = -1; // where the series' records start in the file
     qint64 readPosition_ = 0;

@@ -1,6 +1,7 @@
 #include "ReportExportSupport.h"
 
 #include "ORAdvancedExportDocument.h"
+#include "ORAdvancedExportDocumentStructure.h"
 #include "ORAdvancedExportMapPageSeries.h"
 #include "ORAdvancedExportPageFactory.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
@@ -184,8 +185,13 @@ TEST(ReportAccessPointTable, MapSeriesMakesItsPagesAgainFromTheRecordsAsLaidOut)
     report->factory = std::make_shared<ORAdvancedExportPageFactory>();
     report->listsCurrentLevel = true;
     report->measurer = measurer;
-    const QStringList path{QStringLiteral("Harbour Office"), QStringLiteral("Lobby"), QStringLiteral("S")};
-    ORAdvancedExportMapPageSeries series(report, snapshot, path, QStringLiteral("1.1"), false);
+    report->structure = std::make_shared<ORAdvancedExportDocumentStructure>(
+        QStringLiteral("Harbour Office"), QStringList{QStringLiteral("Lobby")}, QList<BriskenSurveyZonePtr>{zone},
+        QList<BriskenSurveyBuildingPtr>{}, QList<BriskenSurveyZoneSnapshotPtr>{snapshot});
+    const QStringList path = report->structure->pagePathItemsForSnapshot(snapshot);
+    const QString number = report->structure->numberStringForSnapshot(snapshot);
+    ORAdvancedExportMapPageSeries series(report, snapshot, false);
+    EXPECT_EQ(series.mapPathLength(), path.size() + 1);
 
     // All networks (several table pages), then two of them (one page) with its image kept.
     ORAdvancedExportMapPageSeries::Map all;
@@ -220,19 +226,19 @@ TEST(ReportAccessPointTable, MapSeriesMakesItsPagesAgainFromTheRecordsAsLaidOut)
             ASSERT_EQ(group.size(), 1 + expected->size()) << error.message.toStdString();
             const auto map = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisMapPage>(group[0]);
             ASSERT_TRUE(map);
-            EXPECT_EQ(map->colontitleItems.mid(0, 3), path);
+            EXPECT_EQ(map->colontitleItems.mid(0, path.size()), path);
             EXPECT_EQ(map->pathPage, map.get());
-            EXPECT_EQ(map->pageForColontitleItemAtIndex(3), map.get());
+            EXPECT_EQ(map->pageForColontitleItemAtIndex(path.size()), map.get());
             for (size_t k = 0; k < expected->size(); ++k) {
                 const auto table = std::dynamic_pointer_cast<ORBriskenAdvancedExportVisTablePage>(group[k + 1]);
                 ASSERT_TRUE(table);
                 EXPECT_EQ(rowTitles(*table), rowTitles(*expected->at(k)));
                 EXPECT_EQ(table->numberOfRows(), expected->at(k)->numberOfRows());
                 // The table's header links its caption to its own map.
-                EXPECT_EQ(table->pageForColontitleItemAtIndex(3), map.get());
+                EXPECT_EQ(table->pageForColontitleItemAtIndex(path.size()), map.get());
             }
             if (expected == &allTables) {
-                EXPECT_EQ(map->visualizationNumberString, QStringLiteral("1.1.1"));
+                EXPECT_EQ(map->visualizationNumberString, number + QStringLiteral(".1"));
                 EXPECT_EQ(map->visualizationImagePath, all.imagePath);
                 EXPECT_TRUE(map->visualizationImage.isNull());
                 EXPECT_EQ(map->minValue, -90);
@@ -246,9 +252,9 @@ TEST(ReportAccessPointTable, MapSeriesMakesItsPagesAgainFromTheRecordsAsLaidOut)
     std::vector<ORAdvancedExportPageSeries::OutlineEntry> entries;
     ASSERT_TRUE(series.outlineEntries(&entries, &error));
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].label, QStringLiteral("Visualization #1.1.1 Signal level"));
+    EXPECT_EQ(entries[0].label, QStringLiteral("Visualization #%1.1 Signal level").arg(number));
     EXPECT_EQ(entries[0].pageOffset, 0);
-    EXPECT_EQ(entries[1].label, QStringLiteral("Visualization #1.1.2 Signal level (5 GHz)"));
+    EXPECT_EQ(entries[1].label, QStringLiteral("Visualization #%1.2 Signal level (5 GHz)").arg(number));
     EXPECT_EQ(entries[1].pageOffset, static_cast<qsizetype>(1 + allTables.size()));
 
     // A damaged record file is an error, not pages made from garbage.
