@@ -486,7 +486,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
     {
         auto records = std::make_shared<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("brisken-report-maps-XXXXXX")));
         if (!records->open()) {
-            run.result.errorMessage = localized("EXPORT_MAP_RECORDS_NOT_CREATED_TEMPLATE", "The report's maps could not be kept for writing: %1").arg(records->errorString());
+            run.result.errorMessage = localized("EXPORT_MAP_RECORDS_NOT_WRITTEN_TEMPLATE", "The report's maps could not be kept for writing: %1").arg(records->errorString());
             logLine(__func__, run.result.errorMessage);
             return;
         }
