@@ -9,7 +9,6 @@
 #include "ORBriskenAdvancedExportBuildingInfoPage.h"
 #include "ORBriskenAdvancedExportProjectInfoPage.h"
 #include "ORBriskenAdvancedExportSnapshotInfoPage.h"
-#include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORBriskenAdvancedExportZoneInfoPage.h"
 
 namespace ORAdvancedExportContents {
@@ -23,8 +22,7 @@ bool isOutsideBuildings(const std::shared_ptr<BriskenSurveyZone>& zone)
     return !building || building->isFreeZones();
 }
 
-std::optional<ORAdvancedExportContentsItem> itemForPage(ORBriskenAdvancedExportPage* page, bool hasOtherAreas,
-                                                        bool includeVisualizations)
+std::optional<ORAdvancedExportContentsItem> itemForPage(ORBriskenAdvancedExportPage* page, bool hasOtherAreas)
 {
     using Item = ORAdvancedExportContentsItem;
     switch (page->pageKind()) {
@@ -66,15 +64,6 @@ std::optional<ORAdvancedExportContentsItem> itemForPage(ORBriskenAdvancedExportP
                                                              snapshotPage->snapshotNumberString),
                                   snapshotPage->snapshot ? snapshotPage->snapshot->name() : QString(), page);
     }
-    case ORAdvancedExportPageKind::VisMap: {
-        auto* map = static_cast<ORBriskenAdvancedExportVisMapPage*>(page);
-        if (!includeVisualizations || map->colontitleItems.size() < 2)
-            return std::nullopt;
-        return Item::itemWithType(6, static_cast<int>(map->colontitleItems.size()) - 2,
-                                  page->titlePrefixWithTitle(localized("ADVANCED_EXPORT_VISUALIZATION_TITLE", "Visualization"),
-                                                             map->visualizationNumberString),
-                                  map->visualizationName, page);
-    }
     default:
         return std::nullopt;
     }
@@ -90,6 +79,7 @@ std::vector<ORAdvancedExportContentsItem> contentsItemsForDocument(const ORAdvan
         hasOtherAreas = hasOtherAreas || page->pageKind() == ORAdvancedExportPageKind::OtherAreasInfo;
     std::vector<ORAdvancedExportContentsItem> items;
     for (const auto& page : document.pages()) {
+        // A report's maps stand in the document as their snapshots' series, one entry for each.
         if (auto series = std::dynamic_pointer_cast<ORAdvancedExportMapPageSeries>(page)) {
             if (includeVisualizations && series->mapCount() > 0 && series->mapPathLength() >= 2) {
                 ORAdvancedExportContentsItem item;
@@ -103,7 +93,7 @@ std::vector<ORAdvancedExportContentsItem> contentsItemsForDocument(const ORAdvan
         auto* reportPage = dynamic_cast<ORBriskenAdvancedExportPage*>(page.get());
         if (!reportPage)
             continue;
-        if (auto item = itemForPage(reportPage, hasOtherAreas, includeVisualizations))
+        if (auto item = itemForPage(reportPage, hasOtherAreas))
             items.push_back(*item);
     }
     return items;

@@ -10,6 +10,8 @@
 // level L - 1; a level that skips ahead attaches to the deepest open node.
 namespace ORAdvancedExportContents {
 
+// With includeVisualizations, each snapshot's series of maps adds one entry that stands for its
+// maps (the outline writes one item per map).
 std::vector<ORAdvancedExportContentsItem> contentsItemsForDocument(const ORAdvancedExportDocument& document,
                                                                    bool includeVisualizations);
 // The outline: a "Contents" node for the first contents page, then the entries.

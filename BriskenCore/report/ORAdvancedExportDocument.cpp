@@ -479,10 +479,6 @@ bool ORAdvancedExportDocument::addLinksAndOutline(const QString& input, const QS
             fail(error, 23, localized("EXPORT_PDF_NO_XREF", "The PDF file could not be finished: its cross-reference table was not found."));
             return false;
         }
-        if (!offsetsFile.resize(0) || !offsetsFile.seek(0)) {
-            fail(error, 23, localized("EXPORT_PDF_NOT_FINISHED_TEMPLATE", "The PDF file could not be finished: %1").arg(offsetsFile.errorString()));
-            return false;
-        }
         StreamedUpdate update(file, offsetsFile);
         update.nextNumber = source->firstFreeNumber();
         update.position = file.size();
