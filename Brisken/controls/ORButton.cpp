@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
 
 #include <algorithm>
 
@@ -102,10 +103,29 @@ ORTextToolbarButton::ORTextToolbarButton(const QString& text, QWidget* parent)
     setFlat(true);
 }
 
-ORFlatButton::ORFlatButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent)
+ORFlatButton::ORFlatButton(QWidget* parent)
+    : QToolButton(parent)
 {
-    setFlat(true);
+    setAutoRaise(true);
+}
+
+ORFlatButton::ORFlatButton(const QString& text, QWidget* parent)
+    : ORFlatButton(parent)
+{
+    setText(text);
+}
+
+void ORFlatButton::setToolGroupColours()
+{
+    const QPalette colours = palette();
+    backgroundColor = Qt::transparent;
+    QColor shade = colours.color(QPalette::WindowText);
+    shade.setAlphaF(0.16);
+    highlightBackgroundColor = shade;
+    QColor chosen = colours.color(QPalette::Highlight);
+    chosen.setAlphaF(0.35);
+    pressedBackgroundColor = chosen;
+    update();
 }
 
 QColor ORFlatButton::fillFor(bool highlighted, bool checked) const
@@ -127,13 +147,21 @@ void ORFlatButton::paintEvent(QPaintEvent*)
         path.addRoundedRect(QRectF(rect()), roundRadius, roundRadius);
         painter.fillPath(path, fill);
     }
-    QStyleOptionButton option;
+    // No bezel: only the icon and the title over the fill.
+    QStyleOptionToolButton option;
     initStyleOption(&option);
-    option.features |= QStyleOptionButton::Flat;
-    style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
+    option.state &= ~(QStyle::State_Sunken | QStyle::State_On | QStyle::State_Raised);
+    option.rect = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+    style()->drawControl(QStyle::CE_ToolButtonLabel, &option, &painter, this);
+    if (popupMode() == QToolButton::MenuButtonPopup || (menu() && popupMode() == QToolButton::InstantPopup)) {
+        QStyleOptionToolButton arrow = option;
+        arrow.rect = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+        if (arrow.rect.isValid())
+            style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+    }
 }
 
-int ORLevelIndicator::litSegments(double value, double frameWidth) const
+int ORLevelIndicatorCell::litSegments(double value, double frameWidth) const
 {
     const int n = segmentCount(frameWidth);
     if (n <= 0)
@@ -144,7 +172,7 @@ int ORLevelIndicator::litSegments(double value, double frameWidth) const
     return int(std::lround(value / step));
 }
 
-QColor ORLevelIndicator::levelColor(double value) const
+QColor ORLevelIndicatorCell::levelColor(double value) const
 {
     const double capped = std::min(value, maxValue);
     if (capped > warningValue)
@@ -154,7 +182,7 @@ QColor ORLevelIndicator::levelColor(double value) const
     return fillColor;
 }
 
-void ORLevelIndicator::draw(QPainter& painter, const QRectF& frame, double value) const
+void ORLevelIndicatorCell::draw(QPainter& painter, const QRectF& frame, double value) const
 {
     const int n = segmentCount(frame.width());
     if (n <= 0)

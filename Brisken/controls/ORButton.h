@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMargins>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -49,25 +50,30 @@ public:
     explicit ORTextToolbarButton(const QString& text = QString(), QWidget* parent = nullptr);
 };
 
-// A flat rounded button with background colours for its normal, pressed-down and checked states
-// (the tool buttons of the drawing and walls groups).
-class ORFlatButton : public QPushButton {
+// A flat rounded button with background colours for its normal, pressed-down and checked states:
+// the tool buttons of the drawing, walls, crop and level-alignment groups. It is a tool button,
+// so a group shows its icon or its text, checkable for the tool in use.
+class ORFlatButton : public QToolButton {
     Q_OBJECT
 public:
-    explicit ORFlatButton(const QString& text = QString(), QWidget* parent = nullptr);
+    explicit ORFlatButton(QWidget* parent = nullptr);
+    explicit ORFlatButton(const QString& text, QWidget* parent = nullptr);
     QColor backgroundColor;
     QColor highlightBackgroundColor;
     QColor pressedBackgroundColor;
     double roundRadius = 6;
     // The colour for a state: highlighted (pressed down) first, then checked.
     QColor fillFor(bool highlighted, bool checked) const;
+    // The colours of the program's tool groups, taken from the palette: clear at rest, a light
+    // shade while pressed, the selection colour for the tool in use.
+    void setToolGroupColours();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 // A level shown as a row of small rounded segments (2 wide, 3 apart, 11 high).
-class ORLevelIndicator {
+class ORLevelIndicatorCell {
 public:
     QColor fillColor = QColor(52, 199, 89);
     QColor warningFillColor = QColor(255, 204, 0);

@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +17,9 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -269,15 +274,45 @@ void BriskenPrefsHeatmapRows::updateSlidersVisibility()
     maxValueSlot_->setVisible(!smart);
 }
 
+int BriskenPrefsHeatmapRows::fittingStackHeightForSelection(int selection)
+{
+    const int shown = control_->selectedScale();
+    control_->setSelectedScale(selection);
+    updateSlidersVisibility();
+    const double height = BriskenPrefsPaneLayout::fittingHeightForView(this, kFittingWidth);
+    control_->setSelectedScale(shown);
+    updateSlidersVisibility();
+    return int(std::ceil(height));
+}
+
+int BriskenPrefsHeatmapRows::fittingPaneHeight()
+{
+    // Smart hides the value rows, yet the pane keeps the room it has with Default, so that
+    // switching between them does not make the window jump; Smart's own texts may ask for more.
+    const int withDefault = fittingStackHeightForSelection(HeatmapDataScaleSelectionDefault) + 16;
+    if (control_->selectedScale() == HeatmapDataScaleSelectionSmart)
+        return std::max(fittingStackHeightForSelection(HeatmapDataScaleSelectionSmart), withDefault);
+    return withDefault;
+}
+
 void BriskenPrefsHeatmapRows::fitContent()
 {
-    QWidget* window = this->window();
-    if (!window || window == this || !window->isVisible() || !isVisible())
-        return;
-    const int wanted = sizeHint().height();
+    const int wanted = fittingPaneHeight();
     const int delta = wanted - height();
-    if (delta <= 0)
+    setFixedHeight(wanted);
+    QWidget* window = this->window();
+    if (delta == 0 || !window || window == this || !window->isVisible())
         return;
-    // Grows downwards: the window keeps its top edge.
-    window->resize(window->width(), window->height() + delta);
+    // The window follows the pane: its top edge stays, and it is kept on the screen's usable area.
+    QRect frame = window->geometry();
+    frame.setHeight(frame.height() + delta);
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect visible = screen->availableGeometry();
+        const int decoration = window->frameGeometry().height() - window->geometry().height();
+        if (frame.bottom() > visible.bottom())
+            frame.moveTop(std::max(visible.top() + decoration, visible.bottom() - frame.height()));
+    }
+    window->setMinimumHeight(0);
+    window->setGeometry(frame);
 }

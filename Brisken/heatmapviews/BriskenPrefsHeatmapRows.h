@@ -86,8 +86,14 @@ public:
     QPushButton* resetButton() const { return resetButton_; }
 
     void updateSlidersVisibility();
-    // Grows or shrinks the window under the pane, keeping its top edge.
+    // The pane's height: its rows at the width of the Preferences window with Default shown plus
+    // 16, or with Smart when that needs more.
+    int fittingPaneHeight();
+    int fittingStackHeightForSelection(int selection);
+    // Sets the pane to its fitting height; the window grows or shrinks with it, keeping its top
+    // edge on the screen's usable area.
     void fitContent();
+    static constexpr double kFittingWidth = 620;
 
 private:
     void applyDataScaleSelection(int selection);

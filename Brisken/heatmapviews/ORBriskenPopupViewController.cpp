@@ -393,13 +393,14 @@ void ORBriskenPopupViewController::showAt(const QPoint& globalPoint, FitColumn f
     const int values = sizeToFitWidthOfColumn(1);
     const int titleWidth = labelPopoverTitle->sizeHint().width() + 24
         + (labelPopoverPageNum->isVisibleTo(this) ? 90 : 0);
+    int nameColumn = 0;
     int width = 0;
     if (fit == FitColumn::Values) {
-        columns->resizeSection(0, std::max(names, 120));
-        width = std::max(names, 120) + values + 5;
+        nameColumn = std::max(names, 120);
+        width = nameColumn + values + 5;
     } else {
-        columns->resizeSection(0, names + 10);
-        width = names + 10 + std::max(values, 120);
+        nameColumn = names + 10;
+        width = nameColumn + std::max(values, 120);
     }
     const QMargins margins = layout()->contentsMargins();
     const int scrollBar = [&] {
@@ -408,8 +409,27 @@ void ORBriskenPopupViewController::showAt(const QPoint& globalPoint, FitColumn f
                 return style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         return 0;
     }();
-    resize(std::clamp(std::max(width + scrollBar, titleWidth) + margins.left() + margins.right() + 2 * frameWidth(), 200, 640),
-           height());
+    const int chrome = scrollBar + margins.left() + margins.right() + 2 * frameWidth();
+    // Past the widest pop-up the names give way and are elided; a value is what was asked for,
+    // so its column always keeps the room its text needs.
+    const int tableRoom = kMaxWidth - chrome;
+    if (width > tableRoom) {
+        nameColumn = std::max(kMinNameColumn, nameColumn - (width - tableRoom));
+        width = tableRoom;
+    }
+    if (fit == FitColumn::Values) {
+        // The values keep their fitted width; the names take what is left of the table.
+        columns->setStretchLastSection(false);
+        columns->setSectionResizeMode(1, QHeaderView::Fixed);
+        columns->resizeSection(1, values + 5);
+        columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    } else {
+        columns->setSectionResizeMode(0, QHeaderView::Interactive);
+        columns->setSectionResizeMode(1, QHeaderView::Interactive);
+        columns->resizeSection(0, nameColumn);
+        columns->setStretchLastSection(true);
+    }
+    resize(std::clamp(std::max(width, titleWidth - scrollBar) + chrome, 200, kMaxWidth), height());
     // The table takes the rows of the tallest page (15 at most); the window grows around it.
     const QSize fitted = sizeForFitContent();
     tableViewPopover->setMinimumHeight(std::max(0, fitted.height() - kHeaderHeight - margins.top() - margins.bottom() - 2 * frameWidth()));

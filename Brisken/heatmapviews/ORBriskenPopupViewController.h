@@ -65,6 +65,9 @@ public:
     static constexpr int kHeaderHeight = 36;
     // Longer pages scroll inside the popover.
     static constexpr int kMaxRowsCounted = 15;
+    // The widest the pop-up grows, and the least its names keep once they have to be elided.
+    static constexpr int kMaxWidth = 640;
+    static constexpr int kMinNameColumn = 60;
 
     explicit ORBriskenPopupViewController(QWidget* parent = nullptr);
     ~ORBriskenPopupViewController() override;

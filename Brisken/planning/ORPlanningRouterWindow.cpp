@@ -11,6 +11,7 @@
 #include "ORAntennaSettingsBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QAbstractSpinBox>
 #include <QDialogButtonBox>
@@ -351,6 +352,9 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
     small.setPointSizeF(small.pointSizeF() * 0.85);
     heightHint_->setFont(small);
     heightHint_->hide();
+    // The height's advice opens while the pointer rests on the icon or the field.
+    height_->installEventFilter(this);
+    heightWarning_->installEventFilter(this);
     heightRow->addWidget(height_);
     heightRow->addWidget(heightWarning_);
     heightRow->addWidget(heightHint_, 1);
@@ -481,11 +485,21 @@ QWidget* ORPlanningRouterWindow::buildSettingsPane()
         updateApplyButton();
     });
     connect(height_, &QLineEdit::textEdited, this, [this] { updateHeightWarning(); });
-    connect(height_, &QLineEdit::returnPressed, this, [this] {
-        fieldTookReturn_ = true;
+    const auto commitHeight = [this] {
         height_->setText(editor_.applyHeightText(height_->text()));
         updateHeightWarning();
         updateApplyButton();
+    };
+    // Leaving the field by Tab or a click commits the height as Return does: a typed height that
+    // only Return kept would be lost on the next change of antenna or band. The confirm button
+    // commits it itself, so that a height it has to correct is shown before it is used.
+    connect(height_, &QLineEdit::editingFinished, this, [this, commitHeight] {
+        if (QApplication::focusWidget() != next_)
+            commitHeight();
+    });
+    connect(height_, &QLineEdit::returnPressed, this, [this, commitHeight] {
+        fieldTookReturn_ = true;
+        commitHeight();
         height_->clearFocus();
     });
     connect(radioTable_, &QTableWidget::itemSelectionChanged, this, [this] {
@@ -612,6 +626,10 @@ QWidget* ORPlanningRouterWindow::buildAntennaPane()
 void ORPlanningRouterWindow::refreshData()
 {
     editor_.refreshData();
+    // An access point that already stands on the map is being changed, not added.
+    setWindowTitle(editor_.sourceRouters.isEmpty()
+                       ? tr_("PLANNING_EDIT_AP_TYPE_TITLE", "Add Access Point:").remove(QLatin1Char(':'))
+                       : tr_("MENU_ITEM_EDIT_ROUTER", "Change Settings"));
     reloadVendors();
     reloadPresets();
     setWindowMode(editor_.windowMode());
@@ -923,24 +941,64 @@ void ORPlanningRouterWindow::updateHeightWarning()
     heightHint_->setVisible(!hint.isEmpty());
     heightWarning_->setToolTip(hint);
     height_->setToolTip(hint);
-    // The whole advice beside the field while it is being typed in; the focus stays in the field.
-    if (hint.isEmpty() || !height_->isVisible()) {
-        if (heightPopover_)
-            heightPopover_->close();
+    // The whole advice opens over the icon or the field the pointer rests on, so typing is never
+    // covered by it; an open one follows the text.
+    if (hint.isEmpty()) {
+        closeHeightHint();
         return;
     }
-    if (!heightPopover_) {
-        heightPopover_ = new ORHintPopoverController(height_);
-        heightPopover_->setAttribute(Qt::WA_DeleteOnClose);
-        heightPopover_->labelHintText()->setAlignment(Qt::AlignCenter);
-        heightPopover_->setMaxWidth(260);
-        heightPopover_->setPreservesFocus(true);
-        heightPopover_->setAttrString(hint);
-        heightPopover_->showRelativeTo(height_);
-    } else {
+    if (heightPopover_ && heightPopoverAnchor_ && heightPopoverAnchor_->isVisible()) {
         heightPopover_->setAttrString(hint);
         heightPopover_->adjustSize();
+        return;
     }
+    closeHeightHint();
+    if (heightWarning_->isVisible() && heightWarning_->underMouse())
+        showHeightHintFor(heightWarning_);
+    else if (height_->isVisible() && height_->underMouse())
+        showHeightHintFor(height_);
+}
+
+void ORPlanningRouterWindow::showHeightHintFor(QWidget* anchor)
+{
+    const QString hint = editor_.heightHintForText(height_->text());
+    if (hint.isEmpty() || !anchor || !anchor->isVisible()) {
+        closeHeightHint();
+        return;
+    }
+    if (heightPopover_ && heightPopoverAnchor_ == anchor) {
+        heightPopover_->setAttrString(hint);
+        heightPopover_->adjustSize();
+        return;
+    }
+    closeHeightHint();
+    heightPopover_ = new ORHintPopoverController(height_);
+    heightPopover_->setAttribute(Qt::WA_DeleteOnClose);
+    heightPopover_->labelHintText()->setAlignment(Qt::AlignCenter);
+    heightPopover_->setMaxWidth(260);
+    heightPopover_->setPreservesFocus(true);
+    heightPopover_->setAttrString(hint);
+    heightPopover_->showRelativeTo(anchor);
+    heightPopoverAnchor_ = anchor;
+}
+
+void ORPlanningRouterWindow::closeHeightHint()
+{
+    if (heightPopover_)
+        heightPopover_->close();
+    heightPopover_ = nullptr;
+    heightPopoverAnchor_ = nullptr;
+}
+
+bool ORPlanningRouterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == height_ || watched == heightWarning_) {
+        if (event->type() == QEvent::Enter)
+            showHeightHintFor(static_cast<QWidget*>(watched));
+        else if (event->type() == QEvent::Leave && heightPopoverAnchor_ == watched)
+            closeHeightHint();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- buttons

@@ -73,6 +73,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildModelsPane();
@@ -89,6 +90,8 @@ private:
     void updateChannelControls(const ORPlanningChannelChoice& choice);
     void updateApplyButton();
     void updateHeightWarning();
+    void showHeightHintFor(QWidget* anchor);
+    void closeHeightHint();
     void onNext();
     void onClose();
     void onSaveAsCustom();
@@ -130,6 +133,8 @@ private:
     QLabel* heightWarning_ = nullptr;
     QLabel* heightHint_ = nullptr;
     QPointer<ORHintPopoverController> heightPopover_;
+    // The icon or the field the open height hint belongs to.
+    QPointer<QWidget> heightPopoverAnchor_;
     QPointer<ORHintPopoverController> addBandHint_;
     QTableWidget* radioTable_ = nullptr;
     QToolButton* addBand_ = nullptr;

@@ -6,6 +6,7 @@
 #include "BriskenMapImage.h"
 #include "BriskenWorkQueue.h"
 #include "BriskenLocalization.h"
+#include "controls/ORButton.h"
 #include "controls/ORProgressSheet.h"
 #include "mapcanvas/BriskenWallGestures.h"
 
@@ -164,11 +165,11 @@ QIcon toolIcon(int which)
 
 QToolButton* iconButton(int which, const QString& tip, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new ORFlatButton(parent);
+    button->setToolGroupColours();
     button->setIcon(toolIcon(which));
     button->setIconSize(QSize(24, 24));
     button->setToolTip(tip);
-    button->setAutoRaise(true);
     return button;
 }
 

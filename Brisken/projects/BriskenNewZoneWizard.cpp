@@ -20,6 +20,7 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenWorkQueue.h"
 
+#include "controls/ORButton.h"
 #include "controls/ORSegmentedControl.h"
 #include "planning/ORWallsInspector.h"
 #include "mapcanvas/ORBriskenMapView.h"
@@ -154,23 +155,28 @@ BriskenNewZoneWizard::BriskenNewZoneWizard(QWidget* parent)
     tools->setContentsMargins(12, 6, 12, 6);
     tools->addWidget(textLabel(localized("NEW_ZONE_WIZARD_BUILD_LAYOUT_TOOLBAR_TITLE", "Build Layout"), drawTools_));
     instruments_ = new QButtonGroup(this);
+    const auto toolButton = [this] {
+        auto* button = new ORFlatButton(drawTools_);
+        button->setToolGroupColours();
+        return button;
+    };
     const QString names[] = {localized("BRISKEN_DRAW_TOOL_SELECT", "Select"), localized("BRISKEN_DRAW_TOOL_LINE", "Line"),
                              localized("BRISKEN_DRAW_TOOL_RECT", "Rectangle"), localized("BRISKEN_DRAW_TOOL_TEXT", "Text")};
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QToolButton(drawTools_);
+        auto* b = toolButton();
         b->setText(names[i]);
         b->setCheckable(true);
         instruments_->addButton(b, i);
         tools->addWidget(b);
     }
     connect(instruments_, &QButtonGroup::idClicked, this, &BriskenNewZoneWizard::selectDrawInstrument);
-    drawSettings_ = new QToolButton(drawTools_);
+    drawSettings_ = toolButton();
     drawSettings_->setText(localized("BRISKEN_DRAW_TOOL_SETTINGS", "Style"));
     drawSettings_->setPopupMode(QToolButton::InstantPopup);
     tools->addWidget(drawSettings_);
-    drawUndo_ = new QToolButton(drawTools_);
+    drawUndo_ = toolButton();
     drawUndo_->setText(localized("Predictive_ToolTip_Undo", "Undo"));
-    drawRedo_ = new QToolButton(drawTools_);
+    drawRedo_ = toolButton();
     drawRedo_->setText(localized("Predictive_ToolTip_Redo", "Redo"));
     tools->addWidget(drawUndo_);
     tools->addWidget(drawRedo_);

@@ -4,6 +4,7 @@
 #include "ORBriskenProjectListView.h"
 #include "ORProjectThumbnails.h"
 #include "controls/ORStringFormatter.h"
+#include "controls/WSBackGroundButton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,6 +24,14 @@ QRect cardRect(const QStyleOptionViewItem& option)
     const QRect r = option.rect;
     return QRect(r.x() + (r.width() - ORStartScreenCardDelegate::kCardWidth) / 2, r.y() + kMargin,
                  ORStartScreenCardDelegate::kCardWidth, ORStartScreenCardDelegate::kCardHeight);
+}
+
+// The card's round buttons over its picture: light, a shade darker while on (a pinned card's star).
+const WSBackGroundButton::Images& cardButtonImages()
+{
+    static const WSBackGroundButton::Images images =
+        WSBackGroundButton::pillImages(QColor(255, 255, 255, 220), QColor(255, 244, 214, 235), 26);
+    return images;
 }
 
 } // namespace
@@ -130,9 +139,7 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
     // The pin: always on a pinned card, on hover for the others.
     if (kind == View::ProjectCard && (index.data(View::FavoriteRole).toBool() || hovered)) {
         const QRectF pin(pinRect(option.rect));
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(255, 255, 255, 220));
-        painter->drawEllipse(pin);
+        WSBackGroundButton::drawBackground(*painter, pin, cardButtonImages(), index.data(View::FavoriteRole).toBool());
         QFont star = option.font;
         star.setPixelSize(18);
         painter->setFont(star);
@@ -141,9 +148,7 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
     }
     if (kind == View::ProjectCard && hovered) {
         const QRectF action(actionRect(option.rect));
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(255, 255, 255, 220));
-        painter->drawEllipse(action);
+        WSBackGroundButton::drawBackground(*painter, action, cardButtonImages(), false);
         painter->setPen(QColor(0x50, 0x50, 0x50));
         QFont dots = option.font;
         dots.setPixelSize(16);

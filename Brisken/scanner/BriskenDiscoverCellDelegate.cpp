@@ -3,6 +3,7 @@
 #include "BriskenDiscoverCellText.h"
 #include "BriskenDiscoverTableModel.h"
 #include "BriskenScannerModel.h"
+#include "controls/ORButton.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -84,21 +85,17 @@ void BriskenDiscoverCellDelegate::paintCheckbox(QPainter* p, const QRect& box, c
 
 void BriskenDiscoverCellDelegate::paintLevel(QPainter* p, const QRect& rect, qint64 snr, bool placeholder)
 {
-    // Segments 2 wide and 11 high, one every 3 points, lit in proportion to the SNR out of 86 dB.
-    const int segments = std::max(1, (rect.width() - 8) / 3);
-    const double perSegment = 86.0 / segments;
-    const int lit = placeholder ? 0 : int(std::lround(double(std::max<qint64>(0, snr)) / perSegment));
-    const QColor on = BriskenDiscoverCellText::levelColorForSNR(snr);
-    const QColor empty(200, 200, 200, 110);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(Qt::NoPen);
-    const int top = rect.center().y() - 5;
-    for (int i = 0; i < segments; ++i) {
-        p->setBrush(i < lit ? on : empty);
-        p->drawRoundedRect(QRectF(rect.left() + 4 + i * 3, top, 2, 11), 1, 1);
-    }
-    p->restore();
+    // The SNR out of 86 dB: red up to 20, orange up to 40, green above.
+    ORLevelIndicatorCell level;
+    level.minValue = 0;
+    level.maxValue = 86;
+    level.criticalValue = 20;
+    level.warningValue = 40;
+    level.fillColor = QColor(255, 89, 81);
+    level.warningFillColor = QColor(253, 138, 55);
+    level.criticalFillColor = QColor(23, 181, 95);
+    level.emptyFillColor = QColor(200, 200, 200, 110);
+    level.draw(*p, QRectF(rect.adjusted(4, 0, -4, 0)), placeholder ? 0.0 : double(std::max<qint64>(0, snr)));
 }
 
 void BriskenDiscoverCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const

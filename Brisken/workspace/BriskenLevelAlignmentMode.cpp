@@ -7,6 +7,7 @@
 #include "BriskenWorkspaceSidebarController.h"
 #include "BriskenZoneCommands.h"
 
+#include "controls/ORButton.h"
 #include "controls/ORSegmentedControl.h"
 #include "controls/ORSidebarWidgets.h"
 #include "geometry/WSPoint.h"
@@ -75,9 +76,9 @@ QIcon alignGlyphIcon(AlignGlyph glyph, const QColor& color)
 
 QToolButton* barButton(QWidget* parent, const char* name, const QString& toolTip)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new ORFlatButton(parent);
+    button->setToolGroupColours();
     button->setObjectName(QLatin1String(name));
-    button->setAutoRaise(true);
     button->setToolTip(toolTip);
     button->setIconSize(QSize(20, 20));
     return button;
@@ -163,9 +164,10 @@ void BriskenLevelAlignmentMode::buildHeader(QVBoxLayout* outer, int headerIndex)
     bar->addWidget(buttonAlignLevelsUndo);
     bar->addWidget(buttonAlignLevelsRedo);
     bar->addSpacing(12);
-    buttonAlignLevelsCancel = new QPushButton(localized("Reporter_Button_Cancel", "Cancel"), header_);
+    // The bar's text buttons keep a little room beside their titles, as toolbar buttons do.
+    buttonAlignLevelsCancel = new ORTextToolbarButton(localized("Reporter_Button_Cancel", "Cancel"), header_);
     buttonAlignLevelsCancel->setObjectName(QStringLiteral("buttonAlignLevelsCancel"));
-    buttonAlignLevelsApply = new QPushButton(localized("CROP_AREA_APPLY_BUTTON_TITLE", "Apply"), header_);
+    buttonAlignLevelsApply = new ORTextToolbarButton(localized("CROP_AREA_APPLY_BUTTON_TITLE", "Apply"), header_);
     buttonAlignLevelsApply->setObjectName(QStringLiteral("buttonAlignLevelsApply"));
     buttonAlignLevelsApply->setDefault(true);
     connect(buttonAlignLevelsCancel, &QPushButton::clicked, this, &BriskenLevelAlignmentMode::cancel);

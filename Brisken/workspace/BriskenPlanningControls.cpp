@@ -1,5 +1,6 @@
 #include "BriskenPlanningControls.h"
 
+#include "BriskenCursorValues.h"
 #include "BriskenWorkspaceAPPlacement.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceHost.h"
@@ -95,6 +96,8 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenWorkspaceHost& view, QBo
     previewPaletteColorSelectionView->setObjectName(QStringLiteral("previewPaletteColorSelectionView"));
     previewPaletteColorSelectionView->resize(220, ORPreviewPaletteColorSelectionView::preferredHeight());
     previewPaletteColorSelectionView->hide();
+    // Over the chooser the pointer is off the map: the legend names no value there.
+    previewPaletteColorSelectionView->installEventFilter(this);
     // The canvas may go first when the workspace is taken down: the press monitor goes with it.
     connect(previewPaletteColorSelectionView, &QObject::destroyed, this, [this] {
         setMonitorInstalled(false);
@@ -246,6 +249,10 @@ void BriskenPlanningControls::setMonitorInstalled(bool installed)
 
 bool BriskenPlanningControls::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == previewPaletteColorSelectionView && event->type() == QEvent::Enter) {
+        view_.canvas()->cursorValues().mouseExitedFromView();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseButtonPress || !previewPaletteColorSelectionView || !previewPaletteColorSelectionView->isVisible())
         return QObject::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -3,6 +3,7 @@
 #include "BriskenBuildingCommands.h"
 #include "BriskenProjectOutlineView.h"
 
+#include "controls/ORArrowsButtonsView.h"
 #include "controls/ORSidebarWidgets.h"
 #include "controls/ORStringFormatter.h"
 #include "controls/ORTableRowView.h"
@@ -119,11 +120,18 @@ BriskenProjectSidebar::BriskenProjectSidebar(QWidget* parent)
 
 void BriskenProjectSidebar::setProject(const std::shared_ptr<BriskenSurveyProjectData>& project)
 {
+    // The same project shown again keeps the buildings the user folded.
+    QList<BriskenSurveyBuildingPtr> folded;
+    if (project && project == model_.project()) {
+        for (const auto& building : project->buildings())
+            if (!model_.isBuildingExpanded(building))
+                folded << building;
+    }
     model_.setProject(project);
     activeZone_ = project ? project->activeZone() : nullptr;
     // Everything starts open: buildings of a survey never fold, and a planning project opens on its levels.
     for (const auto& building : project ? project->buildings() : QList<BriskenSurveyBuildingPtr>())
-        model_.setBuildingExpanded(building, true);
+        model_.setBuildingExpanded(building, !folded.contains(building));
     reloadZones();
 }
 
@@ -131,13 +139,17 @@ void BriskenProjectSidebar::reloadZones()
 {
     handleZoneSelection_ = false;
     model_.reload();
-    outline_->expandAll();
+    // Opening everything reports each building as opened: the folds are read first.
     const bool planning = model_.project() && model_.project()->isPredictiveProject();
+    QList<QPersistentModelIndex> folded;
     for (int row = 0; row < model_.rowCount(); ++row) {
         const QModelIndex index = model_.index(row, 0);
         if (planning && model_.kindOf(index) == Kind::Building && !model_.isBuildingExpanded(model_.buildingAt(index)))
-            outline_->collapse(index);
+            folded << QPersistentModelIndex(index);
     }
+    outline_->expandAll();
+    for (const QPersistentModelIndex& index : folded)
+        outline_->collapse(index);
     installRowWidgets();
     if (activeZone_) {
         const QModelIndex row = model_.indexForZoneName(activeZone_->name());
@@ -219,26 +231,23 @@ void BriskenProjectSidebar::installRowWidgets()
                 break;
             }
             case Kind::Level: {
-                auto* header = new QWidget;
-                auto* title = new QLabel(index.data().toString(), header);
+                auto* header = new ORArrowsButtonsView;
+                auto* title = new QLabel(index.data().toString());
                 QFont bold = title->font();
                 bold.setBold(true);
                 title->setFont(bold);
                 // A click on the title selects the row below it in the outline.
                 title->setAttribute(Qt::WA_TransparentForMouseEvents);
-                auto* stepper = new QSpinBox(header);
+                header->setLeadingView(title);
+                QSpinBox* stepper = header->stepper();
                 const int count = index.data(BriskenProjectOutlineModel::LevelCountRole).toInt();
                 stepper->setRange(0, std::max(0, count - 1));
                 stepper->setValue(index.data(BriskenProjectOutlineModel::LevelIndexRole).toInt());
                 stepper->setVisible(count >= 2);
                 stepper->setEnabled(controlsEnabled_);
-                stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
                 stepper->setToolTip(localizedString(QStringLiteral("TOOLTIP_STEPPER_CHANGE_LEVEL"),
                                                     localized("SIDEBAR_FLOOR_MOVE_TOOLTIP", "Move this floor up or down in the building")));
-                auto* row = new QHBoxLayout(header);
-                row->setContentsMargins(26, 0, 40, 0);
-                row->addWidget(title, 1);
-                row->addWidget(stepper);
+                header->rowLayout()->setContentsMargins(26, 0, 40, 0);
                 const auto level = model_.zoneAt(index);
                 connect(stepper, &QSpinBox::valueChanged, this, [this, weak = std::weak_ptr(level)](int value) {
                     // Moved after the click is handled: the move rebuilds the rows, this one included.
@@ -299,6 +308,22 @@ void BriskenProjectSidebar::expandBuilding(const std::shared_ptr<BriskenSurveyBu
     const QModelIndex row = model_.indexForBuilding(building);
     if (row.isValid())
         outline_->expand(row);
+}
+
+void BriskenProjectSidebar::expandAddedBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building)
+{
+    // The first building beside the free levels opens the whole outline, so that both show
+    // what they hold; a later one opens itself and leaves the others as they were.
+    const auto project = model_.project();
+    if (project && project->buildings().size() == 2) {
+        for (const auto& each : project->buildings())
+            model_.setBuildingExpanded(each, true);
+        outline_->expandAll();
+        return;
+    }
+    const QModelIndex row = model_.indexForBuilding(building);
+    if (row.isValid())
+        outline_->expandRecursively(row);
 }
 
 void BriskenProjectSidebar::onSelectionChanged()

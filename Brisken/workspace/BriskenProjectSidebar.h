@@ -35,6 +35,9 @@ public:
     // Fades the align buttons of the levels of `building` that are not aligned.
     void blinkNotAlignedZones(const std::shared_ptr<BriskenSurveyBuilding>& building);
     void expandBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
+    // A building was just made: it opens with its children; the first one beside the free
+    // levels opens every item.
+    void expandAddedBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building);
     // Selects the zone's slab row without announcing it; a collapsed building opens first.
     void selectSlab(const std::shared_ptr<BriskenSurveyZone>& zone);
 

@@ -3,6 +3,7 @@
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenZoneCommands.h"
+#include "controls/ORButton.h"
 #include "heatmapviews/ORShapeEditor.h"
 #include "model/BriskenSurveyBuilding.h"
 #include "model/BriskenSurveyZone.h"
@@ -21,7 +22,8 @@ namespace {
 
 QToolButton* shapeHeaderButton(QWidget* parent, const char* name, const QString& text, bool checkable)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new ORFlatButton(parent);
+    button->setToolGroupColours();
     button->setObjectName(QLatin1String(name));
     button->setText(text);
     button->setCheckable(checkable);

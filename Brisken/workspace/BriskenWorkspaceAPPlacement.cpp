@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace BPA = BriskenPlannedAccessPoints;
 
 namespace {
@@ -121,11 +124,35 @@ void BriskenWorkspaceAPPlacement::editRouters(const QList<BriskenRouterPtr>& rou
         Q_EMIT editorOpened(editor_);
 }
 
+QPointF BriskenWorkspaceAPPlacement::freePlaceNear(const QPointF& viewPoint) const
+{
+    // A new access point must not hide one that is already there: while a marker would lie under
+    // the new one, step down and right past it, staying in the visible part of the map.
+    const auto& markers = view_.canvas()->apMarkers().markers();
+    auto* canvas = view_.canvas();
+    const QRectF visible(canvas->scrollOffset(), QSizeF(canvas->viewport()->size()));
+    QPointF at = viewPoint;
+    for (size_t step = 0; step <= markers.size(); ++step) {
+        const auto covered = std::find_if(markers.begin(), markers.end(), [&at](const ORBriskenAPMarkerLayer& marker) {
+            const QPointF apart = at - marker.frame.center();
+            return std::abs(apart.x()) < marker.frame.width() && std::abs(apart.y()) < marker.frame.height();
+        });
+        if (covered == markers.end())
+            return at;
+        // A quarter of a marker to spare, so that the two never touch.
+        const QPointF next = covered->frame.center() + QPointF(covered->frame.width(), covered->frame.height()) * 1.25;
+        if (!visible.contains(next))
+            return at;
+        at = next;
+    }
+    return at;
+}
+
 void BriskenWorkspaceAPPlacement::addAccessPointAtVisibleCentre()
 {
     auto* canvas = view_.canvas();
     const QPointF centre = canvas->scrollOffset() + QPointF(canvas->viewport()->width(), canvas->viewport()->height()) / 2;
-    editRouters({}, canvas->planPointFromViewPoint(centre));
+    editRouters({}, canvas->planPointFromViewPoint(freePlaceNear(centre)));
 }
 
 void BriskenWorkspaceAPPlacement::addRoutersToPasteboard(const QList<BriskenRouterPtr>& routers)

@@ -47,6 +47,8 @@ Q_SIGNALS:
     void editorOpened(ORPlanningRouterWindow* editor);
 
 private:
+    // The view point nearest `viewPoint` where a new marker covers none of the markers shown.
+    QPointF freePlaceNear(const QPointF& viewPoint) const;
     // Points the editing at what the workspace shows now; false outside a planning snapshot.
     bool sync();
     bool isPlanningSnapshotShown() const;

@@ -575,7 +575,7 @@ void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std:
         return;
     markChanged();
     sidebar_->setProject(project);
-    sidebar_->projectSidebar()->expandBuilding(building);
+    sidebar_->projectSidebar()->expandAddedBuilding(building);
     // The header names the building of the zone shown, which may be the new one.
     view_.updateZonesPopup();
 }

@@ -1,4 +1,5 @@
 #include "controls/ORButton.h"
+#include "controls/WSBackGroundButton.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,9 @@ TEST(FlatButton, StateColours)
 
 TEST(LevelIndicator, SegmentsTable)
 {
-    ORLevelIndicator level;
-    EXPECT_EQ(ORLevelIndicator::segmentCount(44), 15);
-    EXPECT_EQ(ORLevelIndicator::segmentCount(1), 0);
+    ORLevelIndicatorCell level;
+    EXPECT_EQ(ORLevelIndicatorCell::segmentCount(44), 15);
+    EXPECT_EQ(ORLevelIndicatorCell::segmentCount(1), 0);
     EXPECT_EQ(level.litSegments(50, 44), 8); // 50 / 6.67 = 7.5, rounded up
     EXPECT_EQ(level.litSegments(0, 44), 0);
     EXPECT_GE(level.litSegments(150, 44), 15);
@@ -57,4 +58,48 @@ TEST(LevelIndicator, SegmentsTable)
     painter.end();
     EXPECT_GT(qAlpha(image.pixel(1, 10)), 200);  // a lit segment
     EXPECT_EQ(qAlpha(image.pixel(2, 10)), 0);    // the gap between segments
+}
+
+// Caps at their own proportions, the middle stretched between them, the pressed set while on;
+// without a middle image nothing is drawn, whatever the caps, and the button falls back to its
+// plain look.
+TEST(BackGroundButton, ThreePartImagesAndThePlainFallback)
+{
+    const QColor fill(200, 40, 40);
+    const QColor pressed(40, 40, 200);
+    const WSBackGroundButton::Images pill = WSBackGroundButton::pillImages(fill, pressed, 20);
+    const struct {
+        bool on;
+        QColor expected;
+    } cases[] = {{false, fill}, {true, pressed}};
+    for (const auto& c : cases) {
+        QImage canvas(80, 20, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        EXPECT_TRUE(WSBackGroundButton::drawBackground(painter, QRectF(0, 0, 80, 20), pill, c.on));
+        painter.end();
+        EXPECT_EQ(canvas.pixelColor(40, 10), c.expected) << "the stretched middle";
+        EXPECT_EQ(canvas.pixelColor(10, 10), c.expected) << "inside the left cap";
+        EXPECT_EQ(canvas.pixelColor(0, 0).alpha(), 0) << "the cap's rounded corner";
+        EXPECT_EQ(canvas.pixelColor(79, 19).alpha(), 0) << "the right cap's rounded corner";
+    }
+
+    WSBackGroundButton::Images capsOnly = pill;
+    capsOnly.middle = QImage();
+    QImage canvas(80, 20, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    EXPECT_FALSE(WSBackGroundButton::drawBackground(painter, QRectF(0, 0, 80, 20), capsOnly, false));
+    painter.end();
+    EXPECT_EQ(canvas.pixelColor(10, 10).alpha(), 0);
+
+    WSBackGroundButton button;
+    button.setText(QStringLiteral("Open"));
+    button.setLeftBackgroundImage(pill.left);
+    button.setRightBackgroundImage(pill.right);
+    button.resize(80, 24);
+    const QImage plain = button.grab().toImage();
+    EXPECT_NE(plain.pixelColor(40, 12), fill) << "no middle image: the plain button, not the caps' colour";
+    button.setBackgroundImage(pill.middle);
+    EXPECT_EQ(button.grab().toImage().pixelColor(6, 12), fill);
 }

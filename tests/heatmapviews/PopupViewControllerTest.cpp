@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -184,4 +186,44 @@ TEST(PopupViewController, NoPageGivesAnEmptyTableAndNoAccessPoint)
     EXPECT_EQ(log.events, QStringList{QStringLiteral("select -")});
     EXPECT_EQ(popup.sizeToFitWidthOfColumn(0), 0);
     EXPECT_EQ(popup.sizeToFitWidthOfColumn(5), 0);
+}
+
+// Names of any length, shown for values or for names: the pop-up stays within its widest size and
+// the names give way, elided; every value keeps the room its text needs.
+TEST(PopupViewController, LongNamesAreElidedAndValuesAlwaysFit)
+{
+    const QString longest = QStringLiteral("Wi-Fi 6E ceiling AP 4x4, 2.4 GHz");
+    const struct {
+        QString name;
+        ORBriskenPopupViewController::FitColumn fit;
+    } cases[] = {
+        {longest, ORBriskenPopupViewController::FitColumn::Values},
+        {longest.repeated(4), ORBriskenPopupViewController::FitColumn::Values},
+        {longest.repeated(4), ORBriskenPopupViewController::FitColumn::Names},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        ORBriskenPopupViewController popup;
+        ORBriskenPopupPage page;
+        for (const QString& value : {QStringLiteral("-48"), QStringLiteral("-61"), QStringLiteral("-95")})
+            page << ORBriskenPopupRow::parameter(c.name + value, value);
+        popup.setDataArray({page});
+        popup.initialize();
+        popup.showAt(QPoint(300, 200), c.fit);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTableWidget* table = popup.tableViewPopover;
+        EXPECT_LE(popup.width(), ORBriskenPopupViewController::kMaxWidth);
+        const int tableWidth = table->viewport()->width();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem* value = table->item(row, 1);
+            const QRect cell = table->visualItemRect(value);
+            EXPECT_LE(cell.right(), tableWidth) << "the value's cell ends inside the table; columns " << table->columnWidth(0) << " and " << table->columnWidth(1) << ", window " << popup.width() << " min " << table->horizontalHeader()->minimumSectionSize();
+            EXPECT_GE(cell.width(), QFontMetrics(value->font()).horizontalAdvance(value->text()));
+        }
+        const QTableWidgetItem* name = table->item(0, 0);
+        if (QFontMetrics(name->font()).horizontalAdvance(name->text()) > table->columnWidth(0)) {
+            EXPECT_EQ(table->textElideMode(), Qt::ElideRight);
+            EXPECT_GE(table->columnWidth(0), ORBriskenPopupViewController::kMinNameColumn);
+        }
+    }
 }

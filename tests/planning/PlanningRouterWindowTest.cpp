@@ -129,14 +129,28 @@ TEST_F(EditorWindow, EditingEnablesApplyOnlyWhileASettingDiffers)
     QTest::keyClick(window->widthPopup(), Qt::Key_Up);
     EXPECT_FALSE(window->nextButton()->isEnabled());
 
-    // A height above the level warns while typing.
+    // A height above the level warns while typing; the advice waits for the pointer, so that it
+    // never covers what is being typed.
+    QTest::mouseMove(window->nameField());
     type(window->heightField(), QStringLiteral("2.502"));
     EXPECT_FALSE(window->heightWarning()->isHidden());
-    // The whole advice shows in a hint that leaves the typing in the field.
+    EXPECT_TRUE(!window->heightHintPopover() || !window->heightHintPopover()->isVisible());
+    // Resting on the icon or the field opens the whole advice, the typing left in the field;
+    // moving away closes it.
+    for (QWidget* anchor : {static_cast<QWidget*>(window->heightWarning()), static_cast<QWidget*>(window->heightField())}) {
+        QTest::mouseMove(anchor);
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return window->heightHintPopover() && window->heightHintPopover()->isVisible(); }));
+        EXPECT_TRUE(window->heightHintPopover()->preservesFocus());
+        EXPECT_EQ(window->heightHintPopover()->attrString(), window->editor().heightHintForText(QStringLiteral("2.502")));
+        QTest::mouseMove(window->nameField());
+        EXPECT_TRUE(brisken_test::turnEventsUntil([&] { return !window->heightHintPopover() || !window->heightHintPopover()->isVisible(); }));
+    }
+    // Typing under the pointer keeps the open advice in step, and a height within the level closes it.
+    QTest::mouseMove(window->heightField());
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return window->heightHintPopover() && window->heightHintPopover()->isVisible(); }));
+    type(window->heightField(), QStringLiteral("2.6"));
     ASSERT_TRUE(window->heightHintPopover());
-    EXPECT_TRUE(window->heightHintPopover()->isVisible());
-    EXPECT_TRUE(window->heightHintPopover()->preservesFocus());
-    EXPECT_EQ(window->heightHintPopover()->attrString(), window->editor().heightHintForText(QStringLiteral("2.502")));
+    EXPECT_EQ(window->heightHintPopover()->attrString(), window->editor().heightHintForText(QStringLiteral("2.6")));
     type(window->heightField(), QStringLiteral("2.5"));
     EXPECT_TRUE(window->heightWarning()->isHidden());
     EXPECT_TRUE(!window->heightHintPopover() || !window->heightHintPopover()->isVisible());
@@ -276,6 +290,46 @@ TEST_F(EditorWindow, ReturnInTheNameFieldAppliesTheNameAndKeepsTheSheetOpen)
     QTest::keyClick(window->heightField(), Qt::Key_Return);
     EXPECT_EQ(window->heightField()->text(), window->editor().heightText(1000));
     EXPECT_TRUE(window->isVisible());
+}
+
+// A height typed and left with Tab counts as Return does: the confirm button sees the change and
+// a later change elsewhere (another radio, the antenna) keeps it.
+TEST_F(EditorWindow, AHeightLeftWithTabIsTakenAsReturnTakesIt)
+{
+    auto model = catalogue()->modelForId(2);
+    QList<BriskenRouterPtr> source {model->defaultRouterForBand(0), model->defaultRouterForBand(1)};
+    for (const auto& radio : source)
+        radio->setHeight(2);
+    auto window = open(source);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(window->panes()->currentIndex(), 1);
+    ASSERT_FALSE(window->nextButton()->isEnabled());
+
+    type(window->heightField(), QStringLiteral("2.3"));
+    QTest::keyClick(window->heightField(), Qt::Key_Tab);
+    EXPECT_FALSE(window->heightField()->hasFocus());
+    EXPECT_TRUE(window->nextButton()->isEnabled()) << "Apply changes sees the typed height";
+    for (const auto& radio : window->editor().routers())
+        EXPECT_DOUBLE_EQ(radio->height(), 2.3);
+
+    clickRow(window->radioTable(), 1);
+    EXPECT_DOUBLE_EQ(QLocale().toDouble(window->heightField()->text()), 2.3);
+    QTest::mouseClick(window->routerAntennaSwitch()->segmentButton(1), Qt::LeftButton);
+    QTest::mouseClick(window->routerAntennaSwitch()->segmentButton(0), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(QLocale().toDouble(window->heightField()->text()), 2.3);
+
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(window->editor().routers().first()->height(), 2.3);
+    EXPECT_DOUBLE_EQ(source.first()->height(), 2.0) << "the edited access point changes only through the workspace";
+}
+
+// The sheet says what it does: adding a new access point, or changing one on the map.
+TEST_F(EditorWindow, TheTitleSaysWhetherAnAccessPointIsAddedOrChanged)
+{
+    EXPECT_EQ(open()->windowTitle(), QStringLiteral("Add Access Point"));
+    auto model = catalogue()->modelForId(2);
+    EXPECT_EQ(open({model->defaultRouterForBand(0)})->windowTitle(), QStringLiteral("Change Settings"));
 }
 
 TEST_F(EditorWindow, AHeightOutOfRangeIsCorrectedWithAReasonAndTheNextConfirmAddsIt)

@@ -7,6 +7,7 @@
 #include "WallTestSupport.h"
 #include "planning/ORWallsInspector.h"
 #include "PlanningEditorTestSupport.h"
+#include "controls/ORButton.h"
 #include "controls/ORProgressSheet.h"
 
 #include <QAbstractButton>
@@ -256,4 +257,23 @@ TEST_F(WallsInspector, ToolTipsNameEachToolWithTheKeysThatPickItOnThePlan)
         EXPECT_EQ(inspector.toolButton(c.instrument)->toolTip(), QString::fromUtf8(c.tip)) << c.instrument;
     EXPECT_EQ(inspector.undoButton()->toolTip(), QStringLiteral("Undo (Ctrl+Z)"));
     EXPECT_EQ(inspector.exportButton()->toolTip(), QStringLiteral("Export"));
+}
+
+// The tools are flat buttons: no bezel, the tool in use filled in the selection colour.
+TEST_F(WallsInspector, TheToolInUseIsFilledAndTheOthersStayFlat)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    auto* wall = qobject_cast<ORFlatButton*>(inspector.toolButton(BriskenWallEditor::InstrumentWall));
+    auto* door = qobject_cast<ORFlatButton*>(inspector.toolButton(BriskenWallEditor::InstrumentDoor));
+    ASSERT_TRUE(wall && door);
+    QTest::mouseClick(wall, Qt::LeftButton);
+    ASSERT_TRUE(wall->isChecked());
+    ASSERT_FALSE(door->isChecked());
+    // Beside the icon, inside the rounded corners.
+    const QPoint edge(3, wall->height() / 2);
+    const QImage chosen = wall->grab().toImage();
+    const QImage other = door->grab().toImage();
+    EXPECT_NE(chosen.pixelColor(edge), other.pixelColor(edge));
+    EXPECT_EQ(wall->fillFor(false, true), wall->pressedBackgroundColor);
+    EXPECT_EQ(door->fillFor(false, false).alpha(), 0) << "a tool not in use is drawn without a fill";
 }

@@ -4,6 +4,7 @@
 #include "BriskenMapImageValidation.h"
 #include "BriskenWall.h"
 #include "BriskenWallPoint.h"
+#include "controls/ORButton.h"
 #include "controls/ORSegmentedControl.h"
 #include "mapcanvas/ORBriskenMapView.h"
 #include "projects/BriskenNewZoneWizard.h"
@@ -353,6 +354,13 @@ TEST_F(NewZoneWizardTest, DrawingToolsFormOneGroupAndExportThePlan)
     EXPECT_TRUE(wizard->buttonDrawSettings()->isEnabled());
     EXPECT_FALSE(wizard->drawInstrumentButton(0)->isChecked());
     EXPECT_EQ(wizard->mapView()->drawing().tool(), BriskenPlanDrawing::RectangleTool);
+    // Flat tool buttons: the one in use filled, the others not.
+    auto* chosen = qobject_cast<ORFlatButton*>(wizard->drawInstrumentButton(2));
+    auto* other = qobject_cast<ORFlatButton*>(wizard->drawInstrumentButton(0));
+    ASSERT_TRUE(chosen && other);
+    EXPECT_TRUE(qobject_cast<ORFlatButton*>(wizard->buttonDrawUndo()));
+    EXPECT_TRUE(chosen->fillFor(false, chosen->isChecked()).alpha() > 0);
+    EXPECT_EQ(other->fillFor(false, other->isChecked()).alpha(), 0);
     // Nothing drawn: nothing written.
     const QString out = file(QStringLiteral("plan-out.png"));
     EXPECT_FALSE(wizard->exportDrawnPlan(out));

@@ -351,9 +351,19 @@ TEST_F(ProjectListViewTest, ClickingTheStarPinsAndUnpins)
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, star);
     ASSERT_TRUE(cardsAre({QStringLiteral("Beta"), QStringLiteral("Alpha")}));
     EXPECT_TRUE(cardTitled(QStringLiteral("Beta")).data(View::FavoriteRole).toBool());
+    // The star's button is drawn in its pressed look while the card is pinned: a point of the
+    // button above the star shows it.
+    const auto buttonShade = [&] {
+        const QRect pin = ORStartScreenCardDelegate::pinRect(cards->visualRect(cardTitled(QStringLiteral("Beta"))));
+        return cards->viewport()->grab().toImage().pixelColor(pin.center().x(), pin.top() + 2);
+    };
+    const QColor pinnedShade = buttonShade();
     const QPoint again = ORStartScreenCardDelegate::pinRect(cards->visualRect(cardTitled(QStringLiteral("Beta")))).center();
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, again);
     ASSERT_TRUE(cardsAre({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    QTest::mouseMove(cards->viewport(), ORStartScreenCardDelegate::pinRect(cards->visualRect(cardTitled(QStringLiteral("Beta")))).center());
+    EXPECT_TRUE(brisken_test::turnEventsUntil([&] { return buttonShade() != pinnedShade; }))
+        << "a card no longer pinned draws its star's button in the plain look";
 }
 
 TEST_F(ProjectListViewTest, CancellingAnImportLeavesNoCopyAndSaysNothing)

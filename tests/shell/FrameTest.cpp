@@ -16,6 +16,8 @@
 #include "shell/BriskenDiscoverScannerHost.h"
 #include "shell/BriskenMainWindow.h"
 #include "shell/BriskenPreferencesWindow.h"
+#include "heatmapviews/BriskenHeatmapDataScaleControlView.h"
+#include "heatmapviews/BriskenPrefsHeatmapRows.h"
 #include "projects/BriskenProjectLifeCycle.h"
 #include "controls/ORNameSheets.h"
 #include "projects/ORStartItemsList.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -206,6 +210,57 @@ TEST_F(Frame, PreferencesOpenCentredOnTheMainWindowAtThePaneSize)
     for (QComboBox* popup : {prefs->popupButtonPrefsDiscoverScanInterval, prefs->popupButtonPrefsDiscoverClearInactive,
                              prefs->popupButtonPrefsDiscoverEraseOlderThen})
         EXPECT_LT(popup->width(), 300) << popup->objectName().toStdString();
+}
+
+// The heat-map pane takes the height its rows need for the kind shown: the window grows or shrinks
+// with it and keeps its top edge; Smart, which hides the value rows, keeps the Default height.
+TEST_F(Frame, TheHeatMapPaneFitsTheKindShownAndKeepsTheWindowsTopEdge)
+{
+    start();
+    window()->menuItemPrefereces->trigger();
+    BriskenPreferencesWindow* prefs = h.app->windowPreferences();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prefs, brisken_test::eventCeilingMs()));
+    prefs->toolbarItemHeatmap->trigger();
+    auto* rows = prefs->findChild<BriskenPrefsHeatmapRows*>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(turnEventsUntil([&] { return rows->isVisible(); }));
+    const auto choose = [](QComboBox* popup, int row) {
+        popup->showPopup();
+        QAbstractItemView* list = popup->view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        if (list->isVisible())
+            popup->hidePopup();
+    };
+    QComboBox* kinds = rows->visualizationTypePopup();
+    const int top = prefs->geometry().top();
+    QSet<int> heights;
+    for (qint64 kind = 0; kind < 23; ++kind) {
+        SCOPED_TRACE(kind);
+        const int pane = rows->height();
+        const int frame = prefs->height();
+        choose(kinds, kinds->findData(QVariant::fromValue(kind)));
+        ASSERT_EQ(rows->visualizationType(), kind);
+        ASSERT_TRUE(turnEventsUntil([&] { return prefs->height() - frame == rows->height() - pane; }))
+            << "the window follows the pane: " << frame << " to " << prefs->height() << ", pane " << pane << " to " << rows->height();
+        EXPECT_EQ(prefs->geometry().top(), top);
+        // Nothing of the pane is cut: every row it shows fits in it.
+        EXPECT_GE(rows->height(), rows->layout()->totalMinimumSize().height());
+        heights.insert(rows->height());
+    }
+    EXPECT_GE(heights.size(), 2) << "kinds with one and with two value rows";
+
+    // The signal kind with Default, then Smart: the value rows go, the room stays.
+    choose(kinds, kinds->findData(QVariant::fromValue(qint64(0))));
+    QComboBox* scale = rows->dataScaleControl()->scalePopUpButton();
+    choose(scale, 0);
+    ASSERT_TRUE(rows->minValueSlot()->isVisibleTo(rows));
+    const int withDefault = rows->height();
+    const int frame = prefs->height();
+    choose(scale, 1);
+    ASSERT_FALSE(rows->minValueSlot()->isVisibleTo(rows));
+    EXPECT_EQ(rows->height(), withDefault);
+    EXPECT_EQ(prefs->height(), frame);
+    choose(scale, 0);
 }
 
 TEST_F(Frame, CentredPositionStaysOnTheVisibleScreen)

@@ -214,7 +214,9 @@ protected:
     }
 
     // The Add Access Point button and its editor: the first model of the list, Next to the end.
-    ::testing::AssertionResult addAccessPointWithEditor(BriskenSurveyMainVisualizationView* workspace)
+    enum class ModelChoice { First, LongestName };
+    ::testing::AssertionResult addAccessPointWithEditor(BriskenSurveyMainVisualizationView* workspace,
+                                                        ModelChoice choice = ModelChoice::First)
     {
         const auto shown = plan(workspace);
         if (!shown)
@@ -235,7 +237,28 @@ protected:
         QTableWidget* models = editor->modelTable();
         if (models->rowCount() == 0)
             return ::testing::AssertionFailure() << "no models listed";
-        QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, models->visualItemRect(models->item(0, 0)).center());
+        if (choice == ModelChoice::LongestName) {
+            // Each vendor's models in turn; the model whose name is the longest is taken.
+            QTableWidget* vendors = editor->vendorTable();
+            int bestVendor = -1, bestModel = -1;
+            qsizetype longest = -1;
+            for (int vendor = 0; vendor < vendors->rowCount(); ++vendor) {
+                QTest::mouseClick(vendors->viewport(), Qt::LeftButton, {}, vendors->visualItemRect(vendors->item(vendor, 0)).center());
+                for (int row = 0; row < models->rowCount(); ++row) {
+                    if (models->item(row, 0) && models->item(row, 0)->text().size() > longest) {
+                        longest = models->item(row, 0)->text().size();
+                        bestVendor = vendor;
+                        bestModel = row;
+                    }
+                }
+            }
+            if (bestVendor < 0)
+                return ::testing::AssertionFailure() << "no model names";
+            QTest::mouseClick(vendors->viewport(), Qt::LeftButton, {}, vendors->visualItemRect(vendors->item(bestVendor, 0)).center());
+            QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, models->visualItemRect(models->item(bestModel, 0)).center());
+        } else {
+            QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, models->visualItemRect(models->item(0, 0)).center());
+        }
         QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
         QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
         if (!turnEventsUntil([&] { return shown->routers().size() > before; }))
@@ -572,6 +595,11 @@ TEST_F(PlanningWorkspaceShell, PreviewSwitchHelpPaletteAndLegend)
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_EQ(canvas->previewPaletteType(), other);
     EXPECT_TRUE(palette->isVisible());
+    // Back on the map the legend names the level again; over the palette it names none.
+    QTest::mouseMove(canvas->viewport(), viewportPointOfMetres(canvas, QPointF(10.4, 8.6)));
+    ASSERT_TRUE(turnEventsUntil([&] { return value->isVisible(); }));
+    QTest::mouseMove(palette, palette->rect().center());
+    EXPECT_TRUE(turnEventsUntil([&] { return !value->isVisible(); }));
     QTest::mouseClick(workspace->mainHeaderView, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(turnEventsUntil([&] { return !palette->isVisible(); }));
 
@@ -652,6 +680,72 @@ TEST_F(PlanningWorkspaceShell, ANewProjectsBlankPlanShowsMarkersNetworksAndSigna
     BriskenSurveyMainVisualizationView* workspace = life()->workspace();
     ASSERT_TRUE(addAccessPointWithEditor(workspace));
     expectBuiltHeatMapViews(workspace, 1, QPointF(2, 2));
+}
+
+// Access points of the catalogue's longest model name, added with the header's button at the
+// program's own font: the signal pop-up elides names, never the values asked for.
+TEST_F(PlanningWorkspaceShell, ASignalPopUpOfLongCatalogueNamesShowsEveryValue)
+{
+    programCatalogues = true;
+    start();
+    ASSERT_TRUE(newPlanningProject(QStringLiteral("Long names")));
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
+    QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+    ASSERT_NE(fillZoneSheet(QStringLiteral("Hall"), QString()), nullptr);
+    ASSERT_TRUE(finishPlanningWizard(false));
+    BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+    ASSERT_TRUE(addAccessPointWithEditor(workspace, ModelChoice::LongestName));
+    ASSERT_TRUE(addAccessPointWithEditor(workspace, ModelChoice::LongestName));
+    const auto radios = plan(workspace)->routers();
+    ASSERT_GE(radios.size(), 2);
+    // The names the pop-up lists are the catalogue's own, model and band.
+    EXPECT_TRUE(radios.first()->ssid().endsWith(QStringLiteral("GHz"))) << radios.first()->ssid().toStdString();
+
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    ASSERT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() == 2; }));
+    ASSERT_TRUE(buildHeatmap(workspace));
+    EXPECT_TRUE(turnEventsUntil([&] { return workspace->livePreview().isIdle(); }));
+    const QMap<QString, double> values = signalPopoverValues(workspace, QPointF(2, 2));
+    EXPECT_FALSE(values.isEmpty());
+    ORBriskenPopupViewController* popover = BriskenInfoPopovers::of(*workspace)->popover();
+    EXPECT_GE(popover->tableViewPopover->rowCount(), 2) << "a row for each radio heard there";
+    EXPECT_LE(popover->width(), ORBriskenPopupViewController::kMaxWidth);
+    // A name wider than its cell is elided, not cut off.
+    QTableWidget* table = popover->tableViewPopover;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* name = table->item(row, 0);
+        if (name && QFontMetrics(name->font()).horizontalAdvance(name->text()) > table->columnWidth(0)) {
+            EXPECT_EQ(table->textElideMode(), Qt::ElideRight);
+        }
+    }
+}
+
+// Each new access point from the header's button lands where it hides none already placed.
+TEST_F(PlanningWorkspaceShell, NewAccessPointsFromTheButtonDoNotCoverTheLastOne)
+{
+    programCatalogues = true;
+    start();
+    ASSERT_TRUE(newPlanningProject(QStringLiteral("Spread")));
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }));
+    QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+    ASSERT_NE(fillZoneSheet(QStringLiteral("Hall"), QString()), nullptr);
+    ASSERT_TRUE(finishPlanningWizard(false));
+    BriskenSurveyMainVisualizationView* workspace = life()->workspace();
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    for (size_t placed = 1; placed <= 3; ++placed) {
+        SCOPED_TRACE(placed);
+        ASSERT_TRUE(addAccessPointWithEditor(workspace));
+        ASSERT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() == placed; }));
+    }
+    const auto& markers = canvas->apMarkers().markers();
+    for (size_t a = 0; a < markers.size(); ++a)
+        for (size_t b = a + 1; b < markers.size(); ++b)
+            EXPECT_FALSE(markers[a].frame.intersects(markers[b].frame))
+                << "markers " << a << " and " << b << " overlap";
+    // Every one of them is in the part of the map that was shown.
+    const QRectF visible(canvas->scrollOffset(), QSizeF(canvas->viewport()->size()));
+    for (const auto& marker : markers)
+        EXPECT_TRUE(visible.contains(marker.frame.center()));
 }
 
 // Two levels of one building made on the same road: the building from the empty project's card,

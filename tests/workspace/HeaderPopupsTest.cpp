@@ -39,16 +39,19 @@ struct HpWorkspace {
     std::shared_ptr<BriskenPredictiveProjectData> project = BriskenPredictiveProjectData::create();
     BriskenSurveyBuildingPtr tower;
 
-    HpWorkspace()
+    explicit HpWorkspace(bool withTower = true)
     {
         brisken_test::testHome();
         BriskenAlertPresenter::setShared(alerts);
         workspace.resize(1100, 760);
         workspace.initSurveyView({});
         workspace.show();
-        tower = sidebars_test::addBuilding(project, QStringLiteral("Tower"), {});
+        if (withTower)
+            tower = sidebars_test::addBuilding(project, QStringLiteral("Tower"), {});
         int number = 0;
         for (const QString& name : { QStringLiteral("L0"), QStringLiteral("L1") }) {
+            if (!withTower)
+                break;
             auto level = navigation_test::mappedZone(name);
             level->setHeight(3.0);
             auto plan = BriskenPredictiveSnapshot::create();
@@ -66,7 +69,7 @@ struct HpWorkspace {
         navigation_test::addWalk(yard, QStringLiteral("Walk"), 3);
         project->addZone(yard);
         workspace.setProjectData(project);
-        workspace.selectZoneWithName(QStringLiteral("L1"));
+        workspace.selectZoneWithName(withTower ? QStringLiteral("L1") : QStringLiteral("Yard"));
     }
     ~HpWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
 
@@ -223,6 +226,67 @@ TEST(HeaderPopups, TheBuildingsPopupAddsABuildingThroughTheCreateSheetAndOpensGe
     ASSERT_TRUE(hpChoose(buildings, QStringLiteral("Get Info")));
     BriskenSurveyMainVisualizationView::setGetInfoOpener({});
     EXPECT_EQ(opened, QStringLiteral("Tower"));
+}
+
+// A building just made opens with what it holds. The first one beside the free levels opens the
+// whole outline; a later one leaves the folds the user made.
+TEST(HeaderPopups, ANewBuildingOpensWithItsChildrenAndTheFirstOneOpensEverything)
+{
+    struct Case {
+        bool withTower;
+        // Tower is folded before and stays so; otherwise every item ends open.
+        bool foldedStaysFolded;
+    };
+    for (const Case& c : { Case { true, true }, Case { false, false } }) {
+        SCOPED_TRACE(c.withTower ? "a third building" : "the first building beside the free levels");
+        HpWorkspace f(c.withTower);
+        ASSERT_TRUE(f.ready());
+        QTreeView* tree = f.outline()->outline();
+        // With a building beside the free levels, the user looks at a free level and folds the
+        // building.
+        BriskenSurveyBuildingPtr folded;
+        if (c.foldedStaysFolded) {
+            f.workspace.selectZoneWithName(QStringLiteral("Yard"));
+            folded = f.tower;
+            const QModelIndex towerRow = f.outline()->model().indexForBuilding(folded);
+            ASSERT_TRUE(towerRow.isValid());
+            tree->collapse(towerRow);
+            ASSERT_FALSE(tree->isExpanded(towerRow));
+        }
+
+        auto created = hpAnswerSheet<ORNameDescriptionWindow>(&f.workspace, [](ORNameDescriptionWindow* sheet) {
+            sheet->textFieldName()->selectAll();
+            QTest::keyClicks(sheet->textFieldName(), QStringLiteral("Annex"));
+            QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
+        });
+        ASSERT_TRUE(hpChoose(f.workspace.popupHeaderBuildings, QStringLiteral("Add New Building")));
+        ASSERT_TRUE(*created);
+        const auto annex = f.project->buildingWithName(QStringLiteral("Annex"));
+        ASSERT_TRUE(annex);
+        EXPECT_EQ(f.project->buildings().size(), c.withTower ? 3 : 2);
+
+        const QModelIndex annexRow = f.outline()->model().indexForBuilding(annex);
+        ASSERT_TRUE(annexRow.isValid());
+        EXPECT_TRUE(tree->isExpanded(annexRow));
+        if (folded) {
+            const QModelIndex foldedRow = f.outline()->model().indexForBuilding(folded);
+            ASSERT_TRUE(foldedRow.isValid());
+            EXPECT_FALSE(tree->isExpanded(foldedRow)) << "the building the user folded stays folded";
+        }
+        // Whatever is open shows every item under it open as well.
+        std::function<void(const QModelIndex&)> openBelow = [&](const QModelIndex& parent) {
+            for (int row = 0; row < f.outline()->model().rowCount(parent); ++row) {
+                const QModelIndex child = f.outline()->model().index(row, 0, parent);
+                if (f.outline()->model().hasChildren(child)) {
+                    EXPECT_TRUE(tree->isExpanded(child)) << child.data().toString().toStdString();
+                }
+                openBelow(child);
+            }
+        };
+        openBelow(annexRow);
+        if (!c.foldedStaysFolded)
+            openBelow(QModelIndex());
+    }
 }
 
 TEST(HeaderPopups, EachBuildingOfThePopupHasItsMenuWithOpenOnTop)

@@ -1,6 +1,7 @@
 #include "BriskenAlert.h"
 #include "TestSupport.h"
 #include "../model/ModelTestSupport.h"
+#include "controls/ORButton.h"
 #include "controls/ORSegmentedControl.h"
 #include "controls/ORSidebarWidgets.h"
 #include "model/BriskenPredictiveSnapshot.h"
@@ -211,6 +212,10 @@ TEST(LevelAlignment, KeysDragsAndHistoryInTheWindow)
     EXPECT_NEAR(view->alignPoint().x(), 3.5, 1e-9);
     EXPECT_EQ(view->undoStepCount(), 3);
     EXPECT_TRUE(f.mode().buttonAlignLevelsUndo->isEnabled());
+    // The bar's tools are flat buttons; its Cancel and Apply are text buttons of a toolbar.
+    for (QToolButton* tool : { f.mode().buttonAlignLevelsLeft, f.mode().buttonAlignLevelsCenterVertical, f.mode().buttonAlignLevelsUndo })
+        EXPECT_TRUE(qobject_cast<ORFlatButton*>(tool)) << tool->objectName().toStdString();
+    EXPECT_TRUE(qobject_cast<ORTextToolbarButton*>(f.mode().buttonAlignLevelsApply));
     QTest::mouseClick(f.mode().buttonAlignLevelsUndo, Qt::LeftButton);
     EXPECT_NEAR(view->alignPoint().x(), 3.0, 1e-9);
     EXPECT_TRUE(f.mode().buttonAlignLevelsRedo->isEnabled());

@@ -1,6 +1,7 @@
 #include "SidebarsTestSupport.h"
 
 #include "../common/TestWait.h"
+#include "controls/ORArrowsButtonsView.h"
 #include "controls/ORSidebarWidgets.h"
 #include "workspace/BriskenProjectSidebar.h"
 
@@ -97,9 +98,10 @@ TEST(ProjectSidebar, StepperMovesALevelAndTheNewBottomIsAligned)
     Fixture f;
     f.tower->zones()->at(1)->setIsAligned(true);
     QSignalSpy moved(&f.sidebar, &BriskenProjectSidebar::levelMoved);
-    QWidget* header = f.sidebar.rowWidget(f.sidebar.model().index(1, 0, f.towerRow()));
+    // The level's row is a cell carrying the stepper over the level's positions.
+    auto* header = qobject_cast<ORArrowsButtonsView*>(f.sidebar.rowWidget(f.sidebar.model().index(1, 0, f.towerRow())));
     ASSERT_TRUE(header);
-    auto* stepper = header->findChild<QSpinBox*>();
+    QSpinBox* stepper = header->stepper();
     ASSERT_TRUE(stepper);
     EXPECT_TRUE(stepper->isVisible());
     EXPECT_EQ(stepper->value(), 1);

@@ -3,6 +3,7 @@
 #include "SidebarsTestSupport.h"
 #include "TestSupport.h"
 
+#include "controls/ORButton.h"
 #include "controls/ORNameSheets.h"
 #include "heatmapviews/ORShapeEditor.h"
 #include "model/BriskenFloorOverlap.h"
@@ -225,6 +226,12 @@ TEST(ZoneMenuControls, ARightClickOnTheCanvasWhileEditingShowsTheShapeMenu)
     l1->setCropPaths(QList<WSPathPtr> { zmcSquare(2, 2, 6) });
     f.instruments()->beginCropPathEditing();
     ASSERT_TRUE(f.instruments()->buttonCropSelect->isChecked());
+    // The crop tools are flat buttons, the one in use filled.
+    for (QToolButton* tool : { f.instruments()->buttonCropSelect, f.instruments()->buttonCropDraw, f.instruments()->buttonCropRect }) {
+        auto* flat = qobject_cast<ORFlatButton*>(tool);
+        ASSERT_TRUE(flat) << tool->objectName().toStdString();
+        EXPECT_EQ(flat->fillFor(false, flat->isChecked()).alpha() > 0, flat->isChecked()) << tool->objectName().toStdString();
+    }
 
     // On a vertex: the shape's commands and the vertex's.
     QStringList shown;
