@@ -6,6 +6,8 @@
 #include "support/BriskenScreenshotRegistry.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,9 +138,12 @@ void registerPlanningScreenshots(BriskenScreenshotRegistry& registry)
         emit window->heightField()->textEdited(QStringLiteral("3"));
         context.settle();
         context.grab(window.get(), QStringLiteral("planning-ap-editor-radio-settings"));
-        // Higher than the level: the advice opens beside the field while the typing goes on.
+        // Higher than the level, the pointer resting on the field: its advice opens beside it.
         window->heightField()->setText(QStringLiteral("40"));
         emit window->heightField()->textEdited(QStringLiteral("40"));
+        const QPointF inside = QRectF(window->heightField()->rect()).center();
+        QEnterEvent enter(inside, inside, QPointF(window->heightField()->mapToGlobal(inside.toPoint())));
+        QCoreApplication::sendEvent(window->heightField(), &enter);
         context.settle();
         context.grabWithPopup(window.get(), window->heightHintPopover(), QStringLiteral("planning-ap-editor-height-hint"));
     });
