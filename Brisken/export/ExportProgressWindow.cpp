@@ -3,6 +3,7 @@
 #include "BriskenLocalization.h"
 
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,5 +65,27 @@ void ExportProgressWindow::setProgress(double total, double step, const QString&
 {
     setBar(progressTotal, total);
     setBar(progressStep, step);
-    labelProgressDecription->setText(description);
+    // The step names its map as zone/snapshot/kind: long names may break after a slash as well
+    // as between words.
+    QString text = description;
+    text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    labelProgressDecription->setText(text);
+    fitText();
+}
+
+void ExportProgressWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitText();
+}
+
+void ExportProgressWindow::fitText()
+{
+    QLayout* column = layout();
+    if (!column || !isVisible())
+        return;
+    column->activate();
+    const int needed = column->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }

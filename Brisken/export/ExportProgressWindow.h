@@ -19,6 +19,17 @@ public:
     // bar indeterminate.
     void setProgress(double total, double step, const QString& description);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Grows the window when the step's text wraps onto more lines than it has room for (a
+    // window's minimum size does not follow a wrapped label's height); it never shrinks while
+    // shown, so the bars do not jump from map to map.
+    void fitText();
+
+public:
+
     QLabel* labelTitle;
     QProgressBar* progressTotal;
     QProgressBar* progressStep;

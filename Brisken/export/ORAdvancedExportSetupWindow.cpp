@@ -145,7 +145,16 @@ void ORAdvancedExportVewZonesSnapshots::rebuild()
             }
         };
         if (buildings.size() > 1) {
-            for (const auto& building : buildings) {
+            // The buildings in project order, then the free zones under "Other zones" last, and
+            // only when there are some: an empty group offers nothing to choose.
+            QList<std::shared_ptr<BriskenSurveyBuilding>> rows;
+            for (const auto& building : buildings)
+                if (!building->isFreeZones())
+                    rows.append(building);
+            for (const auto& building : buildings)
+                if (building->isFreeZones() && !building->zones().value_or(BriskenSurveyBuilding::ZoneList{}).isEmpty())
+                    rows.append(building);
+            for (const auto& building : rows) {
                 const QString text = building->isFreeZones() ? localized("UNGROUPED_BUILDING_NAME", "Other zones") : building->name();
                 auto* item = new QTreeWidgetItem(outline_, {text});
                 item->setData(0, kRowKindRole, 1);

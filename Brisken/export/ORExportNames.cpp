@@ -113,7 +113,7 @@ ORExportScaleValues ORExportNames::scaleValues(int kind, const ORAdvancedExportV
     return {roundedHalfAway(minValue), roundedHalfAway(maxValue), roundedHalfAway(minVis), roundedHalfAway(maxVis)};
 }
 
-QRect ORExportNames::legendRect(const QSize& image, const QSize& legend)
+QRect ORExportNames::legendRect(const QSize& image, const QSize& legend, int margin)
 {
-    return QRect(QPoint(image.width() - legend.width() - 20, image.height() - legend.height() - 20), legend);
+    return QRect(QPoint(image.width() - legend.width() - margin, image.height() - legend.height() - margin), legend);
 }

@@ -43,7 +43,7 @@ public:
     static ORExportScaleValues scaleValues(int kind, const ORAdvancedExportVisualizationSettings& vis,
                                            const ORAdvancedExportTroubleSettings& trouble);
 
-    // Where the legend goes on an exported heat map: 20 from the right and the lower edge, in the
-    // image's own (top-left) coordinates.
-    static QRect legendRect(const QSize& image, const QSize& legend);
+    // Where the legend goes on an exported heat map: `margin` from the right and the lower edge,
+    // in the image's own (top-left) coordinates.
+    static QRect legendRect(const QSize& image, const QSize& legend, int margin = 20);
 };

@@ -179,7 +179,9 @@ void registerExportScreenshots(BriskenScreenshotRegistry& registry)
     });
     registry.add(QStringLiteral("export-progress"), [](BriskenScreenshotContext& context) {
         ExportProgressWindow window(context.app().mainWindowView());
-        window.setProgress(45, 70, QStringLiteral("Office · Morning walk · Signal level"));
+        // A step whose map path wraps, as long zone and snapshot names make it.
+        window.setProgress(45, 70, QStringLiteral("Harbour Works north wing, second floor east/Morning walk after the fit-out/"
+                                                  "Signal-to-interference ratio\nZone 2 of 5 • 2 min remaining"));
         window.show();
         context.settle(200);
         context.grab(&window, QStringLiteral("export-progress"));

@@ -1,5 +1,6 @@
 #include "ORExportSheetWindow.h"
 
+#include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 
 #include <QCheckBox>
@@ -153,7 +154,11 @@ ORExportSheetWindow::ORExportSheetWindow(int projectType, QWidget* parent) : QDi
     checkBoxExportOnlySurveyed->setChecked(false);
     checkBoxExportOnlySurveyed->setVisible(projectType != 1);
     checkBoxOpenReport = new QCheckBox(localized("Predictive_Export_CheckBox_IsOpenReport", "Open report after exporting"), this);
-    checkBoxOpenReport->setChecked(true);
+    // The box keeps what the user last chose, for every later export, across runs.
+    const QString openReportKey = QStringLiteral("exportOpenReportAfterExporting");
+    checkBoxOpenReport->setChecked(BriskenDefaults::standard().boolForKey(openReportKey, true));
+    connect(checkBoxOpenReport, &QCheckBox::toggled, this,
+            [openReportKey](bool on) { BriskenDefaults::standard().setValue(openReportKey, on); });
     buttonCancel = new QPushButton(localized("Reporter_Button_Cancel", "Cancel"), this);
     buttonSelect = new QPushButton(localized("EXPORT_WINDOW_BUTTON_SELECT_TITLE", "Next..."), this);
     buttonSelect->setDefault(true);

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
@@ -131,14 +133,28 @@ double ORQuickExport::imageScale(const QSizeF& mapSize, const QRectF& surveyed, 
     return source.width() > 0 ? width / source.width() : 1.0;
 }
 
+double ORQuickExport::imageOverlayScale(const Request& request)
+{
+    const QRectF surveyed = request.snapshot ? request.snapshot->boundingDataRect() : QRectF();
+    const bool clipped = request.clipSurveyed && surveyed.width() > 0 && surveyed.height() > 0;
+    return ORBriskenHeatMapMaker::overlayScaleForImageSize(clipped ? surveyed.size() : request.zoneMapSize);
+}
+
 QImage ORQuickExport::withLegend(const QImage& map, const QImage& legend)
 {
-    if (legend.isNull())
+    if (legend.isNull() || map.isNull())
         return map;
-    QImage image = map.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize legendPixels = legend.size();
+    const int margin = int(std::lround(20 * legend.devicePixelRatio()));
+    const QSize size(std::max(map.width(), legendPixels.width() + 2 * margin), map.height() + legendPixels.height() + 2 * margin);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QImage();
+    image.fill(Qt::white);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(ORExportNames::legendRect(image.size(), legend.size()), legend);
+    painter.drawImage(QPoint(0, 0), map);
+    painter.drawImage(ORExportNames::legendRect(image.size(), legendPixels, margin), legend);
     return image;
 }
 
@@ -149,7 +165,8 @@ bool ORQuickExport::run(const Request& request, BriskenError* error)
         return false;
     }
     // A maker of our own: the screen's keeps drawing the screen.
-    auto maker = std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(ORBriskenHeatMapMaker::create());
+    const auto heatMapMaker = ORBriskenHeatMapMaker::create();
+    auto maker = std::make_shared<ORAdvancedExportHeatMapMakerAdapter>(heatMapMaker);
     BuildWait wait;
     maker->setDelegate(&wait);
     maker->configure(request.map);
@@ -161,6 +178,7 @@ bool ORQuickExport::run(const Request& request, BriskenError* error)
         // The image at the map's own resolution; its surveyed part only when there is one.
         const QRectF surveyed = request.snapshot->boundingDataRect();
         const bool clipped = request.clipSurveyed && surveyed.width() > 0 && surveyed.height() > 0;
+        heatMapMaker->setOverlayScale(imageOverlayScale(request));
         QImage image = maker->exportImage(1.0, clipped);
         if (request.drawLegend)
             image = withLegend(image, request.legendImage);

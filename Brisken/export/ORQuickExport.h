@@ -57,7 +57,13 @@ public:
 
     // Runs on the calling thread (a worker's); false with the reason when nothing was written.
     static bool run(const Request& request, BriskenError* error);
-    // Places the legend image on the heat map.
+    // How much larger than on screen the PNG draws its legend, markers and titles: the picture is
+    // the map (or its surveyed part) at its own resolution, which may be several screens wide.
+    static double imageOverlayScale(const Request& request);
+    // The heat map with a white band under it that holds the legend, so that the legend covers
+    // nothing of the plan: the legend sits 20 of its points from the right and lower edges (its
+    // device pixel ratio gives the points' size), and the picture widens when it is narrower
+    // than the legend with its margins.
     static QImage withLegend(const QImage& map, const QImage& legend);
 };
 

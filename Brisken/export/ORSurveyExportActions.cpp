@@ -138,7 +138,7 @@ ORExportMapViewSettings ORSurveyExportActions::mapViewSettings() const
     return s;
 }
 
-QImage ORSurveyExportActions::legendImage() const
+QImage ORSurveyExportActions::legendImage(double pixelRatio) const
 {
     if (!workspace())
         return QImage();
@@ -146,7 +146,7 @@ QImage ORSurveyExportActions::legendImage() const
     const auto snapshot = workspace()->activeSnapshot();
     const bool anySelected = snapshot && snapshot->selectedNetworksBSSIDs() && !snapshot->selectedNetworksBSSIDs()->isEmpty();
     return BriskenLegendImageForVisualizationType(quint64(std::max(0, workspace()->visualizeType())), stored.visualization,
-                                                  stored.trouble, QSize(192, 30), std::nullopt, anySelected);
+                                                  stored.trouble, QSize(192, 30), std::nullopt, anySelected, pixelRatio);
 }
 
 void ORSurveyExportActions::showAlert(const QString& message)
@@ -261,7 +261,7 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
     request.translator = workspace()->vendorsTranslator();
     request.drawLegend = drawLegend;
     if (drawLegend)
-        request.legendImage = legendImage();
+        request.legendImage = legendImage(ORQuickExport::imageOverlayScale(request));
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(quick_.get(), &ORQuickExportRunner::finished, this,
                           [this, open, connection](bool written, const QString& file, const QString& message) {

@@ -58,8 +58,9 @@ public:
     ORAdvancedExportAction& reportAction() { return *report_; }
 
     ORExportMapViewSettings mapViewSettings() const;
-    // The legend of the kind on screen, as the current heat map's image carries it.
-    QImage legendImage() const;
+    // The legend of the kind on screen, as the current heat map's image carries it: 192 x 30
+    // points at `pixelRatio` pixels a point.
+    QImage legendImage(double pixelRatio = 1.0) const;
 
 signals:
     // The usage event of an export that has started (or, for CSV, that has been written).

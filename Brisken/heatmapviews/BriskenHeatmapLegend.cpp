@@ -78,9 +78,15 @@ void drawThumb(QPainter& painter, const QRectF& rect, const QColor& colour, bool
     painter.drawImage(rect.topLeft(), mask);
 }
 
-QImage emptyImage(const QSize& size)
+// `size` is in points; a pixel ratio above 1 gives a finer image of the same layout, for a
+// picture larger than the screen.
+QImage emptyImage(const QSize& size, double pixelRatio)
 {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    const double ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1.0;
+    const QSize logical = size.expandedTo(QSize(1, 1));
+    QImage image(QSize(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     return image;
 }
@@ -92,9 +98,10 @@ struct Cell {
 };
 
 // Rows of rounded cells: filled white, tinted, outlined a shade darker; a ring on highlighted ones.
-QImage cellsImage(const QSize& size, int margin, const QList<Cell>& cells, const QList<bool>& highlighted)
+QImage cellsImage(const QSize& size, int margin, const QList<Cell>& cells, const QList<bool>& highlighted,
+                  double pixelRatio)
 {
-    QImage image = emptyImage(size);
+    QImage image = emptyImage(size, pixelRatio);
     const int n = int(cells.size());
     const double cw = std::floor(double(size.width() - margin) / n);
     QPainter painter(&image);
@@ -259,9 +266,9 @@ QString BriskenPreviewLevelDescription(int level)
 
 QImage BriskenColourBarLegendImage(int legendType, const QSize& size, double minimum, double maximum,
                                    std::optional<double> current, const QString& unit, bool reversed,
-                                   const QColor& thumbColour, bool showValues)
+                                   const QColor& thumbColour, bool showValues, double pixelRatio)
 {
-    QImage image = emptyImage(size);
+    QImage image = emptyImage(size, pixelRatio);
     const double w = size.width(), h = size.height();
     const double s = std::floor(std::min(14.0, std::max(0.0, h - 6)));
     const double y0 = std::floor(h / 2 - s / 2);
@@ -299,7 +306,7 @@ QImage BriskenColourBarLegendImage(int legendType, const QSize& size, double min
     return image;
 }
 
-QImage BriskenAPCountLegendImage(const QSize& size, int count)
+QImage BriskenAPCountLegendImage(const QSize& size, int count, double pixelRatio)
 {
     const QList<Cell> cells{{QColor(), QStringLiteral("0"), true},
                             {QColor(2, 202, 202), {}},
@@ -310,10 +317,10 @@ QImage BriskenAPCountLegendImage(const QSize& size, int count)
     QList<bool> highlighted(6, false);
     if (const int cell = BriskenAPCountCell(count); cell >= 0)
         highlighted[cell] = true;
-    return cellsImage(size, 34, cells, highlighted);
+    return cellsImage(size, 34, cells, highlighted, pixelRatio);
 }
 
-QImage BriskenTroubleshootingLegendImage(const QSize& size, int highlightedClass)
+QImage BriskenTroubleshootingLegendImage(const QSize& size, int highlightedClass, double pixelRatio)
 {
     const QList<Cell> cells{{QColor(255, 59, 48), QStringLiteral("!!!")},
                             {QColor(255, 204, 0), QStringLiteral("!")},
@@ -321,10 +328,10 @@ QImage BriskenTroubleshootingLegendImage(const QSize& size, int highlightedClass
     QList<bool> highlighted(3, false);
     if (highlightedClass >= 0 && highlightedClass < 3)
         highlighted[highlightedClass] = true;
-    return cellsImage(size, 16, cells, highlighted);
+    return cellsImage(size, 16, cells, highlighted, pixelRatio);
 }
 
-QImage BriskenBandLegendImage(const QSize& size, const QStringList& highlightedBands)
+QImage BriskenBandLegendImage(const QSize& size, const QStringList& highlightedBands, double pixelRatio)
 {
     QColor c24, c5, c6;
     ORBriskenHeatMapMaker::setColorForFreqType(0, &c24, &c5, &c6);
@@ -336,10 +343,10 @@ QImage BriskenBandLegendImage(const QSize& size, const QStringList& highlightedB
         cells.append({colours[i], bands[i] + QStringLiteral(" GHz")});
         highlighted.append(highlightedBands.contains(bands[i]));
     }
-    return cellsImage(size, 16, cells, highlighted);
+    return cellsImage(size, 16, cells, highlighted, pixelRatio);
 }
 
-QImage BriskenPHYModeLegendImage(const QSize& size, const QList<int>& highlightedModes)
+QImage BriskenPHYModeLegendImage(const QSize& size, const QList<int>& highlightedModes, double pixelRatio)
 {
     const QList<QColor> colours{QColor(255, 59, 48), QColor(255, 149, 0), QColor(255, 204, 0), QColor(21, 216, 28),
                                 QColor(2, 202, 202), QColor(21, 151, 252), QColor(160, 1, 232)};
@@ -349,12 +356,12 @@ QImage BriskenPHYModeLegendImage(const QSize& size, const QList<int>& highlighte
         cells.append({colours[mode - 1], WSNetwork::shortStringForPHYMode(mode)});
         highlighted.append(highlightedModes.contains(mode));
     }
-    return cellsImage(size, 40, cells, highlighted);
+    return cellsImage(size, 40, cells, highlighted, pixelRatio);
 }
 
 QImage BriskenLegendImageForVisualizationType(quint64 kind, const ORAdvancedExportVisualizationSettings& visualization,
                                               const ORAdvancedExportTroubleSettings& trouble, const QSize& size,
-                                              std::optional<double> current, bool showValues)
+                                              std::optional<double> current, bool showValues, double pixelRatio)
 {
     const BriskenLegendKind legend = BriskenLegendKindForVisualizationType(kind);
     switch (legend.shape) {
@@ -363,16 +370,17 @@ QImage BriskenLegendImageForVisualizationType(quint64 kind, const ORAdvancedExpo
         visualization.minMaxForVisualizationType(int(kind), &minimum, &maximum);
         return BriskenColourBarLegendImage(int(visualization.legendGradientType()), size, minimum * legend.factor,
                                            maximum * legend.factor, current, legend.unit, legend.reversed,
-                                           BriskenLegendThumbColour, showValues);
+                                           BriskenLegendThumbColour, showValues, pixelRatio);
     }
     case BriskenLegendKind::APCount:
-        return BriskenAPCountLegendImage(size, current ? int(*current) : -1);
+        return BriskenAPCountLegendImage(size, current ? int(*current) : -1, pixelRatio);
     case BriskenLegendKind::Bands:
-        return BriskenBandLegendImage(size, {});
+        return BriskenBandLegendImage(size, {}, pixelRatio);
     case BriskenLegendKind::PHYModes:
-        return BriskenPHYModeLegendImage(size, {});
+        return BriskenPHYModeLegendImage(size, {}, pixelRatio);
     case BriskenLegendKind::Troubleshooting:
-        return BriskenTroubleshootingLegendImage(size, current ? BriskenTroubleshootingClassForValue(kind, current, trouble) : -1);
+        return BriskenTroubleshootingLegendImage(size, current ? BriskenTroubleshootingClassForValue(kind, current, trouble) : -1,
+                                                 pixelRatio);
     case BriskenLegendKind::None:
         break;
     }

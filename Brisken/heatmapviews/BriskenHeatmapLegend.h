@@ -45,19 +45,21 @@ QString BriskenLegendValueText(quint64 kind, double value);
 QString BriskenPreviewLevelDescription(int level);
 
 // The colour bar of a continuous kind; values printed when some network is selected.
+// Every legend is laid out in `size` points; `pixelRatio` pixels a point (the image carries it as
+// its device pixel ratio) make it finer for a picture larger than the screen.
 QImage BriskenColourBarLegendImage(int legendType, const QSize& size, double minimum, double maximum,
                                    std::optional<double> current, const QString& unit, bool reversed,
-                                   const QColor& thumbColour, bool showValues);
-QImage BriskenAPCountLegendImage(const QSize& size, int count);
-QImage BriskenTroubleshootingLegendImage(const QSize& size, int highlightedClass);
-QImage BriskenBandLegendImage(const QSize& size, const QStringList& highlightedBands);
-QImage BriskenPHYModeLegendImage(const QSize& size, const QList<int>& highlightedModes);
+                                   const QColor& thumbColour, bool showValues, double pixelRatio = 1.0);
+QImage BriskenAPCountLegendImage(const QSize& size, int count, double pixelRatio = 1.0);
+QImage BriskenTroubleshootingLegendImage(const QSize& size, int highlightedClass, double pixelRatio = 1.0);
+QImage BriskenBandLegendImage(const QSize& size, const QStringList& highlightedBands, double pixelRatio = 1.0);
+QImage BriskenPHYModeLegendImage(const QSize& size, const QList<int>& highlightedModes, double pixelRatio = 1.0);
 
 // The legend of a kind from the settings records; a null image for a kind above 22. `current` is
 // the value under the pointer in the legend's unit (or the count for kind 4).
 QImage BriskenLegendImageForVisualizationType(quint64 kind, const ORAdvancedExportVisualizationSettings& visualization,
                                               const ORAdvancedExportTroubleSettings& trouble, const QSize& size,
-                                              std::optional<double> current, bool showValues);
+                                              std::optional<double> current, bool showValues, double pixelRatio = 1.0);
 
 inline const QColor BriskenLegendThumbColour{235, 235, 240};
 inline const QColor BriskenLegendHighlightColour{10, 132, 255};

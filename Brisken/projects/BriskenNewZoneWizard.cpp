@@ -33,6 +33,7 @@
 #include <QEvent>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QHBoxLayout>
@@ -180,6 +181,10 @@ BriskenNewZoneWizard::BriskenNewZoneWizard(QWidget* parent)
     drawRedo_->setText(localized("Predictive_ToolTip_Redo", "Redo"));
     tools->addWidget(drawUndo_);
     tools->addWidget(drawRedo_);
+    drawExport_ = new QToolButton(drawTools_);
+    drawExport_->setText(localized("App_Button_Export", "Export"));
+    tools->addWidget(drawExport_);
+    connect(drawExport_, &QToolButton::clicked, this, [this] { onButtonNewSurveyMapDrawExport(); });
     tools->addStretch(1);
     dropLabel_ = textLabel(localized("NEW_ZONE_DROP_IMAGE_LABLE", "Drop image here"), drawTools_, true);
     dropLabel_->setWordWrap(false);
@@ -244,6 +249,15 @@ BriskenNewZoneWizard::BriskenNewZoneWizard(QWidget* parent)
     map_->drawing().drawFontSize = 1;
     selectDrawInstrument(BriskenPlanDrawing::LineTool);
     drawTools_->hide();
+    chooseDrawnPlanPath = [this](const QString& name) {
+        QFileDialog panel(window());
+        panel.setAcceptMode(QFileDialog::AcceptSave);
+        panel.setFileMode(QFileDialog::AnyFile);
+        panel.setNameFilter(QStringLiteral("PNG (*.png)"));
+        panel.setDefaultSuffix(QStringLiteral("png"));
+        panel.selectFile(name + QStringLiteral(".png"));
+        return panel.exec() == QDialog::Accepted && !panel.selectedFiles().isEmpty() ? panel.selectedFiles().constFirst() : QString();
+    };
     chooseNetworks = [this](const QStringList& chosen) -> std::optional<QStringList> {
         std::unique_ptr<ORActiveScanSetupWindow> sheet(ORActiveScanSetupWindow::activeScanWindow(window()));
         if (!sheet)
@@ -839,6 +853,13 @@ bool BriskenNewZoneWizard::exportDrawnPlan(const QString& path)
         return false;
     }
     return true;
+}
+
+bool BriskenNewZoneWizard::onButtonNewSurveyMapDrawExport()
+{
+    const QString name = zone_ ? zone_->name() : QString();
+    const QString path = chooseDrawnPlanPath ? chooseDrawnPlanPath(name) : QString();
+    return exportDrawnPlan(path);
 }
 
 void BriskenNewZoneWizard::onButtonNewZoneMapContinue()

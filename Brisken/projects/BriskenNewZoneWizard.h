@@ -113,6 +113,10 @@ public:
     void updateDrawMapUndoRedoButtons();
     // Writes the drawn plan to a PNG at `path`; false when nothing was drawn or it failed.
     bool exportDrawnPlan(const QString& path);
+    // The drawing tools' Export: asks where (named after the zone) and writes the plan there.
+    bool onButtonNewSurveyMapDrawExport();
+    // Where the drawn plan goes (the save panel; tests answer it themselves); empty when cancelled.
+    std::function<QString(const QString& suggestedName)> chooseDrawnPlanPath;
 
     // The active-scan settings the next zone's first snapshot takes (kept for the whole run).
     static bool activeScanOnlyConnected();
@@ -146,6 +150,7 @@ public:
     QToolButton* buttonDrawUndo() const { return drawUndo_; }
     QToolButton* buttonDrawRedo() const { return drawRedo_; }
     QToolButton* buttonDrawSettings() const { return drawSettings_; }
+    QToolButton* buttonDrawExport() const { return drawExport_; }
     QWidget* drawToolGroup() const { return drawTools_; }
 
 protected:
@@ -196,6 +201,7 @@ private:
     QToolButton* drawUndo_ = nullptr;
     QToolButton* drawRedo_ = nullptr;
     QToolButton* drawSettings_ = nullptr;
+    QToolButton* drawExport_ = nullptr;
     QPushButton* drawContinue_ = nullptr;
     QLineEdit* calibrationValue_ = nullptr;
     ORSegmentedControl* units_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -181,6 +182,15 @@ public:
     void setIsShowAPTitles(bool value) { isShowAPTitles_.store(value); }
     bool isShowAPName() const { return isShowAPName_.load(); }
     void setIsShowAPName(bool value) { isShowAPName_.store(value); }
+    // How many times larger than on screen the export image draws its overlays (survey path,
+    // measurement markers, access-point markers and titles): 1 for page-sized pictures; a picture
+    // at a large map's own resolution takes `overlayScaleForImageSize` so that its labels read
+    // as they do on screen.
+    double overlayScale() const { return overlayScale_.load(); }
+    void setOverlayScale(double value) { overlayScale_.store(value > 0 && std::isfinite(value) ? value : 1.0); }
+    // 1 up to 1000 pixels on the longer side, growing with it beyond: a screen shows about that
+    // much of a map at once, with its legend and labels at their own size.
+    static double overlayScaleForImageSize(const QSizeF& size);
     bool groupsAPMarkers() const { return groupsAPMarkers_.load(); }
     void setGroupsAPMarkers(bool value) { groupsAPMarkers_.store(value); }
     bool isShowDataBeetweenSamples() const { return isShowDataBeetweenSamples_.load(); }
@@ -343,6 +353,7 @@ private:
     std::atomic<quint64> apMarkerType_ { 0 };
     std::atomic<bool> isShowAPTitles_ { false };
     std::atomic<bool> isShowAPName_ { false };
+    std::atomic<double> overlayScale_ { 1.0 };
     std::atomic<bool> groupsAPMarkers_ { false };
     std::atomic<bool> isShowDataBeetweenSamples_ { false };
     BriskenAtomicProperty<QMap<QString, QString>> aliasDictionary_;

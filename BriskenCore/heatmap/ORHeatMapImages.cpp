@@ -166,6 +166,12 @@ QImage ORBriskenHeatMapMaker::currentHetmapImage()
     return imageByDrawingFloorCutoutsOverImage(image);
 }
 
+double ORBriskenHeatMapMaker::overlayScaleForImageSize(const QSizeF& size)
+{
+    const double longer = std::max(size.width(), size.height());
+    return std::isfinite(longer) ? std::max(1.0, longer / 1000.0) : 1.0;
+}
+
 QImage ORBriskenHeatMapMaker::exportImageWithScale(double scale, bool clipSurveyed)
 {
     const auto snapshot = surveySnapshot();
@@ -219,8 +225,14 @@ QImage ORBriskenHeatMapMaker::exportImageWithScale(double scale, bool clipSurvey
         painter.setOpacity(1.0);
     }
     painter.restore();
-    drawPathAndMarkersImageWithScale(painter, scale, false);
-    drawAccessPointsMarkersWithScale(painter, scale, false);
+    // The overlays are laid out at 1/k of the picture and drawn k times larger: their places
+    // stay where the map puts them, their icons, lines and letters grow with the picture.
+    const double k = overlayScale();
+    painter.save();
+    painter.scale(k, k);
+    drawPathAndMarkersImageWithScale(painter, scale / k, false);
+    drawAccessPointsMarkersWithScale(painter, scale / k, false);
+    painter.restore();
     painter.end();
 
     if (!clipSurveyed)

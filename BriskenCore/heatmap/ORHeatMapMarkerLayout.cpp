@@ -43,9 +43,10 @@ std::vector<ORHeatMapMarkerLayout::Group> ORHeatMapMarkerLayout::groupMarkers(co
 
 QRectF ORHeatMapMarkerLayout::titleRect(const QPointF& centre, const QSizeF& titleSize, double iconHeight, bool flipped)
 {
-    // On screen the block stands on top of the icon: with y down its top edge is half an icon
-    // and its own height above the centre; with y up its bottom edge is half an icon above.
-    const double y = flipped ? centre.y() + iconHeight * 0.5 : centre.y() - iconHeight * 0.5 - titleSize.height();
+    // As on the canvas, the block hangs under the icon: with y down its top edge is half an
+    // icon below the centre; with y up its upper edge is, so the rectangle starts its own height
+    // lower.
+    const double y = flipped ? centre.y() - iconHeight * 0.5 - titleSize.height() : centre.y() + iconHeight * 0.5;
     return QRectF(centre.x() - titleSize.width() / 2, y, titleSize.width(), titleSize.height());
 }
 
@@ -61,8 +62,9 @@ std::vector<ORHeatMapMarkerLayout::Title> ORHeatMapMarkerLayout::placeTitles(std
                                                                              const std::vector<QPointF>& groupedCentres,
                                                                              bool flipped, const QRectF& bounds)
 {
-    // Moving a block up on screen: towards smaller y with y down, larger with y up.
-    const double d = flipped ? 1.0 : -1.0;
+    // Moving a block down the screen, away from the icon it hangs under: towards larger y with
+    // y down, smaller with y up.
+    const double d = flipped ? -1.0 : 1.0;
     const bool bounded = bounds.isValid();
     // A title by the map's edge would be cut off by the image's border: it is moved in first, so
     // that the titles it then meets are the ones it will really be drawn against.
@@ -82,7 +84,7 @@ std::vector<ORHeatMapMarkerLayout::Title> ORHeatMapMarkerLayout::placeTitles(std
             if (!earlier.rect.intersects(title.rect))
                 continue;
             title.rect.moveTop(earlier.rect.y() + d * title.rect.height());
-            // No room above the earlier title inside the image: below it instead.
+            // No room below the earlier title inside the image: above it instead.
             if (bounded && (title.rect.top() < bounds.top() || title.rect.bottom() > bounds.bottom()))
                 title.rect.moveTop(earlier.rect.y() - d * earlier.rect.height());
         }

@@ -38,14 +38,14 @@ public:
     // within reach (a strictly nearer member replaces an earlier candidate), else starts a group.
     // A group's centre is the mean of its members' and its alpha their largest.
     static std::vector<Group> groupMarkers(const std::vector<Marker>& markers, double reach);
-    // The title rectangle over a marker: centred on x, standing on top of the icon on screen.
-    // `flipped` is for painters whose y axis points up.
+    // The title rectangle of a marker: centred on x, hanging under the icon on screen as the
+    // canvas shows it. `flipped` is for painters whose y axis points up.
     static QRectF titleRect(const QPointF& centre, const QSizeF& titleSize, double iconHeight, bool flipped);
     // Titles drawn smallest y first; one anchored on a member of a group of several is left
-    // out; one that meets a rectangle already placed moves its own height up the screen from
+    // out; one that meets a rectangle already placed moves its own height down the screen from
     // that rectangle. Answers the titles in drawing order with their final rectangles.
     // With valid `bounds` (the map image), every title is first moved wholly inside them, and one
-    // that would leave them by stepping up goes below the rectangle it met instead.
+    // that would leave them by stepping down goes above the rectangle it met instead.
     static std::vector<Title> placeTitles(std::vector<Title> titles, const std::vector<QPointF>& groupedCentres,
                                           bool flipped, const QRectF& bounds = QRectF());
     // The rectangle moved the least that lies inside `bounds` (its top-left corner when it is

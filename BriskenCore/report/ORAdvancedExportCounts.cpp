@@ -46,6 +46,23 @@ quint64 pointsCountForSnapshots(const SnapshotList& snapshots)
     return count;
 }
 
+SnapshotList reportedSnapshotsOfZones(const ZoneList& zones, const SnapshotList& reported)
+{
+    SnapshotList result;
+    if (reported.isEmpty()) {
+        for (const auto& zone : zones)
+            if (zone)
+                result.append(zone->snapshots());
+        return result;
+    }
+    for (const auto& snapshot : reported) {
+        const auto zone = snapshot ? snapshot->parentZone() : nullptr;
+        if (zone && zones.contains(zone))
+            result.append(snapshot);
+    }
+    return result;
+}
+
 bool isLevelOfBuilding(const BriskenSurveyZone& zone)
 {
     const auto building = zone.parentBuilding();

@@ -23,6 +23,12 @@ quint64 activeAccessPointsCountForZone(const BriskenSurveyZone& zone);
 quint64 dataPointsCountForZone(const BriskenSurveyZone& zone);
 // Points over a list of snapshots.
 quint64 pointsCountForSnapshots(const SnapshotList& snapshots);
+// The snapshots of the zones that a report holds: the entries of `reported` whose zone is one of
+// them, in `reported` order; every snapshot of the zones when `reported` is empty (a page drawn
+// on its own). The one rule behind every snapshot and point count of the information pages, so
+// that the general information, a building's page and its level rows tell the same number: what
+// the reader finds in the report.
+SnapshotList reportedSnapshotsOfZones(const ZoneList& zones, const SnapshotList& reported);
 // The levels of the zone's building at most two levels away, the zone left out; none for a zone
 // outside a building or in the free-zones building.
 ZoneList nearbyLevelsForZone(const std::shared_ptr<BriskenSurveyZone>& zone);

@@ -3,8 +3,16 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +97,33 @@ bool ORAdvancedExportReportFolder::canReplaceDestination(const QString& destinat
     return false;
 }
 
+namespace {
+
+// The permission bits of a folder there is (0755 when it cannot be read).
+mode_t existingFolderMode(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0755;
+    return status.st_mode & 07777;
+}
+
+// What a folder made now in `inside` gets: everything the user's file-creation mask allows. A
+// probe folder asks the system rather than changing the process-wide mask, which other threads
+// may be using.
+mode_t newFolderMode(const QString& inside)
+{
+    const QByteArray probe = QFile::encodeName(inside + QStringLiteral("/.mode-probe"));
+    if (::mkdir(probe.constData(), 0777) != 0)
+        return 0755;
+    struct stat status {};
+    const bool read = ::stat(probe.constData(), &status) == 0;
+    ::rmdir(probe.constData());
+    return read ? (status.st_mode & 0777) : 0755;
+}
+
+}
+
 bool ORAdvancedExportReportFolder::prepare(BriskenError* error)
 {
     if (!canReplaceDestination(destinationPath_, error))
@@ -120,6 +155,11 @@ bool ORAdvancedExportReportFolder::commit(BriskenError* error)
     if (!canReplaceDestination(destinationPath_, error))
         return false;
     const QFileInfo info(destinationPath_);
+    // The staging folder was made private; the report's folder takes the mode of the folder it
+    // replaces, or a new folder's usual mode.
+    const mode_t mode = info.exists() ? existingFolderMode(destinationPath_) : newFolderMode(stagingPath_);
+    if (::chmod(QFile::encodeName(stagingPath_).constData(), mode) != 0)
+        std::fprintf(stderr, "%s: the report folder keeps its private mode: %s\n", __func__, std::strerror(errno));
     QString oldPath;
     if (info.exists()) {
         QTemporaryDir old(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".old-XXXXXX"));

@@ -23,14 +23,7 @@ QList<std::shared_ptr<BriskenSurveyZoneSnapshot>> ORBriskenAdvancedExportBuildin
 {
     if (!level)
         return {};
-    if (snapshots.isEmpty())
-        return level->snapshots();
-    QList<std::shared_ptr<BriskenSurveyZoneSnapshot>> result;
-    for (const auto& snapshot : snapshots) {
-        if (snapshot && snapshot->parentZone() == level)
-            result.append(snapshot);
-    }
-    return result;
+    return ORAdvancedExportCounts::reportedSnapshotsOfZones({level}, snapshots);
 }
 
 quint64 ORBriskenAdvancedExportBuildingInfoPage::accessPointsCountForSnapshots(const QList<std::shared_ptr<BriskenSurveyZoneSnapshot>>& list)

@@ -5,6 +5,7 @@
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "ORAdvancedExportCounts.h"
 #include "ORAdvancedExportDocumentStructure.h"
 #include "ORAdvancedExportPageCanvas.h"
 
@@ -28,22 +29,16 @@ QList<std::shared_ptr<BriskenSurveyBuilding>> ORBriskenAdvancedExportBuildingTab
     return rows;
 }
 
-qint64 ORBriskenAdvancedExportBuildingTablePagePage::countOfSnapshotsForBuilding(const BriskenSurveyBuilding& building)
+qint64 ORBriskenAdvancedExportBuildingTablePagePage::countOfSnapshotsForBuilding(const BriskenSurveyBuilding& building) const
 {
-    qint64 count = 0;
-    for (const auto& zone : building.zones().value_or(BriskenSurveyBuilding::ZoneList()))
-        count += zone->snapshots().size();
-    return count;
+    return ORAdvancedExportCounts::reportedSnapshotsOfZones(building.zones().value_or(BriskenSurveyBuilding::ZoneList()), snapshots)
+        .size();
 }
 
-qint64 ORBriskenAdvancedExportBuildingTablePagePage::countOfAccessPointsForBuilding(const BriskenSurveyBuilding& building)
+qint64 ORBriskenAdvancedExportBuildingTablePagePage::countOfAccessPointsForBuilding(const BriskenSurveyBuilding& building) const
 {
-    qint64 count = 0;
-    for (const auto& zone : building.zones().value_or(BriskenSurveyBuilding::ZoneList())) {
-        for (const auto& snapshot : zone->snapshots())
-            count += static_cast<qint64>(snapshot->pointsCount());
-    }
-    return count;
+    return static_cast<qint64>(ORAdvancedExportCounts::pointsCountForSnapshots(
+        ORAdvancedExportCounts::reportedSnapshotsOfZones(building.zones().value_or(BriskenSurveyBuilding::ZoneList()), snapshots)));
 }
 
 QString ORBriskenAdvancedExportBuildingTablePagePage::displayNameForBuilding(const BriskenSurveyBuilding& building)

@@ -19,8 +19,9 @@ public:
     // has zones.
     QList<std::shared_ptr<BriskenSurveyBuilding>> buildingsTableRows() const;
     quint64 tableRowsCount() const override { return static_cast<quint64>(buildingsTableRows().size()); }
-    static qint64 countOfSnapshotsForBuilding(const BriskenSurveyBuilding& building);
-    static qint64 countOfAccessPointsForBuilding(const BriskenSurveyBuilding& building);
+    // The building's reported snapshots and their points (ORAdvancedExportCounts).
+    qint64 countOfSnapshotsForBuilding(const BriskenSurveyBuilding& building) const;
+    qint64 countOfAccessPointsForBuilding(const BriskenSurveyBuilding& building) const;
     static QString displayNameForBuilding(const BriskenSurveyBuilding& building);
     QStringList buildingTableTitles() const;
     std::vector<QRectF> buildingTableRectsForRect(const ORAdvancedExportTextMeasurer& measurer, const QRectF& rect) const;

@@ -70,6 +70,7 @@ std::shared_ptr<ORBriskenAdvancedExportBuildingTablePagePage> ORBriskenAdvancedE
     page->colontitleItems = colontitleItems;
     page->reportStyle = reportStyle;
     page->buildings = buildings;
+    page->snapshots = snapshots;
     page->firstRowNumber = firstRowNumber;
     page->documentStructure = documentStructure;
     page->pagesByPagePathItems = pagesByPagePathItems;

@@ -4,25 +4,18 @@
 #include "BriskenLocalization.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "ORAdvancedExportCounts.h"
 #include "ORAdvancedExportIcons.h"
 #include "ORAdvancedExportPageCanvas.h"
 
-qint64 ORBriskenAdvancedExportProjectInfoPage::snapshotsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones)
+qint64 ORBriskenAdvancedExportProjectInfoPage::snapshotsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones) const
 {
-    qint64 count = 0;
-    for (const auto& zone : zones)
-        count += zone->snapshots().size();
-    return count;
+    return ORAdvancedExportCounts::reportedSnapshotsOfZones(zones, snapshots).size();
 }
 
-qint64 ORBriskenAdvancedExportProjectInfoPage::accessPointsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones)
+qint64 ORBriskenAdvancedExportProjectInfoPage::accessPointsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones) const
 {
-    qint64 count = 0;
-    for (const auto& zone : zones) {
-        for (const auto& snapshot : zone->snapshots())
-            count += static_cast<qint64>(snapshot->pointsCount());
-    }
-    return count;
+    return static_cast<qint64>(ORAdvancedExportCounts::pointsCountForSnapshots(ORAdvancedExportCounts::reportedSnapshotsOfZones(zones, snapshots)));
 }
 
 std::vector<ORBriskenAdvancedExportInfoGroupsPage::DrawBlock> ORBriskenAdvancedExportProjectInfoPage::projectInfoGroupDrawBlocks() const

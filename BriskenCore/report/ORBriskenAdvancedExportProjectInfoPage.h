@@ -20,8 +20,9 @@ public:
     ORAdvancedExportPageKind pageKind() const override { return ORAdvancedExportPageKind::ProjectInfo; }
 
     virtual qint64 countOfZones() const { return zones.size(); }
-    static qint64 snapshotsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones);
-    static qint64 accessPointsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones);
+    // The reported snapshots of the zones and their points (ORAdvancedExportCounts).
+    qint64 snapshotsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones) const;
+    qint64 accessPointsCountForZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones) const;
     std::vector<DrawBlock> projectInfoGroupDrawBlocks() const override;
     double firstRowYPosition() const override;
 

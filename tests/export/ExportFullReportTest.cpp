@@ -20,6 +20,8 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
+
 using namespace report_test;
 
 namespace full_report_test {
@@ -114,6 +116,56 @@ TEST(ExportFullReport, TheReportIsWrittenShownInProgressAndOpened)
     EXPECT_TRUE(title.contains(QStringLiteral("HARBOUR OFFICE"))) << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral("Acme Surveys"))) << title.toStdString();
     EXPECT_TRUE(brisken_test::readAll(result->pdfPath).contains("/Outlines"));
+}
+
+namespace full_report_test {
+
+// Sets the process's file-creation mask for one case and puts the old one back.
+struct Umask {
+    mode_t old;
+    explicit Umask(mode_t mask) : old(::umask(mask)) { }
+    ~Umask() { ::umask(old); }
+};
+
+}
+
+// The report's folder keeps the mode of an empty folder the user chose, and a new one gets the
+// mode the user's mask gives any new folder; neither is left private to the owner.
+TEST(ExportFullReport, TheReportFolderKeepsItsModeOrTakesTheUsersUsualOne)
+{
+    struct Case {
+        const char* what;
+        bool existing;
+        mode_t mask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"an empty folder of mode 751", true, 022, 0751},
+        {"a new folder under mask 027", false, 027, 0750},
+        {"a new folder under mask 002", false, 002, 0775},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ready r = readyWizard();
+        ASSERT_TRUE(r.project);
+        const QString folder = brisken_test::makeTempFolder(QStringLiteral("report-mode")) + QStringLiteral("/Harbour report");
+        Umask mask(c.mask);
+        if (c.existing) {
+            ASSERT_TRUE(QDir().mkdir(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.expected), 0);
+        }
+        ORAdvancedExportAction action(nullptr);
+        std::optional<ORAdvancedExportResult> result;
+        QObject::connect(&action, &ORAdvancedExportAction::exportFinished, [&result](const ORAdvancedExportResult& r) { result = r; });
+        BriskenError error;
+        ASSERT_TRUE(action.start(r.project, *r.wizard, folder, false, false, &error)) << error.message.toStdString();
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(result->succeeded) << result->errorMessage.toStdString();
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.expected) << std::oct << (status.st_mode & 07777);
+        EXPECT_TRUE(QFileInfo::exists(result->pdfPath));
+    }
 }
 
 namespace full_report_test {

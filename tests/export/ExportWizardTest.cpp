@@ -159,6 +159,32 @@ TEST_F(ExportWizard, ClicksOnZonesLevelsAndBuildings)
     EXPECT_EQ(step->itemFor(a.get())->checkState(0), Qt::Unchecked);
 }
 
+// The outline's roots: the buildings in project order, then "Other zones" last, and no such row
+// when the project has no free zones.
+TEST_F(ExportWizard, OtherZonesComeLastAndOnlyWhenThereAreFreeZones)
+{
+    auto roots = [](ORAdvancedExportSetupWindow& wizard) {
+        QTreeWidget* tree = wizard.viewZonesAndSnapshots->outlineViewZonesSnapshots();
+        QStringList texts;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            texts.append(tree->topLevelItem(i)->text(0));
+        return texts;
+    };
+    Opened o = openWizard(0, false);
+    ASSERT_TRUE(o.project);
+    ASSERT_TRUE(o.project->buildings().first()->isFreeZones()) << "the free zones come first in the project";
+    EXPECT_EQ(roots(*o.wizard), (QStringList{"A", "B", "Other zones"}));
+
+    auto lobby = export_test::zoneNamed(o.project, "Lobby");
+    o.project->buildings().first()->removeZone(lobby);
+    ORAdvancedExportSetupWindow without(0);
+    without.setExportedProject(o.project);
+    without.reloadData();
+    without.show();
+    EXPECT_EQ(roots(without), (QStringList{"A", "B"}));
+    EXPECT_EQ(names(without.selectedSnapshots()), (QStringList{"F1/S", "F3/S", "G1/S"}));
+}
+
 TEST_F(ExportWizard, NextFollowsTheChoiceOfEachStep)
 {
     Opened o = openWizard();
@@ -301,6 +327,71 @@ TEST(ExportSheet, TilesByProjectTypeAndADoubleClickActsAsNext)
         EXPECT_EQ(sheet.result(), QDialog::Accepted);
         EXPECT_EQ(sheet.selectedKind(), c.tiles - 1);
     }
+}
+
+// "Open report after exporting" keeps what the user clicked for the next sheet (each export
+// makes a new one) and the next run.
+TEST(ExportSheet, OpenReportBoxKeepsTheUsersChoice)
+{
+    const QString key = QStringLiteral("exportOpenReportAfterExporting");
+    BriskenDefaults::standard().remove(key);
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        {
+            ORExportSheetWindow first(type);
+            first.show();
+            EXPECT_TRUE(first.checkBoxOpenReport->isChecked()) << "on until the user says otherwise";
+            QCheckBox* box = first.checkBoxOpenReport;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            ASSERT_FALSE(box->isChecked());
+            QTest::mouseClick(first.buttonCancel, Qt::LeftButton);
+        }
+        {
+            ORExportSheetWindow second(type);
+            second.show();
+            EXPECT_FALSE(second.checkBoxOpenReport->isChecked()) << "stays off";
+            QCheckBox* box = second.checkBoxOpenReport;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        }
+        BriskenDefaults::standard().synchronize();
+        BriskenDefaults::standard().reload();
+        ORExportSheetWindow third(type);
+        EXPECT_TRUE(third.checkBoxOpenReport->isChecked()) << "turned on again, read back from the file";
+    }
+    BriskenDefaults::standard().remove(key);
+}
+
+// A step whose map path wraps onto several lines is shown whole: the window grows, the text
+// stays above the step's bar, and a long name without spaces breaks after its slashes.
+TEST(ExportProgress, AWrappedStepTextIsShownWhole)
+{
+    ExportProgressWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, brisken_test::eventCeilingMs()));
+    const int startHeight = window.height();
+    const QString longName = QStringLiteral("Harbour-Works-north-wing-second-floor-east-meeting-rooms");
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const Case cases[] = {
+        {"words", QStringLiteral("Ground floor of the north wing with the long corridor/Morning walk after the fit-out/"
+                                 "Signal-to-interference ratio\nStep 3 of 12 • 2 minutes remaining")},
+        {"one long name a level", longName + QLatin1Char('/') + longName + QLatin1Char('/') + longName
+                                      + QStringLiteral("\nStep 4 of 12")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.setProgress(40, 20, c.text);
+        QCoreApplication::processEvents();
+        QLabel* label = window.labelProgressDecription;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every wrapped line has room";
+        EXPECT_LE(label->geometry().bottom(), window.progressStep->geometry().top());
+        EXPECT_LE(label->geometry().right(), window.width()) << "no line runs past the window";
+        EXPECT_LE(label->sizeHint().width(), window.width());
+        EXPECT_TRUE(window.rect().contains(window.buttonCancel->geometry()));
+    }
+    EXPECT_GT(window.height(), startHeight);
 }
 
 TEST(ExportProgress, BarsStartEmptyAndGoIndeterminateOnUnknownProgress)

@@ -341,19 +341,22 @@ TEST_F(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
     // A cancelled panel starts nothing.
     EXPECT_FALSE(cancelledWrote);
     QObject::disconnect(cancelledExport);
-    // With its legend (the box as it opens), and without: only the legend's place differs, 20
-    // pixels from the right and lower edges.
+    // With its legend (the box as it opens), and without: the legend stands in a band under the
+    // plan and covers none of it. The plan is 1200 pixels wide, 1.2 screens: the legend and its
+    // margins are 1.2 times their screen size.
     const QImage framed = exportHeatmapImage(QDir(out).filePath(QStringLiteral("with legend.png")), true);
     const QImage plain = exportHeatmapImage(QDir(out).filePath(QStringLiteral("plain.png")), false);
     ASSERT_FALSE(framed.isNull());
-    ASSERT_EQ(framed.size(), plain.size());
-    const QRect legend = ORExportNames::legendRect(framed.size(), QSize(192, 30));
-    EXPECT_EQ(legend.right(), framed.width() - 21);
-    EXPECT_EQ(legend.bottom(), framed.height() - 21);
+    ASSERT_EQ(plain.size(), QSize(1200, 800));
+    ASSERT_EQ(framed.size(), QSize(1200, 800 + 36 + 2 * 24));
+    const QRect legend = ORExportNames::legendRect(framed.size(), QSize(231, 36), 24);
+    EXPECT_EQ(legend.right(), framed.width() - 25);
+    EXPECT_EQ(legend.bottom(), framed.height() - 25);
     int insideDiffers = 0, outsideDiffers = 0;
     for (int y = 0; y < framed.height(); y += 3) {
         for (int x = 0; x < framed.width(); x += 3) {
-            if (framed.pixel(x, y) != plain.pixel(x, y))
+            const QRgb under = y < plain.height() ? plain.pixel(x, y) : qRgb(255, 255, 255);
+            if (framed.pixel(x, y) != under)
                 ++(legend.contains(x, y) ? insideDiffers : outsideDiffers);
         }
     }

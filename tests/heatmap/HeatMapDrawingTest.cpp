@@ -303,24 +303,25 @@ TEST(HeatMapMarkers, GroupingReach)
     EXPECT_EQ(L::groupMarkers({ faint, marker(20) }, 64).front().alpha, 1.0);
 }
 
-TEST(HeatMapMarkers, TitlesStandOnTheIconAndMoveUpWhenTheyMeet)
+TEST(HeatMapMarkers, TitlesHangUnderTheIconAsOnTheCanvasAndMoveDownWhenTheyMeet)
 {
     using L = ORHeatMapMarkerLayout;
-    const QRectF above = L::titleRect(QPointF(100, 100), QSizeF(40, 20), 32, false);
-    EXPECT_EQ(above, QRectF(80, 64, 40, 20));
-    EXPECT_EQ(L::titleRect(QPointF(100, 100), QSizeF(40, 20), 32, true), QRectF(80, 116, 40, 20));
+    // Under the icon on screen, whichever way the painter's y axis points.
+    const QRectF below = L::titleRect(QPointF(100, 100), QSizeF(40, 20), 32, false);
+    EXPECT_EQ(below, QRectF(80, 116, 40, 20));
+    EXPECT_EQ(L::titleRect(QPointF(100, 100), QSizeF(40, 20), 32, true), QRectF(80, 64, 40, 20));
 
     std::vector<L::Title> titles(3);
     titles[0].rect = QRectF(0, 50, 40, 20);
     titles[0].anchor = QPointF(20, 90);
-    titles[1].rect = QRectF(10, 60, 40, 20); // meets the first: moves up by its own height
+    titles[1].rect = QRectF(10, 60, 40, 20); // meets the first: moves down by its own height
     titles[1].anchor = QPointF(30, 100);
     titles[2].rect = QRectF(200, 10, 40, 20); // anchored on a grouped marker: left out
     titles[2].anchor = QPointF(220, 50);
     const auto placed = L::placeTitles(titles, { QPointF(220, 50) }, false);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[0].rect.y(), 50);
-    EXPECT_EQ(placed[1].rect.y(), 30);
+    EXPECT_EQ(placed[1].rect.y(), 70);
 }
 
 TEST_F(DrawingFixture, ExportImageLayersAndSizesAndAReviewerCopy)

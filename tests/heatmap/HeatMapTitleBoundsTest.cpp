@@ -19,7 +19,7 @@ int differingPixels(const QImage& a, const QImage& b)
 }
 
 // The exported image of a survey whose one network is heard best at (x, y) metres: its marker
-// stands there, its SSID title above it. Answers the pixels the title adds to the image.
+// stands there, its SSID title under it. Answers the pixels the title adds to the image.
 int titlePixelsOfAccessPointAt(double x, double y)
 {
     SurveyFixture survey{0, 0};
@@ -46,14 +46,14 @@ TEST(HeatMapTitleBounds, TitlesOfAccessPointsByEveryEdgeAreDrawnWhole)
 {
     const int inTheMiddle = titlePixelsOfAccessPointAt(20, 15);
     ASSERT_GT(inTheMiddle, 50);
-    // On the edge and in the corners: the title above the marker would stand outside the image
-    // (top), run over a side, or lie under the marker's own edge.
+    // On the edge and in the corners: the title under the marker would stand outside the image
+    // (bottom), run over a side, or lie under the marker's own edge.
     const struct {
         double x, y;
         const char* where;
     } edges[] = {
         {20, 0.1, "top"}, {0.1, 15, "left"}, {39.9, 15, "right"}, {20, 29.9, "bottom"}, {0.1, 0.1, "top left corner"},
-        {39.9, 0.1, "top right corner"},
+        {39.9, 0.1, "top right corner"}, {0.1, 29.9, "bottom left corner"}, {39.9, 29.9, "bottom right corner"},
     };
     for (const auto& e : edges) {
         SCOPED_TRACE(e.where);
@@ -62,7 +62,7 @@ TEST(HeatMapTitleBounds, TitlesOfAccessPointsByEveryEdgeAreDrawnWhole)
     }
 }
 
-TEST(HeatMapTitleBounds, PlacedTitlesKeepInsideTheImageAndStepBelowWhenNoRoomAbove)
+TEST(HeatMapTitleBounds, PlacedTitlesKeepInsideTheImageAndStepAboveWhenNoRoomBelow)
 {
     using L = ORHeatMapMarkerLayout;
     const QRectF image(0, 0, 400, 300);
@@ -81,16 +81,16 @@ TEST(HeatMapTitleBounds, PlacedTitlesKeepInsideTheImageAndStepBelowWhenNoRoomAbo
         EXPECT_EQ(L::placeTitles(one, {}, false, image).front().rect, c.expected);
     }
 
-    // Two titles at the top meet: the second has no room above the first and goes below it.
+    // Two titles at the bottom meet: the second has no room below the first and goes above it.
     std::vector<L::Title> titles(2);
-    titles[0].rect = QRectF(100, -5, 40, 20);
-    titles[0].anchor = QPointF(120, 10);
-    titles[1].rect = QRectF(110, -3, 40, 20);
-    titles[1].anchor = QPointF(130, 12);
+    titles[0].rect = QRectF(100, 285, 40, 20);
+    titles[0].anchor = QPointF(120, 270);
+    titles[1].rect = QRectF(110, 283, 40, 20);
+    titles[1].anchor = QPointF(130, 268);
     const auto placed = L::placeTitles(titles, {}, false, image);
     ASSERT_EQ(placed.size(), 2u);
-    EXPECT_EQ(placed[0].rect, QRectF(100, 0, 40, 20));
-    EXPECT_EQ(placed[1].rect, QRectF(110, 20, 40, 20));
+    EXPECT_EQ(placed[0].rect, QRectF(100, 280, 40, 20));
+    EXPECT_EQ(placed[1].rect, QRectF(110, 260, 40, 20));
     for (const auto& title : placed)
         EXPECT_TRUE(image.contains(title.rect));
 }

@@ -368,6 +368,59 @@ TEST_F(NewZoneWizardTest, DrawingToolsFormOneGroupAndExportThePlan)
     EXPECT_FALSE(wizard->buttonDrawUndo()->isEnabled());
 }
 
+// The first zone of a project without zones has no map to export from the File menu yet: the
+// drawing tools' own Export writes what is drawn.
+TEST_F(NewZoneWizardTest, TheDrawingToolsExportButtonWritesTheDrawnPlan)
+{
+    wizard->setProject(survey);
+    ASSERT_TRUE(survey->zonesNames().isEmpty());
+    startBlank(20, 10);
+    QToolButton* exportButton = wizard->buttonDrawExport();
+    ASSERT_TRUE(exportButton->isVisible());
+    QStringList proposed;
+    QString answer;
+    wizard->chooseDrawnPlanPath = [&](const QString& name) {
+        proposed.append(name);
+        return answer;
+    };
+    const QString out = file(QStringLiteral("drawn plan.png"));
+    answer = out;
+    // Nothing drawn yet: nothing written.
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(out));
+
+    // One line with the line tool: two clicks on the paper, Escape ends the chain.
+    ORBriskenMapView* canvas = wizard->mapView();
+    QTest::mouseClick(wizard->drawInstrumentButton(BriskenPlanDrawing::LineTool), Qt::LeftButton);
+    const QPoint from = canvas->viewport()->rect().center() - QPoint(150, 0);
+    const QPoint to = canvas->viewport()->rect().center() + QPoint(150, 0);
+    for (const QPoint& at : {from, to}) {
+        QTest::mouseMove(canvas->viewport(), at);
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    }
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    ASSERT_TRUE(canvas->drawing().hasDrawnElements());
+
+    // Cancelled: nothing written.
+    answer.clear();
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(out));
+
+    answer = out;
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_EQ(proposed, (QStringList{QStringLiteral("Office"), QStringLiteral("Office"), QStringLiteral("Office")}));
+    const QImage written(out);
+    ASSERT_FALSE(written.isNull()) << "a PNG read back";
+    const QSizeF paper = canvas->drawing().geometry.imageSize;
+    EXPECT_EQ(written.size(), QSize(int(paper.width()), int(paper.height())));
+    const int row = int(canvas->drawing().geometry.planPointFromViewPoint(from).y());
+    ASSERT_TRUE(row >= 0 && row < written.height());
+    int drawn = 0;
+    for (int x = 0; x < written.width(); ++x)
+        drawn += qAlpha(written.pixel(x, row)) > 128 ? 1 : 0;
+    EXPECT_GT(drawn, 20) << "the line runs along its row of the plan";
+}
+
 } // namespace
 
 TEST_F(NewZoneWizardTest, TheWallsStepHostsTheSidebarAndCountsTheFinishedLevel)

@@ -5,6 +5,7 @@
 #include "BriskenRouter.h"
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
 #include "ORBriskenAdvancedExportBuildingInfoPage.h"
+#include "ORBriskenAdvancedExportBuildingsProjectInfoPage.h"
 #include "ORBriskenAdvancedExportSnapshotInfoPage.h"
 #include "ORBriskenAdvancedExportZoneInfoPage.h"
 
@@ -215,6 +216,32 @@ TEST(ReportFullFixture, EveryPageKindInOrderAndTheInformationPagesReadBack)
         const QList<int> links = linkTargetsOnPage(xml, buildingA);
         EXPECT_TRUE(links.contains(static_cast<int>(zonePageIndex(result, f.f1) + 1)));
         EXPECT_TRUE(links.contains(static_cast<int>(zonePageIndex(result, f.f3) + 1)));
+
+        // One rule for every snapshot and point count, read back: the snapshots the report holds.
+        // F2's snapshot is not exported, so building A counts F1's one and F3's twelve on the
+        // general information, in its table row, on its own page and in its level rows alike.
+        {
+            const QString points = planning ? QStringLiteral("AP\\(s\\)") : QStringLiteral("Data points");
+            const int perSnapshot = planning ? 2 : 4;
+            auto numbers = [](const QString& page, const QString& pattern) {
+                QList<int> found;
+                const QRegularExpressionMatch m = QRegularExpression(pattern, QRegularExpression::MultilineOption).match(page);
+                for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+                    found.append(m.captured(i).toInt());
+                return found;
+            };
+            const QString general = pageText(pdf, indexOfPage<ORBriskenAdvancedExportBuildingsProjectInfoPage>(result, [](const auto&) { return true; }));
+            EXPECT_EQ(numbers(general, QStringLiteral("Building\\(s\\)\\s+Level\\(s\\)\\s+Snapshot\\(s\\)\\s+%1\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)").arg(points)),
+                      (QList<int>{2, 4, 14, 14 * perSnapshot}))
+                << general.toStdString();
+            EXPECT_EQ(numbers(general, QStringLiteral("^\\s*1\\s+A\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*$")), (QList<int>{3, 13, 13 * perSnapshot}));
+            const QString building = pageText(pdf, buildingA);
+            EXPECT_EQ(numbers(building, QStringLiteral("Level\\(s\\)\\s+Snapshot\\(s\\)\\s+%1\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)").arg(points)),
+                      (QList<int>{2, 13, 13 * perSnapshot}))
+                << building.toStdString();
+            EXPECT_EQ(numbers(building, QStringLiteral("^\\s*1\\s+F1\\s+(\\d+)\\s+(\\d+)\\s*$")), (QList<int>{1, perSnapshot}));
+            EXPECT_EQ(numbers(building, QStringLiteral("^\\s*2\\s+F3\\s+(\\d+)\\s+(\\d+)\\s*$")), (QList<int>{12, 12 * perSnapshot}));
+        }
 
         text = pageText(pdf, zonePageIndex(result, f.f1));
         EXPECT_TRUE(text.contains(QStringLiteral("Map size:")));

@@ -165,8 +165,10 @@ TEST(ReportInfoPages, PlanningCountsOnOneProject)
     EXPECT_EQ(snapshotPage->otherLevelsAccessPointsCount(), 0u);
     EXPECT_EQ(snapshotPage->projectInfoGroupDrawBlocks().size(), 1u);
 
-    // The building page counts exported snapshots of its exported levels, every planned access
-    // point of them; the general-info page every level and snapshot of the listed buildings.
+    // Every page counts the snapshots the report holds and their planned access points: the
+    // building page over its exported levels, the general-info page over every level of the
+    // listed buildings, so that both tell the same numbers; a page drawn without a list of
+    // snapshots counts all of them.
     auto building = planningPage<ORBriskenAdvancedExportBuildingInfoPage>();
     building->building = f.tower;
     building->zones = {L[0], L[1], L[3]};
@@ -185,26 +187,35 @@ TEST(ReportInfoPages, PlanningCountsOnOneProject)
     general->snapshots = {f.p0, f.p1a, f.p3};
     EXPECT_EQ(general->countOfBuildings(), 2);
     EXPECT_EQ(general->buildingZones().size(), 7);
-    EXPECT_EQ(general->snapshotsCountForZones(general->buildingZones()), 6);
-    EXPECT_EQ(general->accessPointsCountForZones(general->buildingZones()), 2 + 2 + 1 + 1 + 3 + 1);
+    EXPECT_EQ(general->snapshotsCountForZones(general->buildingZones()), 3);
+    EXPECT_EQ(general->accessPointsCountForZones(general->buildingZones()), 2 + 2 + 3);
+    building->zones = {L[0], L[1], L[3]};
+    building->snapshots = general->snapshots;
+    EXPECT_EQ(building->snapshotsCountForLevels(building->buildingLevels()), 3u);
+    EXPECT_EQ(building->accessPointsCountForLevels(building->buildingLevels()), 7u);
     // No free zone exported: one group, no Other Areas.
     EXPECT_EQ(general->projectInfoGroupSections().size(), 1u);
     general->buildings = {f.tower, f.annex, f.freeZones};
+    general->snapshots.append(f.py);
     ASSERT_EQ(general->projectInfoGroupSections().size(), 2u);
     EXPECT_EQ(general->countOfZones(), 2); // Yard and Gate, exported or not
-    EXPECT_EQ(general->snapshotsCountForZones(general->otherZones()), 2);
+    EXPECT_EQ(general->snapshotsCountForZones(general->otherZones()), 1);
     EXPECT_EQ(general->projectInfoGroupSectionTitleForSectionIndex(1), QStringLiteral("Other Areas"));
 
     // The building table: real buildings in order, the free-zones building last as "Other Areas"
-    // and only while it has zones; every snapshot and planned access point of each building.
+    // and only while it has zones; the reported snapshots and their planned access points.
     using BuildingTable = ORBriskenAdvancedExportBuildingTablePagePage;
     BuildingTable buildingTable;
     buildingTable.buildings = {f.freeZones, f.tower, f.annex};
     EXPECT_EQ(buildingTable.buildingsTableRows(), (QList<BriskenSurveyBuildingPtr>{f.tower, f.annex, f.freeZones}));
     EXPECT_EQ(BuildingTable::displayNameForBuilding(*f.freeZones), QStringLiteral("Other Areas"));
     EXPECT_EQ(BuildingTable::displayNameForBuilding(*f.tower), QStringLiteral("Tower"));
-    EXPECT_EQ(BuildingTable::countOfSnapshotsForBuilding(*f.tower), 6);
-    EXPECT_EQ(BuildingTable::countOfAccessPointsForBuilding(*f.tower), 10);
+    EXPECT_EQ(buildingTable.countOfSnapshotsForBuilding(*f.tower), 6); // drawn on its own: all
+    EXPECT_EQ(buildingTable.countOfAccessPointsForBuilding(*f.tower), 10);
+    buildingTable.snapshots = {f.p0, f.p1a, f.p3};
+    EXPECT_EQ(buildingTable.countOfSnapshotsForBuilding(*f.tower), 3);
+    EXPECT_EQ(buildingTable.countOfAccessPointsForBuilding(*f.tower), 7);
+    EXPECT_EQ(general->configuredBuildingTablePage()->countOfSnapshotsForBuilding(*f.tower), 3);
     f.freeZones->removeZone(f.yard);
     f.freeZones->removeZone(f.gate);
     EXPECT_EQ(buildingTable.buildingsTableRows(), (QList<BriskenSurveyBuildingPtr>{f.tower, f.annex}));
