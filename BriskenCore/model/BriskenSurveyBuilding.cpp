@@ -1,5 +1,6 @@
 #include "BriskenSurveyBuilding.h"
 
+#include "BriskenNames.h"
 #include "BriskenDefaults.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
@@ -83,8 +84,8 @@ void BriskenSurveyBuilding::encodeWithCoder(BriskenKeyedArchiver& coder) const
 std::shared_ptr<BriskenSurveyBuilding> BriskenSurveyBuilding::initWithCoder(BriskenKeyedUnarchiver& coder)
 {
     auto building = create();
-    building->setName(coder.decodeString(kBuildingNameKey));
-    building->setBuildingDescription(coder.decodeString(kBuildingDescriptionKey));
+    building->setName(coder.decodeString(kBuildingNameKey, kMaxStoredNameLength));
+    building->setBuildingDescription(coder.decodeString(kBuildingDescriptionKey, kMaxStoredDescriptionLength));
     if (coder.containsKey(kZonesKey)) {
         ZoneList list;
         for (auto& zone : coder.decodeArrayOfObjectsOfClass<BriskenSurveyZone>(kZonesKey)) {
