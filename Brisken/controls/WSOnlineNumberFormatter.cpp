@@ -44,11 +44,19 @@ std::optional<QString> WSOnlineNumberFormatter::stringForObjectValue(const QVari
     }
     if (!ok)
         return std::nullopt;
-    const double v = value.toDouble();
+    double v = value.toDouble();
+    // Infinity and not-a-number have no digits to show; the field stays empty rather than
+    // printing a value no one typed.
+    if (!std::isfinite(v))
+        return std::nullopt;
+    if (v == 0)
+        v = 0; // no "-0"
     const float single = float(v);
     QString text;
+    // "%.0f" prints any whole double exactly; a conversion to an integer type would be undefined
+    // past that type's range.
     if (single == std::round(single))
-        text = QString::asprintf("%ld", long(v));
+        text = QString::asprintf("%.0f", std::round(v));
     else if (std::floor(v * 10.0) == v * 10.0)
         text = QString::asprintf("%.1f", v);
     else

@@ -330,7 +330,7 @@ void ORAdvancedExportVisualizationsView::refresh()
     model_->clear();
     model_->setColumnCount(3);
     model_->setHorizontalHeaderLabels({localized("EXPORT_VISUALIZATION_TITLE", "Visualization"),
-                                       localized("EXPORT_PER_APS_TITLE", "per APs's"),
+                                       localized("EXPORT_PER_APS_TITLE", "per AP"),
                                        localized("EXPORT_PER_FREQ_TITLE", "per Frequency")});
     const QColor groupColor = table_->palette().color(QPalette::Window);
     int banding = 0;
@@ -347,7 +347,7 @@ void ORAdvancedExportVisualizationsView::refresh()
             items.append(title);
             for (int c = 1; c < 3; ++c) {
                 auto* caption = new QStandardItem(id == ORExportVisualizationChoice::kGroupActive ? QString()
-                                                  : c == 1 ? localized("EXPORT_PER_APS_TITLE", "per APs's")
+                                                  : c == 1 ? localized("EXPORT_PER_APS_TITLE", "per AP")
                                                            : localized("EXPORT_PER_FREQ_TITLE", "per Frequency"));
                 caption->setTextAlignment(Qt::AlignCenter);
                 caption->setBackground(groupColor);

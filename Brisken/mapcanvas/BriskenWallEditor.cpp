@@ -58,9 +58,11 @@ void BriskenWallTypeSettings::load()
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         if (defaults.contains(QLatin1String(widthKeys[i]))) {
+            // A width the editor could never have stored (outside what it accepts) is damage:
+            // the type keeps its built-in width rather than a clamped stand-in.
             const double stored = defaults.value(QLatin1String(widthKeys[i])).toDouble(&ok);
-            if (ok && std::isfinite(stored))
-                width[i] = validatedWidth(stored);
+            if (ok && std::isfinite(stored) && stored == validatedWidth(stored))
+                width[i] = stored;
         }
         if (defaults.contains(QLatin1String(materialKeys[i]))) {
             const qint64 stored = defaults.value(QLatin1String(materialKeys[i])).toLongLong(&ok);

@@ -179,10 +179,9 @@ void BriskenWallEditor::releaseMergeAndCut(bool realDrag)
             zone_->removeWall(gone);
         }
     };
-    auto cut = [&](const BriskenWallPtr& X, const BriskenWallPointPtr& P, bool alsoOther) {
+    auto cut = [&](const BriskenWallPtr& X, const BriskenWallPointPtr& P) {
         addPiece(X, X->start(), P);
-        if (!alsoOther)
-            addPiece(X, P, X->end());
+        addPiece(X, P, X->end());
         zone_->removeWall(X);
     };
     if (joinWallPoint) {
@@ -209,14 +208,26 @@ void BriskenWallEditor::releaseMergeAndCut(bool realDrag)
                 P = W->end();
             }
             const bool same = X && wallSplitStart == wallSplitEnd;
-            if (same) {
+            const bool present = X && zone_->walls().value_or(QList<BriskenWallPtr>()).contains(X);
+            if (same && present) {
+                // Both ends lie on X: W replaces the stretch between them, so X keeps only what
+                // lies outside W on either side. Cutting at one end alone leaves X under W when
+                // the joined end is one of X's own ends.
                 const QPointF xs = X->start()->location();
-                const auto other = P == W->start() ? W->end() : W->start();
-                if (distance(other->location(), xs) < distance(P->location(), xs))
-                    P = other;
+                auto nearEnd = W->start(), farEnd = W->end();
+                if (distance(farEnd->location(), xs) < distance(nearEnd->location(), xs))
+                    std::swap(nearEnd, farEnd);
+                const bool cutNear = nearEnd != X->start() && nearEnd != X->end();
+                const bool cutFar = farEnd != X->start() && farEnd != X->end();
+                if (cutNear)
+                    addPiece(X, X->start(), nearEnd);
+                if (cutFar)
+                    addPiece(X, farEnd, X->end());
+                if (cutNear || cutFar)
+                    zone_->removeWall(X);
+            } else if (present && P != X->start() && P != X->end()) {
+                cut(X, P);
             }
-            if (X && P != X->start() && P != X->end() && zone_->walls().value_or(QList<BriskenWallPtr>()).contains(X))
-                cut(X, P, same);
         }
         currentEditedWallPoint.reset();
         mergeModifiedWall(W);

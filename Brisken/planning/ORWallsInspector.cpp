@@ -622,6 +622,11 @@ void ORWallsInspector::finishBend()
     if (!bendOpen_ || !editor_ || !editor_->activeZone())
         return;
     bendOpen_ = false;
+    // A bent wall may now lie on another between the same points: the same swallowing and cuts as
+    // after a drag on the plan, inside the one undo step of the bend.
+    const auto selected = editor_->selectedWalls();
+    if (selected.size() == 1)
+        editor_->updateWallsForModifiedWall(selected.first());
     if (editor_->activeZone()->commitUndoAction())
         wallsModified();
     refresh();

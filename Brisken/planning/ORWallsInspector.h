@@ -77,6 +77,7 @@ public:
     QLineEdit* absorptionField() const { return absorption_; }
     QLineEdit* reflectionField() const { return reflection_; }
     QSlider* bendSlider() const { return bendSlider_; }
+    QSpinBox* bendSpinBox() const { return bendSpin_; }
     QWidget* bendGroup() const { return bendGroup_; }
     QWidget* orientationGroup() const { return orientationGroup_; }
     QWidget* inspectorGroup() const { return inspector_; }

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cmath>
 #include <cstdio>
 
 QString BriskenDiscoverColumn::title() const
@@ -90,8 +91,12 @@ QList<BriskenDiscoverColumnState> BriskenDiscoverColumns::layoutFromStored(const
             continue;
         bool ok = false;
         const double width = map.value(QStringLiteral("width")).toDouble(&ok);
+        // The table never stores a width outside the column's own bounds; anything else (not a
+        // number, infinite, past an int) is damage, and the column keeps its default width.
+        const BriskenDiscoverColumn& column = columns().at(index);
+        ok = ok && std::isfinite(width) && width >= column.minWidth && width <= column.maxWidth;
         if (index < fixedColumnCount()) {
-            if (ok && width > 0)
+            if (ok)
                 layout[index].width = int(width);
             continue;
         }
@@ -101,7 +106,7 @@ QList<BriskenDiscoverColumnState> BriskenDiscoverColumns::layoutFromStored(const
         BriskenDiscoverColumnState state = defaults[index];
         if (map.contains(QStringLiteral("isHidden")))
             state.hidden = map.value(QStringLiteral("isHidden")).toBool();
-        if (ok && width > 0)
+        if (ok)
             state.width = int(width);
         layout << state;
     }

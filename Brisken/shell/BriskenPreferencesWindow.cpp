@@ -297,13 +297,13 @@ void BriskenPreferencesWindow::initStrings()
     labelPrefsDiscoverClearInactive->setText(localizedString(QStringLiteral("Pref_Text_ClearInactiveNetworks"),
                                                              QStringLiteral("Automatically clear inactive networks:")));
     labelPrefsDiscoverEraseOld->setText(
-        localizedString(QStringLiteral("PREFS_DISCOVER_EARSE_OLD_DATA"), QStringLiteral("Erase data older then:")));
+        localizedString(QStringLiteral("PREFS_DISCOVER_EARSE_OLD_DATA"), QStringLiteral("Erase data older than:")));
     labelPrefsMapViewAllProjects->setText(localizedString(
         QStringLiteral("PREFS_SURVEY_SAMPLE_SECTION_HEADER_TITLE_ALL_PROJECTS"), QStringLiteral("All projects:")));
     labelPrefsMapViewSurveyProjects->setText(localizedString(
         QStringLiteral("PREFS_SURVEY_SAMPLE_SECTION_HEADER_TITLE_SURVEY_PROJECTS"), QStringLiteral("Survey projects:")));
     labelPrefsMapViewPlaningProjects->setText(localizedString(
-        QStringLiteral("PREFS_SURVEY_SAMPLE_SECTION_HEADER_TITLE_PLANING_PROJECTS"), QStringLiteral("Planing projects:")));
+        QStringLiteral("PREFS_SURVEY_SAMPLE_SECTION_HEADER_TITLE_PLANING_PROJECTS"), QStringLiteral("Planning projects:")));
 }
 
 QString BriskenPreferencesWindow::titleForPane(QWidget* pane) const

@@ -243,7 +243,8 @@ std::vector<ORHeatMapRasterSource> ORBriskenSignalValuesCalculator::planningSign
     std::shared_ptr<ORRouterModels> models;
     if (const auto project = std::dynamic_pointer_cast<BriskenPredictiveProjectInterface>(exportProject_))
         models = project->routerModels();
-    return ORHeatMapRaster::sourcesFromRouters(planning->effectiveRouters(), {}, models.get(), width, height, true);
+    return ORHeatMapRaster::sourcesFromRouters(planning->effectiveRouters(), {}, models.get(), width, height, true,
+                                               true);
 }
 
 std::optional<double> ORBriskenSignalValuesCalculator::primaryHeatmapRSSIValueForRouterDataList(

@@ -66,12 +66,14 @@ bool ORHeatMapRaster::canInterfere(const ORHeatMapRasterSource& a, const ORHeatM
 }
 
 
-int ORHeatMapRaster::centreFrequency(quint64 band, quint64 channel, quint64 channelCenter, quint64 channelWidth)
+int ORHeatMapRaster::centreFrequency(quint64 band, quint64 channel, quint64 channelCenter, quint64 channelWidth,
+                                     bool preferLower)
 {
     quint64 centre = channelCenter;
     if (centre == 0) {
         const int width = channelWidth == 0 ? 20 : int(channelWidth);
-        centre = quint64(std::max(0, centerChannelForBandChannelWidthPreferLower(int(band), int(channel), width, false)));
+        centre = quint64(std::max(0, centerChannelForBandChannelWidthPreferLower(int(band), int(channel), width,
+                                                                                  preferLower && channel > 0)));
     }
     return int(std::lround(frequencyForChannelAndBand(qint64(centre), band)));
 }
@@ -104,7 +106,8 @@ bool ORHeatMapRaster::lossLengthFits(qsizetype bytes, qint64 width, qint64 heigh
 std::vector<ORHeatMapRasterSource> ORHeatMapRaster::sourcesFromRouters(const QList<std::shared_ptr<BriskenRouter>>& routers,
                                                                        const QStringList& selection,
                                                                        const ORRouterModels* models, int& width,
-                                                                       int& height, bool needBSSID)
+                                                                       int& height, bool needBSSID,
+                                                                       bool preferLowerCentre)
 {
     width = 0;
     height = 0;
@@ -142,7 +145,8 @@ std::vector<ORHeatMapRasterSource> ORHeatMapRaster::sourcesFromRouters(const QLi
         source.channelWidth = router->channelWidth() == 0 ? 20 : int(router->channelWidth());
         source.band = int(router->band());
         source.centreFrequency =
-            centreFrequency(router->band(), router->channel(), router->channelCenter(), router->channelWidth());
+            centreFrequency(router->band(), router->channel(), router->channelCenter(), router->channelWidth(),
+                            preferLowerCentre);
         auto modes = router->phyModes().value_or(QList<qint64>());
         if (modes.isEmpty() && models) {
             if (const auto model = models->modelForId(router->modelId()))

@@ -54,19 +54,22 @@ public:
     using Progress = std::function<void(double)>;
 
     // The centre frequency (MHz) of a planned radio: its centre channel, or the block centre of
-    // its primary channel and width, the upper candidate where a 2.4 GHz 40 MHz primary can pair
-    // either way. The one rule of the raster and of the planning signal values.
-    static int centreFrequency(quint64 band, quint64 channel, quint64 channelCenter, quint64 channelWidth);
+    // its primary channel and width. Where a 2.4 GHz 40 MHz primary can pair either way, the
+    // raster takes the upper candidate; the planning signal values (interference, SIR ranges)
+    // ask for the lower one (`preferLower`) whenever a primary channel is set.
+    static int centreFrequency(quint64 band, quint64 channel, quint64 channelCenter, quint64 channelWidth,
+                               bool preferLower = false);
     // Transmit power (20 dBm; the catalogue model's; the radio's own when above -96) plus gain.
     static double radiatedPower(const BriskenRouter& router, const ORRouterModels* models);
     // The contributing access points of a planning snapshot's radios, in order: active, with a
     // loss raster whose length fits its size, selected (an empty selection takes all), and of the
     // first one's size (others are skipped with a diagnostic). Width and height come back
     // through the out parameters (0 when none contributes). `needBSSID` also leaves out radios
-    // without a BSSID.
+    // without a BSSID; `preferLowerCentre` is handed to `centreFrequency`.
     static std::vector<ORHeatMapRasterSource> sourcesFromRouters(
         const QList<std::shared_ptr<BriskenRouter>>& routers, const QStringList& selection,
-        const ORRouterModels* models, int& width, int& height, bool needBSSID = false);
+        const ORRouterModels* models, int& width, int& height, bool needBSSID = false,
+        bool preferLowerCentre = false);
     // Whether a loss raster of that many bytes holds width x height floats (sizes that would
     // overflow fail).
     static bool lossLengthFits(qsizetype bytes, qint64 width, qint64 height);

@@ -1,5 +1,6 @@
 #include "BriskenFloorOverlap.h"
 
+#include "BriskenNames.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "WSPath.h"
@@ -55,7 +56,7 @@ std::shared_ptr<BriskenFloorOverlap> BriskenFloorOverlap::initWithCoder(BriskenK
     slab->setThickness(coder.decodeDouble(kOverlapThicknessKey));
     slab->setAbsorbtion(coder.decodeDouble(kOverlapAbsorbtionKey));
     slab->setReflection(coder.decodeDouble(kOverlapReflectionKey));
-    slab->setName(coder.decodeString(kOverlapSlabNameKey));
+    slab->setName(coder.decodeString(kOverlapSlabNameKey, kMaxStoredNameLength));
     if (coder.containsKey(kOverlapCutoutsKey) && !coder.decodeValue(kOverlapCutoutsKey).isNull()) {
         const auto paths = coder.decodeArrayOfObjectsOfClass<WSPath>(kOverlapCutoutsKey);
         slab->setCutouts(PathList(paths.begin(), paths.end()));

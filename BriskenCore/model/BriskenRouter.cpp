@@ -1,5 +1,7 @@
 #include "BriskenRouter.h"
 
+#include "BriskenNames.h"
+#include "BriskenWiFi.h"
 #include "BriskenLocalization.h"
 #include "BriskenKeyedArchiver.h"
 #include "WSNetwork.h"
@@ -227,18 +229,18 @@ BriskenRouterPtr BriskenRouter::initWithCoder(BriskenKeyedUnarchiver& coder)
     router->setModelId(quint64(coder.decodeInt64(kModelIdKey)));
     router->setPosition(coder.decodePoint(kPositionKey));
     if (coder.containsKey(kRouterNameKey))
-        router->setName(coder.decodeString(kRouterNameKey));
+        router->setName(coder.decodeString(kRouterNameKey, kMaxStoredNameLength));
     if (coder.containsKey(kSsidKey))
-        router->setSsid(coder.decodeString(kSsidKey));
+        router->setSsid(coder.decodeString(kSsidKey, kMaxSSIDTextLength));
     if (coder.containsKey(kBssidKey)) {
-        const QString stored = coder.decodeString(kBssidKey);
+        const QString stored = coder.decodeString(kBssidKey, kBSSIDTextLength);
         const auto normalized = stored.isNull() ? std::nullopt : WSNetwork::normalizedBSSIDFromBSSID(stored);
         router->setBssid(normalized.value_or(QString()));
     }
     router->setSecurityModes(codesFromArchive(coder, kSecurityModesKey));
     router->setPhyModes(codesFromArchive(coder, kPhyModesKey));
     if (coder.containsKey(kRouterDescriptionKey))
-        router->setRouterDescription(coder.decodeString(kRouterDescriptionKey));
+        router->setRouterDescription(coder.decodeString(kRouterDescriptionKey, kMaxStoredDescriptionLength));
     router->setChannel(quint64(coder.decodeInt64(kChannelKey)));
     router->setBand(quint64(coder.decodeInt64(kBandKey)));
     router->setDirectionType(quint64(coder.decodeInt64(kDirectionTypeKey)));

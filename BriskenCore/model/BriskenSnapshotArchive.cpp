@@ -1,5 +1,6 @@
 #include "BriskenSnapshotArchive.h"
 
+#include "BriskenNames.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
 #include "BriskenSurveyZoneSnapshot.h"
@@ -64,8 +65,8 @@ void BriskenSnapshotArchive::encode(const BriskenSurveyZoneSnapshot& snapshot, B
 void BriskenSnapshotArchive::decode(BriskenSurveyZoneSnapshot& target, BriskenKeyedUnarchiver& coder)
 {
     auto* snapshot = &target;
-    snapshot->setName(coder.decodeString(kSnapshotNameKey));
-    snapshot->setDescription(coder.decodeString(kSnapshotDescriptionKey));
+    snapshot->setName(coder.decodeString(kSnapshotNameKey, kMaxStoredNameLength));
+    snapshot->setDescription(coder.decodeString(kSnapshotDescriptionKey, kMaxStoredDescriptionLength));
     if (coder.containsKey(kSnapshotSelectedNetworksKey)) {
         snapshot->BriskenSurveyZoneSnapshot::setSelectedNetworksBSSIDs(
             snapshotArchiveStringList(coder.decodeValue(kSnapshotSelectedNetworksKey)));

@@ -1,5 +1,6 @@
 #include "BriskenSurveyBuilding.h"
 
+#include "BriskenNames.h"
 #include "BriskenDefaults.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
@@ -50,12 +51,9 @@ std::shared_ptr<BriskenSurveyBuilding> BriskenSurveyBuilding::copy() const
     result->setName(name());
     result->setBuildingDescription(buildingDescription());
     for (const auto& zone : zones().value_or(ZoneList())) {
-        auto zoneCopy = zone->copy();
-        result->addZone(zoneCopy);
-        // A zone copy carries no level offset of its own; the copied stack must keep the
-        // alignment of the source, or its upper levels could never be calculated again.
-        zoneCopy->setIsAligned(zone->readIsAligned());
-        zoneCopy->setAlignPoint(zone->readAlignPoint());
+        // A zone copy carries no level offset: the copied stack starts unaligned above its
+        // bottom level. The workspace's duplicate command carries the alignment over itself.
+        result->addZone(zone->copy());
     }
     result->setTimeCreated(timeCreated());
     result->timeModified_.set(timeModified());
@@ -86,8 +84,8 @@ void BriskenSurveyBuilding::encodeWithCoder(BriskenKeyedArchiver& coder) const
 std::shared_ptr<BriskenSurveyBuilding> BriskenSurveyBuilding::initWithCoder(BriskenKeyedUnarchiver& coder)
 {
     auto building = create();
-    building->setName(coder.decodeString(kBuildingNameKey));
-    building->setBuildingDescription(coder.decodeString(kBuildingDescriptionKey));
+    building->setName(coder.decodeString(kBuildingNameKey, kMaxStoredNameLength));
+    building->setBuildingDescription(coder.decodeString(kBuildingDescriptionKey, kMaxStoredDescriptionLength));
     if (coder.containsKey(kZonesKey)) {
         ZoneList list;
         for (auto& zone : coder.decodeArrayOfObjectsOfClass<BriskenSurveyZone>(kZonesKey)) {
@@ -124,8 +122,10 @@ void BriskenSurveyBuilding::giveDefaultFloor(const BriskenSurveyZonePtr& zone) c
 {
     auto slab = BriskenFloorOverlap::create();
     slab->setThickness(kNewLevelSlabThickness);
-    // The attenuation comes from the project the level joins, not from the one it leaves.
-    const auto project = parentProject();
+    // Read before the zone leaves the building it is in: a zone that is in no building yet has
+    // no project to take a material from and gets a slab without loss.
+    const auto previous = zone->parentBuilding();
+    const auto project = previous ? previous->parentProject() : nullptr;
     if (project && project->isPredictiveProject()) {
         const BriskenDefaults& defaults = BriskenDefaults::standard();
         if (defaults.contains(kOverlapAbsorptionDefaultsKey) && defaults.contains(kOverlapReflectionDefaultsKey)) {
@@ -203,10 +203,7 @@ void BriskenSurveyBuilding::removeZone(const BriskenSurveyZonePtr& zone)
 {
     if (!zone)
         return;
-    // Only this building's own link is cut: a zone of another building keeps its place there.
-    const auto parent = zone->parentBuilding();
-    if (!parent || parent.get() == this)
-        zone->setParentBuilding({});
+    zone->setParentBuilding({});
     {
         std::lock_guard<std::recursive_mutex> lock(zonesMutex_);
         if (zones_) {

@@ -86,7 +86,8 @@ public:
     void setCollapsedZoneGroups(const QVariantList& value) { collapsedZoneGroups_.set(value); }
 
 private:
-    // A slab for a new level that has none, with the receiving project's slab attenuation.
+    // A slab for a new level that has none, with the slab attenuation of the project the zone is
+    // still in (none for a zone in no building).
     void giveDefaultFloor(const BriskenSurveyZonePtr& zone) const;
     void stampAndReset();
 

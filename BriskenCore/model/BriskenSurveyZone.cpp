@@ -257,9 +257,9 @@ std::shared_ptr<BriskenSurveyZone> BriskenSurveyZone::initWithCoder(BriskenKeyed
         }
     }
     zone->setScanDiameterCm(coder.decodeDouble(kScanDiameterKey));
-    zone->setName(coder.decodeString(kNameKey));
+    zone->setName(coder.decodeString(kNameKey, kMaxStoredNameLength));
     zone->setMapGuid(coder.decodeString(kMapGuidKey));
-    zone->setDescription(coder.decodeString(kDescriptionKey));
+    zone->setDescription(coder.decodeString(kDescriptionKey, kMaxStoredDescriptionLength));
 
     if (coder.containsKey(kWallsKey)) {
         const auto wallList = coder.decodeArrayOfObjectsOfClass<BriskenWall>(kWallsKey);

@@ -1,5 +1,6 @@
 #include "BriskenWall.h"
 
+#include "BriskenNames.h"
 #include "BriskenNumericPolicy.h"
 #include "BriskenLocalization.h"
 #include "BriskenBezierPath.h"
@@ -349,8 +350,8 @@ BriskenWallPtr BriskenWall::initWithCoder(BriskenKeyedUnarchiver& coder)
     wall->setStartWidth(coder.decodeDouble(kStartWidthKey));
     wall->setEndWidth(coder.decodeDouble(kEndWidthKey));
     wall->setCurveAngle(coder.decodeDouble(kCurveAngleKey));
-    wall->setName(coder.decodeString(kWallNameKey));
-    wall->setWallDescription(coder.decodeString(kWallDescriptionKey));
+    wall->setName(coder.decodeString(kWallNameKey, kMaxStoredNameLength));
+    wall->setWallDescription(coder.decodeString(kWallDescriptionKey, kMaxStoredDescriptionLength));
     wall->setMaterial(coder.decodeInt64(kMaterialKey));
     wall->setType(quint64(coder.decodeInt64(kTypeKey)));
     wall->setOpenDirection(quint64(coder.decodeInt64(kOpenDirectionKey)));

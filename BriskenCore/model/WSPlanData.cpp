@@ -1,5 +1,6 @@
 #include "WSPlanData.h"
 
+#include "BriskenNames.h"
 #include "BriskenLocalization.h"
 #include "BriskenArchivedDrawingObjects.h"
 #include "BriskenKeyedUnarchiver.h"
@@ -82,8 +83,8 @@ void WSPlanData::decodeFromCoder(BriskenKeyedUnarchiver& coder)
         pointsArray_ = coder.decodeArrayOfObjectsOfClass<WSPointWithValue>(QStringLiteral("points"));
     if (coder.containsKey(QStringLiteral("bound")))
         boundPointsArray_ = coder.decodeArrayOfObjectsOfClass<WSPointWithValue>(QStringLiteral("bound"));
-    name_ = coder.decodeString(QStringLiteral("name"));
-    description_ = coder.decodeString(QStringLiteral("description"));
+    name_ = coder.decodeString(QStringLiteral("name"), kMaxStoredNameLength);
+    description_ = coder.decodeString(QStringLiteral("description"), kMaxStoredDescriptionLength);
 
     // Every plan coordinate divides by the scale: a plan without a usable one cannot be placed.
     if (!std::isfinite(scale_) || scale_ <= 0) {

@@ -682,6 +682,32 @@ QByteArray BriskenKeyedUnarchiver::decodeData(const QString& key)
     return decodeValueOfKind(key, BriskenArchiveValue::Kind::Data).toData();
 }
 
+QString BriskenKeyedUnarchiver::decodeString(const QString& key, qsizetype maxLength)
+{
+    QString text = decodeString(key);
+    if (text.size() <= maxLength)
+        return text;
+    failWithError(platformText("ARCHIVE_TEXT_TOO_LONG_ERROR_TEMPLATE",
+                               "The text for key \"%1\" holds %2 characters, more than the %3 it can have; the file is damaged.")
+                      .arg(key)
+                      .arg(text.size())
+                      .arg(maxLength));
+    return QString();
+}
+
+QByteArray BriskenKeyedUnarchiver::decodeData(const QString& key, qsizetype maxBytes)
+{
+    QByteArray bytes = decodeData(key);
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    failWithError(platformText("ARCHIVE_DATA_TOO_LONG_ERROR_TEMPLATE",
+                               "The data for key \"%1\" holds %2 bytes, more than the %3 it can have; the file is damaged.")
+                      .arg(key)
+                      .arg(bytes.size())
+                      .arg(maxBytes));
+    return QByteArray();
+}
+
 QDateTime BriskenKeyedUnarchiver::decodeDate(const QString& key)
 {
     return decodeValueOfKind(key, BriskenArchiveValue::Kind::Date).toDate();

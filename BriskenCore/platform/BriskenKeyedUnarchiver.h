@@ -122,7 +122,12 @@ public:
         return typed;
     }
     QString decodeString(const QString& key);
+    // A text or data with a known largest size: a longer one ends the decode with an error, so a
+    // damaged file stops at its first such entry instead of carrying the value on into every
+    // object that refers to it.
+    QString decodeString(const QString& key, qsizetype maxLength);
     QByteArray decodeData(const QString& key);
+    QByteArray decodeData(const QString& key, qsizetype maxBytes);
     QDateTime decodeDate(const QString& key);
     std::optional<double> decodeNumber(const QString& key);
     std::optional<qint64> decodeIntegerNumber(const QString& key);

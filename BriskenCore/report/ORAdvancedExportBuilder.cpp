@@ -885,7 +885,7 @@ void ORAdvancedExportBuilder::runExport(Run& run)
     if (run.settings.isContentsPage && !isCancelled()) {
         const auto items = ORAdvancedExportContents::contentsItemsForDocument(run.document, false);
         const QString reportTitle = style == 1
-            ? localized("EXPORT_TITLE_PAGE_COLONTITLE_PREDICTIVE_STRING", "Wireless Planning & Preddiction Report")
+            ? localized("EXPORT_TITLE_PAGE_COLONTITLE_PREDICTIVE_STRING", "Wireless Planning & Prediction Report")
             : localized("EXPORT_TITLE_PAGE_COLONTITLE_STRING", "Wireless Site Survey Report");
         auto makePage = [&](quint64 first) {
             auto page = run.factory->make<ORBriskenAdvancedExportContentsPage>(Kind::Contents);

@@ -44,7 +44,7 @@ void ORBriskenAdvancedExportTitlePage::drawPage(ORAdvancedExportPageCanvas& canv
     const double room = b.width() - 87 - 58;
     QString kind = reportStyle == 1
         ? localizedString(QStringLiteral("EXPORT_TITLE_PAGE_COLONTITLE_PREDICTIVE_STRING"),
-                          QStringLiteral("Wireless Planning & Preddiction Report"))
+                          QStringLiteral("Wireless Planning & Prediction Report"))
         : QLocale().toUpper(localizedString(QStringLiteral("EXPORT_TITLE_PAGE_COLONTITLE_STRING"),
                                             QStringLiteral("Wireless Site Survey Report")));
     ORAdvancedExportTextStyle kindStyle;

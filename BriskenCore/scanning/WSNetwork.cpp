@@ -1,5 +1,6 @@
 #include "WSNetwork.h"
 
+#include "BriskenNames.h"
 #include "BriskenNumericPolicy.h"
 #include "BriskenKeyedArchiver.h"
 #include "BriskenKeyedUnarchiver.h"
@@ -954,14 +955,14 @@ WSNetworkPtr WSNetwork::initWithCoder(BriskenKeyedUnarchiver& coder)
     auto network = std::make_shared<WSNetwork>();
     network->frequencyWidth_ = 0;
 
-    const QString ssid = coder.decodeString(QStringLiteral("ssid"));
+    const QString ssid = coder.decodeString(QStringLiteral("ssid"), kMaxSSIDTextLength);
     network->ssid_ = ssid.isNull() ? QString() : cleanedSSID(ssid);
     if (coder.containsKey(QStringLiteral("ssidBytes"))) {
-        const QByteArray bytes = coder.decodeData(QStringLiteral("ssidBytes"));
+        const QByteArray bytes = coder.decodeData(QStringLiteral("ssidBytes"), kMaxSSIDBytes);
         if (!bytes.isNull())
             network->setSsidBytes(bytes);
     }
-    const QString bssid = coder.decodeString(QStringLiteral("bssid"));
+    const QString bssid = coder.decodeString(QStringLiteral("bssid"), kBSSIDTextLength);
     network->bssid_ = normalizedBSSIDFromBSSID(bssid.isNull() ? std::nullopt : std::optional<QString>(bssid))
                           .value_or(QString());
     if (coder.containsKey(QStringLiteral("bssidData"))) {
@@ -1008,7 +1009,7 @@ WSNetworkPtr WSNetwork::initWithCoder(BriskenKeyedUnarchiver& coder)
     if (coder.containsKey(QStringLiteral("hasProfile")))
         network->hasProfile_ = coder.decodeBool(QStringLiteral("hasProfile"));
 
-    const QString name = coder.decodeString(QStringLiteral("userDefinedName"));
+    const QString name = coder.decodeString(QStringLiteral("userDefinedName"), kMaxStoredNameLength);
     if (!name.isNull())
         network->userDefinedName_ = name;
     network->downloadSpeed_ = coder.decodeNumber(QStringLiteral("downloadSpeed"));

@@ -11,6 +11,12 @@
 //
 // Everything but the two alerts is pure and runs on any thread. An absent name is a null QString.
 
+// The longest name and description a stored file may hold. Typed names stop at 32 units and
+// typed texts at 255, but names and descriptions read from older project databases come uncut, so
+// the reader's bounds leave room for them while still refusing a damaged file's runaway text.
+constexpr qsizetype kMaxStoredNameLength = 255;
+constexpr qsizetype kMaxStoredDescriptionLength = 65536;
+
 // The first `count` units of `text`, one fewer when the cut would separate a surrogate pair.
 // Negative counts give the empty text.
 QString leftWithoutSplittingSurrogates(const QString& text, qsizetype count);

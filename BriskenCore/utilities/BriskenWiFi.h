@@ -17,6 +17,12 @@
 
 struct BriskenError;
 
+// An SSID is at most 32 bytes; its text shows a byte that is not UTF-8 as a four-character
+// escape, so it has at most 128 units. A BSSID text in normal form has 17 characters.
+constexpr qsizetype kMaxSSIDBytes = 32;
+constexpr qsizetype kMaxSSIDTextLength = 4 * kMaxSSIDBytes;
+constexpr qsizetype kBSSIDTextLength = 17;
+
 // Security-mode codes as the Wi-Fi interface reports them. Codes 3, 5, 8, 10 and 13 exist on the
 // interface but have no text of their own in this program. Enhanced Open (opportunistic wireless
 // encryption: open to join, encrypted on the air) is read from the beacon's key management.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -147,6 +149,23 @@ TEST(NumberFormatter, DisplayTable)
     EXPECT_EQ(formatter.stringForObjectValue(2.25), std::optional<QString>(QStringLiteral("2,25")));
     EXPECT_EQ(formatter.stringForObjectValue(1.005), std::optional<QString>(QString::asprintf("%.2f", 1.005).replace('.', ',')));
     EXPECT_EQ(formatter.stringForObjectValue(QStringLiteral("3")), std::nullopt);
+
+    // Values past any integer type, and values without digits, from a damaged file.
+    const struct {
+        double value;
+        std::optional<QString> text;
+    } edges[] = {
+        { 1e19, QStringLiteral("10000000000000000000") },
+        { -1e19, QStringLiteral("-10000000000000000000") },
+        { 9.3e18, QStringLiteral("9300000000000000000") },
+        { -0.0, QStringLiteral("0") },
+        { std::numeric_limits<double>::infinity(), std::nullopt },
+        { -std::numeric_limits<double>::infinity(), std::nullopt },
+        { std::numeric_limits<double>::quiet_NaN(), std::nullopt },
+    };
+    for (const auto& e : edges)
+        EXPECT_EQ(formatter.stringForObjectValue(e.value), e.text) << e.value;
+    EXPECT_EQ(formatter.stringForObjectValue(1e300)->size(), 301) << "every digit of a huge whole number";
 }
 
 TEST(NumberFormatter, KeystrokeTable)

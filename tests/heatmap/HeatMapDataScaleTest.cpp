@@ -5,6 +5,7 @@
 #include "BriskenRouter.h"
 #include "ORAntennaModel.h"
 #include "ORBriskenSignalValuesCalculator.h"
+#include "ORHeatMapRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,51 @@ TEST_F(DataScaleFixture, PlanningValuesPowerOverlapAndCache)
     ORBriskenSignalValuesCalculator fresh;
     EXPECT_FALSE(fresh.planningHeatmapSignalScaleValuesForSnapshot(snapshot, 0, nullptr));
     EXPECT_FALSE(fresh.planningSignalValuesByBSSIDForSnapshot(snapshot, nullptr, true, true, nullptr));
+}
+
+TEST_F(DataScaleFixture, PlanningValuesPairAFortyMegahertzPrimaryWithTheLowerBlock)
+{
+    // Channel 6 at 40 MHz without a centre: the planning values pair it downwards (centre 4,
+    // 2427 MHz, 2407-2447), so it overlaps channel 1 (2402-2422); the upper block (centre 8,
+    // 2447 MHz) would not.
+    auto one = plannedRouter("02:00:00:00:00:01", { 73 }, 0, 20);
+    auto six = plannedRouter("02:00:00:00:00:02", { 83 }, 0, 40);
+    for (const auto& [router, channel] : { std::pair { one, 1 }, std::pair { six, 6 } }) {
+        router->setBand(0);
+        router->setChannel(quint64(channel));
+    }
+    auto snapshot = BriskenPredictiveSnapshot::create();
+    snapshot->addRouter(one);
+    snapshot->addRouter(six);
+    ORBriskenSignalValuesCalculator calculator;
+    int width = 0;
+    int height = 0;
+    const auto list = calculator.planningSignalRouterDataForSnapshot(*snapshot, width, height);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].centreFrequency, 2412);
+    EXPECT_EQ(list[1].centreFrequency, 2427);
+    EXPECT_TRUE(ORHeatMapRaster::canInterfere(list[0], list[1]));
+
+    // -50 dBm against an interferer at -60 dBm.
+    const auto sir = calculator.planningSignalValuesByBSSIDForSnapshot(snapshot, nullptr, false, true, nullptr);
+    ASSERT_TRUE(sir);
+    EXPECT_EQ(sir->value("02:00:00:00:00:01").value("sir").toDouble(), 10);
+    EXPECT_EQ(ORBriskenSignalValuesCalculator::planningHeatmapValueForRouterDataList(list, 2, 0), 10);
+
+    // The channel rule itself, for both users of it.
+    const struct {
+        quint64 band, channel, centre, width;
+        bool preferLower;
+        int expected;
+    } table[] = {
+        { 0, 6, 0, 40, true, 2427 },  { 0, 6, 0, 40, false, 2447 }, { 0, 2, 0, 40, true, 2427 },
+        { 0, 10, 0, 40, false, 2447 }, { 0, 6, 3, 40, true, 2422 },  { 0, 6, 0, 0, true, 2437 },
+        { 1, 36, 0, 80, true, 5210 },
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(ORHeatMapRaster::centreFrequency(row.band, row.channel, row.centre, row.width, row.preferLower),
+                  row.expected)
+            << row.band << " " << row.channel << " " << row.centre << " " << row.width << " " << row.preferLower;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <limits>
+
 using namespace mapcanvas_test;
 
 namespace {
@@ -127,6 +129,8 @@ TEST_F(WallSettings, StoredDefaultsAreValidatedOnLoad)
 {
     auto& defaults = BriskenDefaults::standard();
     defaults.setValue(QStringLiteral("wallWidth"), 0.0);
+    defaults.setValue(QStringLiteral("doorWidth"), 0.01);
+    defaults.setValue(QStringLiteral("windowWidth"), std::numeric_limits<double>::quiet_NaN());
     defaults.setValue(QStringLiteral("rackWidth"), 99.0);
     defaults.setValue(QStringLiteral("doorColor"), QStringLiteral("not a colour"));
     defaults.setValue(QStringLiteral("windowColor"), QStringLiteral("#ff112233"));
@@ -136,8 +140,16 @@ TEST_F(WallSettings, StoredDefaultsAreValidatedOnLoad)
     defaults.setValue(QStringLiteral("windowMaterial"), QStringLiteral("seven"));
     BriskenWallTypeSettings settings;
     settings.load();
-    EXPECT_DOUBLE_EQ(settings.width[0], 0.01);
-    EXPECT_DOUBLE_EQ(settings.width[3], 10.0);
+    // Widths the editor cannot have stored keep the built-in ones; the smallest it accepts stays.
+    EXPECT_DOUBLE_EQ(settings.width[0], 0.32);
+    EXPECT_DOUBLE_EQ(settings.width[1], 0.01);
+    EXPECT_DOUBLE_EQ(settings.width[2], 0.05);
+    EXPECT_DOUBLE_EQ(settings.width[3], 0.48);
+    for (const double bad : {0.009, -1.0, 10.5, std::numeric_limits<double>::infinity()}) {
+        defaults.setValue(QStringLiteral("wallWidth"), bad);
+        settings.load();
+        EXPECT_DOUBLE_EQ(settings.width[0], 0.32) << bad;
+    }
     EXPECT_EQ(settings.color[1], QStringLiteral("#FF5C5C5C"));
     EXPECT_EQ(settings.color[2], QStringLiteral("#FF112233"));
     EXPECT_DOUBLE_EQ(settings.absorption[0], 15.0);

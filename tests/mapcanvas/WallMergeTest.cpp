@@ -162,6 +162,46 @@ TEST(WallMerge, OneEndOnAPointAndTheOtherOnAWallCutsThatWall)
     EXPECT_TRUE(wallGraphIsClean(*zone));
 }
 
+TEST(WallMerge, AWallJoinedAtOneEndOfALongWallAndLyingOnItReplacesThatStretch)
+{
+    // The dragged start joins the long wall's own end, the other end lands on its body; the long
+    // wall must not stay whole underneath the moved one.
+    const struct {
+        const char* name;
+        bool joinAtStart; // join onto the long wall's start (else its end)
+        QPointF free;     // where the other end lands
+    } cases[] = {
+        { "joined at the start", true, { 4, 2 } },
+        { "joined at the end", false, { 4, 2 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BriskenWallEditor editor;
+        auto longWall = makeWall(point(1, 2), point(7, 2), 0.2);
+        auto moved = makeWall(point(2, 5), point(4, 5), 0.2);
+        auto zone = zoneWith(editor, {longWall, moved});
+        editor.setCurrentEditedWall(moved);
+        const auto target = c.joinAtStart ? longWall->start() : longWall->end();
+        moved->start()->setLocation(target->location());
+        moved->end()->setLocation(c.free);
+        editor.currentEditedWallPoint = moved->start();
+        editor.joinWallPoint = target;
+        editor.wallSplitStart = longWall;
+        editor.wallSplitEnd = longWall;
+        editor.releaseMergeAndCut(true);
+        const auto walls = *zone->walls();
+        EXPECT_FALSE(walls.contains(longWall));
+        ASSERT_EQ(walls.size(), 2);
+        double length = 0;
+        for (const auto& wall : walls)
+            length += QLineF(wall->start()->location(), wall->end()->location()).length();
+        EXPECT_DOUBLE_EQ(length, 6) << "the pieces cover the long wall once";
+        EXPECT_EQ(moved->start(), target);
+        EXPECT_EQ(zone->wallsForWallPoint(moved->end())->size(), 2);
+        EXPECT_TRUE(wallGraphIsClean(*zone));
+    }
+}
+
 TEST(WallMerge, ASeededRandomEditSequenceKeepsTheGraphAndUndoRedoRestoresIt)
 {
     BriskenWallEditor editor;

@@ -147,14 +147,15 @@ TEST(BuildingLevelStack, AddingAZoneOfAnotherBuildingMovesIt)
     EXPECT_EQ(a->zones()->at(1)->alignPoint(), QPointF(0, 0));
 }
 
-TEST(BuildingLevelStack, RemovingAnotherBuildingsZoneLeavesItsLinkAlone)
+TEST(BuildingLevelStack, RemovingAZoneAlwaysCutsItsLinkButOnlyTheHolderDropsIt)
 {
     auto a = makeBuilding(2);
     auto b = makeBuilding(1);
     auto foreign = a->zones()->at(1);
     b->removeZone(foreign);
-    EXPECT_EQ(foreign->parentBuilding(), a);
-    EXPECT_EQ(names(a->zones()), QStringList({"L0", "L1"}));
+    EXPECT_EQ(foreign->parentBuilding(), nullptr);
+    EXPECT_EQ(names(a->zones()), QStringList({"L0", "L1"})) << "nothing removed from the holder";
+    EXPECT_EQ(names(b->zones()), QStringList({"L0"}));
 }
 
 TEST(BuildingLevelStack, EffectiveZonesReachTwoLevelsEachWay)
@@ -265,7 +266,7 @@ TEST(BuildingLevelStack, EveryStackChangeDropsTheSharedBridgeAndItsFloors)
     }
 }
 
-TEST(BuildingLevelStack, NewLevelSlabTakesTheReceivingProjectsAttenuation)
+TEST(BuildingLevelStack, NewLevelSlabTakesTheAttenuationOfTheProjectTheZoneIsStillIn)
 {
     auto& defaults = BriskenDefaults::standard();
 
@@ -292,8 +293,9 @@ TEST(BuildingLevelStack, NewLevelSlabTakesTheReceivingProjectsAttenuation)
         EXPECT_DOUBLE_EQ(zone->floor()->reflection(), 0);
     }
 
-    // Material 12 of the receiving project's catalogue, even for a zone that was in a survey
-    // project's building a moment ago.
+    // The slab is made before the zone leaves the building it is in, so the project it is still
+    // in decides: a survey project's zone moved into a planning building gets no loss, a planning
+    // project's zone moved out gets material 12 of the project it leaves.
     auto planning = PlanningDocumentDouble::create({{12, {15.5, 0.4}}});
     auto target = addRealBuilding(planning, QStringLiteral("Target"));
     auto survey = BriskenSurveyProjectData::create();
@@ -302,18 +304,32 @@ TEST(BuildingLevelStack, NewLevelSlabTakesTheReceivingProjectsAttenuation)
     source->addZone(zone);
     zone->setFloor(nullptr);
     target->addZone(zone);
+    EXPECT_DOUBLE_EQ(zone->floor()->absorbtion(), 0);
+    EXPECT_DOUBLE_EQ(zone->floor()->reflection(), 0);
+    zone->setFloor(nullptr);
+    source->addZone(zone);
+    EXPECT_EQ(zone->parentBuilding(), source);
     EXPECT_DOUBLE_EQ(zone->floor()->absorbtion(), 15.5);
     EXPECT_DOUBLE_EQ(zone->floor()->reflection(), 0.4);
+    // A level of the planning building added to it again takes the material.
+    auto resident = makeZone(QStringLiteral("Resident"));
+    target->addZone(resident);
+    resident->setFloor(nullptr);
+    target->addZone(resident);
+    EXPECT_DOUBLE_EQ(resident->floor()->absorbtion(), 15.5);
+    EXPECT_DOUBLE_EQ(resident->floor()->reflection(), 0.4);
 
     // The user's slab settings win over the catalogue when both are set.
     defaults.setValue(QStringLiteral("overlapAbsorption"), 9.0);
     auto onlyOne = makeZone(QStringLiteral("One"));
+    target->addZone(onlyOne);
     onlyOne->setFloor(nullptr);
     target->addZone(onlyOne);
     EXPECT_DOUBLE_EQ(onlyOne->floor()->absorbtion(), 15.5);
 
     defaults.setValue(QStringLiteral("overlapReflection"), 0.25);
     auto both = makeZone(QStringLiteral("Both"));
+    target->addZone(both);
     both->setFloor(nullptr);
     target->addZone(both);
     EXPECT_DOUBLE_EQ(both->floor()->absorbtion(), 9.0);
@@ -328,7 +344,7 @@ TEST(BuildingLevelStack, NewLevelSlabTakesTheReceivingProjectsAttenuation)
     EXPECT_DOUBLE_EQ(own->floor()->absorbtion(), 3);
 }
 
-TEST(BuildingLevelStack, CopyKeepsNamesDatesAndTheAlignmentOfEveryLevel)
+TEST(BuildingLevelStack, CopyKeepsNamesAndDatesAndStartsItsLevelsUnaligned)
 {
     auto building = makeBuilding(3, 20, 10);
     building->setName(QStringLiteral("Main"));
@@ -350,8 +366,11 @@ TEST(BuildingLevelStack, CopyKeepsNamesDatesAndTheAlignmentOfEveryLevel)
     EXPECT_EQ(copy->timeModified(), modified);
     EXPECT_EQ(copy->dbId(), 0u);
     EXPECT_EQ(copy->buildingCalculator(), nullptr);
-    expectLevels(copy, {{"L0", true, {0, 0}}, {"L1", true, {1.5, -2}}, {"L2", false, {0.25, 0.5}}});
-    EXPECT_EQ(copy->zones()->at(2)->localionInBuildingPoint(), building->zones()->at(2)->localionInBuildingPoint());
+    // Zone copies carry no offset: only the bottom level reads as aligned.
+    expectLevels(copy, {{"L0", true, {0, 0}}, {"L1", false, {0, 0}}, {"L2", false, {0, 0}}});
+    EXPECT_EQ(copy->zones()->at(2)->localionInBuildingPoint(), QPointF(0, 0));
+    EXPECT_TRUE(building->zones()->at(1)->isAligned()) << "the source keeps its alignment";
+    EXPECT_EQ(building->zones()->at(1)->alignPoint(), QPointF(1.5, -2));
     for (qsizetype i = 0; i < 3; ++i)
         EXPECT_NE(copy->zones()->at(i), building->zones()->at(i));
 }

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -236,6 +237,54 @@ TEST_F(WallsInspector, BendSliderDragIsOneUndoStep)
     const auto walls = zone->walls().value_or(BriskenSurveyZone::WallList {});
     ASSERT_EQ(walls.size(), 2);
     EXPECT_DOUBLE_EQ(walls[0]->curveAngle(), 0);
+}
+
+TEST_F(WallsInspector, ABendThatLaysAWallOnAnotherMergesThemInTheSameUndoStep)
+{
+    // A second wall between the same two points, already bent the way the slider and the spin
+    // box will bend the first: once they coincide only one of them may stay.
+    const struct {
+        const char* control;
+        double twinAngle;
+        bool reversed;
+    } cases[] = { { "slider", 30, false }, { "spin box", -45, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto twin = makeWall({0, 0}, {1, 0}, 0.10);
+        twin->setStart(c.reversed ? thin->end() : thin->start());
+        twin->setEnd(c.reversed ? thin->start() : thin->end());
+        twin->setCurveAngle(c.twinAngle);
+        thin->setCurveAngle(0);
+        zone->setWalls(BriskenSurveyZone::WallList {thin, thick, twin});
+        inspector.toolButton(BriskenWallEditor::InstrumentSelect)->click();
+        editor.setSelectedWalls({thin});
+        editor.setCurrentEditedWall(thin);
+        const qint64 before = zone->undoPosition();
+        const int target = int(c.reversed ? -c.twinAngle : c.twinAngle);
+        if (std::string(c.control) == "slider") {
+            QSlider* slider = inspector.bendSlider();
+            slider->setFocus();
+            slider->setSliderDown(true);
+            slider->setValue(target);
+            slider->setSliderDown(false);
+        } else {
+            QSpinBox* spin = inspector.bendSpinBox();
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(target));
+            QTest::keyClick(spin, Qt::Key_Return);
+        }
+        auto walls = zone->walls().value_or(BriskenSurveyZone::WallList {});
+        EXPECT_EQ(walls.size(), 2);
+        EXPECT_TRUE(walls.contains(thin));
+        EXPECT_FALSE(walls.contains(twin));
+        EXPECT_DOUBLE_EQ(thin->curveAngle(), target);
+        EXPECT_EQ(zone->undoPosition(), before + 1) << "bend and merge are one step";
+        inspector.undoButton()->click();
+        walls = zone->walls().value_or(BriskenSurveyZone::WallList {});
+        EXPECT_EQ(walls.size(), 3);
+        zone->setWalls(BriskenSurveyZone::WallList {thin, thick});
+    }
 }
 
 TEST_F(WallsInspector, ToolTipsNameEachToolWithTheKeysThatPickItOnThePlan)

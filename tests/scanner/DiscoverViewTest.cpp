@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace scanner_test;
 
 namespace {
@@ -317,6 +319,33 @@ TEST_F(DiscoverViewTest, ColumnLayoutStoredByIdentifier)
     {
         auto view = makeView([] { return std::shared_ptr<CWInterfaceWraper>(); });
         EXPECT_TRUE(view->model().sortDescriptors().isEmpty());
+    }
+}
+
+TEST_F(DiscoverViewTest, DamagedStoredColumnWidthsKeepTheDefaultWidth)
+{
+    const int signal = BriskenDiscoverColumns::indexOf(QStringLiteral("SIGNAL"));
+    auto storeSignalWidth = [](const QVariant& width) {
+        QVariantMap entry{{"identifier", "SIGNAL"}, {"isHidden", false}};
+        if (width.isValid())
+            entry.insert("width", width);
+        BriskenDefaults::standard().setValue(kBriskenDiscoverNewTableSettingsKey, QVariantList{entry});
+    };
+    auto shownWidth = [&] {
+        auto view = makeView([] { return std::shared_ptr<CWInterfaceWraper>(); });
+        return view->tableViewMainDiscover()->horizontalHeader()->sectionSize(signal);
+    };
+    storeSignalWidth(QVariant());
+    const int standard = shownWidth();
+    storeSignalWidth(77);
+    EXPECT_EQ(shownWidth(), 77) << "a sound stored width is used";
+    const QVariant damaged[] = {
+        1e30, -1e30, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        -5, 0, 100000, QStringLiteral("wide"), QVariantList{40},
+    };
+    for (const QVariant& width : damaged) {
+        storeSignalWidth(width);
+        EXPECT_EQ(shownWidth(), standard) << width.toString().toStdString();
     }
 }
 

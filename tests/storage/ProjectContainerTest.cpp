@@ -2,6 +2,8 @@
 #include "StorageTestSupport.h"
 
 #include "BriskenKeyedArchiver.h"
+#include "BriskenKeyedUnarchiver.h"
+#include "BriskenPredictiveProjectData.h"
 #include "BriskenLocalization.h"
 #include "BriskenStorageSupport.h"
 
@@ -396,6 +398,59 @@ TEST(ProjectAutosave, AFailedWriteAnswersFalse)
     ASSERT_TRUE(QDir(path).removeRecursively());
     EXPECT_TRUE(project->saveCurrentStateInBackground().get());
     EXPECT_TRUE(QFileInfo(path).isFile());
+    BriskenSurveyProjectData::removeAutosaveFile();
+}
+
+// An autosave whose SSIDs, BSSIDs and level name all refer to one shared long text: each entry
+// has a known largest size, so the file is refused at the first one instead of the text being
+// carried into every network. Texts at their bound still restore.
+TEST(ProjectAutosave, TextsPastTheirBoundRefuseTheFile)
+{
+    const QString shared(1 << 20, QLatin1Char('A'));
+    struct Case {
+        const char* name;
+        QString ssid, bssid, zoneName;
+        const char* refusedKey; // nullptr: restores
+    };
+    const Case cases[] = {
+        { "all shared", shared, shared, shared, "" },
+        { "long SSID", shared, "AA:BB:CC:00:00:01", "Ground", "\"ssid\"" },
+        { "long BSSID", "Guest", shared, "Ground", "\"bssid\"" },
+        { "long level name", "Guest", "AA:BB:CC:00:00:01", shared, "\"name\"" },
+        { "BSSID one past", "Guest", "AA:BB:CC:00:00:01:", "Ground", "\"bssid\"" },
+        { "at every bound", QString(128, QLatin1Char('s')), "AA:BB:CC:00:00:01", QString(255, QLatin1Char('n')), nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = BriskenSurveyProjectData::create();
+        project->setProjectName(QStringLiteral("Generated"));
+        auto level = zone(c.zoneName);
+        project->addZone(level);
+        auto snapshot = BriskenSurveyZoneSnapshot::create();
+        snapshot->setName(QStringLiteral("Walk"));
+        level->addSnapshot(snapshot);
+        for (int i = 0; i < 20; ++i) {
+            auto n = network(QStringLiteral("AA:BB:CC:00:00:01"), QStringLiteral("x"), -50.0, 6);
+            n->setSsid(c.ssid);
+            n->setBssid(c.bssid);
+            snapshot->addScanPointToPathWithNum(scanPoint(0.5 + 0.1 * i, 0.5, { n }, utc(2024, 3, 1, 10, i, 0)), 0, false);
+        }
+        ASSERT_TRUE(project->saveCurrentState());
+        const auto restored = BriskenSurveyProjectData::restoreTempProject();
+        if (!c.refusedKey) {
+            ASSERT_TRUE(restored);
+            EXPECT_EQ(restored->zonesNames(), QStringList { c.zoneName });
+            continue;
+        }
+        EXPECT_EQ(restored, nullptr);
+        // The reader says which entry is too long.
+        QFile file(BriskenSurveyProjectData::autosaveProjectPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        BriskenError error;
+        EXPECT_FALSE(BriskenKeyedUnarchiver::unarchiveRootObject(file.readAll(), BriskenPredictiveProjectData::archiveAllowList(), &error));
+        EXPECT_TRUE(error.message.contains(QLatin1String(c.refusedKey))) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(QLatin1String("the file is damaged"))) << error.message.toStdString();
+    }
     BriskenSurveyProjectData::removeAutosaveFile();
 }
 
