@@ -4,11 +4,25 @@
 # parts again with ThreadSanitizer and runs their tests there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BRISKEN_TEST_BUILD:-build-test}
-# The thread build lies outside the source tree, as packagers' and many IDEs' builds do, so that its
-# tests show that nothing is found by looking around the test program or by the folder a test runs
-# in (tests/common/TestSupport.h). One folder per checkout, kept between runs for the compiler cache.
-tsan_build=${BRISKEN_TSAN_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/brisken/build-tsan-$(pwd | md5sum | cut -c1-12)}
+# Both builds lie outside the source tree, as packagers' and many IDEs' builds do, so that every
+# test shows that nothing is found by looking around the test program or by the folder a test runs
+# in (tests/common/TestSupport.h). One folder each per checkout, kept between runs for the compiler
+# cache and Ninja. `build-test` in the source tree is a link to the first, so that the README's
+# commands (ctest --test-dir build-test, build-test/tests/<program>) reach it; a real folder of that
+# name, configured by hand, is used where it is.
+build_home=${XDG_CACHE_HOME:-$HOME/.cache}/brisken
+checkout_id=$(pwd | md5sum | cut -c1-12)
+if [ -n "${BRISKEN_TEST_BUILD:-}" ]; then
+  build=$BRISKEN_TEST_BUILD
+elif [ -d build-test ] && [ ! -L build-test ]; then
+  build=build-test
+  echo "test.sh: build-test is a folder of its own, so its tests run inside the source tree"
+else
+  build=$build_home/build-test-$checkout_id
+  mkdir -p "$build"
+  ln -sfn "$build" build-test
+fi
+tsan_build=${BRISKEN_TSAN_BUILD:-$build_home/build-tsan-$checkout_id}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -17,17 +31,19 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # is left out; races in this program's code, Qt's inline containers included, are still reported.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/scripts/tsan.supp}
 jobs=$(nproc)
+# Most of the kernel's share of a build is page faults on memory the compiler and linker fill for
+# the first time. Where the C library can, its heap asks for transparent huge pages, which takes a
+# third of the compiler's faults; programs under the sanitizers keep their own allocators.
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 
 # Under ThreadSanitizer: every test of these programs ...
 tsan_every_test=(tests_prediction_engine)
 # ... and the tests whose names contain Stress or Threaded of these (those that exist), chosen inside
-# each shard by GoogleTest's filter.
+# each shard by GoogleTest's filter. Only the sources that hold such tests (and the folders' helpers)
+# are compiled there (tests/CMakeLists.txt).
 tsan_threaded_tests=(tests_model tests_heatmap tests_report tests_platform tests_heatmapviews tests_workspace)
 tsan_name_filter='*Stress*:*Threaded*'
-# One GUI label runs whole there, outside the tree (its threaded tests with the others, last): the
-# workspace's tests open the source tree's recordings and the demonstration survey the build
-# writes, and their program is built there anyway.
-tsan_outside_label=workspace
+tsan_source_pattern='(Stress|Threaded)'
 
 # Line tables are all a sanitizer report needs to name files and lines; full debug information
 # costs a fifth of the core's compile time and is left to developers' own build folders. The core
@@ -75,8 +91,10 @@ step "address/undefined tests"
 # The engine's worker threads and the snapshot's locking are checked under ThreadSanitizer too. Only
 # the programs named above are defined in that build, so only they and what they link are compiled.
 programs=$(IFS=';'; echo "${tsan_every_test[*]};${tsan_threaded_tests[*]}")
+whole=$(IFS=';'; echo "${tsan_every_test[*]}")
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=thread -DBRISKEN_BENCH=OFF \
-  "${build_options[@]}" "-DBRISKEN_TEST_PROGRAMS=$programs"
+  "${build_options[@]}" "-DBRISKEN_TEST_PROGRAMS=$programs" "-DBRISKEN_TEST_WHOLE_PROGRAMS=$whole" \
+  "-DBRISKEN_TEST_SOURCES_MATCHING=$tsan_source_pattern"
 # The programs that exist are those whose shards were defined.
 mapfile -t present < <(ctest --test-dir "$tsan_build" -N | sed -n 's/^ *Test *#[0-9]*: \(tests_[A-Za-z0-9_]*\)\.shard1of[0-9]*$/\1/p')
 cmake --build "$tsan_build" -j "$jobs" --target "${present[@]}"
@@ -94,9 +112,6 @@ labels() {
 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error \
   -L "$(labels "${tsan_every_test[@]}")"
 step "thread tests of ${tsan_every_test[*]}"
-GTEST_FILTER="-$tsan_name_filter" ctest --test-dir "$tsan_build" --output-on-failure -j "$test_jobs" --no-tests=error \
-  -L "^${tsan_outside_label}\$"
-step "all ${tsan_outside_label} tests in a build folder outside the source tree"
 # Last, so that the run closes on ctest's own summary.
 GTEST_FILTER=$tsan_name_filter ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --no-tests=error \
   -L "$(labels "${tsan_threaded_tests[@]}")"
