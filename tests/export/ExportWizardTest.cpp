@@ -7,6 +7,7 @@
 #include "export/ORAdvancedExportSetupWindow.h"
 #include "export/ORExportSheetWindow.h"
 #include "export/ORExportVisualizationChoice.h"
+#include "controls/ORProgressSheet.h"
 #include "controls/ORTableViewWihContextMenu.h"
 
 #include <QCheckBox>
@@ -392,6 +393,27 @@ TEST(ExportProgress, AWrappedStepTextIsShownWhole)
         EXPECT_TRUE(window.rect().contains(window.buttonCancel->geometry()));
     }
     EXPECT_GT(window.height(), startHeight);
+}
+
+// The quick exports' sheet names the file it writes; a long name wraps and the status line under
+// it stays whole.
+TEST(ExportProgress, TheQuickExportSheetShowsItsStatusUnderAWrappedFileName)
+{
+    ORProgressSheet sheet;
+    sheet.setTitle(QStringLiteral("[harbour works north wing office][second floor east][morning walk after the fit-out]"
+                                  "[signal-to-interference ratio].pdf"));
+    sheet.setDescription(QStringLiteral("Generating report..."));
+    sheet.setCancelVisible(false);
+    sheet.begin();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, brisken_test::eventCeilingMs()));
+    QCoreApplication::processEvents();
+    for (QLabel* label : {sheet.labelTitle(), sheet.labelDescription()}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every wrapped line has room";
+        EXPECT_TRUE(sheet.rect().contains(label->geometry()));
+    }
+    EXPECT_LE(sheet.labelTitle()->geometry().bottom(), sheet.labelDescription()->geometry().top());
+    EXPECT_LE(sheet.labelDescription()->geometry().bottom(), sheet.progress()->geometry().top());
 }
 
 TEST(ExportProgress, BarsStartEmptyAndGoIndeterminateOnUnknownProgress)
