@@ -916,6 +916,7 @@ void ORBriskenVisualizationView::applyProgress()
 {
     // The line follows the latest report, whichever thread sent it last.
     const double value = workProgress_.load();
+    const bool wasShown = !progressLayer_.hidden && progressLayer_.bounds == QRectF(viewport()->rect());
     if (value < 0) {
         progressLayer_.hidden = true;
         progressLayer_.path = QPainterPath();
@@ -930,7 +931,12 @@ void ORBriskenVisualizationView::applyProgress()
         progressLayer_.bounds = viewport()->rect();
         progressLayer_.path = line;
     }
-    viewport()->update();
+    // While the line stays up only its strip changes; repainting the whole map (thousands of
+    // measured points) for each report of a build would keep the window from answering.
+    if (wasShown && !progressLayer_.hidden)
+        viewport()->update(QRect(0, 0, viewport()->width(), 8));
+    else
+        viewport()->update();
 }
 
 void ORBriskenVisualizationView::refreshHeatmap()

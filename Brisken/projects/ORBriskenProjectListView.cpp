@@ -9,6 +9,7 @@
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
+#include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenWorkQueue.h"
 #include "ORBriskenMergeProjectsWindow.h"
 #include "ORStartItems.h"
@@ -32,6 +33,7 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -609,6 +611,20 @@ void ORBriskenProjectListView::runOnWorker(std::function<void()> work, const QSt
     });
 }
 
+void ORBriskenProjectListView::holdSheet()
+{
+    sheetUsers_.fetch_add(1);
+    busy_.fetch_add(1);
+}
+
+void ORBriskenProjectListView::releaseSheet()
+{
+    if (sheetUsers_.fetch_sub(1) == 1)
+        progressSheet_->hide();
+    if (busy_.fetch_sub(1) == 1)
+        emit busyChanged(false);
+}
+
 void ORBriskenProjectListView::setLoadingDocument(std::shared_ptr<BriskenSurveyProjectData> document)
 {
     std::lock_guard<std::mutex> lock(loadingMutex_);
@@ -669,6 +685,32 @@ bool anyZoneHasMapGuid(const BriskenSurveyProjectData& project)
     return false;
 }
 
+// What the window asks of a project the moment it shows it (the decoded plan of the level shown,
+// and for a survey the triangulation, the merged network lists and the measured area of each
+// level's shown snapshot) is worked out here, behind the sheet, instead of on the GUI thread. The
+// map and the snapshots keep the results, which the same requests on the GUI thread then find.
+// Stops between snapshots once `stop` holds.
+void prepareShownProject(BriskenSurveyProjectData& project, const std::function<bool()>& stop)
+{
+    auto shown = project.activeZone();
+    if (!shown && !project.allZones().isEmpty())
+        shown = project.allZones().first();
+    if (shown && shown->mapImage())
+        shown->mapImage()->bitmap();
+    if (project.isPredictiveProject())
+        return;
+    for (const auto& zone : project.allZones()) {
+        const auto snapshot = zone ? zone->activeSnapshot() : nullptr;
+        if (!snapshot || snapshot->isPredictive() || stop())
+            continue;
+        if (!snapshot->canCalculate())
+            continue;
+        snapshot->allNetsList();
+        for (const bool filled : {true, false})
+            snapshot->surveyedAreaForPathWithNum(0, filled);
+    }
+}
+
 } // namespace
 
 void ORBriskenProjectListView::showUnsupportedProjectVersionAlert()
@@ -712,10 +754,13 @@ void ORBriskenProjectListView::openProjectFromProjectItemData(const QVariantMap&
         setLoadingDocument(document);
         const bool loaded = document->loadProjectFromFileOnPath(path);
         setLoadingDocument(nullptr);
-        const bool cancelled = cancelled_.load() || document->isCanceled();
+        bool cancelled = cancelled_.load() || document->isCanceled();
         if (loaded && !cancelled && document->needResave() && document->saveProjectToPath(path))
             if (const auto refreshed = list_->addProjectFile(path))
                 list_->setHasMapGuid(*refreshed, anyZoneHasMapGuid(*document));
+        if (loaded && !cancelled)
+            prepareShownProject(*document, [this] { return cancelled_.load(); });
+        cancelled = cancelled || cancelled_.load();
         QMetaObject::invokeMethod(this, [this, document, path, loaded, cancelled, opened] {
             if (cancelled || cancelled_.load())
                 return;
@@ -724,8 +769,15 @@ void ORBriskenProjectListView::openProjectFromProjectItemData(const QVariantMap&
                 return;
             }
             document->setProjectPath(path);
-            if (opened)
-                opened(document);
+            // The sheet and its Cancel stay until the workspace shows the project: the loop turns
+            // once more first, so a Cancel pressed as the load ended still drops it.
+            holdSheet();
+            Q_EMIT projectReadForOpening(path);
+            QTimer::singleShot(0, this, [this, document, opened] {
+                if (!cancelled_.load() && opened)
+                    opened(document);
+                releaseSheet();
+            });
         }, Qt::QueuedConnection);
     }, uiText("Open_Project_Sheet_Template", "Opening %1").arg(K::name(item)));
 }

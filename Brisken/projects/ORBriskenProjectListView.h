@@ -137,6 +137,9 @@ public:
 signals:
     void cardsRebuilt();
     void busyChanged(bool busy);
+    // A listed project was read and goes to the window at the next turn of the event loop; a
+    // Cancel pressed before then still drops it.
+    void projectReadForOpening(const QString& path);
 
 private:
     void activate(const QModelIndex& card);
@@ -145,6 +148,10 @@ private:
     void runOnWorker(std::function<void()> work, const QString& title, Sheet sheet = Sheet::Cancellable);
     // The document being loaded, which Cancel asks to stop.
     void setLoadingDocument(std::shared_ptr<BriskenSurveyProjectData> document);
+    // Keeps the sheet (and the view busy) past the end of the work that showed it, until the
+    // matching release.
+    void holdSheet();
+    void releaseSheet();
     // Loads a listed project that predates map identifiers and writes it back with them, so that
     // a copy of its file shares them; on the worker.
     void resaveWithMapIdentifiers(const QVariantMap& item);

@@ -43,7 +43,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -84,6 +88,10 @@ Stalls measure(const std::function<void()>& start, const std::function<bool()>& 
         if (lateMs > 50) {
             ++stalls.over50;
             stalls.over50TotalMs += lateMs;
+            if (qEnvironmentVariableIsSet("BRISKEN_BENCH_STAMPS"))
+                std::fprintf(stderr, "stall %.6f,%.6f\n",
+                             double(std::chrono::steady_clock::now().time_since_epoch().count()) / 1e9 - lateMs / 1e3,
+                             double(std::chrono::steady_clock::now().time_since_epoch().count()) / 1e9);
         }
         return now;
     };
@@ -103,9 +111,17 @@ Stalls measure(const std::function<void()>& start, const std::function<bool()>& 
         startedNs = clock.nsecsElapsed();
         start();
     });
+    // For a profile of the operation alone: the monotonic clock at its start and end.
+    const bool stamps = qEnvironmentVariableIsSet("BRISKEN_BENCH_STAMPS");
+    auto stamp = [stamps](const char* what) {
+        if (stamps)
+            std::fprintf(stderr, "%s %.6f\n", what, double(std::chrono::steady_clock::now().time_since_epoch().count()) / 1e9);
+    };
     clock.start();
     tick.start();
+    stamp("operation-start");
     loop.exec();
+    stamp("operation-end");
     tick.stop();
     return stalls;
 }

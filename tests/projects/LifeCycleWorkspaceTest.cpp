@@ -11,6 +11,11 @@
 #include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "BriskenSurveyBuilding.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "WSPointWithValue.h"
+#include "WSWlanScanResult.h"
+#include "projects/ORBriskenProjectListView.h"
+#include "projects/ORStartItemsList.h"
 #include "controls/ORSidebarWidgets.h"
 #include "controls/ORTableViewWihContextMenu.h"
 #include "projects/ORSelectZonesWindow.h"
@@ -22,6 +27,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QStandardItemModel>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeView>
@@ -317,3 +324,147 @@ TEST_F(LifeCycleWorkspaceTest, TheHeatmapSettingsGoWithTheProjectThatShowedThem)
 }
 
 } // namespace
+
+namespace {
+
+// A measured survey of `points` points on a grid 1 m apart, each hearing 12 networks whose signal
+// falls with the distance from a spot of their own, written to `path`.
+QString writeMeasuredSurvey(const QString& path, const QString& name, int points)
+{
+    auto project = BriskenSurveyProjectData::create();
+    project->setProjectName(name);
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Hall"));
+    zone->setMapImage(solidMap(640, 480, Qt::white));
+    zone->setScale(0.1);
+    // With its map identifier, the open has no reason to write the file back.
+    zone->setMapGuid(QStringLiteral("MAP-Hall"));
+    project->addZone(zone);
+    auto snapshot = BriskenSurveyZoneSnapshot::create();
+    snapshot->setName(QStringLiteral("Walk"));
+    zone->addSnapshot(snapshot);
+    snapshot->setParentZone(zone);
+    QStringList selected;
+    for (int i = 0; i < points; ++i) {
+        const double x = 3 + i % 30, y = 3 + i / 30;
+        std::vector<WSScanEntry> entries;
+        for (int n = 0; n < 12; ++n) {
+            WSScanEntry entry;
+            entry.ssid = QByteArray("Net ") + QByteArray::number(n % 4);
+            entry.bssid = QStringLiteral("02:00:00:00:00:%1").arg(n, 2, 16, QLatin1Char('0'));
+            entry.channel = 1 + 5 * (n % 3);
+            entry.band = WSScanEntry::Band::GHz2;
+            entry.rssi = std::max(-95, int(-35 - 2.5 * std::hypot(x - 4 - n * 2.2, y - 3 - (n % 5) * 3)));
+            entry.noise = -92;
+            entry.securityModes = QList<qint64> {4};
+            entries.push_back(entry);
+            if (i == 0 && n % 4 == 0)
+                selected << entry.bssid;
+        }
+        snapshot->addScanPointToPathWithNum(
+            std::make_shared<WSPointWithValue>(x, y, WSMathValue(WSWlanScanResult::wlanScanResultWithCWNetworkArray(entries))), 0,
+            false);
+    }
+    snapshot->setSelectedNetworksBSSIDs(selected);
+    project->setActiveZone(zone);
+    EXPECT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+    return path;
+}
+
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Signal per network of a network list, sorted by address.
+QList<QPair<QString, double>> signalsOf(const BriskenNetworkList& networks)
+{
+    QList<QPair<QString, double>> result;
+    for (const auto& network : networks)
+        if (network)
+            result.append({network->bssid(), network->rssi().value_or(-1000)});
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QList<QPair<QString, double>> signalsAt(BriskenSurveyZoneSnapshot& snapshot, const QPointF& at)
+{
+    const auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(snapshot.valueForPoint(at));
+    return scan ? signalsOf(scan->scanResultArray()) : QList<QPair<QString, double>> {};
+}
+
+} // namespace
+
+// The road a person takes with a large survey: a double click on its card, the "Opening" sheet,
+// and Cancel pressed just as the file has been read, before the workspace shows it. Nothing opens
+// and nothing is lost; opened again, the survey shows with the values that the snapshot's own
+// computation gives, though part of that work now runs behind the sheet.
+TEST_F(LifeCycleWorkspaceTest, CancelAfterALargeSurveyWasReadOpensNothingAndTheOpenShowsTheSameValues)
+{
+    workspace->initSurveyView({});
+    const QString path = writeMeasuredSurvey(file(QStringLiteral("large.brisku")), QStringLiteral("Large"), 600);
+    ORBriskenProjectListView* list = life->projectListView();
+    list->startItems()->addProjectFile(path);
+    const QByteArray before = digestOf(path);
+    ASSERT_FALSE(before.isEmpty());
+    life->setShowSurveyProjects(true);
+    life->updateStartScreenItems();
+    auto doubleClickCard = [&] {
+        ORCollectionView* cards = list->collectionViewStartScreen();
+        QModelIndex card;
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] {
+            for (int row = 0; row < list->cardModel()->rowCount(); ++row)
+                if (list->cardModel()->index(row, 0).data().toString() == QLatin1String("Large"))
+                    card = list->cardModel()->index(row, 0);
+            return card.isValid();
+        }));
+        const QPoint at = cards->visualRect(card).center();
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    bool read = false;
+    bool sheetShownWhenRead = false;
+    const auto cancelling = QObject::connect(list, &ORBriskenProjectListView::projectReadForOpening, list, [&] {
+        read = true;
+        sheetShownWhenRead = list->progressSheet()->isVisible() && list->buttonCancelProgress()->isEnabled();
+        QTest::mouseClick(list->buttonCancelProgress(), Qt::LeftButton);
+    });
+    doubleClickCard();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return read && !list->isBusy(); }));
+    QObject::disconnect(cancelling);
+    EXPECT_TRUE(sheetShownWhenRead);
+    EXPECT_FALSE(life->currentProject());
+    EXPECT_EQ(workspace->projectData(), nullptr);
+    EXPECT_EQ(life->surveyMode(), quint64(BriskenProjectLifeCycle::ModeStart));
+    EXPECT_FALSE(list->progressSheet()->isVisible());
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+    EXPECT_EQ(digestOf(path), before);
+    EXPECT_TRUE(list->startItems()->itemForPath(path));
+
+    doubleClickCard();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return life->currentProject() != nullptr && !list->isBusy(); }));
+    EXPECT_FALSE(list->progressSheet()->isVisible());
+    EXPECT_EQ(workspace->projectData(), life->currentProject());
+    const auto shown = workspace->activeSnapshot();
+    ASSERT_TRUE(shown);
+
+    auto fresh = BriskenSurveyProjectData::create();
+    ASSERT_TRUE(fresh->loadProjectFromFileOnPath(path));
+    const auto computed = fresh->zoneWithName(QStringLiteral("Hall"))->activeSnapshot();
+    ASSERT_TRUE(computed);
+    EXPECT_EQ(shown->canCalculate(), computed->canCalculate());
+    EXPECT_TRUE(shown->canCalculate());
+    EXPECT_EQ(signalsOf(shown->allNetsList()), signalsOf(computed->allNetsList()));
+    for (const bool filled : {true, false})
+        EXPECT_EQ(shown->surveyedAreaForPathWithNum(0, filled), computed->surveyedAreaForPathWithNum(0, filled)) << filled;
+    // Metres inside the measured area.
+    for (const QPointF at : {QPointF(5.5, 4.2), QPointF(17.1, 12.8), QPointF(25.4, 19.0)}) {
+        const QPointF view = shown->parentZone()->viewPointFromDataPoint(at);
+        EXPECT_EQ(signalsAt(*shown, view), signalsAt(*computed, view)) << at.x() << "," << at.y();
+        EXPECT_FALSE(signalsAt(*shown, view).isEmpty()) << at.x() << "," << at.y();
+    }
+}
