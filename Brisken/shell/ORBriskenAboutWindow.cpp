@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -69,7 +70,11 @@ ORBriskenAboutWindow::ORBriskenAboutWindow(QWidget* parent)
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(font().pointSizeF() * 0.9);
     textNotices->setFont(fixed);
-    textNotices->setMinimumSize(480, 220);
+    // Wide enough for the notices' 80 columns, so that no line needs the horizontal scroll bar.
+    const int columns = QFontMetrics(fixed).horizontalAdvance(QString(80, QLatin1Char('0')));
+    textNotices->setMinimumSize(columns + 2 * textNotices->frameWidth() +
+                                    textNotices->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12,
+                                220);
     column->addWidget(textNotices, 1);
 }
 
