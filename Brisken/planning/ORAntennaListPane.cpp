@@ -1,5 +1,6 @@
 #include "ORAntennaListPane.h"
 
+#include "BriskenFormatting.h"
 #include "BriskenAlert.h"
 #include "BriskenLocalization.h"
 #include "ORAntennaDiagramView.h"
@@ -32,7 +33,7 @@ constexpr int kAntennaRole = Qt::UserRole + 1;
 
 QString gainText(const ORAntennaModelPtr& antenna)
 {
-    return localized("DBI_VALUE_TEMPLATE", "%1 dBi").arg(QString::number(antenna->gain(), 'g', 4));
+    return localized("DBI_VALUE_TEMPLATE", "%1 dBi").arg(stringForDouble(antenna->gain()));
 }
 
 } // namespace

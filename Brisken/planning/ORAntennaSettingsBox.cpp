@@ -1,5 +1,6 @@
 #include "ORAntennaSettingsBox.h"
 
+#include "BriskenFormatting.h"
 #include "BriskenLocalization.h"
 #include "controls/ORSidebarWidgets.h"
 
@@ -139,7 +140,7 @@ void ORAntennaSettingsBox::selectAntenna(const ORAntennaModelPtr& antenna)
 void ORAntennaSettingsBox::showAntenna(const ORAntennaModelPtr& antenna)
 {
     name_->setText(antenna->uiName());
-    gain_->setText(localized("DBI_VALUE_TEMPLATE", "%1 dBi").arg(QString::number(antenna->gain(), 'g', 4)));
+    gain_->setText(localized("DBI_VALUE_TEMPLATE", "%1 dBi").arg(stringForDouble(antenna->gain())));
     help_->setVisible(antenna->isDefaultAntenna());
     double minDb = -20, maxDb = 10;
     ORAntennaDiagramGeometry::rangeForAntenna(antenna->minHorizontal(), antenna->maxHorizontal(), antenna->minVertical(),

@@ -1,5 +1,6 @@
 #include "ORPlanningRouterEditorModel.h"
 
+#include "BriskenFormatting.h"
 #include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
@@ -986,8 +987,11 @@ QString ORPlanningRouterEditorModel::powerWithAntennaText() const
         return QString();
     const ORAntennaModelPtr antenna = currentEditedRadio_->antenna();
     const double total = currentEditedRadio_->power() + (antenna ? antenna->gain() : 0.0);
+    // A total that gives no number text (a damaged power or gain) shows nothing.
+    if (!std::isfinite(total))
+        return QString();
     return localizedString(QStringLiteral("POWER_WITH_ANTENNA_GAIN_TEMPLATE"), QStringLiteral("(With antenna: %1)"))
-        .arg(QLocale().toString(total, 'g', 6));
+        .arg(stringForDouble(total));
 }
 
 QString ORPlanningRouterEditorModel::modelLabel() const

@@ -1,4 +1,7 @@
 #include "ORPlanningRouterWindow.h"
+
+#include "BriskenFormatting.h"
+#include "BriskenWebAddresses.h"
 #include "controls/ORSidebarWidgets.h"
 
 #include "controls/ORSegmentedControl.h"
@@ -725,15 +728,20 @@ void ORPlanningRouterWindow::reloadModels()
     notFound_->setVisible(empty);
     if (empty) {
         const QString searched = tr_("ROUTER_SETTINGS_NOT_FOUND_PRESET_TEMPLATE", "No model were found for \"%1\".").arg(search_->text());
-        const QString link = QStringLiteral("<a href=\"%1\">%2</a>")
-                                 .arg(BriskenDefaults::standard().stringForKey(QStringLiteral("PlanningSupportLink"),
-                                                                               QStringLiteral("https://support.brisken.invalid/contact")),
-                                      tr_("ROUTER_SETTINGS_NOT_FOUND_ADD_LINK_STR", "contact our support team"));
-        notFound_->setText(searched.toHtmlEscaped() + QStringLiteral("<br><br>") +
-                           tr_("ROUTER_SETTINGS_NOT_FOUND_ADD_MODEL_TEMPLATE", "If you can't see the needed AP on the list,\n%1 and we'll add it asap")
-                               .toHtmlEscaped()
-                               .replace(QLatin1Char('\n'), QStringLiteral("<br>"))
-                               .arg(link));
+        // The invitation to ask for a model is shown only with a support address to follow.
+        const QUrl support = BriskenWebAddresses::configured(QStringLiteral("PlanningSupportLink"));
+        QString text = searched.toHtmlEscaped();
+        if (!support.isEmpty()) {
+            const QString link = QStringLiteral("<a href=\"%1\">%2</a>")
+                                     .arg(support.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                          tr_("ROUTER_SETTINGS_NOT_FOUND_ADD_LINK_STR", "contact our support team").toHtmlEscaped());
+            text += QStringLiteral("<br><br>") +
+                    tr_("ROUTER_SETTINGS_NOT_FOUND_ADD_MODEL_TEMPLATE", "If you can't see the needed AP on the list,\n%1 and we'll add it asap")
+                        .toHtmlEscaped()
+                        .replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+                        .arg(link);
+        }
+        notFound_->setText(text);
     }
     if (editor_.windowMode() == 0 && editor_.windowModelsType() == 0)
         next_->setEnabled(!empty);
@@ -880,7 +888,7 @@ void ORPlanningRouterWindow::updateData()
         power_->setValue(radio->power());
         powerSlider_->setValue(int(std::lround(radio->power())));
         powerWithAntenna_->setText(editor_.powerWithAntennaText());
-        antennaName_->setText(radio->antenna() ? QStringLiteral("%1, %2 dBi").arg(radio->antenna()->uiName()).arg(radio->antenna()->gain())
+        antennaName_->setText(radio->antenna() ? QStringLiteral("%1, %2 dBi").arg(radio->antenna()->uiName(), stringForDouble(radio->antenna()->gain()))
                                                : QString());
         side_->setCurrentIndex(radio->channel() < radio->channelCenter() ? 1 : 0);
         if (antennaBox_->radio() != radio)

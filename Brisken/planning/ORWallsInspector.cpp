@@ -1,5 +1,7 @@
 #include "ORWallsInspector.h"
 
+#include "BriskenWebAddresses.h"
+
 #include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenError.h"
@@ -487,15 +489,16 @@ void ORWallsInspector::buildUi()
     materials_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     menu_ = new QMenu(materials_);
     materials_->setMenu(menu_);
-    auto* help = new QToolButton(params_);
-    help->setText(QStringLiteral("?"));
-    help->setToolTip(localized("WALLS_INSPECTOR_VALUES_HELP_TOOLTIP", "About absorption and reflection values"));
-    connect(help, &QToolButton::clicked, this, [] {
-        const QString address = BriskenDefaults::standard().value(kHelpAddressKey, kDefaultHelpAddress).toString();
-        QDesktopServices::openUrl(QUrl(address));
+    valuesHelp_ = new QToolButton(params_);
+    valuesHelp_->setText(QStringLiteral("?"));
+    valuesHelp_->setToolTip(localized("WALLS_INSPECTOR_VALUES_HELP_TOOLTIP", "About absorption and reflection values"));
+    connect(valuesHelp_, &QToolButton::clicked, this, [] {
+        const QUrl address = BriskenWebAddresses::configured(kHelpAddressKey);
+        if (!address.isEmpty())
+            QDesktopServices::openUrl(address);
     });
     materialRow->addWidget(materials_, 1);
-    materialRow->addWidget(help);
+    materialRow->addWidget(valuesHelp_);
     params->addLayout(materialRow);
 
     auto* values = new QFormLayout;
@@ -648,6 +651,7 @@ void ORWallsInspector::refresh()
     for (QLineEdit* f : {angle_, length_, centreX_, centreY_})
         f->clear();
     title_->clear();
+    valuesHelp_->setVisible(!BriskenWebAddresses::configured(kHelpAddressKey).isEmpty());
     bendGroup_->setEnabled(true);
     orientationGroup_->setEnabled(true);
     savePreset_->setVisible(false);

@@ -36,8 +36,9 @@ class ORWallsInspector : public QWidget, public BriskenZoneViewDrawWallDelegate 
     Q_OBJECT
 public:
     static const std::array<QString, 7> kColours;
+    // The page about absorption and reflection values; no address is built in, and the help
+    // button shows only while one is set.
     static inline const QString kHelpAddressKey = QStringLiteral("WallMaterialHelpAddress");
-    static inline const QString kDefaultHelpAddress = QStringLiteral("https://help.brisken.invalid/wall-materials");
 
     explicit ORWallsInspector(QWidget* parent = nullptr);
     ~ORWallsInspector() override;
@@ -78,6 +79,7 @@ public:
     QLineEdit* reflectionField() const { return reflection_; }
     QSlider* bendSlider() const { return bendSlider_; }
     QSpinBox* bendSpinBox() const { return bendSpin_; }
+    QToolButton* valuesHelpButton() const { return valuesHelp_; }
     QWidget* bendGroup() const { return bendGroup_; }
     QWidget* orientationGroup() const { return orientationGroup_; }
     QWidget* inspectorGroup() const { return inspector_; }
@@ -153,6 +155,7 @@ private:
     QWidget* bendGroup_ = nullptr;
     QSlider* bendSlider_ = nullptr;
     QSpinBox* bendSpin_ = nullptr;
+    QToolButton* valuesHelp_ = nullptr;
     QWidget* orientationGroup_ = nullptr;
     QButtonGroup* colours_ = nullptr;
     QToolButton* materials_ = nullptr;

@@ -1,6 +1,7 @@
 #include "BriskenDiscoverEmptyPage.h"
 
 #include "BriskenLocalization.h"
+#include "BriskenLocationAlerts.h"
 #include "BriskenScannerImages.h"
 
 #include <QLabel>
@@ -27,7 +28,7 @@ BriskenDiscoverEmptyPage::State BriskenDiscoverEmptyPage::locationState()
                                                          QStringLiteral("Brisken needs access to Location Services to collect WiFi data.")),
                                          localizedString(QStringLiteral("DISCOVER_LOCATION_ERROR_HOWTO"),
                                                          QStringLiteral("Please allow Brisken in the system's location settings."))),
-            QStringLiteral("emptyStateImageLocation"), false};
+            QStringLiteral("emptyStateImageLocation"), false, true};
 }
 
 BriskenDiscoverEmptyPage::BriskenDiscoverEmptyPage(QWidget* parent) : QWidget(parent)
@@ -56,7 +57,13 @@ BriskenDiscoverEmptyPage::BriskenDiscoverEmptyPage(QWidget* parent) : QWidget(pa
     emptyLayout->addWidget(description_);
     emptyLayout->addWidget(button_, 0, Qt::AlignCenter);
     emptyLayout->addStretch(2);
-    connect(button_, &QPushButton::clicked, this, &BriskenDiscoverEmptyPage::tryAgainClicked);}
+    connect(button_, &QPushButton::clicked, this, [this] {
+        if (opensLocationSettings_)
+            openPreferenceLocation();
+        else
+            emit tryAgainClicked();
+    });
+}
 
 void BriskenDiscoverEmptyPage::showState(const State& state)
 {
@@ -64,8 +71,12 @@ void BriskenDiscoverEmptyPage::showState(const State& state)
     description_->setText(state.description);
     imageName_ = state.image;
     image_->setPixmap(BriskenScannerImages::pixmap(state.image, QSize(96, 96), devicePixelRatioF()));
+    opensLocationSettings_ = !state.tryAgain && state.openLocationSettings;
     if (state.tryAgain) {
         button_->setText(localizedString(QStringLiteral("msg002"), localized("msg002", "Try again")));
+        button_->show();
+    } else if (opensLocationSettings_) {
+        button_->setText(localizedString(QStringLiteral("DISCOVER_LOCATION_ERROR_BUTTON"), QStringLiteral("Open System Settings")));
         button_->show();
     } else {
         button_->hide();

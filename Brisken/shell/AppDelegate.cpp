@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "BriskenWebAddresses.h"
+
 #include "BriskenAliasStore.h"
 #include "BriskenDefaults.h"
 #include "BriskenDiscoverScannerHost.h"
@@ -814,6 +816,15 @@ void AppDelegate::initHelpMenu()
     const QString feedback = localized("TOOLBAR_HELP_MENU_ITEM_SEND_FEEDBACK", "Send feedback");
     QAction* help = pulldown->addAction(localized("MENU_ITEM_BRISKEN_HELP", "Brisken Help"));
     connect(help, &QAction::triggered, w->menuItemBriskenHelp, &QAction::trigger);
+    // The address may be set while the program runs: each menu looks again as it opens.
+    const auto showHelpItems = [w, help] {
+        const bool set = !BriskenWebAddresses::configured(BriskenWebAddresses::kHelpKey).isEmpty();
+        w->menuItemBriskenHelp->setVisible(set);
+        help->setVisible(set);
+    };
+    showHelpItems();
+    connect(pulldown, &QMenu::aboutToShow, this, showHelpItems);
+    connect(w->menuMainHelp, &QMenu::aboutToShow, this, showHelpItems);
     QAction* toolbarFeedback = pulldown->addAction(feedback);
     toolbarFeedback->setObjectName(QStringLiteral("toolbarItemSendFeedback"));
     connect(toolbarFeedback, &QAction::triggered, this, &AppDelegate::onMenuItemSendFeedback);
@@ -1075,7 +1086,11 @@ void AppDelegate::showAboutWindow()
 
 void AppDelegate::showHelp()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://brisken.app/help")));
+    // No help address is built in; the items are hidden while none is set, and the key opens
+    // nothing then either.
+    const QUrl help = BriskenWebAddresses::configured(BriskenWebAddresses::kHelpKey);
+    if (!help.isEmpty())
+        QDesktopServices::openUrl(help);
 }
 
 void AppDelegate::onMenuItemSendFeedback()

@@ -5,14 +5,23 @@
 #include "BriskenLocalization.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
-const QString kNoticeWeb = QStringLiteral("https://brisken.app/acknowledgements");
-const QString kNoticeMail = QStringLiteral("licenses@brisken.app");
+QString bundledText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
 }
 
 ORBriskenAboutWindow::ORBriskenAboutWindow(QWidget* parent)
@@ -50,11 +59,29 @@ ORBriskenAboutWindow::ORBriskenAboutWindow(QWidget* parent)
     labelThirdParty = new QLabel(thirdPartyHtml(), this);
     labelThirdParty->setTextFormat(Qt::RichText);
     labelThirdParty->setWordWrap(true);
-    labelThirdParty->setOpenExternalLinks(true);
-    labelThirdParty->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    labelThirdParty->setOpenExternalLinks(false);
     labelThirdParty->setAlignment(Qt::AlignHCenter);
     labelThirdParty->setMinimumWidth(380);
     column->addWidget(labelThirdParty);
+    textNotices = new QPlainTextEdit(bundledNotices(), this);
+    textNotices->setObjectName(QStringLiteral("textNotices"));
+    textNotices->setReadOnly(true);
+    textNotices->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF() * 0.9);
+    textNotices->setFont(fixed);
+    // Wide enough for the notices' 80 columns, so that no line needs the horizontal scroll bar.
+    const int columns = QFontMetrics(fixed).horizontalAdvance(QString(80, QLatin1Char('0')));
+    textNotices->setMinimumSize(columns + 2 * textNotices->frameWidth() +
+                                    textNotices->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12,
+                                220);
+    column->addWidget(textNotices, 1);
+}
+
+QString ORBriskenAboutWindow::bundledNotices()
+{
+    return bundledText(QStringLiteral(":/legal/LICENSE.txt")) + QStringLiteral("\n\n\n") +
+           bundledText(QStringLiteral(":/legal/ACKNOWLEDGEMENTS.txt"));
 }
 
 ORBriskenAboutWindow* ORBriskenAboutWindow::aboutWindow()
@@ -79,17 +106,11 @@ QString ORBriskenAboutWindow::versionText(const QString& shortVersion, const QSt
 
 QString ORBriskenAboutWindow::thirdPartyHtml()
 {
-    QString text = localizedString(
+    const QString text = localizedString(
         QStringLiteral("Text_ThirdPartyLibs_Mac"),
-        QStringLiteral("Brisken is built with Qt, libcurl, SQLite, libzip, libplist, libnl, qpdf, Qhull, jsoncpp and "
-                       "iperf3, each under its own licence. The notices are at %@; questions to %@."));
-    text = text.toHtmlEscaped();
-    const qsizetype first = text.indexOf(QStringLiteral("%@"));
-    if (first >= 0)
-        text.replace(first, 2, QStringLiteral("<a href=\"%1\">%1</a>").arg(kNoticeWeb));
-    const qsizetype second = text.indexOf(QStringLiteral("%@"));
-    if (second >= 0)
-        text.replace(second, 2, QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(kNoticeMail));
+        QStringLiteral("Brisken is built with Qt, libcurl, SQLite, libzip, libplist, libnl, qpdf, Qhull, jsoncpp, libpng "
+                       "and iperf3, each under its own licence; the notices are below."))
+                             .toHtmlEscaped();
     // Secondary in size, not in colour: a light grey on the window is hard to read.
     return QStringLiteral("<span style=\"color: palette(window-text)\">%1</span>").arg(text);
 }

@@ -2,6 +2,7 @@
 
 #include "BriskenApplicationIcon.h"
 #include "BriskenLocalization.h"
+#include "BriskenWebAddresses.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -64,12 +65,12 @@ ORWelcomeWindow* ORWelcomeWindow::welcomeWindow()
 
 QString ORWelcomeWindow::licenseAgreementUrl()
 {
-    return QStringLiteral("https://brisken.app/license");
+    return BriskenWebAddresses::configured(BriskenWebAddresses::kLicenseKey).toString(QUrl::FullyEncoded);
 }
 
 QString ORWelcomeWindow::privacyPolicyUrl()
 {
-    return QStringLiteral("https://brisken.app/privacy");
+    return BriskenWebAddresses::configured(BriskenWebAddresses::kPrivacyKey).toString(QUrl::FullyEncoded);
 }
 
 QString ORWelcomeWindow::eulaHtml()
@@ -80,13 +81,18 @@ QString ORWelcomeWindow::eulaHtml()
                                              QStringLiteral("By proceeding, you agree to our %@ and %@"));
     // The template's slots are filled with markers first, so that the escaped texts and the links
     // never pass through the template's own escaping.
+    // A name is a link only while its address is set; no address is built in.
+    const auto linked = [](const QString& url, const QString& text) {
+        return url.isEmpty() ? text.toHtmlEscaped()
+                             : QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
+    };
     QString html = sentence.toHtmlEscaped();
     const qsizetype first = html.indexOf(QStringLiteral("%@"));
     if (first >= 0)
-        html.replace(first, 2, QStringLiteral("<a href=\"%1\">%2</a>").arg(licenseAgreementUrl(), agreement.toHtmlEscaped()));
+        html.replace(first, 2, linked(licenseAgreementUrl(), agreement));
     const qsizetype second = html.indexOf(QStringLiteral("%@"));
     if (second >= 0)
-        html.replace(second, 2, QStringLiteral("<a href=\"%1\">%2</a>").arg(privacyPolicyUrl(), privacy.toHtmlEscaped()));
+        html.replace(second, 2, linked(privacyPolicyUrl(), privacy));
     return QStringLiteral("<span style=\"color: palette(window-text)\">%1</span>").arg(html);
 }
 

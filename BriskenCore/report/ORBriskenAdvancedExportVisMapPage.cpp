@@ -16,15 +16,16 @@
 namespace {
 
 
-// A rectangle of the size scaled by one factor to fit the target, then top-aligned in it.
+// A rectangle of the size scaled by one factor to fit the target and centred in it, then moved
+// up so that its top edge (the larger y here) lies on the target's.
 QRectF fitTopAligned(const QSizeF& size, const QRectF& target)
 {
     if (size.width() <= 0 || size.height() <= 0 || target.width() <= 0 || target.height() <= 0)
         return QRectF(target.x() + target.width() / 2, target.y() + target.height(), 0, 0);
-    const double factor = std::min(target.width() / size.width(), target.height() / size.height());
-    const double w = size.width() * factor;
-    const double h = size.height() * factor;
-    return QRectF(target.x() + (target.width() - w) / 2, target.y() + target.height() - h, w, h);
+    QRectF rect(QPointF(0, 0), size);
+    fitRectInRect(rect, target);
+    rect.moveTop(target.y() + target.height() - rect.height());
+    return rect;
 }
 
 constexpr double kValueIconSize = 16;

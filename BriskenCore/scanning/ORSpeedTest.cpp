@@ -3,6 +3,7 @@
 #include "BriskenAlert.h"
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
+#include "BriskenWebAddresses.h"
 #include "CWInterfaceWraper.h"
 #include "ORSpeedTestTransfer.h"
 #include "WSNetwork.h"
@@ -117,7 +118,7 @@ ORSpeedTest::~ORSpeedTest() = default;
 
 QString ORSpeedTest::defaultSpeedTestServer()
 {
-    return QStringLiteral("https://speedtest.tarvo.com");
+    return BriskenWebAddresses::configured(BriskenWebAddresses::kSpeedTestServerKey).toString();
 }
 
 void ORSpeedTest::setURLOpener(std::function<void(const QUrl&)> opener)
@@ -323,8 +324,17 @@ bool ORSpeedTest::testHttpSpeedForNetwork(const WSNetworkPtr& network)
                                                        : 10485760;
     const quint64 upSize = d.contains(kUploadSize) ? static_cast<quint64>(qMax<qint64>(0, d.integerForKey(kUploadSize))) * 1024
                                                    : 2097152;
-    const QString downBase = d.stringForKey(kDownloadURL, defaultSpeedTestServer());
-    const QString upBase = d.stringForKey(kUploadURL, defaultSpeedTestServer());
+    const QString downBase = d.stringForKey(kDownloadURL, defaultSpeedTestServer()).trimmed();
+    const QString upBase = d.stringForKey(kUploadURL, defaultSpeedTestServer()).trimmed();
+    // No server is built in: a direction without one named in the settings fails before any
+    // connection is made.
+    const auto serverNamed = [](const QString& base) {
+        if (base.isEmpty())
+            std::fprintf(stderr, "testHttpSpeedForNetwork: no speed-test server is set\n");
+        return !base.isEmpty();
+    };
+    if (!serverNamed(downBase))
+        return false;
 
     downTestProcessing_.store(true);
     testHttpDownloadSpeedWithURLStr(downBase, downSize);
@@ -335,6 +345,8 @@ bool ORSpeedTest::testHttpSpeedForNetwork(const WSNetworkPtr& network)
     if (network)
         network->setDownloadSpeed(downSpeedResult_.load());
 
+    if (!serverNamed(upBase))
+        return false;
     upTestProcessing_.store(true);
     testHTTPUploadSpeedWithURLStr(upBase, upSize);
     if (!waitForStep(upTestProcessing_, nullptr))

@@ -43,7 +43,8 @@ public:
     static std::shared_ptr<ORSpeedTest> speedTest();
     ~ORSpeedTest() override;
 
-    // The default base URL of the HTTP download and upload.
+    // The base URL of the HTTP download and upload when their own settings are absent: the
+    // speed-test server setting, empty (no test) while none is set.
     static QString defaultSpeedTestServer();
 
     // excluded receives the SSIDs the user excluded, or nullopt. NO only when the thread was

@@ -247,13 +247,13 @@ bool BriskenPredictiveProjectData::validatePredictiveRoutersInSnapshot(
         const ORRouterModelPtr model = models->modelForId(first->modelId());
         if (!model)
             continue;
-        // Every radio of the access point is brought in line with the model, whatever its band.
-        for (const auto& router : group) {
+        // A radio on a channel its model does not offer moves down to the nearest one it does;
+        // that is the change the caller saves. A cut SSID or a filled-in power is brought in
+        // line again at every load, so neither marks the project as changed.
+        const auto examine = [&](const BriskenRouterPtr& router) {
             const QString ssid = router->ssid();
-            if (ssid.size() > kMaxSSIDLength) {
+            if (ssid.size() > kMaxSSIDLength)
                 router->setSsid(ssid.left(kMaxSSIDLength));
-                changed = true;
-            }
             if (const auto channels = model->channelsForBand(router->band());
                 channels && !channels->contains(int(router->channel()))) {
                 std::optional<int> lower;
@@ -266,17 +266,21 @@ bool BriskenPredictiveProjectData::validatePredictiveRoutersInSnapshot(
                     changed = true;
                 }
             }
-            if (router->power() < 0) {
+            if (router->power() < 0)
                 router->setPower(model->power());
-                changed = true;
-            }
-        }
-        if (first->modelId() < 2)
-            continue;
+        };
+        // Band by band, the radios are walked up to the first one of that band; radios that come
+        // after the first radio of every band the model has are not looked at.
         for (quint64 band : model->supportedBands()) {
-            const bool present = std::any_of(group.cbegin(), group.cend(),
-                                             [band](const BriskenRouterPtr& router) { return router->band() == band; });
-            if (present)
+            bool present = false;
+            for (const auto& router : group) {
+                examine(router);
+                if (router->band() == band) {
+                    present = true;
+                    break;
+                }
+            }
+            if (present || first->modelId() < 2)
                 continue;
             auto added = model->defaultRouterForBand(band);
             added->setName(name);

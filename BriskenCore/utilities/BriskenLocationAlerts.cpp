@@ -1,6 +1,7 @@
 #include "BriskenLocationAlerts.h"
 
 #include "BriskenLocalization.h"
+#include "BriskenWebAddresses.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -12,17 +13,15 @@ namespace {
 
 void runGeolocationAlert()
 {
-    switch (runBriskenAlert(geolocationAlertRequest())) {
-    case 0:
+    // The request and the answer are read against the same address: the help button is there
+    // only while one is set.
+    const QUrl help = geolocationHelpUrl();
+    const int answer = runBriskenAlert(geolocationAlertRequest());
+    if (answer == 0) {
         openPreferenceLocation();
-        break;
-    case 1:
-        if (!QDesktopServices::openUrl(geolocationHelpUrl()))
-            std::fprintf(stderr, "handleDisabledGeolocation cannot open %s\n",
-                         qUtf8Printable(geolocationHelpUrl().toString()));
-        break;
-    default:
-        break;
+    } else if (answer == 1 && !help.isEmpty()) {
+        if (!QDesktopServices::openUrl(help))
+            std::fprintf(stderr, "handleDisabledGeolocation cannot open %s\n", qUtf8Printable(help.toString()));
     }
 }
 
@@ -49,12 +48,14 @@ BriskenAlertRequest geolocationAlertRequest()
         localizedString(QStringLiteral("GEOLOCATION_DISABLED_ALERT_BUTTON_HELP_TITLE"), QStringLiteral("Learn how\u2026")),
         localizedString(QStringLiteral("Reporter_Button_Cancel"), QStringLiteral("Cancel")),
     };
+    if (geolocationHelpUrl().isEmpty())
+        request.buttons.removeAt(1);
     return request;
 }
 
 QUrl geolocationHelpUrl()
 {
-    return QUrl(QStringLiteral("https://www.tarvo.com/brisken/help/location-services"));
+    return BriskenWebAddresses::configured(BriskenWebAddresses::kLocationHelpKey);
 }
 
 void handleDisabledGeolocation()

@@ -16,7 +16,8 @@ bool needEnableGeolocation();
 // The warning with its three buttons: "Open System Settings" (default), "Learn how…", "Cancel".
 BriskenAlertRequest geolocationAlertRequest();
 
-// The page behind "Learn how…".
+// The page behind "Learn how…": the location-help address setting, empty while none is set;
+// the alert then has no such button.
 QUrl geolocationHelpUrl();
 
 // Show the alert modally (the presenter moves it to the main thread) and act on the answer: the

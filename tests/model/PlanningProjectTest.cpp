@@ -51,11 +51,11 @@ TEST(PlanningValidation, BringsAccessPointsInLineWithTheirModel)
         {"a channel below every listed one stays",
          [](auto s) { radio(s, 2, 0, 6); radio(s, 2, 1, 20); }, false,
          [](auto s) { EXPECT_EQ(channelsOf(s), (QList<quint64> {6, 20})); }},
-        {"a 40-character SSID is cut to 32, and that is a change",
-         [](auto s) { radio(s, 2, 0, 6)->setSsid(QString(40, QLatin1Char('s'))); radio(s, 2, 1, 36); }, true,
+        {"a 40-character SSID is cut to 32, which alone is no change",
+         [](auto s) { radio(s, 2, 0, 6)->setSsid(QString(40, QLatin1Char('s'))); radio(s, 2, 1, 36); }, false,
          [](auto s) { EXPECT_EQ(s->routers().first()->ssid(), QString(32, QLatin1Char('s'))); }},
-        {"a negative power takes the model's, and that is a change",
-         [](auto s) { radio(s, 2, 0, 6)->setPower(-96); radio(s, 2, 1, 36); }, true,
+        {"a negative power takes the model's, which alone is no change",
+         [](auto s) { radio(s, 2, 0, 6)->setPower(-96); radio(s, 2, 1, 36); }, false,
          [](auto s) { EXPECT_EQ(s->routers().first()->power(), 22.0); }},
         {"a missing 5 GHz radio is added with the model's defaults",
          [](auto s) {
@@ -84,12 +84,29 @@ TEST(PlanningValidation, BringsAccessPointsInLineWithTheirModel)
         {"a model the catalogue lacks is left alone",
          [](auto s) { radio(s, 99, 0, 200)->setSsid(QString(40, QLatin1Char('s'))); }, false,
          [](auto s) { EXPECT_EQ(s->routers().first()->channel(), 200u); }},
-        {"every radio is examined, also those after the first of a band",
-         [](auto s) { radio(s, 2, 0, 6); radio(s, 2, 1, 36); radio(s, 2, 2, 999)->setPower(-5); }, true,
+        {"radios after the first of each of the model's bands are not looked at",
          [](auto s) {
-             EXPECT_EQ(s->routers().last()->power(), 22.0);
-             // The model has no 6 GHz list: the channel stays.
-             EXPECT_EQ(s->routers().last()->channel(), 999u);
+             radio(s, 2, 0, 6);
+             radio(s, 2, 1, 36);
+             auto six = radio(s, 2, 2, 999);
+             six->setPower(-5);
+             six->setSsid(QString(40, QLatin1Char('s')));
+             radio(s, 2, 1, 52);
+         },
+         false,
+         [](auto s) {
+             const auto routers = s->routers();
+             ASSERT_EQ(routers.size(), 4);
+             EXPECT_EQ(routers[2]->power(), -5.0);
+             EXPECT_EQ(routers[2]->ssid().size(), 40);
+             EXPECT_EQ(routers[2]->channel(), 999u);
+             EXPECT_EQ(routers[3]->channel(), 52u) << "a second 5 GHz radio is not reached";
+         }},
+        {"a radio before the first of a band is looked at on that band's walk",
+         [](auto s) { radio(s, 2, 1, 52)->setPower(-5); radio(s, 2, 0, 13); }, true,
+         [](auto s) {
+             EXPECT_EQ(channelsOf(s), (QList<quint64> {48, 11}));
+             EXPECT_EQ(s->routers().first()->power(), 22.0);
          }},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "PlanningEditorTestSupport.h"
 
+#include "BriskenDefaults.h"
 #include "BriskenSurveyZone.h"
 #include "TestSupport.h"
 #include "controls/ORSegmentedControl.h"
@@ -190,11 +191,18 @@ TEST_F(EditorWindow, ASearchWithoutMatchesExplainsAndDisablesNext)
 {
     auto window = open();
     QTest::mouseClick(window->listButton(), Qt::LeftButton);
+    // No support address is built in: without one the label offers no link.
+    BriskenDefaults::standard().remove(QStringLiteral("PlanningSupportLink"));
     type(window->searchField(), QStringLiteral("no such router"));
     EXPECT_FALSE(window->notFoundLabel()->isHidden());
     EXPECT_TRUE(window->notFoundLabel()->text().contains(QStringLiteral("no such router")));
-    EXPECT_TRUE(window->notFoundLabel()->text().contains(QStringLiteral("contact our support team")));
+    EXPECT_FALSE(window->notFoundLabel()->text().contains(QStringLiteral("<a ")));
+    EXPECT_FALSE(window->notFoundLabel()->text().contains(QStringLiteral("contact our support team")));
     EXPECT_FALSE(window->nextButton()->isEnabled());
+    BriskenDefaults::standard().setValue(QStringLiteral("PlanningSupportLink"), QStringLiteral("https://support.example.org/models"));
+    type(window->searchField(), QStringLiteral("no such router!"));
+    EXPECT_TRUE(window->notFoundLabel()->text().contains(QStringLiteral("<a href=\"https://support.example.org/models\">contact our support team</a>")));
+    BriskenDefaults::standard().remove(QStringLiteral("PlanningSupportLink"));
     type(window->searchField(), QString());
     EXPECT_TRUE(window->nextButton()->isEnabled());
     EXPECT_EQ(window->vendorTable()->currentRow(), 0);

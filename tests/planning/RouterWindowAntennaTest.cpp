@@ -1,4 +1,5 @@
 // The access-point editor's antenna box and antenna list, driven through the window.
+#include "BriskenFormatting.h"
 #include "PlanningEditorTestSupport.h"
 
 #include "BriskenSurveyZone.h"
@@ -54,6 +55,56 @@ struct ProjectRadios : ORPlanningRouterWindowDelegate {
 };
 
 } // namespace
+
+TEST(RouterWindowAntenna, GainsAndThePowerWithAntennaShowAtMostTwoDecimals)
+{
+    const QString folder = brisken_test::makeTempFolder("antenna-gain-texts");
+    auto window = std::make_unique<ORPlanningRouterWindow>(nullptr, QDir(folder).filePath("RouterModelPresets.json"));
+    ProjectRadios project;
+    window->editor().delegate = &project;
+    window->editor().routerModels = catalogue();
+    window->editor().importedAntennaModels = ORAntennaModels::create();
+    auto zone = BriskenSurveyZone::create();
+    zone->setHeight(2.5);
+    window->editor().zone = zone;
+    window->refreshData();
+    window->show();
+    QTest::mouseClick(window->listButton(), Qt::LeftButton);
+    window->modelTable()->selectRow(0);
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    const BriskenRouterPtr radio = window->editor().currentEditedRadio();
+    ASSERT_TRUE(radio);
+    QTest::mouseClick(window->routerAntennaSwitch()->segmentButton(1), Qt::LeftButton);
+
+    const struct {
+        const char* gain;
+        const char* shown;
+    } cases[] = { { "3.004", "3" }, { "2.5", "2.5" }, { "2.25", "2.25" }, { "7.126", "7.13" } };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        QTest::mouseClick(window->antennaBox()->changeButton(), Qt::LeftButton);
+        ASSERT_EQ(window->panes()->currentIndex(), 2);
+        const QString path = QDir(folder).filePath(QStringLiteral("gain%1.prn").arg(++n));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("NAME Gain" + QByteArray::number(n) + "\nMAKE Acme\nGAIN " + QByteArray(c.gain) +
+                   " dBi\nHORIZONTAL 4\n0 0\n90 3\n180 20\n270 3\nVERTICAL 4\n0 0\n90 9\n180 20\n270 9\n\n");
+        file.close();
+        ASSERT_TRUE(window->antennaPane()->importFile(path));
+        const auto rows = window->antennaPane()->tree()->findItems(QStringLiteral("Acme Gain%1").arg(n),
+                                                                  Qt::MatchExactly | Qt::MatchRecursive, 0);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first()->text(1), QString::fromLatin1(c.shown) + " dBi");
+        QTest::mouseClick(window->nextButton(), Qt::LeftButton); // Select
+        ASSERT_EQ(window->panes()->currentIndex(), 1);
+        EXPECT_EQ(window->antennaBox()->gainLabel()->text(), QString::fromLatin1(c.shown) + " dBi");
+        const double total = radio->power() + radio->antenna()->gain();
+        EXPECT_EQ(window->powerWithAntennaLabel()->text(), QStringLiteral("(With antenna: %1)").arg(stringForDouble(total)));
+    }
+    // 20 dBm with a 3.004 dBi antenna is not shown with three decimals.
+    EXPECT_FALSE(window->powerWithAntennaLabel()->text().contains(QStringLiteral(".00")));
+}
 
 TEST(RouterWindowAntenna, PickImportAndAimAnAntenna)
 {

@@ -1,4 +1,5 @@
 // The walls sidebar driven through its real controls against a real wall editor and zone.
+#include "BriskenDefaults.h"
 #include "BriskenMapImage.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenSurveyZone.h"
@@ -285,6 +286,33 @@ TEST_F(WallsInspector, ABendThatLaysAWallOnAnotherMergesThemInTheSameUndoStep)
         EXPECT_EQ(walls.size(), 3);
         zone->setWalls(BriskenSurveyZone::WallList {thin, thick});
     }
+}
+
+TEST_F(WallsInspector, TheValuesHelpButtonShowsOnlyWithAWebAddressSet)
+{
+    auto& defaults = BriskenDefaults::standard();
+    const struct {
+        const char* address; // nullptr: no setting
+        bool shown;
+    } cases[] = {
+        { nullptr, false },
+        { "", false },
+        { "javascript:alert(1)", false },
+        { "file:///etc/passwd", false },
+        { "https://help.example.org/walls", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address ? c.address : "(none)");
+        if (c.address)
+            defaults.setValue(ORWallsInspector::kHelpAddressKey, QString::fromLatin1(c.address));
+        else
+            defaults.remove(ORWallsInspector::kHelpAddressKey);
+        inspector.toolButton(BriskenWallEditor::InstrumentSelect)->click();
+        inspector.toolButton(BriskenWallEditor::InstrumentWall)->click();
+        ASSERT_TRUE(inspector.inspectorGroup()->isVisible());
+        EXPECT_EQ(inspector.valuesHelpButton()->isVisible(), c.shown);
+    }
+    defaults.remove(ORWallsInspector::kHelpAddressKey);
 }
 
 TEST_F(WallsInspector, ToolTipsNameEachToolWithTheKeysThatPickItOnThePlan)

@@ -3,6 +3,8 @@
 #include "DeviceMacToVendorsTranslator.h"
 #include "ScannerTestSupport.h"
 #include "TestSupport.h"
+#include "scanner/BriskenDiscoverEmptyPage.h"
+#include "TestWait.h"
 #include "scanner/BriskenChannelGraphView.h"
 #include "scanner/BriskenDiscoverCellText.h"
 #include "scanner/BriskenDiscoverColumns.h"
@@ -15,6 +17,9 @@
 #include "wifi/BriskenReplayWiFiBackend.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -320,6 +325,45 @@ TEST_F(DiscoverViewTest, ColumnLayoutStoredByIdentifier)
         auto view = makeView([] { return std::shared_ptr<CWInterfaceWraper>(); });
         EXPECT_TRUE(view->model().sortDescriptors().isEmpty());
     }
+}
+
+TEST(DiscoverEmptyPage, WithoutLocationAccessTheButtonOpensTheLocationSettings)
+{
+    // A stand-in settings program first on PATH leaves its arguments in a marker file.
+    const QString folder = brisken_test::makeTempFolder(QStringLiteral("settings-bin"));
+    const QString marker = folder + QStringLiteral("/opened");
+    {
+        QFile script(folder + QStringLiteral("/gnome-control-center"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" > \"" + marker.toLocal8Bit() + ".tmp\"\nmv \"" + marker.toLocal8Bit() + ".tmp\" \"" +
+                     marker.toLocal8Bit() + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", folder.toLocal8Bit() + ':' + oldPath);
+
+    BriskenDiscoverEmptyPage page(nullptr);
+    QSignalSpy tryAgain(&page, &BriskenDiscoverEmptyPage::tryAgainClicked);
+    page.show();
+    page.showState(BriskenDiscoverEmptyPage::locationState());
+    ASSERT_TRUE(page.button()->isVisible());
+    EXPECT_EQ(page.button()->text(), QStringLiteral("Open System Settings"));
+    QTest::mouseClick(page.button(), Qt::LeftButton);
+    EXPECT_TRUE(brisken_test::waitUntil([&] { return QFile::exists(marker); }));
+    QFile opened(marker);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed(), QStringLiteral("location"));
+    EXPECT_EQ(tryAgain.count(), 0);
+
+    // After a failure the same button tries again instead.
+    page.showState(BriskenDiscoverEmptyPage::errorState(QStringLiteral("busy")));
+    EXPECT_EQ(page.button()->text(), QStringLiteral("Try again"));
+    QTest::mouseClick(page.button(), Qt::LeftButton);
+    EXPECT_EQ(tryAgain.count(), 1);
+    page.showState(BriskenDiscoverEmptyPage::noNetworksState());
+    EXPECT_FALSE(page.button()->isVisible());
+    qputenv("PATH", oldPath);
 }
 
 TEST_F(DiscoverViewTest, DamagedStoredColumnWidthsKeepTheDefaultWidth)

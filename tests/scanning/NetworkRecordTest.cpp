@@ -41,6 +41,8 @@ TEST(NetworkRecord, BSSIDNormalForm)
         {"aa:bb:cc:dd:ee:fg", std::nullopt},
         {"aa:bb:cc:dd:ee:f00", std::nullopt},
         // 17 characters without lower case used to pass unchecked: they must be six hex pairs.
+        // A dash-separated text would never match a scanned network, and every malformed one
+        // reads as number 0, so distinct ones would share one entry of the per-BSSID index.
         {"ZZ:ZZ:ZZ:ZZ:ZZ:ZZ", std::nullopt},
         {"AA-BB-CC-DD-EE-FF", std::nullopt},
         {"AAA:B:CC:DD:EE:FF", std::nullopt},

@@ -11,14 +11,35 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QThread>
 
 using namespace shell_test;
 
 namespace {
+
+// Stands in for the desktop's browser: records the pages the program asked to open.
+class OpenedPages : public QObject {
+    Q_OBJECT
+public:
+    OpenedPages()
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~OpenedPages() override
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -169,7 +190,48 @@ TEST(AboutWindow, VersionTextTable)
     EXPECT_EQ(ORBriskenAboutWindow::versionText(QStringLiteral("4.2.7"), QStringLiteral("1234")),
               QStringLiteral("Version 4.2 (1234)"));
     EXPECT_EQ(ORBriskenAboutWindow::versionText(QStringLiteral("5"), QStringLiteral("77")), QStringLiteral("Version 5.0 (77)"));
-    EXPECT_TRUE(ORBriskenAboutWindow::thirdPartyHtml().contains(QStringLiteral("href=\"mailto:")));
+}
+
+TEST_F(Lifecycle, TheHelpItemsShowOnlyWithAHelpAddressAndOpenIt)
+{
+    launch();
+    OpenedPages pages;
+    BriskenMainWindow* w = h.app->window();
+    QMenu* pulldown = w->popupButtonToolbarHelp->menu();
+    const auto pulldownHelp = [pulldown] { return pulldown->actions().value(0); };
+    // No address is built in: the items are hidden, and the key opens nothing.
+    emit w->menuMainHelp->aboutToShow();
+    EXPECT_FALSE(w->menuItemBriskenHelp->isVisible());
+    EXPECT_FALSE(pulldownHelp()->isVisible());
+    w->menuItemBriskenHelp->trigger();
+    EXPECT_TRUE(pages.opened.isEmpty());
+
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenHelpURL"), QStringLiteral("https://help.example.org/brisken"));
+    emit pulldown->aboutToShow();
+    EXPECT_TRUE(w->menuItemBriskenHelp->isVisible());
+    ASSERT_TRUE(pulldownHelp()->isVisible());
+    pulldownHelp()->trigger();
+    EXPECT_EQ(pages.opened, QList<QUrl>{QUrl(QStringLiteral("https://help.example.org/brisken"))});
+    BriskenDefaults::standard().remove(QStringLiteral("BriskenHelpURL"));
+}
+
+TEST_F(Lifecycle, TheAboutWindowShowsTheBundledLicenceAndAcknowledgementsWithoutLinks)
+{
+    launch();
+    h.app->window()->menuItemAboutBrisken->trigger();
+    ORBriskenAboutWindow* about = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* a = qobject_cast<ORBriskenAboutWindow*>(top); a && a->isVisible())
+            about = a;
+    }
+    ASSERT_TRUE(about);
+    EXPECT_FALSE(about->labelThirdParty->text().contains(QStringLiteral("href")));
+    const QString notices = about->textNotices->toPlainText();
+    EXPECT_TRUE(notices.contains(QStringLiteral("All rights reserved.")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("SQLite")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("iperf3")));
+    EXPECT_FALSE(notices.contains(QStringLiteral("http")));
+    about->close();
 }
 
 TEST(AboutWindow, OpeningTwiceLeavesOneWindow)
@@ -193,14 +255,27 @@ TEST(AboutWindow, OpeningTwiceLeavesOneWindow)
     }
 }
 
-TEST(WelcomeWindow, TheAgreementSentenceLinksBothPagesAndEscapesItsText)
+TEST(WelcomeWindow, TheAgreementSentenceLinksOnlyThePagesWhoseAddressIsSet)
 {
-    const QString html = ORWelcomeWindow::eulaHtml();
-    EXPECT_TRUE(html.contains(QStringLiteral("href=\"") + ORWelcomeWindow::licenseAgreementUrl()));
-    EXPECT_TRUE(html.contains(QStringLiteral("href=\"") + ORWelcomeWindow::privacyPolicyUrl()));
-    EXPECT_TRUE(html.contains(QStringLiteral(">License Agreement</a>")));
+    freshDefaults();
+    auto& defaults = BriskenDefaults::standard();
+    QString html = ORWelcomeWindow::eulaHtml();
+    EXPECT_FALSE(html.contains(QStringLiteral("href"))) << "no address is built in";
+    EXPECT_TRUE(html.contains(QStringLiteral("License Agreement")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Privacy")));
+
+    defaults.setValue(QStringLiteral("BriskenLicenseURL"), QStringLiteral("https://example.org/licence?a=1&b=2"));
+    html = ORWelcomeWindow::eulaHtml();
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"https://example.org/licence?a=1&amp;b=2\">License Agreement</a>")));
+    EXPECT_FALSE(html.contains(QStringLiteral(">Privacy</a>")));
+    defaults.setValue(QStringLiteral("BriskenPrivacyURL"), QStringLiteral("https://example.org/privacy"));
+    EXPECT_TRUE(ORWelcomeWindow::eulaHtml().contains(QStringLiteral("<a href=\"https://example.org/privacy\">Privacy</a>")));
+    defaults.remove(QStringLiteral("BriskenLicenseURL"));
+    defaults.remove(QStringLiteral("BriskenPrivacyURL"));
     ORWelcomeWindow welcome;
     welcome.show();
     welcome.close(); // the close button declines
     EXPECT_EQ(welcome.result(), 0);
 }
+
+#include "LifecycleTest.moc"

@@ -1,5 +1,7 @@
 #include "BriskenAlert.h"
+#include "BriskenDefaults.h"
 #include "BriskenLocationAlerts.h"
+#include "BriskenWebAddresses.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +70,38 @@ TEST(LocationAlerts, ScansAreNeverLocationGated)
     EXPECT_FALSE(needEnableGeolocation());
 }
 
+TEST(LocationAlerts, WithoutAHelpAddressTheAlertOffersNoHelpAndOpensNothing)
+{
+    BriskenDefaults::standard().remove(BriskenWebAddresses::kLocationHelpKey);
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+    // The second button is Cancel now; a set address that is no web address counts as none.
+    auto presenter = std::make_shared<BriskenScriptedAlertPresenter>(std::vector<int>{1, 1});
+    BriskenAlertPresenter::setShared(presenter);
+    {
+        FakeSettingsProgram settings;
+        handleDisabledGeolocation();
+        BriskenDefaults::standard().setValue(BriskenWebAddresses::kLocationHelpKey, QStringLiteral("file:///etc/passwd"));
+        handleDeniedGeolocation();
+        EXPECT_EQ(settings.arguments(300), QString());
+    }
+    BriskenAlertPresenter::setShared(nullptr);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    BriskenDefaults::standard().remove(BriskenWebAddresses::kLocationHelpKey);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    const auto shown = presenter->shownAlerts();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& alert : shown)
+        EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Open System Settings"), QStringLiteral("Cancel")}));
+}
+
 TEST(LocationAlerts, DisabledAndDeniedShowTheSameAlertAndActOnTheAnswer)
 {
+    BriskenDefaults::standard().setValue(BriskenWebAddresses::kLocationHelpKey,
+                                         QStringLiteral(" https://help.example.org/location "));
+    ASSERT_EQ(geolocationHelpUrl(), QUrl(QStringLiteral("https://help.example.org/location")));
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
     auto presenter = std::make_shared<BriskenScriptedAlertPresenter>(std::vector<int>{2, 1, 0});
@@ -96,6 +128,7 @@ TEST(LocationAlerts, DisabledAndDeniedShowTheSameAlertAndActOnTheAnswer)
 
     BriskenAlertPresenter::setShared(nullptr);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    BriskenDefaults::standard().remove(BriskenWebAddresses::kLocationHelpKey);
 
     const auto shown = presenter->shownAlerts();
     ASSERT_EQ(shown.size(), 3u);

@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "BriskenWebAddresses.h"
 #include "ORSpeedTest.h"
 #include "ORSpeedTestTransfer.h"
 
@@ -206,6 +207,30 @@ TEST_F(HttpSpeedTest, NetworkTestWritesBothSpeeds)
     EXPECT_EQ(requests[1].body.size(), 65536);
     for (const char* key : {"DownloadSpeedURL3", "UploadSpeedURL3", "HttpDownloadFileSize3", "HttpUploadFileSize3"})
         d.remove(QLatin1String(key));
+}
+
+TEST_F(HttpSpeedTest, WithoutANamedServerNothingIsContacted)
+{
+    BriskenDefaults& d = BriskenDefaults::standard();
+    for (const char* key : {"DownloadSpeedURL3", "UploadSpeedURL3"})
+        d.remove(QLatin1String(key));
+    d.remove(BriskenWebAddresses::kSpeedTestServerKey);
+    EXPECT_TRUE(ORSpeedTest::defaultSpeedTestServer().isEmpty());
+    auto record = std::make_shared<WSNetwork>();
+    EXPECT_FALSE(speed->testHttpSpeedForNetwork(record));
+    EXPECT_FALSE(record->downloadSpeed().has_value());
+
+    // A named server stands in for the per-direction addresses.
+    d.setValue(BriskenWebAddresses::kSpeedTestServerKey, server.base("fast"));
+    d.setValue(QStringLiteral("HttpDownloadFileSize3"), 16);
+    d.setValue(QStringLiteral("HttpUploadFileSize3"), 16);
+    speed->testHttpSpeedForNetwork(record);
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(requests[0].target.startsWith("/fast/buffer?size=16384&"));
+    for (const char* key : {"HttpDownloadFileSize3", "HttpUploadFileSize3"})
+        d.remove(QLatin1String(key));
+    d.remove(BriskenWebAddresses::kSpeedTestServerKey);
 }
 
 } // namespace
