@@ -153,11 +153,12 @@ void ORFlatButton::paintEvent(QPaintEvent*)
     option.state &= ~(QStyle::State_Sunken | QStyle::State_On | QStyle::State_Raised);
     option.rect = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
     style()->drawControl(QStyle::CE_ToolButtonLabel, &option, &painter, this);
-    if (popupMode() == QToolButton::MenuButtonPopup || (menu() && popupMode() == QToolButton::InstantPopup)) {
+    // A button with a menu keeps the small arrow that says so, in its lower right corner.
+    if (option.features & QStyleOptionToolButton::HasMenu) {
         QStyleOptionToolButton arrow = option;
-        arrow.rect = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
-        if (arrow.rect.isValid())
-            style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+        const int size = style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+        arrow.rect = QRect(rect().right() + 5 - size, rect().bottom() + 5 - size, size - 6, size - 6);
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
     }
 }
 

@@ -120,18 +120,14 @@ BriskenProjectSidebar::BriskenProjectSidebar(QWidget* parent)
 
 void BriskenProjectSidebar::setProject(const std::shared_ptr<BriskenSurveyProjectData>& project)
 {
-    // The same project shown again keeps the buildings the user folded.
-    QList<BriskenSurveyBuildingPtr> folded;
-    if (project && project == model_.project()) {
-        for (const auto& building : project->buildings())
-            if (!model_.isBuildingExpanded(building))
-                folded << building;
-    }
+    // The same project shown again keeps the buildings the user folded; another starts open.
+    if (project != model_.project())
+        folded_.clear();
     model_.setProject(project);
     activeZone_ = project ? project->activeZone() : nullptr;
     // Everything starts open: buildings of a survey never fold, and a planning project opens on its levels.
     for (const auto& building : project ? project->buildings() : QList<BriskenSurveyBuildingPtr>())
-        model_.setBuildingExpanded(building, !folded.contains(building));
+        model_.setBuildingExpanded(building, true);
     reloadZones();
 }
 
@@ -139,17 +135,15 @@ void BriskenProjectSidebar::reloadZones()
 {
     handleZoneSelection_ = false;
     model_.reload();
-    // Opening everything reports each building as opened: the folds are read first.
+    // Opening everything reports each building as opened: the user's folds are kept aside first.
     const bool planning = model_.project() && model_.project()->isPredictiveProject();
-    QList<QPersistentModelIndex> folded;
-    for (int row = 0; row < model_.rowCount(); ++row) {
-        const QModelIndex index = model_.index(row, 0);
-        if (planning && model_.kindOf(index) == Kind::Building && !model_.isBuildingExpanded(model_.buildingAt(index)))
-            folded << QPersistentModelIndex(index);
-    }
+    const auto folded = folded_;
     outline_->expandAll();
-    for (const QPersistentModelIndex& index : folded)
-        outline_->collapse(index);
+    for (const auto& weak : folded) {
+        const QModelIndex index = planning ? model_.indexForBuilding(weak.lock()) : QModelIndex();
+        if (index.isValid())
+            outline_->collapse(index);
+    }
     installRowWidgets();
     if (activeZone_) {
         const QModelIndex row = model_.indexForZoneName(activeZone_->name());
@@ -283,6 +277,9 @@ void BriskenProjectSidebar::onExpansionChanged(const QModelIndex& index, bool ex
     if (kind != Kind::Building)
         return;
     const auto building = model_.buildingAt(index);
+    std::erase_if(folded_, [&building](const auto& weak) { return weak.expired() || weak.lock() == building; });
+    if (!expanded && building)
+        folded_.push_back(building);
     if (model_.isBuildingExpanded(building) == expanded)
         return;
     model_.setBuildingExpanded(building, expanded);

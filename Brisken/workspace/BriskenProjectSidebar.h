@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BriskenSurveyBuilding;
 class BriskenSurveyProjectData;
@@ -75,5 +76,7 @@ private:
     OROutlineViewWithContextMenu* outline_ = nullptr;
     std::shared_ptr<BriskenSurveyZone> activeZone_;
     bool handleZoneSelection_ = true;
+    // The buildings the user folded, kept folded when the outline is rebuilt.
+    std::vector<std::weak_ptr<BriskenSurveyBuilding>> folded_;
     bool controlsEnabled_ = true;
 };

@@ -423,6 +423,34 @@ TEST_F(PlanningWorkspaceShell, AddAccessPointButtonOpensTheEditorAtTheVisibleCen
     EXPECT_TRUE(turnEventsUntil([&] { return !add->isVisible(); }));
 }
 
+// The marker's menu opens the editor of that access point, titled for changing it, not adding.
+TEST_F(PlanningWorkspaceShell, ChangeSettingsOnAMarkerOpensTheEditorTitledForChanging)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(writePlanningProject({ { QStringLiteral("Lobby"), QPointF(10, 8) } }));
+    ASSERT_NE(workspace, nullptr);
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    auto* placement = workspace->findChild<BriskenWorkspaceAPPlacement*>();
+    ASSERT_NE(placement, nullptr);
+    ASSERT_TRUE(turnEventsUntil([&] { return !canvas->apMarkers().markers().empty(); }));
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPointOfMetres(canvas, QPointF(10, 8)));
+    QMenu* menu = planningShellOpenCanvasMenu(canvas);
+    ASSERT_NE(menu, nullptr);
+    QAction* change = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Change Settings"))
+            change = action;
+    ASSERT_NE(change, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(change).center());
+    ASSERT_TRUE(turnEventsUntil([&] { return placement->openEditor() && placement->openEditor()->isVisible(); }));
+    ORPlanningRouterWindow* editor = placement->openEditor();
+    EXPECT_FALSE(editor->editor().sourceRouters.isEmpty());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Change Settings"));
+    EXPECT_EQ(editor->nextButton()->text(), QStringLiteral("Apply changes"));
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(turnEventsUntil([&] { return !placement->openEditor(); }));
+}
+
 TEST_F(PlanningWorkspaceShell, HeatmapBuildDrivesExportAndRemovingTheLastAccessPointReturnsToEditing)
 {
     start();
