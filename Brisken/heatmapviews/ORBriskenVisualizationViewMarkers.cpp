@@ -300,8 +300,11 @@ bool ORBriskenVisualizationView::dragDirectionHandle(const QPointF& view)
     const double angle = directionAngle(layoutPointFromPlanPoint(radios.first()->position()), view);
     // The undo state holds copies: the radios turned are the snapshot's own, looked up again.
     for (const BriskenRouterPtr& radio : planning->routersWithName(nameForRouterChangeDirection_).value_or(radios))
-        if (radio)
+        if (radio) {
             radio->setDirectionAngle(angle);
+            // Its outlines were predicted for the old direction.
+            radio->setNeedRebuildData(true);
+        }
     directionTurned_ = true;
     if (delegate_)
         delegate_->apPositionChanged();

@@ -20,7 +20,7 @@ bool BriskenCanvasClickDispatch::pointClicked(const State& state, QPointF point,
 {
     if (actions_.makeFirstResponder)
         actions_.makeFirstResponder();
-    if (state.canvasMode == 1) {
+    if (state.canvasMode == BriskenCanvasMode::Heatmap) {
         // A click beside an open popover only closes it; the next click asks again.
         if (state.isInfoPopoverShown) {
             if (actions_.closeInfoPopover)
@@ -33,7 +33,7 @@ bool BriskenCanvasClickDispatch::pointClicked(const State& state, QPointF point,
         }
         return true;
     }
-    if (state.canvasMode != 0)
+    if (state.canvasMode != BriskenCanvasMode::Editing)
         return true;
     // Planning: the canvas's own menu adds, edits, copies and pastes access points.
     if (!state.snapshot || isPlanning(state))
@@ -72,7 +72,7 @@ void BriskenCanvasClickDispatch::apPositionChanged(const State& state, const QSt
         if (state.heatmapMakerExists && isPlanning(state) && actions_.cancelBuildingHeatmap)
             actions_.cancelBuildingHeatmap();
     }
-    if (isPlanning(state) && state.canvasMode == 0 && state.showPreviewHeatmap && actions_.updatePreviewHeatmap)
+    if (isPlanning(state) && state.canvasMode == BriskenCanvasMode::Editing && state.showPreviewHeatmap && actions_.updatePreviewHeatmap)
         actions_.updatePreviewHeatmap();
     if (actions_.updateUndoRedoButtons)
         actions_.updateUndoRedoButtons();
@@ -83,12 +83,12 @@ void BriskenCanvasClickDispatch::routersChanged(const State& state)
     if (state.snapshot)
         state.snapshot->setTimeModified(QDateTime::currentDateTime());
     if (isPlanning(state)) {
-        if (state.canvasMode == 1) {
+        if (state.canvasMode == BriskenCanvasMode::Heatmap) {
             if (actions_.rebuildVisualization)
                 actions_.rebuildVisualization();
             if (!state.snapshot->canCalculate() && actions_.setCanvasMode)
-                actions_.setCanvasMode(0);
-        } else if (state.canvasMode == 0 && actions_.updatePreviewHeatmap) {
+                actions_.setCanvasMode(BriskenCanvasMode::Editing);
+        } else if (state.canvasMode == BriskenCanvasMode::Editing && actions_.updatePreviewHeatmap) {
             actions_.updatePreviewHeatmap();
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BriskenWorkspaceModes.h"
+
 #include <QPointF>
 #include <QString>
 
@@ -18,7 +20,7 @@ class BriskenCanvasClickDispatch {
 public:
     // The workspace at the time of the event.
     struct State {
-        int canvasMode = 0; // 0 editing, 1 heat map, others reserved
+        BriskenCanvasMode canvasMode = BriskenCanvasMode::Editing;
         std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot; // the active snapshot, or none
         bool isScanning = false; // a measurement runs
         bool isRelocatingPoint = false; // the canvas is moving a measurement point
@@ -45,9 +47,9 @@ public:
         std::function<void()> updatePreviewHeatmap;
         std::function<void()> updateUndoRedoButtons;
         // Planned radios changed in heat-map mode: the heat map is made again, and the canvas
-        // goes back to editing mode (0) when the plan can no longer be predicted.
+        // goes back to editing mode when the plan can no longer be predicted.
         std::function<void()> rebuildVisualization;
-        std::function<void(int mode)> setCanvasMode;
+        std::function<void(BriskenCanvasMode mode)> setCanvasMode;
         // After any change of planned radios: the zone items, the undo buttons, the network
         // groups and the values under the cursor refreshed, then the canvas laid out.
         std::function<void()> refreshAfterRoutersChanged;

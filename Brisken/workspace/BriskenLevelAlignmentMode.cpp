@@ -1,5 +1,7 @@
 #include "BriskenLevelAlignmentMode.h"
 
+#include "BriskenWorkspaceDocument.h"
+
 #include "BriskenProjectSidebar.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceHost.h"
@@ -304,7 +306,11 @@ void BriskenLevelAlignmentMode::applyAlignment(bool selectAgain)
         workspace_.setIsSurveyHasChanges(true);
     }
     workspace_.updateUndoRedoButtons();
-    workspace_.updatePreviewHeatmap();
+    // The levels above and below reach this one through the new offset.
+    if (changed)
+        workspace_.document().heatmapInputsChanged(BriskenHeatmapInput::Levels);
+    else
+        workspace_.updatePreviewHeatmap();
 }
 
 void BriskenLevelAlignmentMode::cancel()

@@ -56,7 +56,7 @@ BriskenLivePreview::Outcome BriskenLivePreview::updatePreviewHeatmap(const State
     };
 
     const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(state.snapshot);
-    if (state.canvasMode != 0 || !planning || !planning->isPredictive()) {
+    if (state.canvasMode != BriskenCanvasMode::Editing || !planning || !planning->isPredictive()) {
         runner_.cancelAll();
         showControls(false);
         if (handlers_.redrawCanvas)

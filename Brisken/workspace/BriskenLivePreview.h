@@ -2,6 +2,7 @@
 
 #include "BriskenPreviewJobRunner.h"
 #include "BriskenPreviewPlan.h"
+#include "BriskenWorkspaceModes.h"
 
 #include <QObject>
 
@@ -41,7 +42,7 @@ public:
 
     // What the workspace shows at the time of the call.
     struct State {
-        int canvasMode = 0; // 0 editing, 1 heat map
+        BriskenCanvasMode canvasMode = BriskenCanvasMode::Editing;
         bool showPreviewHeatmap = false; // the canvas's preview switch
         std::shared_ptr<BriskenSurveyZoneSnapshot> snapshot; // the active snapshot
         bool isPlanningProject = false;

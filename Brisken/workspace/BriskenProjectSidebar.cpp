@@ -352,8 +352,10 @@ void BriskenProjectSidebar::onSelectionChanged()
     if (!zone)
         return;
     if (zone == activeZone_ && model_.kindOf(row) == Kind::Zone) {
-        if (!isShapeEditing || !isShapeEditing())
+        if (!isShapeEditing || !isShapeEditing()) {
+            emit zoneRowChosenAgain();
             return;
+        }
         // The zone's own row, chosen while its shapes are edited: the editor closes first.
         if (canCloseShapeEditor && !canCloseShapeEditor()) {
             if (isEditingActiveSlab && isEditingActiveSlab())

@@ -60,6 +60,8 @@ public:
 signals:
     void zoneSelected(const QString& name);
     void slabSelected(const std::shared_ptr<BriskenSurveyZone>& zone);
+    // The active zone's own row chosen again (after its slab row, say).
+    void zoneRowChosenAgain();
     void addLevelRequested(const std::shared_ptr<BriskenSurveyBuilding>& building);
     void alignLevelRequested(const std::shared_ptr<BriskenSurveyZone>& level);
     // A level moved by its stepper; the project changed.

@@ -1,5 +1,7 @@
 #include "BriskenShapeInstruments.h"
 
+#include "BriskenWorkspaceDocument.h"
+
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenZoneCommands.h"
@@ -120,7 +122,10 @@ void BriskenShapeInstruments::editCutoutForFloor()
     const auto zone = workspace_.activeZone();
     if (!zone || !zone->floor() || isShapeEditing())
         return;
-    workspace_.canvas()->setShowFloorCutouts(true);
+    // The build under way reads the cut-outs about to be edited.
+    workspace_.document().cancel();
+    // The slab is the item worked on: its cut-outs show until another item is chosen.
+    workspace_.document().setSlabSelected(true);
     workspace_.canvas()->setShowHeatmap(false);
     editor().beginCutoutEditing();
     if (!isShapeEditing())
@@ -143,10 +148,7 @@ void BriskenShapeInstruments::onButtonShapeInstrumentApply()
         if (const auto zone = snapshot->parentZone())
             if (const auto building = zone->parentBuilding())
                 building->resetBuildingCalculations();
-    if (workspace_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
-        workspace_.buildHeatmap();
-    else
-        workspace_.updatePreviewHeatmap();
+    workspace_.document().heatmapInputsChanged(BriskenHeatmapInput::Cutouts);
 }
 
 void BriskenShapeInstruments::onButtonShapeInstrumentReset()

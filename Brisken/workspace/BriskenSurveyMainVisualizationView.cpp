@@ -115,7 +115,102 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     BriskenSurveyNavigation::Hooks hooks;
     hooks.canCloseCurrentZone = [this] { return canCloseCurrentZone(); };
     hooks.snapshotWillChange = [this] { cancelScanning(); };
-    navigation_.setHooks(std::move(hooks));
+    document_->navigation().setHooks(std::move(hooks));
+    makeDocumentEngine();
+}
+
+void BriskenSurveyMainVisualizationView::makeDocumentEngine()
+{
+    BriskenWorkspaceDocument::Engine engine;
+    engine.cancelBuild = [this] {
+        if (const auto maker = visualizationView->ownMaker())
+            maker->cancelBuildingHeatmap();
+    };
+    engine.build = [this] { buildHeatmap(); };
+    engine.refreshPreview = [this] {
+        updatePreviewHeatmap();
+        // Walls, slabs and levels are drawn on the plan too.
+        visualizationView->layout();
+    };
+    engine.refreshDataScale = [this] { refreshDataScale(); };
+    engine.refreshNetworks = [this] {
+        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            sidebars->pointsChanged();
+        updateUndoRedoButtons();
+    };
+    engine.measureAt = [this](QPointF mapPoint) { scanOnPoint(mapPoint); };
+    engine.cancelMeasuring = [this] { cancelScanning(); };
+    engine.undo = [this] {
+        // While a point is moved the undo button takes the move back.
+        if (visualizationView->isRelocatingPoint()) {
+            visualizationView->cancelPointRelocation();
+            return;
+        }
+        // Undo in the middle of a marker drag takes back that drag only.
+        if (visualizationView->cancelAPMarkerDrag()) {
+            updateUndoRedoButtons();
+            return;
+        }
+        if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
+            snapshot->undo();
+            visualizationView->scanPointsChanged();
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                sidebars->pointsChanged();
+            changes_->undoHistoryStepped();
+        }
+        updateUndoRedoButtons();
+    };
+    engine.redo = [this] {
+        if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canRedo() && !visualizationView->isDraggingAPMarker()) {
+            snapshot->redo();
+            visualizationView->scanPointsChanged();
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                sidebars->pointsChanged();
+            changes_->undoHistoryStepped();
+        }
+        updateUndoRedoButtons();
+    };
+    engine.isShapeEditing = [this] { return shapeInstruments && shapeInstruments->isShapeEditing(); };
+    engine.isAligning = [this] { return isAligning(); };
+    document_->setEngine(std::move(engine));
+    connect(document_.get(), &BriskenWorkspaceDocument::modeChanged, this, &BriskenSurveyMainVisualizationView::canvasModeDidChange);
+    connect(document_.get(), &BriskenWorkspaceDocument::slabSelectionChanged, this, [this](bool selected) {
+        visualizationView->setShowFloorCutouts(selected);
+        updateEditCutoutButton();
+        visualizationView->layout();
+    });
+}
+
+void BriskenSurveyMainVisualizationView::canvasModeDidChange(BriskenCanvasMode mode)
+{
+    // The document's mode is the one the rest follows: a canvas left behind is brought along.
+    if (BriskenCanvasMode(visualizationView->visualizationViewMode()) != mode) {
+        if (mode == BriskenCanvasMode::Heatmap)
+            buildHeatmap();
+        else
+            editSnapshot();
+    }
+    if (planningControls)
+        planningControls->updateForCanvasMode();
+    updateEditCutoutButton();
+    // Whether a network has data depends on the kind shown, and editing shows none.
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->pointsChanged();
+    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+        menus->situationChanged();
+    // The toolbar follows whichever road changed the mode.
+    if (delegate_)
+        delegate_->viewModeChanged(quint64(mode));
+}
+
+void BriskenSurveyMainVisualizationView::updateEditCutoutButton()
+{
+    if (!buttonEditCutout)
+        return;
+    buttonEditCutout->setVisible(document_->isSlabSelected() && document_->mode() == BriskenCanvasMode::Editing
+                                 && !isAligning() && !(shapeInstruments && shapeInstruments->isShapeEditing()));
+    buttonEditCutout->adjustSize();
+    buttonEditCutout->move(std::max(0, visualizationView->width() - buttonEditCutout->width() - 12), 12);
 }
 
 BriskenSurveyMainVisualizationView::~BriskenSurveyMainVisualizationView()
@@ -204,6 +299,15 @@ void BriskenSurveyMainVisualizationView::buildViews()
     connect(imageViewHeatmapLegend, &QToolButton::clicked, this, [this] { toggleVisualizationSettingsPanel(); });
     // The legend sits in the canvas's lower left corner, wherever a resize puts that corner.
     visualizationView->installEventFilter(new BriskenLegendCornerFollower(visualizationView, [this] { placeHeatmapLegend(); }));
+    buttonEditCutout = new QToolButton(visualizationView);
+    buttonEditCutout->setObjectName(QStringLiteral("buttonEditCutout"));
+    buttonEditCutout->setText(ui("MenuItem_WorkWithCutouts", "Cutout Editing"));
+    buttonEditCutout->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buttonEditCutout->hide();
+    connect(buttonEditCutout, &QToolButton::clicked, this, [this] {
+        if (shapeInstruments)
+            shapeInstruments->editCutoutForFloor();
+    });
     labelHetamapLegendValue = new QLabel(visualizationView);
     labelHetamapLegendValue->setObjectName(QStringLiteral("labelHetamapLegendValue"));
     labelHetamapLegendValue->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -255,50 +359,18 @@ void BriskenSurveyMainVisualizationView::buildViews()
         connect(levelAlignment_->view(), &BriskenZoomMapView::zoomScaleChanged, this, &BriskenSurveyMainVisualizationView::zoomScaleChanged);
     initZoomPopup();
 
-    connect(buttonScanUndo, &QToolButton::clicked, this, [this] {
-        // While a measurement runs the undo button stops it; while a point is moved, the move.
-        if (isScanning_) {
-            cancelScanning();
-            return;
-        }
-        if (visualizationView->isRelocatingPoint()) {
-            visualizationView->cancelPointRelocation();
-            return;
-        }
-        // Undo in the middle of a marker drag takes back that drag only.
-        if (visualizationView->cancelAPMarkerDrag()) {
-            updateUndoRedoButtons();
-            return;
-        }
-        if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
-            snapshot->undo();
-            visualizationView->scanPointsChanged();
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
-                sidebars->pointsChanged();
-            changes_->undoHistoryStepped();
-        }
-        updateUndoRedoButtons();
-    });
-    connect(buttonScanRedo, &QToolButton::clicked, this, [this] {
-        if (const auto snapshot = activeSnapshot();
-            snapshot && snapshot->canRedo() && !isScanning_ && !visualizationView->isDraggingAPMarker()) {
-            snapshot->redo();
-            visualizationView->scanPointsChanged();
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
-                sidebars->pointsChanged();
-            changes_->undoHistoryStepped();
-        }
-        updateUndoRedoButtons();
-    });
+    // While a measurement runs the undo button stops it.
+    connect(buttonScanUndo, &QToolButton::clicked, document_.get(), &BriskenWorkspaceDocument::undo);
+    connect(buttonScanRedo, &QToolButton::clicked, document_.get(), &BriskenWorkspaceDocument::redo);
     // A click the workspace does not take (a measured point under it) opens the point's menu.
     visualizationView->clickHandler = [this](const QPointF& plan) {
         BriskenCanvasClickDispatch::State state;
-        state.canvasMode = int(visualizationView->visualizationViewMode());
+        state.canvasMode = document_->mode();
         state.snapshot = activeSnapshot();
         // A point being moved takes the click itself: no measurement starts under it.
         state.isScanning = isScanning_ || measurement_->isScanning() || visualizationView->isRelocatingPoint();
         state.isInfoPopoverShown = BriskenInfoPopovers::install(*this)->isShown();
-        const bool onMarker = state.canvasMode == 1 && visualizationView->isAPMarkerAtPlanPoint(plan);
+        const bool onMarker = state.canvasMode == BriskenCanvasMode::Heatmap && visualizationView->isAPMarkerAtPlanPoint(plan);
         return dispatch_->pointClicked(state, plan, onMarker);
     };
     connectCanvasEdits();
@@ -335,13 +407,11 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
     // The canvas menu's items do what the toolbar's buttons do: the map changes, and the
     // controller tells the application so that the toolbar follows.
     connect(visualizationView, &BriskenWorkspaceCanvas::buildHeatmapRequested, this, [this] {
-        auto* sidebars = BriskenWorkspaceSidebarController::of(*this);
-        if (!sidebars) {
+        if (!BriskenWorkspaceSidebarController::of(*this)) {
             buildHeatmap();
             return;
         }
-        buildHeatmapFromToolbar();
-        sidebars->onButtonBuildHeatmap();
+        onBuildHeatmapButton();
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::editSnapshotRequested, this, [this] {
         editSnapshot();
@@ -349,13 +419,10 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
             sidebars->onButtonEditSnapshot();
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::editZoneRequested, this, [this] { editZone(activeZone()); });
-    connect(visualizationView, &BriskenWorkspaceCanvas::canvasModeChanged, this, [this](quint64 mode) {
-        if (planningControls)
-            planningControls->updateForCanvasMode();
-        // The toolbar follows whichever road changed the mode.
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
-            sidebars->canvasModeChanged(int(mode));
-    });
+    // The canvas's own mode changes (its menu, a plan opened on its heat map) reach the document,
+    // which the toolbar, the lists and the controls follow.
+    connect(visualizationView, &BriskenWorkspaceCanvas::canvasModeChanged, this,
+            [this](quint64 mode) { document_->setMode(BriskenCanvasMode(mode)); });
     connect(visualizationView, &BriskenWorkspaceCanvas::previewSwitched, this, &BriskenSurveyMainVisualizationView::previewModeChanged);
     connect(visualizationView, &ORBriskenVisualizationView::heatMapDone, this, &BriskenSurveyMainVisualizationView::heatMapDone);
 }
@@ -392,7 +459,7 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
     actions.showAPsInfoOnPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showAPsInfoOnPoint(plan); };
     actions.closeInfoPopover = [this] { BriskenInfoPopovers::install(*this)->close(); };
     actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
-    actions.rebuildVisualization = [this] { buildHeatmap(); };
+    actions.rebuildVisualization = [this] { document_->heatmapInputsChanged(BriskenHeatmapInput::AccessPoints); };
     actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };
     actions.refreshAfterRoutersChanged = [this] {
         updateUndoRedoButtons();
@@ -418,10 +485,7 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
         if (const auto maker = visualizationView ? visualizationView->ownMaker() : nullptr)
             maker->cancelBuildingHeatmap();
     };
-    actions.setCanvasMode = [this](int mode) {
-        if (mode == 0)
-            editSnapshot();
-    };
+    actions.setCanvasMode = [this](BriskenCanvasMode mode) { document_->setMode(mode); };
     dispatch_ = std::make_unique<BriskenCanvasClickDispatch>(std::move(actions));
 
     BriskenLivePreview::Handlers handlers;
@@ -507,7 +571,7 @@ void BriskenSurveyMainVisualizationView::scanOnPoint(const QPointF& mapPoint)
 void BriskenSurveyMainVisualizationView::updatePreviewHeatmap()
 {
     BriskenLivePreview::State state;
-    state.canvasMode = 0;
+    state.canvasMode = document_->mode();
     state.showPreviewHeatmap = visualizationView->showPreviewHeatmap();
     state.snapshot = activeSnapshot();
     state.isPlanningProject = isPlanningProject();
@@ -619,6 +683,24 @@ void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quin
         updateLegendImageHighlighting(false);
 }
 
+void BriskenSurveyMainVisualizationView::refreshDataScale()
+{
+    const auto snapshot = activeSnapshot();
+    if (!snapshot)
+        return;
+    BriskenStoredHeatmapSettings stored;
+    if (!dataScaleCache_)
+        dataScaleCache_ = std::make_shared<BriskenActualSignalScaleValuesCache>();
+    // The values changed under the cache: it is read afresh.
+    dataScaleCache_->invalidate();
+    BriskenHeatmapDataScaleController dataScale(stored.visualization, stored.trouble);
+    dataScale.setCache(dataScaleCache_);
+    dataScale.setActiveSnapshot(snapshot, projectData());
+    if (dataScale.refreshActualSignalScaleSettingsForVisualizationType(quint64(std::max(0, visualizeType_))))
+        stored.visualization.saveSettings();
+    updateLegendImageHighlighting(false);
+}
+
 void BriskenSurveyMainVisualizationView::toggleVisualizationSettingsPanel()
 {
     // Outside heat-map mode the legend is the preview's: it offers the preview palettes.
@@ -693,6 +775,7 @@ void BriskenSurveyMainVisualizationView::placeHeatmapLegend()
     labelHetamapLegendValue->move(9 + imageViewHeatmapLegend->width() + 8, visualizationView->height() - 22 - 12);
     if (planningControls)
         planningControls->placePreviewPalette();
+    updateEditCutoutButton();
 }
 
 void BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar()
@@ -701,6 +784,15 @@ void BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar()
     // unaligned building goes to the alignment).
     if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canCalculate())
         buildHeatmap();
+}
+
+void BriskenSurveyMainVisualizationView::onBuildHeatmapButton()
+{
+    // The sidebar controller decides: build, go to the alignment, or say why nothing can be built.
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->onButtonBuildHeatmap();
+    else
+        buildHeatmapFromToolbar();
 }
 
 void BriskenSurveyMainVisualizationView::editSnapshot()
@@ -720,6 +812,10 @@ void BriskenSurveyMainVisualizationView::editZone(const BriskenSurveyZonePtr& zo
         return;
     if (isScanning_)
         cancelScanning();
+    // The zone editor hands back to the workspace in editing mode (or builds the map once the
+    // walls are applied): the canvas goes there first, so that a cancelled edit leaves the
+    // toolbar and the map in one mode.
+    document_->setMode(BriskenCanvasMode::Editing);
     if (delegate_)
         delegate_->editZone(zone);
 }
@@ -744,6 +840,8 @@ void BriskenSurveyMainVisualizationView::updateExportEnabled()
         toolbarItemButtonExport->setEnabled(enabled);
     if (menuItemExportReport)
         menuItemExportReport->setEnabled(enabled);
+    // The shape editor and the alignment take the canvas over: the cut-out button goes meanwhile.
+    updateEditCutoutButton();
 }
 
 void BriskenSurveyMainVisualizationView::heatMapDone()
@@ -803,7 +901,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         connected = button;
         connect(button, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });
     };
-    connectButton(toolbarItemButtonBuildHeatmap, connectedBuildButton_, &BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar);
+    connectButton(toolbarItemButtonBuildHeatmap, connectedBuildButton_, &BriskenSurveyMainVisualizationView::onBuildHeatmapButton);
     connectButton(toolbarItemButtonEditSnapshot, connectedEditButton_, &BriskenSurveyMainVisualizationView::editSnapshot);
     connectButton(toolbarItemButtonEditZone, connectedEditZoneButton_, &BriskenSurveyMainVisualizationView::editActiveZone);
     if (initialised_)
@@ -953,7 +1051,14 @@ void BriskenSurveyMainVisualizationView::setProjectData(const std::shared_ptr<Br
         levelAlignment_->end();
         shapeInstruments->end();
     }
-    navigation_.setProjectData(project);
+    document_->bindProject(project);
+    // Another project starts in editing mode; whoever opened it builds its map.
+    if (BriskenCanvasMode(visualizationView->visualizationViewMode()) != document_->mode()) {
+        visualizationView->setVisualizationViewMode(quint64(document_->mode()));
+        updateLegendImageHighlighting(false);
+        if (planningControls)
+            planningControls->updateForCanvasMode();
+    }
     visualizationView->setActiveSnapshot(nullptr);
     visualizationView->setActiveZone(nullptr);
     updateProjectData();
@@ -1032,7 +1137,7 @@ void BriskenSurveyMainVisualizationView::showHeatmapOfShownSnapshot(const Briske
 void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
 {
     const auto before = activeSnapshot();
-    const auto outcome = navigation_.selectZoneWithName(name);
+    const auto outcome = document_->selectZone(name);
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Refused || outcome == BriskenSurveyNavigation::ZoneSelection::Unknown)
         return;
     showActiveZoneOnCanvas();
@@ -1053,9 +1158,12 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
 void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)
 {
     const auto before = activeSnapshot();
-    if (!navigation_.selectSnapshotWithName(name))
+    if (!document_->selectSnapshot(name))
         return;
     showActiveZoneOnCanvas();
+    // The networks list, its count and the levels' access-point counts are of the snapshot shown.
+    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        sidebars->activeSnapshotChanged();
     updateSnaphotsPopup();
     refreshVisualizationsPoup();
     updateUndoRedoButtons();
@@ -1070,7 +1178,7 @@ void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBui
     if (!building)
         return;
     const auto zones = building->zones().value_or(BriskenSurveyNavigation::ZoneList());
-    if (zones.isEmpty() || navigation_.activeBuilding() == building)
+    if (zones.isEmpty() || document_->activeBuilding() == building)
         return;
     selectZoneWithName(zones.first()->name());
 }
@@ -1181,6 +1289,7 @@ void BriskenSurveyMainVisualizationView::showDocumentEdited(bool edited)
 void BriskenSurveyMainVisualizationView::setIsScanning(bool scanning)
 {
     isScanning_ = scanning;
+    document_->setMeasuring(scanning);
     if (!scanning)
         visualizationView->setIsScanning(false, QPointF());
     updateUndoRedoButtons();

@@ -3,6 +3,7 @@
 #include "BriskenSnapshotMerge.h"
 #include "BriskenSurveyNavigation.h"
 #include "BriskenVisualizationList.h"
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceGetInfo.h"
 #include "BriskenWorkspaceHost.h"
 #include "controls/ORBackgroundView.h"
@@ -86,13 +87,15 @@ public:
     void setMergeSheetRunner(MergeSheetRunner runner) { mergeSheetRunner_ = std::move(runner); }
 
     // ---- binding and navigation
-    BriskenSurveyNavigation& navigation() { return navigation_; }
-    std::shared_ptr<BriskenSurveyProjectData> projectData() const override { return navigation_.projectData(); }
+    BriskenSurveyNavigation& navigation() { return document_->navigation(); }
+    // The workspace's state: the project, the place in it, the canvas mode and measuring.
+    BriskenWorkspaceDocument& document() override { return *document_; }
+    std::shared_ptr<BriskenSurveyProjectData> projectData() const override { return document_->project(); }
     void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project) override;
     void updateProjectData() override;
-    bool isPlanningProject() const override { return navigation_.isPlanningProject(); }
-    BriskenSurveyZonePtr activeZone() const override { return navigation_.activeZone(); }
-    BriskenSurveyZoneSnapshotPtr activeSnapshot() const override { return navigation_.activeSnapshot(); }
+    bool isPlanningProject() const override { return document_->navigation().isPlanningProject(); }
+    BriskenSurveyZonePtr activeZone() const override { return document_->activeZone(); }
+    BriskenSurveyZoneSnapshotPtr activeSnapshot() const override { return document_->activeSnapshot(); }
     void selectZoneWithName(const QString& name) override;
     // Shows the active zone's remembered snapshot when another window chose it, or another one of
     // the zone when the shown snapshot left it.
@@ -158,6 +161,8 @@ public:
     void buildHeatmap() override;
     // The toolbar's Build heat map: builds only what can be calculated.
     void buildHeatmapFromToolbar() override;
+    // What the toolbar's Build heat map and the canvas menu's Heatmaps do.
+    void onBuildHeatmapButton();
     // Shows or hides the heat-map settings panel.
     void setVisualizationSettingsPanelVisible(bool visible) override;
     // Puts the legend and its value in the canvas's lower left corner.
@@ -200,6 +205,9 @@ public:
     QAction* menuItemMergeSnapshots = nullptr;
     // The crop header and the shape instruments of the canvas.
     BriskenShapeInstruments* shapeInstruments = nullptr;
+    // Starts editing the cut-outs of the chosen floor slab; shown in editing mode while the slab is
+    // the item chosen in the sidebar.
+    QToolButton* buttonEditCutout = nullptr;
     // The preview switch, the add-access-point button and the preview palette of planning.
     BriskenPlanningControls* planningControls = nullptr;
 
@@ -266,8 +274,15 @@ private:
     void heatMapDone();
     // The canvas's preview switch changed: the switch, the legend and the preview follow.
     void previewModeChanged();
+    // The Smart range of the kind shown taken again from the active snapshot's values.
+    void refreshDataScale();
 
-    BriskenSurveyNavigation navigation_;
+    // Made first: every part made after it reads the place and the mode from it.
+    std::unique_ptr<BriskenWorkspaceDocument> document_ = std::make_unique<BriskenWorkspaceDocument>();
+    void makeDocumentEngine();
+    // The one mode changed: the canvas, the planning controls, the menus and the toolbar follow.
+    void canvasModeDidChange(BriskenCanvasMode mode);
+    void updateEditCutoutButton();
     // A child of this view, made with the views.
     BriskenLevelAlignmentMode* levelAlignment_ = nullptr;
     QPointer<BriskenWorkspaceAPPlacement> apPlacement_;

@@ -56,8 +56,8 @@ void BriskenSurveyMainVisualizationView::initVisualizationsPopup()
                               { { QStringLiteral("visualization"), BriskenVisualizationKindInfo::analyticsName(kind) } });
             visualizeType_ = kind;
             refreshVisualizationsPoup();
-            if (visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap) {
-                buildHeatmap();
+            if (document_->mode() == BriskenCanvasMode::Heatmap) {
+                document_->heatmapInputsChanged(BriskenHeatmapInput::Kind);
             } else if (const auto snapshot = activeSnapshot(); snapshot && snapshot->isPredictive() && kind != 0) {
                 // The editing preview shows the signal only: another kind is a heat map to build,
                 // which the toolbar's Build does (or says why it cannot).
@@ -74,8 +74,8 @@ void BriskenSurveyMainVisualizationView::initVisualizationsPopup()
 void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
 {
     menuBuildings_->clear();
-    const auto active = navigation_.activeBuilding();
-    for (const auto& building : navigation_.realBuildings()) {
+    const auto active = document_->navigation().activeBuilding();
+    for (const auto& building : document_->navigation().realBuildings()) {
         QAction* item = menuBuildings_->addAction(building->name());
         // Which building the item stands for, for the building's own menu on the item.
         item->setData(building->name());
@@ -85,7 +85,7 @@ void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
             activateBuilding(weak.lock());
         });
     }
-    if (navigation_.hasFreeZones()) {
+    if (document_->navigation().hasFreeZones()) {
         const auto freeZones = projectData()->buildings().first();
         QAction* item = menuBuildings_->addAction(localized("UNGROUPED_BUILDING_NAME", "Other zones"));
         item->setData(0);
@@ -102,16 +102,16 @@ void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
     });
     QAction* buildingInfo = menuBuildings_->addAction(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
     buildingInfo->setEnabled(active != nullptr);
-    connect(buildingInfo, &QAction::triggered, this, [this] { showProjectInfoWindowSelectObject(navigation_.activeBuilding()); });
-    popupHeaderBuildings->setText(navigation_.buildingTitle());
-    viewHeaderBuildings->setVisible(navigation_.hasRealBuilding());
+    connect(buildingInfo, &QAction::triggered, this, [this] { showProjectInfoWindowSelectObject(document_->navigation().activeBuilding()); });
+    popupHeaderBuildings->setText(document_->navigation().buildingTitle());
+    viewHeaderBuildings->setVisible(document_->navigation().hasRealBuilding());
 }
 
 void BriskenSurveyMainVisualizationView::updateZonesPopup()
 {
     menuZones_->clear();
     const auto active = activeZone();
-    for (const auto& zone : navigation_.zonesOfActiveBuilding()) {
+    for (const auto& zone : document_->navigation().zonesOfActiveBuilding()) {
         QAction* item = menuZones_->addAction(BriskenSurveyNavigation::zoneTitle(zone));
         // Which zone the item stands for, for the zone's own menu on the item.
         item->setData(zone->name());
@@ -122,8 +122,11 @@ void BriskenSurveyMainVisualizationView::updateZonesPopup()
     menuZones_->addSeparator();
     QAction* add = menuZones_->addAction(localized("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone"));
     connect(add, &QAction::triggered, this, [this] {
+        // The new zone's wizard takes the window over: a measurement under way stops first.
+        if (isScanning_)
+            cancelScanning();
         if (delegate_) {
-            const auto building = navigation_.activeBuilding();
+            const auto building = document_->navigation().activeBuilding();
             delegate_->addNewZoneToBuilding(building && !building->isFreeZones() ? building : nullptr);
         }
     });

@@ -29,7 +29,7 @@ BriskenCanvasClickDispatch::State dispatchStateOf(BriskenWorkspaceHost& view)
 {
     BriskenCanvasClickDispatch::State state;
     auto* canvas = view.canvas();
-    state.canvasMode = int(canvas->visualizationViewMode());
+    state.canvasMode = BriskenCanvasMode(canvas->visualizationViewMode());
     state.snapshot = view.activeSnapshot();
     state.isScanning = view.isScanning();
     state.isRelocatingPoint = canvas->isRelocatingPoint();

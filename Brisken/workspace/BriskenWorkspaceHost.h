@@ -14,6 +14,7 @@
 #include <memory>
 
 class BriskenCanvasClickDispatch;
+class BriskenWorkspaceDocument;
 class BriskenHeatmapDataScaleSelectionSubscriber;
 class BriskenLevelAlignmentMode;
 class BriskenShapeInstruments;
@@ -54,6 +55,8 @@ public:
     virtual const QWidget& workspaceWidget() const = 0;
 
     // ---- the project and where the user is in it
+    // The state the views follow, and where every edit of a heat map's inputs is reported.
+    virtual BriskenWorkspaceDocument& document() = 0;
     virtual std::shared_ptr<BriskenSurveyProjectData> projectData() const = 0;
     virtual void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project) = 0;
     // The project changed under the view (zones added, removed or renamed): everything shown follows.

@@ -6,6 +6,7 @@
 #include "BriskenNetworkRowMenu.h"
 #include "BriskenNetworksSidebar.h"
 #include "BriskenProjectSidebar.h"
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceSidebar.h"
@@ -16,6 +17,7 @@
 #include "BriskenProjectOutlineView.h"
 
 #include "controls/ORNameSheets.h"
+#include "heatmap/ORBriskenHeatMapMaker.h"
 #include "heatmapviews/ORShapeEditor.h"
 #include "controls/ORScrollableTextField.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -28,6 +30,7 @@
 #include "catalogues/ORWallMaterials.h"
 #include "storage/BriskenPredictiveProjectData.h"
 #include "scanning/DeviceMacToVendorsTranslator.h"
+#include "scanning/WSNetwork.h"
 #include "storage/BriskenSurveyProjectData.h"
 #include "platform/BriskenAlert.h"
 #include "utilities/BriskenLocalization.h"
@@ -86,11 +89,34 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     connect(project, &BriskenProjectSidebar::slabSelected, this, [this](const std::shared_ptr<BriskenSurveyZone>& zone) {
         if (zone && zone != view_.activeZone())
             view_.selectZoneWithName(zone->name());
+        if (!zone || zone != view_.activeZone())
+            return;
+        // Showing the zone put the outline on its name: the slab stays the row chosen.
+        sidebar_->projectSidebar()->selectSlab(zone);
+        view_.document().setSlabSelected(true);
         sidebar_->zoneInfoPanel()->showSlab(zone);
+        // The slab's cut-outs now count on the canvas: the data scale and the map follow.
+        view_.document().heatmapInputsChanged(BriskenHeatmapInput::Cutouts);
+    });
+    // Whichever road chose the slab (the canvas's cut-out item, the cut-out button), it is the
+    // row chosen in the outline.
+    connect(&view_.document(), &BriskenWorkspaceDocument::slabSelectionChanged, this, [this](bool selected) {
+        if (const auto zone = view_.activeZone(); selected && zone) {
+            sidebar_->projectSidebar()->selectSlab(zone);
+            if (view_.isPlanningProject())
+                sidebar_->zoneInfoPanel()->showSlab(zone);
+        }
+    });
+    // The zone's own row chosen after its slab: the cut-outs go from the canvas.
+    connect(project, &BriskenProjectSidebar::zoneRowChosenAgain, this, [this] {
+        view_.document().setSlabSelected(false);
+        if (const auto zone = view_.activeZone(); zone && view_.isPlanningProject())
+            sidebar_->zoneInfoPanel()->showZone(zone);
     });
     connect(project, &BriskenProjectSidebar::levelMoved, this, [this] {
         markChanged();
         view_.updateProjectData();
+        view_.document().heatmapInputsChanged(BriskenHeatmapInput::Levels);
     });
     connect(project, &BriskenProjectSidebar::addLevelRequested, this, &BriskenWorkspaceSidebarController::addLevelToBuilding);
     // An align button between two levels aligns the upper one over the lower one.
@@ -143,11 +169,19 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
         return name;
     };
     panel->markChanged = [this] { markChanged(); };
-    panel->heatmapInputChanged = [this] { view_.canvas()->update(); };
+    panel->heatmapInputChanged = [this, panel] {
+        view_.document().heatmapInputsChanged(panel->isShowingSlab() ? BriskenHeatmapInput::Slab : BriskenHeatmapInput::ZoneHeight);
+    };
 
     BriskenNetworksSidebar* networks = sidebar_->networksSidebar();
     networks->model().markChanged = [this] { markChanged(); };
-    networks->model().rebuildVisualization = [this] { view_.canvas()->update(); };
+    networks->model().rebuildVisualization = [this] { view_.document().heatmapInputsChanged(BriskenHeatmapInput::Networks); };
+    // Whether a network has data depends on the kind shown (editing mode shows the signal), as in
+    // the canvas's pop-up.
+    networks->model().setHasDataFunction([this](const WSNetwork& network) {
+        const quint64 kind = view_.document().mode() == BriskenCanvasMode::Heatmap ? view_.canvas()->visualizeType() : 0;
+        return hasDataForNetworkAndVisulizeType(network, kind);
+    });
 
     project->contextMenuProvider = [this](const QModelIndex& index) { return menuForProjectRow(index); };
     zoneMenus_ = new BriskenZoneMenus(view_, *sidebar_);
@@ -164,8 +198,12 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
             return;
         if (zone != view_.activeZone())
             view_.selectZoneWithName(zone->name());
-        if (zone == view_.activeZone())
-            view_.shapeTools()->editCutoutForFloor();
+        if (zone != view_.activeZone())
+            return;
+        // The slab whose cut-outs are edited is the row chosen in the outline.
+        sidebar_->projectSidebar()->selectSlab(zone);
+        sidebar_->zoneInfoPanel()->showSlab(zone);
+        view_.shapeTools()->editCutoutForFloor();
     };
     // The snapshot shown in the header has its commands on a right click.
     if (QToolButton* header = view.snapshotsHeaderButton()) {
@@ -239,10 +277,7 @@ void BriskenWorkspaceSidebarController::connectToolbar()
         BriskenWorkspaceSidebar::fillAddMenu(addMenu_, view_.isPlanningProject(), this, [this] { onMenuAddSnapshot(); },
                                              [this] { onMenuAddZone(); }, [this] { onMenuAddBuilding(); });
     }
-    if (view_.toolbarBuildHeatmapItem()) {
-        if (auto* button = qobject_cast<QToolButton*>(view_.toolbarBuildHeatmapItem()->defaultWidget()))
-            connect(button, &QToolButton::clicked, this, &BriskenWorkspaceSidebarController::onButtonBuildHeatmap, Qt::UniqueConnection);
-    }
+    // Build heat map reaches onButtonBuildHeatmap through the workspace, which owns the button.
     if (view_.toolbarEditSnapshotItem()) {
         if (auto* button = qobject_cast<QToolButton*>(view_.toolbarEditSnapshotItem()->defaultWidget()))
             connect(button, &QToolButton::clicked, this, &BriskenWorkspaceSidebarController::onButtonEditSnapshot, Qt::UniqueConnection);
@@ -438,10 +473,10 @@ void BriskenWorkspaceSidebarController::projectRowsDropped(const BriskenProjectO
     if (!BriskenProjectOutlineDrops::perform(project, decision))
         return;
     markChanged();
+    view_.updateProjectData();
     // A moved active zone is shown on its new place in the stack: its heat map is made again.
     if (decision.zones.contains(view_.activeZone()))
-        view_.canvas()->update();
-    view_.updateProjectData();
+        view_.document().heatmapInputsChanged(BriskenHeatmapInput::Levels);
     if (decision.expand)
         sidebar_->projectSidebar()->expandBuilding(decision.expand);
 }
@@ -466,15 +501,15 @@ void BriskenWorkspaceSidebarController::tickHeardNetworks(const QStringList& bss
 
 void BriskenWorkspaceSidebarController::markChanged() { view_.setIsSurveyHasChanges(true); }
 
-void BriskenWorkspaceSidebarController::setMode(int mode)
+int BriskenWorkspaceSidebarController::visualizationViewMode() const { return int(view_.document().mode()); }
+
+void BriskenWorkspaceSidebarController::setMode(int mode) { view_.document().setMode(BriskenCanvasMode(mode)); }
+
+void BriskenWorkspaceSidebarController::activeSnapshotChanged()
 {
-    // The map's own mode changes reach this controller too (canvasModeChanged), so the mode kept
-    // here is the map's, also for a project that opened on its heat map.
-    if (mode_ == mode)
-        return;
-    mode_ = mode;
-    if (auto* delegate = view_.visualizationDelegate())
-        delegate->viewModeChanged(quint64(mode));
+    sidebar_->networksSidebar()->setActiveZone(view_.activeZone());
+    sidebar_->networksSidebar()->refreshNetGroupList();
+    sidebar_->projectSidebar()->outline()->viewport()->update();
 }
 
 void BriskenWorkspaceSidebarController::onButtonBuildHeatmap()
@@ -483,7 +518,8 @@ void BriskenWorkspaceSidebarController::onButtonBuildHeatmap()
     const auto decision = BriskenBuildingCommands::heatmapDecision(zone, view_.activeSnapshot());
     switch (decision.step) {
     case BriskenBuildingCommands::HeatmapStep::Build:
-        setMode(1);
+        // The build puts the canvas, and with it the document and the toolbar, in heat-map mode.
+        view_.document().build();
         if (const auto snapshot = view_.activeSnapshot())
             view_.logAnalyticsEvent(QStringLiteral("buildHeatmap"), BriskenWorkspaceAnalytics::buildHeatmapParameters(*snapshot));
         return;

@@ -48,12 +48,12 @@ public:
     // A measurement heard networks a person can join: those new to the snapshot are ticked.
     void tickHeardNetworks(const QStringList& bssids);
 
-    // 0 editing, 1 heat map. Build heat map and Edit snapshot switch it; the workspace's delegate
-    // is told so the toolbar follows.
-    int visualizationViewMode() const { return mode_; }
-    // The canvas changed mode by another road (a plan opened on its heat map, one that can no
-    // longer be predicted going back to editing): the delegate is told as for the buttons.
-    void canvasModeChanged(int mode) { setMode(mode); }
+    // Another snapshot of the zone is shown: its networks and access-point counts.
+    void activeSnapshotChanged();
+
+    // 0 editing, 1 heat map: the workspace document's mode, which Build heat map and Edit
+    // snapshot switch (the toolbar follows the document).
+    int visualizationViewMode() const;
     void onButtonBuildHeatmap();
     void onButtonEditSnapshot();
     void onMenuAddSnapshot();
@@ -102,7 +102,6 @@ private:
     BriskenZoneMenus* zoneMenus_ = nullptr;
     QPointer<QMenu> addMenu_;
     ZoneChooser chooseZones_;
-    int mode_ = 0;
     bool toolbarConnected_ = false;
     BriskenNetworkGroupsCommands groups_;
     BriskenProjectAliasesTransfer aliases_;

@@ -32,7 +32,7 @@ struct DispatchLog {
         a.updatePreviewHeatmap = note("preview");
         a.updateUndoRedoButtons = note("undo buttons");
         a.rebuildVisualization = note("rebuild heat map");
-        a.setCanvasMode = [this](int mode) { calls << QStringLiteral("mode %1").arg(mode); };
+        a.setCanvasMode = [this](BriskenCanvasMode mode) { calls << QStringLiteral("mode %1").arg(int(mode)); };
         a.refreshAfterRoutersChanged = note("refresh");
         return a;
     }
@@ -65,7 +65,7 @@ struct Scene {
         : dispatch(log.actions())
         , survey(surveyWithPoint(pixelsPerMetre))
     {
-        state.canvasMode = mode;
+        state.canvasMode = BriskenCanvasMode(mode);
         state.snapshot = plan ? std::shared_ptr<BriskenSurveyZoneSnapshot>(plan) : survey.snapshot;
     }
     DispatchLog log;

@@ -59,7 +59,7 @@ TEST(LivePreviewTest, WorkspaceStatesDecideWhetherAPreviewIsCalculated)
     using O = BriskenLivePreview::Outcome;
     const std::vector<Case> cases {
         {"editing a plan", [](auto&) {}, O::Started, 0, {true}, 0},
-        {"heat-map mode", [](auto& s) { s.canvasMode = 1; }, O::NotPlanningEditing, 1, {false}, 0},
+        {"heat-map mode", [](auto& s) { s.canvasMode = BriskenCanvasMode::Heatmap; }, O::NotPlanningEditing, 1, {false}, 0},
         {"survey snapshot", [&](auto& s) { s.snapshot = survey; }, O::NotPlanningEditing, 1, {false}, 0},
         {"no snapshot", [](auto& s) { s.snapshot = nullptr; }, O::NotPlanningEditing, 1, {false}, 0},
         {"plan without radios", [&](auto& s) { s.snapshot = empty.plan; }, O::CannotCalculate, 0, {false}, 1},
@@ -140,7 +140,7 @@ TEST(LivePreviewTest, ACancelledOrOvertakenResultNeverReachesTheRadios)
     ASSERT_EQ(probe.preview.updatePreviewHeatmap(probe.editing(office.plan)), BriskenLivePreview::Outcome::Started);
     ASSERT_TRUE(waitUntil([&] { return probe.preview.runner().isIdle(); }));
     auto heatmap = probe.editing(office.plan);
-    heatmap.canvasMode = 1;
+    heatmap.canvasMode = BriskenCanvasMode::Heatmap;
     probe.preview.updatePreviewHeatmap(heatmap);
     ASSERT_TRUE(probe.settle());
     EXPECT_EQ(probe.ready, 0);

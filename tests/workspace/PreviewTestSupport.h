@@ -119,7 +119,7 @@ inline BriskenLivePreview::State editingState(const std::shared_ptr<BriskenPredi
                                               const ORWallMaterialsPtr& materials, const ORRouterModelsPtr& models)
 {
     BriskenLivePreview::State state;
-    state.canvasMode = 0;
+    state.canvasMode = BriskenCanvasMode::Editing;
     state.showPreviewHeatmap = true;
     state.snapshot = plan;
     state.isPlanningProject = true;

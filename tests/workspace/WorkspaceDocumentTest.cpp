@@ -1,0 +1,595 @@
+#include "DragTestSupport.h"
+#include "NavigationTestSupport.h"
+#include "PreviewTestSupport.h"
+#include "SidebarsTestSupport.h"
+#include "TestSupport.h"
+#include "WorkspaceTestSupport.h"
+
+#include "heatmap/ORBriskenHeatMapMaker.h"
+#include "model/BriskenFloorOverlap.h"
+#include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenRouter.h"
+#include "storage/BriskenPredictiveProjectData.h"
+#include "values/WSPath.h"
+#include "geometry/WSPoint.h"
+#include "workspace/BriskenLivePreview.h"
+#include "workspace/BriskenNetworksOutlineModel.h"
+#include "workspace/BriskenNetworksSidebar.h"
+#include "workspace/BriskenPlanningControls.h"
+#include "workspace/BriskenProjectSidebar.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+#include "workspace/BriskenWorkspaceDocument.h"
+#include "workspace/BriskenWorkspaceSidebar.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
+#include "workspace/BriskenZoneInfoPanel.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QStyleHints>
+#include <QTimer>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the modes the workspace hands to the application (which sets its toolbar from them).
+struct ToolbarModes : BriskenSurveyMainVisualizationViewDelegate {
+    std::vector<quint64> modes;
+    std::vector<BriskenSurveyZonePtr> editedZones;
+    void viewModeChanged(quint64 mode) override { modes.push_back(mode); }
+    void editZone(const BriskenSurveyZonePtr& zone) override { editedZones.push_back(zone); }
+};
+
+// A planning building of two stacked levels, 16 x 10 m, shown on the upper one. Each level has
+// one radio: the lower one's at the left, heard on the upper level through its slab; the upper
+// one's in the far right corner.
+struct PlannedTower {
+    workspace_test::WorkspaceToolbar toolbar;
+    ToolbarModes toolbarModes;
+    std::unique_ptr<workspace_test::ShownWorkspace> shown;
+    std::shared_ptr<BriskenPredictiveProjectData> project = BriskenPredictiveProjectData::create();
+    previewtest::Building tower { std::vector<int> { 1, 1 }, 6, 16.0, 10.0 };
+    BriskenRouterPtr lower;
+    BriskenRouterPtr upper;
+
+    // `alertAnswer`: the button an alert is answered with.
+    explicit PlannedTower(int alertAnswer = 0)
+    {
+        brisken_test::testHome();
+        project->setWallMaterials(bridgetest::materials());
+        project->setRouterModels(bridgetest::models());
+        tower.building->setName(QStringLiteral("Tower"));
+        tower.building->setParentProject(project);
+        project->setBuildings({ project->buildings().first(), tower.building });
+        lower = tower.plans[0]->routers().first();
+        upper = tower.plans[1]->routers().first();
+        // Filed in the project's map of planned radios, as the add dialog files them.
+        lower->setBssid(QStringLiteral("0A:BB:CC:00:00:01"));
+        upper->setBssid(QStringLiteral("0A:BB:CC:00:00:02"));
+        project->setRouterForBSSID(lower, lower->bssid());
+        project->setRouterForBSSID(upper, upper->bssid());
+        // Loud enough to be heard through the slab.
+        lower->setPower(20.0);
+        previewtest::moveRadio(lower, { 3.0, 5.0 });
+        previewtest::moveRadio(upper, { 14.5, 8.5 });
+        for (const auto& plan : tower.plans) {
+            QStringList all;
+            for (const auto& radio : plan->routers())
+                all << radio->bssid();
+            plan->setSelectedNetworksBSSIDs(all);
+        }
+        project->setActiveZone(tower.zones[1]);
+        shown = std::make_unique<workspace_test::ShownWorkspace>(toolbar.handover(), alertAnswer);
+        view().setVisualizationDelegate(&toolbarModes);
+        view().setProjectData(project);
+    }
+    ~PlannedTower() { view().setVisualizationDelegate(nullptr); }
+
+    BriskenSurveyMainVisualizationView& view() { return shown->view; }
+    BriskenWorkspaceCanvas* canvas() { return view().visualizationView; }
+    BriskenWorkspaceSidebarController* sidebars() { return BriskenWorkspaceSidebarController::of(view()); }
+    BriskenSurveyZonePtr upperLevel() const { return tower.zones[1]; }
+
+    // The finished map on screen; none while one is made.
+    QImage shownMap()
+    {
+        const auto maker = canvas()->heatmapMaker();
+        return maker && !maker->isBuilding() ? maker->heatmapImage() : QImage();
+    }
+    // Waits for a finished map other than `before`.
+    bool mapReplaced(const QImage& before)
+    {
+        return brisken_test::turnEventsUntil([&] {
+            const QImage now = shownMap();
+            return !now.isNull() && now != before;
+        });
+    }
+    // Builds the map with the toolbar's button, as a user does.
+    QImage buildFromToolbar()
+    {
+        QTest::mouseClick(toolbar.build, Qt::LeftButton);
+        EXPECT_TRUE(mapReplaced(QImage()));
+        return shownMap();
+    }
+    // The preview of the editing mode, switched on and settled.
+    quint64 settledPreview()
+    {
+        EXPECT_TRUE(brisken_test::turnEventsUntil([&] { return view().livePreview().isIdle(); }));
+        return view().livePreview().runner().currentGeneration();
+    }
+};
+
+// How many pixels of two maps of one size differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+WSPathPtr rectanglePath(QRectF r)
+{
+    return WSPath::pathWithPoints({ std::make_shared<WSPoint>(r.left(), r.top()), std::make_shared<WSPoint>(r.right(), r.top()),
+                                    std::make_shared<WSPoint>(r.right(), r.bottom()), std::make_shared<WSPoint>(r.left(), r.bottom()) });
+}
+
+// One kind of change of what a map is made from, made as its editor makes it and reported to the
+// workspace document as its editor reports it.
+struct InputChange {
+    const char* name;
+    std::function<void(PlannedTower&)> edit;
+    // Whether the editing preview reads it (the kind shown is the heat map's alone).
+    bool feedsPreview = true;
+};
+
+void reportTo(PlannedTower& t, BriskenHeatmapInput input)
+{
+    t.tower.building->resetBuildingCalculations();
+    t.view().document().heatmapInputsChanged(input);
+}
+
+const std::vector<InputChange>& inputChanges()
+{
+    static const std::vector<InputChange> changes {
+        { "walls", [](PlannedTower& t) {
+              auto walls = t.upperLevel()->walls().value_or(BriskenSurveyZone::WallList());
+              walls.append(bridgetest::makeWall({ 11.0, 6.0 }, { 15.8, 6.0 }, 0.4, 30.0, 0.1));
+              walls.append(bridgetest::makeWall({ 11.0, 6.0 }, { 11.0, 9.8 }, 0.4, 30.0, 0.1));
+              t.upperLevel()->setWalls(walls);
+              reportTo(t, BriskenHeatmapInput::Walls);
+          } },
+        { "zone height, access points set to the ceiling", [](PlannedTower& t) {
+              t.upperLevel()->setHeight(1.2);
+              t.upper->setHeight(1.2);
+              t.upper->setNeedRebuildData(true);
+              reportTo(t, BriskenHeatmapInput::ZoneHeight);
+          } },
+        { "slab", [](PlannedTower& t) {
+              t.upperLevel()->floor()->setAbsorbtion(15.0);
+              t.upperLevel()->floor()->setThickness(3.0);
+              reportTo(t, BriskenHeatmapInput::Slab);
+          } },
+        { "cut-outs", [](PlannedTower& t) {
+              t.upperLevel()->floor()->setAbsorbtion(15.0);
+              t.tower.building->resetBuildingCalculations();
+              t.upperLevel()->floor()->setCutouts(BriskenFloorOverlap::PathList { rectanglePath({ 0.5, 0.5, 7.0, 9.0 }) });
+              reportTo(t, BriskenHeatmapInput::Cutouts);
+          } },
+        { "access point moved", [](PlannedTower& t) {
+              previewtest::moveRadio(t.upper, { 8.0, 2.0 });
+              t.tower.plans[1]->clearPointsCache();
+              reportTo(t, BriskenHeatmapInput::AccessPoints);
+          } },
+        { "network unticked in the list", [](PlannedTower& t) {
+              // The list's own tick writes the snapshot's selection and reports.
+              BriskenNetworksOutlineModel& model = t.sidebars()->sidebar()->networksSidebar()->model();
+              const QModelIndex row = model.indexForNetwork(t.upper->bssid());
+              ASSERT_TRUE(row.isValid());
+              ASSERT_TRUE(model.setData(row, Qt::Unchecked, Qt::CheckStateRole));
+          } },
+        { "level aligned anew over the one below", [](PlannedTower& t) {
+              t.upperLevel()->setAlignPoint(t.upperLevel()->alignPoint() + QPointF(60.0, 30.0));
+              reportTo(t, BriskenHeatmapInput::Levels);
+          } },
+        { "kind shown", [](PlannedTower& t) {
+              // The header's pop-up reports the kind itself.
+              QMenu* kinds = t.view().popupHeaderVisualizations->menu();
+              QAction* other = nullptr;
+              for (QAction* item : kinds->actions())
+                  if (item->isEnabled() && item->isVisible() && item->data().toInt() > 0 && !other)
+                      other = item;
+              ASSERT_TRUE(other);
+              other->trigger();
+          },
+          false },
+    };
+    return changes;
+}
+
+} // namespace
+
+// Every kind of change of a map's inputs goes one road: the map shown is made again and differs,
+// and in editing mode the preview is asked again and settles.
+TEST(WorkspaceDocument, EveryInputChangeRebuildsTheShownMapAndRefreshesThePreview)
+{
+    for (const InputChange& change : inputChanges()) {
+        SCOPED_TRACE(change.name);
+        {
+            PlannedTower t;
+            const QImage before = t.buildFromToolbar();
+            ASSERT_FALSE(before.isNull());
+            ASSERT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
+            change.edit(t);
+            ASSERT_TRUE(t.mapReplaced(before));
+            EXPECT_GT(differingPixels(before, t.shownMap()), 0);
+            EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
+            EXPECT_EQ(BriskenCanvasMode(t.canvas()->visualizationViewMode()), BriskenCanvasMode::Heatmap);
+        }
+        if (!change.feedsPreview)
+            continue;
+        {
+            PlannedTower t;
+            t.canvas()->setShowPreviewHeatmap(true);
+            t.view().updatePreviewHeatmap();
+            const quint64 generation = t.settledPreview();
+            ASSERT_GT(generation, 0u);
+            change.edit(t);
+            EXPECT_GT(t.settledPreview(), generation);
+            EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
+            EXPECT_EQ(t.canvas()->heatmapMaker() ? t.canvas()->heatmapMaker()->isBuilding() : false, false);
+        }
+    }
+}
+
+// The zone height alert's two ways on: either way the map on screen is made again.
+TEST(WorkspaceDocument, ZoneHeightBelowAnAccessPointRebuildsTheMapWhicheverWayTheAlertGoes)
+{
+    struct Case {
+        const char* name;
+        int answer; // the alert's button: 1 Set to ceiling height, 2 Keep limited
+        double upperHeightAfter;
+    };
+    for (const Case& c : { Case { "set to ceiling height", 1, 1.5 }, Case { "keep limited", 2, 2.5 } }) {
+        SCOPED_TRACE(c.name);
+        PlannedTower t(c.answer);
+        t.upper->setHeight(2.5);
+        t.view().updateProjectData();
+        const QImage before = t.buildFromToolbar();
+        BriskenZoneInfoPanel* panel = t.sidebars()->sidebar()->zoneInfoPanel();
+        ASSERT_TRUE(panel->heightField()->isVisible());
+        panel->heightField()->setFocus();
+        panel->heightField()->selectAll();
+        QTest::keyClicks(panel->heightField(), QStringLiteral("1.5"));
+        QTest::keyClick(panel->heightField(), Qt::Key_Return);
+        ASSERT_EQ(t.shown->alerts->shownAlerts().size(), 1u);
+        EXPECT_DOUBLE_EQ(t.upperLevel()->height(), 1.5);
+        EXPECT_DOUBLE_EQ(t.upper->height(), c.upperHeightAfter);
+        ASSERT_TRUE(t.mapReplaced(before));
+    }
+}
+
+// Unticking a network while its map is shown takes it off the map.
+TEST(WorkspaceDocument, UntickingANetworkInTheListRebuildsTheShownMap)
+{
+    PlannedTower t;
+    const QImage before = t.buildFromToolbar();
+    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
+    t.sidebars()->sidebar()->showSide(1);
+    networks->outline()->expandAll();
+    const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
+    ASSERT_TRUE(row.isValid());
+    networks->outline()->scrollTo(row);
+    sidebars_test::clickCheckBox(networks->outline(), row);
+    ASSERT_FALSE(t.tower.plans[1]->selectedNetworksBSSIDs().value_or(QStringList()).contains(t.upper->bssid()));
+    ASSERT_TRUE(t.mapReplaced(before));
+}
+
+// The mode is held once: the toolbar (the application's delegate), the canvas and the controls
+// agree after each road that changes it.
+TEST(WorkspaceDocument, TheToolbarAndTheCanvasFollowTheOneMode)
+{
+    PlannedTower t;
+    t.buildFromToolbar();
+    ASSERT_EQ(t.toolbarModes.modes.back(), 1u);
+
+    // Edit zone from the canvas's menu: the zone editor is asked for, and the workspace goes to
+    // editing first, so that cancelling the editor leaves both in editing mode.
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(
+        [&] {
+            const QPoint at = t.canvas()->viewport()->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, t.canvas()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(t.canvas()->viewport(), &event);
+        },
+        QStringLiteral("Edit zone")));
+    ASSERT_EQ(t.toolbarModes.editedZones.size(), 1u);
+    EXPECT_EQ(t.toolbarModes.modes.back(), 0u);
+    EXPECT_EQ(BriskenCanvasMode(t.canvas()->visualizationViewMode()), BriskenCanvasMode::Editing);
+    EXPECT_EQ(t.sidebars()->visualizationViewMode(), 0);
+
+    // Another project bound while the heat map showed: it opens in editing mode, with the planning
+    // controls of editing.
+    t.buildFromToolbar();
+    ASSERT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
+    auto other = BriskenPredictiveProjectData::create();
+    auto blank = bridgetest::makeZone(QStringLiteral("Blank"), 10.0, 8.0);
+    other->addZone(blank);
+    auto plan = bridgetest::planOn(blank, {});
+    other->setActiveZone(blank);
+    t.view().setProjectData(other);
+    EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
+    EXPECT_EQ(BriskenCanvasMode(t.canvas()->visualizationViewMode()), BriskenCanvasMode::Editing);
+    EXPECT_EQ(t.sidebars()->visualizationViewMode(), 0);
+    EXPECT_TRUE(t.view().planningControls->buttonPlanningAddRouter->isVisible());
+}
+
+// Back to a snapshot after Add New Snapshot: the networks list, its count and the level's
+// access-point count are the shown snapshot's.
+TEST(WorkspaceDocument, SnapshotSwitchesRefreshTheNetworksAndTheAccessPointCounts)
+{
+    PlannedTower t;
+    BriskenWorkspaceSidebar* sidebar = t.sidebars()->sidebar();
+    const QString networksWithPlan = sidebar->projectNetworksSwitch()->label(1);
+    ASSERT_TRUE(networksWithPlan.startsWith(QStringLiteral("Networks ("))) << networksWithPlan.toStdString();
+    BriskenProjectSidebar* outline = sidebar->projectSidebar();
+    auto countOf = [&] {
+        const QModelIndex row = outline->model().indexForZoneName(t.upperLevel()->name());
+        return outline->model().data(row, BriskenProjectOutlineModel::AccessPointsRole).toString();
+    };
+    const QString countWithPlan = countOf();
+
+    QMenu* add = t.toolbar.add->menu();
+    QAction* addSnapshot = nullptr;
+    for (QAction* item : add->actions())
+        if (item->text() == QStringLiteral("Add New Snapshot"))
+            addSnapshot = item;
+    ASSERT_TRUE(addSnapshot);
+    addSnapshot->trigger();
+    ASSERT_NE(t.view().activeSnapshot(), t.tower.plans[1]);
+    // The new snapshot hears only the radio of the level below.
+    EXPECT_NE(sidebar->projectNetworksSwitch()->label(1), networksWithPlan);
+    EXPECT_NE(countOf(), countWithPlan);
+
+    // Back through the header's snapshot pop-up.
+    QMenu* snapshots = t.view().popupHeaderSnapshots->menu();
+    QAction* back = nullptr;
+    for (QAction* item : snapshots->actions())
+        if (item->data().toString() == t.tower.plans[1]->name())
+            back = item;
+    ASSERT_TRUE(back);
+    back->trigger();
+    ASSERT_EQ(t.view().activeSnapshot(), t.tower.plans[1]);
+    EXPECT_EQ(sidebar->projectNetworksSwitch()->label(1), networksWithPlan);
+    EXPECT_EQ(countOf(), countWithPlan);
+}
+
+// A slab row chosen in the outline: its cut-outs show, the map is made again in heat-map mode and
+// the cut-out button is offered in editing mode; the zone's own row takes the cut-outs away.
+TEST(WorkspaceDocument, ChoosingTheSlabRowShowsItsCutoutsAndOffersTheirEditing)
+{
+    PlannedTower t;
+    BriskenProjectSidebar* outline = t.sidebars()->sidebar()->projectSidebar();
+    outline->expandBuilding(t.tower.building);
+    auto click = [&](const QModelIndex& row) {
+        ASSERT_TRUE(row.isValid());
+        outline->outline()->scrollTo(row);
+        QTest::mouseClick(outline->outline()->viewport(), Qt::LeftButton, {}, outline->outline()->visualRect(row).center());
+    };
+    const QModelIndex slab = outline->model().indexForSlab(t.upperLevel());
+    click(slab);
+    EXPECT_TRUE(t.canvas()->showFloorCutouts());
+    EXPECT_TRUE(t.view().document().isSlabSelected());
+    ASSERT_TRUE(t.view().buttonEditCutout);
+    EXPECT_TRUE(t.view().buttonEditCutout->isVisible());
+
+    // The button starts cut-out editing; the slab stays the chosen row.
+    QTest::mouseClick(t.view().buttonEditCutout, Qt::LeftButton);
+    ASSERT_TRUE(t.view().shapeInstruments->isShapeEditing());
+    EXPECT_FALSE(t.view().buttonEditCutout->isVisible());
+    QTest::mouseClick(t.view().shapeInstruments->buttonCropCancel, Qt::LeftButton);
+    ASSERT_FALSE(t.view().shapeInstruments->isShapeEditing());
+    EXPECT_TRUE(t.canvas()->showFloorCutouts());
+
+    // The zone's row: no cut-outs, no button.
+    click(outline->model().indexForZoneName(t.upperLevel()->name()));
+    EXPECT_FALSE(t.canvas()->showFloorCutouts());
+    EXPECT_FALSE(t.view().buttonEditCutout->isVisible());
+
+    // In heat-map mode the slab row makes the map again, and offers no cut-out button.
+    const QImage before = t.buildFromToolbar();
+    t.upperLevel()->floor()->setAbsorbtion(15.0);
+    t.upperLevel()->floor()->setThickness(3.0);
+    t.tower.building->resetBuildingCalculations();
+    click(outline->model().indexForSlab(t.upperLevel()));
+    EXPECT_TRUE(t.canvas()->showFloorCutouts());
+    EXPECT_FALSE(t.view().buttonEditCutout->isVisible());
+    ASSERT_TRUE(t.mapReplaced(before));
+}
+
+namespace {
+
+// A maker that counts the cancels it is asked for.
+class CountingMaker : public ORBriskenHeatMapMaker {
+public:
+    void cancelBuildingHeatmap() override
+    {
+        ++cancels;
+        ORBriskenHeatMapMaker::cancelBuildingHeatmap();
+    }
+    std::atomic<int> cancels { 0 };
+};
+
+} // namespace
+
+// Starting cut-out editing stops the map being made (the edit is of what the build reads), and the
+// slab whose cut-outs are edited becomes the chosen row.
+TEST(WorkspaceDocument, StartingCutoutEditingCancelsTheBuildAndChoosesTheSlabRow)
+{
+    PlannedTower t;
+    std::shared_ptr<CountingMaker> maker;
+    t.canvas()->makerFactory = [&] {
+        maker = std::make_shared<CountingMaker>();
+        return maker;
+    };
+    t.buildFromToolbar();
+    ASSERT_TRUE(maker);
+    const int before = maker->cancels;
+    // The slab row's menu.
+    BriskenProjectSidebar* outline = t.sidebars()->sidebar()->projectSidebar();
+    outline->expandBuilding(t.tower.building);
+    const QModelIndex slab = outline->model().indexForSlab(t.upperLevel());
+    ASSERT_TRUE(slab.isValid());
+    outline->outline()->scrollTo(slab);
+    ASSERT_TRUE(sidebars_test::chooseFromMenu(sidebars_test::rightClick(outline->outline(), slab), QStringLiteral("Cutout Editing")));
+    EXPECT_TRUE(t.view().shapeInstruments->isShapeEditing());
+    EXPECT_GT(maker->cancels, before);
+    EXPECT_TRUE(t.view().document().isSlabSelected());
+    EXPECT_TRUE(t.canvas()->showFloorCutouts());
+    EXPECT_EQ(outline->outline()->currentIndex(), slab);
+}
+
+// A level dragged out of the stack while its map shows: the map is made again for its new place.
+TEST(WorkspaceDocument, DraggingTheShownLevelToAnotherBuildingRebuildsItsMap)
+{
+    drag_test::WindowSystemDrag windowSystem;
+    PlannedTower t;
+    t.view().resize(1000, 900);
+    auto annex = BriskenSurveyBuilding::create();
+    annex->setName(QStringLiteral("Annex"));
+    annex->setParentProject(t.project);
+    t.project->setBuildings({ t.project->buildings()[0], t.project->buildings()[1], annex });
+    t.view().updateProjectData();
+    const QImage before = t.buildFromToolbar();
+
+    BriskenProjectSidebar* sidebar = t.sidebars()->sidebar()->projectSidebar();
+    sidebar->expandBuilding(t.tower.building);
+    QTreeView* outline = sidebar->outline();
+    QWidget* viewport = outline->viewport();
+    const QPoint from = outline->visualRect(sidebar->model().indexForZoneName(t.upperLevel()->name())).center();
+    const QPoint onto = outline->visualRect(sidebar->model().indexForBuilding(annex)).center();
+    ASSERT_TRUE(viewport->rect().contains(from) && viewport->rect().contains(onto));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(0, 1));
+    QTimer::singleShot(0, viewport, [&] {
+        QTest::mouseMove(viewport, onto);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, onto);
+    });
+    QTest::mouseMove(viewport, from + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
+    ASSERT_EQ(windowSystem.drags(), 1);
+    ASSERT_EQ(t.upperLevel()->parentBuilding(), annex);
+    ASSERT_EQ(t.view().activeZone(), t.upperLevel());
+    ASSERT_TRUE(t.mapReplaced(before));
+}
+
+namespace {
+
+const QString kStrong = snapshot_test::bssidNumber(0);
+const QString kQuiet = snapshot_test::bssidNumber(1);
+
+// A survey whose walk hears two networks; a speed test ran over one of them only.
+struct NoisySurvey {
+    workspace_test::WorkspaceToolbar toolbar;
+    workspace_test::ShownWorkspace shown { toolbar.handover() };
+    std::shared_ptr<BriskenSurveyProjectData> project = BriskenSurveyProjectData::create();
+    NoisySurvey()
+    {
+        brisken_test::testHome();
+        auto zone = navigation_test::mappedZone(QStringLiteral("Floor"));
+        project->addZone(zone);
+        auto walk = BriskenSurveyZoneSnapshot::create();
+        walk->setName(QStringLiteral("Walk"));
+        zone->addSnapshot(walk);
+        const QPointF places[] = { { 1, 1 }, { 6, 1 }, { 1, 6 }, { 6, 6 }, { 3.5, 3.5 } };
+        for (int i = 0; i < 5; ++i)
+            walk->addScanPointToPathWithNum(snapshot_test::makePoint(places[i].x(), places[i].y(),
+                                                                     { { kStrong, QStringLiteral("Office"), -45.0 - 5 * i, -92, 80.0 - i },
+                                                                       { kQuiet, QStringLiteral("Guest"), -50.0 - 5 * i, -92 } }),
+                                            0);
+        walk->setSelectedNetworksBSSIDs(QStringList { kStrong, kQuiet });
+        project->setActiveZone(zone);
+        shown.view.setProjectData(project);
+    }
+    BriskenNetworksOutlineModel& networks()
+    {
+        return BriskenWorkspaceSidebarController::of(shown.view)->sidebar()->networksSidebar()->model();
+    }
+    bool tickable(const QString& bssid)
+    {
+        return networks().flags(networks().indexForNetwork(bssid)).testFlag(Qt::ItemIsUserCheckable);
+    }
+    void chooseKind(int kind)
+    {
+        for (QAction* item : shown.view.popupHeaderVisualizations->menu()->actions())
+            if (item->data().toInt() == kind && item->isEnabled())
+                item->trigger();
+    }
+};
+
+} // namespace
+
+// Whether a network has data is read for the kind shown: the networks list and the canvas's
+// pop-up agree, and editing mode reads the signal.
+TEST(WorkspaceDocument, TheNetworksListOffersTheNetworksWithDataOfTheKindShown)
+{
+    NoisySurvey s;
+    EXPECT_TRUE(s.tickable(kStrong));
+    EXPECT_TRUE(s.tickable(kQuiet));
+    QTest::mouseClick(s.toolbar.build, Qt::LeftButton);
+    ASSERT_EQ(s.shown.view.document().mode(), BriskenCanvasMode::Heatmap);
+    s.chooseKind(8); // download speed
+    ASSERT_EQ(s.shown.view.visualizationView->visualizeType(), 8u);
+    EXPECT_TRUE(s.tickable(kStrong));
+    EXPECT_FALSE(s.tickable(kQuiet));
+    // The pop-up reads the same rule for the kind on screen.
+    for (const QString& bssid : { kStrong, kQuiet }) {
+        const WSNetworkPtr network = s.networks().networkAt(s.networks().indexForNetwork(bssid));
+        ASSERT_TRUE(network);
+        EXPECT_EQ(hasDataForNetworkAndVisulizeType(*network, s.shown.view.visualizationView->visualizeType()), s.tickable(bssid));
+    }
+    // Back to editing: the signal is what counts again.
+    QTest::mouseClick(s.toolbar.edit, Qt::LeftButton);
+    ASSERT_EQ(s.shown.view.document().mode(), BriskenCanvasMode::Editing);
+    EXPECT_TRUE(s.tickable(kQuiet));
+}
+
+// The header's Add New Zone stops a measurement under way before the zone's wizard opens, as the
+// sidebar's does.
+TEST(WorkspaceDocument, TheHeaderAddNewZoneStopsTheMeasurementFirst)
+{
+    NoisySurvey s;
+    struct Adds : ToolbarModes {
+        int zones = 0;
+        bool scanningWhenAsked = false;
+        BriskenSurveyMainVisualizationView* view = nullptr;
+        void addNewZoneToBuilding(const BriskenSurveyBuildingPtr&) override
+        {
+            ++zones;
+            scanningWhenAsked = view->isScanning();
+        }
+    } adds;
+    adds.view = &s.shown.view;
+    s.shown.view.setVisualizationDelegate(&adds);
+    s.shown.view.updateZonesPopup();
+    int cancels = 0;
+    s.shown.view.setCancelScanningHandler([&] {
+        ++cancels;
+        s.shown.view.setIsScanning(false);
+    });
+    s.shown.view.setIsScanning(true);
+    QAction* add = nullptr;
+    for (QAction* item : s.shown.view.popupHeaderZoneNames->menu()->actions())
+        if (item->text() == QStringLiteral("Add New Zone"))
+            add = item;
+    ASSERT_TRUE(add);
+    add->trigger();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(adds.zones, 1);
+    EXPECT_FALSE(adds.scanningWhenAsked);
+    s.shown.view.setVisualizationDelegate(nullptr);
+}
