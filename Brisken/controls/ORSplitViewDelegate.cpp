@@ -56,7 +56,9 @@ void ORCustomDrawnSplitView::onSplitterMoved(int position, int index)
     if (index != 1 || count() < 2)
         return;
     const int lo = ORSplitViewDelegate::constrainMinCoordinate(position, 0);
-    const int hi = ORSplitViewDelegate::constrainMaxCoordinate(position, 0, width());
+    // The divider's own width is not the right pane's: measured without it, the right pane
+    // keeps its whole minimum.
+    const int hi = ORSplitViewDelegate::constrainMaxCoordinate(position, 0, width() - handleWidth());
     const int clamped = std::min(std::max(ORSplitViewDelegate::constrainSplitPosition(position, 0), lo), std::max(hi, lo));
     if (clamped != position)
         setSizes({clamped, width() - handleWidth() - clamped});

@@ -2,6 +2,7 @@
 
 #include "platform/BriskenMapImage.h"
 #include "utilities/BriskenLocalization.h"
+#include "controls/ORSplitViewDelegate.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -141,6 +142,9 @@ BriskenZoomMapView::BriskenZoomMapView(QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    // Slim knob-only scroll bars over the map, each shown only while the map does not fit.
+    setHorizontalScrollBar(new OROverlayScroller(Qt::Horizontal, this));
+    setVerticalScrollBar(new OROverlayScroller(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);

@@ -8,6 +8,7 @@
 #include "BriskenNetworkStatistic.h"
 #include "BriskenScannerModel.h"
 #include "ORBriskenDiscoverGraphView.h"
+#include "controls/ORSplitViewDelegate.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,6 +21,11 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+// The sidebar's width until the user drags the divider.
+constexpr int kSidebarWidth = 300;
+}
 
 BriskenDiscoverGraphPage::BriskenDiscoverGraphPage(BriskenScannerModel& model, BriskenDiscoverTableModel& tableModel,
                                                    QTableView* table, BriskenDiscoverGraphViewDelegate* graphDelegate,
@@ -132,7 +138,10 @@ BriskenDiscoverGraphPage::BriskenDiscoverGraphPage(BriskenScannerModel& model, B
     graphStack->addWidget(channelGraph);
     // The sidebar beside the graph: the listed networks with their check boxes and SNR bars,
     // the same rows as the table and the same selection.
-    auto* graphRow = new QHBoxLayout;
+    // The sidebar and the graph share a split view: the user widens the sidebar for long names,
+    // within the widths that keep both usable.
+    splitView = new ORCustomDrawnSplitView(this);
+    splitView->setObjectName(QStringLiteral("splitViewDiscoverGraph"));
     sidebar = new QTableView(this);
     sidebar->setObjectName(QStringLiteral("tableViewDiscoverGraphSidebar"));
     sidebar->setModel(&tableModel);
@@ -159,8 +168,9 @@ BriskenDiscoverGraphPage::BriskenDiscoverGraphPage(BriskenScannerModel& model, B
     sidebar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Above the sidebar, its check box for every network heard (filtered ones too); in its
     // place while nothing is listed, the empty state.
-    auto* sidebarColumn = new QWidget(this);
-    sidebarColumn->setFixedWidth(300);
+    auto* sidebarColumn = new QWidget(splitView);
+    sidebarColumn->setObjectName(QStringLiteral("viewDiscoverGraphSidebar"));
+    sidebarColumn->setMinimumWidth(0);
     {
         auto* column = new QVBoxLayout(sidebarColumn);
         column->setContentsMargins(0, 0, 0, 0);
@@ -197,9 +207,13 @@ BriskenDiscoverGraphPage::BriskenDiscoverGraphPage(BriskenScannerModel& model, B
         column->addWidget(sidebarEmpty, 1);
         sidebarEmpty->hide();
     }
-    graphRow->addWidget(sidebarColumn);
-    graphRow->addWidget(graphStack, 1);
-    graphLayout->addLayout(graphRow, 1);}
+    splitView->addWidget(sidebarColumn);
+    splitView->addWidget(graphStack);
+    splitView->setStretchFactor(0, 0);
+    splitView->setStretchFactor(1, 1);
+    splitView->setSizes({kSidebarWidth, 1000});
+    graphLayout->addWidget(splitView, 1);
+}
 
 void BriskenDiscoverGraphPage::showGraphMode(unsigned mode)
 {

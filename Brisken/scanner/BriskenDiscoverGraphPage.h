@@ -15,6 +15,7 @@ class BriskenDiscoverGraphViewDelegate;
 class BriskenDiscoverTableModel;
 class BriskenScannerModel;
 class ORBriskenDiscoverGraphView;
+class ORCustomDrawnSplitView;
 
 // The scanner's graph view: the graph-mode radios, the signal-over-time graph with its span and
 // autoscroll controls, the channel graphs with their inactive-networks check box, the legend,
@@ -49,6 +50,8 @@ public:
     QWidget* legendGroup = nullptr;
     QLabel* legendSolid = nullptr;
     QLabel* legendDashed = nullptr;
+    // The sidebar's column on the left, the graphs on the right.
+    ORCustomDrawnSplitView* splitView = nullptr;
     QStackedWidget* graphStack = nullptr;
     ORBriskenDiscoverGraphView* signalGraph = nullptr;
     BriskenChannelGraphView* channelGraph = nullptr;

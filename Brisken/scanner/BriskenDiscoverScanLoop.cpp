@@ -43,7 +43,12 @@ void BriskenDiscoverScanLoop::start()
 
 void BriskenDiscoverScanLoop::cancel()
 {
-    cancelled_.store(true);
+    {
+        // Set under the waits' mutex so that a wait about to sleep cannot miss the wake-up.
+        std::lock_guard guard(wakeMutex_);
+        cancelled_.store(true);
+    }
+    wake_.notify_all();
     if (thread_)
         thread_->requestInterruption();
 }
@@ -66,15 +71,8 @@ void BriskenDiscoverScanLoop::wait()
 
 bool BriskenDiscoverScanLoop::sleepUnlessCancelled(std::chrono::milliseconds duration) const
 {
-    using namespace std::chrono;
-    const auto end = steady_clock::now() + duration;
-    while (!isCancelled()) {
-        const auto left = duration_cast<milliseconds>(end - steady_clock::now());
-        if (left <= milliseconds(0))
-            return true;
-        QThread::msleep(quint64(std::min<qint64>(10, left.count())));
-    }
-    return false;
+    std::unique_lock guard(wakeMutex_);
+    return !wake_.wait_for(guard, duration, [this] { return cancelled_.load(); });
 }
 
 void BriskenDiscoverScanLoop::run()
@@ -148,8 +146,8 @@ void BriskenDiscoverScanLoop::run()
         const QList<WSScanEntry> networks = result.value_or(QList<WSScanEntry>());
         const bool failed = !error.isNull() || !result || (networks.isEmpty() && !iface->power());
         if (!failed) {
-            // A good scan ends a run of failures: only failures in a row count.
-            failures_.store(0);
+            // The failure count stays: a radio that fails more often than it answers ends in
+            // the alert even when some scans get through.
             delegate_->scanLoopDidScan(networks, iface->rememberedNetworksSSIDs(), iface->bssid());
             previousStart = started;
             continue;
@@ -157,7 +155,7 @@ void BriskenDiscoverScanLoop::run()
         std::fprintf(stderr, "BriskenDiscoverScanLoop::run: scan failed: %s %lld %s\n", qPrintable(error.domain),
                      static_cast<long long>(error.code), qPrintable(error.message));
         sleepUnlessCancelled(failurePause_);
-        if (failures_.fetch_add(1) + 1 > kMaxConsecutiveFailures) {
+        if (failures_.fetch_add(1) + 1 > kMaxFailedScans) {
             delegate_->scanLoopScanError(error.isNull() ? std::nullopt : std::optional<BriskenError>(error));
             break;
         }

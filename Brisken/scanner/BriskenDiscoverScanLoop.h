@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class CWInterfaceWraper;
@@ -43,21 +45,22 @@ public:
 // The scanner's worker: scans the Wi-Fi interface every interval on a thread of its own and
 // hands each result over. One loop runs at a time in the program: a second one started while
 // another winds down waits for it. Failed scans are retried after a short pause; more than
-// five failures in a row end the loop with the scan-error report.
+// five failures in one run (good scans in between do not wipe the count) end the loop with the
+// scan-error report.
 class BriskenDiscoverScanLoop {
 public:
     using InterfaceSource = std::function<std::shared_ptr<CWInterfaceWraper>()>;
     // Sleeps the given time unless the loop is cancelled first; false when cancelled.
     using Sleeper = std::function<bool(std::chrono::milliseconds)>;
 
-    static constexpr int kMaxConsecutiveFailures = 5;
+    static constexpr int kMaxFailedScans = 5;
 
     BriskenDiscoverScanLoop(BriskenDiscoverScanLoopDelegate* delegate, InterfaceSource interfaceSource);
     ~BriskenDiscoverScanLoop();
 
     // Interval between scan starts, in seconds; read at every wait step.
     void setRepeatTimeout(double seconds) { repeatTimeout_.store(seconds); }
-    // For tests: how the loop pauses after a failure (default: 50 steps of 10 ms).
+    // For tests: how long the loop pauses after a failure (default 0.5 s).
     void setFailurePause(std::chrono::milliseconds pause) { failurePause_ = pause; }
 
     void start();
@@ -68,8 +71,8 @@ public:
     // Waits for the thread to end (never from the thread that handles the delegate's waits).
     void wait();
 
-    // Failed scans in a row so far.
-    int consecutiveFailures() const { return failures_.load(); }
+    // Failed scans of this run so far.
+    int failedScanCount() const { return failures_.load(); }
 
 private:
     void run();
@@ -81,5 +84,9 @@ private:
     std::chrono::milliseconds failurePause_{500};
     std::atomic<int> failures_{0};
     std::atomic<bool> cancelled_{false};
+    // The waits sleep on this until their time is up or cancel() wakes them: an idle loop costs
+    // one wake-up per wait step, not a poll every few milliseconds.
+    mutable std::mutex wakeMutex_;
+    mutable std::condition_variable wake_;
     std::unique_ptr<QThread> thread_;
 };

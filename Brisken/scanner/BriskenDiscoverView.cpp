@@ -39,6 +39,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -128,6 +130,27 @@ public:
 
     void reloadKeepingSelection(const QString& bssid)
     {
+        // Where the user scrolled to: neither the reload nor selecting the kept row again may
+        // move it (the view would otherwise scroll the selected row back into sight).
+        struct Scrolled {
+            QTableView* view;
+            int vertical;
+            int horizontal;
+        };
+        QList<Scrolled> scrolled;
+        for (QTableView* view : {table, sidebar}) {
+            if (view)
+                scrolled.append({view, view->verticalScrollBar()->value(), view->horizontalScrollBar()->value()});
+        }
+        const auto restoreScrolled = qScopeGuard([&scrolled] {
+            for (const Scrolled& s : scrolled) {
+                // The reset left the scroll ranges to a later layout: lay out now so that the
+                // values are not clipped to an empty range.
+                s.view->doItemsLayout();
+                s.view->verticalScrollBar()->setValue(s.vertical);
+                s.view->horizontalScrollBar()->setValue(s.horizontal);
+            }
+        });
         tableModel.setAwaitingFirstScan(awaitingFirstScan());
         tableModel.reload();
         // The reload forgets which cell the pointer is over; the pin of its row shows again.
@@ -143,23 +166,28 @@ public:
         if (bssid.isEmpty())
             return;
         const qsizetype row = model.listedIndexOfBSSID(bssid);
-        if (row >= 0)
-            table->selectRow(int(row));
+        if (row < 0)
+            return;
+        const bool autoScroll = table->hasAutoScroll();
+        table->setAutoScroll(false);
+        table->selectRow(int(row));
+        table->setAutoScroll(autoScroll);
     }
 
-    // The rows the user is looking at: the one under the pointer in either table and the selected
-    // one, each with the row it shows at now.
+    // The rows the user is looking at, each with the row it shows at now: while the pointer is
+    // over either table all of them (a click aimed at one row must not land on a neighbour that
+    // moved in meanwhile; they take their sorted places when it leaves), else the selected one.
     QList<BriskenScannerModel::HeldRow> heldRows() const
     {
         QList<BriskenScannerModel::HeldRow> held;
         if (tableModel.awaitingFirstScan())
             return held;
-        for (const auto& [view, pointer] : {std::pair{table, pointerInTable}, std::pair{sidebar, pointerInSidebar}}) {
-            if (!pointer || !view)
-                continue;
-            const int row = view->rowAt(pointer->y());
-            if (const auto network = tableModel.networkAtRow(row))
-                held.append({network->bssid(), row});
+        if ((pointerInTable && table) || (pointerInSidebar && sidebar)) {
+            for (int row = 0; row < tableModel.rowCount(); ++row) {
+                if (const auto network = tableModel.networkAtRow(row))
+                    held.append({network->bssid(), row});
+            }
+            return held;
         }
         const QString selected = selectedBSSID();
         if (!selected.isEmpty())
@@ -834,9 +862,8 @@ void BriskenDiscoverView::updateSelectedString()
         defaults.synchronize();
     }
     d->countsLabel->setText(d->model.selectedString(hasFilter(), d->awaitingFirstScan()));
-    // The button acts on the listed networks, so its title follows them too: with a filter
-    // active it must not claim what it cannot do.
-    const bool allChecked = d->model.allListedChecked();
+    // The title says what the next press does.
+    const bool allChecked = d->model.selectAllButtonDeselects();
     // With nothing listed there is nothing to select or deselect.
     d->selectAllButton->setEnabled(!d->model.scanResultArray().isEmpty());
     d->selectAllButton->setText(allChecked
@@ -848,7 +875,8 @@ void BriskenDiscoverView::updateSelectedString()
 void BriskenDiscoverView::onButtonDiscoverSelectAll()
 {
     std::lock_guard guard(d->model.lock());
-    d->model.setAllListedChecked(!d->model.allListedChecked());
+    d->model.pressSelectAllButton();
+    refreshTable();
     updateSelectedString();
     d->updateGraph();
 }

@@ -3,8 +3,11 @@
 #include "BriskenDiscoverFiltersController.h"
 #include "BriskenLocalization.h"
 #include "CWInterfaceWraper.h"
+#include "controls/ORNotClickableTextFiled.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -74,6 +77,8 @@ BriskenFilterWindow::~BriskenFilterWindow()
     disconnect(focusWatch_);
     if (searchField_)
         searchField_->removeEventFilter(this);
+    if (auto* search = qobject_cast<ORSearchField*>(searchField_); search && search->responderDelegate() == this)
+        search->setResponderDelegate(nullptr);
     controller_->setPanelRefresh({});
 }
 
@@ -84,7 +89,35 @@ BriskenFilterWindow* BriskenFilterWindow::filtersWindow(QWidget* parent)
 
 void BriskenFilterWindow::setSearchFieldToolbarFilter(QLineEdit* field)
 {
+    if (auto* previous = qobject_cast<ORSearchField*>(searchField_); previous && previous->responderDelegate() == this)
+        previous->setResponderDelegate(nullptr);
     searchField_ = field;
+    if (auto* search = qobject_cast<ORSearchField*>(field))
+        search->setResponderDelegate(this);
+}
+
+void BriskenFilterWindow::textFieldDidBecomeFirstResponder(ORSearchField*)
+{
+    fieldGotFocus();
+}
+
+void BriskenFilterWindow::textFieldDidResignFirstResponder(ORSearchField*)
+{
+    // The focus may have gone into the panel itself: judged once the move is over.
+    scheduleVisibilityCheck();
+}
+
+void BriskenFilterWindow::fieldGotFocus()
+{
+    if (closedByKey_)
+        return;
+    showFiltersMenu();
+}
+
+void BriskenFilterWindow::closeByKey()
+{
+    closedByKey_ = true;
+    hideFiltersMenu();
 }
 
 QLineEdit* BriskenFilterWindow::searchFieldToolbarFilter() const
@@ -116,6 +149,9 @@ void BriskenFilterWindow::initFilters()
         });
         // Typing in the shared search field refilters like any filter change.
         connect(searchField_, &QLineEdit::textChanged, this, [this] { controller_->updateFilters(); });
+        // The clear button empties the whole search: the text and the filters it shows as a badge.
+        if (auto* clear = searchField_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+            connect(clear, &QAction::triggered, this, [this] { controller_->removeAllFilters(); });
         searchField_->installEventFilter(this);
     }
     updateViews();
@@ -129,14 +165,24 @@ BriskenDiscoverFiltersController* BriskenFilterWindow::filterController() const
 bool BriskenFilterWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == searchField_) {
-        if (event->type() == QEvent::FocusIn) {
-            showFiltersMenu();
+        // A search field of our own tells its focus through its responder notices.
+        const bool noticesFocus = qobject_cast<ORSearchField*>(searchField_) != nullptr;
+        if (event->type() == QEvent::FocusIn && !noticesFocus) {
+            fieldGotFocus();
         } else if (event->type() == QEvent::FocusOut) {
-            scheduleVisibilityCheck();
+            if (!noticesFocus)
+                scheduleVisibilityCheck();
+            // Leaving the field ends what Escape decided.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+                closedByKey_ = false;
+        } else if (event->type() == QEvent::MouseButtonPress && !isVisible()) {
+            // A click in the field that already has the focus opens the panel again.
+            closedByKey_ = false;
+            showFiltersMenu();
         } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
                    && isVisible()) {
             // Escape closes the open panel first; the field keeps its text and the focus.
-            hideFiltersMenu();
+            closeByKey();
             return true;
         }
     }
@@ -179,7 +225,8 @@ void BriskenFilterWindow::leaveEvent(QEvent* event)
 void BriskenFilterWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        hideFiltersMenu();
+        // The focus goes back to the field, which must not open the panel again.
+        closeByKey();
         if (searchField_) {
             searchField_->activateWindow();
             searchField_->setFocus(Qt::OtherFocusReason);
@@ -385,12 +432,18 @@ void BriskenFilterWindow::updateViews()
                 connect(tick, &QCheckBox::clicked, this, [c, index] { c->savedFilterAction(index); });
                 layout->addWidget(tick);
             }
+            // The whole row is the button; its text is a label over it that lets every click
+            // through, plain (a saved search text came from the user) and cut to the row.
             auto* apply = new QPushButton(view);
+            apply->setObjectName(QStringLiteral("buttonDiscoverSavedFilter"));
             apply->setFlat(true);
-            // A saved search text came from the user; it stays plain.
-            apply->setText(QString(description).replace(QLatin1Char('&'), QLatin1String("&&")));
             apply->setToolTip(description.toHtmlEscaped());
-            apply->setStyleSheet(QStringLiteral("text-align: left"));
+            auto* title = new ORNotClickableTextFiled(QString(), apply);
+            title->setObjectName(QStringLiteral("labelDiscoverSavedFilter"));
+            title->setText(title->fontMetrics().elidedText(description, Qt::ElideRight, kRowWidth - 60));
+            auto* inside = new QHBoxLayout(apply);
+            inside->setContentsMargins(6, 0, 6, 0);
+            inside->addWidget(title, 1);
             connect(apply, &QPushButton::clicked, this, [c, index] { c->savedFilterAction(index); });
             layout->addWidget(apply, 1);
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ORSearchField.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -12,10 +14,11 @@ class BriskenDiscoverFiltersController;
 
 // The scanner's filter panel: the filter rows, the search field it shares with the toolbar and
 // the saved searches. It owns the filter controller, whose delegate is the scanner view. It hangs
-// under the search field from the moment the field takes the keyboard focus, and stays while the
-// focus or the pointer is in the field or the panel (or a menu of the panel is open); Escape
-// closes it.
-class BriskenFilterWindow : public QWidget {
+// under the search field from the moment the field takes the keyboard focus (the field's responder
+// notices), or a click lands in the field, and stays while the focus or the pointer is in the field
+// or the panel (or a menu of the panel is open); Escape closes it until the next click in the
+// field or the field's next focus. The field's clear button clears the filters with the text.
+class BriskenFilterWindow : public QWidget, public ORTextFieldResponderDelegate {
     Q_OBJECT
 public:
     explicit BriskenFilterWindow(QWidget* parent = nullptr);
@@ -43,6 +46,9 @@ public:
     // Whether the focus, an open menu or the pointer is in the panel or its search field.
     bool isInUse() const;
 
+    void textFieldDidBecomeFirstResponder(ORSearchField* field) override;
+    void textFieldDidResignFirstResponder(ORSearchField* field) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -52,6 +58,8 @@ protected:
 private:
     void positionFilterPanel();
     void scheduleVisibilityCheck();
+    void closeByKey();
+    void fieldGotFocus();
 
     std::unique_ptr<BriskenDiscoverFiltersController> controller_;
     QLineEdit* searchField_ = nullptr;
@@ -62,5 +70,7 @@ private:
     bool initialised_ = false;
     bool checkPending_ = false;
     bool rebuildPending_ = false;
+    // Escape closed the panel: the focus coming back to the field does not reopen it.
+    bool closedByKey_ = false;
     QMetaObject::Connection focusWatch_;
 };

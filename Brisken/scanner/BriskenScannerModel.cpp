@@ -7,6 +7,7 @@
 #include "BriskenVisualization.h"
 #include "WSNetwork.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -455,32 +456,48 @@ void BriskenScannerModel::sortScanResultArray()
 void BriskenScannerModel::holdRowsInPlace(const QList<HeldRow>& held)
 {
     std::lock_guard guard(lock_);
-    QList<HeldRow> moving;
-    for (const HeldRow& h : held) {
-        const qsizetype at = listedIndexOfBSSID(h.bssid);
-        if (at < 0 || std::any_of(moving.cbegin(), moving.cend(), [&](const HeldRow& m) { return m.bssid == h.bssid; }))
-            continue;
-        moving << h;
-    }
-    if (moving.isEmpty())
+    if (held.isEmpty())
         return;
-    const qsizetype count = listed_.size();
-    qsizetype pinnedCount = 0;
+    // The whole table may be held (the pointer rests over it): one pass, no search per row.
+    QSet<QString> listed;
+    listed.reserve(listed_.size());
     for (const StatisticPtr& n : listed_)
-        pinnedCount += pinned_.contains(n->bssid()) ? 1 : 0;
-    // All held networks leave first, then go back from the top down, so that putting one back
-    // never shifts another that is already in place.
-    QList<std::pair<StatisticPtr, qsizetype>> back;
-    for (const HeldRow& h : moving) {
-        StatisticPtr network = listed_.takeAt(listedIndexOfBSSID(h.bssid));
-        const bool pinned = pinned_.contains(network->bssid());
-        const qsizetype row = pinned ? std::clamp<qsizetype>(h.row, 0, pinnedCount - 1)
-                                     : std::clamp<qsizetype>(h.row, pinnedCount, count - 1);
-        back.append({std::move(network), row});
+        listed.insert(n->bssid());
+    QHash<QString, qsizetype> target;
+    for (const HeldRow& h : held) {
+        if (listed.contains(h.bssid) && !target.contains(h.bssid))
+            target.insert(h.bssid, h.row);
     }
-    std::stable_sort(back.begin(), back.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (auto& [network, row] : back)
-        listed_.insert(std::min(row, listed_.size()), std::move(network));
+    if (target.isEmpty())
+        return;
+    QList<StatisticPtr> pinned;
+    QList<StatisticPtr> others;
+    for (StatisticPtr& n : listed_)
+        (pinned_.contains(n->bssid()) ? pinned : others).append(std::move(n));
+    // Within its kind (pinned networks above the others) each held network takes its row; the
+    // free ones fill the rows between in their sorted order.
+    const auto place = [&target](const QList<StatisticPtr>& group, qsizetype first, QList<StatisticPtr>& out) {
+        QList<std::pair<qsizetype, StatisticPtr>> kept;
+        QList<StatisticPtr> free;
+        for (const StatisticPtr& n : group) {
+            if (const auto it = target.constFind(n->bssid()); it != target.cend())
+                kept.append({std::clamp<qsizetype>(*it - first, 0, group.size() - 1), n});
+            else
+                free.append(n);
+        }
+        std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        qsizetype k = 0;
+        qsizetype f = 0;
+        for (qsizetype row = 0; row < group.size(); ++row) {
+            if (k < kept.size() && (kept[k].first <= row || f == free.size()))
+                out.append(kept[k++].second);
+            else
+                out.append(free[f++]);
+        }
+    };
+    listed_.clear();
+    place(pinned, 0, listed_);
+    place(others, pinned.size(), listed_);
 }
 
 // ---- checked, pinned
@@ -528,6 +545,25 @@ void BriskenScannerModel::setAllListedChecked(bool on)
     std::lock_guard guard(lock_);
     for (const StatisticPtr& n : listed_)
         setChecked(n->bssid(), on);
+}
+
+bool BriskenScannerModel::selectAllButtonDeselects() const
+{
+    std::lock_guard guard(lock_);
+    return listed_.size() == checked_.size();
+}
+
+void BriskenScannerModel::pressSelectAllButton()
+{
+    std::lock_guard guard(lock_);
+    if (listed_.size() == checked_.size()) {
+        checked_.clear();
+        return;
+    }
+    for (const StatisticPtr& n : listed_) {
+        if (!checked_.contains(n->bssid()))
+            checked_ << n->bssid();
+    }
 }
 
 void BriskenScannerModel::selectAllListed()

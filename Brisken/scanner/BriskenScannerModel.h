@@ -172,6 +172,11 @@ public:
     // unchecking all of them; networks the filters hide keep their state.
     bool allListedChecked() const;
     void setAllListedChecked(bool checked);
+    // The select-all button under the table. It compares counts only: as many networks checked
+    // as listed empties the whole checked set (networks the filters hide included), else every
+    // listed network not checked yet is added. Its title says which of the two a press does.
+    bool selectAllButtonDeselects() const;
+    void pressSelectAllButton();
     // The selection commands: every listed network; none; the listed ones not checked (checked
     // networks the filters hide are dropped); the listed ones on a channel, alone or added to
     // those checked; and every network heard, hidden ones included.

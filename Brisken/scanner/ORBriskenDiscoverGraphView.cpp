@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSlider>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -20,17 +19,12 @@ ORBriskenDiscoverGraphView::ORBriskenDiscoverGraphView(BriskenScannerModel& mode
 {
     setObjectName(QStringLiteral("discoverGraphDrawView"));
     setMinimumSize(300, 200);
-    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_ = new ORRangeSlider(this);
     slider_->setObjectName(QStringLiteral("timeRangeSlider"));
-    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-        if (settingSlider_)
-            return;
-        // A move of the slider browses: autoscroll ends.
-        const double window = signalGeo::timeScale(timeScale_).window();
-        interval_.sliderLeft = value;
-        sliderRight_ = value + window;
-        setIsAutoscroll(false);
-    });
+    slider_->setDelegate(this);
+    slider_->setBackgroundColor(QColor::fromRgbF(0.67f, 0.67f, 0.67f, 0.2f));
+    slider_->setKnobColor(QColor::fromRgbF(0.67f, 0.67f, 0.67f));
+    slider_->setAltIncrementvalue(signalGeo::timeScale(0).gridStep);
     const double now = double(QDateTime::currentSecsSinceEpoch());
     interval_.maxTime = now;
     interval_.minTime = now - signalGeo::timeScale(0).window();
@@ -80,11 +74,21 @@ void ORBriskenDiscoverGraphView::updateShownInterval()
     interval_ = signalGeo::shownInterval(dates.constLast().toDouble(), dates.constFirst().toDouble(), window, autoscroll_,
                                    interval_.sliderLeft, sliderRight_);
     sliderRight_ = interval_.maxTime;
-    settingSlider_ = true;
-    slider_->setRange(int(std::floor(interval_.sliderMinimum)), int(std::ceil(std::max(interval_.sliderMinimum, interval_.sliderMaximum - window))));
-    slider_->setValue(int(std::round(interval_.sliderLeft)));
+    // Bounds first: the knob's width and place are kept inside them.
+    slider_->setMinValue(interval_.sliderMinimum);
+    slider_->setMaxValue(interval_.sliderMaximum);
+    slider_->setValueRange(window);
+    slider_->setLeftValue(interval_.sliderLeft);
+    slider_->setAltIncrementvalue(signalGeo::timeScale(timeScale_).gridStep);
     slider_->setHidden(interval_.sliderHidden);
-    settingSlider_ = false;
+}
+
+void ORBriskenDiscoverGraphView::valueChangedOnRangeSlider(ORRangeSlider* slider)
+{
+    // A move of the knob browses: autoscroll ends, the chart shows the knob's window.
+    interval_.sliderLeft = slider->leftValue();
+    sliderRight_ = slider->rightValue();
+    setIsAutoscroll(false);
 }
 
 QRectF ORBriskenDiscoverGraphView::plotRect() const

@@ -2,12 +2,11 @@
 
 #include "BriskenScannerModel.h"
 #include "BriskenSignalGraphGeometry.h"
+#include "controls/ORRangeSlider.h"
 
 #include <QColor>
 #include <QHash>
 #include <QWidget>
-
-class QSlider;
 
 // What the signal graph tells its owner (the scanner view). Every method is optional.
 class BriskenDiscoverGraphViewDelegate {
@@ -23,9 +22,10 @@ public:
 
 // Signal and noise of the checked networks over the last 5, 30 or 60 minutes of the history:
 // a solid signal line and a dashed noise line each, the highlighted network's band filled. A
-// slider under the chart browses back in time; dragging and the wheel pan; a click picks the
-// line just above the pointer.
-class ORBriskenDiscoverGraphView : public QWidget {
+// range slider under the chart, its knob the shown window over the whole history, browses back
+// in time (drag the knob, click to centre it, Alt-click to step by a grid step); dragging and
+// the wheel pan; a click picks the line just above the pointer.
+class ORBriskenDiscoverGraphView : public QWidget, public ORRangeSliderDelegate {
 public:
     explicit ORBriskenDiscoverGraphView(BriskenScannerModel& model, QWidget* parent = nullptr);
 
@@ -44,6 +44,8 @@ public:
     double minTime() const { return interval_.minTime; }
     double maxTime() const { return interval_.maxTime; }
     bool isSliderHidden() const;
+    ORRangeSlider* timeRangeSlider() const { return slider_; }
+    void valueChangedOnRangeSlider(ORRangeSlider* slider) override;
     // The gesture of a press, moves and a release, in widget coordinates.
     void pressAt(const QPointF& at);
     void dragTo(const QPointF& at);
@@ -73,8 +75,7 @@ private:
     bool autoscroll_ = true;
     BriskenSignalGraphGeometry::Interval interval_;
     double sliderRight_ = 0;
-    QSlider* slider_ = nullptr;
-    bool settingSlider_ = false;
+    ORRangeSlider* slider_ = nullptr;
     BriskenSignalGraphGeometry::Lines lines_;
     std::optional<QPointF> pressed_;
     bool dragged_ = false;

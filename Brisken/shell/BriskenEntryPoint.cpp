@@ -29,28 +29,47 @@ constexpr const char* kBriskenVersion = BRISKEN_VERSION;
 namespace {
 // The terminal's standard error, kept when descriptor 2 moves to the log (-1: not moved).
 int gTerminalError = -1;
-// Until the application object stands, Qt's warnings say why the program cannot start (no
-// display, no platform plugin); they go to the terminal as well as to the log.
+// Until the application object stands, a fatal message means the window system could not be
+// reached: the terminal gets one line of ours naming the display, the log the toolkit's own text.
 std::atomic<bool> gStarting{true};
 QtMessageHandler gPreviousHandler = nullptr;
 bool gHandlerInstalled = false;
+// The window-system plug-in asked for with "-platform NAME" (empty without it).
+QString gPlatformArgument;
+QString gDisplayArgument;
+
+void writeToTerminal(const QByteArray& line)
+{
+    const int fd = gTerminalError >= 0 ? gTerminalError : STDERR_FILENO;
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+}
 
 void echoingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (gTerminalError >= 0 && (type == QtFatalMsg || (gStarting.load() && type != QtDebugMsg && type != QtInfoMsg))) {
-        const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
-        [[maybe_unused]] const ssize_t written = ::write(gTerminalError, line.constData(), size_t(line.size()));
+    const bool starting = gStarting.load();
+    if (type == QtFatalMsg && starting) {
+        // The toolkit's text goes to the log (when standard error is the log), ours to the terminal.
+        if (gTerminalError >= 0)
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        writeToTerminal(startFailureLine(qEnvironmentVariable("QT_QPA_PLATFORM"), gPlatformArgument,
+                                         qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                         gDisplayArgument)
+                            .toLocal8Bit() +
+                        '\n');
+        // A start that cannot go on ends as a failed start, not as a crash that leaves a core
+        // dump and a crash report behind.
+        std::fflush(stderr);
+        std::_Exit(1);
     }
+    if (type == QtFatalMsg && gTerminalError >= 0)
+        writeToTerminal(qFormatLogMessage(type, context, message).toLocal8Bit() + '\n');
+    // While starting with standard error still on the terminal, the toolkit's warnings stay off it.
+    if (starting && gTerminalError < 0)
+        return;
     if (gPreviousHandler)
         gPreviousHandler(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-    // A start that cannot go on (no display, no platform plugin) has said why; it ends as a
-    // failed start, not as a crash that leaves a core dump and a crash report behind.
-    if (type == QtFatalMsg && gStarting.load()) {
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
 }
 
 void installEchoingMessageHandler()
@@ -60,6 +79,26 @@ void installEchoingMessageHandler()
     gHandlerInstalled = true;
     gPreviousHandler = qInstallMessageHandler(echoingMessageHandler);
 }
+}
+
+QString startFailureLine(const QString& platformVariable, const QString& platformArgument, const QString& display,
+                         const QString& waylandDisplay, const QString& displayArgument)
+{
+    // The first plug-in of the list is the one the toolkit tried (and reported) first.
+    QString platform = platformArgument.isEmpty() ? platformVariable : platformArgument;
+    platform = platform.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
+    if (platform.isEmpty())
+        platform = QStringLiteral("xcb");
+    QString tried;
+    if (platform == QLatin1String("xcb"))
+        tried = displayArgument.isEmpty() ? display : displayArgument;
+    else if (platform.startsWith(QLatin1String("wayland")))
+        tried = waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay;
+    else
+        return localized("STARTUP_PLATFORM_FAILED", "Brisken cannot start: the window system \"%1\" is not available.").arg(platform);
+    if (tried.isEmpty())
+        return localized("STARTUP_NO_DISPLAY_SET", "Brisken cannot start: no display is set (DISPLAY is empty).");
+    return localized("STARTUP_DISPLAY_UNREACHABLE", "Brisken cannot start: the display \"%1\" cannot be opened.").arg(tried);
 }
 
 bool reopenStandardErrorOnLogFile()
@@ -137,6 +176,8 @@ int briskenMain(int argc, char** argv)
         return result;
     }
 
+    gPlatformArgument = argumentAfter(argc, argv, "-platform");
+    gDisplayArgument = argumentAfter(argc, argv, "-display");
     reopenStandardErrorOnLogFile();
     installEchoingMessageHandler();
 

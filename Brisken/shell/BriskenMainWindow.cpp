@@ -1,6 +1,7 @@
 #include "BriskenMainWindow.h"
 
 #include "BriskenApplicationIcon.h"
+#include "BriskenDefaults.h"
 #include "BriskenSlideView.h"
 #include "BriskenToolbarLayout.h"
 #include "controls/ORActionView.h"
@@ -28,6 +29,11 @@
 namespace L = BriskenToolbarLayout;
 
 namespace {
+// The window's size, place and maximized state as the last run left them.
+const QString kMainWindowFrameKey = QStringLiteral("BriskenMainWindowFrame");
+}
+
+namespace {
 QToolButton* makeToolButton(QWidget* parent, const QString& objectName, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
     auto* button = new QToolButton(parent);
@@ -53,6 +59,11 @@ BriskenMainWindow::BriskenMainWindow(QWidget* parent)
     buildToolbar();
     buildContent();
     buildMenus();
+    // A stored frame that cannot be read keeps the default one; one on a screen that is gone is
+    // moved onto a present screen.
+    const QVariant frame = BriskenDefaults::standard().value(kMainWindowFrameKey);
+    if (frame.typeId() == QMetaType::QByteArray)
+        restoreGeometry(frame.toByteArray());
 }
 
 BriskenMainWindow::~BriskenMainWindow()
@@ -476,6 +487,9 @@ void BriskenMainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    BriskenDefaults& defaults = BriskenDefaults::standard();
+    defaults.setValue(kMainWindowFrameKey, saveGeometry());
+    defaults.synchronize();
     if (willClose)
         willClose();
 }

@@ -1,11 +1,13 @@
 #include "BriskenPrefsAliasesPane.h"
 
 #include "BriskenAliasStore.h"
+#include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "ORAliasesCsv.h"
 #include "WSNetwork.h"
 #include "controls/ORStringFormatter.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -70,6 +73,13 @@ BriskenPrefsAliasesPane::BriskenPrefsAliasesPane(QWidget* parent)
     tableViewPrefsAliases->setColumnWidth(0, 170);
     tableViewPrefsAliases->setItemDelegate(new AliasCellDelegate(tableViewPrefsAliases));
     tableViewPrefsAliases->setMinimumSize(460, 220);
+    // A click on a column title sorts by it, a second one the other way round. The pane sorts its
+    // own rows (the table's sorting would move the items away from their records).
+    QHeaderView* header = tableViewPrefsAliases->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { reloadData(); });
     column->addWidget(tableViewPrefsAliases, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -86,6 +96,11 @@ BriskenPrefsAliasesPane::BriskenPrefsAliasesPane(QWidget* parent)
     buttons->addWidget(buttonPrefsAliasesImport);
     buttons->addWidget(buttonPrefsAliasesExport);
     buttons->addWidget(buttonPrefsAliasesForgetAll);
+    buttonPrefsAliasesHelp = new QPushButton(QStringLiteral("?"), this);
+    buttonPrefsAliasesHelp->setObjectName(QStringLiteral("buttonPrefsAliasesHelp"));
+    buttonPrefsAliasesHelp->setFixedWidth(32);
+    buttonPrefsAliasesHelp->setToolTip(localized("PREFS_ALIASES_HELP_TOOLTIP", "How to rename access points"));
+    buttons->addWidget(buttonPrefsAliasesHelp);
     column->addLayout(buttons);
     buttonPrefsAliasesRemove->setEnabled(false);
 
@@ -94,6 +109,9 @@ BriskenPrefsAliasesPane::BriskenPrefsAliasesPane(QWidget* parent)
     connect(buttonPrefsAliasesImport, &QPushButton::clicked, this, &BriskenPrefsAliasesPane::onButtonPrefsAliasesImport);
     connect(buttonPrefsAliasesExport, &QPushButton::clicked, this, &BriskenPrefsAliasesPane::onButtonPrefsAliasesExport);
     connect(buttonPrefsAliasesForgetAll, &QPushButton::clicked, this, &BriskenPrefsAliasesPane::onButtonPrefsAliasesForgetAll);
+    connect(buttonPrefsAliasesHelp, &QPushButton::clicked, this, &BriskenPrefsAliasesPane::onButtonPrefsAliasesHelp);
+    buttonPrefsAliasesHelp->setVisible(aliasesHelpUrl().isValid());
+    openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     connect(tableViewPrefsAliases, &QTableWidget::itemSelectionChanged, this,
             [this] { buttonPrefsAliasesRemove->setEnabled(!tableViewPrefsAliases->selectedItems().isEmpty()); });
     connect(tableViewPrefsAliases, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -150,7 +168,20 @@ void BriskenPrefsAliasesPane::reloadData()
         for (const QString& bssid : *keys)
             rows_.append({bssid, globalAliasesValueForKey(bssid)});
     }
-    std::sort(rows_.begin(), rows_.end());
+    const QHeaderView* header = tableViewPrefsAliases->horizontalHeader();
+    const int by = header->sortIndicatorSection() == 1 ? 1 : 0;
+    const bool descending = header->sortIndicatorOrder() == Qt::DescendingOrder;
+    std::stable_sort(rows_.begin(), rows_.end(), [by, descending](const auto& a, const auto& b) {
+        const QString& x = by == 1 ? a.second : a.first;
+        const QString& y = by == 1 ? b.second : b.first;
+        // Letter case aside first; equal aliases keep a fixed order, by BSSID.
+        int order = x.compare(y, Qt::CaseInsensitive);
+        if (order == 0)
+            order = x.compare(y);
+        if (order == 0)
+            order = a.first.compare(b.first);
+        return descending ? order > 0 : order < 0;
+    });
     reloading_ = true;
     tableViewPrefsAliases->setRowCount(int(rows_.size()));
     for (int i = 0; i < rows_.size(); ++i) {
@@ -308,6 +339,32 @@ void BriskenPrefsAliasesPane::onButtonPrefsAliasesExport()
     const QString path = chooseExportFile ? chooseExportFile() : QString();
     if (!path.isEmpty())
         exportAliasesToFile(path);
+}
+
+QUrl BriskenPrefsAliasesPane::aliasesHelpUrl()
+{
+    const QString base = BriskenDefaults::standard().stringForKey(QStringLiteral("BriskenHelpURL")).trimmed();
+    if (base.isEmpty())
+        return QUrl();
+    QUrl url(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'), QUrl::StrictMode);
+    // Only a web page is opened from here.
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) || url.host().isEmpty())
+        return QUrl();
+    return url.resolved(QUrl(QStringLiteral("renaming-access-points")));
+}
+
+void BriskenPrefsAliasesPane::onButtonPrefsAliasesHelp()
+{
+    const QUrl url = aliasesHelpUrl();
+    if (url.isValid() && openUrl)
+        openUrl(url);
+}
+
+void BriskenPrefsAliasesPane::showEvent(QShowEvent* event)
+{
+    // The setting may have been made since the pane was built.
+    buttonPrefsAliasesHelp->setVisible(aliasesHelpUrl().isValid());
+    QWidget::showEvent(event);
 }
 
 void BriskenPrefsAliasesPane::onButtonPrefsAliasesForgetAll()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -21,7 +22,8 @@ public:
 
     enum class AddResult { Added, BadBSSID, EmptyAlias };
 
-    // Rebuilds the rows from the store, sorted by BSSID.
+    // Rebuilds the rows from the store, sorted by the column whose title was clicked last (BSSID
+    // ascending at first); rows_ is kept in the table's order, so a row's edits reach its alias.
     void reloadData();
     QList<QPair<QString, QString>> sortedAliases() const { return rows_; }
     void checkAliasesAvailable();
@@ -39,6 +41,11 @@ public:
     void onButtonPrefsAliasesImport();
     void onButtonPrefsAliasesExport();
     void onButtonPrefsAliasesForgetAll();
+    // The help page on renaming access points: the setting BriskenHelpURL joined with
+    // "renaming-access-points". No address is built into the program: without the setting the
+    // help button is hidden and nothing is opened.
+    static QUrl aliasesHelpUrl();
+    void onButtonPrefsAliasesHelp();
 
     std::function<void(bool showColumn)> aliasesChanged;
     // Dialog hooks, replaceable for tests: the chosen file (empty: cancelled), the Forget-all
@@ -47,6 +54,7 @@ public:
     std::function<QString()> chooseExportFile;
     std::function<bool()> confirmForgetAll;
     std::function<void(const QString& title, const QString& text)> showError;
+    std::function<void(const QUrl&)> openUrl;
 
     QLabel* labelPrefsAliasTitle = nullptr;
     QTableWidget* tableViewPrefsAliases = nullptr;
@@ -55,9 +63,11 @@ public:
     QPushButton* buttonPrefsAliasesImport = nullptr;
     QPushButton* buttonPrefsAliasesExport = nullptr;
     QPushButton* buttonPrefsAliasesForgetAll = nullptr;
+    QPushButton* buttonPrefsAliasesHelp = nullptr;
 
 private:
     void changed(bool showColumn);
+    void showEvent(QShowEvent* event) override;
 
     QList<QPair<QString, QString>> rows_;
     bool reloading_ = false;

@@ -2,6 +2,7 @@
 
 #include "mapcanvas/BriskenZoomMapView.h"
 #include "mapcanvas/ORBriskenZoneView.h"
+#include "controls/ORSplitViewDelegate.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -118,6 +119,21 @@ TEST(ZoomMapView, ZoomKeysAreConsumedAndZoom)
     for (int i = 0; i < 12; ++i)
         shown.key(Qt::Key_Equal);
     EXPECT_DOUBLE_EQ(shown.view.zoomScale(), 10.0);
+}
+
+TEST(ZoomMapView, TheScrollBarsAreOverlayKnobsShownOnlyWhileTheMapDoesNotFit)
+{
+    ShownView shown(plainMap(2000, 1500));
+    ASSERT_NE(qobject_cast<OROverlayScroller*>(shown.view.horizontalScrollBar()), nullptr);
+    ASSERT_NE(qobject_cast<OROverlayScroller*>(shown.view.verticalScrollBar()), nullptr);
+    // At 1:1 the map is larger than the view; shown whole it fits.
+    EXPECT_TRUE(shown.view.horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(shown.view.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(shown.key(Qt::Key_0));
+    EXPECT_FALSE(shown.view.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(shown.view.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(shown.key(Qt::Key_Equal));
+    EXPECT_TRUE(shown.view.horizontalScrollBar()->isVisible());
 }
 
 TEST(ZoomMapView, PinchZoomsAndATwoFingerDoubleTapTogglesBetweenOneAndShowAll)

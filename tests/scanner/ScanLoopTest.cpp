@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -66,15 +67,16 @@ protected:
     }
 };
 
-TEST_F(ScanLoopTest, OnlyFailuresInARowBringTheAlert)
+TEST_F(ScanLoopTest, FailuresOfTheWholeRunBringTheAlert)
 {
     auto* backend = new ScriptedBackend;
     const ScriptedBackend::Answer fail{true, {}};
     const ScriptedBackend::Answer ok{false, {entry("aa:bb:cc:00:00:01", "A", -50)}};
-    // Three failures, a success, three more: retried, no alert (the success ends the run).
-    for (const auto& a : {fail, fail, fail, ok, fail, fail, fail, ok})
+    // Three failures, a success, three more: the success does not wipe the count, so the sixth
+    // failure of the run brings the alert although only three were in a row.
+    for (const auto& a : {fail, fail, fail, ok, fail, fail, fail})
         backend->push(a);
-    backend->setFallback(fail);  // then failures only
+    backend->setFallback(ok);  // an alert-free loop would go on scanning
     auto iface = wrap(backend);
     RecordingDelegate delegate;
     BriskenDiscoverScanLoop loop(&delegate, [iface] { return iface; });
@@ -82,10 +84,33 @@ TEST_F(ScanLoopTest, OnlyFailuresInARowBringTheAlert)
     loop.setFailurePause(std::chrono::milliseconds(1));
     loop.start();
     ASSERT_TRUE(delegate.waitForEnd());
-    const std::vector<std::string> expected = {"scan:1", "scan:1", "error", "end"};
+    const std::vector<std::string> expected = {"scan:1", "error", "end"};
     EXPECT_EQ(delegate.snapshot(), expected);
-    // Two successes, then six failures in a row: the sixth brings the one alert.
-    EXPECT_EQ(backend->scanCount(), 8 + 6);
+    EXPECT_EQ(backend->scanCount(), 7);
+    // The count starts afresh for the next run.
+    EXPECT_EQ(loop.failedScanCount(), 0);
+}
+
+TEST_F(ScanLoopTest, FiveFailuresAmongGoodScansDoNotStopTheLoop)
+{
+    auto* backend = new ScriptedBackend;
+    const ScriptedBackend::Answer fail{true, {}};
+    const ScriptedBackend::Answer ok{false, {entry("aa:bb:cc:00:00:01", "A", -50)}};
+    for (const auto& a : {fail, ok, fail, fail, ok, fail, fail, ok})
+        backend->push(a);
+    backend->setFallback(ok);
+    auto iface = wrap(backend);
+    RecordingDelegate delegate;
+    BriskenDiscoverScanLoop loop(&delegate, [iface] { return iface; });
+    loop.setRepeatTimeout(0);
+    loop.setFailurePause(std::chrono::milliseconds(1));
+    loop.start();
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return backend->scanCount() >= 12; }));
+    loop.cancel();
+    ASSERT_TRUE(delegate.waitForEnd());
+    const std::vector<std::string> events = delegate.snapshot();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "error"), 0);
+    EXPECT_EQ(events.back(), "end");
 }
 
 TEST_F(ScanLoopTest, StopEndsTheWaitBetweenScans)

@@ -3,8 +3,10 @@
 // each clicked through its own mouse handling.
 #include "ScannerTestSupport.h"
 #include "TestSupport.h"
+#include "controls/ORNotClickableTextFiled.h"
 #include "controls/ORSearchField.h"
 #include "controls/ORSegmentedControl.h"
+#include "controls/ORSplitViewDelegate.h"
 #include "scanner/BriskenChannelGraphView.h"
 #include "scanner/BriskenDiscoverColumns.h"
 #include "scanner/BriskenDiscoverFiltersController.h"
@@ -30,6 +32,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitterHandle>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -37,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -587,6 +592,260 @@ TEST_F(ScannerWindowTest, TheFilterPanelStaysOpenWhileItIsUsed)
     QTest::keyClick(w.search, Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(w.search->text(), QStringLiteral("Lob"));
+}
+
+}
+
+namespace {
+
+// Networks whose signals turn round at every scan: sorted by signal, the order changes each time.
+std::shared_ptr<ScriptedBackend> turningSignals(int count)
+{
+    struct Turning : ScriptedBackend {
+        int count = 0;
+        std::atomic<int> turn{0};
+        std::optional<QList<WSScanEntry>> scan(const std::optional<QByteArray>&, bool, BriskenError*) override
+        {
+            const int t = turn++;
+            QList<WSScanEntry> networks;
+            for (int i = 0; i < count; ++i)
+                networks << entry(QStringLiteral("AB:00:00:00:00:%1").arg(i, 2, 16, QLatin1Char('0')),
+                                  QByteArray("Net ") + QByteArray::number(i), -30 - (i + t) % count);
+            return networks;
+        }
+    };
+    auto backend = std::make_shared<Turning>();
+    backend->count = count;
+    return backend;
+}
+
+QStringList listedOrder(BriskenDiscoverView* view)
+{
+    QStringList order;
+    for (int row = 0; row < view->tableModel()->rowCount(); ++row) {
+        if (const auto network = view->tableModel()->networkAtRow(row))
+            order << network->bssid();
+    }
+    return order;
+}
+
+// A click on a column title, as a user sorts the table.
+void clickColumnTitle(QTableView* table, const char* identifier)
+{
+    QHeaderView* header = table->horizontalHeader();
+    const int column = BriskenDiscoverColumns::indexOf(QLatin1String(identifier));
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    ASSERT_GT(x, 0);
+    ASSERT_LT(x, header->width());
+    click(header, QPoint(x, header->height() / 2));
+}
+
+TEST_F(ScannerWindowTest, RowsHoldTheirOrderWhileThePointerIsOverTheTable)
+{
+    ScannerWindow w(sourceOf(turningSignals(12)));
+    w.show();
+    QTableView* table = w.view->tableViewMainDiscover();
+    w.scanUntil(1);
+    clickColumnTitle(table, "SIGNAL");
+    // The pointer away from the table: every scan re-sorts.
+    QTest::mouseMove(w.search);
+    QStringList before = listedOrder(w.view);
+    ASSERT_TRUE(turnEventsUntil([&] { return listedOrder(w.view) != before && !listedOrder(w.view).isEmpty(); }));
+
+    // Over the table the rows stay as they are, neighbours of the row under the pointer too.
+    QTest::mouseMove(table->viewport(), table->visualRect(table->model()->index(3, 1)).center());
+    const QStringList held = listedOrder(w.view);
+    const int scans = w.scans();
+    ASSERT_TRUE(turnEventsUntil([&] { return w.scans() >= scans + 3; }));
+    EXPECT_EQ(listedOrder(w.view), held);
+
+    // Once it leaves they take their sorted places.
+    QTest::mouseMove(w.search);
+    ASSERT_TRUE(turnEventsUntil([&] { return listedOrder(w.view) != held; }));
+}
+
+TEST_F(ScannerWindowTest, KeepingTheSelectedRowNeverScrollsTheTableBack)
+{
+    ScannerWindow w(sourceOf(turningSignals(80)));
+    w.show();
+    QTableView* table = w.view->tableViewMainDiscover();
+    w.scanUntil(1);
+    clickColumnTitle(table, "SIGNAL");
+    click(table->viewport(), table->visualRect(table->model()->index(1, 1)).center());
+    const auto selected = w.view->tableModel()->networkAtRow(1);
+    ASSERT_NE(selected, nullptr);
+    ASSERT_TRUE(table->selectionModel()->isRowSelected(1, QModelIndex()));
+    QTest::mouseMove(w.search);
+
+    // The wheel turned over the table, three notches down.
+    QScrollBar* bar = table->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QPointF over(40, 40);
+    QWheelEvent wheel(over, table->viewport()->mapToGlobal(over), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(table->viewport(), &wheel);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+
+    // Scans arrive and the table refreshes between them: the view stays where it was put.
+    const int scans = w.scans();
+    ASSERT_TRUE(turnEventsUntil([&] { return w.scans() >= scans + 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
+    // The selected network is still the selected one.
+    const QModelIndex current = table->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(w.view->tableModel()->networkAtRow(current.row())->bssid(), selected->bssid());
+}
+
+TEST_F(ScannerWindowTest, TheSelectAllButtonComparesCounts)
+{
+    ScannerWindow w(sourceOf(mixedBands()));
+    w.show();
+    w.scanUntil(1);
+    w.stopScanning();
+    auto* button = w.view->findChild<QPushButton*>(QStringLiteral("buttonDiscoverSelectAll"));
+    ASSERT_NE(button, nullptr);
+    BriskenScannerModel& model = w.view->model();
+    const auto checkedCount = [&] { return model.selectedNetBSSIDS().size(); };
+    // Lobby checked, then hidden by the search; two of the ten listed checked as well.
+    const auto rowOf = [&](const QString& bssid) { return int(model.listedIndexOfBSSID(bssid)); };
+    w.view->setRowChecked(rowOf(QStringLiteral("AA:00:00:00:00:01")), true);
+    click(w.search);
+    QTest::keyClicks(w.search, QStringLiteral("Five"));
+    ASSERT_EQ(model.scanResultArray().size(), 10);
+    w.view->setRowChecked(0, true);
+    w.view->setRowChecked(1, true);
+    ASSERT_EQ(checkedCount(), 3);
+    activate(&w.window);
+
+    // 10 listed against 3 checked: every listed one is added, the hidden one stays (11).
+    EXPECT_EQ(button->text(), QStringLiteral("Select all"));
+    click(button);
+    EXPECT_EQ(checkedCount(), 11);
+    EXPECT_TRUE(model.selectedNetBSSIDS().contains(QStringLiteral("AA:00:00:00:00:01")));
+    // 10 against 11 still: nothing more to add, and the title says so.
+    EXPECT_EQ(button->text(), QStringLiteral("Select all"));
+    click(button);
+    EXPECT_EQ(checkedCount(), 11);
+
+    // As many checked as listed (one listed unchecked): the press empties the whole set, the
+    // network the search hides included.
+    w.view->setRowChecked(0, false);
+    EXPECT_EQ(button->text(), QStringLiteral("Deselect all"));
+    click(button);
+    EXPECT_EQ(checkedCount(), 0);
+    EXPECT_EQ(button->text(), QStringLiteral("Select all"));
+}
+
+TEST_F(ScannerWindowTest, EscapeClosesThePanelOnceAndAClickInTheFieldOpensItAgain)
+{
+    ScannerWindow w(sourceOf(mixedBands()));
+    w.show();
+    w.scanUntil(1);
+    QCursor::setPos(QPoint(3000, 3000));
+    BriskenFilterWindow* panel = w.filters;
+    BriskenDiscoverFiltersController* controller = panel->filterController();
+    // A saved search of a band filter and a text.
+    controller->addFilter(BriskenDiscoverFilterItem(BriskenDiscoverFilterTypeBand, {1}));
+    controller->saveCurrentFilterWithStringFilterText(QStringLiteral("Lob"));
+    controller->removeAllFilters();
+    ASSERT_EQ(controller->savedFilters().size(), 1);
+
+    click(w.search);
+    ASSERT_TRUE(turnEventsUntil([&] { return panel->isVisible(); }));
+    // The saved search's text lies over its row; a click on the text chooses it.
+    ORNotClickableTextFiled* saved = nullptr;
+    ASSERT_TRUE(turnEventsUntil([&] {
+        // Rows of earlier rebuilds stay hidden until they are deleted.
+        for (auto* label : panel->findChildren<ORNotClickableTextFiled*>(QStringLiteral("labelDiscoverSavedFilter")))
+            if (label->isVisible())
+                saved = label;
+        return saved != nullptr;
+    }));
+    EXPECT_TRUE(saved->text().contains(QStringLiteral("Lob")));
+    activate(panel);
+    const QPoint onText = saved->mapTo(saved->window(), saved->rect().center());
+    QTest::mouseClick(saved->window()->windowHandle(), Qt::LeftButton, {}, onText);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->filters().size(), 1);
+    ASSERT_EQ(w.search->text(), QStringLiteral("Lob"));
+    ASSERT_TRUE(panel->isVisible());
+
+    // One Escape closes it, and the focus going back to the field does not bring it back.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(turnEventsUntil([&] { return QApplication::activeWindow() == &w.window && w.search->hasFocus(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->isVisible());
+
+    // Escape in the field itself, then a click in the field that kept the focus: open again.
+    click(w.search);
+    ASSERT_TRUE(turnEventsUntil([&] { return panel->isVisible(); }));
+    activate(&w.window);
+    QTest::keyClick(w.search, Qt::Key_Escape);
+    ASSERT_FALSE(panel->isVisible());
+    ASSERT_TRUE(w.search->hasFocus());
+    click(w.search);
+    EXPECT_TRUE(turnEventsUntil([&] { return panel->isVisible(); }));
+
+    // The field's clear button empties the search: its text and its filters.
+    QToolButton* clear = nullptr;
+    for (QToolButton* button : w.search->findChildren<QToolButton*>())
+        if (button->isVisible())
+            clear = button;
+    ASSERT_NE(clear, nullptr);
+    click(clear);
+    EXPECT_TRUE(w.search->text().isEmpty());
+    EXPECT_TRUE(controller->filters().isEmpty());
+    EXPECT_FALSE(w.view->hasFilter());
+    EXPECT_TRUE(w.search->labelString().isEmpty());
+}
+
+TEST_F(ScannerWindowTest, TheGraphSidebarsDividerKeepsBothPanesUsable)
+{
+    ScannerWindow w(sourceOf(mixedBands()));
+    w.window.resize(1400, 800);
+    w.show();
+    w.scanUntil(1);
+    click(w.modes->segmentButton(1));
+    auto* split = w.view->findChild<ORCustomDrawnSplitView*>(QStringLiteral("splitViewDiscoverGraph"));
+    ASSERT_NE(split, nullptr);
+    ASSERT_TRUE(split->isVisible());
+    ASSERT_EQ(split->count(), 2);
+    // The sidebar on the left, the graphs on the right.
+    EXPECT_TRUE(split->widget(0)->isAncestorOf(w.view->tableViewDiscoverGraphSidebar()));
+    EXPECT_TRUE(split->widget(1)->isAncestorOf(w.view->signalGraphView()));
+    EXPECT_EQ(split->sizes().value(0), 300);
+
+    // The divider dragged as a user drags it: far left stops at 250, far right where the graph
+    // keeps 785.
+    QSplitterHandle* handle = split->handle(1);
+    const auto drag = [&](int dx) {
+        // The handle follows the pointer: each point is taken in the split view's coordinates.
+        const QPoint from = handle->mapTo(split, handle->rect().center());
+        const auto at = [&](int offset) { return handle->mapFrom(split, from + QPoint(offset, 0)); };
+        QTest::mousePress(handle, Qt::LeftButton, {}, at(0));
+        QTest::mouseMove(handle, at(dx / 2));
+        QTest::mouseMove(handle, at(dx));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(dx));
+        QCoreApplication::processEvents();
+    };
+    drag(-200);
+    EXPECT_EQ(split->sizes().value(0), 250);
+    drag(1000);
+    EXPECT_EQ(split->sizes().value(1), 785);
+    drag(-100);
+    const int left = split->sizes().value(0);
+    // The handle is taken a point or two off its centre.
+    EXPECT_NEAR(left, split->width() - split->handleWidth() - 785 - 100, 3);
+
+    // A narrower window takes its width from the graph while it is wider than its minimum.
+    const int wide = split->width();
+    w.window.resize(1350, 800);
+    ASSERT_TRUE(turnEventsUntil([&] { return split->width() == wide - 50; }));
+    EXPECT_EQ(split->sizes().value(0), left);
+    EXPECT_GE(split->sizes().value(1), 785);
 }
 
 }

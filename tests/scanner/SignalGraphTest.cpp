@@ -3,8 +3,13 @@
 #include "scanner/BriskenSignalGraphGeometry.h"
 #include "scanner/ORBriskenDiscoverGraphView.h"
 
+#include "controls/ORRangeSlider.h"
+
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using namespace scanner_test;
@@ -110,6 +115,76 @@ TEST(SignalGraphTest, ATinyDragStillSelects)
     view.pressAt(QPointF(300, 60));
     view.releaseAt(QPointF(300, 60));
     EXPECT_EQ(picked, QString());
+}
+
+TEST(SignalGraphTest, TheTimeRangeSliderBrowsesTheHistory)
+{
+    resetScannerDefaults();
+    double t = 1'765'000'000;
+    const double oldest = t;
+    BriskenScannerModel model;
+    model.setClock([&t] { return t; });
+    const QString a = QStringLiteral("AA:BB:CC:00:00:01");
+    // 40 minutes of history under the 5-minute window.
+    for (int i = 0; i <= 240; ++i) {
+        model.setScanResult(QList<WSScanEntry>{entry(a, "A", -40)});
+        if (i < 240)
+            t += 10;
+    }
+    const double newest = t;
+    ORBriskenDiscoverGraphView view(model);
+    view.resize(502, 383);  // the slider 400 points wide: 6 s a point
+    view.setSelectedNetworkBSSIDs({a});
+    view.historyChanged();
+    view.show();
+    auto* slider = view.findChild<ORRangeSlider*>(QStringLiteral("timeRangeSlider"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_FALSE(slider->isHidden());
+    ASSERT_EQ(slider->width(), 400);
+    // Autoscroll: the knob, 300 s wide, sits at the newest end.
+    EXPECT_DOUBLE_EQ(slider->valueRange(), 300);
+    EXPECT_DOUBLE_EQ(slider->rightValue(), newest);
+    EXPECT_TRUE(view.isAutoscroll());
+
+    const int y = slider->height() / 2;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        double expectedMinTime;
+    };
+    const Step steps[] = {
+        // A click on the track centres the window there: x 100 is 600 s in.
+        {"click", [&] { QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(100, y)); }, oldest + 600 - 150},
+        // Alt-click beside the knob steps one grid step (60 s) towards the click.
+        {"alt-click right", [&] { QTest::mouseClick(slider, Qt::LeftButton, Qt::AltModifier, QPoint(300, y)); }, oldest + 510},
+        {"alt-click left", [&] { QTest::mouseClick(slider, Qt::LeftButton, Qt::AltModifier, QPoint(10, y)); }, oldest + 450},
+        // Dragging the knob by 20 points moves the window 120 s.
+        {"drag",
+         [&] {
+             const QPoint knob = slider->knobRect().center().toPoint();
+             QTest::mousePress(slider, Qt::LeftButton, {}, knob);
+             QTest::mouseMove(slider, knob + QPoint(20, 0));
+             QTest::mouseRelease(slider, Qt::LeftButton, {}, knob + QPoint(20, 0));
+         },
+         oldest + 570},
+        // Dragged past the end the knob stops there, and going back a little does not move it
+        // off the end until the pointer is back over where it was held.
+        {"drag past the end",
+         [&] {
+             const QPoint knob = slider->knobRect().center().toPoint();
+             QTest::mousePress(slider, Qt::LeftButton, {}, knob);
+             QTest::mouseMove(slider, QPoint(900, y));
+             QTest::mouseMove(slider, QPoint(860, y));
+             QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(860, y));
+         },
+         newest - 300},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_DOUBLE_EQ(view.minTime(), step.expectedMinTime) << step.what;
+        EXPECT_DOUBLE_EQ(view.maxTime(), step.expectedMinTime + 300) << step.what;
+        EXPECT_FALSE(view.isAutoscroll()) << step.what;
+    }
 }
 
 }

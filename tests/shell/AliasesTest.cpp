@@ -1,15 +1,18 @@
 #include "ShellFakes.h"
 
 #include "BriskenAliasStore.h"
+#include "BriskenDefaults.h"
 #include "shell/BriskenPrefsAliasesPane.h"
 #include "ORAliasesCsv.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace shell_test;
 
@@ -151,4 +154,74 @@ TEST_F(Aliases, ForgetAllEmptiesTheStoreAndDisablesExport)
     EXPECT_FALSE(pane->buttonPrefsAliasesExport->isEnabled());
     EXPECT_FALSE(pane->buttonPrefsAliasesForgetAll->isEnabled());
     EXPECT_EQ(reports.last(), false);
+}
+
+TEST_F(Aliases, AClickOnAColumnTitleSortsAndEditsStillReachTheirRow)
+{
+    pane->addAlias(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Zebra"));
+    pane->addAlias(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("apple"));
+    pane->addAlias(QStringLiteral("00:00:00:00:00:03"), QStringLiteral("Mango"));
+    pane->resize(600, 400);
+    pane->show();
+    QTableWidget* table = pane->tableViewPrefsAliases;
+    QHeaderView* header = table->horizontalHeader();
+    const auto shown = [&](int column) {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row)
+            texts << table->item(row, column)->text();
+        return texts;
+    };
+    const auto clickTitle = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    };
+    // BSSID order at first; the alias column's title sorts by alias, without regard to case.
+    EXPECT_EQ(shown(1), (QStringList{"Zebra", "apple", "Mango"}));
+    clickTitle(1);
+    EXPECT_EQ(shown(1), (QStringList{"apple", "Mango", "Zebra"}));
+    clickTitle(1);
+    EXPECT_EQ(shown(1), (QStringList{"Zebra", "Mango", "apple"}));
+    clickTitle(0);
+    EXPECT_EQ(shown(0), (QStringList{"00:00:00:00:00:01", "00:00:00:00:00:02", "00:00:00:00:00:03"}));
+    clickTitle(0);
+    EXPECT_EQ(shown(0), (QStringList{"00:00:00:00:00:03", "00:00:00:00:00:02", "00:00:00:00:00:01"}));
+
+    // An edit in the sorted table changes the alias of the BSSID shown in that row.
+    clickTitle(1);  // by alias, ascending: apple, Mango, Zebra
+    ASSERT_EQ(table->item(1, 0)->text(), QStringLiteral("00:00:00:00:00:03"));
+    table->item(1, 1)->setText(QStringLiteral("Melon"));
+    ASSERT_TRUE(brisken_test::turnEventsUntil(
+        [&] { return globalAliasesValueForKey(QStringLiteral("00:00:00:00:00:03")) == QStringLiteral("Melon"); }));
+    EXPECT_EQ(globalAliasesValueForKey(QStringLiteral("00:00:00:00:00:01")), QStringLiteral("Zebra"));
+    EXPECT_EQ(shown(1), (QStringList{"apple", "Melon", "Zebra"}));
+}
+
+TEST_F(Aliases, TheHelpButtonOpensOnlyAConfiguredWebPage)
+{
+    QList<QUrl> opened;
+    struct Case {
+        const char* setting;
+        const char* expected;  // empty: no button
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"https://help.example.org/brisken", "https://help.example.org/brisken/renaming-access-points"},
+        {"http://intranet.example/docs/", "http://intranet.example/docs/renaming-access-points"},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"not a url at all", ""},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        BriskenDefaults::standard().setValue(QStringLiteral("BriskenHelpURL"), QString::fromLatin1(c.setting));
+        BriskenPrefsAliasesPane fresh;
+        fresh.openUrl = [&opened](const QUrl& url) { opened << url; };
+        fresh.show();
+        const bool offered = *c.expected != '\0';
+        EXPECT_EQ(fresh.buttonPrefsAliasesHelp->isVisible(), offered) << c.setting;
+        if (!offered)
+            continue;
+        QTest::mouseClick(fresh.buttonPrefsAliasesHelp, Qt::LeftButton);
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(QString::fromLatin1(c.expected))}) << c.setting;
+    }
 }

@@ -14,6 +14,7 @@
 #include "scanner/ORBriskenDiscoverGraphView.h"
 #include "shell/BriskenApplicationIcon.h"
 #include "shell/BriskenDiscoverScannerHost.h"
+#include "shell/BriskenEntryPoint.h"
 #include "shell/BriskenMainWindow.h"
 #include "shell/BriskenPreferencesWindow.h"
 #include "heatmapviews/BriskenHeatmapDataScaleControlView.h"
@@ -143,6 +144,35 @@ TEST_F(Frame, CtrlCInTheMainWindowCopiesTheSelectedScannerRow)
     // Select All takes every listed network into the checked selection.
     QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(scanner()->model().allListedChecked());
+}
+
+// ---- the main window's frame
+
+TEST_F(Frame, TheWindowComesBackWithTheSizeAndPlaceItWasQuitWith)
+{
+    start();
+    const QRect frame(QPoint(130, 70), QSize(1010, 620));
+    window()->setGeometry(frame);
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->geometry() == frame; }));
+    ASSERT_TRUE(shell_test::chooseFromWindowMenu(window(), window()->menuMainFile, window()->menuItemQuitBrisken));
+    ASSERT_TRUE(turnEventsUntil([&] { return !window()->isVisible(); }));
+    h.app.reset();
+
+    // The next run reads the settings file afresh.
+    brisken_test::reopenDefaultsFromDisk();
+    AppDelegateServices s = h.services();
+    h.app = std::make_unique<AppDelegate>(std::move(s));
+    ASSERT_TRUE(h.app->awakeFromNib());
+    window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window(), brisken_test::eventCeilingMs()));
+    EXPECT_EQ(window()->geometry(), frame);
+
+    // A stored frame that is not one keeps the default size.
+    h.app.reset();
+    BriskenDefaults::standard().setValue(QStringLiteral("BriskenMainWindowFrame"), QByteArray("not a frame"));
+    h.app = std::make_unique<AppDelegate>(h.services());
+    ASSERT_TRUE(h.app->awakeFromNib());
+    EXPECT_EQ(window()->size(), QSize(1180, 760));
 }
 
 // ---- the scanner's toolbar controls in the program's window
@@ -482,16 +512,58 @@ QProcessEnvironment withoutDisplay()
 }
 }
 
-TEST(ProgramStart, WithoutADisplayQtsReasonReachesTheTerminalAndTheLog)
+TEST(ProgramStart, WithoutADisplayTheTerminalGetsOneLineNamingIt)
 {
-    const QProcessEnvironment environment = withoutDisplay();
-    const ProgramRun run = runProgram(QStringLiteral(BRISKEN_PROGRAM_PATH), {}, environment);
-    // A failed start, not a crash (which would leave a core dump and ask for a report next time).
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.standardError.contains(QStringLiteral("could not connect to display"))) << run.standardError.toStdString();
-    EXPECT_TRUE(run.standardError.contains(QStringLiteral("no Qt platform plugin could be initialized")));
-    const QString log = environment.value(QStringLiteral("HOME")) + QStringLiteral("/.local/share/Brisken/Brisken.log");
-    EXPECT_TRUE(QString::fromLocal8Bit(brisken_test::readAll(log)).contains(QStringLiteral("could not connect to display")));
+    // No display set, and one that names a display nobody serves: one line of ours each, naming
+    // what was tried; the toolkit's own text goes to the log only.
+    struct Case {
+        QString display;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("Brisken cannot start: no display is set (DISPLAY is empty).")},
+        {QStringLiteral(":97"), QStringLiteral("Brisken cannot start: the display \":97\" cannot be opened.")},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment = withoutDisplay();
+        if (!c.display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), c.display);
+        const ProgramRun run = runProgram(QStringLiteral(BRISKEN_PROGRAM_PATH), {}, environment);
+        // A failed start, not a crash (which would leave a core dump and ask for a report next time).
+        EXPECT_EQ(run.exitCode, 1) << c.display.toStdString();
+        EXPECT_EQ(run.standardError.trimmed(), c.expected) << run.standardError.toStdString();
+        const QString log = environment.value(QStringLiteral("HOME")) + QStringLiteral("/.local/share/Brisken/Brisken.log");
+        const QString logged = QString::fromLocal8Bit(brisken_test::readAll(log));
+        EXPECT_TRUE(logged.contains(QStringLiteral("no Qt platform plugin could be initialized"))) << logged.toStdString();
+    }
+}
+
+TEST(ProgramStart, TheStartFailureLineNamesWhatWasTried)
+{
+    struct Case {
+        const char* platformVariable;
+        const char* platformArgument;
+        const char* display;
+        const char* wayland;
+        const char* displayArgument;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "", "no display is set"},
+        {"xcb", "", ":0", "", "", "\":0\""},
+        {"", "", ":0", "", ":5", "\":5\""},  // -display wins over DISPLAY
+        {"wayland;xcb", "", ":0", "", "", "\"wayland-0\""},
+        {"wayland", "", "", "wayland-3", "", "\"wayland-3\""},
+        {"xcb", "wayland", "", "w-1", "", "\"w-1\""},  // -platform wins over the variable
+        {"nosuch", "", ":0", "", "", "window system \"nosuch\""},
+    };
+    for (const Case& c : cases) {
+        const QString line = startFailureLine(QString::fromLatin1(c.platformVariable), QString::fromLatin1(c.platformArgument),
+                                              QString::fromLatin1(c.display), QString::fromLatin1(c.wayland),
+                                              QString::fromLatin1(c.displayArgument));
+        EXPECT_TRUE(line.contains(QString::fromLatin1(c.expected))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')));
+    }
 }
 
 TEST(ProgramInstall, CmakeInstallPutsEverythingUnderThePrefixAndTheProgramRuns)
@@ -526,6 +598,6 @@ TEST(ProgramInstall, CmakeInstallPutsEverythingUnderThePrefixAndTheProgramRuns)
     // display (there is none), not stopped by the loader.
     const ProgramRun run = runProgram(prefix + QStringLiteral("/bin/Brisken"), {}, withoutDisplay());
     EXPECT_FALSE(run.standardError.contains(QStringLiteral("error while loading shared libraries"))) << run.standardError.toStdString();
-    EXPECT_TRUE(run.standardError.contains(QStringLiteral("could not connect to display"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("no display is set"))) << run.standardError.toStdString();
 }
 #endif
