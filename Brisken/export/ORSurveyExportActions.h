@@ -5,10 +5,10 @@
 #include "ORExportSheetWindow.h"
 #include "ORQuickExport.h"
 
+#include "controls/ORProgressSheet.h"
+
 #include <QObject>
 #include <QPointer>
-
-class ORProgressSheet;
 
 #include <functional>
 

@@ -2,11 +2,11 @@
 
 #include "BriskenRouter.h"
 #include "ORAntennaDiagramView.h"
+#include "controls/ORSidebarWidgets.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class ORHintPopoverController;
 class QLabel;
 class QPushButton;
 class QSpinBox;

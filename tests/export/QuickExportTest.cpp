@@ -3,6 +3,7 @@
 #include "../report/ReportExportSupport.h"
 
 #include "export/ORQuickExport.h"
+#include "OptionalInputs.h"
 #include "heatmapviews/BriskenHeatmapLegend.h"
 
 #include "BriskenMapImage.h"
@@ -219,7 +220,7 @@ TEST(QuickExport, QuickReportIsAMapPageAndItsAccessPointTable)
     ASSERT_TRUE(runOnWorker(r, &message)) << message.toStdString();
     ASSERT_TRUE(QFileInfo(path).isFile());
     if (!hasTool(QStringLiteral("pdfinfo")))
-        GTEST_SKIP() << "poppler's tools are not installed (scripts/install-deps.sh)";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's tools are not installed");
     static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
     EXPECT_EQ(pagesLine.match(runTool(QStringLiteral("pdfinfo"), {path})).captured(1).toInt(), 2);
     const QString table = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),

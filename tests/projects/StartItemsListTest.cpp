@@ -3,6 +3,7 @@
 #include "projects/ORProjectBackups.h"
 #include "projects/ORStartItemsFile.h"
 #include "projects/ORStartItemsList.h"
+#include "OptionalInputs.h"
 
 #include <QProcess>
 #include <QSaveFile>
@@ -68,7 +69,7 @@ TEST(StartItemsFile, RoundTripOfAllKeysAlsoThroughPlistutil)
 
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("plistutil"));
     if (tool.isEmpty())
-        GTEST_SKIP() << "plistutil is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("plistutil is not installed");
     // Another reader's view: binary and back to XML, then read again.
     const QString binary = folder + QStringLiteral("/binary.plist");
     const QString again = folder + QStringLiteral("/again.plist");

@@ -6,6 +6,7 @@
 #include "ORAdvancedExportPageFactory.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORBriskenAdvancedExportVisTablePage.h"
+#include "OptionalInputs.h"
 
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -269,7 +270,7 @@ TEST(ReportAccessPointTable, MapSeriesMakesItsPagesAgainFromTheRecordsAsLaidOut)
 TEST(ReportAccessPointTable, AReportOfManyMapsKeepsEveryOutlineEntryLinkAndTableRow)
 {
     if (!hasTool(QStringLiteral("pdftohtml")))
-        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftohtml is not installed");
     const Fixture f = makeFixture();
     ORAdvancedExportDocumentSettings settings;
     settings.isTitlePage = true;

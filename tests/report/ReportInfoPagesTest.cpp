@@ -10,6 +10,7 @@
 #include "ORBriskenAdvancedExportOtherAreasInfoPage.h"
 #include "ORBriskenAdvancedExportSnapshotInfoPage.h"
 #include "ORBriskenAdvancedExportZoneInfoPage.h"
+#include "OptionalInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,7 @@ TEST(ReportInfoPages, PlanningCountsOnOneProject)
 TEST(ReportInfoPages, TilesReadBackFromThePdf)
 {
     if (!hasTool(QStringLiteral("pdftotext")))
-        GTEST_SKIP() << "poppler's pdftotext is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftotext is not installed");
     const auto measurer = ORAdvancedExportTextMeasurer::standardMeasurer();
     PlanningFixture f;
     auto zone = planningPage<ORBriskenAdvancedExportZoneInfoPage>();

@@ -14,6 +14,7 @@
 #include "ORBriskenAdvancedExportTitlePage.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORBriskenAdvancedExportZoneInfoPage.h"
+#include "OptionalInputs.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -249,8 +250,10 @@ TEST(ReportPages, ContentsLevelsWithAndWithoutBuildings)
         EXPECT_EQ(actual, c.typeAndLevel) << c.buildings;
         // Visualizations sit one level below their snapshot in a building, beside it in Other Areas.
         QList<int> mapLevels;
-        if (!hasTool(QStringLiteral("pdftohtml")))
+        if (!hasTool(QStringLiteral("pdftohtml"))) {
+            EXPECT_FALSE(brisken_test::everyInputInstalled()) << "poppler's pdftohtml is not installed";
             continue;
+        }
         const QString xml = pdfToXml(result.pdfPath);
         int depth = -1;
         const QRegularExpression token(QStringLiteral("<outline>|</outline>|<item [^>]*>Visualization #"));
@@ -272,7 +275,7 @@ TEST(ReportPages, ContentsLevelsWithAndWithoutBuildings)
 TEST(ReportPages, FullReportOutlineAndContentsLinksReadBack)
 {
     if (!hasTool(QStringLiteral("pdftohtml")))
-        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftohtml is not installed");
     const auto& result = sharedFullExport().result;
     ASSERT_TRUE(result.succeeded) << result.errorMessage.toStdString();
     const QString xml = pdfToXml(result.pdfPath);

@@ -7,6 +7,7 @@
 #include "ORBriskenAdvancedExportVisMapPage.h"
 #include "ORBriskenAdvancedExportVisTablePage.h"
 #include "BriskenVisualization.h"
+#include "OptionalInputs.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -31,7 +32,7 @@ struct FoundLink {
 TEST(ReportPdf, LinkRoundTripToTheTopLeftOfTheTargetPage)
 {
     if (!hasTool(QStringLiteral("pdftohtml")))
-        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftohtml is not installed");
     ORAdvancedExportDocument document;
     auto map = std::make_shared<ORAdvancedExportPageMap>();
     const auto pages = headerPages(3, map, false);
@@ -71,7 +72,7 @@ TEST(ReportPdf, LinkRoundTripToTheTopLeftOfTheTargetPage)
 TEST(ReportPdf, PagesReadInSmallBatchesGiveTheSameLinksAndOutline)
 {
     if (!hasTool(QStringLiteral("pdftohtml")))
-        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftohtml is not installed");
     // Seven pages whose headers link to the first page and to themselves, and an outline with a
     // nested item: read two pages at a time, links and destinations cross every batch boundary.
     auto map = std::make_shared<ORAdvancedExportPageMap>();
@@ -316,7 +317,7 @@ private:
 TEST(ReportPdf, SeriesPagesAreNumberedLinkedAndOutlinedAsCountedAndAShortSeriesFailsTheWrite)
 {
     if (!hasTool(QStringLiteral("pdftohtml")))
-        GTEST_SKIP() << "poppler's pdftohtml is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftohtml is not installed");
     const QString folder = brisken_test::makeTempFolder(QStringLiteral("series"));
     for (const qsizetype made : {4, 3}) {
         SCOPED_TRACE(made);

@@ -19,6 +19,7 @@
 #include "ORBriskenSignalValuesCalculator.h"
 #include "ORRouterModels.h"
 #include "ORWallMaterials.h"
+#include "OptionalInputs.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -436,7 +437,7 @@ using namespace real_maker_test;
 TEST(ReportRealMaker, SurveyReportMapsTitleDatesAndTextReadBack)
 {
     if (!hasTool(QStringLiteral("pdftotext")) || !hasTool(QStringLiteral("pdfimages")))
-        GTEST_SKIP() << "poppler's pdftotext and pdfimages are not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftotext and pdfimages are not installed");
     const SurveyWalk s = makeSurveyWalk();
     std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>> maps;
     const auto result = exportThroughRealMaker(fullSettings(), reportInfo(QStringLiteral("Harbour Office")), s.project, {s.snapshot},
@@ -549,7 +550,7 @@ TEST(ReportRealMaker, SurveyReportMapsTitleDatesAndTextReadBack)
 TEST(ReportRealMaker, PlanningReportTablesNameThePlannedAccessPointsWithTheirPredictions)
 {
     if (!hasTool(QStringLiteral("pdftotext")))
-        GTEST_SKIP() << "poppler's pdftotext is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftotext is not installed");
     const PlannedQuay p = makePlannedQuay();
     std::vector<std::shared_ptr<ORBriskenAdvancedExportVisMapPage>> maps;
     const auto result = exportThroughRealMaker(fullSettings(), reportInfo(QStringLiteral("Quay Planning")), p.project, {p.snapshot},

@@ -3,6 +3,7 @@
 
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
 #include "ORBriskenAdvancedExportVisMapPage.h"
+#include "OptionalInputs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ bool near(QColor a, QColor b, int tolerance = 12)
 TEST(ReportRender, SurveyAndPlanningReportsShowTheirAccentAndTheirMaps)
 {
     if (!hasTool(QStringLiteral("pdftoppm")))
-        GTEST_SKIP() << "poppler's pdftoppm is not installed";
+        BRISKEN_SKIP_WITHOUT_INPUT("poppler's pdftoppm is not installed");
     struct Case {
         const char* name;
         bool planning;

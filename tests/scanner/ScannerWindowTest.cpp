@@ -345,7 +345,12 @@ TEST_F(ScannerWindowTest, TheScanButtonShowsStopWhileScanningAndPulses)
     EXPECT_EQ(w.view->scanButtonImage(), QStringLiteral("actionBarSessionStart"));
     EXPECT_FALSE(w.scanButton->icon().isNull());
     click(w.scanButton);
-    EXPECT_EQ(w.view->scanButtonImage(), QStringLiteral("actionBarSessionStop"));
+    // On a busy machine the pulse may have turned once before the click's events are done, so
+    // either form of the stop image shows that the button stops.
+    const QString afterClick = w.view->scanButtonImage();
+    EXPECT_TRUE(afterClick == QStringLiteral("actionBarSessionStop")
+                || afterClick == QStringLiteral("actionBarSessionStopSquare"))
+        << afterClick.toStdString();
     // The band that swept the table (see TheGraphsWaitForTheFirstScan) ends with the first scan.
     ASSERT_TRUE(turnEventsUntil([&] { return w.scans() >= 1; }));
     EXPECT_FALSE(w.view->isHighlightBandRunning());

@@ -2,6 +2,7 @@
 
 #include "shell/BriskenScreenshotMode.h"
 #include "support/BriskenScreenshotRegistry.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ TEST(Screenshots, EveryRegisteredPictureIsWrittenAndShowsSomething)
 {
     freshDefaults();
     // The scanner hears the recorded air shipped with the program.
-    const QString recording =
-        QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources/wifi/demo-scan.json"));
+    const QString recording = brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/demo-scan.json"));
+    ASSERT_FALSE(recording.isEmpty());
     setenv("BRISKEN_WIFI_REPLAY", QFile::encodeName(recording).constData(), 1);
     const QString folder = brisken_test::makeTempFolder(QStringLiteral("shots"));
     registerAllScreenshots();

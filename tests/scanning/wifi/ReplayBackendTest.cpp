@@ -21,7 +21,7 @@ namespace {
 
 QString demoRecording()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../resources/wifi/demo-scan.json"));
+    return brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/demo-scan.json"));
 }
 
 class ReplayTest : public ::testing::Test {
@@ -96,8 +96,7 @@ TEST_F(ReplayTest, ScansCycleThroughTheRecording)
 // their security, width and name from the elements and the SSID bytes.
 TEST_F(ReplayTest, OfficeRecordingNetworksReadFromTheirBeacons)
 {
-    const QString office = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-        QStringLiteral("../../../resources/wifi/office-scan.json"));
+    const QString office = brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-scan.json"));
     auto backend = BriskenReplayWiFiBackend::fromFile(office);
     ASSERT_NE(backend, nullptr);
     BriskenError error;
@@ -143,8 +142,7 @@ TEST_F(ReplayTest, ShippedRecordingsGiveEveryNetworkOfAScanItsOwnBSSID)
     for (const Recording& recording : {Recording{"demo-scan.json", 0}, Recording{"office-scan.json", 49},
                                        Recording{"office-walk.json", 0}}) {
         SCOPED_TRACE(recording.file);
-        const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-            QStringLiteral("../../../resources/wifi/") + QLatin1String(recording.file));
+        const QString path = brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/") + QLatin1String(recording.file));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const qsizetype scans = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("scans")).toArray().size();

@@ -2,6 +2,7 @@
 #include "ORBriskenLocationManager.h"
 
 #include "TestSupport.h"
+#include "OptionalInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(VendorLookUp, ShippedTableIsGeneratedFromTheRegistry)
     DeviceMacToVendorsTranslator translator(DeviceMacToVendorsTranslator::defaultTablePath());
     ASSERT_TRUE(translator.hasDictionary());
     if (!QFile::exists(QStringLiteral("/usr/share/ieee-data/oui.csv")))
-        GTEST_SKIP() << "the registry (ieee-data) is not installed; the table is empty";
+        BRISKEN_SKIP_WITHOUT_INPUT("the registry (ieee-data) is not installed; the table is empty");
     EXPECT_GT(translator.count(), 20000);
     EXPECT_EQ(translator.vendorNameFromNetworkBSSID(QStringLiteral("00:22:72:01:02:03")),
               std::optional<QString>(QStringLiteral("American Micro-Fuel Device Corp.")));
@@ -124,9 +125,9 @@ namespace {
 // The generator that builds the shipped table, run on a registry extract written here.
 TEST(VendorTableGenerator, ReadsQuotedFieldsAndKeepsOnlyOUIAssignments)
 {
-    const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/vendorgen/brisken_vendorgen");
-    if (!QFile::exists(generator))
-        GTEST_SKIP() << "generator not built next to the tests";
+    // The generator is built with the core library, so it is there wherever the build folder lies.
+    const QString generator = brisken_test::buildTreeFile(QStringLiteral("tools/vendorgen/brisken_vendorgen"));
+    ASSERT_FALSE(generator.isEmpty()) << "the build has no tools/vendorgen/brisken_vendorgen";
     const QString folder = brisken_test::makeTempFolder(QStringLiteral("vendorgen"));
     QFile csv(folder + QStringLiteral("/oui.csv"));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
