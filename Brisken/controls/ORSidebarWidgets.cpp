@@ -1,4 +1,5 @@
 #include "ORSidebarWidgets.h"
+#include "ORPopoverBackgroundView.h"
 
 #include "utilities/BriskenLocalization.h"
 #include "utilities/BriskenVisualization.h"
@@ -367,6 +368,9 @@ ORHintPopoverController::ORHintPopoverController(QWidget* parent)
     : QFrame(parent, Qt::Popup)
 {
     setFrameShape(QFrame::StyledPanel);
+    // The hint stands on the window's own colour, behind its frame and text.
+    auto* background = new ORPopoverBackgroundView(this);
+    background->setBackgroundColor(palette().color(QPalette::Window));
     label_ = new QLabel(this);
     label_->setWordWrap(true);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

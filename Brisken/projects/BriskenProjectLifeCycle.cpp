@@ -10,6 +10,7 @@
 #include "controls/ORNameSheets.h"
 #include "ORStartItems.h"
 #include "ORStartItemsList.h"
+#include "ORProjectBackups.h"
 
 #include "BriskenAlert.h"
 #include "BriskenLocalization.h"
@@ -23,6 +24,7 @@
 #include "BriskenWorkQueue.h"
 
 #include "controls/ORProgressSheet.h"
+#include "controls/ORStringFormatter.h"
 #include "controls/ORScrollableTextField.h"
 #include "support/BriskenShellDelegate.h"
 #include "workspace/BriskenSurveyChangeTracker.h"
@@ -528,6 +530,8 @@ void BriskenProjectLifeCycle::startNewProject()
     sheet->textFieldDescription()->setPlaceholderString(
         localized("SURVEY_DESCRIPTION_PLACEHOLDER_OPTIONAL", "Add a description (optional)"));
     sheet->buttonApply()->setText(localized("Button_Create", "Create"));
+    // A name is also the start of a file name: characters a path would read otherwise are refused.
+    ORTextFormatter::attach(std::make_shared<ORNameFormatter>(), sheet->textFieldName());
     sheet->textFieldName()->setText(defaultName);
     sheet->setDefaultName(defaultName);
     nameSheet_ = sheet;
@@ -599,6 +603,16 @@ void BriskenProjectLifeCycle::openProjectAtPath(const QString& path)
                 projectList_->startItems()->setSkipUpdateVersion(*current, qint64(plan->skipUpdateWallsVersion()));
         });
     });
+}
+
+std::shared_ptr<ORWallMaterials> BriskenProjectLifeCycle::programWallMaterials() const
+{
+    return shellDelegate_ ? shellDelegate_->shellWallMaterials() : nullptr;
+}
+
+std::shared_ptr<ORRouterModels> BriskenProjectLifeCycle::programRouterModels() const
+{
+    return shellDelegate_ ? shellDelegate_->shellRouterModels() : nullptr;
 }
 
 void BriskenProjectLifeCycle::updateApp()
@@ -687,7 +701,9 @@ void BriskenProjectLifeCycle::closeSurveyWithCompletionHandler(std::function<voi
         return;
     }
     BriskenAlertRequest request;
-    request.messageText = localized("UNSAVED_DATA_STR", "The survey has unsaved data. Would you like to save it now?");
+    request.messageText = project_->isPredictiveProject()
+        ? localized("UNSAVED_PLANNING_DATA_STR", "The project has unsaved data. Would you like to save it now?")
+        : localized("UNSAVED_DATA_STR", "The survey has unsaved data. Would you like to save it now?");
     request.informativeText = localized("LOSE_UNSAVED_DATA_DESCR", "Unsaved data will be lost");
     const QString save = localized("msg019", "Save");
     request.buttons = {project_->projectPath().isEmpty() ? save + QStringLiteral("...") : save,
@@ -772,9 +788,18 @@ bool BriskenProjectLifeCycle::closeWizard()
     wizard_->removeZoneFromProject();
     if (workspaceHost())
         workspaceHost()->updateProjectData();
-    // Back to the project the zone was meant for, rather than an empty wizard.
-    setSurveyMode(ModeWorkspace);
+    // Back to the project the zone was meant for, as it was shown: editing or its heat maps.
+    setSurveyMode(modeBeforeWizard_ == ModeHeatMaps ? ModeHeatMaps : ModeWorkspace);
     return true;
+}
+
+void BriskenProjectLifeCycle::reapplyViewMode()
+{
+    if (!workspaceShowsProject())
+        return;
+    // Setting the canvas's mode again makes the workspace show it again and report it here.
+    if (auto* canvas = workspaceHost()->canvas())
+        canvas->setVisualizationViewMode(canvas->visualizationViewMode());
 }
 
 void BriskenProjectLifeCycle::cancelEditZone()
@@ -783,8 +808,10 @@ void BriskenProjectLifeCycle::cancelEditZone()
     if (zone && wizard_->isEditingExistingZone())
         zone->restoreBackup();
     wizard_->dropZone();
-    if (project_ && surveyMode_ == ModeEditZone)
+    if (project_ && surveyMode_ == ModeEditZone) {
         setSurveyMode(ModeWorkspace);
+        reapplyViewMode();
+    }
 }
 
 void BriskenProjectLifeCycle::addNewZoneToBuilding(const BriskenSurveyBuildingPtr& building)
@@ -821,6 +848,7 @@ void BriskenProjectLifeCycle::addNewZone(const BriskenSurveyBuildingPtr& buildin
         request.height = sheet->areaHeight();
         request.mapFilePath = sheet->mapFilePath();
         wizard_->setProject(project_);
+        modeBeforeWizard_ = surveyMode_;
         if (wizard_->startZone(request)) {
             // The zone belongs to the project from the sheet on, a file map's too while its picture
             // is still being read; abandoning the wizard (or a picture that cannot be read) removes it.
@@ -898,37 +926,41 @@ void BriskenProjectLifeCycle::saveProjectToPath(const QString& chosenPath, std::
     auto project = project_;
     const QString ownPath = project->projectPath();
     QString path = chosenPath.isEmpty() ? ownPath : chosenPath;
-    const bool fresh = path.isEmpty();
-    if (fresh)
+    if (path.isEmpty())
         path = project->isPredictiveProject() ? BriskenPredictiveProjectData::uniqueProjectPath()
                                               : BriskenSurveyProjectData::uniqueProjectPath();
-    // A copy written elsewhere does not become the open project's file.
-    const bool copy = !chosenPath.isEmpty() && chosenPath.compare(ownPath, Qt::CaseInsensitive) != 0;
+    // A file chosen elsewhere becomes the project's file: later saves go there and its card
+    // takes the place of the old one.
+    const bool moved = !ownPath.isEmpty() && ORStartItem::realPath(path) != ORStartItem::realPath(ownPath);
     saving_ = true;
     auto* sheet = new ORProgressSheet(parentWindow());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setTitle(localized("SAVE_PROJECT_SHEET_TEMPLATE", "Saving %1").arg(project->projectName()));
     sheet->setCancelVisible(false);
     saveSheet_ = sheet;
+    connect(sheet, &QDialog::finished, this, [this] {
+        // The window takes the keyboard again (not every platform hands it back after a sheet).
+        if (QWidget* window = parentWindow(); window && window->isVisible() && !QApplication::activeWindow())
+            window->activateWindow();
+    });
     sheet->begin();
     QPointer<BriskenProjectLifeCycle> self(this);
-    saver_->addOperation([self, project, path, ownPath, fresh, copy, done] {
+    // The list outlives the queue: the destructor waits for the queue first.
+    ORStartItemsList* list = projectList_->startItems();
+    saver_->addOperation([self, list, project, path, ownPath, moved, done] {
         const bool ok = !path.isEmpty() && project->saveProjectToPath(path);
         const QString error = project->lastErrStr();
-        // The writer points the project at what it wrote; a copy keeps the project's own file.
-        if (copy)
-            project->setProjectPath(ownPath);
-        QMetaObject::invokeMethod(qApp, [self, project, path, fresh, copy, ok, error, done] {
+        // Listing reads the file back and backs it up: work for this thread, not the window's.
+        if (ok)
+            (void)(moved ? list->moveProjectFile(ownPath, path) : list->addProjectFile(path));
+        QMetaObject::invokeMethod(qApp, [self, project, path, ok, error, done] {
             if (!self)
                 return;
             self->saving_ = false;
             if (self->saveSheet_)
                 self->saveSheet_->done(ok ? 1 : 0);
             if (ok) {
-                if (fresh)
-                    project->setProjectPath(path);
-                if (!copy)
-                    self->projectList_->startItems()->addProjectFile(path);
+                project->setProjectPath(path);
             } else {
                 BriskenAlertRequest request;
                 request.messageText = localized("ERROR_SAVING_PROJECT_ALERT_TITLE_TEMPLATE", "Error saving file to path: %1").arg(path);
@@ -945,14 +977,20 @@ void BriskenProjectLifeCycle::saveProjectToPath(const QString& chosenPath, std::
 
 void BriskenProjectLifeCycle::saveCurrentProject()
 {
+    saveCurrentProjectToPath(QString());
+}
+
+void BriskenProjectLifeCycle::saveCurrentProjectToPath(const QString& path)
+{
     if (!project_ || saving_)
         return;
     if (workspaceHost() && !workspaceHost()->canCloseCurrentZone())
         return;
-    if (surveyMode_ == ModeEditZone)
+    // The predictions of a zone whose walls changed are stale from now on.
+    if ((surveyMode_ == ModeEditZone || surveyMode_ == ModeNewZone) && wizard_->zoneWallsEdited())
         if (auto zone = wizard_->zone())
             zone->setTimeModified(QDateTime::currentDateTimeUtc());
-    saveProject([this](bool ok) {
+    auto saved = [this](bool ok) {
         if (!ok || !project_)
             return;
         if (surveyMode_ == ModeEditZone && project_->isPredictiveProject()) {
@@ -962,28 +1000,57 @@ void BriskenProjectLifeCycle::saveCurrentProject()
                 shell_.setZoneWallsEdited(false);
         }
         setIsSurveyHasChanges(false);
-    });
+    };
+    if (path.isEmpty())
+        saveProject(saved);
+    else
+        saveProjectToPath(path, saved);
+}
+
+QString BriskenProjectLifeCycle::suggestedSavePath() const
+{
+    const QString extension = project_->isPredictiveProject() ? QStringLiteral("briskp") : QStringLiteral("brisku");
+    // A name is never a path: a slash or colon in it must not turn into folders.
+    QString base = ORProjectBackups::cleanedName(project_->projectName()).trimmed();
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        base = localized("DEFAULT_PROJECT_NAME", "Project");
+    const QString own = project_->projectPath();
+    // Next to the project's own file when the user chose where it lives, else in Documents.
+    const QString programFolder = project_->isPredictiveProject() ? BriskenPredictiveProjectData::surveyProjectsFolder()
+                                                                  : BriskenSurveyProjectData::surveyProjectsFolder();
+    const QString folder = !own.isEmpty() && !ORStartItem::isInsideFolder(own, programFolder)
+                               ? QFileInfo(own).absolutePath()
+                               : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(base + QLatin1Char('.') + extension);
 }
 
 void BriskenProjectLifeCycle::saveProjectWithPanel()
 {
-    if (!project_)
+    if (!project_ || saving_)
         return;
     const QString extension = project_->isPredictiveProject() ? QStringLiteral("briskp") : QStringLiteral("brisku");
+    const QString suggested = suggestedSavePath();
     QString path;
-    if (shell_.chooseSavePath)
-        path = shell_.chooseSavePath(project_->projectName(), extension);
-    else
-        path = QFileDialog::getSaveFileName(parentWindow(), QString(),
-                                            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                                .filePath(project_->projectName() + QLatin1Char('.') + extension),
-                                            QStringLiteral("(*.%1)").arg(extension));
-    if (path.isEmpty() || saving_)
+    if (shell_.chooseSavePath) {
+        path = shell_.chooseSavePath(QFileInfo(suggested).completeBaseName(), extension);
+    } else {
+        QFileDialog dialog(parentWindow(), localized("EXPORT_PROJECT_PANEL_CAPTION", "Export project"));
+        dialog.setObjectName(QStringLiteral("saveProjectPanel"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(QStringLiteral("%1 (*.%2)").arg(localized("PROJECT_FILE_TYPE", "Project"), extension));
+        dialog.setDefaultSuffix(extension);
+        dialog.setDirectory(QFileInfo(suggested).absolutePath());
+        dialog.selectFile(QFileInfo(suggested).fileName());
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().first();
+    }
+    if (path.isEmpty() || saving_ || !project_)
         return;
     if (!path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
         path += QLatin1Char('.') + extension;
-    // A copy elsewhere: the open project keeps its own path and its changes; a failure is shown.
-    saveProjectToPath(path, {});
+    // The chosen file becomes the project's own: saved like File > Save, then listed there.
+    saveCurrentProjectToPath(path);
 }
 
 void BriskenProjectLifeCycle::restoreAutosaveIfNeeded()
@@ -1001,11 +1068,8 @@ void BriskenProjectLifeCycle::restoreAutosaveIfNeeded()
     if (runBriskenAlert(request) != 0)
         return;
     if (restored->projectVersion() > restored->supportedVersion()) {
-        BriskenAlertRequest unsupported;
-        unsupported.messageText = localized("UNSUPPORTED_PROJECT_VERSION_TITLE", "The project was made by a newer Brisken");
-        unsupported.informativeText = localized("UNSUPPORTED_PROJECT_VERSION_TEXT",
-                                                "Update Brisken to open this project.");
-        runBriskenAlert(unsupported);
+        // The same offer as for any file of a newer version; the autosave stays until a close.
+        projectList_->showUnsupportedProjectVersionAlert();
         return;
     }
     openProject(restored, [this](bool shown) {

@@ -104,6 +104,9 @@ public:
     // ---- the start screen's requests
     void openProjectAtPath(const QString& path) override;
     void updateApp() override;
+    void logStartScreenEvent(const QString& name, const QVariantMap& parameters) override { logEvent(name, parameters); }
+    std::shared_ptr<ORWallMaterials> programWallMaterials() const override;
+    std::shared_ptr<ORRouterModels> programRouterModels() const override;
 
     // ---- the workspace's requests
     void viewModeChanged(quint64 mode) override;
@@ -114,7 +117,7 @@ public:
     void projectNameChanged(const QString& name) override;
     // The toolbar title's edit was abandoned: the name as typed (not trimmed; empty keeps the
     // current name), made unique with the current name as the old one.
-    QString newProjectNameForName(const QString& name);
+    QString newProjectNameForName(const QString& name) override;
     void projectEmptyStateChanged(bool empty) override;
 
     // ---- the open project
@@ -161,9 +164,14 @@ private:
     // Saves at the project's path (or a new one); `done` on the main thread.
     void saveProject(std::function<void(bool)> done);
     // Saves at `path` behind the progress sheet; an empty path is the project's own (or a fresh
-    // one). A copy elsewhere leaves the project's path and the list alone. A failure is shown
-    // in an alert before `done` hears it.
+    // one). Another path becomes the project's file, listed in place of the old one. A failure
+    // is shown in an alert before `done` hears it.
     void saveProjectToPath(const QString& path, std::function<void(bool)> done);
+    // Saves the open project as File > Save does, at `path` when given (which then becomes its file).
+    void saveCurrentProjectToPath(const QString& path);
+    // Where Save As proposes to write: the project's name made a file name, beside its own file
+    // when the user chose that place, else in Documents.
+    QString suggestedSavePath() const;
     QString renameProject(const QString& name, const QString& oldName);
     void logEvent(const QString& name, const QVariantMap& parameters = {}, bool addDefaultParameters = true);
     void updateLastOpenedSurveyProject();
@@ -172,6 +180,9 @@ private:
     bool planningMode() const;
     bool workspaceShowsProject() const;
     void armAutosave();
+    // The workspace shows its canvas's view mode again (editing or heat maps), which brings the
+    // survey screen to mode 4 or 5.
+    void reapplyViewMode();
     // What a change of the flag sets off: the modified date, the window's mark, the autosave.
     void applyChanges(bool changed);
     bool exportZoneMap(const std::shared_ptr<BriskenSurveyZone>& zone, bool withWalls);
@@ -207,4 +218,6 @@ private:
     bool showPlanning_ = false;
     // The workspace is reporting a switch it made itself.
     bool workspaceSwitching_ = false;
+    // The project's mode (editing or heat maps) when the new-zone wizard took over.
+    quint64 modeBeforeWizard_ = ModeWorkspace;
 };

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -366,11 +367,30 @@ void ORBriskenAreaCreationWindow::selectMapType(int type)
     fileTile_->setChecked(type != MapBlankCanvas);
     width_->setEnabled(type == MapBlankCanvas);
     length_->setEnabled(type == MapBlankCanvas);
+    if (type == MapBlankCanvas)
+        setChosenMapFile(QString());
+}
+
+void ORBriskenAreaCreationWindow::setChosenMapFile(const QString& path)
+{
+    mapFilePath_ = path;
+    const QString caption = localized("RadioButton_LoadFromFile", "Load from file");
+    fileCaption_->setText(path.isEmpty() ? caption
+                                         : fileCaption_->fontMetrics().elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle,
+                                                                                  fileCaption_->width()));
+    fileCaption_->setToolTip(path);
 }
 
 void ORBriskenAreaCreationWindow::onMapTypeButton(ORAreaMapTypeButton* tile)
 {
-    selectMapType(tile->property("tag").toInt());
+    const int type = tile->property("tag").toInt();
+    selectMapType(type);
+    // "Load from file" asks for the file at once; Create then takes it without asking again.
+    if (type == MapFromFile && isVisible()) {
+        const QString path = requestMapFilePath();
+        if (!path.isEmpty())
+            setChosenMapFile(path);
+    }
 }
 
 int ORBriskenAreaCreationWindow::selectedMapType() const
@@ -480,7 +500,8 @@ void ORBriskenAreaCreationWindow::onButtonCreate()
             return;
         }
     } else {
-        mapFilePath_ = requestMapFilePath();
+        if (mapFilePath_.isEmpty())
+            mapFilePath_ = requestMapFilePath();
         if (mapFilePath_.isEmpty())
             return;
     }

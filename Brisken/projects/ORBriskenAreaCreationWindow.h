@@ -105,6 +105,8 @@ private:
     bool isMetrics_ = true;
     bool isPredictive_ = false;
     NameValidator validator_;
+    // The file chosen with the load-from-file tile (or at Create), named under the tile.
+    void setChosenMapFile(const QString& path);
     QString mapFilePath_;
     QLabel* titleLabel_ = nullptr;
     QLineEdit* name_ = nullptr;

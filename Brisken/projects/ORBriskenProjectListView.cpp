@@ -15,9 +15,13 @@
 #include "ORStartItems.h"
 #include "ORStartItemsList.h"
 #include "ORStartScreenCardDelegate.h"
+#include "ORRouterModels.h"
+#include "ORWallMaterials.h"
+#include "controls/ORProgressSheet.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -138,8 +142,11 @@ ORBriskenProjectListView::ORBriskenProjectListView(QWidget* parent)
     });
     cards->setPinHandler([this](const QModelIndex& card) {
         const QVariantMap item = card.data(ItemDataRole).toMap();
-        if (!item.isEmpty())
-            list_->setFavorite(item, !K::isFavorite(item));
+        if (item.isEmpty())
+            return;
+        list_->setFavorite(item, !K::isFavorite(item));
+        // As the menu's pin does: the rebuilt cards come up with none selected.
+        collection_->clearSelection();
     });
     cards->setCreateHandler([this] {
         if (delegate_)
@@ -156,28 +163,19 @@ ORBriskenProjectListView::ORBriskenProjectListView(QWidget* parent)
     cardsRow->addWidget(collection_);
     layout->addLayout(cardsRow, 1);
 
-    // One sheet for every piece of work on the worker: what runs, a busy bar and Cancel.
-    progressSheet_ = new QFrame(this);
-    progressSheet_->setObjectName(QStringLiteral("progressSheet"));
-    static_cast<QFrame*>(progressSheet_)->setFrameShape(QFrame::StyledPanel);
-    auto* sheetRow = new QHBoxLayout(progressSheet_);
-    progressTitle_ = new QLabel(progressSheet_);
-    progressTitle_->setTextFormat(Qt::PlainText);
-    auto* bar = new QProgressBar(progressSheet_);
-    bar->setRange(0, 0);
-    bar->setMaximumWidth(200);
-    cancelButton_ = new QPushButton(uiText("Reporter_Button_Cancel", "Cancel"), progressSheet_);
-    cancelButton_->setObjectName(QStringLiteral("buttonCancelImportSheet"));
-    sheetRow->addWidget(progressTitle_, 1);
-    sheetRow->addWidget(bar);
-    sheetRow->addWidget(cancelButton_);
-    progressSheet_->hide();
-    layout->addWidget(progressSheet_);
-    connect(cancelButton_, &QPushButton::clicked, this, [this] {
-        cancelled_.store(true);
-        cancelButton_->setEnabled(false);
+    // One sheet for every piece of work on the worker, over the window: what runs, a busy bar
+    // and Cancel, which stops only the work the sheet names.
+    progressSheet_ = new ORProgressSheet(this);
+    connect(progressSheet_, &QDialog::finished, this, [this](int code) {
+        // The window the sheet covered takes the keyboard again (not every platform hands it back).
+        if (!QApplication::activeWindow() && window()->isVisible())
+            window()->activateWindow();
+        if (code != 0 || sheetJobs_.empty())
+            return;
+        // Cancel or Escape: the job shown stops; work queued behind it still runs.
+        sheetJobs_.front().cancel->store(true);
         std::lock_guard<std::mutex> lock(loadingMutex_);
-        if (loadingDocument_)
+        if (loadingDocument_ && loadingCancel_ == sheetJobs_.front().cancel)
             loadingDocument_->cancelLoadProject();
     });
     // The create card acts on its click (as a push button), so a double click starts one project.
@@ -268,7 +266,8 @@ void ORBriskenProjectListView::rebuildCards()
     model_->clear();
     auto* create = new QStandardItem(uiText("NEW_SURVEY_START_SCREEN_ITEM_STR", "Create new..."));
     create->setData(CreateCard, CardKindRole);
-    create->setData(uiText("START_SCREEN_NEW_PROJECT_LINE", "Start from a floor plan"), DescriptionRole);
+    // The create card has no summary line: its picture and title say it all.
+    create->setData(QString(), DescriptionRole);
     create->setToolTip(planning ? uiText("Predictive_ToolTip_CreateProject", "Create new project to plan and visualize future Wi-Fi coverage")
                                 : uiText("Survey_ToolTip_CreateProject", "Create new project to visualize existing Wi-Fi coverage"));
     create->setEditable(false);
@@ -329,20 +328,25 @@ void ORBriskenProjectListView::rebuildCards()
     emit cardsRebuilt();
 }
 
+quint64 ORBriskenProjectListView::projectsCountForType(int kind) const
+{
+    // The user's own projects: the shipped samples are not counted.
+    quint64 n = 0;
+    for (const QVariant& v : list_->items()) {
+        const QVariantMap item = v.toMap();
+        n += item.contains(K::kProjectName) && K::kind(item) == kind && !ORStartItemsList::isSample(K::path(item));
+    }
+    return n;
+}
+
 quint64 ORBriskenProjectListView::surveyProjectsCount() const
 {
-    quint64 n = 0;
-    for (const QVariant& v : list_->items())
-        n += K::kind(v.toMap()) == 0;
-    return n;
+    return projectsCountForType(0);
 }
 
 quint64 ORBriskenProjectListView::planningProjectsCount() const
 {
-    quint64 n = 0;
-    for (const QVariant& v : list_->items())
-        n += K::kind(v.toMap()) == 1;
-    return n;
+    return projectsCountForType(1);
 }
 
 QStringList ORBriskenProjectListView::recentProjectsPaths()
@@ -588,48 +592,115 @@ QMenu* ORBriskenProjectListView::collectionViewMenuForItems(ORCollectionView*, c
 
 void ORBriskenProjectListView::runOnWorker(std::function<void()> work, const QString& title, Sheet sheet)
 {
+    const CancelFlag cancel = std::make_shared<std::atomic<bool>>(false);
     const bool shown = sheet != Sheet::None;
     if (shown) {
-        if (sheetUsers_.fetch_add(1) == 0) {
-            cancelled_.store(false);
-            cancelButton_->setEnabled(true);
-        }
-        progressTitle_->setText(title);
-        cancelButton_->setVisible(sheet == Sheet::Cancellable);
-        progressSheet_->show();
+        sheetJobs_.push_back({cancel, title, sheet == Sheet::Cancellable});
+        // Work queued behind other work waits for its turn on the sheet, and its title with it.
+        if (sheetJobs_.size() == 1)
+            showSheetJob();
     }
     if (busy_.fetch_add(1) == 0)
         emit busyChanged(true);
-    worker_->addOperation([this, shown, work = std::move(work)] {
+    worker_->addOperation([this, shown, cancel, work = std::move(work)] {
+        {
+            std::lock_guard<std::mutex> lock(loadingMutex_);
+            runningCancel_ = cancel;
+        }
         work();
-        QMetaObject::invokeMethod(this, [this, shown] {
-            if (shown && sheetUsers_.fetch_sub(1) == 1)
-                progressSheet_->hide();
-            if (busy_.fetch_sub(1) == 1)
-                emit busyChanged(false);
+        {
+            std::lock_guard<std::mutex> lock(loadingMutex_);
+            runningCancel_.reset();
+        }
+        QMetaObject::invokeMethod(this, [this, shown, cancel] {
+            // Work that handed its result on may keep its sheet (and Cancel) up a little longer.
+            if (shown && !sheetJobs_.empty() && sheetJobs_.front().cancel == cancel && sheetJobs_.front().holds > 0) {
+                sheetJobs_.front().workDone = true;
+                return;
+            }
+            finishSheetJob(cancel);
         }, Qt::QueuedConnection);
     });
 }
 
-void ORBriskenProjectListView::holdSheet()
+void ORBriskenProjectListView::finishSheetJob(const CancelFlag& job)
 {
-    sheetUsers_.fetch_add(1);
-    busy_.fetch_add(1);
-}
-
-void ORBriskenProjectListView::releaseSheet()
-{
-    if (sheetUsers_.fetch_sub(1) == 1)
-        progressSheet_->hide();
+    if (!sheetJobs_.empty() && sheetJobs_.front().cancel == job) {
+        sheetJobs_.pop_front();
+        if (sheetJobs_.empty())
+            progressSheet_->done(1);
+        else
+            showSheetJob();
+    }
     if (busy_.fetch_sub(1) == 1)
         emit busyChanged(false);
+}
+
+void ORBriskenProjectListView::holdSheet(const CancelFlag& job)
+{
+    if (!sheetJobs_.empty() && sheetJobs_.front().cancel == job)
+        ++sheetJobs_.front().holds;
+}
+
+void ORBriskenProjectListView::releaseSheet(const CancelFlag& job)
+{
+    if (sheetJobs_.empty() || sheetJobs_.front().cancel != job)
+        return;
+    SheetJob& front = sheetJobs_.front();
+    if (--front.holds == 0 && front.workDone)
+        finishSheetJob(job);
+}
+
+void ORBriskenProjectListView::showSheetJob()
+{
+    const SheetJob& job = sheetJobs_.front();
+    auto* sheet = static_cast<ORProgressSheet*>(progressSheet_);
+    sheet->setTitle(job.title);
+    sheet->setDescription(QString());
+    sheet->setCancelVisible(job.cancellable);
+    // A job cancelled while it waited ends without showing itself.
+    if (!job.cancel->load() && !sheet->isVisible())
+        sheet->begin();
+}
+
+ORBriskenProjectListView::CancelFlag ORBriskenProjectListView::runningJobCancel() const
+{
+    std::lock_guard<std::mutex> lock(loadingMutex_);
+    return runningCancel_ ? runningCancel_ : std::make_shared<std::atomic<bool>>(false);
+}
+
+void ORBriskenProjectListView::setSheetTexts(const CancelFlag& job, const QString& title, const QString& description)
+{
+    QMetaObject::invokeMethod(this, [this, job, title, description] {
+        // Only while the sheet still stands for that work.
+        if (sheetJobs_.empty() || sheetJobs_.front().cancel != job)
+            return;
+        sheetJobs_.front().title = title;
+        auto* sheet = static_cast<ORProgressSheet*>(progressSheet_);
+        sheet->setTitle(title);
+        sheet->setDescription(description);
+    }, Qt::QueuedConnection);
+}
+
+QString ORBriskenProjectListView::openingTitle(const QString& path) const
+{
+    // A listed project is named as its card names it; another file by its own name.
+    if (const auto listed = list_->itemForPath(path))
+        return uiText("Open_Project_Sheet_Template", "Opening %1").arg(K::name(*listed));
+    return uiText("IMPORT_PROJECT_SHEET_TEMPLATE", "Import %1").arg(QFileInfo(path).completeBaseName());
+}
+
+QPushButton* ORBriskenProjectListView::buttonCancelProgress() const
+{
+    return static_cast<ORProgressSheet*>(progressSheet_)->buttonCancel();
 }
 
 void ORBriskenProjectListView::setLoadingDocument(std::shared_ptr<BriskenSurveyProjectData> document)
 {
     std::lock_guard<std::mutex> lock(loadingMutex_);
     loadingDocument_ = std::move(document);
-    if (loadingDocument_ && cancelled_.load())
+    loadingCancel_ = loadingDocument_ ? runningCancel_ : nullptr;
+    if (loadingDocument_ && loadingCancel_ && loadingCancel_->load())
         loadingDocument_->cancelLoadProject();
 }
 
@@ -745,6 +816,7 @@ void ORBriskenProjectListView::openProjectFromProjectItemData(const QVariantMap&
 {
     const QString path = K::path(item);
     runOnWorker([this, item, path, opened = std::move(opened)] {
+        const CancelFlag cancel = runningJobCancel();
         std::shared_ptr<BriskenSurveyProjectData> document = documentOfKind(K::kind(item));
         if (auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(document)) {
             // What the user answered for this project before lives in its item, not in its file.
@@ -754,15 +826,15 @@ void ORBriskenProjectListView::openProjectFromProjectItemData(const QVariantMap&
         setLoadingDocument(document);
         const bool loaded = document->loadProjectFromFileOnPath(path);
         setLoadingDocument(nullptr);
-        bool cancelled = cancelled_.load() || document->isCanceled();
+        bool cancelled = cancel->load() || document->isCanceled();
         if (loaded && !cancelled && document->needResave() && document->saveProjectToPath(path))
             if (const auto refreshed = list_->addProjectFile(path))
                 list_->setHasMapGuid(*refreshed, anyZoneHasMapGuid(*document));
         if (loaded && !cancelled)
-            prepareShownProject(*document, [this] { return cancelled_.load(); });
-        cancelled = cancelled || cancelled_.load();
-        QMetaObject::invokeMethod(this, [this, document, path, loaded, cancelled, opened] {
-            if (cancelled || cancelled_.load())
+            prepareShownProject(*document, [cancel] { return cancel->load(); });
+        cancelled = cancelled || cancel->load();
+        QMetaObject::invokeMethod(this, [this, document, path, loaded, cancelled, cancel, opened] {
+            if (cancelled || cancel->load())
                 return;
             if (!loaded) {
                 reportLoadFailure(document->lastErrStr(), uiText("UNSUPPORTED_PROJECT_FILE", "Unsupported or incorrect project file"), path);
@@ -771,12 +843,12 @@ void ORBriskenProjectListView::openProjectFromProjectItemData(const QVariantMap&
             document->setProjectPath(path);
             // The sheet and its Cancel stay until the workspace shows the project: the loop turns
             // once more first, so a Cancel pressed as the load ended still drops it.
-            holdSheet();
+            holdSheet(cancel);
             Q_EMIT projectReadForOpening(path);
-            QTimer::singleShot(0, this, [this, document, opened] {
-                if (!cancelled_.load() && opened)
+            QTimer::singleShot(0, this, [this, document, opened, cancel] {
+                if (!cancel->load() && opened)
                     opened(document);
-                releaseSheet();
+                releaseSheet(cancel);
             });
         }, Qt::QueuedConnection);
     }, uiText("Open_Project_Sheet_Template", "Opening %1").arg(K::name(item)));
@@ -788,6 +860,7 @@ void ORBriskenProjectListView::importProjectFromPath(const QString& path)
     const bool old = QFileInfo(path).suffix().compare(QLatin1String("briskd"), Qt::CaseInsensitive) == 0;
     const int kind = QFileInfo(path).suffix().compare(QLatin1String("briskp"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     runOnWorker([this, path, old, kind] {
+        const CancelFlag cancel = runningJobCancel();
         if (openListed(path))
             return;
         // The file is named: the user may have chosen among several.
@@ -821,7 +894,7 @@ void ORBriskenProjectListView::importProjectFromPath(const QString& path)
             if (!name.isEmpty() && unique != name)
                 ok = renameInFile(copy, kind, unique, &message);
         }
-        const bool cancelled = cancelled_.load() || document->isCanceled();
+        const bool cancelled = cancel->load() || document->isCanceled();
         std::optional<QVariantMap> item;
         if (ok && !cancelled)
             item = ORStartItemsList::itemFromProjectFile(copy);
@@ -840,8 +913,8 @@ void ORBriskenProjectListView::importProjectFromPath(const QString& path)
         if (ok)
             item->insert(K::kProjectHasMapGuid, anyZoneHasMapGuid(*document));
         // Delivered on this view's thread, where a Cancel pressed meanwhile is still seen.
-        QMetaObject::invokeMethod(this, [this, path, copy, built = *item] {
-            if (cancelled_.load()) {
+        QMetaObject::invokeMethod(this, [this, path, copy, cancel, built = *item] {
+            if (cancel->load()) {
                 QFile::remove(copy);
                 ORStartItemsList::discardItem(built);
                 return;
@@ -852,8 +925,10 @@ void ORBriskenProjectListView::importProjectFromPath(const QString& path)
                 BriskenDefaults::standard().setValue(kRecentKey, recent);
                 BriskenDefaults::standard().synchronize();
             }
-            if (delegate_)
+            if (delegate_) {
                 delegate_->openProjectAtPath(copy);
+                delegate_->logStartScreenEvent(QStringLiteral("importProject"), {});
+            }
         }, Qt::QueuedConnection);
     }, uiText("Open_Project_Sheet_Template", "Opening %1").arg(QFileInfo(path).fileName()), old ? Sheet::Plain : Sheet::Cancellable);
 }
@@ -996,6 +1071,26 @@ ORBriskenMergeProjectsWindow* ORBriskenProjectListView::mergeWindow() const
     return qobject_cast<ORBriskenMergeProjectsWindow*>(mergeWindow_.data());
 }
 
+void ORBriskenProjectListView::giveMergedPlanCatalogues(BriskenPredictiveProjectData& result,
+                                                        const QList<BriskenSurveyProjectDataPtr>& sources) const
+{
+    // The program's catalogues, as a new project gets them; but never older than one a source
+    // already had: its walls and access points may name materials and models only that one knows.
+    ORWallMaterialsPtr walls = delegate_ ? delegate_->programWallMaterials() : nullptr;
+    ORRouterModelsPtr routers = delegate_ ? delegate_->programRouterModels() : nullptr;
+    for (const auto& source : sources) {
+        auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(source);
+        if (!plan)
+            continue;
+        if (const auto own = plan->wallMaterials(); own && (!walls || own->version() > walls->version()))
+            walls = own;
+        if (const auto own = plan->routerModels(); own && (!routers || own->version() > routers->version()))
+            routers = own;
+    }
+    result.setWallMaterials(walls);
+    result.setRouterModels(routers);
+}
+
 void ORBriskenProjectListView::mergeProjectsAtPaths(const QStringList& paths)
 {
     bool planning = false;
@@ -1008,27 +1103,37 @@ void ORBriskenProjectListView::mergeProjectsAtPaths(const QStringList& paths)
     if (paths.isEmpty() || !anyData)
         return;
     runOnWorker([this, paths, planning] {
+        const CancelFlag cancel = runningJobCancel();
         QList<BriskenSurveyProjectDataPtr> sources;
-        for (const QString& path : paths) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QString& path = paths.at(i);
             BriskenSurveyProjectDataPtr document;
             if (planning)
                 document = BriskenPredictiveProjectData::create();
             else
                 document = BriskenSurveyProjectData::create();
             // The sources are read only: nothing of the merge writes them. A cancel ends it quietly.
-            if (cancelled_.load())
+            if (cancel->load())
                 return;
-            if (!document->loadProjectFromFileOnPath(path)) {
-                if (cancelled_.load())
+            setSheetTexts(cancel, openingTitle(path),
+                          paths.size() > 1 ? uiText("Open_Project_Sheet_Desc_Template", "Opening %1 of %2 projects...").arg(i + 1).arg(paths.size())
+                                           : QString());
+            setLoadingDocument(document);
+            const bool loaded = document->loadProjectFromFileOnPath(path);
+            setLoadingDocument(nullptr);
+            if (!loaded) {
+                if (cancel->load() || document->isCanceled())
                     return;
-                showFailure(uiText("START_SCREEN_MERGE_FAILED", "The projects could not be merged"),
-                            document->lastErrStr().isEmpty() ? path : document->lastErrStr());
+                const QString detail = document->lastErrStr().isEmpty() ? path : document->lastErrStr();
+                QMetaObject::invokeMethod(this, [this, detail] {
+                    showFailure(uiText("START_SCREEN_MERGE_FAILED", "The projects could not be merged"), detail);
+                }, Qt::QueuedConnection);
                 return;
             }
             sources << document;
         }
-        QMetaObject::invokeMethod(this, [this, sources, planning] {
-            if (cancelled_.load())
+        QMetaObject::invokeMethod(this, [this, sources, planning, cancel] {
+            if (cancel->load())
                 return;
             const QString name = K::uniqueDefaultMergedProjectName(list_->items(), planning ? 1 : 0);
             auto validator = [this, planning](const QString& typed) {
@@ -1043,13 +1148,8 @@ void ORBriskenProjectListView::mergeProjectsAtPaths(const QStringList& paths)
                 BriskenSurveyProjectDataPtr merged = sheet->mergedProject();
                 if (!merged)
                     return;
-                // A planning result keeps the catalogues of the project it started from.
-                auto result = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(merged);
-                auto first = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(sources.first());
-                if (result && first) {
-                    result->setWallMaterials(first->wallMaterials());
-                    result->setRouterModels(first->routerModels());
-                }
+                if (auto result = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(merged))
+                    giveMergedPlanCatalogues(*result, sources);
                 runOnWorker([this, merged] {
                     const QString path = uniquePathForKind(merged->isPredictiveProject() ? 1 : 0);
                     if (path.isEmpty() || !merged->saveProjectToPath(path) || !list_->addProjectFile(path)) {
@@ -1070,5 +1170,5 @@ void ORBriskenProjectListView::mergeProjectsAtPaths(const QStringList& paths)
             });
             sheet->open();
         }, Qt::QueuedConnection);
-    }, uiText("START_SCREEN_OPENING_PROJECTS", "Opening %1 projects…").arg(paths.size()));
+    }, openingTitle(paths.first()));
 }

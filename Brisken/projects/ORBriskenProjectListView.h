@@ -9,13 +9,17 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 
+class BriskenPredictiveProjectData;
 class BriskenSurveyProjectData;
 class BriskenWorkQueue;
 class ORBriskenMergeProjectsWindow;
+class ORRouterModels;
+class ORWallMaterials;
 class ORStartItemsList;
 class QDialog;
 class QLabel;
@@ -32,6 +36,11 @@ public:
     virtual void startNewProject() = 0;
     // The user chose to update the program after a project of a newer version was refused.
     virtual void updateApp() {}
+    // A usage event of the start screen (an import).
+    virtual void logStartScreenEvent(const QString& /*name*/, const QVariantMap& /*parameters*/) {}
+    // The program's wall-material and router-model catalogues (none when it has none).
+    virtual std::shared_ptr<ORWallMaterials> programWallMaterials() const { return nullptr; }
+    virtual std::shared_ptr<ORRouterModels> programRouterModels() const { return nullptr; }
 };
 
 // The start screen of the survey and planning modes: a card that creates a project, cards that
@@ -83,6 +92,8 @@ public:
     void updateStartScreenItems();
     // The rebuild itself, on this view's thread.
     void rebuildCards();
+    // Listed projects of a kind (0 survey, 1 planning), samples left out.
+    quint64 projectsCountForType(int kind) const;
     quint64 surveyProjectsCount() const;
     quint64 planningProjectsCount() const;
 
@@ -116,8 +127,8 @@ public:
     ORBriskenMergeProjectsWindow* mergeWindow() const;
     bool isBusy() const { return busy_.load() > 0; }
     // The sheet shown while work runs; its Cancel drops what the work has not yet delivered.
-    QWidget* progressSheet() const { return progressSheet_; }
-    QPushButton* buttonCancelProgress() const { return cancelButton_; }
+    QDialog* progressSheet() const { return progressSheet_; }
+    QPushButton* buttonCancelProgress() const;
     // Waits (running events) until no import, duplicate or backup is running; for tests and quit.
     void waitUntilIdle();
 
@@ -146,16 +157,39 @@ private:
     // How a piece of work shows: a sheet with Cancel, a sheet the user cannot cancel, or nothing.
     enum class Sheet { Cancellable, Plain, None };
     void runOnWorker(std::function<void()> work, const QString& title, Sheet sheet = Sheet::Cancellable);
+    // Each piece of work has its own Cancel flag: a Cancel stops the work the sheet shows and
+    // never the work queued behind it.
+    using CancelFlag = std::shared_ptr<std::atomic<bool>>;
+    struct SheetJob {
+        CancelFlag cancel;
+        QString title;
+        bool cancellable = true;
+        // Kept up past the end of its work while held (the work's result still on its way).
+        int holds = 0;
+        bool workDone = false;
+    };
+    // The flag of the work running on the worker; called from that work.
+    CancelFlag runningJobCancel() const;
+    // The sheet shows the first job waiting for it.
+    void showSheetJob();
+    // The sheet's title and second line while `job` is the work it shows; from any thread.
+    void setSheetTexts(const CancelFlag& job, const QString& title, const QString& description);
+    // "Opening" with the card's name for a listed project, "Import" with the file's otherwise.
+    QString openingTitle(const QString& path) const;
     // The document being loaded, which Cancel asks to stop.
     void setLoadingDocument(std::shared_ptr<BriskenSurveyProjectData> document);
-    // Keeps the sheet (and the view busy) past the end of the work that showed it, until the
-    // matching release.
-    void holdSheet();
-    void releaseSheet();
+    // Keeps the sheet of `job` (and the view busy) past the end of its work, until the matching
+    // release; then the next job takes the sheet.
+    void holdSheet(const CancelFlag& job);
+    void releaseSheet(const CancelFlag& job);
+    void finishSheetJob(const CancelFlag& job);
     // Loads a listed project that predates map identifiers and writes it back with them, so that
     // a copy of its file shares them; on the worker.
     void resaveWithMapIdentifiers(const QVariantMap& item);
     void selectCardOfPath(const QString& path);
+    // The catalogues a merged planning project takes.
+    void giveMergedPlanCatalogues(BriskenPredictiveProjectData& result,
+                                  const QList<std::shared_ptr<BriskenSurveyProjectData>>& sources) const;
     // The alerts of a load that failed: the update offer for a newer version, else the error.
     void reportLoadFailure(const QString& error, const QString& fallback, const QString& path = QString());
     void fillSortMenu();
@@ -174,13 +208,13 @@ private:
     QPointer<QDialog> mergeWindow_;
     std::unique_ptr<BriskenWorkQueue> worker_;
     std::atomic<int> busy_ {0};
-    std::atomic<bool> cancelled_ {false};
-    std::atomic<int> sheetUsers_ {0};
-    std::mutex loadingMutex_;
+    // The jobs with a sheet, in the worker's order; the first is running or next (this thread).
+    std::deque<SheetJob> sheetJobs_;
+    mutable std::mutex loadingMutex_;
+    CancelFlag runningCancel_;
     std::shared_ptr<BriskenSurveyProjectData> loadingDocument_;
-    QWidget* progressSheet_ = nullptr;
-    QLabel* progressTitle_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
+    CancelFlag loadingCancel_;
+    QDialog* progressSheet_ = nullptr;
     QString filter_;
     bool showSurvey_ = true;
     bool showPlanning_ = false;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <thread>
 
@@ -34,6 +35,18 @@ QStringList replaced(QStringList names, const QString& from, const QString& to)
     for (QString& name : names)
         if (name == from)
             name = to;
+    return names;
+}
+
+// A building's new name in the card's list: in the place of the old one, or added when an
+// older list did not name it.
+QStringList renamedBuildings(const QVariant& listed, const QString& from, const QString& to)
+{
+    QStringList names = validBuildingNames(listed);
+    const QStringList before = names;
+    names = replaced(names, from, to);
+    if (names == before)
+        names << to;
     return names;
 }
 
@@ -154,7 +167,7 @@ std::optional<QString> ORListedProjectGetInfo::validatedBuildingName(Controller&
             return k == 1 ? PlanningFile::renameBuildingInProjectOnPath(file, current, name, e, d)
                           : SurveyFile::renameBuildingInProjectOnPath(file, current, name, e, d);
         },
-        {{kProjectBuildingsNames, replaced(item_.value(kProjectBuildingsNames).toStringList(), current, name)}});
+        {{kProjectBuildingsNames, renamedBuildings(item_.value(kProjectBuildingsNames), current, name)}});
     if (!date.isValid())
         return current;
     record->setName(name);
@@ -408,7 +421,11 @@ void ORBriskenProjectListView::showInfoForProjectAtPath(const QString& file)
         QMetaObject::invokeMethod(this, [this, file, listed, info] {
             QMetaObject::invokeMethod(this, [this, file, listed, info] {
                 if (!info) {
+                    std::fprintf(stderr, "Error load info for project: %s\n", qPrintable(file));
+                    // The file may be gone: its card goes with the next reading of the list.
+                    updateStartScreenItems();
                     BriskenAlertRequest alert;
+                    alert.style = BriskenAlertStyle::Critical;
                     alert.messageText = localized("PROJECT_INFO_READ_FAILED", "The project could not be read.");
                     alert.informativeText = file;
                     runBriskenAlert(alert);

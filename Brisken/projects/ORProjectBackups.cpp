@@ -71,24 +71,24 @@ bool isStale(const QVariantMap& item)
     return project.lastModified() > copy.lastModified() || project.size() != copy.size();
 }
 
-std::optional<QVariantMap> backupItem(const QVariantMap& item, const QVariantList& items, bool isSample)
+QString backupPathFor(const QVariantMap& item, const QVariantList& items, bool isSample)
 {
     static const char* const kCaller = "backupProjectWithProjectInfo";
     const QString projectPath = ORStartItem::path(item);
     if (projectPath.isEmpty() || isSample || !isEnabled())
-        return std::nullopt;
+        return QString();
     const int kind = ORStartItem::kind(item);
     const QString folder = folderForKind(kind);
     if (folder.isEmpty())
-        return std::nullopt;
+        return QString();
     const QFileInfo folderInfo(folder);
     if (folderInfo.exists() && !folderInfo.isDir()) {
         std::fprintf(stderr, "%s Backup directory used by file\n", kCaller);
-        return std::nullopt;
+        return QString();
     }
     if (!folderInfo.exists() && !QDir().mkpath(folder)) {
         std::fprintf(stderr, "%s - cannot create %s\n", kCaller, qPrintable(folder));
-        return std::nullopt;
+        return QString();
     }
 
     // File names the other projects' backups hold in this folder.
@@ -106,26 +106,53 @@ std::optional<QVariantMap> backupItem(const QVariantMap& item, const QVariantLis
     if (base.isEmpty())
         base = QStringLiteral("-");
     base = uniqueNameForNameWithNamesArrayStartWithMaxLen(base, taken, false, true, 2, 0);
-    const QString target = QDir(folder).filePath(base + QLatin1Char('.') + extension);
+    return QDir(folder).filePath(base + QLatin1Char('.') + extension);
+}
 
+namespace {
+std::function<void()>& chunkObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+} // namespace
+
+void setCopyChunkObserver(std::function<void()> observer)
+{
+    chunkObserver() = std::move(observer);
+}
+
+bool writeBackupCopy(const QString& projectPath, const QString& target)
+{
+    static const char* const kCaller = "backupProjectWithProjectInfo";
     QFile source(projectPath);
     QSaveFile copy(target);
     if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "%s - %s\n", kCaller, qPrintable(source.isOpen() ? copy.errorString() : source.errorString()));
-        return std::nullopt;
+        return false;
     }
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
             std::fprintf(stderr, "%s - %s\n", kCaller, qPrintable(copy.errorString()));
             copy.cancelWriting();
-            return std::nullopt;
+            return false;
         }
+        if (const auto& observer = chunkObserver())
+            observer();
     }
     if (!copy.commit()) {
         std::fprintf(stderr, "%s - %s\n", kCaller, qPrintable(copy.errorString()));
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<QVariantMap> backupItem(const QVariantMap& item, const QVariantList& items, bool isSample)
+{
+    const QString target = backupPathFor(item, items, isSample);
+    if (target.isEmpty() || !writeBackupCopy(ORStartItem::path(item), target))
+        return std::nullopt;
     QVariantMap updated = item;
     updated.insert(ORStartItem::kBackupPath, target);
     // The old copy goes only now that the new one is complete, and only when it is ours alone.

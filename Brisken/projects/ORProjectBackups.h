@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 // Second copies of listed projects in "Brisken Backups" in the user's Documents folder, named
@@ -28,6 +29,14 @@ bool isStale(const QVariantMap& item);
 // was written (backups off, a sample, a failure: those are logged). `items` is the whole list,
 // which tells the names other projects' backups use.
 std::optional<QVariantMap> backupItem(const QVariantMap& item, const QVariantList& items, bool isSample);
+
+// The two halves of a backup, for a writer that copies without holding the list: where the
+// item's backup goes (its folder made; empty when no backup is to be written), and the copy
+// itself, written beside the target and renamed over it (false, logged, on a failure).
+QString backupPathFor(const QVariantMap& item, const QVariantList& items, bool isSample);
+bool writeBackupCopy(const QString& projectPath, const QString& target);
+// Called after every piece of a copy is written (tests hold a copy halfway with it); none by default.
+void setCopyChunkObserver(std::function<void()> observer);
 
 // Deletes the backup an item names when it lies in a backup folder and no other item of `items`
 // names it; false when nothing was deleted.

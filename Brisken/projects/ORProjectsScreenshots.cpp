@@ -147,7 +147,8 @@ void registerProjectsScreenshots(BriskenScreenshotRegistry& registry)
         // A listed project being read: the sheet with its Cancel, grabbed before the read ends.
         if (const auto item = list->itemForPath(office)) {
             browser->openProjectFromProjectItemData(*item, [](std::shared_ptr<BriskenSurveyProjectData>) {});
-            context.grab(main, QStringLiteral("projects-opening-sheet"));
+            // The sheet is a window over the main window: drawn where it stands.
+            context.grabWithPopup(main, browser->progressSheet(), QStringLiteral("projects-opening-sheet"));
             browser->waitUntilIdle();
         }
     });

@@ -338,7 +338,7 @@ QVariantMap ORStartItemsList::storeItem(const QVariantMap& item, bool backup)
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     QVariantMap stored = item;
     if (backup)
-        if (auto backedUp = ORProjectBackups::backupItem(stored, items_, isSample(path(stored))))
+        if (auto backedUp = ORProjectBackups::backupItem(stored, itemsWithReservedBackups(), isSample(path(stored))))
             stored = *backedUp;
     QVariantList copy = items_;
     const qsizetype i = indexOfPath(copy, path(item));
@@ -354,6 +354,33 @@ std::optional<QVariantMap> ORStartItemsList::addProjectFile(const QString& p)
     const auto item = itemFromProjectFile(p);
     if (!item)
         return std::nullopt;
+    return listItem(*item);
+}
+
+std::optional<QVariantMap> ORStartItemsList::moveProjectFile(const QString& from, const QString& to)
+{
+    auto item = itemFromProjectFile(to);
+    if (!item)
+        return std::nullopt;
+    if (from.isEmpty() || realPath(from) == realPath(to))
+        return listItem(*item);
+    // One step for other writers: the list is never saved with both items or neither.
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    {
+        const qsizetype i = indexOfPath(items_, from);
+        if (i >= 0) {
+            const QVariantMap old = items_.at(i).toMap();
+            item->insert(kProjectFavorites, isFavorite(old));
+            // The backup keeps following the project, under its own name.
+            for (const QString& key : {kBackupPath, kProjectSkipUpdateVersion, kProjectSkipShowAddBandHint, kProjectHasMapGuid})
+                if (old.contains(key) && !item->contains(key))
+                    item->insert(key, old.value(key));
+            removeThumbnailOf(old);
+            QVariantList copy = items_;
+            copy.removeAt(i);
+            items_ = copy;
+        }
+    }
     return listItem(*item);
 }
 
@@ -505,24 +532,57 @@ QVariantMap ORStartItemsList::recordFileEdit(const QVariantMap& item, const QVar
     return stored;
 }
 
+QVariantList ORStartItemsList::itemsWithReservedBackups() const
+{
+    // Backups being written outside the lock hold their file names like listed backups do.
+    QVariantList items = items_;
+    for (const QString& reserved : reservedBackups_)
+        items.append(QVariantMap{{kBackupPath, reserved}});
+    return items;
+}
+
 int ORStartItemsList::backupAll()
 {
     int written = 0;
     for (const QVariant& v : items()) {
-        const QVariantMap item = v.toMap();
-        if (isSample(path(item)) || !QFileInfo(path(item)).isFile() || !ORProjectBackups::isStale(item))
+        const QString projectPath = path(v.toMap());
+        if (isSample(projectPath) || !QFileInfo(projectPath).isFile())
             continue;
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        // The live item: another writer may have changed it since the snapshot was taken.
-        const qsizetype i = indexOfPath(items_, path(item));
-        if (i < 0)
-            continue;
-        if (auto backedUp = ORProjectBackups::backupItem(items_.at(i).toMap(), items_, false)) {
-            QVariantList copy = items_;
-            copy[i] = *backedUp;
-            items_ = copy;
-            ++written;
+        QString target;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex_);
+            // The live item: another writer may have changed it since the snapshot was taken.
+            const qsizetype i = indexOfPath(items_, projectPath);
+            if (i < 0 || !ORProjectBackups::isStale(items_.at(i).toMap()))
+                continue;
+            target = ORProjectBackups::backupPathFor(items_.at(i).toMap(), itemsWithReservedBackups(), false);
+            if (target.isEmpty())
+                continue;
+            reservedBackups_ << target;
         }
+        // A large project takes a while to copy; the list stays free for the window meanwhile.
+        const bool copied = ORProjectBackups::writeBackupCopy(projectPath, target);
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        reservedBackups_.removeOne(target);
+        const qsizetype i = indexOfPath(items_, projectPath);
+        if (!copied)
+            continue;
+        if (i < 0) {
+            // The project left the list while it was copied: its copy goes with it.
+            const QVariantMap gone{{kProjectPath, projectPath}, {kBackupPath, target}};
+            ORProjectBackups::removeBackupOfItem(gone, itemsWithReservedBackups());
+            continue;
+        }
+        const QVariantMap current = items_.at(i).toMap();
+        QVariantMap updated = current;
+        updated.insert(kBackupPath, target);
+        const QString old = current.value(kBackupPath).toString();
+        if (!old.isEmpty() && QFileInfo(old).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+            ORProjectBackups::removeBackupOfItem(current, itemsWithReservedBackups());
+        QVariantList copy = items_;
+        copy[i] = updated;
+        items_ = copy;
+        ++written;
     }
     if (written > 0) {
         save();

@@ -53,6 +53,10 @@ public:
     // Lists the project file (replacing the item of the same path, keeping its pin), backs it up
     // and saves the list. The new item, or none.
     std::optional<QVariantMap> addProjectFile(const QString& path);
+    // The project of `from` now lives at `to` (saved there under a new file name): `to` is listed
+    // in the place of `from`, with its pin and what the user answered for it; the file at `from`
+    // stays on disk. Without an item of `from`, `to` is simply listed. The new item, or none.
+    std::optional<QVariantMap> moveProjectFile(const QString& from, const QString& to);
 
     // Lists an item built by itemFromProjectFile (its pin kept when the path was listed), backs it
     // up and saves; the stored item.
@@ -77,7 +81,8 @@ public:
     // current afterwards.
     QVariantMap rename(const QVariantMap& item, const QString& typed, const std::function<bool(const QString&)>& askToUseUnique);
     QVariantMap changeDescription(const QVariantMap& item, const QString& description);
-    // Backs up every item whose backup is stale; the number written.
+    // Backs up every item whose backup is stale; the number written. The copies are made without
+    // holding the list, so readers of the list never wait for them.
     int backupAll();
     // After an in-place edit of the item's file that succeeded elsewhere: the item takes
     // `changes` and the file's new modification date, is backed up and saved. The item after.
@@ -107,8 +112,12 @@ private:
     // Replaces the item of the same path (or appends) and backs it up; under the lock.
     QVariantMap storeItem(const QVariantMap& item, bool backup);
 
+    // The list with the backups being written (their names are taken); under the lock.
+    QVariantList itemsWithReservedBackups() const;
+
     mutable std::recursive_mutex mutex_;
     QVariantList items_;
+    QStringList reservedBackups_;
     ORStartItemsFile file_;
     QPointer<QFileSystemWatcher> watcher_;
     int externalReloads_ = 0;

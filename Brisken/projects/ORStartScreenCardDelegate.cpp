@@ -68,9 +68,10 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
     using View = ORBriskenProjectListView;
     const QPalette& palette = option.palette;
     const QRect card = cardRect(option);
-    const bool selected = option.state & QStyle::State_Selected;
-    const bool hovered = option.state & QStyle::State_MouseOver;
     const int kind = index.data(View::CardKindRole).toInt();
+    // The create card acts like a button: it is never shown as chosen.
+    const bool selected = (option.state & QStyle::State_Selected) && kind != View::CreateCard;
+    const bool hovered = option.state & QStyle::State_MouseOver;
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -34,6 +34,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QUrl>
@@ -204,6 +205,12 @@ bool AppDelegate::awakeFromNib()
         if (windowPreferences_)
             windowPreferences_->hide();
     };
+    w->sheetBegan = [this] { windowWillBeginSheet(); };
+    w->sheetEnded = [this] { windowDidEndSheet(); };
+    // The project's name in the toolbar takes the focus on a click; Escape there puts the name
+    // back.
+    w->labelToolbarTitle->setFocusPolicy(Qt::ClickFocus);
+    w->labelToolbarTitle->installEventFilter(this);
 
     globalAliasesInit();
     if (services_.openVendorTable)
@@ -703,6 +710,13 @@ void AppDelegate::updateFileMenu()
     w->menuItemProjectInfo->setVisible(state.projectInfoVisible);
     w->menuItemExportMap->setVisible(state.exportMapVisible);
     w->menuItemFileNew->setEnabled(state.newEnabled);
+    // A greyed New says why: projects belong to the two project modes.
+    const QString newHint = state.newEnabled ? QString()
+                                             : localized("MENU_ITEM_NEW_PROJECT_MODES_HINT",
+                                                         "Switch to Survey or Planning to create a project");
+    w->menuItemFileNew->setToolTip(newHint);
+    w->menuItemFileNew->setStatusTip(newHint);
+    w->menuMainFile->setToolTipsVisible(true);
     w->menuItemFileSave->setEnabled(state.saveEnabled);
     w->menuItemFileSaveAs->setEnabled(state.saveAsEnabled);
 }
@@ -901,7 +915,9 @@ void AppDelegate::openDocument()
     if (services_.chooseProjectFile) {
         path = services_.chooseProjectFile();
     } else {
-        path = QFileDialog::getOpenFileName(window_, localized("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file"), QString(),
+        const QString caption = currentMode_ == 2 ? localized("LOAD_PLANNING_PROJECT_PANEL_CAPTION", "Open saved planning project file")
+                                                  : localized("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file");
+        path = QFileDialog::getOpenFileName(window_, caption, QString(),
                                             localized("OPEN_PROJECT_FILE_FILTER", "Brisken projects (*.brisku *.briskp *.briskd)"));
     }
     if (!path.isEmpty())
@@ -1056,7 +1072,38 @@ void AppDelegate::windowDidEndSheet()
 {
     if (window_)
         window_->sheetDidEnd();
-    activateModesMenu(true);
+    // An alert over a sheet ends first; the modes wait for the last sheet.
+    activateModesMenu(!window_ || window_->openSheetCount() == 0);
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys only: the label also hears its window going, when the window is no longer whole.
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    if (window_ && watched == window_->labelToolbarTitle && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape belongs to the title while it has the focus, not to a shortcut of the window.
+        event->accept();
+        return true;
+    }
+    if (window_ && watched == window_->labelToolbarTitle && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if ((currentMode_ == 1 || currentMode_ == 2) && projects_ && projects_->surveyMode() != 0) {
+            QLabel* title = window_->labelToolbarTitle;
+            title->setText(projects_->newProjectNameForName(QString()));
+            // The focus goes on to the next control that takes it.
+            QWidget* next = title->nextInFocusChain();
+            while (next && next != title && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+                next = next->nextInFocusChain();
+            if (next && next != title)
+                next->setFocus(Qt::TabFocusReason);
+            else
+                title->clearFocus();
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::onMenuCheckForUpdates()

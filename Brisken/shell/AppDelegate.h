@@ -176,6 +176,10 @@ public:
     // The tips panel as the last rebuild left it (the animator's target, not its current frame).
     bool tipsPanelShown() const { return tipsPanelShown_; }
 
+protected:
+    // Escape in the toolbar's project name.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyTipsPanel(bool projectStepShown);
     void setModeAfterClosingProject(quint64 mode);

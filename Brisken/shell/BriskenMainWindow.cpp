@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSet>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,6 +48,60 @@ QToolButton* makeToolButton(QWidget* parent, const QString& objectName, QStyle::
 }
 }
 
+// Every modal dialog whose parent lies in the window is one of its sheets, whoever opened it
+// (the start screen's progress, a name sheet, an alert, a file panel): counted while it shows.
+class BriskenMainWindow::SheetWatcher : public QObject {
+public:
+    explicit SheetWatcher(BriskenMainWindow* window)
+        : QObject(window)
+        , window_(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SheetWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow())
+            return false;
+        if (type == QEvent::Hide) {
+            end(dialog);
+            return false;
+        }
+        QWidget* parent = dialog->parentWidget();
+        if (!parent || parent->window() != window_ || dialog->windowModality() == Qt::NonModal || shown_.contains(dialog))
+            return false;
+        shown_.insert(dialog);
+        // A sheet deleted while shown ends too.
+        connect(dialog, &QObject::destroyed, this, [this, dialog] { end(dialog); });
+        if (window_->sheetBegan)
+            window_->sheetBegan();
+        else
+            window_->sheetWillBegin();
+        return false;
+    }
+
+private:
+    void end(QObject* dialog)
+    {
+        if (!shown_.remove(dialog))
+            return;
+        disconnect(dialog, &QObject::destroyed, this, nullptr);
+        if (window_->sheetEnded)
+            window_->sheetEnded();
+        else
+            window_->sheetDidEnd();
+    }
+
+    BriskenMainWindow* window_;
+    QSet<QObject*> shown_;
+};
+
 BriskenMainWindow::BriskenMainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
@@ -64,10 +120,14 @@ BriskenMainWindow::BriskenMainWindow(QWidget* parent)
     const QVariant frame = BriskenDefaults::standard().value(kMainWindowFrameKey);
     if (frame.typeId() == QMetaType::QByteArray)
         restoreGeometry(frame.toByteArray());
+    sheetWatcher_ = new SheetWatcher(this);
 }
 
 BriskenMainWindow::~BriskenMainWindow()
 {
+    // Dialogs going with the window are no sheets ending for the program any more.
+    delete sheetWatcher_;
+    sheetWatcher_ = nullptr;
     // Focus moves while the child widgets go, after this class's part of the window is gone.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     toolbar->removeEventFilter(this);
@@ -244,6 +304,7 @@ void BriskenMainWindow::buildMenus()
     menuItemFileSave = menuMainFile->addAction(QString());
     menuItemFileSave->setShortcut(QKeySequence::Save);
     menuItemFileSaveAs = menuMainFile->addAction(QString());
+    menuItemFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     menuMainFile->addSeparator();
     menuItemExportReport = menuMainFile->addAction(QString());
     menuItemExportMap = menuMainFile->addAction(QString());

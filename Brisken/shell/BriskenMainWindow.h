@@ -125,6 +125,10 @@ public:
     int openSheetCount() const { return openSheets_; }
     void sheetWillBegin();
     void sheetDidEnd();
+    // Told when a modal dialog of this window shows and when it goes (each dialog once); unset,
+    // the window counts it itself.
+    std::function<void()> sheetBegan;
+    std::function<void()> sheetEnded;
 
     void setDragNDropDelegate(ORBriskenMainWindowDragNDropDelegate* delegate) { dragNDropDelegate_ = delegate; }
     void setAcceptedExtensions(const QStringList& extensions) { acceptedExtensions_ = extensions; }
@@ -166,6 +170,8 @@ private:
     bool centringPending_ = false;
     QList<QPair<QAction*, int>> editItems_;
     int openSheets_ = 0;
+    class SheetWatcher;
+    SheetWatcher* sheetWatcher_ = nullptr;
     ORBriskenMainWindowDragNDropDelegate* dragNDropDelegate_ = nullptr;
     QStringList acceptedExtensions_;
 };

@@ -34,6 +34,9 @@ public:
     virtual void startNewProject() = 0;
     virtual void exportCurrentZoneMap() = 0;
     virtual bool isCurrentProjectSampleSurvey() const = 0;
+    // The open project's name after an edit of the toolbar's title was abandoned (an empty name
+    // keeps the current one); the project counts as changed.
+    virtual QString newProjectNameForName(const QString& /*name*/) { return QString(); }
 
     // ---- the start screen's project list
     // The container of the survey and planning modes (its first screen is the project list).

@@ -1,3 +1,5 @@
+#include "controls/ORBackgroundView.h"
+#include "controls/ORPopoverBackgroundView.h"
 #include "controls/ORSidebarWidgets.h"
 
 #include <QLabel>
@@ -121,4 +123,40 @@ TEST(SidebarWidgets, HintClosesByItsTimerOrEarlier)
     plain.showRelativeTo(&anchor);
     EXPECT_FALSE(plain.hideTimer().isActive());
     plain.close();
+}
+
+// Placed in a popover, the background view puts its colour behind everything the popover
+// shows, over the whole popover, also after the popover grows; moved to another, it follows
+// when that one shows.
+TEST(SidebarWidgets, PopoverBackgroundFillsThePopoverFromBehind)
+{
+    QFrame popover(nullptr, Qt::Popup);
+    auto* text = new QLabel(QStringLiteral("A hint"), &popover);
+    auto* background = new ORPopoverBackgroundView(text);
+    background->setBackgroundColor(QColor(0x20, 0x60, 0xA0));
+    popover.resize(200, 80);
+    popover.show();
+    ORBackgroundView* fill = background->backgroundView();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->parentWidget(), &popover);
+    EXPECT_EQ(fill->geometry(), popover.rect());
+    EXPECT_EQ(fill->backgroundColor(), QColor(0x20, 0x60, 0xA0));
+    // Lowest in the stack: every other view of the popover draws over it.
+    QWidget* lowest = nullptr;
+    for (QObject* child : popover.children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !lowest)
+            lowest = widget;
+    EXPECT_EQ(lowest, fill);
+    popover.resize(320, 140);
+    EXPECT_EQ(fill->geometry(), popover.rect());
+
+    QFrame other(nullptr, Qt::Popup);
+    other.resize(90, 40);
+    text->setParent(&other);
+    text->show();
+    other.show();
+    ASSERT_NE(background->backgroundView(), nullptr);
+    EXPECT_EQ(background->backgroundView()->parentWidget(), &other);
+    EXPECT_EQ(background->backgroundView()->geometry(), other.rect());
+    EXPECT_EQ(popover.findChildren<ORBackgroundView*>().size(), 0);
 }

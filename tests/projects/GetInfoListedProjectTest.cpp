@@ -189,6 +189,36 @@ TEST_F(GetInfoListed, AFailedEditKeepsTheOldValueAndSaysWhy)
     EXPECT_EQ(alerts->shownAlerts().size(), 2u);
 }
 
+TEST_F(GetInfoListed, ABuildingRenameReachesTheCardsBuildingNames)
+{
+    // Lists written by older versions may not name the building at all: the new name joins them.
+    struct Case {
+        QStringList listed;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Main"), QStringLiteral("Annex")}, {QStringLiteral("Hall"), QStringLiteral("Annex")}},
+        {{QStringLiteral("Annex")}, {QStringLiteral("Annex"), QStringLiteral("Hall")}},
+        {{}, {QStringLiteral("Hall")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed.join(QLatin1Char(',')).toStdString());
+        writePlanning();
+        QVariantMap item = *list.itemForPath(path);
+        item.insert(K::kProjectBuildingsNames, c.listed);
+        list.setItems({item});
+        delegate = std::make_unique<ORListedProjectGetInfo>(&list, item);
+        window->setDelegate(delegate.get());
+        BriskenSurveyBuildingInfoPtr main;
+        for (const auto& building : info->buildingsInfo().value_or(BriskenSurveyProjectInfo::BuildingInfoList{}))
+            if (building->name() == QStringLiteral("Main"))
+                main = building;
+        ASSERT_TRUE(main);
+        EXPECT_EQ(delegate->validatedBuildingName(*window, QStringLiteral("Hall"), main), QStringLiteral("Hall"));
+        EXPECT_EQ(list.itemForPath(path)->value(K::kProjectBuildingsNames).toStringList(), c.after);
+    }
+}
+
 TEST_F(GetInfoListed, ARenameTypedInTheWindowReachesFileCardAndBackup)
 {
     writePlanning();

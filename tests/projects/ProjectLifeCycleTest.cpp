@@ -227,17 +227,19 @@ TEST_F(LifeCycleTest, SavingShowsItsSheetUntilTheWriterReports)
     EXPECT_FALSE(life->isSurveyHasChanges());
 }
 
-TEST_F(LifeCycleTest, SaveAsWritesACopyAndReportsAFailure)
+TEST_F(LifeCycleTest, SaveAsMovesTheProjectToTheChosenFileOrReportsAFailure)
 {
-    auto project = openSurvey(file(QStringLiteral("own.brisku")));
+    const QString own = file(QStringLiteral("own.brisku"));
+    auto project = openSurvey(own);
     life->setIsSurveyHasChanges(true);
     struct Case {
         QString chosen;
         bool ok;
     };
+    // A failure first: it must leave the project where it was, with its changes.
     const Case cases[] = {
-        {file(QStringLiteral("copy")), true},
-        {file(QStringLiteral("own.brisku")) + QStringLiteral("/below-a-file"), false},
+        {own + QStringLiteral("/below-a-file"), false},
+        {file(QStringLiteral("moved")), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
@@ -258,12 +260,15 @@ TEST_F(LifeCycleTest, SaveAsWritesACopyAndReportsAFailure)
         ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return finished; }));
         QObject::disconnect(connection);
         EXPECT_EQ(ok, c.ok);
-        EXPECT_EQ(QFileInfo::exists(c.chosen + QStringLiteral(".brisku")), c.ok);
+        const QString written = c.chosen + QStringLiteral(".brisku");
+        EXPECT_EQ(QFileInfo::exists(written), c.ok);
         EXPECT_EQ(alerts->shownAlerts().size(), before + (c.ok ? 0 : 1));
-        // The open project keeps its own file and its changes.
-        EXPECT_EQ(project->projectPath(), file(QStringLiteral("own.brisku")));
-        EXPECT_TRUE(life->isSurveyHasChanges());
+        // Saved, the chosen file is the project's own and nothing is left unsaved.
+        EXPECT_EQ(project->projectPath(), c.ok ? written : own);
+        EXPECT_EQ(life->isSurveyHasChanges(), !c.ok);
     }
+    // The old file is still there, no longer the one the project writes.
+    EXPECT_TRUE(QFileInfo::exists(own));
 }
 
 TEST_F(LifeCycleTest, QuitDuringAPendingSaveFinishesOnce)
@@ -328,10 +333,17 @@ TEST_F(LifeCycleTest, AutosaveOfANewerSchemaIsRefused)
     ASSERT_TRUE(restored);
     if (restored->projectVersion() <= restored->supportedVersion())
         GTEST_SKIP() << "the autosave does not keep the schema version";
-    alerts->pushAnswer(0);
+    alerts->pushAnswer(0); // Restore
+    alerts->pushAnswer(0); // Update
     life->restoreAutosaveIfNeeded();
     EXPECT_FALSE(life->currentProject());
-    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+    ASSERT_EQ(alerts->shownAlerts().size(), 2u);
+    // The same offer as for a file of a newer version, and its Update reaches the updater.
+    const BriskenAlertRequest shown = alerts->shownAlerts().back();
+    EXPECT_EQ(shown.messageText, QStringLiteral("Update Brisken to open project"));
+    EXPECT_EQ(shown.buttons, (QStringList {QStringLiteral("Update"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(updateOffers, 1);
+    EXPECT_TRUE(QFileInfo::exists(BriskenSurveyProjectData::autosaveProjectPath()));
 }
 
 TEST_F(LifeCycleTest, ModesFallBackAndTheWizardZoneFollowsTheMode)
@@ -875,4 +887,45 @@ TEST_F(LifeCycleTest, WallsAddedWithEditZoneChangeTheNextHeatMap)
     // Calculated again with the wall (the raster even takes another size): not the old values.
     ASSERT_FALSE(after.isEmpty());
     EXPECT_NE(after, before);
+}
+
+// Saving while a zone is edited stamps the zone as changed only when its walls were edited:
+// an untouched level keeps its predictions' date.
+TEST_F(LifeCycleTest, SavingInZoneEditingStampsTheZoneOnlyWhenItsWallsChanged)
+{
+    for (bool drawWall : {false, true}) {
+        SCOPED_TRACE(drawWall);
+        auto planning = planning_test::makeProject();
+        const auto plan = planning_test::addPlanningZone(planning, QStringLiteral("Level 1"), 2000, 1200);
+        const auto zone = plan->parentZone();
+        const QDateTime stamped = QDateTime::currentDateTimeUtc().addDays(-3);
+        zone->setTimeModified(stamped);
+        life->openProject(planning);
+        life->editZone(zone);
+        BriskenNewZoneWizard* wizard = life->wizard();
+        ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepWalls);
+        if (drawWall) {
+            wizard->wallsInspector()->toolButton(BriskenWallEditor::InstrumentWall)->click();
+            ORBriskenMapView* map = wizard->mapView();
+            for (const QPointF metres : {QPointF(10, 0.5), QPointF(10, 11.5)}) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                const QPoint at = (map->viewPointFromPlanPoint(metres * map->pixelsPerMeter()) - map->scrollOffset()).toPoint();
+                QTest::mouseMove(map->viewport(), at);
+                QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, at);
+            }
+            QTest::keyClick(map, Qt::Key_Escape);
+            ASSERT_TRUE(wizard->zoneWallsEdited());
+        }
+        bool finished = false;
+        const auto connection = QObject::connect(life.get(), &BriskenProjectLifeCycle::saveFinished, [&](bool) { finished = true; });
+        life->saveCurrentProject();
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return finished; }));
+        QObject::disconnect(connection);
+        EXPECT_EQ(zone->timeModified() > stamped, drawWall);
+        life->cancelEditZone();
+        if (life->isSurveyHasChanges())
+            alerts->pushAnswer(1); // Don't save
+        ASSERT_TRUE(close()->closed);
+    }
 }

@@ -1,6 +1,8 @@
 #include "ProjectsTestSupport.h"
 
 #include "BriskenAlert.h"
+#include "ORRouterModels.h"
+#include "ORWallMaterials.h"
 #include "projects/BriskenGetInfoWindow.h"
 #include "projects/ORBriskenMergeProjectsWindow.h"
 #include "projects/ORBriskenProjectListView.h"
@@ -8,11 +10,15 @@
 #include "projects/ORStartItemsList.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QStandardPaths>
@@ -36,7 +42,13 @@ public:
     }
     std::function<void(const QString&)> onOpen;
     void startNewProject() override { ++newProjects; }
+    void logStartScreenEvent(const QString& name, const QVariantMap&) override { events << name; }
+    ORWallMaterialsPtr programWallMaterials() const override { return walls; }
+    ORRouterModelsPtr programRouterModels() const override { return routers; }
     QStringList opened;
+    QStringList events;
+    ORWallMaterialsPtr walls;
+    ORRouterModelsPtr routers;
     int newProjects = 0;
 };
 
@@ -280,6 +292,61 @@ TEST_F(ProjectListViewTest, MergeFromTheMenuListsTheMergedProjectAndLeavesTheSou
     EXPECT_EQ(brisken_test::readAll(a), bytesA);
 }
 
+// A merged plan takes the program's catalogues, as a new plan does; a source's newer one is kept,
+// since its walls and access points may name what only that one has.
+TEST_F(ProjectListViewTest, AMergedPlanTakesTheProgramsCataloguesUnlessASourceHasNewer)
+{
+    auto walls = [](int version) {
+        QJsonObject root = QJsonDocument::fromJson(planning_test::wallCatalogueJson()).object();
+        root.insert(QStringLiteral("JsonVersion"), version);
+        return ORWallMaterials::initWithData(QJsonDocument(root).toJson());
+    };
+    auto routers = [](int version) { return ORRouterModels::initWithData(planning_test::routerCatalogueJson(version)); };
+    struct Case {
+        int sourceWalls, sourceRouters, expectedWalls, expectedRouters;
+    };
+    const Case cases[] = {{3, 7, 5, 9}, {8, 12, 8, 12}};
+    recorder.walls = walls(5);
+    recorder.routers = routers(9);
+    view->setShowSurveyProjects(false);
+    view->setShowPredictiveProjects(true);
+    view->setSort(K::SortByTitle, true);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(round);
+        QStringList paths;
+        for (int i = 0; i < 2; ++i) {
+            auto project = planning_test::makeProject();
+            project->setProjectName(QStringLiteral("Plan %1%2").arg(round).arg(i));
+            project->addZone(planning_test::makePlanningZone(QStringLiteral("Level %1").arg(i)));
+            project->setWallMaterials(walls(i == 1 ? c.sourceWalls : 3));
+            project->setRouterModels(routers(i == 1 ? c.sourceRouters : 7));
+            const QString path = file(QStringLiteral("m%1%2.briskp").arg(round).arg(i));
+            ASSERT_TRUE(project->saveProjectToPath(path));
+            ASSERT_TRUE(view->startItems()->addProjectFile(path));
+            paths << path;
+        }
+        const QString first = QStringLiteral("Plan %1%2").arg(round).arg(0);
+        const QString second = QStringLiteral("Plan %1%2").arg(round).arg(1);
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return cardTitled(first).isValid() && cardTitled(second).isValid(); }));
+        ORCollectionView* cards = view->collectionViewStartScreen();
+        clickCard(cardTitled(first));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::ControlModifier, cards->visualRect(cardTitled(second)).center());
+        ASSERT_EQ(cards->selectedItems().size(), 2);
+        chooseFromMenu(cardTitled(second), QStringLiteral("Merge 2 Projects..."));
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return view->mergeWindow() && view->mergeWindow()->isVisible(); }));
+        const QString mergedName = view->mergeWindow()->textFieldProjectName()->text();
+        QTest::mouseClick(view->mergeWindow()->buttonMerge(), Qt::LeftButton);
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return cardTitled(mergedName).isValid() && !view->isBusy(); }));
+        auto merged = BriskenPredictiveProjectData::create();
+        ASSERT_TRUE(merged->loadProjectFromFileOnPath(cardTitled(mergedName).data(View::PathRole).toString()));
+        ASSERT_TRUE(merged->wallMaterials() && merged->routerModels());
+        EXPECT_EQ(merged->wallMaterials()->version(), quint64(c.expectedWalls));
+        EXPECT_EQ(merged->routerModels()->version(), quint64(c.expectedRouters));
+        ++round;
+    }
+}
+
 TEST_F(ProjectListViewTest, RecentDocumentsOfOurKindsAreOfferedUntilTheirCardIsRemoved)
 {
     const QString ours = writeProject(file(QStringLiteral("Branch.brisku")), QStringLiteral("Branch"), {});
@@ -382,6 +449,85 @@ TEST_F(ProjectListViewTest, CancellingAnImportLeavesNoCopyAndSaysNothing)
     EXPECT_TRUE(alerts->shownAlerts().empty());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), before);
     EXPECT_TRUE(QDir(ORProjectThumbnails::thumbnailsFolder()).entryList(QDir::Files).isEmpty());
+}
+
+// Two imports asked for at once: the sheet names the first, and its Cancel stops that one
+// only. The second still runs to its end, lists and opens its project.
+TEST_F(ProjectListViewTest, CancelStopsOnlyTheWorkTheSheetShows)
+{
+    const QString first = writeProject(file(QStringLiteral("first.brisku")), QStringLiteral("First"), {QStringLiteral("Hall")});
+    const QString second = writeProject(file(QStringLiteral("second.brisku")), QStringLiteral("Second"), {QStringLiteral("Yard")});
+    view->importProjectFromPath(first);
+    view->importProjectFromPath(second);
+    ASSERT_TRUE(view->progressSheet()->isVisible());
+    EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening first.brisku"));
+    QTest::mouseClick(view->buttonCancelProgress(), Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !recorder.opened.isEmpty() && !view->isBusy(); }));
+    view->waitUntilIdle();
+    ASSERT_EQ(recorder.opened.size(), 1);
+    const auto opened = view->startItems()->itemForPath(recorder.opened.first());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(K::name(*opened), QStringLiteral("Second"));
+    EXPECT_EQ(view->startItems()->items().size(), 1);
+    EXPECT_EQ(recorder.events, QStringList {QStringLiteral("importProject")});
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+    EXPECT_FALSE(view->progressSheet()->isVisible());
+}
+
+// The create card is a button: selected with the others (Select All), it is drawn as it always
+// is, and it has no summary line under its title.
+TEST_F(ProjectListViewTest, TheCreateCardIsNeverDrawnSelected)
+{
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    const QModelIndex create = view->cardModel()->index(0, 0);
+    ASSERT_EQ(create.data(View::CardKindRole).toInt(), View::CreateCard);
+    EXPECT_TRUE(create.data(View::DescriptionRole).toString().isEmpty());
+    auto picture = [&] {
+        const QRect cell = cards->visualRect(create);
+        QImage image(cell.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(cards);
+        option.rect = QRect(QPoint(0, 0), cell.size());
+        if (cards->selectionModel()->isSelected(create))
+            option.state |= QStyle::State_Selected;
+        cards->itemDelegate()->paint(&painter, option, create);
+        return image;
+    };
+    const QImage unselected = picture();
+    cards->selectAll();
+    ASSERT_TRUE(cards->selectionModel()->isSelected(create));
+    EXPECT_EQ(picture(), unselected);
+}
+
+// The star of a card pins it as the menu's entry does, and like it leaves no card selected.
+TEST_F(ProjectListViewTest, PinningWithTheStarClearsTheSelection)
+{
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {}));
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("b.brisku")), QStringLiteral("Beta"), {}));
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return titles().size() == 3; }));
+    ORCollectionView* cards = view->collectionViewStartScreen();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualRect(cardTitled(QStringLiteral("Alpha"))).center());
+    ASSERT_FALSE(cards->selectionModel()->selectedIndexes().isEmpty());
+    const QPoint star = ORStartScreenCardDelegate::pinRect(cards->visualRect(cardTitled(QStringLiteral("Beta")))).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, star);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return cardTitled(QStringLiteral("Beta")).data(View::FavoriteRole).toBool(); }));
+    EXPECT_TRUE(cards->selectionModel()->selectedIndexes().isEmpty());
+}
+
+// What the program counts at launch: the user's projects of each kind, not the shipped samples.
+TEST_F(ProjectListViewTest, ProjectCountsLeaveOutTheSamples)
+{
+    writeProject(samples + QStringLiteral("/Tour.brisku"), QStringLiteral("Tour"), {QStringLiteral("Hall")});
+    writeProject(samples + QStringLiteral("/Plan.briskp"), QStringLiteral("Plan"), {QStringLiteral("Hall")}, 1);
+    view->startItems()->reload();
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("a.brisku")), QStringLiteral("Alpha"), {}));
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("b.briskp")), QStringLiteral("Beta"), {}, 1));
+    view->startItems()->addProjectFile(writeProject(file(QStringLiteral("c.briskp")), QStringLiteral("Gamma"), {}, 1));
+    ASSERT_EQ(view->startItems()->items().size(), 5);
+    EXPECT_EQ(view->surveyProjectsCount(), 1u);
+    EXPECT_EQ(view->planningProjectsCount(), 2u);
 }
 
 TEST_F(ProjectListViewTest, TheCardsActionButtonOpensItsMenu)

@@ -9,6 +9,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 using namespace projects_test;
 namespace K = ORStartItem;
 
@@ -283,3 +287,43 @@ TEST_F(StartItemsListTest, RenameChecksNamesOfTheKindAndWritesTheFile)
     EXPECT_EQ(brisken_test::readAll(item.value(K::kBackupPath).toString()), brisken_test::readAll(a));
 }
 
+
+// A start-up backup of a large project copies for a while; the window reads the list meanwhile
+// (its project counts, its cards) and must not wait for the copy.
+TEST_F(StartItemsListTest, ABackupBeingCopiedLeavesTheListFreeForReaders)
+{
+    ORStartItemsList list;
+    list.load();
+    const QString project = writeProject(file(QStringLiteral("stale.brisku")), QStringLiteral("Stale"), {QStringLiteral("Hall")});
+    ASSERT_TRUE(list.addProjectFile(project));
+    // Rewritten since its backup: the backup is stale.
+    writeProject(project, QStringLiteral("Stale"), {QStringLiteral("Hall"), QStringLiteral("Yard")});
+    ASSERT_TRUE(ORProjectBackups::isStale(*list.itemForPath(project)));
+
+    std::promise<void> copying;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first {true};
+    ORProjectBackups::setCopyChunkObserver([&] {
+        if (first.exchange(false)) {
+            copying.set_value();
+            released.wait();
+        }
+    });
+    std::thread backups([&] { EXPECT_EQ(list.backupAll(), 1); });
+    const auto ceiling = std::chrono::duration_cast<std::chrono::milliseconds>(brisken_test::kEventCeiling);
+    ASSERT_EQ(copying.get_future().wait_for(ceiling), std::future_status::ready);
+    // Read from another thread, so that a reader left waiting is reported instead of hanging.
+    auto reader = std::async(std::launch::async, [&] { return list.items().size(); });
+    EXPECT_EQ(reader.wait_for(ceiling), std::future_status::ready);
+    release.set_value();
+    backups.join();
+    ORProjectBackups::setCopyChunkObserver({});
+    EXPECT_EQ(reader.get(), 1);
+
+    const QVariantMap item = *list.itemForPath(project);
+    EXPECT_FALSE(ORProjectBackups::isStale(item));
+    auto info = BriskenSurveyProjectData::infoForProjectAtPath(item.value(K::kBackupPath).toString());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->zonesInfo().value_or(BriskenSurveyProjectInfo::ZoneInfoList{}).size(), 2);
+}
