@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 BriskenCanvasLayer* BriskenCanvasLayer::find(const QString& layerName)
@@ -138,7 +139,7 @@ void BriskenCanvasLayer::paintContent(QPainter& painter) const
         painter.fillRect(bounds, background);
     switch (kind) {
     case Kind::Shape:
-        if (path.isEmpty())
+        if (path.isEmpty() || paintDiscs(painter))
             break;
         if (shadowOpacity > 0) {
             // A soft rim under the shape, in place of a blurred shadow.
@@ -203,6 +204,81 @@ void BriskenCanvasLayer::paintContent(QPainter& painter) const
     }
     for (const auto* sub : ordered())
         sub->paint(painter);
+}
+
+bool BriskenCanvasLayer::paintDiscs(QPainter& painter) const
+{
+    const QTransform world = painter.deviceTransform();
+    if (discs.empty() || stroke.style() != Qt::NoPen || world.type() > QTransform::TxScale ||
+        std::abs(world.m11() - world.m22()) > 1e-9 || world.m11() <= 0)
+        return false;
+    const double scale = world.m11();
+    // A stamp per quarter pixel of the centre's position in each direction: a disc lands within
+    // an eighth of a pixel of where the joined path would put it, with the same soft edge.
+    constexpr int kPhases = 4;
+    const QColor shade(0, 0, 0, int(std::lround(255 * shadowOpacity * 0.6)));
+    const double rim = shadowOpacity > 0 ? shadowRadius * 0.8 : 0;
+    struct Stamps {
+        double radius = -1;
+        int half = 0;
+        std::array<QImage, kPhases * kPhases> rim, fill;
+    };
+    std::vector<Stamps> made;
+    auto stampsFor = [&](double radius) -> const Stamps& {
+        for (const auto& s : made)
+            if (s.radius == radius)
+                return s;
+        Stamps s;
+        s.radius = radius;
+        s.half = int(std::ceil((radius + rim / 2) * scale)) + 2;
+        const QSize size(2 * s.half + 1, 2 * s.half + 1);
+        for (int k = 0; k < kPhases * kPhases; ++k) {
+            const QPointF centre(s.half + double(k % kPhases) / kPhases, s.half + double(k / kPhases) / kPhases);
+            auto stamp = [&](const QPen& pen, const QBrush& brush) {
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter inner(&image);
+                inner.setRenderHints(painter.renderHints());
+                inner.translate(centre);
+                inner.scale(scale, scale);
+                inner.setPen(pen);
+                inner.setBrush(brush);
+                QPainterPath one;
+                one.addEllipse(QPointF(0, 0), radius, radius);
+                inner.drawPath(one);
+                return image;
+            };
+            if (rim > 0)
+                s.rim[size_t(k)] = stamp(QPen(shade, rim), Qt::NoBrush);
+            s.fill[size_t(k)] = stamp(Qt::NoPen, fill);
+        }
+        made.push_back(std::move(s));
+        return made.back();
+    };
+    for (const Disc& d : discs)
+        stampsFor(d.radius);
+    painter.save();
+    painter.resetTransform();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.scale(1 / ratio, 1 / ratio);
+    auto lay = [&](bool rims) {
+        for (const Disc& d : discs) {
+            const Stamps& s = stampsFor(d.radius);
+            const QPointF at = world.map(d.centre);
+            int x = int(std::floor(at.x())), y = int(std::floor(at.y()));
+            int px = int(std::lround((at.x() - x) * kPhases)), py = int(std::lround((at.y() - y) * kPhases));
+            if (px == kPhases) { px = 0; ++x; }
+            if (py == kPhases) { py = 0; ++y; }
+            const QImage& image = (rims ? s.rim : s.fill)[size_t(py * kPhases + px)];
+            painter.drawImage(QPoint(x - s.half, y - s.half), image);
+        }
+    };
+    // Every rim first and every disc over them, as the joined shape is drawn.
+    if (rim > 0)
+        lay(true);
+    lay(false);
+    painter.restore();
+    return true;
 }
 
 BriskenCanvasLayer& BriskenCanvasLayerTree::add(BriskenCanvasLayer layer)

@@ -40,6 +40,14 @@ struct BriskenCanvasLayer {
     QPen stroke = Qt::NoPen;
     double shadowOpacity = 0;
     double shadowRadius = 3;
+    // A shape of many small discs (the measured points), which `path` holds as well: painted from
+    // a few prepared stamps of one disc, thousands of times cheaper than filling the joined path.
+    struct Disc {
+        QPointF centre;
+        double radius = 0;
+        bool operator==(const Disc&) const = default;
+    };
+    std::vector<Disc> discs;
     // Image layers: the image stretched over `bounds`; smooth when magnified.
     QImage image;
     bool smooth = true;
@@ -72,6 +80,8 @@ struct BriskenCanvasLayer {
 
 private:
     void paintContent(QPainter& painter) const;
+    // Paints `discs` from stamps; false where the painter's transform turns or stretches them.
+    bool paintDiscs(QPainter& painter) const;
     // Where the layer can paint, in its own space (none when unknown).
     std::optional<QRectF> extent() const;
 };

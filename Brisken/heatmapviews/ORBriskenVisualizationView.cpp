@@ -46,6 +46,33 @@ QPainterPath disc(const QPointF& centre, double diameter)
     return path;
 }
 
+// Thousands of measured points, each a disc with a soft rim: drawn once from stamps into a picture
+// of their extent at the device's resolution, which every paint after (pans, partial repaints, a
+// new heat map under them) lays down. Any change of the discs (a point added, moved or taken away,
+// another zoom or marker kind, another screen) drops the picture, so that what shows is never
+// older than the points.
+void setMarkerPath(BriskenCanvasLayer& layer, const QPainterPath& path, std::vector<BriskenCanvasLayer::Disc> discs,
+                   double ratio)
+{
+    // Whole view pixels, so that at the device's own resolution the picture goes down unscaled.
+    const double margin = layer.shadowRadius + layer.stroke.widthF() + 2;
+    const QRectF bounds = path.isEmpty() ? QRectF()
+                                         : QRectF(path.controlPointRect().adjusted(-margin, -margin, margin, margin).toAlignedRect());
+    // A picture past this size (a deep zoom of a wide survey) would cost more memory than the
+    // repaint it saves: the stamps are then laid by every paint.
+    constexpr double kMostPixels = 8e6;
+    const bool rasterize = !bounds.isEmpty() && bounds.width() * bounds.height() * ratio * ratio <= kMostPixels;
+    if (layer.rasterize == rasterize && layer.bounds == bounds && layer.cacheScale == ratio && layer.discs == discs &&
+        layer.path == path)
+        return;
+    layer.path = path;
+    layer.discs = std::move(discs);
+    layer.bounds = bounds;
+    layer.rasterize = rasterize;
+    layer.cacheScale = ratio;
+    layer.cache.reset();
+}
+
 bool onGuiThread(const QObject* object)
 {
     return QThread::currentThread() == object->thread();
@@ -141,6 +168,13 @@ ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
     points.fill = scanPointCoverageColor();
     points.shadowOpacity = 0.25;
     layers_.add(points);
+    // The disc where a measurement is under way comes and goes with every click: kept apart, so
+    // that the picture of the measured points is not drawn again for it.
+    BriskenCanvasLayer pending(QStringLiteral("scanPointPending"), K::Shape);
+    pending.fill = points.fill;
+    pending.shadowOpacity = points.shadowOpacity;
+    pending.hidden = true;
+    layers_.add(pending);
     BriskenCanvasLayer inner(QStringLiteral("scanPointsInner"), K::Shape);
     inner.fill = scanPointColor();
     layers_.add(inner);
@@ -643,12 +677,14 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
     const auto zone = activeZone();
     if (!activeSnapshot_ || !zone || activeSnapshot_->isPredictive()) {
         pathLayer->hidden = points->hidden = inner->hidden = line->hidden = true;
+        layers_.find(QStringLiteral("scanPointPending"))->hidden = true;
         layers_.find(QStringLiteral("scanPathGroup"))->hidden = true;
         layers_.removeWithPrefix(QStringLiteral("valueLabel"));
         markerValueLabels_.clear();
         return 0;
     }
     QPainterPath discs, dots, walk;
+    std::vector<BriskenCanvasLayer::Disc> discStamps, dotStamps;
     discs.setFillRule(Qt::WindingFill);
     const quint64 kind = mode_ == ModeHeatmap ? visualizeType_ : 0;
     const QStringList selected = activeSnapshot_->selectedNetworksBSSIDs().value_or(QStringList());
@@ -679,6 +715,8 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
             if (display_.scanMarkerType == 1) {
                 discs.addPath(disc(v, moving ? 18 : 16));
                 dots.addPath(disc(v, moving ? 8 : 6));
+                discStamps.push_back({ v, moving ? 9.0 : 8.0 });
+                dotStamps.push_back({ v, moving ? 4.0 : 3.0 });
             } else if (detailed) {
                 const auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
                 labels.emplace_back(v, scan ? ORBriskenHeatMapMaker::scanPointLabelText(*scan, kind, selected)
@@ -695,18 +733,19 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
         dash.lineTo(viewPointFromPlanPoint(scanPoint_));
         line->path = dash;
     }
-    if (isScanMarkerVisible_)
-        discs.addPath(disc(viewPointFromPlanPoint(scanPoint_), 6));
+    auto* pending = layers_.find(QStringLiteral("scanPointPending"));
+    pending->hidden = !isScanMarkerVisible_;
+    pending->path = isScanMarkerVisible_ ? disc(viewPointFromPlanPoint(scanPoint_), 6) : QPainterPath();
 
     pathLayer->hidden = !display_.isShowPath;
     pathLayer->path = walk;
     auto* walkGroup = layers_.find(QStringLiteral("scanPathGroup"));
     walkGroup->bounds = walk.controlPointRect().adjusted(-3, -3, 3, 3);
     walkGroup->hidden = walk.isEmpty() || !display_.isShowPath;
-    points->hidden = display_.scanMarkerType != 1 && !isScanMarkerVisible_;
-    points->path = discs;
+    points->hidden = display_.scanMarkerType != 1;
+    setMarkerPath(*points, discs, std::move(discStamps), devicePixelRatioF());
     inner->hidden = display_.scanMarkerType != 1;
-    inner->path = dots;
+    setMarkerPath(*inner, dots, std::move(dotStamps), devicePixelRatioF());
     // Value labels: one disc with a number per point, reused while their number stays.
     // (Added last: adding root layers moves the ones found above.)
     std::vector<BriskenCanvasLayer> labelLayers;

@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace canvas_test;
@@ -523,6 +525,57 @@ TEST(HeatmapCanvasPointer, AClickOnTheMapAsksTheWorkspaceWithItsMapPoint)
     ASSERT_EQ(delegate.clicks.size(), 1u);
     EXPECT_NEAR(delegate.clicks[0].x(), plan.x(), 2);
     EXPECT_NEAR(delegate.clicks[0].y(), plan.y(), 2);
+}
+
+// The measured points' discs are laid from prepared stamps: apart from the softened edge, the
+// picture is the one the joined shape gives, at whole and fractional places and at any scale.
+TEST(HeatmapCanvasOverlays, MeasuredPointDiscsFromStampsMatchTheJoinedShape)
+{
+    struct Case {
+        double scale;
+        QPointF shift;
+    };
+    for (const Case c : { Case { 1, { 0, 0 } }, Case { 1, { 0.37, 0.81 } }, Case { 2, { 0.5, 0.25 } }, Case { 1.5, { 0.9, 0.1 } } }) {
+        BriskenCanvasLayer discs(QStringLiteral("scanPoints"), BriskenCanvasLayer::Kind::Shape);
+        discs.fill = QColor(10, 96, 255);
+        discs.shadowOpacity = 0.25;
+        discs.path.setFillRule(Qt::WindingFill);
+        for (int i = 0; i < 12; ++i) {
+            const QPointF centre(20 + i * 23.3 + c.shift.x(), 20 + (i % 3) * 21.7 + c.shift.y());
+            const double radius = i == 5 ? 9 : 8;
+            discs.path.addEllipse(centre, radius, radius);
+            discs.discs.push_back({ centre, radius });
+        }
+        auto draw = [&](const BriskenCanvasLayer& layer) {
+            QImage image(QSize(320, 90) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.scale(c.scale, c.scale);
+            layer.paint(painter);
+            return image;
+        };
+        const QImage stamped = draw(discs);
+        BriskenCanvasLayer joined = discs;
+        joined.discs.clear();
+        const QImage reference = draw(joined);
+        int worst = 0;
+        double total = 0;
+        int blue = 0;
+        for (int y = 0; y < reference.height(); ++y)
+            for (int x = 0; x < reference.width(); ++x) {
+                const QColor a = stamped.pixelColor(x, y), b = reference.pixelColor(x, y);
+                const int d = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+                worst = std::max(worst, d);
+                total += d;
+                blue += b == QColor(10, 96, 255);
+            }
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " shift " << c.shift.x() << "," << c.shift.y());
+        EXPECT_GT(blue, 12 * 150 * c.scale * c.scale);
+        // Within an eighth of a pixel: only edge pixels differ, by a part of their coverage.
+        EXPECT_LT(worst, 100);
+        EXPECT_LT(total / (reference.width() * reference.height()), 0.5);
+    }
 }
 
 TEST(HeatmapCanvasOverlays, OverlappingCutoutsShowOneRim)

@@ -108,6 +108,66 @@ TEST_F(UndoToSavedShell, AMeasuredPointUndoneBackToTheSave)
     EXPECT_TRUE(closesWithoutAsking());
 }
 
+// The measured points' picture on screen follows every change at once: a point measured by a
+// click shows, its undo takes it away again, its redo brings it back, and after a zoom the discs
+// stand where the points now are, not where they were.
+TEST_F(UndoToSavedShell, AMeasuredPointShowsOnTheCanvasAndGoesWithItsUndo)
+{
+    BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), 1);
+    BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), false);
+    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
+    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(writeSurvey());
+    ASSERT_NE(workspace, nullptr);
+    const auto snapshot = workspace->activeSnapshot();
+    auto* canvas = workspace->visualizationView;
+    // A measured point is a blue disc with a white dot; a few pixels off its centre lies the disc.
+    auto discShownAt = [&](QPointF metres) {
+        const QImage shown = canvas->viewport()->grab().toImage();
+        const QPointF at = (canvas->layoutPointFromPlanPoint(metres) - canvas->scrollOffset() + QPointF(5.5, 0)) * shown.devicePixelRatio();
+        const QColor c = shown.pixelColor(at.toPoint());
+        return c.blue() > 200 && c.red() < 80 && c.green() < 150;
+    };
+    auto measureAt = [&](QPointF metres) {
+        const quint64 before = snapshot->pointsCount();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(canvas, metres));
+        return turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; });
+    };
+    const QPointF first(5, 5), second(15, 10);
+    EXPECT_FALSE(discShownAt(first));
+    ASSERT_TRUE(measureAt(first));
+    EXPECT_TRUE(discShownAt(first));
+    EXPECT_FALSE(discShownAt(second));
+    ASSERT_TRUE(measureAt(second));
+    EXPECT_TRUE(discShownAt(first));
+    EXPECT_TRUE(discShownAt(second));
+
+    undoKey();
+    ASSERT_EQ(snapshot->pointsCount(), 1u);
+    EXPECT_TRUE(discShownAt(first));
+    EXPECT_FALSE(discShownAt(second)) << "an undone point leaves the canvas";
+    ASSERT_TRUE(redoItem());
+    ASSERT_EQ(snapshot->pointsCount(), 2u);
+    EXPECT_TRUE(discShownAt(second)) << "a redone point comes back";
+
+    // Ctrl+= on the canvas zooms in: the discs are drawn anew at the points' new places.
+    const double zoom = canvas->zoomScale();
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Equal, Qt::ControlModifier);
+    ASSERT_TRUE(turnEventsUntil([&] { return canvas->zoomScale() > zoom; }));
+    int inView = 0;
+    for (const QPointF metres : { first, second }) {
+        const QPointF at = canvas->layoutPointFromPlanPoint(metres) - canvas->scrollOffset();
+        if (!QRectF(canvas->viewport()->rect()).adjusted(10, 10, -10, -10).contains(at))
+            continue;
+        ++inView;
+        EXPECT_TRUE(discShownAt(metres)) << "at " << metres.x() << "," << metres.y() << " after the zoom";
+    }
+    EXPECT_GE(inView, 1) << "the zoom keeps the point under the pointer in view";
+}
+
 // A plan whose access point is dragged: saved after the first drag, undone back to it after the
 // second.
 TEST_F(UndoToSavedShell, AMovedAccessPointUndoneBackToTheSave)
