@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class ORBackgroundView;
+#include "ORBackgroundView.h"
 
 // Gives the popover it is placed in a coloured background: once in a window, it puts a
 // background view of its colour behind everything else of that window, as large as the window
