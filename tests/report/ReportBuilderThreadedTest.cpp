@@ -1,4 +1,5 @@
 #include "ReportTestSupport.h"
+#include "ReportExportSupport.h"
 #include "TestSupport.h"
 
 #include "ORAdvancedExportDocumentPage.h"
