@@ -64,18 +64,8 @@ void BriskenCanvasLayer::paint(QPainter& painter) const
         return;
     }
     if (rasterize && bounds.isValid() && !bounds.isEmpty()) {
-        if (!cache) {
-            const QSize size = (bounds.size() * cacheScale).toSize().expandedTo(QSize(1, 1));
-            auto image = std::make_shared<QImage>(size, QImage::Format_ARGB32_Premultiplied);
-            image->fill(Qt::transparent);
-            QPainter inner(image.get());
-            inner.setRenderHints(painter.renderHints());
-            inner.scale(cacheScale, cacheScale);
-            inner.translate(-bounds.topLeft());
-            paintContent(inner);
-            inner.end();
-            cache = std::move(image);
-        }
+        if (!cache)
+            cache = std::make_shared<const QImage>(composePicture(painter.renderHints()));
         painter.setOpacity(painter.opacity() * opacity);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(bounds, *cache);
@@ -129,6 +119,26 @@ void BriskenCanvasLayer::paint(QPainter& painter) const
     painter.setOpacity(painter.opacity() * opacity);
     painter.drawImage(area.topLeft(), buffer);
     painter.restore();
+}
+
+QSize BriskenCanvasLayer::picturePixels() const
+{
+    return (bounds.size() * cacheScale).toSize().expandedTo(QSize(1, 1));
+}
+
+QImage BriskenCanvasLayer::composePicture(QPainter::RenderHints hints) const
+{
+    QImage image(picturePixels(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter inner(&image);
+    inner.setRenderHints(hints);
+    inner.scale(cacheScale, cacheScale);
+    inner.translate(-bounds.topLeft());
+    paintContent(inner);
+    inner.end();
+    return image;
 }
 
 void BriskenCanvasLayer::paintContent(QPainter& painter) const

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QRectF>
@@ -14,8 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QPainter;
 
 // One painted layer of the heat-map canvas. Layers are kept between paints and only reshaped by
 // the layout pass; a paint composes them back to front by z. Coordinates: `bounds`, `path`, `clip`
@@ -77,6 +76,10 @@ struct BriskenCanvasLayer {
     // space. A group below full opacity is composed offscreen first, so overlapping sublayers do
     // not show through each other.
     void paint(QPainter& painter) const;
+    // The picture `cache` holds for a rasterized layer, and its size in pixels. Reads only the
+    // layer and its sublayers, so that a copy can be composed on another thread.
+    QSize picturePixels() const;
+    QImage composePicture(QPainter::RenderHints hints) const;
 
 private:
     void paintContent(QPainter& painter) const;

@@ -22,11 +22,13 @@
 #include "values/WSPath.h"
 #include "values/WSPointWithValue.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -52,16 +54,16 @@ QPainterPath disc(const QPointF& centre, double diameter)
 // another zoom or marker kind, another screen) drops the picture, so that what shows is never
 // older than the points.
 void setMarkerPath(BriskenCanvasLayer& layer, const QPainterPath& path, std::vector<BriskenCanvasLayer::Disc> discs,
-                   double ratio)
+                   double ratio, double mostPixels)
 {
     // Whole view pixels, so that at the device's own resolution the picture goes down unscaled.
     const double margin = layer.shadowRadius + layer.stroke.widthF() + 2;
     const QRectF bounds = path.isEmpty() ? QRectF()
                                          : QRectF(path.controlPointRect().adjusted(-margin, -margin, margin, margin).toAlignedRect());
-    // A picture past this size (a deep zoom of a wide survey) would cost more memory than the
-    // repaint it saves: the stamps are then laid by every paint.
-    constexpr double kMostPixels = 8e6;
-    const bool rasterize = !bounds.isEmpty() && bounds.width() * bounds.height() * ratio * ratio <= kMostPixels;
+    // A picture past `mostPixels` (a deep zoom of a wide survey) would cost more memory, and more
+    // time to make than the window may stand still, than the repaint it saves: the stamps are then
+    // laid by every paint, over the exposed part only.
+    const bool rasterize = !bounds.isEmpty() && bounds.width() * bounds.height() * ratio * ratio <= mostPixels;
     if (layer.rasterize == rasterize && layer.bounds == bounds && layer.cacheScale == ratio && layer.discs == discs &&
         layer.path == path)
         return;
@@ -743,9 +745,14 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
     walkGroup->bounds = walk.controlPointRect().adjusted(-3, -3, 3, 3);
     walkGroup->hidden = walk.isEmpty() || !display_.isShowPath;
     points->hidden = display_.scanMarkerType != 1;
-    setMarkerPath(*points, discs, std::move(discStamps), devicePixelRatioF());
+    // Pictures of at most twice the screen's pixels (and never above 8 million): one far larger
+    // than the view takes longer to make than the stamps take to lay.
+    const double ratio = devicePixelRatioF();
+    const double screenPixels = double(viewport()->width()) * viewport()->height() * ratio * ratio;
+    const double mostPixels = std::min(8e6, std::max(2e6, 2 * screenPixels));
+    setMarkerPath(*points, discs, std::move(discStamps), ratio, mostPixels);
     inner->hidden = display_.scanMarkerType != 1;
-    setMarkerPath(*inner, dots, std::move(dotStamps), devicePixelRatioF());
+    setMarkerPath(*inner, dots, std::move(dotStamps), ratio, mostPixels);
     // Value labels: one disc with a number per point, reused while their number stays.
     // (Added last: adding root layers moves the ones found above.)
     std::vector<BriskenCanvasLayer> labelLayers;
@@ -921,10 +928,84 @@ void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& e
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(exposed, Qt::IntersectClip);
+    composeHeatmapPictureAway(painter.renderHints());
     layers_.paint(painter);
     apMarkers_.paint(painter);
     shapeEditor_->paint(painter);
     painter.restore();
+}
+
+namespace {
+bool holdsText(const BriskenCanvasLayer& layer)
+{
+    if (layer.kind == BriskenCanvasLayer::Kind::Text)
+        return true;
+    return std::any_of(layer.sublayers.begin(), layer.sublayers.end(), [](const BriskenCanvasLayer& sub) { return holdsText(sub); });
+}
+} // namespace
+
+void ORBriskenVisualizationView::composeHeatmapPictureAway(QPainter::RenderHints hints)
+{
+    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    if (!container || container->hidden || !container->rasterize || container->cache || container->bounds.isEmpty())
+        return;
+    const QSize pixels = container->picturePixels();
+    // Small pictures are composed in the paint, as before; text is only drawn on this thread.
+    if (double(pixels.width()) * pixels.height() <= heatmapPictureAwayPixels_ || holdsText(*container))
+        return;
+    // The stand-in: the last picture when it shows the same snapshot over the same extent (a kind
+    // or setting changed), else nothing until the new one is ready.
+    const bool same = heatmapPictureLast_ && heatmapPictureLastSnapshot_ == activeSnapshot_.get()
+                   && heatmapPictureLastBounds_ == container->bounds;
+    heatmapPictureWaiting_ = std::make_shared<const QImage>(same ? *heatmapPictureLast_ : QImage());
+    container->cache = heatmapPictureWaiting_;
+    heatmapPictureHints_ = hints;
+    // One composition at a time: a content that changed while one runs is composed when it ends.
+    if (!heatmapPictureJob_)
+        startHeatmapPictureJob(hints);
+}
+
+void ORBriskenVisualizationView::startHeatmapPictureJob(QPainter::RenderHints hints)
+{
+    const auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    if (!container || !heatmapPictureWaiting_)
+        return;
+    heatmapPictureJob_ = true;
+    BriskenCanvasLayer copy = *container;
+    copy.cache.reset();
+    QPointer<ORBriskenVisualizationView> self(this);
+    QThreadPool::globalInstance()->start([self, copy = std::move(copy), hints, token = heatmapPictureWaiting_] {
+        auto picture = std::make_shared<const QImage>(copy.composePicture(hints));
+        QMetaObject::invokeMethod(qApp, [self, token, picture] {
+            if (self)
+                self->takeHeatmapPicture(token, picture);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ORBriskenVisualizationView::takeHeatmapPicture(const std::shared_ptr<const QImage>& token,
+                                                    const std::shared_ptr<const QImage>& picture)
+{
+    heatmapPictureJob_ = false;
+    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    if (!container || !heatmapPictureWaiting_)
+        return;
+    if (token != heatmapPictureWaiting_ || container->cache != token) {
+        // The content changed while it was composed: the stand-in is still shown (compose what
+        // is there now), or the cache was dropped and the next paint asks again.
+        if (container->cache == heatmapPictureWaiting_)
+            startHeatmapPictureJob(heatmapPictureHints_);
+        else
+            heatmapPictureWaiting_.reset();
+        return;
+    }
+    container->cache = picture;
+    heatmapPictureWaiting_.reset();
+    heatmapPictureLast_ = picture;
+    heatmapPictureLastSnapshot_ = activeSnapshot_.get();
+    heatmapPictureLastBounds_ = container->bounds;
+    viewport()->update();
+    Q_EMIT heatmapPictureComposed();
 }
 
 void ORBriskenVisualizationView::paintEvent(QPaintEvent* event)

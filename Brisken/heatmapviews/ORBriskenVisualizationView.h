@@ -225,6 +225,13 @@ public:
     // The pin's frame as painted now (null while hidden).
     QImage currentScanPinImage() const { return scanPinImage_; }
 
+    // ---- the heat map's picture: composed at up to 12 million pixels once per content. Above
+    // `pixels` (default 4 million) it is composed on a worker while the last picture of the same
+    // snapshot and extent (or none) stands in, so that a large plan never holds up the window.
+    void setHeatmapPictureAwayPixels(double pixels) { heatmapPictureAwayPixels_ = pixels; }
+    // Whether a picture is being composed on a worker for what the canvas shows now.
+    bool isHeatmapPictureComposing() const { return heatmapPictureWaiting_ != nullptr; }
+
 Q_SIGNALS:
     // The heat-map layers were rebuilt (after a refresh, a setting or a binding).
     void heatmapLayersRebuilt();
@@ -235,6 +242,8 @@ Q_SIGNALS:
     void heatmapPreparationDropped();
     // A build of the canvas's maker ended (on the GUI thread).
     void heatMapDone();
+    // A picture composed on a worker is shown.
+    void heatmapPictureComposed();
 
 protected:
     void paintContent(QPainter& painter, const QRectF& exposed) override;
@@ -255,6 +264,10 @@ private:
     struct Prepared;
 
     void layoutHeatmap();
+    // Before a paint: hands the heat map's picture to a worker when it is due and large.
+    void composeHeatmapPictureAway(QPainter::RenderHints hints);
+    void startHeatmapPictureJob(QPainter::RenderHints hints);
+    void takeHeatmapPicture(const std::shared_ptr<const QImage>& token, const std::shared_ptr<const QImage>& picture);
     int layoutDataPointsAndPath();
     void layoutSurveyedArea();
     void layoutCropPath();
@@ -283,6 +296,15 @@ private:
     QPointF mapPointForAPMarkerAtPoint(const QPointF& view) const;
 
     BriskenCanvasLayerTree layers_;
+    double heatmapPictureAwayPixels_ = 4e6;
+    bool heatmapPictureJob_ = false;
+    QPainter::RenderHints heatmapPictureHints_;
+    // What the container shows while its picture is composed (the token the result must find),
+    // and the last composed picture with the snapshot and extent it shows.
+    std::shared_ptr<const QImage> heatmapPictureWaiting_;
+    std::shared_ptr<const QImage> heatmapPictureLast_;
+    const void* heatmapPictureLastSnapshot_ = nullptr;
+    QRectF heatmapPictureLastBounds_;
     BriskenCanvasLayer progressLayer_;
     std::shared_ptr<BriskenSurveyZoneSnapshot> activeSnapshot_;
     quint64 mode_ = ModeEdit;

@@ -151,3 +151,48 @@ TEST(HeatmapCanvasThreaded, ALargeSurveyOfOverlappingWalksIsPrepared)
     }
     EXPECT_EQ(qAlpha(raster.pixel(3990, 2990)), 0) << "outside every walk";
 }
+
+// A heat map's picture above the canvas's limit is composed on a worker, not in the paint that
+// asks for it; once it arrives the canvas shows exactly what a canvas composing it in the paint
+// shows, for the first heat map and for another kind after it.
+TEST(HeatmapCanvasThreaded, APictureComposedOnAWorkerShowsWhatTheGuiThreadComposes)
+{
+    SmallSurvey survey;
+    ORBriskenVisualizationView inPaint;
+    ORBriskenVisualizationView away;
+    inPaint.setHeatmapPictureAwayPixels(1e12);
+    away.setHeatmapPictureAwayPixels(0);
+    QSignalSpy composedInPaint(&inPaint, &ORBriskenVisualizationView::heatmapPictureComposed);
+    QSignalSpy composed(&away, &ORBriskenVisualizationView::heatmapPictureComposed);
+    // A paint asks for the picture of what the canvas holds now; then it is awaited.
+    auto settled = [&] {
+        away.grab();
+        return brisken_test::turnEventsUntil([&] { return !away.isHeatmapPictureComposing(); });
+    };
+    for (ORBriskenVisualizationView* view : {&inPaint, &away}) {
+        bind(*view, survey);
+        view->zoomToAbsoluteScale(0.4);
+        ASSERT_TRUE(buildAndPrepare(*view));
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_GE(composed.count(), 1);
+    EXPECT_EQ(away.grab().toImage(), inPaint.grab().toImage());
+
+    const int before = int(composed.count());
+    for (ORBriskenVisualizationView* view : {&inPaint, &away}) {
+        ORAdvancedExportVisualizationSettings vis;
+        ORAdvancedExportTroubleSettings trouble;
+        vis.resetSettings();
+        trouble.resetSettings();
+        view->setVisualizeType(6);
+        bool prepared = false;
+        auto connection = QObject::connect(view, &ORBriskenVisualizationView::heatmapPrepared, [&] { prepared = true; });
+        ASSERT_TRUE(view->rebuildVisualization(vis, trouble));
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return prepared; }));
+        QObject::disconnect(connection);
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_GT(composed.count(), before);
+    EXPECT_EQ(away.grab().toImage(), inPaint.grab().toImage());
+    EXPECT_EQ(composedInPaint.count(), 0);
+}
