@@ -403,8 +403,8 @@ void BM_ExportCurrentHeatmapPng(benchmark::State& state)
 }
 BENCHMARK(BM_ExportCurrentHeatmapPng)->Arg(750)->Arg(1500)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The full report of ten maps (ten signal kinds of the survey on the 3,000 x 2,000 plan): the
-// wizard walked to its end, from its last Next until the PDF is written.
+// The full report of ten maps (ten kinds of the survey on the 3,000 x 2,000 plan; png_files counts
+// them): the wizard walked to its end, from its last Next until the PDF is written.
 void BM_ExportReportOfTenMaps(benchmark::State& state)
 {
     Program* p = program(state);
@@ -414,15 +414,13 @@ void BM_ExportReportOfTenMaps(benchmark::State& state)
     ORSurveyExportActions* actions = exportActions(*p);
     if (!actions)
         return state.SkipWithError("the workspace has no export actions");
-    // Ten kinds of the survey group on, the rest off, as the wizard's table keeps them.
+    // Ten kinds that each give a map of a passive survey (six of the signal group, four of the
+    // troubleshooting group) on, the rest off, as the wizard's table keeps them.
     QVariantList kinds;
     int chosen = 0;
-    QList<int> passive;
-    for (int row : ORExportVisualizationChoice::rows(false))
-        if (row >= 0)
-            passive << row;
+    const QList<int> mapped {0, 1, 2, 4, 5, 6, 16, 17, 18, 19};
     for (int k = 0; k < ORExportVisualizationChoice::kKindCount; ++k) {
-        const bool on = chosen < 10 && passive.contains(k) && k != 3; // 3: the access-point count is no map of its own
+        const bool on = mapped.contains(k);
         chosen += on;
         kinds.append(QVariantMap {{"export", on}, {"perAPs", false}, {"perFreqBand", false}});
     }
@@ -453,8 +451,12 @@ void BM_ExportReportOfTenMaps(benchmark::State& state)
         QObject::disconnect(connection);
         if (!result || !result->succeeded)
             state.SkipWithError(result ? qPrintable(result->errorMessage) : "the report did not end");
-        for (QDirIterator it(folder, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        for (QDirIterator it(folder, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            it.next();
             ++images;
+            if (qEnvironmentVariableIsSet("BRISKEN_BENCH_LIST"))
+                std::fprintf(stderr, "png %s\n", qPrintable(it.filePath()));
+        }
     }
     report(state, stalls);
     state.counters["kinds"] = chosen;
