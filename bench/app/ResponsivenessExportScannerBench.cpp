@@ -550,7 +550,7 @@ void BM_ScannerScansArrive(benchmark::State& state)
         return state.SkipWithError("the scanner did not list the networks");
     Stalls stalls;
     for (auto _ : state) {
-        const size_t before = view->model().historyDatesArray().size();
+        const qsizetype before = view->model().historyDatesArray().size();
         stalls = measure([] {}, [&] { return view->model().historyDatesArray().size() >= before + 4; }, 60000);
     }
     report(state, stalls);
