@@ -33,7 +33,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TREES = ("BriskenCore", "Brisken", "tools/demoproject")
+TREES = ("BriskenCore", "Brisken", "tools/demoproject", "tools/screenshots")
 TABLE = os.path.join(ROOT, "resources", "strings", "en.json")
 ALLOW = os.path.join(ROOT, "scripts", "strings-allow.txt")
 SOURCE = re.compile(r"\.(h|cpp)$")

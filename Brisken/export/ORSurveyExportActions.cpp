@@ -1,4 +1,5 @@
 #include "ORSurveyExportActions.h"
+#include "workspace/BriskenWorkspaceDocument.h"
 #include "controls/ORProgressSheet.h"
 
 #include "ExportProgressWindow.h"
@@ -91,14 +92,14 @@ void ORSurveyExportActions::attach()
     if (attached_ || !workspace())
         return;
     attached_ = true;
-    if (workspace()->toolbarExportItem()) {
-        if (auto* button = qobject_cast<QToolButton*>(workspace()->toolbarExportItem()->defaultWidget()))
+    if (workspace()->handedControls().exportItem) {
+        if (auto* button = qobject_cast<QToolButton*>(workspace()->handedControls().exportItem->defaultWidget()))
             connect(button, &QToolButton::clicked, this, &ORSurveyExportActions::onToolbarItemButtonExport);
         else
-            connect(workspace()->toolbarExportItem(), &QAction::triggered, this, &ORSurveyExportActions::onToolbarItemButtonExport);
+            connect(workspace()->handedControls().exportItem, &QAction::triggered, this, &ORSurveyExportActions::onToolbarItemButtonExport);
     }
-    if (workspace()->exportReportMenuItem()) {
-        connect(workspace()->exportReportMenuItem(), &QAction::triggered, this, [this] {
+    if (workspace()->handedControls().exportReportMenuItem) {
+        connect(workspace()->handedControls().exportReportMenuItem, &QAction::triggered, this, [this] {
             // While the sheet is up the menu item has nothing to do.
             if (!sheet_)
                 onToolbarItemButtonExport();
@@ -133,8 +134,8 @@ ORExportMapViewSettings ORSurveyExportActions::mapViewSettings() const
         s.colorCoverage5GHz = view->colorCoverage5GHz();
         s.colorCoverage6GHz = view->colorCoverage6GHz();
     }
-    if (workspace()->projectData())
-        s.aliasDictionary = workspace()->projectData()->aliasDictionary();
+    if (workspace()->document().project())
+        s.aliasDictionary = workspace()->document().project()->aliasDictionary();
     return s;
 }
 
@@ -143,7 +144,7 @@ QImage ORSurveyExportActions::legendImage(double pixelRatio) const
     if (!workspace())
         return QImage();
     const BriskenStoredHeatmapSettings stored;
-    const auto snapshot = workspace()->activeSnapshot();
+    const auto snapshot = workspace()->document().activeSnapshot();
     const bool anySelected = snapshot && snapshot->selectedNetworksBSSIDs() && !snapshot->selectedNetworksBSSIDs()->isEmpty();
     return BriskenLegendImageForVisualizationType(quint64(std::max(0, workspace()->visualizeType())), stored.visualization,
                                                   stored.trouble, QSize(192, 30), std::nullopt, anySelected, pixelRatio);
@@ -159,7 +160,7 @@ void ORSurveyExportActions::onToolbarItemButtonExport()
 {
     if (!workspace() || sheet_ || wizard_)
         return;
-    const auto snapshot = workspace()->activeSnapshot();
+    const auto snapshot = workspace()->document().activeSnapshot();
     // Exports need something that makes a heat map.
     if (!snapshot || !snapshot->canCalculate())
         return;
@@ -192,7 +193,7 @@ bool ORSurveyExportActions::exportAdvanced(bool open, bool clip)
 {
     if (!workspace() || wizard_)
         return false;
-    auto project = workspace()->projectData();
+    auto project = workspace()->document().project();
     wizard_ = new ORAdvancedExportSetupWindow(workspace()->isPlanningProject() ? 1 : 0, workspace()->workspaceWidget().window());
     wizard_->setAttribute(Qt::WA_DeleteOnClose);
     wizard_->setWindowModality(Qt::WindowModal);
@@ -227,9 +228,9 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
 {
     if (!workspace() || quick_->isRunning())
         return false;
-    const auto project = workspace()->projectData();
-    const auto zone = workspace()->activeZone();
-    const auto snapshot = workspace()->activeSnapshot();
+    const auto project = workspace()->document().project();
+    const auto zone = workspace()->document().activeZone();
+    const auto snapshot = workspace()->document().activeSnapshot();
     if (!project || !zone || !snapshot)
         return false;
     const ORExportMapViewSettings view = mapViewSettings();
@@ -292,9 +293,9 @@ bool ORSurveyExportActions::exportSurveyToCSVFiles(bool open)
 {
     if (!workspace())
         return false;
-    const auto project = workspace()->projectData();
-    const auto zone = workspace()->activeZone();
-    const auto snapshot = workspace()->activeSnapshot();
+    const auto project = workspace()->document().project();
+    const auto zone = workspace()->document().activeZone();
+    const auto snapshot = workspace()->document().activeSnapshot();
     if (!project || !zone || !snapshot)
         return false;
     const QString folder = csvFolderPanel_ ? csvFolderPanel_(workspace()->workspaceWidget().window(), localized("App_Button_Export", "Export"),

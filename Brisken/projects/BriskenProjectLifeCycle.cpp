@@ -6,6 +6,7 @@
 #include "ORBriskenAreaCreationWindow.h"
 #include "OREmptyProjectMainView.h"
 #include "ORSelectZonesWindow.h"
+#include "workspace/BriskenWorkspaceDocument.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
 #include "controls/ORNameSheets.h"
 #include "ORStartItems.h"
@@ -368,8 +369,8 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
     case ModeHeatMaps: {
         // Heat maps only when the active snapshot can make one.
         BriskenSurveyZoneSnapshotPtr snapshot;
-        if (workspaceHost() && project_ && workspaceHost()->projectData() == project_)
-            snapshot = workspaceHost()->activeSnapshot();
+        if (workspaceHost() && project_ && workspaceHost()->document().project() == project_)
+            snapshot = workspaceHost()->document().activeSnapshot();
         else if (project_)
             if (auto zone = project_->activeZone())
                 snapshot = zone->activeSnapshot();
@@ -405,7 +406,7 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
 
 void BriskenProjectLifeCycle::showProjectContent()
 {
-    if (workspaceHost() && project_ && workspaceHost()->projectData() != project_) {
+    if (workspaceHost() && project_ && workspaceHost()->document().project() != project_) {
         // Taking a project, the workspace falls back to its default zone; the zone the project
         // was closed on (or made active before) is asked for again.
         const auto wanted = project_->activeZone();
@@ -452,7 +453,7 @@ void BriskenProjectLifeCycle::setMetric(bool metric)
 
 bool BriskenProjectLifeCycle::workspaceShowsProject() const
 {
-    return workspaceHost() && project_ && workspaceHost()->projectData() == project_;
+    return workspaceHost() && project_ && workspaceHost()->document().project() == project_;
 }
 
 bool BriskenProjectLifeCycle::isSurveyHasChanges() const
@@ -765,8 +766,8 @@ void BriskenProjectLifeCycle::updateLastOpenedSurveyProject()
 {
     if (!project_)
         return;
-    if (workspaceHost() && workspaceHost()->projectData() == project_ && workspaceHost()->activeZone())
-        project_->setActiveZone(workspaceHost()->activeZone());
+    if (workspaceHost() && workspaceHost()->document().project() == project_ && workspaceHost()->document().activeZone())
+        project_->setActiveZone(workspaceHost()->document().activeZone());
     project_->setLastOpenedDate(QDateTime::currentDateTime());
     const QString path = project_->projectPath();
     if (path.isEmpty() || isCurrentProjectSampleSurvey())
@@ -1139,7 +1140,7 @@ bool BriskenProjectLifeCycle::exportZoneMap(const std::shared_ptr<BriskenSurveyZ
 void BriskenProjectLifeCycle::exportCurrentZoneMap()
 {
     if (surveyMode_ == ModeStart || surveyMode_ == ModeWorkspace || surveyMode_ == ModeHeatMaps) {
-        auto zone = workspaceHost() && workspaceHost()->activeZone() ? workspaceHost()->activeZone() : (project_ ? project_->activeZone() : nullptr);
+        auto zone = workspaceHost() && workspaceHost()->document().activeZone() ? workspaceHost()->document().activeZone() : (project_ ? project_->activeZone() : nullptr);
         exportZoneMap(zone, true);
         return;
     }

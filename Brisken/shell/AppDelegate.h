@@ -3,7 +3,6 @@
 #include "BriskenMainWindow.h"
 #include "BriskenPreferencesWindow.h"
 #include "ORAnalyticsService.h"
-#include "support/BriskenScreenshotRegistry.h"
 #include "support/BriskenShellDelegate.h"
 
 #include <QObject>
@@ -61,7 +60,6 @@ class AppDelegate : public QObject,
                     public ORAnalyticsServiceContextProvider,
                     public BriskenPreferencesWindowDelegate,
                     public ORBriskenMainWindowDragNDropDelegate,
-                    public BriskenScreenshotProgram,
                     public BriskenShellDelegate {
     Q_OBJECT
 public:
@@ -84,7 +82,7 @@ public:
 
     // ---- modes
     quint64 currentMode() const { return currentMode_; }
-    void setCurrentMode(quint64 mode) override;
+    void setCurrentMode(quint64 mode);
     void setMainViewTo(QWidget* view);
     void loadSettings();
     void onMenuInspector();
@@ -163,12 +161,12 @@ public:
     BriskenMainWindow* window() const { return window_; }
     BriskenPreferencesWindow* windowPreferences() const { return windowPreferences_; }
     ORAnalyticsService* analyticsService() const { return analyticsService_.get(); }
-    BriskenScannerHost* discoverMainView() const override { return scanner_.get(); }
+    BriskenScannerHost* discoverMainView() const { return scanner_.get(); }
     BriskenProjectsHost* projects() const { return projects_.get(); }
     // The survey workspace's export actions (none before awakeFromNib or without the workspace).
     class ORSurveyExportActions* exportActions() const { return exportActions_.get(); }
-    BriskenProjectsHost* projectsHost() const override { return projects_.get(); }
-    QWidget* mainWindowView() const override;
+    BriskenProjectsHost* projectsHost() const { return projects_.get(); }
+    QWidget* mainWindowView() const;
     BriskenSurveyWorkspaceHost* viewSurveyMainVisualization() const { return workspace_.get(); }
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator() const { return vendorsTranslator_; }
     quint64 surveyMode() const;

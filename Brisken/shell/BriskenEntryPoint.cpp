@@ -4,13 +4,11 @@
 #include "BriskenApplicationIcon.h"
 #include "BriskenLocalization.h"
 #include "BriskenMessageBoxPresenter.h"
-#include "BriskenScreenshotMode.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -125,7 +123,7 @@ bool reopenStandardErrorOnLogFile()
 }
 
 namespace {
-// The folder after "--screenshots" (null without the switch), and an optional "--only NAME".
+// The argument after `option` (null without the option).
 QString argumentAfter(int argc, char** argv, const char* option)
 {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -134,21 +132,6 @@ QString argumentAfter(int argc, char** argv, const char* option)
     }
     return QString();
 }
-
-// The screenshot mode runs in a private home so that it never reads or writes the user's
-// settings, projects or log.
-std::unique_ptr<QTemporaryDir> privateHomeForScreenshots()
-{
-    auto home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brisken-shots-XXXXXX"));
-    if (!home->isValid())
-        return nullptr;
-    const QByteArray h = QFile::encodeName(home->path());
-    setenv("HOME", h.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
-    return home;
-}
 }
 
 int briskenMain(int argc, char** argv)
@@ -156,25 +139,6 @@ int briskenMain(int argc, char** argv)
     // The application name decides the application-support folder, so it comes first.
     QApplication::setApplicationName(QStringLiteral("Brisken"));
     QApplication::setApplicationVersion(QString::fromLatin1(kBriskenVersion));
-
-    const QString screenshotFolder = argumentAfter(argc, argv, "--screenshots");
-    std::unique_ptr<QTemporaryDir> screenshotHome;
-    if (!screenshotFolder.isNull()) {
-        const QString absolute = QDir(screenshotFolder).absolutePath();
-        screenshotHome = privateHomeForScreenshots();
-        if (!screenshotHome) {
-            std::fprintf(stderr, "briskenMain cannot make a private home for the screenshots\n");
-            return 1;
-        }
-        QApplication app(argc, argv);
-        QApplication::setWindowIcon(BriskenApplicationIcon::icon());
-        // Nobody answers alerts in this run: without a presenter they go to standard error and
-        // are answered "no", so an unexpected one cannot hold the pictures up.
-        BriskenAlertPresenter::setShared(nullptr);
-        const int result = runScreenshotMode(absolute, argumentAfter(argc, argv, "--only"));
-        BriskenAlertPresenter::setShared(nullptr);
-        return result;
-    }
 
     gPlatformArgument = argumentAfter(argc, argv, "-platform");
     gDisplayArgument = argumentAfter(argc, argv, "-display");

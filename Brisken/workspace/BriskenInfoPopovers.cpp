@@ -4,6 +4,7 @@
 #include "BriskenNetworksSidebar.h"
 #include "BriskenSurveyChangeTracker.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
@@ -90,7 +91,7 @@ BriskenPointInfoRows::NetworkContext BriskenInfoPopovers::networkContext() const
     BriskenWorkspaceCanvas* canvas = view_.canvas();
     context.kind = int(canvas->visualizeType());
     const auto maker = canvas->heatmapMaker();
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     const QStringList selected = maker ? maker->selectedBSSIDs()
                                        : (snapshot ? snapshot->selectedNetworksBSSIDs().value_or(QStringList()) : QStringList());
     context.selectedBSSIDs = QSet<QString>(selected.begin(), selected.end());
@@ -98,7 +99,7 @@ BriskenPointInfoRows::NetworkContext BriskenInfoPopovers::networkContext() const
     context.vis.applySettings();
     const int kind = context.kind;
     context.hasData = [kind](const WSNetwork& network) { return hasDataForNetworkAndVisulizeType(network, quint64(kind)); };
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     context.aliasFor = [project](const QString& bssid) { return project ? project->aliasForBSSID(bssid) : QString(); };
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_)) {
         QPointer<BriskenNetworksSidebar> networks = sidebars->sidebar()->networksSidebar();
@@ -110,8 +111,8 @@ BriskenPointInfoRows::NetworkContext BriskenInfoPopovers::networkContext() const
 bool BriskenInfoPopovers::showNetworksInfoForPoint(const QPointF& planPoint)
 {
     BriskenWorkspaceCanvas* canvas = view_.canvas();
-    const auto zone = view_.activeZone();
-    const auto snapshot = view_.activeSnapshot();
+    const auto zone = view_.document().activeZone();
+    const auto snapshot = view_.document().activeSnapshot();
     if (!zone || !snapshot || BriskenCursorValues::isPointOutsideCropPaths(*zone, planPoint))
         return false;
     if (!snapshot->isPointInBounds(planPoint, canvas->isShowDataBeetweenSamples()))
@@ -129,9 +130,9 @@ bool BriskenInfoPopovers::showNetworksInfoForPoint(const QPointF& planPoint)
 QList<ORBriskenPopupPage> BriskenInfoPopovers::accessPointPagesAtPoint(const QPointF& planPoint) const
 {
     QList<ORBriskenPopupPage> pages;
-    const auto zone = view_.activeZone();
+    const auto zone = view_.document().activeZone();
     const auto building = zone ? zone->parentBuilding() : nullptr;
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     if (!zone)
         return pages;
     BriskenWorkspaceCanvas* canvas = view_.canvas();
@@ -140,7 +141,7 @@ QList<ORBriskenPopupPage> BriskenInfoPopovers::accessPointPagesAtPoint(const QPo
 
     QList<BriskenSurveyZoneSnapshotPtr> snapshots;
     if (!building || building->isFreeZones()) {
-        snapshots << view_.activeSnapshot();
+        snapshots << view_.document().activeSnapshot();
     } else {
         for (const auto& level : building->zones().value_or(BriskenSurveyBuilding::ZoneList()))
             snapshots << (level ? level->activeSnapshot() : nullptr);
@@ -172,7 +173,7 @@ QList<ORBriskenPopupPage> BriskenInfoPopovers::accessPointPagesAtPoint(const QPo
                 input.network = network;
                 input.planning = planning != nullptr;
                 input.merged = snapshot->isMerged();
-                input.activeSnapshot = snapshot == view_.activeSnapshot();
+                input.activeSnapshot = snapshot == view_.document().activeSnapshot();
                 if (planning) {
                     input.router = planning->routerWithBSSID(network->bssid());
                     if (input.router && models)
@@ -237,7 +238,7 @@ void BriskenInfoPopovers::uncheckPositionBox()
 
 void BriskenInfoPopovers::manualPositionAP(bool on, const QString& bssid)
 {
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     if (!snapshot || snapshot->isPredictive())
         return;
     if (on) {
@@ -263,7 +264,7 @@ void BriskenInfoPopovers::manualPositionAP(bool on, const QString& bssid)
 
 void BriskenInfoPopovers::changeConfigurationForAPWithBSSID(const QString& bssid)
 {
-    const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(view_.activeSnapshot());
+    const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(view_.document().activeSnapshot());
     if (!planning)
         return;
     const BriskenRouterPtr radio = planning->routerWithBSSID(bssid);

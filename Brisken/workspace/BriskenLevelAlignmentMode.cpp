@@ -207,13 +207,13 @@ void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZo
         qWarning("Try align first zone");
         return;
     }
-    const auto active = workspace_.activeZone();
+    const auto active = workspace_.document().activeZone();
     if (level != active && reference != active) {
         // The level's row is shown before it is selected, inside a folded building too.
         if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_))
             sidebars->sidebar()->projectSidebar()->expandBuilding(level->parentBuilding());
         workspace_.selectZoneWithName(level->name());
-        if (workspace_.activeZone() != level)
+        if (workspace_.document().activeZone() != level)
             return;
     }
     setAligningMode(true);
@@ -234,7 +234,7 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
     auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_);
     if (on) {
         content_->setCurrentWidget(view_);
-        workspace_.mainHeader()->hide();
+        workspace_.widgets().mainHeader->hide();
         header_->show();
         if (sidebars)
             sidebars->sidebar()->showSide(0);
@@ -243,12 +243,12 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
         view_->resetAlignUndoHistory();
         header_->hide();
         const bool empty = workspace_.isProjectEmpty();
-        workspace_.mainHeader()->setVisible(!empty);
-        if (!empty || !workspace_.projectData())
+        workspace_.widgets().mainHeader->setVisible(!empty);
+        if (!empty || !workspace_.document().project())
             content_->setCurrentWidget(workspace_.canvas());
     }
     // The mode buttons, the sidebar switch and Export rest while levels are aligned.
-    for (QWidgetAction* item : { workspace_.toolbarEditZoneItem(), workspace_.toolbarEditSnapshotItem() }) {
+    for (QWidgetAction* item : { workspace_.handedControls().editZoneItem, workspace_.handedControls().editSnapshotItem }) {
         if (item && item->defaultWidget())
             item->defaultWidget()->setEnabled(!on);
     }
@@ -298,7 +298,7 @@ void BriskenLevelAlignmentMode::applyAlignment(bool selectAgain)
     setAligningMode(false);
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_))
         sidebars->sidebar()->projectSidebar()->reloadZones();
-    if (const auto active = workspace_.activeZone(); selectAgain && active)
+    if (const auto active = workspace_.document().activeZone(); selectAgain && active)
         workspace_.selectZoneWithName(active->name());
     if (changed) {
         if (building)

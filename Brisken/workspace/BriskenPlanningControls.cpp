@@ -3,6 +3,7 @@
 #include "BriskenCursorValues.h"
 #include "BriskenWorkspaceAPPlacement.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceMenusController.h"
 
@@ -50,7 +51,7 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenWorkspaceHost& view, QBo
     , view_(view)
 {
     setObjectName(QStringLiteral("planningControls"));
-    QWidget* row = view.mainHeader();
+    QWidget* row = view.widgets().mainHeader;
 
     viewPreviewModeControls = new QWidget(row);
     viewPreviewModeControls->setObjectName(QStringLiteral("viewPreviewModeControls"));
@@ -85,8 +86,8 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenWorkspaceHost& view, QBo
         menuAddRouterButton->popup(buttonPlanningAddRouter->mapToGlobal(at));
     });
     connect(buttonPlanningAddRouter, &QToolButton::clicked, this, [this] {
-        if (auto* placement = view_.workspaceWidget().findChild<BriskenWorkspaceAPPlacement*>())
-            placement->addAccessPointAtVisibleCentre();
+        if (placement_)
+            placement_->addAccessPointAtVisibleCentre();
     });
 
     connect(switchPreviewMode, &QCheckBox::toggled, this, &BriskenPlanningControls::onSwitchPreview);
@@ -112,6 +113,11 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenWorkspaceHost& view, QBo
         if (auto* menus = BriskenWorkspaceMenusController::of(view_))
             menus->situationChanged();
     });
+}
+
+void BriskenPlanningControls::setPlacement(BriskenWorkspaceAPPlacement* placement)
+{
+    placement_ = placement;
 }
 
 BriskenPlanningControls::~BriskenPlanningControls()
@@ -141,7 +147,7 @@ void BriskenPlanningControls::onMenuShowHideAddRouterButton()
 
 void BriskenPlanningControls::updateForCanvasMode()
 {
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     const bool planningEditing = snapshot && snapshot->isPredictive() && !view_.isProjectEmpty()
         && view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit;
     buttonPlanningAddRouter->setVisible(planningEditing && !isAddRouterButtonHidden());

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+class BriskenWorkspaceAPPlacement;
 class BriskenWorkspaceHost;
 class ORHintPopoverController;
 class ORPreviewPaletteColorSelectionView;
@@ -25,6 +26,9 @@ public:
     ~BriskenPlanningControls() override;
 
     static BriskenPlanningControls* of(const BriskenWorkspaceHost& view);
+
+    // What "Add Access Point" adds through (the view makes it after its header).
+    void setPlacement(BriskenWorkspaceAPPlacement* placement);
 
     QWidget* viewPreviewModeControls = nullptr;
     QCheckBox* switchPreviewMode = nullptr;
@@ -68,6 +72,7 @@ private:
     void setMonitorInstalled(bool installed);
 
     BriskenWorkspaceHost& view_;
+    QPointer<BriskenWorkspaceAPPlacement> placement_;
     QPointer<ORHintPopoverController> helpPopover_;
     bool monitorInstalled_ = false;
 };

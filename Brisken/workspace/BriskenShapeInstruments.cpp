@@ -108,7 +108,7 @@ bool BriskenShapeInstruments::isShapeEditing() const
 
 void BriskenShapeInstruments::beginCropPathEditing()
 {
-    if (!workspace_.activeZone() || isShapeEditing())
+    if (!workspace_.document().activeZone() || isShapeEditing())
         return;
     // The plan shows through while its area is drawn.
     workspace_.canvas()->setShowHeatmap(false);
@@ -119,7 +119,7 @@ void BriskenShapeInstruments::beginCropPathEditing()
 
 void BriskenShapeInstruments::editCutoutForFloor()
 {
-    const auto zone = workspace_.activeZone();
+    const auto zone = workspace_.document().activeZone();
     if (!zone || !zone->floor() || isShapeEditing())
         return;
     // The build under way reads the cut-outs about to be edited.
@@ -143,7 +143,7 @@ void BriskenShapeInstruments::onButtonShapeInstrumentApply()
     if (!wasEditing)
         return;
     // A planning heat map was computed for the old area and slabs.
-    const auto snapshot = workspace_.activeSnapshot();
+    const auto snapshot = workspace_.document().activeSnapshot();
     if (snapshot && snapshot->isPredictive())
         if (const auto zone = snapshot->parentZone())
             if (const auto building = zone->parentBuilding())
@@ -157,7 +157,7 @@ void BriskenShapeInstruments::onButtonShapeInstrumentReset()
         editor().cancelDrawShape();
         editor().removeAllShapes();
         editor().setShapeInstrument(ORShapeEditor::Select);
-    } else if (const auto zone = workspace_.activeZone()) {
+    } else if (const auto zone = workspace_.document().activeZone()) {
         // Without an editor open the whole map becomes the heat-map area again.
         zone->setCropPaths(std::nullopt);
         workspace_.canvas()->layout();
@@ -270,14 +270,14 @@ void BriskenShapeInstruments::updateCropUndoRedoButtons()
 void BriskenShapeInstruments::showCropHeader(bool shown)
 {
     viewHeaderCrop->setVisible(shown && !workspace_.isProjectEmpty());
-    workspace_.mainHeader()->setVisible(!shown && !workspace_.isProjectEmpty());
+    workspace_.widgets().mainHeader->setVisible(!shown && !workspace_.isProjectEmpty());
 }
 
 void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
 {
     const bool off = instrument == ORShapeEditor::Off;
-    for (const auto& item : { workspace_.toolbarEditSnapshotItem(), workspace_.toolbarBuildHeatmapItem(),
-                              workspace_.toolbarEditZoneItem() })
+    for (const auto& item : { workspace_.handedControls().editSnapshotItem, workspace_.handedControls().buildHeatmapItem,
+                              workspace_.handedControls().editZoneItem })
         if (item)
             item->setEnabled(off);
     // Export also needs a finished heat map.

@@ -110,6 +110,7 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     makeMeasurement();
     heatmapSettings_ = std::make_unique<BriskenWorkspaceHeatmapSettings>(*this);
     apPlacement_ = new BriskenWorkspaceAPPlacement(*this);
+    planningControls->setPlacement(apPlacement_);
     visualizationView->canEdit = [this](BriskenEditCommand command) { return canPerformEditCommand(command); };
     visualizationView->performEdit = [this](BriskenEditCommand command) { performEditCommand(command); };
     BriskenSurveyNavigation::Hooks hooks;
@@ -937,8 +938,8 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         menus->applyProgramAliasesHook = [sidebar] { sidebar->aliasesTransfer().applyGlobalAliasesToCurrentProject(); };
     }
     // The popover's "Change configuration" opens the access-point editor on the clicked radio.
-    if (auto* placement = findChild<BriskenWorkspaceAPPlacement*>()) {
-        QPointer<BriskenWorkspaceAPPlacement> guard(placement);
+    if (apPlacement_) {
+        QPointer<BriskenWorkspaceAPPlacement> guard(apPlacement_);
         BriskenInfoPopovers::install(*this)->editRouters = [guard](const QList<std::shared_ptr<BriskenRouter>>& radios,
                                                                     const std::shared_ptr<BriskenRouter>& clicked,
                                                                     const QPointF& mapPoint) {
@@ -983,6 +984,35 @@ void BriskenSurveyMainVisualizationView::initPreferences(BriskenPreferencesWindo
 {
     if (windowPreferences)
         heatmapSettings_->connectMapViewPane(mapViewPane);
+}
+
+BriskenWorkspaceHost::Widgets BriskenSurveyMainVisualizationView::widgets() const
+{
+    Widgets result;
+    result.mainHeader = mainHeader();
+    result.mainFooter = mainFooter();
+    result.sidebarPane = sidebarPane();
+    result.sidebarSplit = sidebarSplit();
+    result.buildingsHeaderButton = buildingsHeaderButton();
+    result.zonesHeaderButton = zonesHeaderButton();
+    result.snapshotsHeaderButton = snapshotsHeaderButton();
+    result.scanUndoButton = scanUndoButton();
+    result.scanRedoButton = scanRedoButton();
+    return result;
+}
+
+BriskenWorkspaceHost::HandedControls BriskenSurveyMainVisualizationView::handedControls() const
+{
+    HandedControls result;
+    result.buildHeatmapItem = toolbarBuildHeatmapItem();
+    result.editSnapshotItem = toolbarEditSnapshotItem();
+    result.editZoneItem = toolbarEditZoneItem();
+    result.exportItem = toolbarExportItem();
+    result.exportReportMenuItem = exportReportMenuItem();
+    result.surveyAddButton = toolbarSurveyAddButton();
+    result.preferencesWindow = preferencesWindow();
+    result.preferencesMapViewPane = &preferencesMapViewPane();
+    return result;
 }
 
 bool BriskenSurveyMainVisualizationView::isProjectEmpty() const

@@ -90,12 +90,12 @@ public:
     BriskenSurveyNavigation& navigation() { return document_->navigation(); }
     // The workspace's state: the project, the place in it, the canvas mode and measuring.
     BriskenWorkspaceDocument& document() override { return *document_; }
-    std::shared_ptr<BriskenSurveyProjectData> projectData() const override { return document_->project(); }
+    std::shared_ptr<BriskenSurveyProjectData> projectData() const { return document_->project(); }
     void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project) override;
     void updateProjectData() override;
     bool isPlanningProject() const override { return document_->navigation().isPlanningProject(); }
-    BriskenSurveyZonePtr activeZone() const override { return document_->activeZone(); }
-    BriskenSurveyZoneSnapshotPtr activeSnapshot() const override { return document_->activeSnapshot(); }
+    BriskenSurveyZonePtr activeZone() const { return document_->activeZone(); }
+    BriskenSurveyZoneSnapshotPtr activeSnapshot() const { return document_->activeSnapshot(); }
     void selectZoneWithName(const QString& name) override;
     // Shows the active zone's remembered snapshot when another window chose it, or another one of
     // the zone when the shown snapshot left it.
@@ -239,23 +239,25 @@ public:
     // when `highlight` is set.
     void updateLegendImageHighlighting(bool highlight) override;
     BriskenWorkspaceCanvas* canvas() const override { return visualizationView; }
-    QWidget* mainHeader() const override { return mainHeaderView; }
-    QWidget* mainFooter() const override { return mainFooterView; }
-    QWidget* sidebarPane() const override { return sidebarBackgroundView; }
-    ORCustomDrawnSplitView* sidebarSplit() const override { return splitView; }
-    QToolButton* buildingsHeaderButton() const override { return popupHeaderBuildings; }
-    QToolButton* zonesHeaderButton() const override { return popupHeaderZoneNames; }
-    QToolButton* snapshotsHeaderButton() const override { return popupHeaderSnapshots; }
-    QToolButton* scanUndoButton() const override { return buttonScanUndo; }
-    QToolButton* scanRedoButton() const override { return buttonScanRedo; }
-    QWidgetAction* toolbarBuildHeatmapItem() const override { return toolbarItemButtonBuildHeatmap; }
-    QWidgetAction* toolbarEditSnapshotItem() const override { return toolbarItemButtonEditSnapshot; }
-    QWidgetAction* toolbarEditZoneItem() const override { return toolbarItemButtonEditZone; }
-    QWidgetAction* toolbarExportItem() const override { return toolbarItemButtonExport; }
-    QAction* exportReportMenuItem() const override { return menuItemExportReport; }
-    QToolButton* toolbarSurveyAddButton() const override { return popupButtonToolbarSurveyAdd; }
-    QWidget* preferencesWindow() const override { return windowPreferences; }
-    const MapViewPane& preferencesMapViewPane() const override { return mapViewPane; }
+    QWidget* mainHeader() const { return mainHeaderView; }
+    QWidget* mainFooter() const { return mainFooterView; }
+    QWidget* sidebarPane() const { return sidebarBackgroundView; }
+    ORCustomDrawnSplitView* sidebarSplit() const { return splitView; }
+    QToolButton* buildingsHeaderButton() const { return popupHeaderBuildings; }
+    QToolButton* zonesHeaderButton() const { return popupHeaderZoneNames; }
+    QToolButton* snapshotsHeaderButton() const { return popupHeaderSnapshots; }
+    QToolButton* scanUndoButton() const { return buttonScanUndo; }
+    QToolButton* scanRedoButton() const { return buttonScanRedo; }
+    QWidgetAction* toolbarBuildHeatmapItem() const { return toolbarItemButtonBuildHeatmap; }
+    QWidgetAction* toolbarEditSnapshotItem() const { return toolbarItemButtonEditSnapshot; }
+    QWidgetAction* toolbarEditZoneItem() const { return toolbarItemButtonEditZone; }
+    QWidgetAction* toolbarExportItem() const { return toolbarItemButtonExport; }
+    QAction* exportReportMenuItem() const { return menuItemExportReport; }
+    QToolButton* toolbarSurveyAddButton() const { return popupButtonToolbarSurveyAdd; }
+    QWidget* preferencesWindow() const { return windowPreferences; }
+    const MapViewPane& preferencesMapViewPane() const { return mapViewPane; }
+    Widgets widgets() const override;
+    HandedControls handedControls() const override;
 
 private:
     void buildViews();

@@ -6,6 +6,7 @@
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
@@ -30,7 +31,7 @@ BriskenCanvasClickDispatch::State dispatchStateOf(BriskenWorkspaceHost& view)
     BriskenCanvasClickDispatch::State state;
     auto* canvas = view.canvas();
     state.canvasMode = BriskenCanvasMode(canvas->visualizationViewMode());
-    state.snapshot = view.activeSnapshot();
+    state.snapshot = view.document().activeSnapshot();
     state.isScanning = view.isScanning();
     state.isRelocatingPoint = canvas->isRelocatingPoint();
     state.showPreviewHeatmap = canvas->showPreviewHeatmap();
@@ -47,7 +48,7 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& v
     , editing_([this] {
         BriskenPlannedAccessPointsEditing::Hooks hooks;
         hooks.saveUndoState = [this] {
-            if (const auto snapshot = view_.activeSnapshot()) {
+            if (const auto snapshot = view_.document().activeSnapshot()) {
                 snapshot->addUndoState();
                 view_.updateUndoRedoButtons();
             }
@@ -66,8 +67,8 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& v
         // A confirmed editor may have put an access point above the level's ceiling: the level's
         // panel shows its values again.
         hooks.updateZoneInfo = [this] {
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_); sidebars && view_.activeZone())
-                sidebars->sidebar()->zoneInfoPanel()->showZone(view_.activeZone());
+            if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_); sidebars && view_.document().activeZone())
+                sidebars->sidebar()->zoneInfoPanel()->showZone(view_.document().activeZone());
         };
         // The popover of a deleted access point would describe radios that are gone.
         hooks.closeInfoPopup = [this] {
@@ -83,7 +84,7 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& v
     canvas->keyHandler = [this](QKeyEvent* event) { return handleKey(event); };
     // Undo and redo put other radios on the plan: the preview or heat map follows them. (The
     // footer's own handler has run by then.)
-    for (QToolButton* button : {view_.scanUndoButton(), view_.scanRedoButton()}) {
+    for (QToolButton* button : {view_.widgets().scanUndoButton, view_.widgets().scanRedoButton}) {
         connect(button, &QToolButton::clicked, this, [this] {
             if (isPlanningSnapshotShown())
                 routersChanged();
@@ -102,15 +103,15 @@ BriskenWorkspaceAPPlacement::~BriskenWorkspaceAPPlacement()
 
 bool BriskenWorkspaceAPPlacement::isPlanningSnapshotShown() const
 {
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     return snapshot && snapshot->isPredictive() && view_.canvas()->activeSnapshot() == snapshot;
 }
 
 bool BriskenWorkspaceAPPlacement::sync()
 {
-    editing_.project = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.projectData());
-    editing_.zone = view_.activeZone();
-    editing_.snapshot = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(view_.activeSnapshot());
+    editing_.project = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.document().project());
+    editing_.zone = view_.document().activeZone();
+    editing_.snapshot = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(view_.document().activeSnapshot());
     return editing_.snapshot != nullptr;
 }
 
@@ -198,7 +199,7 @@ QPointF BriskenWorkspaceAPPlacement::pastePosition() const
 {
     auto* canvas = view_.canvas();
     const QPointF inViewport = canvas->viewport()->mapFromGlobal(QCursor::pos());
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     if (!snapshot || !canvas->viewport()->rect().contains(inViewport.toPoint()))
         return QPointF(-1, -1);
     const QPointF mapPoint = canvas->planPointFromViewPoint(canvas->viewPointFromViewport(inViewport));
@@ -227,10 +228,10 @@ bool BriskenWorkspaceAPPlacement::handleKey(QKeyEvent* event)
     case BPA::KeyAction::None:
         return false;
     case BPA::KeyAction::Undo:
-        view_.scanUndoButton()->click();
+        view_.widgets().scanUndoButton->click();
         return true;
     case BPA::KeyAction::Redo:
-        view_.scanRedoButton()->click();
+        view_.widgets().scanRedoButton->click();
         return true;
     default:
         return true;
@@ -241,9 +242,9 @@ bool BriskenWorkspaceAPPlacement::canPerformEditCommand(BriskenEditCommand comma
 {
     // Undo and redo are the footer's, for survey and planning snapshots alike.
     if (command == BriskenEditCommand::Undo)
-        return !view_.isScanning() && view_.scanUndoButton()->isEnabled();
+        return !view_.isScanning() && view_.widgets().scanUndoButton->isEnabled();
     if (command == BriskenEditCommand::Redo)
-        return view_.scanRedoButton()->isEnabled();
+        return view_.widgets().scanRedoButton->isEnabled();
     if (!isPlanningSnapshotShown() || !sync() || view_.canvas()->isDraggingAPMarker())
         return false;
     const bool selected = !BPA::selectedRouters(*editing_.snapshot, view_.canvas()->highlightedBSSID()).isEmpty();
@@ -266,10 +267,10 @@ void BriskenWorkspaceAPPlacement::performEditCommand(BriskenEditCommand command)
     const QString highlighted = view_.canvas()->highlightedBSSID();
     switch (command) {
     case BriskenEditCommand::Undo:
-        view_.scanUndoButton()->click();
+        view_.widgets().scanUndoButton->click();
         break;
     case BriskenEditCommand::Redo:
-        view_.scanRedoButton()->click();
+        view_.widgets().scanRedoButton->click();
         break;
     case BriskenEditCommand::Copy:
         editing_.copySelection(highlighted);

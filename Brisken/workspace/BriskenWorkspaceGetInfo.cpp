@@ -3,6 +3,7 @@
 #include "BriskenFormatting.h"
 #include "BriskenNames.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebarController.h"
 #include "BriskenSurveyProjectData.h"
@@ -397,11 +398,11 @@ void BriskenWorkspaceGetInfo::setOpener(Opener opener) { workspaceGetInfoOpener(
 
 void BriskenWorkspaceGetInfo::openForWorkspace(BriskenWorkspaceHost& workspace, const BriskenOpenProjectObject& object)
 {
-    const auto project = workspace.projectData();
+    const auto project = workspace.document().project();
     if (!project || !workspaceGetInfoOpener())
         return;
     const auto info = project->projectInfo();
-    BriskenWorkspaceGetInfo delegate([&workspace] { return workspace.projectData(); }, [&workspace] { workspace.setIsSurveyHasChanges(true); },
+    BriskenWorkspaceGetInfo delegate([&workspace] { return workspace.document().project(); }, [&workspace] { workspace.setIsSurveyHasChanges(true); },
                                      // Later, and only while the workspace lives.
                                      [&workspace] {
                                          QTimer::singleShot(0, &workspace.workspaceWidget(), [&workspace] { workspace.updateZonesPopup(); });

@@ -3,6 +3,7 @@
 #include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
 #include "controls/ORBriskenVisualizationSettingsView.h"
 #include "heatmapviews/BriskenHeatmapDataScale.h"
@@ -41,7 +42,7 @@ BriskenWorkspaceHeatmapSettings::BriskenWorkspaceHeatmapSettings(BriskenWorkspac
             view_.canvas()->setMinRSSIShowAP(minimum);
     };
     hooks.resetBuildingCalculations = [this] {
-        if (const auto project = view_.projectData())
+        if (const auto project = view_.document().project())
             for (const auto& building : project->buildings())
                 if (building)
                     building->resetBuildingCalculations();
@@ -80,7 +81,7 @@ quint64 BriskenWorkspaceHeatmapSettings::currentKind() const
 
 bool BriskenWorkspaceHeatmapSettings::isPredictiveSnapshot() const
 {
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     return snapshot ? snapshot->isPredictive() : view_.isPlanningProject();
 }
 
@@ -216,7 +217,7 @@ void BriskenWorkspaceHeatmapSettings::hideAreasChangedInPreferences(bool hide)
 
 bool BriskenWorkspaceHeatmapSettings::shouldRebuildForHideAreasBelowMinimumChange() const
 {
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     if (!snapshot || !view_.canvas()
         || view_.canvas()->visualizationViewMode() != ORBriskenVisualizationView::ModeHeatmap)
         return false;
@@ -388,9 +389,9 @@ void BriskenWorkspaceHeatmapSettings::connectMapViewPane(const BriskenSurveyWork
 
 void BriskenWorkspaceHeatmapSettings::updateSurveyPrefs()
 {
-    const auto& pane = view_.preferencesMapViewPane();
+    const auto& pane = *view_.handedControls().preferencesMapViewPane;
     auto* canvas = view_.canvas();
-    if (!view_.preferencesWindow() || !pane.sliderPrefsNumOfMeasurements || !canvas)
+    if (!view_.handedControls().preferencesWindow || !pane.sliderPrefsNumOfMeasurements || !canvas)
         return;
     const QSignalBlocker quiet(pane.sliderPrefsNumOfMeasurements);
     pane.sliderPrefsNumOfMeasurements->setValue(int(view_.scanSamplesCount()));

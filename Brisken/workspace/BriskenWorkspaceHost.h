@@ -55,16 +55,14 @@ public:
     virtual const QWidget& workspaceWidget() const = 0;
 
     // ---- the project and where the user is in it
-    // The state the views follow, and where every edit of a heat map's inputs is reported.
+    // The state the views follow (the project, the active zone and snapshot), and where every
+    // edit of a heat map's inputs is reported.
     virtual BriskenWorkspaceDocument& document() = 0;
-    virtual std::shared_ptr<BriskenSurveyProjectData> projectData() const = 0;
     virtual void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project) = 0;
     // The project changed under the view (zones added, removed or renamed): everything shown follows.
     virtual void updateProjectData() = 0;
     virtual bool isPlanningProject() const = 0;
     virtual bool isProjectEmpty() const = 0;
-    virtual BriskenSurveyZonePtr activeZone() const = 0;
-    virtual BriskenSurveyZoneSnapshotPtr activeSnapshot() const = 0;
     virtual void selectZoneWithName(const QString& name) = 0;
     virtual void selectSnapshotWithName(const QString& name) = 0;
     // Shows the active zone's remembered snapshot when another window chose it.
@@ -128,24 +126,32 @@ public:
 
     // ---- the view's own widgets
     virtual BriskenWorkspaceCanvas* canvas() const = 0;
-    virtual QWidget* mainHeader() const = 0;
-    virtual QWidget* mainFooter() const = 0;
-    // The pane the sidebars go into, and the split view that holds it beside the canvas.
-    virtual QWidget* sidebarPane() const = 0;
-    virtual ORCustomDrawnSplitView* sidebarSplit() const = 0;
-    virtual QToolButton* buildingsHeaderButton() const = 0;
-    virtual QToolButton* zonesHeaderButton() const = 0;
-    virtual QToolButton* snapshotsHeaderButton() const = 0;
-    virtual QToolButton* scanUndoButton() const = 0;
-    virtual QToolButton* scanRedoButton() const = 0;
+    // The rows, panes and buttons the parts place themselves in or drive.
+    struct Widgets {
+        QWidget* mainHeader = nullptr;
+        QWidget* mainFooter = nullptr;
+        // The pane the sidebars go into, and the split view that holds it beside the canvas.
+        QWidget* sidebarPane = nullptr;
+        ORCustomDrawnSplitView* sidebarSplit = nullptr;
+        QToolButton* buildingsHeaderButton = nullptr;
+        QToolButton* zonesHeaderButton = nullptr;
+        QToolButton* snapshotsHeaderButton = nullptr;
+        QToolButton* scanUndoButton = nullptr;
+        QToolButton* scanRedoButton = nullptr;
+    };
+    virtual Widgets widgets() const = 0;
 
-    // ---- the main window's controls handed over (none before the hand-over or once they went)
-    virtual QWidgetAction* toolbarBuildHeatmapItem() const = 0;
-    virtual QWidgetAction* toolbarEditSnapshotItem() const = 0;
-    virtual QWidgetAction* toolbarEditZoneItem() const = 0;
-    virtual QWidgetAction* toolbarExportItem() const = 0;
-    virtual QAction* exportReportMenuItem() const = 0;
-    virtual QToolButton* toolbarSurveyAddButton() const = 0;
-    virtual QWidget* preferencesWindow() const = 0;
-    virtual const BriskenSurveyWorkspaceHost::MapViewPane& preferencesMapViewPane() const = 0;
+    // ---- the main window's controls handed over (each none before the hand-over or once it went)
+    struct HandedControls {
+        QWidgetAction* buildHeatmapItem = nullptr;
+        QWidgetAction* editSnapshotItem = nullptr;
+        QWidgetAction* editZoneItem = nullptr;
+        QWidgetAction* exportItem = nullptr;
+        QAction* exportReportMenuItem = nullptr;
+        QToolButton* surveyAddButton = nullptr;
+        QWidget* preferencesWindow = nullptr;
+        // The Preferences window's Map View pane (its controls none before the hand-over).
+        const BriskenSurveyWorkspaceHost::MapViewPane* preferencesMapViewPane = nullptr;
+    };
+    virtual HandedControls handedControls() const = 0;
 };

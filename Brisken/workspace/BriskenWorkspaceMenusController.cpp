@@ -1,5 +1,6 @@
 #include "BriskenWorkspaceMenusController.h"
 
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHeatmapSettings.h"
 
 #include "BriskenNetworksSidebar.h"
@@ -126,9 +127,9 @@ BriskenWorkspaceMenusController::BriskenWorkspaceMenusController(BriskenWorkspac
     view.canvas()->installEventFilter(this);
     connect(hintBar_, &BriskenHintBar::hintShown, this, [this] { placeHintBar(); });
 
-    if (auto* footer = qobject_cast<QBoxLayout*>(view.mainFooter()->layout())) {
-        showButton_ = footerButton(view.mainFooter(), "popupButtonShow", true, localized("Survey_Button_Show", "Show"));
-        gearButton_ = footerButton(view.mainFooter(), "popupButtonSidebarGear", false,
+    if (auto* footer = qobject_cast<QBoxLayout*>(view.widgets().mainFooter->layout())) {
+        showButton_ = footerButton(view.widgets().mainFooter, "popupButtonShow", true, localized("Survey_Button_Show", "Show"));
+        gearButton_ = footerButton(view.widgets().mainFooter, "popupButtonSidebarGear", false,
                                    localized("Survey_ToolTip_SelectNetworks", "Select networks"));
         // Beside the zoom pop-up, before the stretch.
         footer->insertWidget(1, showButton_);
@@ -186,7 +187,7 @@ void BriskenWorkspaceMenusController::showHint()
 {
     BriskenHintSituation situation;
     situation.projectEmpty = view_.isProjectEmpty();
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     situation.planningSnapshot = snapshot && snapshot->isPredictive();
     situation.heatmapMode = view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
     situation.kind = std::max(0, view_.visualizeType());
@@ -207,7 +208,7 @@ void BriskenWorkspaceMenusController::updateValueColumn()
         return;
     BriskenWorkspaceCanvas* canvas = view_.canvas();
     const bool heatmap = canvas->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     const bool preview = !heatmap && canvas->showPreviewHeatmap() && snapshot && snapshot->canCalculate();
     BriskenNetworksOutlineModel& model = sidebars->sidebar()->networksSidebar()->model();
     QHash<QString, QVariant> values;
@@ -233,8 +234,8 @@ BriskenWorkspaceMenus::ShowMenuState BriskenWorkspaceMenusController::showMenuSt
 {
     BriskenWorkspaceCanvas* canvas = view_.canvas();
     BriskenWorkspaceMenus::ShowMenuState s;
-    const auto snapshot = view_.activeSnapshot();
-    const auto zone = view_.activeZone();
+    const auto snapshot = view_.document().activeSnapshot();
+    const auto zone = view_.document().activeZone();
     s.planningSnapshot = snapshot && snapshot->isPredictive();
     s.heatmapMode = canvas->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
     const auto building = zone ? zone->parentBuilding() : nullptr;
@@ -282,7 +283,7 @@ void BriskenWorkspaceMenusController::runShowCommand(BriskenWorkspaceMenus::Show
     case C::ApMarkerSize: canvas->setApMarkerType(quint64(std::clamp(tag, 0, 2))); break;
     case C::ApTitles: canvas->setIsShowAPTitles(!canvas->isShowAPTitles()); break;
     case C::ApName: {
-        const auto snapshot = view_.activeSnapshot();
+        const auto snapshot = view_.document().activeSnapshot();
         if (!snapshot || !snapshot->isPredictive())
             return;
         canvas->setIsShowAPName(!canvas->isShowAPName());
@@ -315,21 +316,21 @@ void BriskenWorkspaceMenusController::updateSurveyPrefs()
 
 std::vector<std::shared_ptr<WSNetwork>> BriskenWorkspaceMenusController::activeNetworks() const
 {
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     return snapshot ? snapshot->allNetsList() : std::vector<std::shared_ptr<WSNetwork>>();
 }
 
 QList<std::shared_ptr<BriskenSurveyZoneSnapshot>> BriskenWorkspaceMenusController::coveredSnapshots() const
 {
     QList<std::shared_ptr<BriskenSurveyZoneSnapshot>> snapshots;
-    const auto zone = view_.activeZone();
+    const auto zone = view_.document().activeZone();
     const auto building = zone ? zone->parentBuilding() : nullptr;
     if (building && !building->isFreeZones()) {
         for (const auto& level : building->zones().value_or(BriskenSurveyBuilding::ZoneList())) {
             if (const auto snapshot = level->activeSnapshot())
                 snapshots << snapshot;
         }
-    } else if (const auto snapshot = view_.activeSnapshot()) {
+    } else if (const auto snapshot = view_.document().activeSnapshot()) {
         snapshots << snapshot;
     }
     return snapshots;
@@ -402,7 +403,7 @@ void BriskenWorkspaceMenusController::addChannel(qint64 channel)
 BriskenWorkspaceMenus::SelectMenuState BriskenWorkspaceMenusController::selectMenuState() const
 {
     BriskenWorkspaceMenus::SelectMenuState state;
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     state.planningSnapshot = snapshot && snapshot->isPredictive();
     const auto networks = activeNetworks();
     state.hasNetworks = !networks.empty();
@@ -424,7 +425,7 @@ BriskenWorkspaceMenus::SelectActions BriskenWorkspaceMenusController::selectActi
 BriskenWorkspaceMenus::AliasCommands BriskenWorkspaceMenusController::aliasCommands() const
 {
     BriskenWorkspaceMenus::AliasCommands aliases;
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     aliases.hasProjectAliases = project && !project->aliasDictionary().value_or(QVariantMap()).isEmpty();
     aliases.hasProgramAliases = !globalAliasesKeys().value_or(QStringList()).isEmpty();
     aliases.exportProjectAliases = exportProjectAliasesHook;

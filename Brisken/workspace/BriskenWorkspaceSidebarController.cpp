@@ -75,21 +75,21 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     : QObject(&view.workspaceWidget())
     , view_(view)
 {
-    sidebar_ = new BriskenWorkspaceSidebar(view.sidebarPane());
-    view.sidebarPane()->layout()->setContentsMargins(0, 0, 0, 0);
-    view.sidebarPane()->layout()->addWidget(sidebar_);
-    view.sidebarPane()->setMinimumWidth(220);
+    sidebar_ = new BriskenWorkspaceSidebar(view.widgets().sidebarPane);
+    view.widgets().sidebarPane->layout()->setContentsMargins(0, 0, 0, 0);
+    view.widgets().sidebarPane->layout()->addWidget(sidebar_);
+    view.widgets().sidebarPane->setMinimumWidth(220);
     // The sidebar opens beside the map.
-    view.sidebarSplit()->setSizes({ 280, std::max(1, view.sidebarSplit()->width() - 280) });
+    view.widgets().sidebarSplit->setSizes({ 280, std::max(1, view.widgets().sidebarSplit->width() - 280) });
 
     showMessage = [this](const QString& message) { QMessageBox::information(&view_.workspaceWidget(), QString(), message); };
 
     BriskenProjectSidebar* project = sidebar_->projectSidebar();
     connect(project, &BriskenProjectSidebar::zoneSelected, this, [this](const QString& name) { view_.selectZoneWithName(name); });
     connect(project, &BriskenProjectSidebar::slabSelected, this, [this](const std::shared_ptr<BriskenSurveyZone>& zone) {
-        if (zone && zone != view_.activeZone())
+        if (zone && zone != view_.document().activeZone())
             view_.selectZoneWithName(zone->name());
-        if (!zone || zone != view_.activeZone())
+        if (!zone || zone != view_.document().activeZone())
             return;
         // Showing the zone put the outline on its name: the slab stays the row chosen.
         sidebar_->projectSidebar()->selectSlab(zone);
@@ -101,7 +101,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     // Whichever road chose the slab (the canvas's cut-out item, the cut-out button), it is the
     // row chosen in the outline.
     connect(&view_.document(), &BriskenWorkspaceDocument::slabSelectionChanged, this, [this](bool selected) {
-        if (const auto zone = view_.activeZone(); selected && zone) {
+        if (const auto zone = view_.document().activeZone(); selected && zone) {
             sidebar_->projectSidebar()->selectSlab(zone);
             if (view_.isPlanningProject())
                 sidebar_->zoneInfoPanel()->showSlab(zone);
@@ -110,7 +110,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     // The zone's own row chosen after its slab: the cut-outs go from the canvas.
     connect(project, &BriskenProjectSidebar::zoneRowChosenAgain, this, [this] {
         view_.document().setSlabSelected(false);
-        if (const auto zone = view_.activeZone(); zone && view_.isPlanningProject())
+        if (const auto zone = view_.document().activeZone(); zone && view_.isPlanningProject())
             sidebar_->zoneInfoPanel()->showZone(zone);
     });
     connect(project, &BriskenProjectSidebar::levelMoved, this, [this] {
@@ -133,7 +133,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     project->canCloseShapeEditor = [this] { return !view_.shapeTools() || view_.shapeTools()->canCloseCurrentZone(); };
     project->model().renameZone = [this](const QString& oldName, const QString& text) {
         bool changed = false;
-        const QString name = BriskenBuildingCommands::renameZone(view_.projectData(), oldName, text, &changed);
+        const QString name = BriskenBuildingCommands::renameZone(view_.document().project(), oldName, text, &changed);
         if (changed) {
             markChanged();
             view_.updateZonesPopup();
@@ -142,7 +142,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     };
     project->model().renameBuilding = [this](const std::shared_ptr<BriskenSurveyBuilding>& building, const QString& text) {
         bool changed = false;
-        const QString name = BriskenBuildingCommands::renameBuilding(view_.projectData(), building, text, &changed);
+        const QString name = BriskenBuildingCommands::renameBuilding(view_.document().project(), building, text, &changed);
         if (changed) {
             markChanged();
             view_.updateBuildingsPopup();
@@ -196,9 +196,9 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     zoneMenus_->editCutouts = [this](const BriskenSurveyZonePtr& zone) {
         if (!zone || !view_.shapeTools())
             return;
-        if (zone != view_.activeZone())
+        if (zone != view_.document().activeZone())
             view_.selectZoneWithName(zone->name());
-        if (zone != view_.activeZone())
+        if (zone != view_.document().activeZone())
             return;
         // The slab whose cut-outs are edited is the row chosen in the outline.
         sidebar_->projectSidebar()->selectSlab(zone);
@@ -206,10 +206,10 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
         view_.shapeTools()->editCutoutForFloor();
     };
     // The snapshot shown in the header has its commands on a right click.
-    if (QToolButton* header = view.snapshotsHeaderButton()) {
+    if (QToolButton* header = view.widgets().snapshotsHeaderButton) {
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
-            if (QMenu* menu = zoneMenus_->menuForSnapshot(view_.activeSnapshot()))
+            if (QMenu* menu = zoneMenus_->menuForSnapshot(view_.document().activeSnapshot()))
                 menu->exec(header->mapToGlobal(at));
         });
     }
@@ -235,8 +235,8 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
             groups_.renameCustomGroup(*snapshot, oldName, typed);
     };
     BriskenProjectAliasesTransfer::Hooks aliasHooks;
-    aliasHooks.project = [this] { return view_.projectData(); };
-    aliasHooks.activeSnapshot = [this] { return view_.activeSnapshot(); };
+    aliasHooks.project = [this] { return view_.document().project(); };
+    aliasHooks.activeSnapshot = [this] { return view_.document().activeSnapshot(); };
     aliasHooks.markChanged = [this] { markChanged(); };
     // Later, like the group commands: an alias edit ends inside the outline's own edit.
     aliasHooks.aliasesChanged = [this] {
@@ -263,9 +263,9 @@ void BriskenWorkspaceSidebarController::connectToolbar()
     }
     if (toolbarConnected_)
         return;
-    if (view_.toolbarSurveyAddButton()) {
+    if (view_.handedControls().surveyAddButton) {
         toolbarConnected_ = true;
-        QToolButton* add = view_.toolbarSurveyAddButton();
+        QToolButton* add = view_.handedControls().surveyAddButton;
         add->setText(controllerText("TOOLBAR_ITEM_ADD_TITLE", "Add"));
         add->setToolTip(controllerText("TOOLTIP_TOOLBAR_ADD", "Add a snapshot, a zone or a building"));
         addMenu_ = new QMenu(add);
@@ -278,8 +278,8 @@ void BriskenWorkspaceSidebarController::connectToolbar()
                                              [this] { onMenuAddZone(); }, [this] { onMenuAddBuilding(); });
     }
     // Build heat map reaches onButtonBuildHeatmap through the workspace, which owns the button.
-    if (view_.toolbarEditSnapshotItem()) {
-        if (auto* button = qobject_cast<QToolButton*>(view_.toolbarEditSnapshotItem()->defaultWidget()))
+    if (view_.handedControls().editSnapshotItem) {
+        if (auto* button = qobject_cast<QToolButton*>(view_.handedControls().editSnapshotItem->defaultWidget()))
             connect(button, &QToolButton::clicked, this, &BriskenWorkspaceSidebarController::onButtonEditSnapshot, Qt::UniqueConnection);
     }
 }
@@ -289,7 +289,7 @@ void BriskenWorkspaceSidebarController::projectChanged()
     // Slabs offer the floor materials of a planning project's catalogue (the wall ones without).
     QList<BriskenZonePanelValues::Preset> presets;
     QStringList names;
-    if (auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.projectData());
+    if (auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.document().project());
         planning && planning->wallMaterials()) {
         auto materials = planning->wallMaterials()->materialsForType(5);
         if (materials.isEmpty())
@@ -304,15 +304,15 @@ void BriskenWorkspaceSidebarController::projectChanged()
     sidebar_->zoneInfoPanel()->setPresets(presets, names);
     // Vendor names of planned radios come from the project's catalogue.
     {
-        const auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.projectData());
+        const auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(view_.document().project());
         sidebar_->networksSidebar()->grouping().setVendorLookup(BriskenNetworkGrouping::vendorLookupFor(
             ORCatalogueVendorNames::vendorsOfCatalogue(planning ? planning->routerModels().get() : nullptr), view_.vendorsTranslator()));
     }
-    sidebar_->setProject(view_.projectData());
+    sidebar_->setProject(view_.document().project());
     // Alias edits in the list go through the project's alias rules: a cleared field removes the
     // alias, and in a planning snapshot the text is the planned radio's SSID.
     {
-        std::weak_ptr<BriskenSurveyProjectData> weak = view_.projectData();
+        std::weak_ptr<BriskenSurveyProjectData> weak = view_.document().project();
         sidebar_->networksSidebar()->model().setAliasFunctions(
             [weak](const QString& bssid) {
                 const auto project = weak.lock();
@@ -329,7 +329,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
 {
     using Kind = BriskenProjectOutlineModel::RowKind;
     BriskenProjectSidebar* outline = sidebar_->projectSidebar();
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     if (!project)
         return nullptr;
     auto* menu = new QMenu(&view_.workspaceWidget());
@@ -350,7 +350,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& i
 
 QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_ptr<BriskenSurveyBuilding>& building)
 {
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     if (!project || !building)
         return nullptr;
     auto* menu = new QMenu(&view_.workspaceWidget());
@@ -365,7 +365,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_
     QAction* duplicate = menu->addAction(controllerText("MENU_ITEM_DUPLICATE_TITLE", "Duplicate"));
     duplicate->setEnabled(editable);
     connect(duplicate, &QAction::triggered, this, [this, building] {
-        if (BriskenBuildingCommands::duplicateBuilding(view_.projectData(), building)) {
+        if (BriskenBuildingCommands::duplicateBuilding(view_.document().project(), building)) {
             markChanged();
             view_.updateProjectData();
         }
@@ -377,7 +377,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_
                                   controllerText("Alert_SeparateBuilding", "The current building settings will be lost"))
             != QMessageBox::Yes)
             return;
-        if (BriskenBuildingCommands::separateBuilding(view_.projectData(), building)) {
+        if (BriskenBuildingCommands::separateBuilding(view_.document().project(), building)) {
             markChanged();
             view_.updateProjectData();
         }
@@ -388,10 +388,10 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_
         const QString info = controllerText("REMOVE_BUILDING_INFO_TEMPLATE", "Building \"%@\" will be removed").replace(QStringLiteral("%@"), building->name());
         if (QMessageBox::question(&view_.workspaceWidget(), controllerText("Alert_DeleteBuilding", "Please confirm building removal"), info) != QMessageBox::Yes)
             return;
-        if (!BriskenBuildingCommands::deleteBuilding(view_.projectData(), building))
+        if (!BriskenBuildingCommands::deleteBuilding(view_.document().project(), building))
             return;
         markChanged();
-        if (!view_.projectData()->activeZone())
+        if (!view_.document().project()->activeZone())
             view_.selectZoneWithName(QString());
         view_.updateProjectData();
     });
@@ -407,7 +407,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingPopover(const std::shar
     if (!menu)
         return nullptr;
     // Open shows the building's bottom level; the building on screen, or one without levels, has nothing to open.
-    const auto active = view_.activeZone();
+    const auto active = view_.document().activeZone();
     const bool shown = active && active->parentBuilding() == building;
     QAction* open = new QAction(controllerText("ACTIVATE_SNAPSHOT_MENU_TITLE", "Open"), menu);
     open->setEnabled(!shown && !building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
@@ -469,13 +469,13 @@ BriskenWorkspaceGetInfo::Operations BriskenWorkspaceSidebarController::getInfoOp
 
 void BriskenWorkspaceSidebarController::projectRowsDropped(const BriskenProjectOutlineDrops::Decision& decision)
 {
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     if (!BriskenProjectOutlineDrops::perform(project, decision))
         return;
     markChanged();
     view_.updateProjectData();
     // A moved active zone is shown on its new place in the stack: its heat map is made again.
-    if (decision.zones.contains(view_.activeZone()))
+    if (decision.zones.contains(view_.document().activeZone()))
         view_.document().heatmapInputsChanged(BriskenHeatmapInput::Levels);
     if (decision.expand)
         sidebar_->projectSidebar()->expandBuilding(decision.expand);
@@ -483,10 +483,10 @@ void BriskenWorkspaceSidebarController::projectRowsDropped(const BriskenProjectO
 
 void BriskenWorkspaceSidebarController::activeZoneChanged()
 {
-    if (auto project = view_.projectData())
-        project->setActiveZone(view_.activeZone());
+    if (auto project = view_.document().project())
+        project->setActiveZone(view_.document().activeZone());
     sidebar_->updateProjectState();
-    sidebar_->setActiveZone(view_.activeZone());
+    sidebar_->setActiveZone(view_.document().activeZone());
 }
 
 void BriskenWorkspaceSidebarController::pointsChanged()
@@ -507,20 +507,20 @@ void BriskenWorkspaceSidebarController::setMode(int mode) { view_.document().set
 
 void BriskenWorkspaceSidebarController::activeSnapshotChanged()
 {
-    sidebar_->networksSidebar()->setActiveZone(view_.activeZone());
+    sidebar_->networksSidebar()->setActiveZone(view_.document().activeZone());
     sidebar_->networksSidebar()->refreshNetGroupList();
     sidebar_->projectSidebar()->outline()->viewport()->update();
 }
 
 void BriskenWorkspaceSidebarController::onButtonBuildHeatmap()
 {
-    const auto zone = view_.activeZone();
-    const auto decision = BriskenBuildingCommands::heatmapDecision(zone, view_.activeSnapshot());
+    const auto zone = view_.document().activeZone();
+    const auto decision = BriskenBuildingCommands::heatmapDecision(zone, view_.document().activeSnapshot());
     switch (decision.step) {
     case BriskenBuildingCommands::HeatmapStep::Build:
         // The build puts the canvas, and with it the document and the toolbar, in heat-map mode.
         view_.document().build();
-        if (const auto snapshot = view_.activeSnapshot())
+        if (const auto snapshot = view_.document().activeSnapshot())
             view_.logAnalyticsEvent(QStringLiteral("buildHeatmap"), BriskenWorkspaceAnalytics::buildHeatmapParameters(*snapshot));
         return;
     case BriskenBuildingCommands::HeatmapStep::AlignLevel: {
@@ -550,7 +550,7 @@ void BriskenWorkspaceSidebarController::onButtonBuildHeatmap()
 
 void BriskenWorkspaceSidebarController::onButtonEditSnapshot()
 {
-    const auto snapshot = view_.activeSnapshot();
+    const auto snapshot = view_.document().activeSnapshot();
     if (snapshot && snapshot->isMerged())
         return;
     setMode(0);
@@ -558,14 +558,14 @@ void BriskenWorkspaceSidebarController::onButtonEditSnapshot()
 
 void BriskenWorkspaceSidebarController::onMenuAddSnapshot()
 {
-    const auto snapshot = BriskenBuildingCommands::addSnapshot(view_.projectData(), view_.activeZone(), QDateTime::currentDateTime());
+    const auto snapshot = BriskenBuildingCommands::addSnapshot(view_.document().project(), view_.document().activeZone(), QDateTime::currentDateTime());
     if (!snapshot)
         return;
     view_.updateSnaphotsPopup();
     view_.selectSnapshotWithName(snapshot->name());
     markChanged();
     view_.logAnalyticsEvent(QStringLiteral("addSnapshot"));
-    sidebar_->setActiveZone(view_.activeZone());
+    sidebar_->setActiveZone(view_.document().activeZone());
 }
 
 void BriskenWorkspaceSidebarController::onMenuAddZone()
@@ -580,7 +580,7 @@ void BriskenWorkspaceSidebarController::onMenuAddBuilding() { addNewBuildingWith
 
 void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones)
 {
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     if (!project || !view_.canCloseCurrentZone())
         return;
     const QString defaultName = BriskenBuildingCommands::defaultBuildingName(project);
@@ -640,30 +640,30 @@ void BriskenWorkspaceSidebarController::wireZoneMenuButtons()
 {
     // The zone shown in the header has its commands on a right click, and so has each zone of the
     // header's pop-up.
-    if (QToolButton* header = view_.zonesHeaderButton()) {
+    if (QToolButton* header = view_.widgets().zonesHeaderButton) {
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
-            if (QMenu* menu = zoneMenus_->menuForZoneItem(view_.activeZone()))
+            if (QMenu* menu = zoneMenus_->menuForZoneItem(view_.document().activeZone()))
                 menu->exec(header->mapToGlobal(at));
         });
         wirePopupItemMenus(header, [this](const QAction* item) -> QMenu* {
-            const auto project = view_.projectData();
+            const auto project = view_.document().project();
             const auto zone = project ? project->zoneWithName(item->data().toString()) : nullptr;
             return zone ? zoneMenus_->menuForZoneItem(zone) : nullptr;
         });
     }
     // Each building of the buildings pop-up, and each snapshot of the snapshots pop-up, likewise.
-    if (QToolButton* header = view_.buildingsHeaderButton()) {
+    if (QToolButton* header = view_.widgets().buildingsHeaderButton) {
         wirePopupItemMenus(header, [this](const QAction* item) -> QMenu* {
-            const auto project = view_.projectData();
+            const auto project = view_.document().project();
             const QString name = item->data().toString();
             const auto building = project && !name.isEmpty() ? project->buildingWithName(name) : nullptr;
             return building && !building->isFreeZones() ? menuForBuildingPopover(building) : nullptr;
         });
     }
-    if (QToolButton* header = view_.snapshotsHeaderButton()) {
+    if (QToolButton* header = view_.widgets().snapshotsHeaderButton) {
         wirePopupItemMenus(header, [this](const QAction* item) -> QMenu* {
-            const auto zone = view_.activeZone();
+            const auto zone = view_.document().activeZone();
             const QString name = item->data().toString();
             const auto snapshot = zone && !name.isEmpty() ? zone->snapshotWithName(name) : nullptr;
             return snapshot ? zoneMenus_->menuForSnapshot(snapshot) : nullptr;
@@ -685,7 +685,7 @@ void BriskenWorkspaceSidebarController::wireZoneMenuButtons()
 
 void BriskenWorkspaceSidebarController::onMenuRenameBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building)
 {
-    if (!building || building->isFreeZones() || !view_.projectData())
+    if (!building || building->isFreeZones() || !view_.document().project())
         return;
     const auto typed = BriskenZoneMenus::askNewName(&view_.workspaceWidget(), controllerText("Caption_RenameBuilding", "Enter new building name"), building->name());
     if (!typed)
@@ -696,7 +696,7 @@ void BriskenWorkspaceSidebarController::onMenuRenameBuilding(const std::shared_p
 
 void BriskenWorkspaceSidebarController::addLevelToBuilding(const std::shared_ptr<BriskenSurveyBuilding>& building)
 {
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     if (!project || !building || building->isFreeZones())
         return;
     const auto free = project->buildings().isEmpty() ? nullptr : project->buildings().first();
@@ -726,11 +726,11 @@ QMenu* BriskenWorkspaceSidebarController::menuForNetworkRow(const QModelIndex& i
     using Kind = BriskenNetworksOutlineModel::RowKind;
     BriskenNetworksSidebar* networks = sidebar_->networksSidebar();
     BriskenNetworksOutlineModel& model = networks->model();
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     const BriskenZoneNetworkGroups* entry = index.isValid() ? model.zoneEntryOf(index) : nullptr;
     // Rows of no zone (the empty space below the list) speak for the active zone.
-    const auto zone = entry ? entry->zone : view_.activeZone();
-    const auto snapshot = entry ? entry->snapshot : view_.activeSnapshot();
+    const auto zone = entry ? entry->zone : view_.document().activeZone();
+    const auto snapshot = entry ? entry->snapshot : view_.document().activeSnapshot();
     if (!project || !zone || !snapshot)
         return nullptr;
 
@@ -741,7 +741,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForNetworkRow(const QModelIndex& i
                                         : BriskenNetworkRowMenu::Row::Zone;
     context.groupType = networks->grouping().groupType();
     context.planningSnapshot = snapshot->isPredictive();
-    context.zoneIsActive = zone == view_.activeZone();
+    context.zoneIsActive = zone == view_.document().activeZone();
     const WSNetworkPtr network = kind == Kind::Network ? model.networkAt(index) : nullptr;
     const QString bssid = network ? network->bssid() : QString();
     context.hasAlias = network && !project->aliasForBSSID(bssid).isEmpty();
@@ -794,7 +794,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForNetworkRow(const QModelIndex& i
     actions.deleteAccessPoint = [this, snapshot, groupName] {
         const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(snapshot);
         ORBriskenVisualizationViewDelegate* placement = view_.canvas()->delegate();
-        if (!planning || !placement || snapshot != view_.activeSnapshot())
+        if (!planning || !placement || snapshot != view_.document().activeSnapshot())
             return;
         const auto radios = planning->routersWithName(groupName).value_or(BriskenPredictiveSnapshot::RouterList());
         if (!radios.isEmpty())

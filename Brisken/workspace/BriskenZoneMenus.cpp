@@ -3,6 +3,7 @@
 #include "BriskenBuildingCommands.h"
 #include "BriskenProjectSidebar.h"
 #include "BriskenWorkspaceCanvas.h"
+#include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
 #include "BriskenWorkspaceSidebarController.h"
@@ -59,9 +60,9 @@ ORZoneMenuContext BriskenZoneMenus::contextForZone(const ZonePtr& zone, bool tab
     const auto selected = selectedFreeZones();
     if (selected.contains(zone))
         context.selectedZones = selected;
-    context.projectData = view_.projectData();
+    context.projectData = view_.document().project();
     context.presentation = table ? ORZoneMenuContext::table : ORZoneMenuContext::infoButton;
-    context.activeZone = view_.activeZone();
+    context.activeZone = view_.document().activeZone();
     context.editingDisabled = isEditingBlocked();
     context.hintHidden = zonesHintHidden && zonesHintHidden();
     return context;
@@ -69,14 +70,14 @@ ORZoneMenuContext BriskenZoneMenus::contextForZone(const ZonePtr& zone, bool tab
 
 QMenu* BriskenZoneMenus::menuForZone(const ZonePtr& zone, bool table)
 {
-    if (!view_.projectData())
+    if (!view_.document().project())
         return nullptr;
     return ORZoneMenuBuilder(contextForZone(zone, table), this).buildMenu(&view_.workspaceWidget());
 }
 
 QMenu* BriskenZoneMenus::menuForZoneItem(const ZonePtr& zone)
 {
-    if (!zone || !view_.projectData())
+    if (!zone || !view_.document().project())
         return nullptr;
     ORZoneMenuContext context = contextForZone(zone, false);
     context.presentation = ORZoneMenuContext::zonesPopup;
@@ -131,7 +132,7 @@ QMenu* BriskenZoneMenus::menuForSlab(const ZonePtr& zone, bool table)
     connect(cutouts, &QAction::triggered, this, [this, zone] {
         if (!editCutouts)
             return;
-        if (zone != view_.activeZone())
+        if (zone != view_.document().activeZone())
             view_.selectZoneWithName(zone->name());
         sidebar_.projectSidebar()->selectSlab(zone);
         editCutouts(zone);
@@ -165,7 +166,7 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
     if (!snapshot)
         return nullptr;
     const auto zone = snapshot->parentZone();
-    const bool active = snapshot == view_.activeSnapshot();
+    const bool active = snapshot == view_.document().activeSnapshot();
     auto* menu = new QMenu(&view_.workspaceWidget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* open = menu->addAction(localized("ACTIVATE_SNAPSHOT_MENU_TITLE", "Open"));
@@ -207,19 +208,19 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
 
 bool BriskenZoneMenus::removeSnapshot(const SnapshotPtr& requested)
 {
-    const SnapshotPtr snapshot = requested ? requested : view_.activeSnapshot();
+    const SnapshotPtr snapshot = requested ? requested : view_.document().activeSnapshot();
     const auto zone = snapshot ? snapshot->parentZone() : nullptr;
     if (!zone || zone->snapshots().size() < 2 || view_.isScanning())
         return false;
     if (!BriskenZoneCommands::confirmRemoveSurvey(snapshot->name()))
         return false;
-    const auto active = view_.activeSnapshot();
+    const auto active = view_.document().activeSnapshot();
     const bool wasActive = active == snapshot;
     if (!BriskenZoneCommands::removeSnapshot(zone, snapshot))
         return false;
     markChanged();
     // The zone forgot the removed one, so a null name takes its first snapshot.
-    if (zone == view_.activeZone())
+    if (zone == view_.document().activeZone())
         view_.selectSnapshotWithName(wasActive ? QString() : active->name());
     view_.updateSnaphotsPopup();
     return true;
@@ -240,7 +241,7 @@ BriskenZoneMenus::ZonePtr BriskenZoneMenus::duplicateZone(const ZonePtr& zone, b
 {
     if (!view_.canCloseCurrentZone())
         return nullptr;
-    auto copy = BriskenZoneCommands::duplicateZone(view_.projectData(), zone);
+    auto copy = BriskenZoneCommands::duplicateZone(view_.document().project(), zone);
     if (!copy)
         return nullptr;
     markChanged();
@@ -265,10 +266,10 @@ bool BriskenZoneMenus::duplicateZones(const QList<ZonePtr>& zones)
 bool BriskenZoneMenus::deleteZones(const QList<ZonePtr>& requested)
 {
     const QList<ZonePtr> zones = requested;
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     if (!project || !BriskenZoneCommands::confirmRemoveZones(zones))
         return false;
-    const auto active = view_.activeZone();
+    const auto active = view_.document().activeZone();
     const bool activeRemoved = zones.contains(active);
     // The canvas lets go of a building whose stack changes.
     if (!BriskenZoneCommands::deleteZones(project, zones))
@@ -289,7 +290,7 @@ void BriskenZoneMenus::showInfo(const ZonePtr& zone)
 
 void BriskenZoneMenus::addToBuilding(const QList<ZonePtr>& zones, const ORZoneMenuItem& item)
 {
-    const auto project = view_.projectData();
+    const auto project = view_.document().project();
     if (!project || zones.isEmpty())
         return;
     if (item.newBuilding) {
@@ -357,7 +358,7 @@ void BriskenZoneMenus::performZoneMenuItem(const ORZoneMenuItem& item)
         view_.editZone(zone);
         break;
     case MenusAction::DetachLevel:
-        BriskenBuildingCommands::detachLevel(view_.projectData(), zone);
+        BriskenBuildingCommands::detachLevel(view_.document().project(), zone);
         markChanged();
         view_.updateProjectData();
         break;

@@ -1,6 +1,6 @@
-#include "BriskenNetworksSidebar.h"
-#include "BriskenProjectSidebar.h"
-#include "BriskenWorkspaceSidebar.h"
+#include "workspace/BriskenNetworksSidebar.h"
+#include "workspace/BriskenProjectSidebar.h"
+#include "workspace/BriskenWorkspaceSidebar.h"
 
 #include "controls/ORSegmentedControl.h"
 #include "catalogues/ORRouterModel.h"
@@ -13,7 +13,7 @@
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "scanning/WSWlanScanResult.h"
 #include "storage/BriskenPredictiveProjectData.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 #include "values/WSPointWithValue.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "BriskenGetInfoWindow.h"
+#include "projects/BriskenGetInfoWindow.h"
 #include "BriskenMapImage.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
@@ -6,10 +6,10 @@
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
-#include "ORListedProjectGetInfo.h"
+#include "projects/ORListedProjectGetInfo.h"
 #include "ORRouterModels.h"
 #include "ORWallMaterials.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 // with the office plan, calibration, measuring along the walk recording, the heat map, the saved
 // project's card and the project opened again from it. The export folder's pictures go on from
 // there (the report wizard and the report's first page).
-#include "AppDelegate.h"
-#include "BriskenMainWindow.h"
+#include "shell/AppDelegate.h"
+#include "shell/BriskenMainWindow.h"
 
 #include "CWInterfaceWraper.h"
 #include "BriskenSurveyProjectData.h"
@@ -16,7 +16,7 @@
 #include "projects/OREmptyProjectMainView.h"
 #include "controls/ORNameSheets.h"
 #include "controls/ORButton.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceCanvas.h"

@@ -1,9 +1,9 @@
 #include "BriskenScreenshotMode.h"
 
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
-// Each folder of the program registers its windows, panes and modes here, one line per folder,
-// in the order the pictures are taken. A folder's function lives in that folder.
+// The steps of each area of the program (one function per area, in its own file here), in the
+// order the pictures are taken.
 void registerShellScreenshots(BriskenScreenshotRegistry& registry);
 void registerControlsScreenshots(BriskenScreenshotRegistry& registry);
 void registerScannerScreenshots(BriskenScreenshotRegistry& registry);

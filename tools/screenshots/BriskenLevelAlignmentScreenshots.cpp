@@ -1,8 +1,8 @@
-#include "BriskenLevelAlignmentMode.h"
-#include "BriskenSurveyMainVisualizationView.h"
-#include "BriskenWorkspaceSidebar.h"
-#include "BriskenWorkspaceSidebarController.h"
-#include "BriskenProjectSidebar.h"
+#include "workspace/BriskenLevelAlignmentMode.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceSidebar.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
+#include "workspace/BriskenProjectSidebar.h"
 
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
@@ -10,7 +10,7 @@
 #include "model/BriskenSurveyZone.h"
 #include "platform/BriskenMapImage.h"
 #include "storage/BriskenPredictiveProjectData.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QCoreApplication>
 #include <QPainter>

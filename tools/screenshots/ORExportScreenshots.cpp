@@ -1,7 +1,7 @@
-#include "ExportProgressWindow.h"
-#include "ORAdvancedExportAction.h"
-#include "ORAdvancedExportSetupWindow.h"
-#include "ORExportSheetWindow.h"
+#include "export/ExportProgressWindow.h"
+#include "export/ORAdvancedExportAction.h"
+#include "export/ORAdvancedExportSetupWindow.h"
+#include "export/ORExportSheetWindow.h"
 
 #include "BriskenMapImage.h"
 #include "BriskenSurveyBuilding.h"
@@ -11,7 +11,7 @@
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"
 #include "WSWlanScanResult.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -8,7 +8,7 @@
 class BriskenSurveyZone;
 class BriskenSurveyZoneSnapshot;
 
-// A small office surveyed in code, for pictures and benchmarks: a 20 m x 12 m floor plan, a walk
+// A small office surveyed in code, for pictures: a 20 m x 12 m floor plan, a walk
 // of data points through its rooms, and three access points (two on 2.4 GHz, one on 5 GHz) whose
 // signals fall off with distance and walls.
 struct BriskenHeatmapDemoSurvey {

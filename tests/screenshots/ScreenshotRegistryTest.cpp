@@ -1,4 +1,4 @@
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include "TestSupport.h"
 

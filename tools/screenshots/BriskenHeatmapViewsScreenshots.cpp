@@ -1,5 +1,5 @@
 #include "BriskenHeatmapDemoSurvey.h"
-#include "ORBriskenVisualizationView.h"
+#include "heatmapviews/ORBriskenVisualizationView.h"
 
 #include "heatmap/ORBriskenHeatMapMaker.h"
 #include "model/BriskenPredictiveSnapshot.h"
@@ -8,7 +8,7 @@
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "heatmap/ORAdvancedExportTroubleSettings.h"
 #include "heatmap/ORAdvancedExportVisualizationSettings.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 #include "utilities/BriskenVisualization.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,28 @@
 #include "BriskenScreenshotMode.h"
 
-#include "AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "BriskenDefaults.h"
-#include "ORCatalogueInstaller.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "shell/ORCatalogueInstaller.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QDateTime>
 #include <QDir>
 
 #include <cstdio>
+
+namespace {
+// The running program as the pictures see it: the application delegate itself, so that a step of
+// the shell can still reach the delegate's own windows, answering the few questions every step asks.
+class BriskenProgramUnderCamera final : public AppDelegate, public BriskenScreenshotProgram {
+public:
+    using AppDelegate::AppDelegate;
+
+    void setCurrentMode(quint64 mode) override { AppDelegate::setCurrentMode(mode); }
+    BriskenScannerHost* discoverMainView() const override { return AppDelegate::discoverMainView(); }
+    BriskenProjectsHost* projectsHost() const override { return AppDelegate::projectsHost(); }
+    QWidget* mainWindowView() const override { return AppDelegate::mainWindowView(); }
+};
+}
 
 int runScreenshotMode(const QString& folder, const QString& filter)
 {
@@ -28,7 +42,7 @@ int runScreenshotMode(const QString& folder, const QString& filter)
         config.checkService = false;
         return std::make_unique<ORCatalogueInstaller>(config);
     };
-    AppDelegate app(services);
+    BriskenProgramUnderCamera app(services);
     if (!app.awakeFromNib())
         return 1;
     app.window()->show();

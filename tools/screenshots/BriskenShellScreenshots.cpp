@@ -1,10 +1,10 @@
-#include "AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "support/BriskenProjectsHost.h"
 #include "BriskenAliasStore.h"
-#include "ORBriskenAboutWindow.h"
-#include "ORFeedbackWindow.h"
-#include "ORWelcomeWindow.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "shell/ORBriskenAboutWindow.h"
+#include "shell/ORFeedbackWindow.h"
+#include "shell/ORWelcomeWindow.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QPlainTextEdit>
 
@@ -15,8 +15,8 @@
 #include <QDialog>
 
 namespace {
-// The shell's own steps run in the program the shell made, whose delegate is what the steps are
-// handed; the shell alone may see all of it.
+// The shell's own steps run in the program the screenshot run made, whose delegate is what the
+// steps are handed.
 AppDelegate& shellScreenshotDelegate(BriskenScreenshotContext& context)
 {
     return dynamic_cast<AppDelegate&>(context.app());

@@ -1,13 +1,13 @@
-#include "BriskenSurveyMainVisualizationView.h"
-#include "BriskenWorkspaceCanvas.h"
-#include "BriskenWorkspaceMenusController.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
+#include "workspace/BriskenWorkspaceMenusController.h"
 
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenSurveyZoneSnapshot.h"
 #include "platform/BriskenMapImage.h"
 #include "scanning/WSWlanScanResult.h"
 #include "storage/BriskenSurveyProjectData.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 #include "values/WSPointWithValue.h"
 
 #include <QMenu>

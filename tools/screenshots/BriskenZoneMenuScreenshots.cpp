@@ -1,9 +1,9 @@
-#include "BriskenProjectSidebar.h"
-#include "BriskenSurveyMainVisualizationView.h"
-#include "BriskenWorkspaceSidebar.h"
-#include "BriskenWorkspaceSidebarController.h"
-#include "BriskenZoneInfoPanel.h"
-#include "BriskenZoneMenus.h"
+#include "workspace/BriskenProjectSidebar.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceSidebar.h"
+#include "workspace/BriskenWorkspaceSidebarController.h"
+#include "workspace/BriskenZoneInfoPanel.h"
+#include "workspace/BriskenZoneMenus.h"
 
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
@@ -11,7 +11,7 @@
 #include "model/BriskenSurveyZone.h"
 #include "storage/BriskenPredictiveProjectData.h"
 #include "platform/BriskenAlert.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "BriskenSurveyZone.h"
 #include "BriskenWall.h"
-#include "ORAntennaSettingsBox.h"
-#include "ORWallsInspector.h"
+#include "planning/ORAntennaSettingsBox.h"
+#include "planning/ORWallsInspector.h"
 #include "controls/ORSidebarWidgets.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QMenu>
 #include <QTemporaryDir>

@@ -11,9 +11,9 @@ class BriskenProjectsHost;
 class BriskenScannerHost;
 class QWidget;
 
-// What the running program hands every folder's screenshot steps: its modes and the hosts of the
-// feature folders. The shell answers it; a feature's steps reach their windows through it and know
-// nothing of the shell.
+// What the running program hands every area's screenshot steps: its modes and the hosts of the
+// feature folders. The screenshot run answers it over the application delegate; a feature's steps
+// reach their windows through it and know nothing of the shell.
 class BriskenScreenshotProgram {
 public:
     virtual ~BriskenScreenshotProgram() = default;
@@ -56,9 +56,9 @@ private:
     QStringList failures_;
 };
 
-// The pictures of every window, pane and mode the program has. Each folder of the program adds
-// its own steps from its registration function, listed once in the shell's
-// BriskenScreenshotFolders.cpp; `Brisken --screenshots DIR` (scripts/screenshots.sh) runs them all.
+// The pictures of every window, pane and mode the program has. Each area of the program adds its
+// own steps from its registration function, listed once in BriskenScreenshotFolders.cpp;
+// `brisken-screenshots DIR` (scripts/screenshots.sh) runs them all.
 class BriskenScreenshotRegistry {
 public:
     using Step = std::function<void(BriskenScreenshotContext&)>;

@@ -1,9 +1,9 @@
 #include "BriskenSurveyZone.h"
 #include "heatmapviews/ORBriskenAPMarkers.h"
-#include "ORPlanningRouterWindow.h"
+#include "planning/ORPlanningRouterWindow.h"
 #include "controls/ORSegmentedControl.h"
 #include "controls/ORSidebarWidgets.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
-#include "BriskenHeatmapDataScaleControlView.h"
-#include "BriskenHeatmapLegend.h"
-#include "BriskenHeatmapSettingsHandlers.h"
-#include "BriskenVisualizationSettingsPanel.h"
-#include "ORPreviewPaletteColorSelectionView.h"
+#include "heatmapviews/BriskenHeatmapDataScaleControlView.h"
+#include "heatmapviews/BriskenHeatmapLegend.h"
+#include "heatmapviews/BriskenHeatmapSettingsHandlers.h"
+#include "heatmapviews/BriskenVisualizationSettingsPanel.h"
+#include "heatmapviews/ORPreviewPaletteColorSelectionView.h"
 #include "heatmap/ORBriskenSignalValuesCalculator.h"
 #include "platform/BriskenDefaults.h"
 
 #include "heatmap/ORAdvancedExportTroubleSettings.h"
 #include "heatmap/ORAdvancedExportVisualizationSettings.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,18 +1,18 @@
-#include "BriskenLivePreview.h"
-#include "BriskenPlanningControls.h"
-#include "BriskenSurveyMainVisualizationView.h"
-#include "BriskenWorkspaceCanvas.h"
+#include "workspace/BriskenLivePreview.h"
+#include "workspace/BriskenPlanningControls.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
 
 #include "catalogues/ORAntennaModel.h"
 #include "catalogues/ORRouterModels.h"
 #include "catalogues/ORWallMaterials.h"
 #include "controls/ORSidebarWidgets.h"
-#include "heatmapviews/BriskenHeatmapDemoSurvey.h"
+#include "BriskenHeatmapDemoSurvey.h"
 #include "heatmapviews/ORPreviewPaletteColorSelectionView.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenSurveyZone.h"
 #include "storage/BriskenPredictiveProjectData.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QCheckBox>
 #include <QMouseEvent>

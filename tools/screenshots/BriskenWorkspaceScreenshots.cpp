@@ -1,13 +1,13 @@
-#include "BriskenShapeInstruments.h"
-#include "BriskenSurveyMainVisualizationView.h"
-#include "BriskenWorkspaceCanvas.h"
+#include "workspace/BriskenShapeInstruments.h"
+#include "workspace/BriskenSurveyMainVisualizationView.h"
+#include "workspace/BriskenWorkspaceCanvas.h"
 #include "heatmapviews/ORShapeEditor.h"
 #include "model/BriskenFloorOverlap.h"
 #include "values/WSPath.h"
 #include "CWInterfaceWraper.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
 #include "support/BriskenProjectsHost.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>

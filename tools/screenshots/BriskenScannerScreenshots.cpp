@@ -1,15 +1,15 @@
-#include "BriskenDiscoverFilterItem.h"
-#include "BriskenDiscoverFiltersController.h"
-#include "BriskenDiscoverView.h"
-#include "BriskenFilterWindow.h"
+#include "scanner/BriskenDiscoverFilterItem.h"
+#include "scanner/BriskenDiscoverFiltersController.h"
+#include "scanner/BriskenDiscoverView.h"
+#include "scanner/BriskenFilterWindow.h"
 #include "BriskenNetworkStatistic.h"
-#include "BriskenScannerModel.h"
+#include "scanner/BriskenScannerModel.h"
 #include "CWInterfaceWraper.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
 #include "wifi/BriskenWiFiBackendFactory.h"
 #include "controls/ORSegmentedControl.h"
 #include "support/BriskenScannerHost.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

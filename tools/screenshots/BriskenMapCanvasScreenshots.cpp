@@ -1,10 +1,10 @@
-#include "ORBriskenMapView.h"
-#include "ORBriskenZoneView.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "mapcanvas/ORBriskenZoneView.h"
 
 #include "model/BriskenSurveyZone.h"
 #include "model/BriskenWall.h"
 #include "platform/BriskenMapImage.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotRegistry.h"
 
 #include <QPainter>
 

@@ -1,16 +1,14 @@
-#include "ShellFakes.h"
-
-#include "shell/BriskenScreenshotMode.h"
-#include "support/BriskenScreenshotRegistry.h"
+#include "BriskenScreenshotMode.h"
+#include "BriskenScreenshotRegistry.h"
 #include "TestSupport.h"
+#include "platform/BriskenDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-
-using namespace shell_test;
+#include <QSettings>
 
 namespace {
 // How many distinct colours a picture has (capped): a blank window has one or two.
@@ -23,11 +21,18 @@ int distinctColours(const QImage& image, int cap = 64)
     }
     return int(seen.size());
 }
+
+// Settings of this test's own, so that no other test's choices show in the pictures.
+void freshScreenshotDefaults()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, brisken_test::makeTempFolder(QStringLiteral("config")));
+    BriskenDefaults::standard().reload();
+}
 }
 
 TEST(Screenshots, EveryRegisteredPictureIsWrittenAndShowsSomething)
 {
-    freshDefaults();
+    freshScreenshotDefaults();
     // The scanner hears the recorded air shipped with the program.
     const QString recording = brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/demo-scan.json"));
     ASSERT_FALSE(recording.isEmpty());
