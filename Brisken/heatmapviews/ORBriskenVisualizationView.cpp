@@ -685,9 +685,6 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
         markerValueLabels_.clear();
         return 0;
     }
-    QPainterPath discs, dots, walk;
-    std::vector<BriskenCanvasLayer::Disc> discStamps, dotStamps;
-    discs.setFillRule(Qt::WindingFill);
     const quint64 kind = mode_ == ModeHeatmap ? visualizeType_ : 0;
     const QStringList selected = activeSnapshot_->selectedNetworksBSSIDs().value_or(QStringList());
     const bool detailed = display_.scanMarkerType == 2;
@@ -696,6 +693,9 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
     const QPointF origin = mapRect().topLeft();
     std::optional<QPointF> last;
     qint64 g = 0;
+    LaidPoints laid;
+    laid.markerType = display_.scanMarkerType;
+    laid.ratio = devicePixelRatioF();
     const quint64 paths = activeSnapshot_->pathsCount();
     for (quint64 p = 0; p < paths; ++p) {
         const auto list = activeSnapshot_->fixedDataPointsForPathWithNum(p);
@@ -708,18 +708,10 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
             const bool moving = g == relocatedScanPointId_;
             const QPointF v = moving ? origin + relocatedPontNewLocation_ * zoom
                                      : viewPointFromPlanPoint(zone->viewPointFromDataPoint(*point));
-            if (first)
-                walk.moveTo(v);
-            else
-                walk.lineTo(v);
+            laid.places.push_back({ v, moving, first });
             first = false;
             last = v;
-            if (display_.scanMarkerType == 1) {
-                discs.addPath(disc(v, moving ? 18 : 16));
-                dots.addPath(disc(v, moving ? 8 : 6));
-                discStamps.push_back({ v, moving ? 9.0 : 8.0 });
-                dotStamps.push_back({ v, moving ? 4.0 : 3.0 });
-            } else if (detailed) {
+            if (detailed) {
                 const auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(point->value());
                 labels.emplace_back(v, scan ? ORBriskenHeatMapMaker::scanPointLabelText(*scan, kind, selected)
                                             : QStringLiteral("-"),
@@ -739,20 +731,50 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
     pending->hidden = !isScanMarkerVisible_;
     pending->path = isScanMarkerVisible_ ? disc(viewPointFromPlanPoint(scanPoint_), 6) : QPainterPath();
 
-    pathLayer->hidden = !display_.isShowPath;
-    pathLayer->path = walk;
     auto* walkGroup = layers_.find(QStringLiteral("scanPathGroup"));
-    walkGroup->bounds = walk.controlPointRect().adjusted(-3, -3, 3, 3);
-    walkGroup->hidden = walk.isEmpty() || !display_.isShowPath;
+    // The window lays the canvas out many times over (a zoom, a resize, a mode, a measurement's
+    // marker) while the points stay where they are: the walk and the discs of thousands of points
+    // are made again only when a point, the zoom, the marker kind or the screen changed.
+    if (laid != laidPoints_) {
+        QPainterPath discs, dots, walk;
+        std::vector<BriskenCanvasLayer::Disc> discStamps, dotStamps;
+        discs.setFillRule(Qt::WindingFill);
+        for (const LaidPoint& place : laid.places) {
+            const QPointF& v = place.at;
+            if (place.startsPath)
+                walk.moveTo(v);
+            else
+                walk.lineTo(v);
+            if (laid.markerType == 1) {
+                discs.addPath(disc(v, place.moving ? 18 : 16));
+                dots.addPath(disc(v, place.moving ? 8 : 6));
+                discStamps.push_back({ v, place.moving ? 9.0 : 8.0 });
+                dotStamps.push_back({ v, place.moving ? 4.0 : 3.0 });
+            }
+        }
+        // The walk is stroked once into a picture that every paint after lays down (the progress
+        // of a measurement repaints many times a second).
+        const double ratio = laid.ratio;
+        const QRectF walkBounds =
+            walk.isEmpty() ? QRectF() : QRectF(walk.controlPointRect().adjusted(-3, -3, 3, 3).toAlignedRect());
+        constexpr double kMostWalkPixels = 8e6;
+        pathLayer->path = walk;
+        walkGroup->bounds = walkBounds;
+        walkGroup->rasterize = !walkBounds.isEmpty() && walkBounds.width() * walkBounds.height() * ratio * ratio <= kMostWalkPixels;
+        walkGroup->cacheScale = ratio;
+        walkGroup->cache.reset();
+        // Pictures of at most twice the screen's pixels (and never above 8 million): one far larger
+        // than the view takes longer to make than the stamps take to lay.
+        const double screenPixels = double(viewport()->width()) * viewport()->height() * ratio * ratio;
+        const double mostPixels = std::min(8e6, std::max(2e6, 2 * screenPixels));
+        setMarkerPath(*points, discs, std::move(discStamps), ratio, mostPixels);
+        setMarkerPath(*inner, dots, std::move(dotStamps), ratio, mostPixels);
+        laidPoints_ = std::move(laid);
+    }
+    pathLayer->hidden = !display_.isShowPath;
+    walkGroup->hidden = pathLayer->path.isEmpty() || !display_.isShowPath;
     points->hidden = display_.scanMarkerType != 1;
-    // Pictures of at most twice the screen's pixels (and never above 8 million): one far larger
-    // than the view takes longer to make than the stamps take to lay.
-    const double ratio = devicePixelRatioF();
-    const double screenPixels = double(viewport()->width()) * viewport()->height() * ratio * ratio;
-    const double mostPixels = std::min(8e6, std::max(2e6, 2 * screenPixels));
-    setMarkerPath(*points, discs, std::move(discStamps), ratio, mostPixels);
     inner->hidden = display_.scanMarkerType != 1;
-    setMarkerPath(*inner, dots, std::move(dotStamps), ratio, mostPixels);
     // Value labels: one disc with a number per point, reused while their number stays.
     // (Added last: adding root layers moves the ones found above.)
     std::vector<BriskenCanvasLayer> labelLayers;

@@ -330,6 +330,20 @@ private:
     QPointF relocatedPontNewLocation_;
     std::optional<QPointF> mouseDownPoint_;
     std::vector<std::shared_ptr<ORMidAlignedTextLayer>> markerValueLabels_;
+    // Where the measured points were last laid, in view coordinates, with what they were laid for.
+    struct LaidPoint {
+        QPointF at;
+        bool moving = false;
+        bool startsPath = false;
+        bool operator==(const LaidPoint&) const = default;
+    };
+    struct LaidPoints {
+        std::vector<LaidPoint> places;
+        quint64 markerType = ~quint64(0);
+        double ratio = 0;
+        bool operator==(const LaidPoints&) const = default;
+    };
+    LaidPoints laidPoints_;
 
     quint64 shapeInstrument_ = 0;
     ORBriskenAPMarkerLayout apMarkers_;

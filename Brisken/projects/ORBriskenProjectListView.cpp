@@ -10,6 +10,7 @@
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "WSNetwork.h"
 #include "BriskenWorkQueue.h"
 #include "ORBriskenMergeProjectsWindow.h"
 #include "ORStartItems.h"
@@ -44,6 +45,7 @@
 #include <QXmlStreamReader>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -779,6 +781,12 @@ void prepareShownProject(BriskenSurveyProjectData& project, const std::function<
         snapshot->allNetsList();
         for (const bool filled : {true, false})
             snapshot->surveyedAreaForPathWithNum(0, filled);
+        // Where the markers of the networks shown stand: each is estimated over every point.
+        const QStringList shown = snapshot->selectedNetworksBSSIDs().value_or(QStringList());
+        for (quint64 path = 0; path < snapshot->pathsCount() && !shown.isEmpty() && !stop(); ++path)
+            for (const auto& network : snapshot->allNetsListForPathWithNum(path).value_or(BriskenNetworkList()))
+                if (network && shown.contains(network->bssid()))
+                    snapshot->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(network->bssid(), -std::numeric_limits<double>::infinity(), path);
     }
 }
 

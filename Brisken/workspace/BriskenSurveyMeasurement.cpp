@@ -7,6 +7,7 @@
 #include "BriskenMeasurementRecorder.h"
 #include "BriskenScanProgress.h"
 #include "BriskenScanSounds.h"
+#include "BriskenWorkQueue.h"
 #include "CWInterfaceWraper.h"
 #include "ORBriskenLocationManager.h"
 #include "ORSpeedTest.h"
@@ -174,6 +175,8 @@ BriskenSurveyMeasurement::Refusal BriskenSurveyMeasurement::scan(const Target& t
 
     pump_.start();
     threads_.emplace(run->id, std::thread([this, run] {
+        // The point is worked in here (its triangulation among them) while the window goes on.
+        briskenYieldToWindowThread();
         {
             std::lock_guard<std::mutex> lock(run->threadMutex);
             run->qtThread = QThread::currentThread();

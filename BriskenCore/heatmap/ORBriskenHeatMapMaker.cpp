@@ -58,6 +58,8 @@ void ORBriskenHeatMapMaker::startBuildingHeatmap()
     auto running = runningBuilds_;
     try {
         std::thread([self, record, running]() mutable {
+            // The threads the build starts take the same place behind the window.
+            briskenYieldToWindowThread();
             {
                 BriskenCancellationScope scope(*record->cancelled);
                 self->heatmapBuildingFunc(record->cancelled);

@@ -50,7 +50,8 @@ WSPointWithValuePtr BriskenMeasurementRecorder::storePoint(const QPointF& dataPo
                                                            const WSWlanScanResultPtr& result) const
 {
     auto point = std::make_shared<WSPointWithValue>(dataPoint.x(), dataPoint.y(), WSMathValue(result));
-    std::lock_guard<std::recursive_mutex> guard(snapshot_->snapshotLock());
+    // No lock around the store: the snapshot takes its own for as short as it can, so that the
+    // window, which reads the snapshot while the point is worked in, does not wait for it.
     return snapshot_->addScanPointToPathWithNum(point, kMeasuredPath) ? point : nullptr;
 }
 

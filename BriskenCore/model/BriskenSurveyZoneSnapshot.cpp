@@ -59,6 +59,11 @@ struct BriskenSurveyZoneSnapshot::Caches {
     std::optional<BriskenNetworkList> allNets;
     QHash<quint64, BriskenNetworkList> allNetsForPaths;
     std::optional<PositionDictionaries> apPositionDictionaries;
+    // The frame's estimated corner values of a triangulation worked out before it was published:
+    // what calculateDummyCornerValue gives from the values the frame held then (`frameBefore`).
+    std::shared_ptr<WSDelauney> estimatedFrameOf;
+    std::vector<WSMathValue> frameBefore;
+    std::vector<WSMathValue> estimatedFrame;
     // The completed values of each path's last build; kept over resets, since the next build
     // takes over those that still fit.
     QHash<quint64, BriskenSnapshotTriangulation::CompletionsPtr> completions;
@@ -213,6 +218,10 @@ bool BriskenSurveyZoneSnapshot::addScanPointToPathWithNum(const WSPointWithValue
 {
     if (!point)
         return false;
+    if (rebuildTriangulation && pathNum == 0 && !isPredictive()) {
+        if (const auto taken = addMeasuredPointPrepared(point))
+            return *taken;
+    }
     {
         std::lock_guard<std::recursive_mutex> lock(lock_);
         if (!paths_)
@@ -243,6 +252,144 @@ bool BriskenSurveyZoneSnapshot::addScanPointToPathWithNum(const WSPointWithValue
     } else {
         resetCacheForPathWithNum(pathNum);
     }
+    return true;
+}
+
+std::optional<bool> BriskenSurveyZoneSnapshot::addMeasuredPointPrepared(const WSPointWithValuePtr& point)
+{
+    // What the path held when the work began; publishing checks that it still holds.
+    BriskenScanPath before;
+    quint64 generation = 0;
+    BriskenSnapshotNetworkLists::PathMergePtr previousMerge;
+    BriskenSnapshotTriangulation::CompletionsPtr previousCompletions;
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (!paths_ || paths_->size() != 1)
+            return std::nullopt;
+        if (!BriskenSnapshotPaths::pathAcceptsPoint(paths_->front(), *point))
+            return false;
+        before = paths_->front();
+        std::lock_guard<std::mutex> cacheLock(cacheMutex_);
+        generation = caches_->generation;
+        previousMerge = caches_->merges.value(0);
+        previousCompletions = caches_->completions.value(0);
+    }
+    const auto zone = parentZone();
+    if (!zone || !zone->mapImage())
+        return std::nullopt;
+
+    // The same steps a reader would take after the point was stored, on this thread and with no
+    // lock held.
+    BriskenScanPath path = before;
+    path.push_back(point);
+    const auto merge = BriskenSnapshotNetworkLists::mergeExtendedPath(previousMerge, path);
+    if (!merge)
+        return std::nullopt;
+    const QSizeF size = zone->size();
+    const auto corners =
+        BriskenSnapshotTriangulation::cornerPoints(path, zone->scanDiameterCm() / 200.0, size.width(), size.height());
+    BriskenSnapshotTriangulation::CompletionsPtr made;
+    const auto triangulation =
+        BriskenSnapshotTriangulation::build(path, corners, merge->sorted, previousCompletions, &made);
+    if (!triangulation || briskenCurrentWorkIsCancelled())
+        return std::nullopt;
+    // The corners are new objects no reader holds yet, so their values are set without the
+    // values lock: cleared where they are not scan points, as a rebuild leaves them. The estimate
+    // canCalculate makes for the frame is worked out here too, and kept aside: the frame keeps the
+    // values a rebuild leaves until canCalculate asks for it.
+    for (const auto& corner : corners) {
+        if (std::find(path.begin(), path.end(), corner) == path.end())
+            corner->setValue(nullptr);
+    }
+    const WSTriangleArray triangles = triangulation->triangleArray();
+    const bool framed = std::all_of(corners.begin(), corners.end(),
+                                    [](const WSPointWithValuePtr& corner) { return corner && corner->value(); });
+    std::vector<WSMathValue> frameBefore, estimatedFrame;
+    if (!triangles.empty() && !framed) {
+        const std::vector<WSPointPtr> frame = cornersOf(triangulation);
+        auto valuesOf = [&frame] {
+            std::vector<WSMathValue> values;
+            for (const auto& corner : frame) {
+                const auto valued = std::dynamic_pointer_cast<WSPointWithValue>(corner);
+                values.push_back(valued ? valued->value() : nullptr);
+            }
+            return values;
+        };
+        frameBefore = valuesOf();
+        for (const auto& corner : frame)
+            WSTriangle::dummyValueForPoint(*corner, triangles, frame, true);
+        estimatedFrame = valuesOf();
+        for (size_t i = 0; i < frame.size(); ++i)
+            if (const auto valued = std::dynamic_pointer_cast<WSPointWithValue>(frame[i]))
+                valued->setValue(frameBefore[i]);
+    }
+    const double diameter = zone->viewLenFromDataLen(zone->scanDiameterCm() / 100.0);
+    const QPainterPath areaFilled = BriskenSnapshotCoverage::surveyedArea(path, *zone, diameter, true);
+    const QPainterPath areaUnfilled = BriskenSnapshotCoverage::surveyedArea(path, *zone, diameter, false);
+    // The positions of the networks shown, which the canvas asks for as soon as it lays out.
+    PositionDictionary positions;
+    const QStringList shown = selectedNetworksBSSIDs().value_or(QStringList());
+    for (const WSNetworkPtr& network : merge->sorted) {
+        if (!network || !shown.contains(network->bssid()) || positions.contains(network->bssid()))
+            continue;
+        if (const auto estimate = BriskenSnapshotNetworkLists::estimatedPosition(network->bssid(), path))
+            positions.insert(network->bssid(), estimate);
+    }
+    if (briskenCurrentWorkIsCancelled())
+        return std::nullopt;
+
+    const QDateTime modified = timeModified();
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        {
+            std::lock_guard<std::mutex> cacheLock(cacheMutex_);
+            if (caches_->generation != generation)
+                return std::nullopt;
+        }
+        if (!paths_ || paths_->size() != 1 || paths_->front() != before)
+            return std::nullopt;
+        addUndoState();
+        paths_->front().push_back(point);
+        if (const WSWlanScanResult* scan = pointScanResult(point)) {
+            const QDateTime scanned = scan->scanDate();
+            if (scanned.isValid() && (!date().isValid() || scanned < date()))
+                setDate(scanned);
+        }
+        auto fresh = std::make_unique<Caches>();
+        fresh->triangulations.emplace(1, triangulation);
+        fresh->cornerPoints = corners;
+        fresh->surveyedAreaFilled.insert(0, areaFilled);
+        fresh->surveyedAreaUnfilled.insert(0, areaUnfilled);
+        fresh->allNets = merge->sorted;
+        fresh->allNetsForPaths.insert(0, merge->sorted);
+        if (!positions.isEmpty())
+            fresh->apPositionDictionaries.emplace().insert(0, positions);
+        if (!estimatedFrame.empty()) {
+            fresh->estimatedFrameOf = triangulation;
+            fresh->frameBefore = std::move(frameBefore);
+            fresh->estimatedFrame = std::move(estimatedFrame);
+        }
+        std::unique_ptr<Caches> old;
+        {
+            std::unique_lock<std::shared_mutex> values(valuesMutex_);
+            ++valuesVersion_;
+        }
+        {
+            std::lock_guard<std::mutex> cacheLock(cacheMutex_);
+            fresh->generation = caches_->generation + 1;
+            fresh->completions = caches_->completions;
+            fresh->merges = caches_->merges;
+            if (made)
+                fresh->completions.insert(0, std::move(made));
+            fresh->merges.insert(0, merge);
+            old = std::exchange(caches_, std::move(fresh));
+        }
+        releaseInBackground(std::move(old));
+    }
+    // As a rebuild leaves it: the zone hears of the change, the snapshot keeps its own time.
+    setTimeModified(QDateTime::currentDateTime());
+    if (modified.isValid())
+        setTimeModified(modified);
     return true;
 }
 
@@ -957,9 +1104,29 @@ void BriskenSurveyZoneSnapshot::calculateDummyCornerValue()
     if (!triangulation)
         return;
     const std::vector<WSPointPtr> corners = cornersOf(triangulation);
-    const WSTriangleArray triangles = triangulation->triangleArray();
+    std::vector<WSMathValue> before, estimated;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (caches_->estimatedFrameOf == triangulation) {
+            before = caches_->frameBefore;
+            estimated = caches_->estimatedFrame;
+        }
+    }
     std::unique_lock<std::shared_mutex> values(valuesMutex_);
     ++valuesVersion_;
+    // The estimate worked out when the triangulation was made holds while the frame still has the
+    // values it was worked out from.
+    bool prepared = !estimated.empty() && estimated.size() == corners.size() && before.size() == corners.size();
+    for (size_t i = 0; prepared && i < corners.size(); ++i) {
+        const auto valued = std::dynamic_pointer_cast<WSPointWithValue>(corners[i]);
+        prepared = valued && valued->value() == before[i];
+    }
+    if (prepared) {
+        for (size_t i = 0; i < corners.size(); ++i)
+            std::dynamic_pointer_cast<WSPointWithValue>(corners[i])->setValue(estimated[i]);
+        return;
+    }
+    const WSTriangleArray triangles = triangulation->triangleArray();
     for (const auto& corner : corners)
         WSTriangle::dummyValueForPoint(*corner, triangles, corners, true);
 }

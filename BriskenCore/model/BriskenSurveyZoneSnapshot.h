@@ -38,7 +38,7 @@ class WSPlanData;
 // one path per snapshot it was made from.
 //
 // Threads: the snapshot's own recursive lock (snapshotLock) guards the paths and the undo
-// history; the measurement thread adds points while holding it. Caches are published whole under
+// history. Caches are published whole under
 // a separate lock and are never modified once published, except the corner values of a
 // triangulation, which are written under an exclusive values lock that every reader of vertex
 // values shares.
@@ -111,7 +111,7 @@ public:
     QRectF visibleRect() const { return visibleRect_.get(); }
     void setVisibleRect(const QRectF& value) { visibleRect_.set(value); }
 
-    // The lock that guards the paths. The measurement thread holds it while it adds a point.
+    // The lock that guards the paths.
     std::recursive_mutex& snapshotLock() const { return lock_; }
 
     // ---- paths and points (N is a path number; points are in data coordinates)
@@ -119,6 +119,9 @@ public:
     // 0.0099 m to, a point of that path is refused: the answer is false and nothing changes,
     // not even the undo history. With rebuild the change is undoable and the triangulations are
     // rebuilt, and the modification time stays as it was; without, only path N's caches drop.
+    // A measured survey's new point is worked out (network list, triangulation, frame values,
+    // surveyed area, access-point positions) before it is published: until then readers keep
+    // what the path held before and never wait for the rebuild.
     bool addScanPointToPathWithNum(const WSPointWithValuePtr& point, quint64 pathNum, bool rebuildTriangulation = true);
     // Appends a new path of copies of the points: no undo state, no cache reset, no triangulation.
     void addPath(const BriskenScanPath& points);
@@ -254,6 +257,10 @@ private:
     struct Caches;
     // Lets replaced caches go; those holding triangulations on a worker of their own.
     static void releaseInBackground(std::unique_ptr<Caches> caches);
+    // The point added to the only path of a survey with everything computed from the path worked
+    // out first and published with it. None when the snapshot is not in that state or changed
+    // meanwhile (the caller then adds it the usual way); else whether the point was taken.
+    std::optional<bool> addMeasuredPointPrepared(const WSPointWithValuePtr& point);
 
     std::shared_ptr<WSDelauney> triangulationForPath(quint64 pathNum, bool buildWhenMissing);
     std::shared_ptr<WSDelauney> storedTriangulation(quint64 pathNum) const;

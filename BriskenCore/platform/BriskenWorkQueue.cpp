@@ -2,7 +2,15 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 thread_local BriskenWorkQueue* tCurrentQueue = nullptr;
@@ -84,8 +92,23 @@ BriskenWorkQueue* BriskenWorkQueue::currentQueue()
     return tCurrentQueue;
 }
 
+void briskenYieldToWindowThread()
+{
+#if defined(__linux__)
+    // Niceness is per thread on Linux. Five steps give the window's thread about three times a
+    // worker's share when both want the processor; alone, a worker runs at full speed.
+    constexpr int kSteps = 5;
+    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, thread, std::min(current + kSteps, 19));
+#endif
+}
+
 void BriskenWorkQueue::workerLoop()
 {
+    briskenYieldToWindowThread();
     tCurrentQueue = this;
     for (;;) {
         std::function<void()> operation;

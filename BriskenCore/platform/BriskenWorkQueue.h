@@ -68,3 +68,9 @@ private:
 // cancelled. Else, inside a cancellation scope: the scope's flag is set. Else: the thread's QThread
 // interruption flag is raised, which is also what the triangle mathematics looks at.
 bool briskenCurrentWorkIsCancelled();
+
+// Lowers the calling thread below the program's own threads (a few steps of niceness where the
+// system has them), so that work behind the window leaves the processor to the window's thread
+// first: on a busy machine the window then still answers while the work goes on. Every worker of
+// a BriskenWorkQueue does it when it starts.
+void briskenYieldToWindowThread();

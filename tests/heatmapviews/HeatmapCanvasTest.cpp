@@ -622,3 +622,42 @@ TEST(HeatmapCanvasOverlays, TheScanPinShowsItsProgressAndLeadsTheDashedLine)
     // The pin shrinks back into its point before it goes.
     EXPECT_TRUE(brisken_test::turnEventsUntil([&] { return view.layers().find(QStringLiteral("scanMarker"))->hidden; }));
 }
+
+// The walk between the measured points is stroked once into a picture that later paints lay
+// down: layouts that move no point keep it, and a new point drops it so that the walk reaches
+// the new point in the next paint.
+TEST(HeatmapCanvasOverlays, TheWalkPictureIsKeptUntilAPointIsAdded)
+{
+    SmallSurvey survey;
+    ORBriskenVisualizationView view;
+    bind(view, survey);
+    const auto* walk = view.layers().find(QStringLiteral("scanPathGroup"));
+    const auto* line = view.layers().find(QStringLiteral("scanPath"));
+    ASSERT_TRUE(walk && line);
+    ASSERT_FALSE(walk->hidden);
+    EXPECT_TRUE(walk->rasterize);
+    view.grab();
+    ASSERT_TRUE(walk->cache);
+    const auto drawn = walk->cache;
+
+    // A measurement under way lays the canvas out again and again without moving a point.
+    view.setIsScanning(true, QPointF(1500, 800));
+    view.layout();
+    EXPECT_EQ(walk->cache, drawn);
+
+    const QPointF added(30, 8);
+    ASSERT_TRUE(survey.snapshot->addScanPointToPathWithNum(
+        WSPointWithValue::pointWithXYValue(added.x(), added.y(), scanOf({network(0, -50, 0)})), 0));
+    view.setIsScanning(false);
+    view.layout();
+    EXPECT_FALSE(walk->cache);
+    const QPointF end = view.viewPointFromPlanPoint(survey.zone->viewPointFromDataPoint(WSPoint(added.x(), added.y())));
+    const QPainterPath& path = line->path;
+    ASSERT_GT(path.elementCount(), 0);
+    const QPainterPath::Element last = path.elementAt(path.elementCount() - 1);
+    EXPECT_NEAR(last.x, end.x(), 0.01);
+    EXPECT_NEAR(last.y, end.y(), 0.01);
+    EXPECT_TRUE(walk->bounds.contains(end));
+    view.grab();
+    EXPECT_TRUE(walk->cache);
+}

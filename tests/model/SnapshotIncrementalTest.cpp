@@ -7,10 +7,16 @@
 #include "BriskenSnapshotTriangulation.h"
 #include "ModelTestSupport.h"
 #include "SnapshotTestFixtures.h"
+#include "BriskenSurveyZoneSnapshot.h"
+#include "WSMathNumber.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QStringList>
+
 #include <random>
+#include <typeinfo>
 
 using namespace snapshot_test;
 
@@ -167,4 +173,100 @@ TEST(SnapshotIncremental, ValuesTakenOverFromTheLastBuildEqualValuesCompletedAfr
     expectFreshValues("after two undos");
     snapshot->redo();
     expectFreshValues("after a redo");
+}
+
+// A measured point is worked in before it is published (network list, triangulation, the frame's
+// estimated values, surveyed areas and access-point positions). What a reader then finds must be
+// exactly what a snapshot holding the same points builds from nothing.
+TEST(SnapshotIncremental, MeasuredPointPublishedWithItsWorkEqualsABuildFromNothing)
+{
+    auto zone = model_test::makeZone(QStringLiteral("Floor"), 300, 200, 0.1);
+    zone->setScanDiameterCm(100);
+    auto measured = BriskenSurveyZoneSnapshot::create();
+    zone->addSnapshot(measured);
+    measured->setParentZone(zone);
+    const QStringList shown {bssidNumber(0), bssidNumber(3), bssidNumber(9)};
+    measured->setSelectedNetworksBSSIDs(shown);
+    std::mt19937 random(11);
+    for (const auto& point : randomPath(25, 6, random))
+        measured->addScanPointToPathWithNum(point, 0, false);
+    measured->updateDelauney();
+    ASSERT_TRUE(measured->canCalculate());
+    const QDateTime kept = QDateTime::fromSecsSinceEpoch(1'750'000'000);
+    measured->setTimeModified(kept);
+
+    std::mt19937 more(12);
+    struct Click {
+        const char* name;
+        WSPointWithValuePtr point;
+    };
+    const Click clicks[] = {
+        {"a point like the others", randomPath(1, 6, more, 14).front()},
+        {"a network never heard before", makePoint(15, 4, {{bssidNumber(9), QStringLiteral("new"), -45}})},
+        {"a point outside the frame", makePoint(-3, 9, {{bssidNumber(0), QStringLiteral("net0"), -70}})},
+        {"a point hearing nothing", makePoint(16, 0.5, {})},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.name);
+        ASSERT_TRUE(measured->addScanPointToPathWithNum(click.point, 0));
+        EXPECT_TRUE(measured->canUndo());
+        EXPECT_EQ(measured->timeModified(), kept);
+        ASSERT_TRUE(measured->canCalculate());
+        const auto corners = measured->cornerPointsForPathNum(0);
+        ASSERT_TRUE(corners);
+        for (const auto& corner : *corners)
+            EXPECT_TRUE(corner->value());
+
+        auto fresh = BriskenSurveyZoneSnapshot::create();
+        fresh->setParentZone(zone);
+        fresh->setSelectedNetworksBSSIDs(shown);
+        const auto points = measured->dataPointsForPathWithNum(0);
+        ASSERT_TRUE(points);
+        for (const auto& point : *points)
+            fresh->addScanPointToPathWithNum(point, 0, false);
+        fresh->updateDelauney();
+        ASSERT_TRUE(fresh->canCalculate());
+
+        expectSameList(measured->allNetsList(), fresh->allNetsList(), "networks");
+        const auto freshCorners = fresh->cornerPointsForPathNum(0);
+        ASSERT_TRUE(freshCorners);
+        ASSERT_EQ(corners->size(), freshCorners->size());
+        for (size_t i = 0; i < corners->size(); ++i) {
+            EXPECT_EQ((*corners)[i]->point(), (*freshCorners)[i]->point());
+            const WSMathValue mine = (*corners)[i]->value();
+            const WSMathValue expected = (*freshCorners)[i]->value();
+            ASSERT_TRUE(mine && expected);
+            EXPECT_EQ(typeid(*mine), typeid(*expected));
+            EXPECT_EQ(mine->description(), expected->description());
+        }
+        // The triangles and every value at their corners, as level lines read them.
+        for (const WSValueSelector selector : {WSValueSelector::rssi, WSValueSelector::rssiToNoise}) {
+            const auto mine = measured->isolineTableForValues(selector, std::nullopt, 0);
+            const auto expected = fresh->isolineTableForValues(selector, std::nullopt, 0);
+            ASSERT_TRUE(mine && expected);
+            EXPECT_EQ(mine->columns, expected->columns);
+            EXPECT_EQ(mine->places, expected->places);
+            EXPECT_EQ(mine->rows, expected->rows);
+            EXPECT_EQ(mine->values, expected->values);
+            EXPECT_EQ(mine->heard, expected->heard);
+        }
+        for (const bool filled : {true, false})
+            EXPECT_EQ(measured->surveyedAreaForPathWithNum(0, filled), fresh->surveyedAreaForPathWithNum(0, filled));
+        for (const QString& bssid : shown) {
+            const auto mine = measured->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(bssid, -200, 0);
+            const auto expected = fresh->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(bssid, -200, 0);
+            ASSERT_EQ(bool(mine), bool(expected)) << qPrintable(bssid);
+            if (mine) {
+                EXPECT_EQ(mine->point(), expected->point());
+                EXPECT_EQ(WSMathNumber::numberFromValue(mine->value()), WSMathNumber::numberFromValue(expected->value()));
+            }
+        }
+    }
+    // A point on one already measured is refused and leaves the snapshot as it was.
+    const quint64 before = measured->pointsCount();
+    EXPECT_FALSE(measured->addScanPointToPathWithNum(makePoint(15, 4, {}), 0));
+    EXPECT_EQ(measured->pointsCount(), before);
+    // Undo takes the last measured point away again.
+    measured->undo();
+    EXPECT_EQ(measured->pointsCount(), before - 1);
 }

@@ -467,4 +467,13 @@ TEST_F(LifeCycleWorkspaceTest, CancelAfterALargeSurveyWasReadOpensNothingAndTheO
         EXPECT_EQ(signalsAt(*shown, view), signalsAt(*computed, view)) << at.x() << "," << at.y();
         EXPECT_FALSE(signalsAt(*shown, view).isEmpty()) << at.x() << "," << at.y();
     }
+    // The markers of the networks shown stand where the snapshot's own estimate puts them.
+    const QStringList chosen = shown->selectedNetworksBSSIDs().value_or(QStringList());
+    ASSERT_FALSE(chosen.isEmpty());
+    for (const QString& bssid : chosen) {
+        const auto mine = shown->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(bssid, -200, 0);
+        const auto expected = computed->briskenPointForNetworkWithBSSIDWithMinRssiForPathNum(bssid, -200, 0);
+        ASSERT_TRUE(mine && expected) << qPrintable(bssid);
+        EXPECT_EQ(mine->point(), expected->point()) << qPrintable(bssid);
+    }
 }
