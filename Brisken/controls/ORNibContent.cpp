@@ -45,7 +45,7 @@ void ORNibContent::loadContentFromNibNamed(QWidget* receiver, const QString& nam
         std::fprintf(stderr, "ORNibContent::loadContentFromNibNamed Couldn't load nib named %s\n", qUtf8Printable(name));
         return;
     }
-    QWidget* content = factory();
+    QWidget* content = factory(receiver);
     if (!content)
         return;
     auto* layout = qobject_cast<QVBoxLayout*>(receiver->layout());

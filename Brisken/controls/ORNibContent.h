@@ -7,10 +7,11 @@
 class QWidget;
 
 // Content that a view fills itself with by name (the report wizard's panes): the program's
-// windows are built in code, so each name stands for a registered factory of the content view.
+// windows are built in code, so each name stands for a registered factory of the content view,
+// which makes it with the receiving view as its owner (the owner keeps the controls it reads).
 namespace ORNibContent {
 
-using Factory = std::function<QWidget*()>;
+using Factory = std::function<QWidget*(QWidget* owner)>;
 
 void registerContent(const QString& name, Factory factory);
 void unregisterContent(const QString& name);

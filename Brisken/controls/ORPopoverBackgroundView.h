@@ -17,8 +17,6 @@ public:
 
     QColor backgroundColor() const { return color_; }
     void setBackgroundColor(const QColor& color);
-    // The background put into the window (none until the view is in one).
-    ORBackgroundView* backgroundView() const { return background_; }
 
 protected:
     bool event(QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenVisualization.h"
+#include "controls/ORNibContent.h"
 #include "controls/ORTableViewWihContextMenu.h"
 
 #include <QApplication>
@@ -81,6 +82,28 @@ Qt::CheckState checkState(ORExportSnapshotSelection::State state)
     }
 }
 
+// Each step fills itself with its content by its own name; the content is made with the step as
+// its owner, which holds the controls it reads.
+template <class Pane>
+void loadPaneContent(Pane* pane, const QString& name, QWidget* (Pane::*make)())
+{
+    ORNibContent::registerContent(name, [make](QWidget* owner) -> QWidget* {
+        auto* step = qobject_cast<Pane*>(owner);
+        return step ? (step->*make)() : nullptr;
+    });
+    ORNibContent::loadContentFromNibNamed(pane, name);
+}
+
+// The content of a step that is one control, filling it.
+QWidget* contentFilledBy(QWidget* control)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    return content;
+}
+
 }
 
 // ---- zones and snapshots
@@ -92,10 +115,13 @@ ORAdvancedExportVewZonesSnapshots::ORAdvancedExportVewZonesSnapshots(QWidget* pa
     outline_->setHeaderHidden(true);
     outline_->setItemDelegate(new RadioDelegate(outline_));
     outline_->setUniformRowHeights(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(outline_);
+    loadPaneContent(this, QStringLiteral("ORAdvancedExportVewZonesSnapshots"), &ORAdvancedExportVewZonesSnapshots::makeContent);
     connect(outline_, &QTreeWidget::itemChanged, this, &ORAdvancedExportVewZonesSnapshots::onItemChanged);
+}
+
+QWidget* ORAdvancedExportVewZonesSnapshots::makeContent()
+{
+    return contentFilledBy(outline_);
 }
 
 void ORAdvancedExportVewZonesSnapshots::setExportedProject(std::shared_ptr<BriskenSurveyProjectData> project)
@@ -304,14 +330,17 @@ ORAdvancedExportVisualizationsView::ORAdvancedExportVisualizationsView(QWidget* 
     table_->setShowGrid(false);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(table_);
+    loadPaneContent(this, QStringLiteral("ORAdvancedExportVisualizationsView"), &ORAdvancedExportVisualizationsView::makeContent);
     choice_.load();
     connect(model_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (!updating_ && item->isCheckable())
             onItemChanged(item->row(), item->column(), item->checkState() == Qt::Checked);
     });
+}
+
+QWidget* ORAdvancedExportVisualizationsView::makeContent()
+{
+    return contentFilledBy(table_);
 }
 
 ORAdvancedExportVisualizationsView::~ORAdvancedExportVisualizationsView() = default;
@@ -406,6 +435,12 @@ void ORAdvancedExportVisualizationsView::onItemChanged(int row, int column, bool
 
 ORAdvancedExportOptionsView::ORAdvancedExportOptionsView(QWidget* parent) : QWidget(parent)
 {
+    loadPaneContent(this, QStringLiteral("ORAdvancedExportOptionsView"), &ORAdvancedExportOptionsView::makeContent);
+    initView();
+}
+
+QWidget* ORAdvancedExportOptionsView::makeContent()
+{
     auto box = [this](const char* key, const char* text) {
         auto* b = new QCheckBox(localized(key, text), this);
         return b;
@@ -448,10 +483,11 @@ ORAdvancedExportOptionsView::ORAdvancedExportOptionsView(QWidget* parent) : QWid
     heatmapLayout->addWidget(markers);
     heatmapLayout->addWidget(checkBoxAPsTitles);
 
-    auto* layout = new QHBoxLayout(this);
+    auto* content = new QWidget;
+    auto* layout = new QHBoxLayout(content);
     layout->addWidget(general, 1, Qt::AlignTop);
     layout->addWidget(heatmap, 1, Qt::AlignTop);
-    initView();
+    return content;
 }
 
 void ORAdvancedExportOptionsView::initView()
@@ -492,6 +528,23 @@ void ORAdvancedExportOptionsView::setOtherLevelsVisible(bool visible)
 
 ORAdvancedExportTitlesView::ORAdvancedExportTitlesView(QWidget* parent) : QWidget(parent)
 {
+    loadPaneContent(this, QStringLiteral("ORAdvancedExportTitlesView"), &ORAdvancedExportTitlesView::makeContent);
+    textFieldDate->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+    clearLogo();
+    connect(buttonAddLogo, &QPushButton::clicked, this, [this] {
+        if (!logo_.isNull()) {
+            clearLogo();
+            return;
+        }
+        const QString path = QFileDialog::getOpenFileName(this, localized("ADVANCED_EXPORT_WINDOW_TITLES_LOGO", "Logo:"),
+                                                          QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.svg)"));
+        if (!path.isEmpty())
+            setLogoFromFile(path);
+    });
+}
+
+QWidget* ORAdvancedExportTitlesView::makeContent()
+{
     auto field = [this](const char* name) {
         auto* f = new QLineEdit(this);
         f->setObjectName(QString::fromLatin1(name));
@@ -518,7 +571,8 @@ ORAdvancedExportTitlesView::ORAdvancedExportTitlesView(QWidget* parent) : QWidge
     logoLayout->addWidget(labelLogoName, 1);
     logoLayout->addWidget(buttonAddLogo);
 
-    auto* form = new QFormLayout(this);
+    auto* content = new QWidget;
+    auto* form = new QFormLayout(content);
     auto* dateLabel = new QLabel(localized("ADVANCED_EXPORT_WINDOW_TITLES_DATE", "Date:"), this);
     auto* logoLabel = new QLabel(localized("ADVANCED_EXPORT_WINDOW_TITLES_LOGO", "Logo:"), this);
     form->addRow(localized("Survey_Text_ProjectName", "Project name:"), textFieldProjectTitle);
@@ -530,19 +584,7 @@ ORAdvancedExportTitlesView::ORAdvancedExportTitlesView(QWidget* parent) : QWidge
     form->addRow(localized("GP_SURVEYOR", "Surveyor:"), textFieldSurveyor);
     form->addRow(logoLabel, logoRow);
     titleOnly_ = {dateLabel, textFieldDate, logoLabel, logoRow};
-
-    textFieldDate->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
-    clearLogo();
-    connect(buttonAddLogo, &QPushButton::clicked, this, [this] {
-        if (!logo_.isNull()) {
-            clearLogo();
-            return;
-        }
-        const QString path = QFileDialog::getOpenFileName(this, localized("ADVANCED_EXPORT_WINDOW_TITLES_LOGO", "Logo:"),
-                                                          QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.svg)"));
-        if (!path.isEmpty())
-            setLogoFromFile(path);
-    });
+    return content;
 }
 
 void ORAdvancedExportTitlesView::setDocumentWithTitle(bool withTitle)

@@ -45,6 +45,7 @@ signals:
     void dataChanged();
 
 private:
+    QWidget* makeContent();
     void rebuild();
     void refreshStates();
     void onItemChanged(QTreeWidgetItem* item, int column);
@@ -72,6 +73,7 @@ signals:
     void dataChanged();
 
 private:
+    QWidget* makeContent();
     void refresh();
     void onItemChanged(int row, int column, bool on);
 
@@ -107,6 +109,9 @@ public:
     QComboBox* popupButtonAPsIndicatorsType;
     QCheckBox* checkBoxAPsMarkers;
     QCheckBox* checkBoxAPsMarkersOtherLevel;
+
+private:
+    QWidget* makeContent();
 };
 
 // Step 3: the report's title data. Nothing is kept between reports.
@@ -131,6 +136,8 @@ public:
     QPushButton* buttonAddLogo;
 
 private:
+    QWidget* makeContent();
+
     QList<QWidget*> titleOnly_;
     QLabel* logoPreview_;
     QImage logo_;

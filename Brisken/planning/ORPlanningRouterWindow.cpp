@@ -597,7 +597,7 @@ QWidget* ORPlanningRouterWindow::buildAntennaPane()
     auto* importAntenna = new QPushButton(tr_("IMPORT_ANTENNA_BUTTON", "Import..."), pane);
     layout->addWidget(importAntenna, 0, Qt::AlignLeft);
     connect(importAntenna, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, tr_("LOAD_PROJECT_PANEL_CAPTION", "Open saved survey file"), QString(),
+        const QString path = QFileDialog::getOpenFileName(this, tr_("IMPORT_ANTENNA_PANEL_CAPTION", "Open antenna pattern file"), QString(),
                                                           tr_("IMPORT_ANTENNA_FILE_FILTER", "Antenna patterns (*.ant *.prn *.msi *.adf *.ana *.json)"));
         if (!path.isEmpty())
             antennaPane_->importFile(path);

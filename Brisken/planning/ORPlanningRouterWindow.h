@@ -64,7 +64,6 @@ public:
     ORHintPopoverController* heightHintPopover() const;
     QToolButton* deleteBandButton() const { return deleteBand_; }
     QLabel* notFoundLabel() const { return notFound_; }
-    QLabel* powerWithAntennaLabel() const { return powerWithAntenna_; }
     QStackedWidget* panes() const { return panes_; }
     ORAntennaSettingsBox* antennaBox() const { return antennaBox_; }
     // "Access point" / "Antenna": which of the two boxes beside the radio list shows.

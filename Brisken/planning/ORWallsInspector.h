@@ -78,7 +78,6 @@ public:
     QLineEdit* absorptionField() const { return absorption_; }
     QLineEdit* reflectionField() const { return reflection_; }
     QSlider* bendSlider() const { return bendSlider_; }
-    QSpinBox* bendSpinBox() const { return bendSpin_; }
     QToolButton* valuesHelpButton() const { return valuesHelp_; }
     QWidget* bendGroup() const { return bendGroup_; }
     QWidget* orientationGroup() const { return orientationGroup_; }

@@ -150,7 +150,6 @@ public:
     QToolButton* buttonDrawUndo() const { return drawUndo_; }
     QToolButton* buttonDrawRedo() const { return drawRedo_; }
     QToolButton* buttonDrawSettings() const { return drawSettings_; }
-    QToolButton* buttonDrawExport() const { return drawExport_; }
     QWidget* drawToolGroup() const { return drawTools_; }
 
 protected:

@@ -789,8 +789,14 @@ bool BriskenProjectLifeCycle::closeWizard()
     wizard_->removeZoneFromProject();
     if (workspaceHost())
         workspaceHost()->updateProjectData();
-    // Back to the project the zone was meant for, as it was shown: editing or its heat maps.
-    setSurveyMode(modeBeforeWizard_ == ModeHeatMaps ? ModeHeatMaps : ModeWorkspace);
+    // Back to the project the zone was meant for, as its map still shows it: editing or its heat
+    // maps; the map's mode is then applied again so that the workspace shows what goes with it.
+    quint64 back = modeBeforeWizard_ == ModeHeatMaps ? ModeHeatMaps : ModeWorkspace;
+    if (workspaceShowsProject())
+        if (auto* canvas = workspaceHost()->canvas())
+            back = canvas->visualizationViewMode() == ORBriskenVisualizationView::ModeEdit ? ModeWorkspace : ModeHeatMaps;
+    setSurveyMode(back);
+    reapplyViewMode();
     return true;
 }
 

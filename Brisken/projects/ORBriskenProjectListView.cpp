@@ -692,11 +692,6 @@ QString ORBriskenProjectListView::openingTitle(const QString& path) const
     return uiText("IMPORT_PROJECT_SHEET_TEMPLATE", "Import %1").arg(QFileInfo(path).completeBaseName());
 }
 
-QPushButton* ORBriskenProjectListView::buttonCancelProgress() const
-{
-    return static_cast<ORProgressSheet*>(progressSheet_)->buttonCancel();
-}
-
 void ORBriskenProjectListView::setLoadingDocument(std::shared_ptr<BriskenSurveyProjectData> document)
 {
     std::lock_guard<std::mutex> lock(loadingMutex_);

@@ -128,7 +128,6 @@ public:
     bool isBusy() const { return busy_.load() > 0; }
     // The sheet shown while work runs; its Cancel drops what the work has not yet delivered.
     QDialog* progressSheet() const { return progressSheet_; }
-    QPushButton* buttonCancelProgress() const;
     // Waits (running events) until no import, duplicate or backup is running; for tests and quit.
     void waitUntilIdle();
 

@@ -26,23 +26,27 @@ QRect cardRect(const QStyleOptionViewItem& option)
                  ORStartScreenCardDelegate::kCardWidth, ORStartScreenCardDelegate::kCardHeight);
 }
 
-// The card's round buttons over its picture: light, a shade darker while on (a pinned card's star).
-const WSBackGroundButton::Images& cardButtonImages()
-{
-    static const WSBackGroundButton::Images images =
-        WSBackGroundButton::pillImages(QColor(255, 255, 255, 220), QColor(255, 244, 214, 235), 26);
-    return images;
-}
-
 } // namespace
 
 ORStartScreenCardDelegate::ORStartScreenCardDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
     , pictures_(256)
+    , cardButton_(std::make_unique<WSBackGroundButton>())
 {
+    // Light, a shade darker while on (a pinned card's star).
+    const WSBackGroundButton::Images pill =
+        WSBackGroundButton::pillImages(QColor(255, 255, 255, 220), QColor(255, 244, 214, 235), 26);
+    cardButton_->setLeftBackgroundImage(pill.left);
+    cardButton_->setBackgroundImage(pill.middle);
+    cardButton_->setRightBackgroundImage(pill.right);
+    cardButton_->setPressedLeftBackgroundImage(pill.pressedLeft);
+    cardButton_->setPressedBackgroundImage(pill.pressedMiddle);
+    cardButton_->setPressedRightBackgroundImage(pill.pressedRight);
     if (auto* view = qobject_cast<QAbstractItemView*>(parent))
         view->viewport()->installEventFilter(this);
 }
+
+ORStartScreenCardDelegate::~ORStartScreenCardDelegate() = default;
 
 QSize ORStartScreenCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
@@ -140,7 +144,7 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
     // The pin: always on a pinned card, on hover for the others.
     if (kind == View::ProjectCard && (index.data(View::FavoriteRole).toBool() || hovered)) {
         const QRectF pin(pinRect(option.rect));
-        WSBackGroundButton::drawBackground(*painter, pin, cardButtonImages(), index.data(View::FavoriteRole).toBool());
+        WSBackGroundButton::drawBackground(*painter, pin, cardButton_->images(), index.data(View::FavoriteRole).toBool());
         QFont star = option.font;
         star.setPixelSize(18);
         painter->setFont(star);
@@ -149,7 +153,7 @@ void ORStartScreenCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
     }
     if (kind == View::ProjectCard && hovered) {
         const QRectF action(actionRect(option.rect));
-        WSBackGroundButton::drawBackground(*painter, action, cardButtonImages(), false);
+        WSBackGroundButton::drawBackground(*painter, action, cardButton_->images(), false);
         painter->setPen(QColor(0x50, 0x50, 0x50));
         QFont dots = option.font;
         dots.setPixelSize(16);

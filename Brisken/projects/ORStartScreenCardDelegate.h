@@ -5,6 +5,9 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
+
+class WSBackGroundButton;
 
 // Paints a start-screen card: the translucent project picture (230 × 184) on a rounded card, the
 // name, the "n zones, … ago" line, the pin; the create card a large "+", an import card the file
@@ -19,6 +22,7 @@ public:
 
     using RenameHandler = std::function<void(const QModelIndex&, const QString&)>;
     explicit ORStartScreenCardDelegate(QObject* parent = nullptr);
+    ~ORStartScreenCardDelegate() override;
     void setRenameHandler(RenameHandler handler) { rename_ = std::move(handler); }
     // A click on a project card's pin (its top-left corner).
     using PinHandler = std::function<void(const QModelIndex&)>;
@@ -59,5 +63,8 @@ private:
     // The create card between a press on it and the release.
     QPersistentModelIndex pressed_;
     mutable QCache<QString, QImage> pictures_;
+    // The card's round buttons (favourite star and action), drawn as this background button draws
+    // itself: a card is a painted item, not a row of widgets.
+    std::unique_ptr<WSBackGroundButton> cardButton_;
     mutable int decoded_ = 0;
 };

@@ -71,8 +71,6 @@ public:
     // Waits for the thread to end (never from the thread that handles the delegate's waits).
     void wait();
 
-    // Failed scans of this run so far.
-    int failedScanCount() const { return failures_.load(); }
 
 private:
     void run();

@@ -980,7 +980,9 @@ void AppDelegate::onMainMenuFileSaveAs()
 void AppDelegate::onToolbarItemCancel()
 {
     const quint64 step = surveyMode();
-    if (currentMode_ == 2 && step == 3 && workspace_ && workspace_->isSurveyHasChanges() && zoneWallsEdited_) {
+    // Walls edited in the zone editor are unsaved work of their own: the workspace counts them only
+    // once the editor hands the zone back, so the edit alone is reason to ask.
+    if (currentMode_ == 2 && step == 3 && zoneWallsEdited_) {
         const bool close = services_.confirmDiscardZone ? services_.confirmDiscardZone() : [this] {
             QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
                             localized("AppMessageBox_Caption_UnsavedFirstZone", "You have some unsaved progress"),

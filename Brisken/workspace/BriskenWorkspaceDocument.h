@@ -69,7 +69,6 @@ public:
     void setMode(BriskenCanvasMode mode);
 
     // ---- measuring
-    bool isMeasuring() const { return measuring_; }
     void setMeasuring(bool measuring);
     // Starts a measurement at a map-image point of the active survey snapshot.
     void measureAt(const QPointF& mapPoint);
@@ -78,6 +77,8 @@ public:
     void build();
     // Stops a running build, or else a running measurement.
     void cancel();
+    // Stops a running build alone (a measurement under way goes on).
+    void cancelBuild() { call(engine_.cancelBuild); }
     // One road for every edit of what a map is made from: the running build stops; a shown map is
     // made again (or the canvas goes back to editing when the snapshot can no longer make one),
     // in editing mode the preview follows; the data scale and the networks list follow too.

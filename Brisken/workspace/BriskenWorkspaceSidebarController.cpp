@@ -169,6 +169,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
         return name;
     };
     panel->markChanged = [this] { markChanged(); };
+    panel->cancelHeatmapBuild = [this] { view_.document().cancelBuild(); };
     panel->heatmapInputChanged = [this, panel] {
         view_.document().heatmapInputsChanged(panel->isShowingSlab() ? BriskenHeatmapInput::Slab : BriskenHeatmapInput::ZoneHeight);
     };
@@ -180,6 +181,9 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     // the canvas's pop-up.
     networks->model().setHasDataFunction([this](const WSNetwork& network) {
         const quint64 kind = view_.document().mode() == BriskenCanvasMode::Heatmap ? view_.canvas()->visualizeType() : 0;
+        // A noise of 0 is what a record without a noise reading holds: nothing to tick on the noise map.
+        if (kind == 5)
+            return network.noise().value_or(0.0) != 0.0;
         return hasDataForNetworkAndVisulizeType(network, kind);
     });
 

@@ -272,6 +272,7 @@ void BriskenZoneInfoPanel::applyThickness()
         return refreshSlab();
     const double thickness = values::slabThicknessFromDisplay(shown, metric_);
     if (std::abs(thickness - zone_->floor()->thickness()) > 0.001) {
+        stopMapWorkOf(zone_);
         zone_->floor()->setThickness(thickness);
         slabChanged();
     }
@@ -286,6 +287,8 @@ void BriskenZoneInfoPanel::applyAbsorptionAndReflection()
     const double absorption = values::absorptionFromDisplay(numberOf(absorption_->text()), metric_);
     const double reflection = values::reflectionFromDisplay(numberOf(reflection_->text()));
     const bool differs = std::abs(absorption - slab->absorbtion()) >= 0.001 || std::abs(reflection - slab->reflection()) >= 0.001;
+    if (differs)
+        stopMapWorkOf(zone_);
     slab->setAbsorbtion(absorption);
     slab->setReflection(reflection);
     if (differs)
@@ -295,11 +298,19 @@ void BriskenZoneInfoPanel::applyAbsorptionAndReflection()
 
 void BriskenZoneInfoPanel::slabChanged() { slabChangedOf(zone_); }
 
-void BriskenZoneInfoPanel::slabChangedOf(const std::shared_ptr<BriskenSurveyZone>& zone)
+void BriskenZoneInfoPanel::stopMapWorkOf(const std::shared_ptr<BriskenSurveyZone>& zone)
 {
-    // The building's radio model depends on its slabs: it is computed again.
+    // A running build reads the building's radio model: it stops before the model is dropped, so
+    // that no calculation goes on over a model half thrown away or the values being changed.
+    if (cancelHeatmapBuild)
+        cancelHeatmapBuild();
+    // The building's radio model depends on its levels' heights and slabs: it is computed again.
     if (auto building = zone->parentBuilding())
         building->resetBuildingCalculations();
+}
+
+void BriskenZoneInfoPanel::slabChangedOf(const std::shared_ptr<BriskenSurveyZone>& zone)
+{
     zone->setTimeModified(QDateTime::currentDateTime());
     if (markChanged)
         markChanged();
@@ -319,6 +330,8 @@ bool BriskenZoneInfoPanel::setZoneHeight(const std::shared_ptr<BriskenSurveyZone
             return false;
         }
         if (choice == CeilingChoice::SetToCeiling) {
+            if (cancelHeatmapBuild)
+                cancelHeatmapBuild();
             if (const auto shown = zone->activeSnapshot())
                 shown->clearPointsCache();
             for (const auto& snapshot : zone->snapshots()) {
@@ -330,18 +343,17 @@ bool BriskenZoneInfoPanel::setZoneHeight(const std::shared_ptr<BriskenSurveyZone
             }
         }
     }
+    // Only a planned snapshot's model uses the height.
+    const auto snapshot = zone->activeSnapshot();
+    const bool planned = snapshot && snapshot->isPredictive();
+    if (planned)
+        stopMapWorkOf(zone);
     zone->setHeight(height);
     zone->setTimeModified(QDateTime::currentDateTime());
     if (markChanged)
         markChanged();
-    // Only a planned snapshot's model uses the height.
-    const auto snapshot = zone->activeSnapshot();
-    if (snapshot && snapshot->isPredictive()) {
-        if (auto building = zone->parentBuilding())
-            building->resetBuildingCalculations();
-        if (heatmapInputChanged)
-            heatmapInputChanged();
-    }
+    if (planned && heatmapInputChanged)
+        heatmapInputChanged();
     if (zone == zone_ && !isShowingSlab())
         refreshZone();
     return true;
@@ -352,6 +364,11 @@ bool BriskenZoneInfoPanel::setSlabValues(const std::shared_ptr<BriskenSurveyZone
     const auto slab = zone ? zone->floor() : nullptr;
     if (!slab)
         return false;
+    const bool changing = (changes.thickness && std::abs(*changes.thickness - slab->thickness()) > 0.001)
+        || (changes.absorption && std::abs(*changes.absorption - slab->absorbtion()) >= 0.00001)
+        || (changes.reflection && std::abs(*changes.reflection - slab->reflection()) >= 0.0005);
+    if (changing)
+        stopMapWorkOf(zone);
     bool changed = false;
     if (changes.thickness && std::abs(*changes.thickness - slab->thickness()) > 0.001) {
         slab->setThickness(*changes.thickness);

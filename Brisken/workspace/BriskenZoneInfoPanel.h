@@ -30,7 +30,9 @@ public:
 
     // Renames go through the workspace's rules; the answer is the zone's name afterwards.
     std::function<QString(const QString& oldName, const QString& text)> renameZone;
-    // A change that alters the heat map: the build is cancelled and the map rebuilt by the workspace.
+    // Stops a running heat-map build; asked before a change that the build reads is made.
+    std::function<void()> cancelHeatmapBuild;
+    // A change that alters the heat map: the map is rebuilt by the workspace.
     std::function<void()> heatmapInputChanged;
     std::function<void()> markChanged;
 
@@ -77,6 +79,7 @@ private:
     void applyAbsorptionAndReflection();
     void followTyping();
     void slabChanged();
+    void stopMapWorkOf(const std::shared_ptr<BriskenSurveyZone>& zone);
     void slabChangedOf(const std::shared_ptr<BriskenSurveyZone>& zone);
 
     std::shared_ptr<BriskenSurveyZone> zone_;

@@ -136,9 +136,10 @@ TEST(SidebarWidgets, PopoverBackgroundFillsThePopoverFromBehind)
     background->setBackgroundColor(QColor(0x20, 0x60, 0xA0));
     popover.resize(200, 80);
     popover.show();
-    ORBackgroundView* fill = background->backgroundView();
-    ASSERT_NE(fill, nullptr);
-    EXPECT_EQ(fill->parentWidget(), &popover);
+    // The fill is found in the popover as anything shown there is.
+    const auto fills = popover.findChildren<ORBackgroundView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(fills.size(), 1);
+    ORBackgroundView* fill = fills.first();
     EXPECT_EQ(fill->geometry(), popover.rect());
     EXPECT_EQ(fill->backgroundColor(), QColor(0x20, 0x60, 0xA0));
     // Lowest in the stack: every other view of the popover draws over it.
@@ -155,8 +156,9 @@ TEST(SidebarWidgets, PopoverBackgroundFillsThePopoverFromBehind)
     text->setParent(&other);
     text->show();
     other.show();
-    ASSERT_NE(background->backgroundView(), nullptr);
-    EXPECT_EQ(background->backgroundView()->parentWidget(), &other);
-    EXPECT_EQ(background->backgroundView()->geometry(), other.rect());
+    const auto moved = other.findChildren<ORBackgroundView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.first()->geometry(), other.rect());
+    EXPECT_EQ(moved.first()->backgroundColor(), QColor(0x20, 0x60, 0xA0));
     EXPECT_EQ(popover.findChildren<ORBackgroundView*>().size(), 0);
 }

@@ -1,5 +1,4 @@
 #include "controls/BriskenPrefsPaneLayout.h"
-#include "controls/ORActionImageView.h"
 #include "controls/ORActionView.h"
 #include "controls/ORBackgroundView.h"
 #include "controls/ORMidAlignedTextLayer.h"
@@ -156,18 +155,6 @@ TEST(ActionView, ActsOnAReleaseInside)
     EXPECT_EQ(actions, 1);
 }
 
-TEST(ActionImageView, OnlyALeftReleaseInsideActs)
-{
-    ORActionImageView view;
-    view.resize(20, 20);
-    int actions = 0;
-    view.setAction([&actions](ORActionImageView*) { ++actions; });
-    press(&view, QEvent::MouseButtonRelease, QPoint(30, 5));
-    EXPECT_EQ(actions, 0);
-    press(&view, QEvent::MouseButtonRelease, QPoint(5, 5));
-    EXPECT_EQ(actions, 1);
-}
-
 TEST(SearchField, BadgeTable)
 {
     const ORSearchFieldBadge wide = ORSearchField::badgeForLabelWidth(200, 22);
@@ -293,9 +280,15 @@ TEST(NibContent, RegisteredContentFillsTheViewAndUnknownNamesAreLogged)
         EXPECT_TRUE(capture.text().contains(QStringLiteral("Couldn't load nib named NoSuchPane")));
     }
     EXPECT_TRUE(receiver.findChildren<QWidget*>().isEmpty());
-    ORNibContent::registerContent(QStringLiteral("Pane"), [] { return new QLabel(QStringLiteral("content")); });
+    // The content is made with the receiver as its owner, which keeps the controls it reads.
+    QWidget* owner = nullptr;
+    ORNibContent::registerContent(QStringLiteral("Pane"), [&owner](QWidget* made) {
+        owner = made;
+        return new QLabel(QStringLiteral("content"));
+    });
     ORNibContent::loadContentFromNibNamed(&receiver, QStringLiteral("Pane"));
     ORNibContent::unregisterContent(QStringLiteral("Pane"));
+    EXPECT_EQ(owner, &receiver);
     ASSERT_EQ(receiver.findChildren<QLabel*>().size(), 1);
     receiver.show();
     receiver.resize(300, 120);

@@ -1,5 +1,6 @@
 // The access-point editor's antenna box and antenna list, driven through the window.
 #include "BriskenFormatting.h"
+#include "FilePanelAnswer.h"
 #include "PlanningEditorTestSupport.h"
 
 #include "BriskenSurveyZone.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -53,6 +55,15 @@ struct ProjectRadios : ORPlanningRouterWindowDelegate {
     QList<BriskenRouterPtr> placed;
     int changes = 0;
 };
+
+// The power with the antenna's gain as the window shows it beside the radio's power field.
+QString powerWithAntenna(const ORPlanningRouterWindow& window)
+{
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("(With antenna:")))
+            return label->text();
+    return QString();
+}
 
 } // namespace
 
@@ -100,10 +111,10 @@ TEST(RouterWindowAntenna, GainsAndThePowerWithAntennaShowAtMostTwoDecimals)
         ASSERT_EQ(window->panes()->currentIndex(), 1);
         EXPECT_EQ(window->antennaBox()->gainLabel()->text(), QString::fromLatin1(c.shown) + " dBi");
         const double total = radio->power() + radio->antenna()->gain();
-        EXPECT_EQ(window->powerWithAntennaLabel()->text(), QStringLiteral("(With antenna: %1)").arg(stringForDouble(total)));
+        EXPECT_EQ(powerWithAntenna(*window), QStringLiteral("(With antenna: %1)").arg(stringForDouble(total)));
     }
     // 20 dBm with a 3.004 dBi antenna is not shown with three decimals.
-    EXPECT_FALSE(window->powerWithAntennaLabel()->text().contains(QStringLiteral(".00")));
+    EXPECT_FALSE(powerWithAntenna(*window).contains(QStringLiteral(".00")));
 }
 
 TEST(RouterWindowAntenna, PickImportAndAimAnAntenna)
@@ -151,7 +162,18 @@ TEST(RouterWindowAntenna, PickImportAndAimAnAntenna)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("NAME Panel\nMAKE Acme\nGAIN 9 dBi\nHORIZONTAL 4\n0 0\n90 3\n180 20\n270 3\nVERTICAL 4\n0 0\n90 9\n180 20\n270 9\n\n");
     file.close();
-    ASSERT_TRUE(window->antennaPane()->importFile(path));
+    QPushButton* importButton = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>())
+        if (button->isVisible() && button->text() == QStringLiteral("Import..."))
+            importButton = button;
+    ASSERT_TRUE(importButton);
+    {
+        // The panel is the editor's own: it asks for an antenna file, not for a project.
+        brisken_test::FilePanelAnswer panel(path);
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        ASSERT_TRUE(panel.shown);
+        EXPECT_EQ(panel.title, QStringLiteral("Open antenna pattern file"));
+    }
     EXPECT_EQ(project.changes, 1);
     ASSERT_TRUE(window->antennaPane()->selectedAntenna());
     QTest::mouseClick(window->nextButton(), Qt::LeftButton); // Select

@@ -269,7 +269,9 @@ TEST_F(WallsInspector, ABendThatLaysAWallOnAnotherMergesThemInTheSameUndoStep)
             slider->setValue(target);
             slider->setSliderDown(false);
         } else {
-            QSpinBox* spin = inspector.bendSpinBox();
+            // The field beside the slider, in the bend row.
+            QSpinBox* spin = inspector.bendSlider()->parentWidget()->findChild<QSpinBox*>();
+            ASSERT_NE(spin, nullptr);
             spin->setFocus();
             spin->selectAll();
             QTest::keyClicks(spin, QString::number(target));

@@ -7,6 +7,7 @@
 #include "projects/ORBriskenAreaCreationWindow.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -184,6 +185,46 @@ TEST_F(AreaSheetTest, MapFilesAreVettedBeforeTheSheetEnds)
             EXPECT_EQ(shown.back().messageText, c.alert);
         }
     }
+}
+
+// One click on "Load from file" asks for the picture at once and names it on the tile; Create
+// then takes that picture without asking again. A panel closed without a file keeps the last one.
+TEST_F(AreaSheetTest, OneClickOnTheFileTileAsksForThePicture)
+{
+    const QString first = image(300, 300, QStringLiteral("ground.png"));
+    const QString second = image(400, 320, QStringLiteral("upper.png"));
+    auto sheet = makeSheet();
+    sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
+    QLabel* caption = nullptr;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Load from file"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+
+    const struct {
+        const char* step;
+        QString answer;
+        int panels;
+        QString taken;
+    } clicks[] = {
+        {"a picture chosen", first, 1, first},
+        {"the panel closed", QString(), 2, first},
+        {"another picture", second, 3, second},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.step);
+        chosen = c.answer;
+        QTest::mouseClick(sheet->buttonLoadFromFile(), Qt::LeftButton);
+        EXPECT_EQ(panels, c.panels);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->selectedMapType(), ORBriskenAreaCreationWindow::MapFromFile);
+        EXPECT_EQ(caption->toolTip(), c.taken);
+        EXPECT_EQ(caption->text(), QFileInfo(c.taken).fileName());
+    }
+    create(*sheet);
+    EXPECT_EQ(panels, 3);
+    EXPECT_EQ(sheet->result(), 1);
+    EXPECT_EQ(sheet->mapFilePath(), second);
 }
 
 TEST_F(AreaSheetTest, DoubleClickedTileRunsCreate)

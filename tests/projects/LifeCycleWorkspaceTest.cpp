@@ -430,8 +430,8 @@ TEST_F(LifeCycleWorkspaceTest, CancelAfterALargeSurveyWasReadOpensNothingAndTheO
     bool sheetShownWhenRead = false;
     const auto cancelling = QObject::connect(list, &ORBriskenProjectListView::projectReadForOpening, list, [&] {
         read = true;
-        sheetShownWhenRead = list->progressSheet()->isVisible() && list->buttonCancelProgress()->isEnabled();
-        QTest::mouseClick(list->buttonCancelProgress(), Qt::LeftButton);
+        sheetShownWhenRead = list->progressSheet()->isVisible() && projects_test::progressSheetCancel(*list)->isEnabled();
+        QTest::mouseClick(projects_test::progressSheetCancel(*list), Qt::LeftButton);
     });
     doubleClickCard();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return read && !list->isBusy(); }));

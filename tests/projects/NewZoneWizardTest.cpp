@@ -375,8 +375,12 @@ TEST_F(NewZoneWizardTest, TheDrawingToolsExportButtonWritesTheDrawnPlan)
     wizard->setProject(survey);
     ASSERT_TRUE(survey->zonesNames().isEmpty());
     startBlank(20, 10);
-    QToolButton* exportButton = wizard->buttonDrawExport();
-    ASSERT_TRUE(exportButton->isVisible());
+    // The button a person sees among the drawing tools, titled Export.
+    QToolButton* exportButton = nullptr;
+    for (QToolButton* button : wizard->findChildren<QToolButton*>())
+        if (button->isVisible() && button->text() == QStringLiteral("Export"))
+            exportButton = button;
+    ASSERT_NE(exportButton, nullptr);
     QStringList proposed;
     QString answer;
     wizard->chooseDrawnPlanPath = [&](const QString& name) {

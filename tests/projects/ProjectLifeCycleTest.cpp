@@ -693,8 +693,8 @@ TEST_F(LifeCycleTest, AListedProjectLoadsBehindItsSheetAndCancelOpensNothing)
     life->openProjectAtPath(path);
     EXPECT_TRUE(list->progressSheet()->isVisible());
     EXPECT_EQ(list->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening Stored"));
-    EXPECT_FALSE(list->buttonCancelProgress()->isHidden());
-    QTest::mouseClick(list->buttonCancelProgress(), Qt::LeftButton);
+    EXPECT_FALSE(projects_test::progressSheetCancel(*list)->isHidden());
+    QTest::mouseClick(projects_test::progressSheetCancel(*list), Qt::LeftButton);
     list->waitUntilIdle();
     EXPECT_FALSE(life->currentProject());
     EXPECT_FALSE(list->progressSheet()->isVisible());

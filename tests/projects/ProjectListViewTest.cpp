@@ -441,7 +441,7 @@ TEST_F(ProjectListViewTest, CancellingAnImportLeavesNoCopyAndSaysNothing)
     view->importProjectFromPath(outside);
     // The sheet is up until the work has been delivered, which needs this thread's events.
     ASSERT_TRUE(view->progressSheet()->isVisible());
-    view->buttonCancelProgress()->click();
+    projects_test::progressSheetCancel(*view)->click();
     view->waitUntilIdle();
     EXPECT_FALSE(view->progressSheet()->isVisible());
     EXPECT_TRUE(view->startItems()->items().isEmpty());
@@ -461,7 +461,7 @@ TEST_F(ProjectListViewTest, CancelStopsOnlyTheWorkTheSheetShows)
     view->importProjectFromPath(second);
     ASSERT_TRUE(view->progressSheet()->isVisible());
     EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening first.brisku"));
-    QTest::mouseClick(view->buttonCancelProgress(), Qt::LeftButton);
+    QTest::mouseClick(projects_test::progressSheetCancel(*view), Qt::LeftButton);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !recorder.opened.isEmpty() && !view->isBusy(); }));
     view->waitUntilIdle();
     ASSERT_EQ(recorder.opened.size(), 1);
@@ -753,7 +753,7 @@ TEST_F(ProjectListViewTest, ExportCopiesTheFileAndGivesAnOldProjectItsMapIdentif
     };
     chooseFromMenu(cardTitled(QStringLiteral("Old")), QStringLiteral("Export..."));
     EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Saving Old"));
-    EXPECT_TRUE(view->buttonCancelProgress()->isHidden());
+    EXPECT_TRUE(projects_test::progressSheetCancel(*view)->isHidden());
     view->waitUntilIdle();
     EXPECT_EQ(suggested, QStringLiteral("Old.brisku"));
     const QString written = target + QStringLiteral(".brisku");
@@ -778,7 +778,7 @@ TEST_F(ProjectListViewTest, DuplicateSharesMapIdentifiersWithItsSourceAndSelects
     ASSERT_TRUE(cardsAre({QStringLiteral("Old")}));
     chooseFromMenu(cardTitled(QStringLiteral("Old")), QStringLiteral("Duplicate"));
     EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Saving Old (copy)"));
-    EXPECT_TRUE(view->buttonCancelProgress()->isHidden());
+    EXPECT_TRUE(projects_test::progressSheetCancel(*view)->isHidden());
     view->waitUntilIdle();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return titles().contains(QStringLiteral("Old (copy)")); }));
     const QString copy = cardTitled(QStringLiteral("Old (copy)")).data(View::PathRole).toString();
@@ -821,7 +821,7 @@ TEST_F(ProjectListViewTest, AnOldDocumentIsReadWithoutCancelAndLeftAsItWas)
     out.close();
     view->importProjectFromPath(old);
     EXPECT_TRUE(view->progressSheet()->isVisible());
-    EXPECT_TRUE(view->buttonCancelProgress()->isHidden());
+    EXPECT_TRUE(projects_test::progressSheetCancel(*view)->isHidden());
     EXPECT_EQ(view->progressSheet()->findChild<QLabel*>()->text(), QStringLiteral("Opening survey.briskd"));
     view->waitUntilIdle();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !alerts->shownAlerts().empty(); }));
@@ -830,7 +830,7 @@ TEST_F(ProjectListViewTest, AnOldDocumentIsReadWithoutCancelAndLeftAsItWas)
 
     const QString current = writeProject(file(QStringLiteral("outside.brisku")), QStringLiteral("Outside"), {});
     view->importProjectFromPath(current);
-    EXPECT_FALSE(view->buttonCancelProgress()->isHidden());
+    EXPECT_FALSE(projects_test::progressSheetCancel(*view)->isHidden());
     view->waitUntilIdle();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return recorder.opened.size() == 1; }));
 }

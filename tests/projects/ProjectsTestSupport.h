@@ -9,6 +9,7 @@
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
 #include "TestSupport.h"
+#include "projects/ORBriskenProjectListView.h"
 #include "projects/ORProjectThumbnails.h"
 #include "projects/ORStartItems.h"
 
@@ -16,10 +17,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 namespace projects_test {
+
+// The Cancel button of the start screen's progress sheet, found by its title as a person finds it.
+inline QPushButton* progressSheetCancel(const ORBriskenProjectListView& view)
+{
+    for (QPushButton* button : view.progressSheet()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Cancel"))
+            return button;
+    return nullptr;
+}
 
 inline BriskenMapImage::Ptr solidMap(int w, int h, QColor color)
 {

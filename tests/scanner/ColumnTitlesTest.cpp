@@ -49,14 +49,7 @@ bool chooseFromHeaderMenu(QHeaderView* header, const QString& title)
     return chosen;
 }
 
-class ColumnTitlesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetScannerDefaults();
-        disableScanPacing();
-    }
-};
+class ColumnTitlesTest : public ScannerTableTest {};
 
 } // namespace
 

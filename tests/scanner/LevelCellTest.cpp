@@ -10,32 +10,14 @@ using namespace scanner_test;
 
 namespace {
 
-std::shared_ptr<CWInterfaceWraper> levelNetworks()
-{
-    auto backend = std::make_unique<ScriptedBackend>();
-    ScriptedBackend::Answer answer;
-    // Noise -92 dBm: SNRs of 52, 32 and 12 dB.
-    answer.networks << entry(QStringLiteral("AA:00:00:00:00:01"), "Strong", -40)
-                    << entry(QStringLiteral("AA:00:00:00:00:02"), "Middle", -60)
-                    << entry(QStringLiteral("AA:00:00:00:00:03"), "Weak", -80);
-    backend->setFallback(answer);
-    return std::shared_ptr<CWInterfaceWraper>(new CWInterfaceWraper(std::move(backend)));
-}
-
-class LevelCellTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetScannerDefaults();
-        disableScanPacing();
-    }
-};
+class LevelCellTest : public ScannerTableTest {};
 
 } // namespace
 
 TEST_F(LevelCellTest, SegmentsAreLitByTheSignalToNoiseRatioInItsColour)
 {
-    TableTestWindow w(levelNetworks());
+    // Over the noise of -92 dBm: ratios of 52, 32 and 12 dB.
+    TableTestWindow w(threeHeardNetworks());
     w.scanOnce();
     const QColor red(255, 89, 81), orange(253, 138, 55), green(23, 181, 95);
     const struct {

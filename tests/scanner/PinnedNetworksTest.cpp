@@ -11,25 +11,7 @@ using namespace scanner_test;
 
 namespace {
 
-std::shared_ptr<CWInterfaceWraper> threeNetworks()
-{
-    auto backend = std::make_unique<ScriptedBackend>();
-    ScriptedBackend::Answer answer;
-    answer.networks << entry(QStringLiteral("AA:00:00:00:00:01"), "Strong", -40)
-                    << entry(QStringLiteral("AA:00:00:00:00:02"), "Middle", -60)
-                    << entry(QStringLiteral("AA:00:00:00:00:03"), "Weak", -80);
-    backend->setFallback(answer);
-    return std::shared_ptr<CWInterfaceWraper>(new CWInterfaceWraper(std::move(backend)));
-}
-
-class PinnedNetworksTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetScannerDefaults();
-        disableScanPacing();
-    }
-};
+class PinnedNetworksTest : public ScannerTableTest {};
 
 } // namespace
 
@@ -38,7 +20,7 @@ TEST_F(PinnedNetworksTest, ThePinShowsUnderThePointerAndOnePinnedNetworkSurvives
     const QString weak = QStringLiteral("AA:00:00:00:00:03");
     const QString middle = QStringLiteral("AA:00:00:00:00:02");
     {
-        TableTestWindow w(threeNetworks());
+        TableTestWindow w(threeHeardNetworks());
         w.scanOnce();
         ASSERT_EQ(w.rowOf(weak), 2);
 
@@ -64,7 +46,7 @@ TEST_F(PinnedNetworksTest, ThePinShowsUnderThePointerAndOnePinnedNetworkSurvives
 
     // The program starts again and reads its settings file.
     brisken_test::reopenDefaultsFromDisk();
-    TableTestWindow again(threeNetworks());
+    TableTestWindow again(threeHeardNetworks());
     again.scanOnce();
     EXPECT_TRUE(again.view->model().isPinned(weak));
     EXPECT_EQ(again.rowOf(weak), 0);
@@ -83,7 +65,7 @@ TEST_F(PinnedNetworksTest, UnpinningTheLastPinnedNetworkSurvivesARestart)
     BriskenDefaults::standard().setValue(kBriskenDiscoverFavoritesKey, QStringList{strong});
     brisken_test::reopenDefaultsFromDisk();
     {
-        TableTestWindow w(threeNetworks());
+        TableTestWindow w(threeHeardNetworks());
         w.scanOnce();
         ASSERT_TRUE(w.view->model().isPinned(strong));
         QTest::mouseMove(w.table()->viewport(), w.ssidCell(0).center());
@@ -92,7 +74,7 @@ TEST_F(PinnedNetworksTest, UnpinningTheLastPinnedNetworkSurvivesARestart)
         ASSERT_FALSE(w.view->model().isPinned(strong));
     }
     brisken_test::reopenDefaultsFromDisk();
-    TableTestWindow again(threeNetworks());
+    TableTestWindow again(threeHeardNetworks());
     again.scanOnce();
     EXPECT_FALSE(again.view->model().isPinned(strong));
     EXPECT_TRUE(BriskenDefaults::standard().arrayForKey(kBriskenDiscoverFavoritesKey).isEmpty());

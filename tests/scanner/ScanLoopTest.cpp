@@ -87,8 +87,24 @@ TEST_F(ScanLoopTest, FailuresOfTheWholeRunBringTheAlert)
     const std::vector<std::string> expected = {"scan:1", "error", "end"};
     EXPECT_EQ(delegate.snapshot(), expected);
     EXPECT_EQ(backend->scanCount(), 7);
-    // The count starts afresh for the next run.
-    EXPECT_EQ(loop.failedScanCount(), 0);
+
+    loop.wait();
+
+    // The scanner's next run over the same interface starts counting afresh: five failures there,
+    // as many as a run may have, bring no alert.
+    for (int i = 0; i < 5; ++i)
+        backend->push(fail);
+    RecordingDelegate next;
+    BriskenDiscoverScanLoop again(&next, [iface] { return iface; });
+    again.setRepeatTimeout(0);
+    again.setFailurePause(std::chrono::milliseconds(1));
+    again.start();
+    ASSERT_TRUE(brisken_test::waitUntil([&] { return backend->scanCount() >= 7 + 5 + 2; }));
+    again.cancel();
+    ASSERT_TRUE(next.waitForEnd());
+    const auto events = next.snapshot();
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::string("error")), 0);
+    EXPECT_EQ(events.back(), "end");
 }
 
 TEST_F(ScanLoopTest, FiveFailuresAmongGoodScansDoNotStopTheLoop)

@@ -42,14 +42,7 @@ bool rowsSorted(const BriskenScannerModel& model)
     return true;
 }
 
-class StableRowsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetScannerDefaults();
-        disableScanPacing();
-    }
-};
+class StableRowsTest : public ScannerTableTest {};
 
 } // namespace
 

@@ -107,4 +107,28 @@ struct TableTestWindow {
     }
 };
 
+// A table test's ground: the scanner's settings as on a first start, and scans that are not held
+// back to the platform's pace.
+class ScannerTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetScannerDefaults();
+        disableScanPacing();
+    }
+};
+
+// An interface that hears three networks in every scan: "Strong" at -40, "Middle" at -60 and
+// "Weak" at -80 dBm (AA:00:00:00:00:01 to 03), each over a noise of -92 dBm.
+inline std::shared_ptr<CWInterfaceWraper> threeHeardNetworks()
+{
+    auto backend = std::make_unique<ScriptedBackend>();
+    ScriptedBackend::Answer answer;
+    answer.networks << entry(QStringLiteral("AA:00:00:00:00:01"), "Strong", -40)
+                    << entry(QStringLiteral("AA:00:00:00:00:02"), "Middle", -60)
+                    << entry(QStringLiteral("AA:00:00:00:00:03"), "Weak", -80);
+    backend->setFallback(answer);
+    return std::shared_ptr<CWInterfaceWraper>(new CWInterfaceWraper(std::move(backend)));
+}
+
 }

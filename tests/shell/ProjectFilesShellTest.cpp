@@ -1,4 +1,6 @@
 #include "SurveyShellFixture.h"
+#include "FilePanelAnswer.h"
+#include "PopupChoice.h"
 #include "../model/PlanningTestSupport.h"
 
 #include "BriskenPredictiveProjectData.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTest>
@@ -28,52 +31,10 @@
 #include <gtest/gtest.h>
 
 using namespace shell_test;
+using brisken_test::FilePanelAnswer;
 using brisken_test::turnEventsUntil;
 
 namespace {
-
-// Answers the next file panel as a person does: notes what it proposes, then types a path into
-// its name field and presses Return, or presses Escape when no path is given.
-class FilePanelAnswer : public QObject {
-public:
-    explicit FilePanelAnswer(QString path)
-        : path_(std::move(path))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~FilePanelAnswer() override { qApp->removeEventFilter(this); }
-
-    bool shown = false;
-    QString proposedName;
-    QString proposedFolder;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* panel = qobject_cast<QFileDialog*>(watched);
-        if (!panel || event->type() != QEvent::Show || shown)
-            return false;
-        shown = true;
-        QPointer<QFileDialog> guard(panel);
-        QMetaObject::invokeMethod(panel, [this, guard] {
-            if (!guard)
-                return;
-            auto* name = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            proposedName = name ? name->text() : QString();
-            proposedFolder = guard->directory().absolutePath();
-            if (path_.isEmpty() || !name) {
-                QTest::keyClick(guard, Qt::Key_Escape);
-                return;
-            }
-            name->setText(path_);
-            QTest::keyClick(name, Qt::Key_Return);
-        }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QString path_;
-};
 
 // Looks at the main window the moment the start screen's progress sheet shows. Made before the
 // program, it hears the sheet after the window has counted it.
@@ -102,49 +63,6 @@ protected:
 // start screen's sheet that keeps the window busy while a project loads.
 class ProjectFilesShell : public SurveyShellFixture {
 protected:
-    bool activate()
-    {
-        window()->activateWindow();
-        return QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs());
-    }
-
-    // Planning mode and File > New from the keyboard, then the first zone: a blank canvas made
-    // through the empty project's card, its sheet and the wizard.
-    bool newPlanWithZone(const QString& name)
-    {
-        if (!activate())
-            return false;
-        QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
-        if (!turnEventsUntil([&] { return h.app->currentMode() == 2u; }))
-            return false;
-        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
-        if (!turnEventsUntil([&] { return life()->nameSheet() && life()->nameSheet()->isVisible(); }))
-            return false;
-        ORNameDescriptionWindow* sheet = life()->nameSheet();
-        sheet->textFieldName()->selectAll();
-        QTest::keyClicks(sheet->textFieldName(), name);
-        QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
-        if (!turnEventsUntil([&] { return life()->currentProject() && life()->emptyProjectView()->isVisible(); }))
-            return false;
-        QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
-        ORBriskenAreaCreationWindow* zoneSheet = nullptr;
-        if (!turnEventsUntil([&] {
-                for (auto* candidate : window()->findChildren<ORBriskenAreaCreationWindow*>())
-                    if (candidate->isVisible())
-                        zoneSheet = candidate;
-                return zoneSheet != nullptr;
-            }))
-            return false;
-        QTest::mouseClick(zoneSheet->buttonBlankCanvas(), Qt::LeftButton);
-        QTest::mouseClick(zoneSheet->buttonCreate(), Qt::LeftButton);
-        BriskenNewZoneWizard* wizard = life()->wizard();
-        if (!turnEventsUntil([&] { return wizard->step() == BriskenNewZoneWizard::StepWalls && wizard->buttonWallsContinue()->isVisible(); }))
-            return false;
-        alerts->pushAnswer(1); // "Proceed" without walls
-        QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
-        return turnEventsUntil([&] { return life()->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace && life()->workspace()->isVisible(); });
-    }
-
     QModelIndex cardOfPath(const QString& path) const
     {
         QStandardItemModel* model = life()->projectListView()->cardModel();
@@ -280,8 +198,9 @@ TEST_F(ProjectFilesShell, EscapeInTheToolbarTitleKeepsTheName)
     EXPECT_EQ(life()->surveyMode(), 4u);
 }
 
-// Cancel in the new-zone wizard goes back to the project as it was shown: its heat map.
-TEST_F(ProjectFilesShell, CancellingANewZoneReturnsToTheHeatMap)
+// Cancel in the new-zone wizard goes back to the project as its map shows it, its heat map or
+// its editing, and the map's mode is applied again so that the workspace shows what goes with it.
+TEST_F(ProjectFilesShell, CancellingANewZoneReturnsToTheViewModeShown)
 {
     programCatalogues = true;
     auto project = planning_test::makeProject();
@@ -298,18 +217,35 @@ TEST_F(ProjectFilesShell, CancellingANewZoneReturnsToTheHeatMap)
     ASSERT_TRUE(activate());
     BriskenSurveyMainVisualizationView* workspace = openPlan(path, false);
     ASSERT_TRUE(workspace);
-    ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == 5; }));
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
 
-    life()->runZoneSheet = [](ORBriskenAreaCreationWindow* sheet) {
-        sheet->selectMapType(ORBriskenAreaCreationWindow::MapBlankCanvas);
-        return true;
+    const struct {
+        const char* shown;
+        quint64 surveyMode;
+        quint64 canvasMode;
+    } cases[] = {
+        {"heat map", BriskenProjectLifeCycle::ModeHeatMaps, ORBriskenVisualizationView::ModeHeatmap},
+        {"editing", BriskenProjectLifeCycle::ModeWorkspace, ORBriskenVisualizationView::ModeEdit},
     };
-    life()->addNewZone();
-    ASSERT_EQ(life()->surveyMode(), 2u);
-    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarCancel->isVisible(); }));
-    alerts->pushAnswer(0); // Close
-    QTest::mouseClick(window()->buttonToolbarCancel, Qt::LeftButton);
-    ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == 5; }));
-    EXPECT_EQ(workspace->visualizationView->visualizationViewMode(), quint64(ORBriskenVisualizationView::ModeHeatmap));
-    EXPECT_EQ(life()->currentProject()->allZones().size(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        if (c.canvasMode == ORBriskenVisualizationView::ModeEdit) {
+            ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarEditSnapshot->isVisible(); }));
+            QTest::mouseClick(window()->buttonToolbarEditSnapshot, Qt::LeftButton);
+        }
+        ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == c.surveyMode && canvas->visualizationViewMode() == c.canvasMode; }));
+
+        ASSERT_TRUE(brisken_test::chooseFromPopup(workspace->popupHeaderZoneNames, QStringLiteral("Add New Zone")));
+        ASSERT_NE(fillZoneSheet(QStringLiteral("Annex"), QString()), nullptr);
+        ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == BriskenProjectLifeCycle::ModeNewZone; }));
+        ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarCancel->isVisible(); }));
+        QSignalSpy applied(canvas, &BriskenWorkspaceCanvas::canvasModeChanged);
+        alerts->pushAnswer(0); // Close
+        QTest::mouseClick(window()->buttonToolbarCancel, Qt::LeftButton);
+        ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == c.surveyMode && workspace->isVisible(); }));
+        EXPECT_EQ(canvas->visualizationViewMode(), c.canvasMode);
+        ASSERT_FALSE(applied.isEmpty());
+        EXPECT_EQ(applied.last().at(0).toULongLong(), c.canvasMode);
+        EXPECT_EQ(life()->currentProject()->allZones().size(), 1);
+    }
 }

@@ -9,7 +9,13 @@
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
+#include "controls/ORButton.h"
+#include "controls/ORNameSheets.h"
+#include "mapcanvas/ORBriskenMapView.h"
+#include "projects/BriskenNewZoneWizard.h"
 #include "projects/BriskenProjectLifeCycle.h"
+#include "projects/ORBriskenAreaCreationWindow.h"
+#include "projects/OREmptyProjectMainView.h"
 #include "shell/BriskenMainWindow.h"
 #include "shell/ORCatalogueInstaller.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
@@ -17,6 +23,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QLineF>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,6 +73,95 @@ protected:
     }
     BriskenMainWindow* window() const { return h.app->window(); }
     BriskenProjectLifeCycle* life() const { return dynamic_cast<BriskenProjectLifeCycle*>(h.app->projects()); }
+
+    // The main window active, as it is when a person types into it.
+    bool activate()
+    {
+        window()->activateWindow();
+        return QTest::qWaitForWindowActive(window(), brisken_test::eventCeilingMs());
+    }
+
+    // Planning mode, then File > New from the keyboard, the new project sheet accepted with a name.
+    bool newPlanningProject(const QString& name)
+    {
+        if (!activate())
+            return false;
+        QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
+        if (!brisken_test::turnEventsUntil([&] { return h.app->currentMode() == 2u; }))
+            return false;
+        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        if (!brisken_test::turnEventsUntil([&] { return life()->nameSheet() && life()->nameSheet()->isVisible(); }))
+            return false;
+        ORNameDescriptionWindow* sheet = life()->nameSheet();
+        sheet->textFieldName()->selectAll();
+        QTest::keyClicks(sheet->textFieldName(), name);
+        QTest::mouseClick(sheet->buttonApply(), Qt::LeftButton);
+        return brisken_test::turnEventsUntil([&] {
+            return life()->currentProject() && life()->currentProject()->isPredictiveProject() && life()->workspace()->isVisible();
+        });
+    }
+
+    // The zone sheet once something opened it: named, its map a blank canvas of the sheet's
+    // default size or the picture at `planFile`, accepted with Create.
+    ORBriskenAreaCreationWindow* fillZoneSheet(const QString& name, const QString& planFile)
+    {
+        ORBriskenAreaCreationWindow* sheet = nullptr;
+        if (!brisken_test::turnEventsUntil([&] {
+                for (auto* candidate : window()->findChildren<ORBriskenAreaCreationWindow*>())
+                    if (candidate->isVisible())
+                        sheet = candidate;
+                return sheet != nullptr;
+            }))
+            return nullptr;
+        sheet->textFieldName()->selectAll();
+        QTest::keyClicks(sheet->textFieldName(), name);
+        if (planFile.isEmpty()) {
+            QTest::mouseClick(sheet->buttonBlankCanvas(), Qt::LeftButton);
+        } else {
+            sheet->chooseFile = [planFile] { return planFile; };
+            QTest::mouseClick(sheet->buttonLoadFromFile(), Qt::LeftButton);
+        }
+        QTest::mouseClick(sheet->buttonCreate(), Qt::LeftButton);
+        return sheet;
+    }
+
+    // The new-zone wizard to its end: a picture calibrated at 40 pixels a metre (the
+    // demonstration plan's), no walls drawn and "Proceed" to the alert that says so.
+    bool finishPlanningWizard(bool fromFile)
+    {
+        BriskenNewZoneWizard* wizard = life()->wizard();
+        if (fromFile) {
+            if (!brisken_test::turnEventsUntil([&] { return wizard->step() == BriskenNewZoneWizard::StepCalibration && wizard->isVisible()
+                                                            && wizard->buttonCalibrationContinue()->isEnabled(); }))
+                return false;
+            const auto line = wizard->mapView()->calibration().linePoints();
+            if (line.size() != 2)
+                return false;
+            QLineEdit* value = wizard->textFieldCalibrationValue();
+            value->selectAll();
+            QTest::keyClicks(value, QString::number(QLineF(line[0], line[1]).length() / 40.0, 'f', 3));
+            QTest::keyClick(value, Qt::Key_Return);
+            QTest::mouseClick(wizard->buttonCalibrationContinue(), Qt::LeftButton);
+        }
+        if (!brisken_test::turnEventsUntil([&] { return wizard->step() == BriskenNewZoneWizard::StepWalls && wizard->buttonWallsContinue()->isVisible(); }))
+            return false;
+        alerts->pushAnswer(1); // "Proceed" without walls
+        QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+        return brisken_test::turnEventsUntil([&] {
+            return life()->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace && life()->workspace()->isVisible()
+                && life()->workspace()->activeSnapshot() && !life()->workspace()->visualizationView->mapRect().isEmpty();
+        });
+    }
+
+    // A new plan with its first zone: File > New in planning mode, then a blank canvas made through
+    // the empty project's card, its sheet and the wizard.
+    bool newPlanWithZone(const QString& name, const QString& zoneName = QStringLiteral("Zone"))
+    {
+        if (!newPlanningProject(name) || !brisken_test::turnEventsUntil([&] { return life()->emptyProjectView()->isVisible(); }))
+            return false;
+        QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
+        return fillZoneSheet(zoneName, QString()) && finishPlanningWizard(false);
+    }
 
     // Opens the file as a person does, with Ctrl+O in the active main window, and returns the
     // workspace once `ready` holds for it (null when it never does).

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace shell_test;
@@ -62,33 +63,101 @@ protected:
     {
         return (canvas->layoutPointFromPlanPoint(metres) - canvas->scrollOffset()).toPoint();
     }
+
+    // The survey "Depot" opened with the office walk recorded as the air: one sample a point, no
+    // sound, so that a click on the map measures a point at once.
+    BriskenSurveyMainVisualizationView* openSurveyOverTheRecordedWalk()
+    {
+        BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), 1);
+        BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), false);
+        QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
+        if (!walk.open(QIODevice::ReadOnly))
+            return nullptr;
+        replay_ = std::make_unique<workspace_test::ReplayInstall>(QJsonDocument::fromJson(walk.readAll()).object());
+        start();
+        return open(writeSurvey());
+    }
+
+    // A click on the map at `metres` and the measurement it starts, to its new point.
+    static bool measureAt(BriskenSurveyMainVisualizationView* workspace, QPointF metres)
+    {
+        const auto snapshot = workspace->activeSnapshot();
+        const quint64 before = snapshot->pointsCount();
+        BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(canvas, metres));
+        return turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; });
+    }
+
+    // The program started on a plan written to a real file (`walledPlan`), whose zone "Hall"
+    // holds one wall from (3, 5) to (9, 5).
+    BriskenSurveyMainVisualizationView* openWalledPlan()
+    {
+        walledPlan = writeWalledPlan();
+        start();
+        return open(walledPlan);
+    }
+    BriskenNewZoneWizard* zoneWizard() const { return window()->findChild<BriskenNewZoneWizard*>(); }
+    static QString writeWalledPlan()
+    {
+        auto project = planning_test::makeProject();
+        project->setProjectName(QStringLiteral("Walled"));
+        BriskenPredictiveSnapshotPtr plan;
+        auto zone = plannedZone(QStringLiteral("Hall"), &plan);
+        auto wall = BriskenWall::create();
+        wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(3, 5)));
+        wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(9, 5)));
+        wall->setStartWidth(0.3);
+        wall->setEndWidth(0.3);
+        wall->setType(BriskenWall::TypeWall);
+        zone->addWall(wall);
+        project->addZone(zone);
+        const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("undo-walls"))).filePath(QStringLiteral("Walled.briskp"));
+        EXPECT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
+        return path;
+    }
+
+    // The toolbar's Edit Zone, then a click on the wall, which selects it and gives the map the keyboard.
+    bool editWalls(BriskenNewZoneWizard* wizard)
+    {
+        if (!turnEventsUntil([&] { return window()->buttonToolbarEditZone->isVisible() && window()->buttonToolbarEditZone->isEnabled(); }))
+            return false;
+        QTest::mouseClick(window()->buttonToolbarEditZone, Qt::LeftButton);
+        if (!turnEventsUntil([&] { return life()->surveyMode() == 3 && wizard->isVisible() && wizard->step() == BriskenNewZoneWizard::StepWalls; }))
+            return false;
+        ORBriskenMapView* map = wizard->mapView();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPoint at = (map->editor().geometry.viewPointFromDataPoint(QPointF(6, 5)) - map->scrollOffset()).toPoint();
+        QTest::mouseMove(map->viewport(), at);
+        QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, at);
+        return turnEventsUntil([&] { return map->editor().selectedWalls().size() == 1 && QApplication::focusWidget() == map; });
+    }
+    // The selected wall copied and pasted with the keys.
+    void pasteCopy()
+    {
+        QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+    }
+
+    QString walledPlan;
+
+private:
+    std::unique_ptr<workspace_test::ReplayInstall> replay_;
 };
 
 // A measured survey: the second point, measured after the save, is undone and redone; undo past
 // the save takes the first one too.
 TEST_F(UndoToSavedShell, AMeasuredPointUndoneBackToTheSave)
 {
-    BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), 1);
-    BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), false);
-    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
-    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
-    start();
-    BriskenSurveyMainVisualizationView* workspace = open(writeSurvey());
+    BriskenSurveyMainVisualizationView* workspace = openSurveyOverTheRecordedWalk();
     ASSERT_NE(workspace, nullptr);
     EXPECT_FALSE(modified());
     const auto snapshot = workspace->activeSnapshot();
-    auto* canvas = workspace->visualizationView;
-    auto measureAt = [&](QPointF metres) {
-        const quint64 before = snapshot->pointsCount();
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(canvas, metres));
-        return turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; });
-    };
 
-    ASSERT_TRUE(measureAt({5, 5}));
+    ASSERT_TRUE(measureAt(workspace, {5, 5}));
     ASSERT_TRUE(turnEventsUntil([&] { return modified(); }));
     ASSERT_TRUE(save());
-    ASSERT_TRUE(measureAt({15, 10}));
+    ASSERT_TRUE(measureAt(workspace, {15, 10}));
     ASSERT_TRUE(turnEventsUntil([&] { return modified(); }));
 
     undoKey();
@@ -113,13 +182,7 @@ TEST_F(UndoToSavedShell, AMeasuredPointUndoneBackToTheSave)
 // stand where the points now are, not where they were.
 TEST_F(UndoToSavedShell, AMeasuredPointShowsOnTheCanvasAndGoesWithItsUndo)
 {
-    BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), 1);
-    BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), false);
-    QFile walk(brisken_test::sourceTreeFile(QStringLiteral("resources/wifi/office-walk.json")));
-    ASSERT_TRUE(walk.open(QIODevice::ReadOnly));
-    workspace_test::ReplayInstall replay(QJsonDocument::fromJson(walk.readAll()).object());
-    start();
-    BriskenSurveyMainVisualizationView* workspace = open(writeSurvey());
+    BriskenSurveyMainVisualizationView* workspace = openSurveyOverTheRecordedWalk();
     ASSERT_NE(workspace, nullptr);
     const auto snapshot = workspace->activeSnapshot();
     auto* canvas = workspace->visualizationView;
@@ -130,17 +193,12 @@ TEST_F(UndoToSavedShell, AMeasuredPointShowsOnTheCanvasAndGoesWithItsUndo)
         const QColor c = shown.pixelColor(at.toPoint());
         return c.blue() > 200 && c.red() < 80 && c.green() < 150;
     };
-    auto measureAt = [&](QPointF metres) {
-        const quint64 before = snapshot->pointsCount();
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, viewportPoint(canvas, metres));
-        return turnEventsUntil([&] { return !workspace->isScanning() && snapshot->pointsCount() == before + 1; });
-    };
     const QPointF first(5, 5), second(15, 10);
     EXPECT_FALSE(discShownAt(first));
-    ASSERT_TRUE(measureAt(first));
+    ASSERT_TRUE(measureAt(workspace, first));
     EXPECT_TRUE(discShownAt(first));
     EXPECT_FALSE(discShownAt(second));
-    ASSERT_TRUE(measureAt(second));
+    ASSERT_TRUE(measureAt(workspace, second));
     EXPECT_TRUE(discShownAt(first));
     EXPECT_TRUE(discShownAt(second));
 
@@ -229,52 +287,17 @@ TEST_F(UndoToSavedShell, AMovedAccessPointUndoneBackToTheSave)
 // Continue leave the project as saved; pasted walls kept make it changed.
 TEST_F(UndoToSavedShell, WallsEditedAndUndoneLeaveTheProjectAsSaved)
 {
-    auto project = planning_test::makeProject();
-    project->setProjectName(QStringLiteral("Walled"));
-    BriskenPredictiveSnapshotPtr plan;
-    auto zone = plannedZone(QStringLiteral("Hall"), &plan);
-    auto wall = BriskenWall::create();
-    wall->setStart(BriskenWallPoint::pointWithLocation(QPointF(3, 5)));
-    wall->setEnd(BriskenWallPoint::pointWithLocation(QPointF(9, 5)));
-    wall->setStartWidth(0.3);
-    wall->setEndWidth(0.3);
-    wall->setType(BriskenWall::TypeWall);
-    zone->addWall(wall);
-    project->addZone(zone);
-    const QString path = QDir(brisken_test::makeTempFolder(QStringLiteral("undo-walls"))).filePath(QStringLiteral("Walled.briskp"));
-    ASSERT_TRUE(project->saveProjectToPath(path)) << project->lastErrStr().toStdString();
-
-    start();
-    BriskenSurveyMainVisualizationView* workspace = open(path);
+    BriskenSurveyMainVisualizationView* workspace = openWalledPlan();
     ASSERT_NE(workspace, nullptr);
-    BriskenNewZoneWizard* wizard = window()->findChild<BriskenNewZoneWizard*>();
+    BriskenNewZoneWizard* wizard = zoneWizard();
     ASSERT_NE(wizard, nullptr);
-    auto editWalls = [&] {
-        if (!turnEventsUntil([&] { return window()->buttonToolbarEditZone->isVisible() && window()->buttonToolbarEditZone->isEnabled(); }))
-            return false;
-        QTest::mouseClick(window()->buttonToolbarEditZone, Qt::LeftButton);
-        if (!turnEventsUntil([&] { return life()->surveyMode() == 3 && wizard->isVisible() && wizard->step() == BriskenNewZoneWizard::StepWalls; }))
-            return false;
-        // The map takes the keyboard with a click on its wall, which selects it.
-        ORBriskenMapView* map = wizard->mapView();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        const QPoint at = (map->editor().geometry.viewPointFromDataPoint(QPointF(6, 5)) - map->scrollOffset()).toPoint();
-        QTest::mouseMove(map->viewport(), at);
-        QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, at);
-        return turnEventsUntil([&] { return map->editor().selectedWalls().size() == 1 && QApplication::focusWidget() == map; });
-    };
-    auto pasteCopy = [&] {
-        QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
-        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
-    };
     auto finish = [&] {
         QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
         return turnEventsUntil([&] { return life()->surveyMode() == 4 || life()->surveyMode() == 5; });
     };
     const auto walls = [&] { return wizard->zone() ? wizard->zone()->walls()->size() : -1; };
 
-    ASSERT_TRUE(editWalls());
+    ASSERT_TRUE(editWalls(wizard));
     pasteCopy();
     ASSERT_EQ(walls(), 2);
     undoKey();
@@ -283,14 +306,47 @@ TEST_F(UndoToSavedShell, WallsEditedAndUndoneLeaveTheProjectAsSaved)
     EXPECT_FALSE(modified()) << "the walls are the saved ones";
     ASSERT_TRUE(closesWithoutAsking());
 
-    workspace = open(path);
+    workspace = open(walledPlan);
     ASSERT_NE(workspace, nullptr);
-    ASSERT_TRUE(editWalls());
+    ASSERT_TRUE(editWalls(wizard));
     pasteCopy();
     ASSERT_EQ(walls(), 2);
     ASSERT_TRUE(finish());
     EXPECT_TRUE(modified());
     EXPECT_TRUE(closeAsks());
+}
+
+// Cancel after walls were edited from the toolbar's Edit Zone asks first: kept, the edit goes on;
+// confirmed, the saved walls come back and the plan shows again in the mode its map had, applied
+// once more so that the workspace follows it.
+TEST_F(UndoToSavedShell, CancelledWallEditsAskThenPutTheSavedWallsBack)
+{
+    BriskenSurveyMainVisualizationView* workspace = openWalledPlan();
+    ASSERT_NE(workspace, nullptr);
+    BriskenNewZoneWizard* wizard = zoneWizard();
+    ASSERT_NE(wizard, nullptr);
+    const auto zone = workspace->activeZone();
+    ASSERT_TRUE(editWalls(wizard));
+    pasteCopy();
+    ASSERT_EQ(zone->walls()->size(), 2);
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->buttonToolbarCancel->isVisible(); }));
+
+    h.discardZoneAnswer = false;
+    QTest::mouseClick(window()->buttonToolbarCancel, Qt::LeftButton);
+    EXPECT_EQ(h.log->calls.count(QStringLiteral("ask discard")), 1);
+    EXPECT_EQ(life()->surveyMode(), 3u);
+    EXPECT_EQ(zone->walls()->size(), 2);
+
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    QSignalSpy applied(canvas, &BriskenWorkspaceCanvas::canvasModeChanged);
+    h.discardZoneAnswer = true;
+    QTest::mouseClick(window()->buttonToolbarCancel, Qt::LeftButton);
+    EXPECT_EQ(h.log->calls.count(QStringLiteral("ask discard")), 2);
+    ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == 4 && workspace->isVisible(); }));
+    EXPECT_EQ(zone->walls()->size(), 1);
+    ASSERT_FALSE(applied.isEmpty());
+    EXPECT_EQ(applied.last().at(0).toULongLong(), quint64(ORBriskenVisualizationView::ModeEdit));
+    EXPECT_EQ(canvas->visualizationViewMode(), quint64(ORBriskenVisualizationView::ModeEdit));
 }
 
 } // namespace

@@ -248,15 +248,19 @@ TEST(WorkspaceDocument, EveryInputChangeRebuildsTheShownMapAndRefreshesThePrevie
     }
 }
 
-// The zone height alert's two ways on: either way the map on screen is made again.
-TEST(WorkspaceDocument, ZoneHeightBelowAnAccessPointRebuildsTheMapWhicheverWayTheAlertGoes)
+// A height typed while the map is shown, above the access points or below one with either answer
+// of the ceiling alert: the running build stops before the building's radio model is dropped and
+// before the height changes, and the map on screen is made again.
+TEST(WorkspaceDocument, ZoneHeightStopsTheBuildFirstAndRebuildsTheMapWhicheverWayTheAlertGoes)
 {
     struct Case {
         const char* name;
-        int answer; // the alert's button: 1 Set to ceiling height, 2 Keep limited
+        const char* typed;
+        int answer; // the ceiling alert's button: 1 Set to ceiling height, 2 Keep limited; 0 no alert
         double upperHeightAfter;
     };
-    for (const Case& c : { Case { "set to ceiling height", 1, 1.5 }, Case { "keep limited", 2, 2.5 } }) {
+    for (const Case& c : { Case { "above the access points", "4", 0, 2.5 }, Case { "set to ceiling height", "1.5", 1, 1.5 },
+                           Case { "keep limited", "1.5", 2, 2.5 } }) {
         SCOPED_TRACE(c.name);
         PlannedTower t(c.answer);
         t.upper->setHeight(2.5);
@@ -264,14 +268,33 @@ TEST(WorkspaceDocument, ZoneHeightBelowAnAccessPointRebuildsTheMapWhicheverWayTh
         const QImage before = t.buildFromToolbar();
         BriskenZoneInfoPanel* panel = t.sidebars()->sidebar()->zoneInfoPanel();
         ASSERT_TRUE(panel->heightField()->isVisible());
+        // What the build's stop finds: whether the model was dropped or the height changed yet.
+        const QDateTime datedBefore = t.tower.building->timeModified();
+        const double heightBefore = t.upperLevel()->height();
+        std::vector<std::pair<QDateTime, double>> seenAtStop;
+        const auto stop = panel->cancelHeatmapBuild;
+        ASSERT_TRUE(stop);
+        panel->cancelHeatmapBuild = [&] {
+            seenAtStop.emplace_back(t.tower.building->timeModified(), t.upperLevel()->height());
+            stop();
+        };
         panel->heightField()->setFocus();
         panel->heightField()->selectAll();
-        QTest::keyClicks(panel->heightField(), QStringLiteral("1.5"));
+        QTest::keyClicks(panel->heightField(), QString::fromLatin1(c.typed));
         QTest::keyClick(panel->heightField(), Qt::Key_Return);
-        ASSERT_EQ(t.shown->alerts->shownAlerts().size(), 1u);
-        EXPECT_DOUBLE_EQ(t.upperLevel()->height(), 1.5);
+        EXPECT_EQ(t.shown->alerts->shownAlerts().size(), c.answer ? 1u : 0u);
+        EXPECT_DOUBLE_EQ(t.upperLevel()->height(), QString::fromLatin1(c.typed).toDouble());
         EXPECT_DOUBLE_EQ(t.upper->height(), c.upperHeightAfter);
-        ASSERT_TRUE(t.mapReplaced(before));
+        // The first stop comes before any change; a later one finds the build stopped already.
+        ASSERT_FALSE(seenAtStop.empty());
+        EXPECT_EQ(seenAtStop.front().first, datedBefore) << "the model was dropped before the build stopped";
+        EXPECT_DOUBLE_EQ(seenAtStop.front().second, heightBefore);
+        EXPECT_NE(t.tower.building->timeModified(), datedBefore);
+        // A ceiling raised over the top level changes no path to it: its map may come out the same.
+        if (c.answer != 0)
+            ASSERT_TRUE(t.mapReplaced(before));
+        else
+            EXPECT_TRUE(brisken_test::turnEventsUntil([&] { return !t.shownMap().isNull(); }));
     }
 }
 
@@ -491,13 +514,15 @@ namespace {
 
 const QString kStrong = snapshot_test::bssidNumber(0);
 const QString kQuiet = snapshot_test::bssidNumber(1);
+const QString kNoNoise = snapshot_test::bssidNumber(2);
 
-// A survey whose walk hears two networks; a speed test ran over one of them only.
+// A survey whose walk hears two networks; a speed test ran over one of them only. With
+// `noNoiseReading`, a third network is heard whose records hold a noise of 0.
 struct NoisySurvey {
     workspace_test::WorkspaceToolbar toolbar;
     workspace_test::ShownWorkspace shown { toolbar.handover() };
     std::shared_ptr<BriskenSurveyProjectData> project = BriskenSurveyProjectData::create();
-    NoisySurvey()
+    explicit NoisySurvey(bool noNoiseReading = false)
     {
         brisken_test::testHome();
         auto zone = navigation_test::mappedZone(QStringLiteral("Floor"));
@@ -506,12 +531,14 @@ struct NoisySurvey {
         walk->setName(QStringLiteral("Walk"));
         zone->addSnapshot(walk);
         const QPointF places[] = { { 1, 1 }, { 6, 1 }, { 1, 6 }, { 6, 6 }, { 3.5, 3.5 } };
-        for (int i = 0; i < 5; ++i)
-            walk->addScanPointToPathWithNum(snapshot_test::makePoint(places[i].x(), places[i].y(),
-                                                                     { { kStrong, QStringLiteral("Office"), -45.0 - 5 * i, -92, 80.0 - i },
-                                                                       { kQuiet, QStringLiteral("Guest"), -50.0 - 5 * i, -92 } }),
-                                            0);
-        walk->setSelectedNetworksBSSIDs(QStringList { kStrong, kQuiet });
+        for (int i = 0; i < 5; ++i) {
+            std::vector<snapshot_test::Heard> heard { { kStrong, QStringLiteral("Office"), -45.0 - 5 * i, -92, 80.0 - i },
+                                                      { kQuiet, QStringLiteral("Guest"), -50.0 - 5 * i, -92 } };
+            if (noNoiseReading)
+                heard.push_back({ kNoNoise, QStringLiteral("Lab"), -55.0 - 5 * i, 0 });
+            walk->addScanPointToPathWithNum(snapshot_test::makePoint(places[i].x(), places[i].y(), heard), 0);
+        }
+        walk->setSelectedNetworksBSSIDs(noNoiseReading ? QStringList { kStrong, kQuiet, kNoNoise } : QStringList { kStrong, kQuiet });
         project->setActiveZone(zone);
         shown.view.setProjectData(project);
     }
@@ -556,6 +583,24 @@ TEST(WorkspaceDocument, TheNetworksListOffersTheNetworksWithDataOfTheKindShown)
     QTest::mouseClick(s.toolbar.edit, Qt::LeftButton);
     ASSERT_EQ(s.shown.view.document().mode(), BriskenCanvasMode::Editing);
     EXPECT_TRUE(s.tickable(kQuiet));
+}
+
+// On the noise map the list offers only networks whose noise reading is not 0; their signal still
+// counts everywhere else.
+TEST(WorkspaceDocument, TheNoiseMapsListLeavesOutNetworksWithoutANoiseReading)
+{
+    NoisySurvey s(true);
+    EXPECT_TRUE(s.tickable(kNoNoise));
+    QTest::mouseClick(s.toolbar.build, Qt::LeftButton);
+    ASSERT_EQ(s.shown.view.document().mode(), BriskenCanvasMode::Heatmap);
+    s.chooseKind(5); // noise
+    ASSERT_EQ(s.shown.view.visualizationView->visualizeType(), 5u);
+    EXPECT_TRUE(s.tickable(kStrong));
+    EXPECT_TRUE(s.tickable(kQuiet));
+    EXPECT_FALSE(s.tickable(kNoNoise));
+    s.chooseKind(0); // signal
+    ASSERT_EQ(s.shown.view.visualizationView->visualizeType(), 0u);
+    EXPECT_TRUE(s.tickable(kNoNoise));
 }
 
 // The header's Add New Zone stops a measurement under way before the zone's wizard opens, as the

@@ -1,4 +1,5 @@
 #include "BriskenAlert.h"
+#include "PopupChoice.h"
 #include "SidebarsTestSupport.h"
 #include "TestSupport.h"
 #include "NavigationTestSupport.h"
@@ -39,31 +40,6 @@ struct ModeRecorder : BriskenSurveyMainVisualizationViewDelegate {
     void addNewZoneToBuilding(const BriskenSurveyBuildingPtr&) override { ++newZoneRequests; }
 };
 
-// Clicks the menu item titled `title` of a pull-down button, as a user does.
-bool chooseFromPullDown(QToolButton* button, const QString& title)
-{
-    QMenu* menu = button->menu();
-    bool chosen = false;
-    std::function<void()> pick = [&] {
-        if (!menu->isVisible()) {
-            QTimer::singleShot(1, menu, pick);
-            return;
-        }
-        for (QAction* action : menu->actions()) {
-            if (action->text() == title) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                return;
-            }
-        }
-        menu->hide();
-    };
-    QTimer::singleShot(0, menu, pick);
-    QTest::mouseClick(button, Qt::LeftButton);
-    brisken_test::turnEventsUntil([&] { return !menu->isVisible(); });
-    return chosen;
-}
-
 }
 
 TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
@@ -100,11 +76,11 @@ TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
     EXPECT_EQ(workspace.activeZone()->name(), QStringLiteral("Floor"));
 
     // Add New Snapshot from the toolbar's pull-down: the next number, selected, a change.
-    ASSERT_TRUE(chooseFromPullDown(toolbar.add, QStringLiteral("Add New Snapshot")));
+    ASSERT_TRUE(brisken_test::chooseFromPopup(toolbar.add, QStringLiteral("Add New Snapshot")));
     EXPECT_TRUE(workspace.activeSnapshot()->name().startsWith(QStringLiteral("#2 "))) << workspace.activeSnapshot()->name().toStdString();
     ASSERT_FALSE(changes.empty());
     EXPECT_TRUE(changes.back());
-    ASSERT_TRUE(chooseFromPullDown(toolbar.add, QStringLiteral("Add New Zone")));
+    ASSERT_TRUE(brisken_test::chooseFromPopup(toolbar.add, QStringLiteral("Add New Zone")));
     EXPECT_EQ(recorder.newZoneRequests, 1);
 
     // The new snapshot has no points: Build heat map rests, and had it been pressed it would explain.

@@ -2,6 +2,7 @@
 #include "BriskenVisualization.h"
 #include "TestSupport.h"
 #include "NavigationTestSupport.h"
+#include "PopupChoice.h"
 #include "WorkspaceTestSupport.h"
 #include "CWInterfaceWraper.h"
 #include "workspace/BriskenSurveyMeasurement.h"
@@ -31,39 +32,11 @@
 
 #include <gtest/gtest.h>
 
+using brisken_test::chooseFromPopup;
 using navigation_test::addWalk;
 using navigation_test::mappedZone;
 
 namespace {
-
-// Opens a header pop-up by clicking it and clicks the item titled `title` in its menu, as a
-// user does; false when the menu has no such enabled item.
-bool chooseFromPopup(QToolButton* button, const QString& title)
-{
-    QMenu* menu = button->menu();
-    bool chosen = false;
-    std::function<void()> pick = [&] {
-        if (!menu->isVisible()) {
-            QTimer::singleShot(1, menu, pick);
-            return;
-        }
-        QAction* item = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == title && action->isEnabled() && action->isVisible())
-                item = action;
-        }
-        if (item) {
-            chosen = true;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        } else {
-            menu->hide();
-        }
-    };
-    QTimer::singleShot(0, menu, pick);
-    QTest::mouseClick(button, Qt::LeftButton);
-    brisken_test::turnEventsUntil([&] { return !menu->isVisible(); });
-    return chosen;
-}
 
 // A project saved to a real file and read back: two free zones, the first with three walks.
 std::shared_ptr<BriskenSurveyProjectData> officeProjectFromFile()

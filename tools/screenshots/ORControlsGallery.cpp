@@ -1,6 +1,5 @@
 #include "ORControlsGallery.h"
 
-#include "controls/ORActionImageView.h"
 #include "controls/ORActionView.h"
 #include "controls/ORArrowsButtonsView.h"
 #include "controls/ORBackgroundView.h"
@@ -174,15 +173,12 @@ ORControlsGallery::ORControlsGallery(QWidget* parent)
     auto* tools = new QWidget;
     auto* toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(0, 0, 0, 0);
-    auto* image = new ORActionImageView;
-    image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(24, 24));
-    toolRow->addWidget(image);
     auto* arrows = new ORArrowsButtonsView;
     arrows->stepper()->setRange(1, 5);
     arrows->stepper()->setValue(2);
     toolRow->addWidget(arrows);
     toolRow->addStretch(1);
-    form->addRow(caption(QStringLiteral("Image button, level stepper")), tools);
+    form->addRow(caption(QStringLiteral("Level stepper")), tools);
 
     auto* range = new ORRangeSlider;
     range->setMinimumWidth(300);
