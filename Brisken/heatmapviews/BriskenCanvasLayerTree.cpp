@@ -51,6 +51,27 @@ std::optional<QRectF> BriskenCanvasLayer::extent() const
     return std::nullopt;
 }
 
+std::shared_ptr<const QImage> BriskenCanvasLayer::composed(QPainter::RenderHints hints) const
+{
+    const QSize size = (bounds.size() * cacheScale).toSize().expandedTo(QSize(1, 1));
+    auto image = std::make_shared<QImage>(size, QImage::Format_ARGB32_Premultiplied);
+    image->fill(Qt::transparent);
+    QPainter inner(image.get());
+    inner.setRenderHints(hints);
+    inner.scale(cacheScale, cacheScale);
+    inner.translate(-bounds.topLeft());
+    paintContent(inner);
+    inner.end();
+    return image;
+}
+
+bool BriskenCanvasLayer::holdsText() const
+{
+    if (kind == Kind::Text || text)
+        return true;
+    return std::any_of(sublayers.begin(), sublayers.end(), [](const BriskenCanvasLayer& layer) { return layer.holdsText(); });
+}
+
 void BriskenCanvasLayer::paint(QPainter& painter) const
 {
     if (hidden || opacity <= 0)
@@ -64,18 +85,8 @@ void BriskenCanvasLayer::paint(QPainter& painter) const
         return;
     }
     if (rasterize && bounds.isValid() && !bounds.isEmpty()) {
-        if (!cache) {
-            const QSize size = (bounds.size() * cacheScale).toSize().expandedTo(QSize(1, 1));
-            auto image = std::make_shared<QImage>(size, QImage::Format_ARGB32_Premultiplied);
-            image->fill(Qt::transparent);
-            QPainter inner(image.get());
-            inner.setRenderHints(painter.renderHints());
-            inner.scale(cacheScale, cacheScale);
-            inner.translate(-bounds.topLeft());
-            paintContent(inner);
-            inner.end();
-            cache = std::move(image);
-        }
+        if (!cache)
+            cache = composed(painter.renderHints());
         painter.setOpacity(painter.opacity() * opacity);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(bounds, *cache);

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QRectF>
@@ -14,8 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QPainter;
 
 // One painted layer of the heat-map canvas. Layers are kept between paints and only reshaped by
 // the layout pass; a paint composes them back to front by z. Coordinates: `bounds`, `path`, `clip`
@@ -77,6 +76,13 @@ struct BriskenCanvasLayer {
     // space. A group below full opacity is composed offscreen first, so overlapping sublayers do
     // not show through each other.
     void paint(QPainter& painter) const;
+    // The content composed as a rasterized layer lays it down: an image of its own space,
+    // `cacheScale` pixels per unit over `bounds`. Only reads the layer, so a copy can be composed
+    // on a worker thread while the original goes on being painted (text layers excepted: their
+    // text objects are shared with the copy).
+    std::shared_ptr<const QImage> composed(QPainter::RenderHints hints) const;
+    // Whether the layer or a sublayer is a text layer.
+    bool holdsText() const;
 
 private:
     void paintContent(QPainter& painter) const;
