@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -528,9 +529,10 @@ BENCHMARK(BM_PreviewWhileDraggingAccessPoint)->Arg(1)->Arg(4)->Arg(16)->Iteratio
 
 // ×1 / ×4 / ×16: 312, 1,250 and 5,000 walls on one 120 x 80 m level. The toolbar's Edit zone,
 // then a wall in the middle clicked and dragged 2 m in 30 steps, one a frame, until it is let go;
-// then Edit > Undo until the wall is back.
+// then Edit > Undo until the wall is back; then the walls step's Continue until the workspace
+// shows the plan again.
 struct WallDragResult {
-    Stalls drag, undo;
+    Stalls drag, undo, leave;
 };
 
 WallDragResult dragWallAndUndo(benchmark::State& state, Program& p, int walls)
@@ -578,41 +580,59 @@ WallDragResult dragWallAndUndo(benchmark::State& state, Program& p, int walls)
     // Scrolled so that the wall is in sight.
     map->scrollPointToCentre(map->editor().geometry.viewPointFromDataPoint(middle));
     Program::settle(100);
+    // Edit > Undo goes to the focused view: the window is the active one, as a person's is.
+    window->activateWindow();
+    waitFor([&] { return QApplication::activeWindow() == window; }, 5000);
     PacedGesture select;
     select.add(map->viewport(), QEvent::MouseMove, viewportPoint(middle), Qt::NoButton, Qt::NoButton);
     select.add(map->viewport(), QEvent::MouseButtonPress, viewportPoint(middle), Qt::LeftButton, Qt::LeftButton);
     select.add(map->viewport(), QEvent::MouseButtonRelease, viewportPoint(middle), Qt::LeftButton, Qt::NoButton);
     select.start();
-    if (!waitFor([&] { return select.finished() && map->editor().selectedWalls().size() == 1; })) {
+    if (!waitFor([&] { return select.finished() && map->editor().selectedWalls().size() == 1 && QApplication::focusWidget() == map; })) {
         state.SkipWithError("the wall was not selected");
         return result;
     }
     Program::settle(100);
     PacedGesture drag;
     drag.drag(map->viewport(), viewportPoint(middle), viewportPoint(middle + QPointF(0.0, 1.0)), 30);
-    const auto movedAway = [&] {
+    const QPointF end = wall->end()->location();
+    // Walls are copied by edits and undo: the wall is known by where it stands.
+    const auto standsHome = [&] {
         for (const auto& w : *zone->walls())
-            if (QLineF(w->start()->location(), start + QPointF(0.0, 1.0)).length() < 0.2)
+            if (QLineF(w->start()->location(), start).length() < 1e-6 && QLineF(w->end()->location(), end).length() < 1e-6)
                 return true;
         return false;
     };
+    const auto movedAway = [&] { return !standsHome(); };
     result.drag = measure([&] { drag.start(); }, [&] { return drag.finished() && movedAway(); }, 60000);
     if (!result.drag.finished) {
+        std::fprintf(stderr, "wall %.2f,%.2f-%.2f,%.2f selected %d walls %d\n", wall->start()->location().x(), wall->start()->location().y(),
+                     wall->end()->location().x(), wall->end()->location().y(), int(map->editor().selectedWalls().size()), int(zone->walls()->size()));
         state.SkipWithError("the wall did not move");
         return result;
     }
     Program::settle(100);
-    const auto backHome = [&] {
-        for (const auto& w : *zone->walls())
-            if (QLineF(w->start()->location(), start).length() < 1e-6)
-                return true;
-        return false;
-    };
-    result.undo = measure([&] { window->menuItemEditUndo->trigger(); }, [&] { return backHome() && !movedAway(); }, 60000);
-    // Back to the workspace, the zone as it was.
-    wizard->buttonWallsContinue()->click();
-    waitFor([&] { return p.life->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace
-                         || p.life->surveyMode() == BriskenProjectLifeCycle::ModeHeatMaps; });
+    // The Edit menu opened, as a person does, brings its items up to date.
+    window->menuMainEdit->popup(window->mapToGlobal(QPoint(40, 10)));
+    waitFor([&] { return window->menuMainEdit->isVisible(); }, 5000);
+    if (!window->menuItemEditUndo->isEnabled()) {
+        state.SkipWithError("Edit > Undo is not offered");
+        return result;
+    }
+    result.undo = measure(
+        [&] {
+            window->menuItemEditUndo->trigger();
+            window->menuMainEdit->close();
+        },
+        [&] { return standsHome(); }, 60000);
+    // Continue: back to the workspace with the walls as they are now.
+    Program::settle(100);
+    result.leave = measure([&] { wizard->buttonWallsContinue()->click(); },
+                           [&] {
+                               return p.life->surveyMode() == BriskenProjectLifeCycle::ModeWorkspace
+                                   || p.life->surveyMode() == BriskenProjectLifeCycle::ModeHeatMaps;
+                           },
+                           120000);
     p.closeProject();
     return result;
 }
@@ -629,6 +649,9 @@ void BM_WallDrag(benchmark::State& state)
     state.counters["undo_stall_max_ms"] = result.undo.longestMs;
     state.counters["undo_stalls_50"] = result.undo.over50;
     state.counters["undo_ms"] = result.undo.opMs;
+    state.counters["continue_stall_max_ms"] = result.leave.longestMs;
+    state.counters["continue_stalls_50"] = result.leave.over50;
+    state.counters["continue_ms"] = result.leave.opMs;
 }
 BENCHMARK(BM_WallDrag)->Arg(312)->Arg(1250)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
