@@ -51,6 +51,13 @@ std::optional<QRectF> BriskenCanvasLayer::extent() const
     return std::nullopt;
 }
 
+bool BriskenCanvasLayer::holdsText() const
+{
+    if (kind == Kind::Text || text)
+        return true;
+    return std::any_of(sublayers.begin(), sublayers.end(), [](const BriskenCanvasLayer& layer) { return layer.holdsText(); });
+}
+
 void BriskenCanvasLayer::paint(QPainter& painter) const
 {
     if (hidden || opacity <= 0)

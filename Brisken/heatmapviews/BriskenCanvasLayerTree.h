@@ -80,6 +80,9 @@ struct BriskenCanvasLayer {
     // layer and its sublayers, so that a copy can be composed on another thread.
     QSize picturePixels() const;
     QImage composePicture(QPainter::RenderHints hints) const;
+    // Whether the layer or a sublayer is a text layer: text objects are shared between copies,
+    // so such a layer is only composed on the GUI thread.
+    bool holdsText() const;
 
 private:
     void paintContent(QPainter& painter) const;

@@ -4,6 +4,7 @@
 #include "ORHeatMapAssets.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -694,6 +695,65 @@ QString ORBriskenAPMarkerLayout::toolTipAtPoint(const QPointF& point, double zon
 
 // ---------------------------------------------------------------- painting
 
+namespace {
+
+// A line of a title: the outline stroked under the fill.
+void paintOutlinedText(QPainter& painter, const QPainterPath& path, const QColor& colour, const QColor& outline)
+{
+    painter.setPen(QPen(outline, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(path);
+}
+
+// Stroking the outlines of the titles' glyphs costs several milliseconds a title, and a drag
+// repaints every title each frame: each line is painted once into a stamp at the device's
+// resolution and laid down from there, on whole device pixels. False where the painter turns or
+// stretches (the stamp would blur), which paints the path as it is.
+bool paintTitleStamp(QPainter& painter, QPointF base, const QString& line, const QFont& font, const QColor& colour,
+                     const QColor& outline)
+{
+    const QTransform world = painter.worldTransform();
+    if (world.type() > QTransform::TxTranslate || line.isEmpty())
+        return false;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    struct Stamp {
+        QImage image;
+        QPointF offset; // from the base line's start to the stamp's corner, in points
+    };
+    // Per thread: exports paint markers away from the GUI thread.
+    thread_local QHash<QString, Stamp> stamps;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(font.key()).arg(colour.rgba()).arg(outline.rgba()).arg(ratio).arg(line);
+    auto found = stamps.find(key);
+    if (found == stamps.end()) {
+        if (stamps.size() > 512)
+            stamps.clear();
+        QPainterPath path;
+        path.addText(QPointF(0, 0), font, line);
+        // The outline's pen reaches one point beyond the glyphs; one more for the antialiasing.
+        const QRectF box = path.boundingRect().adjusted(-2, -2, 2, 2);
+        const QSize size = (box.size() * ratio).toSize().expandedTo(QSize(1, 1)) + QSize(1, 1);
+        Stamp stamp { QImage(size, QImage::Format_ARGB32_Premultiplied), box.topLeft() };
+        stamp.image.fill(Qt::transparent);
+        stamp.image.setDevicePixelRatio(ratio);
+        QPainter inner(&stamp.image);
+        inner.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        inner.translate(-box.topLeft());
+        paintOutlinedText(inner, path, colour, outline);
+        inner.end();
+        found = stamps.insert(key, std::move(stamp));
+    }
+    // On whole device pixels, so the stamp is copied rather than resampled.
+    const QPointF device = world.map(base + found->offset) * ratio;
+    const QPointF corner = world.inverted().map(QPointF(std::round(device.x()), std::round(device.y())) / ratio);
+    painter.drawImage(corner, found->image);
+    return true;
+}
+
+} // namespace
+
 void ORBriskenAPMarkerLayout::paint(QPainter& painter) const
 {
     painter.save();
@@ -748,14 +808,11 @@ void ORBriskenAPMarkerLayout::paint(QPainter& painter) const
             for (const QString& line : text.split(QLatin1Char('\n'))) {
                 const double width = metrics.horizontalAdvance(line);
                 const QPointF base(title.frame.center().x() - width / 2, y + metrics.ascent());
-                QPainterPath path;
-                path.addText(base, font, line);
-                painter.setPen(QPen(outline, 2));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(path);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(colour);
-                painter.drawPath(path);
+                if (!paintTitleStamp(painter, base, line, font, colour, outline)) {
+                    QPainterPath path;
+                    path.addText(base, font, line);
+                    paintOutlinedText(painter, path, colour, outline);
+                }
                 y += metrics.height();
             }
         };

@@ -514,8 +514,10 @@ void ORBriskenVisualizationView::layoutHeatmap()
     const double area = size.width() * size.height();
     container->cacheScale = area > 12e6 ? std::sqrt(12e6 / area) : 1.0;
     if (before != std::make_tuple(container->hidden, container->background, container->clip, heat->background,
-                                  container->bounds))
+                                  container->bounds)) {
         container->cache.reset();
+        containerGeneration_.fetch_add(1);
+    }
     layoutPreviewModeTitle();
 }
 
@@ -523,7 +525,9 @@ void ORBriskenVisualizationView::rebuildHeatmapLayers()
 {
     auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
     auto* heat = container->find(QStringLiteral("heatmap"));
+    const std::shared_ptr<const QImage> shown = container->cache;
     container->cache.reset();
+    containerGeneration_.fetch_add(1);
     heat->bounds = QRectF(QPointF(0, 0), mapSize());
     heat->sublayers.clear();
     const QPainterPath surveyed = surveyedArea();
@@ -535,6 +539,7 @@ void ORBriskenVisualizationView::rebuildHeatmapLayers()
     };
     if (mode_ == ModeEdit) {
         rebuildPreviewLayers(*heat);
+        composeContainerInBackground(shown);
         return done();
     }
     const auto maker = heatmapMaker();
@@ -668,6 +673,40 @@ void ORBriskenVisualizationView::rebuildPreviewLayers(BriskenCanvasLayer& heat)
         shape.fill = colour;
         heat.sublayers.push_back(std::move(shape));
     }
+}
+
+void ORBriskenVisualizationView::composeContainerInBackground(std::shared_ptr<const QImage> shown)
+{
+    // Filling the preview's outlines of a large plan takes a few hundred milliseconds, new ones
+    // come several times a second while a marker is dragged, and every drag step repaints: the
+    // picture on screen stays until the new one is ready. Without one on screen the paint composes
+    // it at once, as before.
+    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    if (!shown || !pool_ || !container || container->hidden || !container->rasterize || container->holdsText())
+        return;
+    container->cache = shown;
+    BriskenCanvasLayer copy = *container;
+    copy.cache.reset();
+    const QPainter::RenderHints hints = layerHints_;
+    const quint64 generation = containerGeneration_.load();
+    pool_->addOperation([this, copy = std::move(copy), hints, generation] {
+        if (containerGeneration_.load() != generation)
+            return;
+        auto image = std::make_shared<const QImage>(copy.composePicture(hints));
+        if (briskenCurrentWorkIsCancelled() || containerGeneration_.load() != generation)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, image, generation] {
+                auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+                if (!container || containerGeneration_.load() != generation)
+                    return;
+                container->cache = image;
+                viewport()->update();
+                Q_EMIT containerComposed();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 int ORBriskenVisualizationView::layoutDataPointsAndPath()
@@ -950,21 +989,13 @@ void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& e
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(exposed, Qt::IntersectClip);
+    layerHints_ = painter.renderHints();
     composeHeatmapPictureAway(painter.renderHints());
     layers_.paint(painter);
     apMarkers_.paint(painter);
     shapeEditor_->paint(painter);
     painter.restore();
 }
-
-namespace {
-bool holdsText(const BriskenCanvasLayer& layer)
-{
-    if (layer.kind == BriskenCanvasLayer::Kind::Text)
-        return true;
-    return std::any_of(layer.sublayers.begin(), layer.sublayers.end(), [](const BriskenCanvasLayer& sub) { return holdsText(sub); });
-}
-} // namespace
 
 void ORBriskenVisualizationView::composeHeatmapPictureAway(QPainter::RenderHints hints)
 {
@@ -973,7 +1004,7 @@ void ORBriskenVisualizationView::composeHeatmapPictureAway(QPainter::RenderHints
         return;
     const QSize pixels = container->picturePixels();
     // Small pictures are composed in the paint, as before; text is only drawn on this thread.
-    if (double(pixels.width()) * pixels.height() <= heatmapPictureAwayPixels_ || holdsText(*container))
+    if (double(pixels.width()) * pixels.height() <= heatmapPictureAwayPixels_ || container->holdsText())
         return;
     // The stand-in: the last picture when it shows the same snapshot over the same extent (a kind
     // or setting changed), else nothing until the new one is ready.

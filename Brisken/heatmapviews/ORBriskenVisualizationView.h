@@ -244,6 +244,8 @@ Q_SIGNALS:
     void heatMapDone();
     // A picture composed on a worker is shown.
     void heatmapPictureComposed();
+    // The heat-map container's picture composed on a worker was taken and is on screen.
+    void containerComposed();
 
 protected:
     void paintContent(QPainter& painter, const QRectF& exposed) override;
@@ -274,6 +276,8 @@ private:
     void layoutFloorCutouts();
     void layoutPreviewModeTitle();
     void rebuildPreviewLayers(BriskenCanvasLayer& heatmap);
+    // The picture of the heat-map container composed on a worker while `shown` stays on screen.
+    void composeContainerInBackground(std::shared_ptr<const QImage> shown);
     void addKindLayers(BriskenCanvasLayer& heatmap, const ORBriskenHeatMapMaker& maker, const QPainterPath& surveyed);
     QPainterPath surveyedArea() const;
     bool greyForMissingNetworks(const ORBriskenHeatMapMaker& maker) const;
@@ -379,5 +383,11 @@ private:
     // while its generation is still the latest.
     std::atomic<quint64> rasterGeneration_ { 0 };
     std::unique_ptr<BriskenWorkQueue> pool_;
+    // The same for the container's picture composed on a worker: every change of its content takes
+    // a new generation.
+    std::atomic<quint64> containerGeneration_ { 0 };
+    // The painter's hints where the layers are laid down, which a picture composed away from the
+    // paint uses too.
+    QPainter::RenderHints layerHints_ = QPainter::Antialiasing | QPainter::TextAntialiasing;
     ORShapeEditor* shapeEditor_ = nullptr;
 };

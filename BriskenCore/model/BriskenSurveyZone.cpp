@@ -7,6 +7,7 @@
 #include "BriskenLocalization.h"
 #include "BriskenMapImage.h"
 #include "BriskenNames.h"
+#include "BriskenNumericPolicy.h"
 #include "BriskenFormatting.h"
 #include "BriskenSurveyBuilding.h"
 #include "WSPath.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 const QString kPdfImageDataKey = QStringLiteral("pdfImageData");
@@ -867,16 +869,43 @@ void BriskenSurveyZone::removeDuplicateWalls()
     auto list = walls();
     if (!list)
         return;
+    // A wall goes when it equals any wall before it, a wall already going included: equality
+    // within a tolerance is not transitive, and a chain of near-equal walls collapses onto its
+    // first wall. Equal walls start within the tolerance of each other, so only the walls whose
+    // start lies in the same or a neighbouring cell of that size are compared: a plan of
+    // thousands of walls is checked in a moment rather than seconds.
+    const double cell = BriskenNumeric::kSamePlace;
+    using Cell = std::pair<qint64, qint64>;
+    const auto cellOf = [cell](QPointF p) { return Cell {qint64(std::floor(p.x() / cell)), qint64(std::floor(p.y() / cell))}; };
+    std::map<Cell, std::vector<qsizetype>> byStart;
+    // Walls without a start or with one no cell holds are compared with each other only.
+    std::vector<qsizetype> unplaced;
     std::vector<bool> marked(size_t(list->size()), false);
-    // A wall already marked still marks the walls equal to it: equality within a tolerance is
-    // not transitive, and a chain of near-equal walls collapses onto its first wall.
-    for (qsizetype i = 0; i < list->size(); ++i) {
-        if (!list->at(i))
+    constexpr double kLargestCell = 1e15;
+    for (qsizetype j = 0; j < list->size(); ++j) {
+        const BriskenWall* wall = list->at(j).get();
+        if (!wall)
             continue;
-        for (qsizetype j = i + 1; j < list->size(); ++j) {
-            if (!marked[size_t(j)] && list->at(j) && list->at(j)->isEqual(list->at(i).get()))
-                marked[size_t(j)] = true;
+        const auto start = wall->start();
+        const QPointF at = start ? start->location() : QPointF();
+        const bool placed = start && std::isfinite(at.x()) && std::isfinite(at.y()) && std::fabs(at.x() / cell) < kLargestCell
+            && std::fabs(at.y() / cell) < kLargestCell;
+        const auto equalsEarlier = [&](const std::vector<qsizetype>& earlier) {
+            return std::any_of(earlier.begin(), earlier.end(), [&](qsizetype i) { return wall->isEqual(list->at(i).get()); });
+        };
+        if (!placed) {
+            marked[size_t(j)] = equalsEarlier(unplaced);
+            unplaced.push_back(j);
+            continue;
         }
+        const Cell home = cellOf(at);
+        for (qint64 dx = -1; dx <= 1 && !marked[size_t(j)]; ++dx)
+            for (qint64 dy = -1; dy <= 1 && !marked[size_t(j)]; ++dy) {
+                const auto found = byStart.find(Cell {home.first + dx, home.second + dy});
+                if (found != byStart.end() && equalsEarlier(found->second))
+                    marked[size_t(j)] = true;
+            }
+        byStart[home].push_back(j);
     }
     WallList kept;
     for (qsizetype i = 0; i < list->size(); ++i) {

@@ -2,11 +2,18 @@
 
 #include "heatmap/ORAdvancedExportTroubleSettings.h"
 #include "heatmap/ORAdvancedExportVisualizationSettings.h"
+#include "model/BriskenPredictiveSnapshot.h"
+#include "model/BriskenRouter.h"
 #include "utilities/BriskenVisualization.h"
+#include "values/WSPath.h"
+#include "geometry/WSPoint.h"
 
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace canvas_test;
 
@@ -195,4 +202,86 @@ TEST(HeatmapCanvasThreaded, APictureComposedOnAWorkerShowsWhatTheGuiThreadCompos
     EXPECT_GT(composed.count(), before);
     EXPECT_EQ(away.grab().toImage(), inPaint.grab().toImage());
     EXPECT_EQ(composedInPaint.count(), 0);
+}
+
+namespace {
+
+// A ring of `count` points round (x, y) in metres: one coverage outline of the preview.
+std::shared_ptr<WSPath> previewRing(double x, double y, double radius, int count = 180)
+{
+    std::vector<WSPointPtr> points;
+    for (int i = 0; i < count; ++i) {
+        const double angle = 2 * M_PI * i / count;
+        // A wavy edge, as walls bend a real outline.
+        const double r = radius * (1 + 0.08 * std::sin(7 * angle));
+        points.push_back(WSPoint::pointWithXY(x + r * std::cos(angle), y + r * std::sin(angle)));
+    }
+    return WSPath::pathWithPoints(points);
+}
+
+BriskenRouter::IsolineList previewOutlines(double x, double y)
+{
+    BriskenRouter::IsolineList levels(5);
+    for (int i = 0; i < 5; ++i)
+        levels[size_t(i)].push_back(previewRing(x, y, 12.0 - 2.0 * i));
+    return levels;
+}
+
+} // namespace
+
+// While a marker is dragged the preview's picture is composed on a worker, the one on screen
+// staying until then; the picture taken is the one a paint composes of the newest outlines, and
+// one overtaken on the way is never shown.
+TEST(HeatmapCanvasThreaded, APreviewPictureComposedOnAWorkerIsTheOneThePaintComposes)
+{
+    auto zone = model_test::makeZone(QStringLiteral("Office"), 3000, 2000, 0.01);
+    auto plan = BriskenPredictiveSnapshot::create();
+    zone->addSnapshot(plan);
+    plan->setParentZone(zone);
+    auto radio = BriskenRouter::create();
+    radio->setBssid(bssid(0));
+    radio->setChecked(true);
+    radio->setPosition(QPointF(10, 10));
+    plan->addRouter(radio);
+    radio->setIsolines(previewOutlines(10, 10));
+
+    ORBriskenVisualizationView view;
+    view.resize(800, 600);
+    view.setActiveZone(zone);
+    view.setActiveSnapshot(plan);
+    view.setVisualizationViewMode(ORBriskenVisualizationView::ModeEdit);
+    view.setShowPreviewHeatmap(true);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, brisken_test::eventCeilingMs()));
+    view.rebuildHeatmapLayers();
+    view.viewport()->repaint();
+    const BriskenCanvasLayer* container = view.layers().find(QStringLiteral("heatmapUnmeasured"));
+    ASSERT_NE(container, nullptr);
+    ASSERT_FALSE(container->hidden);
+    const auto first = container->cache;
+    ASSERT_TRUE(first) << "the first picture is composed by the paint";
+
+    int composed = 0;
+    QObject::connect(&view, &ORBriskenVisualizationView::containerComposed, [&] { ++composed; });
+    radio->setIsolines(previewOutlines(14, 11));
+    view.rebuildHeatmapLayers();
+    radio->setIsolines(previewOutlines(18, 12));
+    view.rebuildHeatmapLayers();
+    view.viewport()->repaint();
+    EXPECT_EQ(container->cache, first) << "the paint keeps the picture on screen";
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return composed > 0; }));
+    ASSERT_TRUE(container->cache);
+    EXPECT_NE(container->cache, first);
+
+    // The same layer composed by a paint, as before the worker took it over.
+    BriskenCanvasLayer synchronous = *container;
+    synchronous.cache.reset();
+    QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    synchronous.paint(painter);
+    painter.end();
+    ASSERT_TRUE(synchronous.cache);
+    EXPECT_EQ(*synchronous.cache, *container->cache);
+    EXPECT_EQ(composed, 1) << "the overtaken picture is dropped";
 }

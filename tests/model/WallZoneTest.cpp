@@ -4,6 +4,7 @@
 #include "BriskenSurveyZone.h"
 
 #include <map>
+#include <random>
 
 using namespace wall_test;
 
@@ -132,6 +133,36 @@ TEST(ZoneWalls, MaterialMatchingAgainstTheCatalogue)
         EXPECT_DOUBLE_EQ(wall->absorption(), c.expectedAbsorption) << c.what;
         EXPECT_DOUBLE_EQ(wall->reflection(), c.expectedReflection) << c.what;
     }
+}
+
+// The duplicates of a plan of many walls, some a hair apart across the tolerance in every
+// direction, are the walls equal to any wall before them, as comparing every pair finds them.
+TEST(ZoneWalls, DuplicatesAmongManyWallsAreTheOnesEveryPairFinds)
+{
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> spot(0, 40);
+    std::uniform_int_distribution<int> hair(-2, 2);
+    BriskenSurveyZone::WallList walls;
+    for (int i = 0; i < 1500; ++i) {
+        // On a coarse grid, so that many walls share a start; shifted by whole and half tolerances.
+        const QPointF start(spot(random) * 0.5 + hair(random) * 0.6e-7, spot(random) * 0.5 + hair(random) * 0.6e-7);
+        const QPointF end = start + QPointF(i % 3 ? 1.0 : 0.0, i % 3 ? 0.0 : 1.0);
+        walls.append(makeWall(point(start.x(), start.y()), point(end.x(), end.y()), 0.1));
+    }
+    walls.append(walls[7]); // the very same wall twice
+    BriskenSurveyZone::WallList expected;
+    for (qsizetype j = 0; j < walls.size(); ++j) {
+        bool equalsEarlier = false;
+        for (qsizetype i = 0; i < j && !equalsEarlier; ++i)
+            equalsEarlier = walls[j]->isEqual(walls[i].get());
+        if (!equalsEarlier)
+            expected.append(walls[j]);
+    }
+    ASSERT_LT(expected.size(), walls.size() - 50) << "the plan holds duplicates";
+    auto zone = emptyZone();
+    zone->setWalls(walls);
+    zone->removeDuplicateWalls();
+    EXPECT_EQ(*zone->walls(), expected);
 }
 
 TEST(ZoneWalls, RemoveWallsByIdentityAndDuplicatesByEquality)
