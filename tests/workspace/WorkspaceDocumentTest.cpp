@@ -17,12 +17,15 @@
 #include "workspace/BriskenNetworksSidebar.h"
 #include "workspace/BriskenPlanningControls.h"
 #include "workspace/BriskenProjectSidebar.h"
+#include "workspace/BriskenShapeInstruments.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 #include "workspace/BriskenWorkspaceDocument.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
 #include "workspace/BriskenZoneInfoPanel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -30,6 +33,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +331,93 @@ TEST(WorkspaceDocument, TheToolbarAndTheCanvasFollowTheOneMode)
     EXPECT_EQ(BriskenCanvasMode(t.canvas()->visualizationViewMode()), BriskenCanvasMode::Editing);
     EXPECT_EQ(t.sidebars()->visualizationViewMode(), 0);
     EXPECT_TRUE(t.view().planningControls->buttonPlanningAddRouter->isVisible());
+}
+
+// The canvas hands its pointer and keys to one tool, the one the document's mode and the shape
+// being edited choose; each road into and out of an editor brings the right one back.
+TEST(WorkspaceDocument, TheCanvasHandsItsEventsToTheToolOfTheModeAndTheShapeEdited)
+{
+    PlannedTower t;
+    BriskenWorkspaceDocument& document = t.view().document();
+    BriskenProjectSidebar* outline = t.sidebars()->sidebar()->projectSidebar();
+    outline->expandBuilding(t.tower.building);
+    auto clickRow = [&](const QModelIndex& row) {
+        ASSERT_TRUE(row.isValid());
+        outline->outline()->scrollTo(row);
+        QTest::mouseClick(outline->outline()->viewport(), Qt::LeftButton, {}, outline->outline()->visualRect(row).center());
+    };
+    auto canvasMenu = [&](const QString& item) {
+        ASSERT_TRUE(sidebars_test::chooseFromMenu(
+            [&] {
+                const QPoint at = t.canvas()->viewport()->rect().center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, t.canvas()->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(t.canvas()->viewport(), &event);
+            },
+            item));
+    };
+    BriskenCanvasTool* shapes = &t.canvas()->shapeEditTool();
+    BriskenCanvasTool* cutouts = &t.canvas()->cutoutEditTool();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        BriskenCanvasToolKind tool;
+        BriskenCanvasTool* canvasTool; // none: one of the workspace's plan tools
+    };
+    const std::vector<Step> steps {
+        { "a plan opened", [] {}, BriskenCanvasToolKind::Placement, nullptr },
+        { "the toolbar's Heatmaps", [&] { t.buildFromToolbar(); }, BriskenCanvasToolKind::Inspect, nullptr },
+        { "the canvas menu's Edit Heatmap Area", [&] { canvasMenu(QStringLiteral("Edit Heatmap Area")); },
+          BriskenCanvasToolKind::ShapeEditing, shapes },
+        { "its Cancel", [&] { QTest::mouseClick(t.view().shapeInstruments->buttonCropCancel, Qt::LeftButton); },
+          BriskenCanvasToolKind::Inspect, nullptr },
+        { "the toolbar's Edit", [&] { QTest::mouseClick(t.toolbar.edit, Qt::LeftButton); }, BriskenCanvasToolKind::Placement, nullptr },
+        { "the slab row, then Edit Cutout",
+          [&] {
+              clickRow(outline->model().indexForSlab(t.upperLevel()));
+              QTest::mouseClick(t.view().buttonEditCutout, Qt::LeftButton);
+          },
+          BriskenCanvasToolKind::CutoutEditing, cutouts },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(document.canvasTool(), step.tool);
+        BriskenCanvasTool* active = &t.canvas()->activeTool();
+        if (step.canvasTool) {
+            EXPECT_EQ(active, step.canvasTool);
+        } else {
+            EXPECT_NE(active, shapes);
+            EXPECT_NE(active, cutouts);
+        }
+    }
+
+    // While the cut-outs are edited, the pointer draws them and the keys are the editor's: Delete
+    // takes no access point away, even the one selected.
+    const auto viewportPoint = [&](QPointF metres) {
+        return (t.canvas()->shapeEditor().viewPointFromDataPoint(metres) - t.canvas()->scrollOffset()).toPoint();
+    };
+    QCoreApplication::sendPostedEvents();
+    QTest::mouseClick(t.view().shapeInstruments->buttonCropRect, Qt::LeftButton);
+    const auto cropBefore = t.upperLevel()->cropPaths();
+    for (QPointF corner : { QPointF(2.0, 2.0), QPointF(6.0, 5.0) }) {
+        QTest::mouseMove(t.canvas()->viewport(), viewportPoint(corner));
+        QTest::mouseClick(t.canvas()->viewport(), Qt::LeftButton, {}, viewportPoint(corner));
+    }
+    ASSERT_TRUE(t.upperLevel()->floor()->cutouts());
+    EXPECT_GE(t.upperLevel()->floor()->cutouts()->size(), 1);
+    EXPECT_EQ(t.upperLevel()->cropPaths(), cropBefore);
+    t.canvas()->setHighlightedBSSID(t.upper->bssid());
+    t.canvas()->setFocus();
+    QTest::keyClick(t.canvas(), Qt::Key_Delete);
+    EXPECT_EQ(t.tower.plans[1]->routers().size(), 1);
+
+    // Back to placing access points: the same key deletes the selected one.
+    QTest::mouseClick(t.view().shapeInstruments->buttonCropCancel, Qt::LeftButton);
+    EXPECT_EQ(document.canvasTool(), BriskenCanvasToolKind::Placement);
+    t.canvas()->setHighlightedBSSID(t.upper->bssid());
+    t.canvas()->setFocus();
+    QTest::keyClick(t.canvas(), Qt::Key_Delete);
+    EXPECT_TRUE(t.tower.plans[1]->routers().isEmpty());
 }
 
 // Back to a snapshot after Add New Snapshot: the networks list, its count and the level's
