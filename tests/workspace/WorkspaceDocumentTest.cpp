@@ -6,6 +6,8 @@
 #include "WorkspaceTestSupport.h"
 
 #include "heatmap/ORBriskenHeatMapMaker.h"
+#include "catalogues/ORAntennaModel.h"
+#include "heatmapviews/ORBriskenAPMarkers.h"
 #include "model/BriskenFloorOverlap.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
@@ -34,6 +36,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -418,6 +422,58 @@ TEST(WorkspaceDocument, TheCanvasHandsItsEventsToTheToolOfTheModeAndTheShapeEdit
     t.canvas()->setFocus();
     QTest::keyClick(t.canvas(), Qt::Key_Delete);
     EXPECT_TRUE(t.tower.plans[1]->routers().isEmpty());
+}
+
+namespace {
+
+// The upper level's access point made directional, in the middle of the level, aimed at `angle`.
+void aimUpperAccessPoint(PlannedTower& t, double angle)
+{
+    t.upper->setAntenna(ORAntennaModel::defaultDirectionalAntenna());
+    t.upper->setDirectionType(1);
+    t.upper->setDirectionAngle(angle);
+    previewtest::moveRadio(t.upper, { 8.0, 5.0 });
+    t.tower.plans[1]->clearPointsCache();
+    t.canvas()->layout();
+}
+
+const ORBriskenAPDirectionHandle* directionHandleOf(BriskenWorkspaceCanvas* canvas, const QString& name)
+{
+    for (const ORBriskenAPDirectionHandle& handle : canvas->apMarkers().directionHandles())
+        if (handle.name == name)
+            return &handle;
+    return nullptr;
+}
+
+} // namespace
+
+// Turning a directional access point by its handle in editing mode: the live preview follows the
+// new aim, in front of which the signal is now strong.
+TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
+{
+    PlannedTower t;
+    aimUpperAccessPoint(t, 3 * M_PI / 2); // to the left
+    t.canvas()->setShowPreviewHeatmap(true);
+    t.view().updatePreviewHeatmap();
+    t.settledPreview();
+    QWidget* viewport = t.canvas()->viewport();
+    const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
+    // A point 3.5 m to the right of the access point, behind it now and in front of it once turned.
+    const QPoint probe = toViewport(t.canvas()->layoutPointFromPlanPoint({ 11.5, 5.0 }));
+    const auto colourAtProbe = [&] { return viewport->grab().toImage().pixel(probe); };
+    const QRgb before = colourAtProbe();
+
+    const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
+    ASSERT_TRUE(handle);
+    const QPoint centre = toViewport(handle->centre);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
+    // Round over the top to the right, as a hand turns it.
+    for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
+        QTest::mouseMove(viewport, centre + step);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+    EXPECT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
+    EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return t.view().livePreview().isIdle() && colourAtProbe() != before; }));
 }
 
 // Back to a snapshot after Add New Snapshot: the networks list, its count and the level's
