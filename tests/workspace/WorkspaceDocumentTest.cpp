@@ -476,6 +476,34 @@ TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return t.view().livePreview().isIdle() && colourAtProbe() != before; }));
 }
 
+// Unticking the network of a directional access point while its map shows, then Edit and
+// Heatmaps: its marker is gone from the map, and its aim with it.
+TEST(WorkspaceDocument, AnUntickedDirectionalAccessPointLeavesNoDirectionHandleOverTheMap)
+{
+    PlannedTower t;
+    aimUpperAccessPoint(t, M_PI / 2);
+    const QImage first = t.buildFromToolbar();
+    ASSERT_TRUE(directionHandleOf(t.canvas(), t.upper->name())) << "a ticked access point shows its aim over the map";
+
+    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
+    t.sidebars()->sidebar()->showSide(1);
+    networks->outline()->expandAll();
+    const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
+    ASSERT_TRUE(row.isValid());
+    networks->outline()->scrollTo(row);
+    sidebars_test::clickCheckBox(networks->outline(), row);
+    ASSERT_TRUE(t.mapReplaced(first));
+    EXPECT_FALSE(directionHandleOf(t.canvas(), t.upper->name()));
+
+    QTest::mouseClick(t.toolbar.edit, Qt::LeftButton);
+    ASSERT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
+    // Editing shows every planned access point with its aim, ticked or not.
+    EXPECT_TRUE(directionHandleOf(t.canvas(), t.upper->name()));
+    t.buildFromToolbar();
+    ASSERT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
+    EXPECT_FALSE(directionHandleOf(t.canvas(), t.upper->name()));
+}
+
 // Back to a snapshot after Add New Snapshot: the networks list, its count and the level's
 // access-point count are the shown snapshot's.
 TEST(WorkspaceDocument, SnapshotSwitchesRefreshTheNetworksAndTheAccessPointCounts)
