@@ -7,6 +7,8 @@
 #include "WSNetwork.h"
 #include "WSPointWithValue.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -118,9 +120,19 @@ void ORBriskenAPMarkerWalk::layout(ORBriskenAPMarkerLayout& layout, bool heatMap
                 items.push_back(std::move(*item));
         }
         layout.layoutClustered(items, settings, baseZ);
-        // Over a heat map the aims show with the level's own markers.
-        if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(zone->activeSnapshot()); planning && showCurrentLevel)
-            layout.layoutDirectionHandles(plannedMarkers(*planning), settings);
+        // Over a heat map the aims show with the level's own markers, which are those of the
+        // ticked networks: an access point whose networks are all unticked is off the map, and
+        // so is its aim.
+        if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(zone->activeSnapshot()); planning && showCurrentLevel) {
+            const QStringList selected = planning->selectedNetworksBSSIDs().value_or(QStringList());
+            const QSet<QString> ticked(selected.begin(), selected.end());
+            auto markers = plannedMarkers(*planning);
+            std::erase_if(markers, [&](const ORBriskenPlannedAPMarker& marker) {
+                return std::none_of(marker.routers.begin(), marker.routers.end(),
+                                    [&](const BriskenRouterPtr& radio) { return radio && ticked.contains(radio->bssid()); });
+            });
+            layout.layoutDirectionHandles(markers, settings);
+        }
         return;
     }
     if (const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(zone->activeSnapshot())) {

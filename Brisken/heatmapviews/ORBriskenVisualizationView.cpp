@@ -226,6 +226,9 @@ ORBriskenVisualizationView::ORBriskenVisualizationView(QWidget* parent)
         viewport()->update();
     });
     connect(shapeEditor_, &ORShapeEditor::shapeInstrumentsChanged, this, [this] { layout(); });
+    pointerTool_ = std::make_unique<BriskenPlanPointerTool>(*this);
+    shapeEditTool_ = std::make_unique<BriskenShapeEditTool>(*this, *shapeEditor_);
+    cutoutEditTool_ = std::make_unique<BriskenCutoutEditTool>(*this, *shapeEditor_);
     loadSettings();
 }
 

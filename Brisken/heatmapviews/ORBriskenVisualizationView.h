@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BriskenCanvasLayerTree.h"
+#include "BriskenCanvasTools.h"
 #include "ORBriskenAPMarkers.h"
 #include "ORBriskenVisualizationSettingsStore.h"
 #include "ORBriskenVisualizationViewDelegate.h"
@@ -166,7 +167,14 @@ public:
     // one of its instruments is on)
     ORShapeEditor& shapeEditor() const { return *shapeEditor_; }
 
-    // ---- pointer
+    // ---- pointer and keys: every mouse and key event goes to the active tool. A canvas nobody
+    // hands a tool takes the shape tool of what its shape editor edits, else the plan's pointer.
+    BriskenCanvasTool& activeTool();
+    // The tool that takes the events from now on (null: the canvas's own choice); the one before
+    // is deactivated.
+    void setActiveTool(BriskenCanvasTool* tool);
+    BriskenShapeEditTool& shapeEditTool() { return *shapeEditTool_; }
+    BriskenCutoutEditTool& cutoutEditTool() { return *cutoutEditTool_; }
     bool isRelocatingPoint() const { return relocatedScanPointId_ >= 0; }
     qint64 relocatedScanPointId() const { return relocatedScanPointId_; }
     QPointF relocatedPointLocation() const { return relocatedPontNewLocation_; }
@@ -210,10 +218,6 @@ public:
     // The planned access point whose marker lies under the map point (nearest centre wins); the
     // point moves onto that marker's centre. Empty for none.
     QList<BriskenRouterPtr> routersForPoint(QPointF& mapPoint) const;
-    // A click on a marker (not on a cluster's badge) goes here first, with the view point and
-    // the marker's map point; answering true ends the click there.
-    using APMarkerClickedHandler = std::function<bool(const QPointF& viewPoint, const QPointF& mapPoint)>;
-    void setAPMarkerClickedHandler(APMarkerClickedHandler handler) { apMarkerClicked_ = std::move(handler); }
 
     // ---- the measurement pin's frames: 4 measuring frames at 2 per second with a progress
     // ring, 12 speed-test frames at 8 per second.
@@ -254,6 +258,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -262,6 +267,8 @@ protected:
 
 private:
     friend class ORBriskenVisualizationMenus;
+    friend class BriskenPlanPointerTool;
+    friend class BriskenShapeToolBase;
 
     struct Prepared;
 
@@ -368,7 +375,6 @@ private:
     std::optional<APMarkerPlaces> dragOrigin_;
     QString nameForRouterChangeDirection_;
     bool directionTurned_ = false;
-    APMarkerClickedHandler apMarkerClicked_;
 
     bool isActiveScanning_ = false;
     qint64 scanPhaseStartMs_ = 0;
@@ -390,4 +396,11 @@ private:
     // paint uses too.
     QPainter::RenderHints layerHints_ = QPainter::Antialiasing | QPainter::TextAntialiasing;
     ORShapeEditor* shapeEditor_ = nullptr;
+
+    // The tools' hand-back: the plan's own release (its drag ends).
+    void releaseOnPlan(QMouseEvent* event);
+    std::unique_ptr<BriskenPlanPointerTool> pointerTool_;
+    std::unique_ptr<BriskenShapeEditTool> shapeEditTool_;
+    std::unique_ptr<BriskenCutoutEditTool> cutoutEditTool_;
+    BriskenCanvasTool* tool_ = nullptr;
 };

@@ -333,22 +333,9 @@ bool ORBriskenVisualizationView::releaseDirectionHandle()
 
 void ORBriskenVisualizationView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (cancelAPMarkerDrag()) {
-            event->accept();
-            return;
-        }
-        // A drawing instrument gives way to the select instrument; a carried point is put back.
-        if (shapeInstrument_ != 0) {
-            setShapeInstrument(1);
-            event->accept();
-            return;
-        }
-        if (isRelocatingPoint()) {
-            cancelPointRelocation();
-            event->accept();
-            return;
-        }
+    if (activeTool().key(*event)) {
+        event->accept();
+        return;
     }
     ORBriskenZoneView::keyPressEvent(event);
 }

@@ -1,4 +1,4 @@
-// The heat-map canvas's pointer: clicks, drags and the context menu over the plan, carrying a
+// The heat-map canvas's pointer: mouse events and menus handed to the active tool, carrying a
 // measurement point to a new place, and the cursor shown over each part of the plan.
 
 #include "ORBriskenVisualizationMenus.h"
@@ -69,28 +69,33 @@ QString ORBriskenVisualizationView::cursorNameForViewPoint(const QPointF& view)
     return activeSnapshot_->pointIndexForPointForPathNumHitRadius(p, 0, BriskenNumeric::kPointClickRadius) >= 0 ? QString() : QStringLiteral("mouseScan");
 }
 
+BriskenCanvasTool& ORBriskenVisualizationView::activeTool()
+{
+    if (tool_)
+        return *tool_;
+    if (shapeEditor_->isCropPathEditingInstrument())
+        return shapeEditor_->isEditingFloorCutouts() ? static_cast<BriskenCanvasTool&>(*cutoutEditTool_) : *shapeEditTool_;
+    return *pointerTool_;
+}
+
+void ORBriskenVisualizationView::setActiveTool(BriskenCanvasTool* tool)
+{
+    if (tool == tool_)
+        return;
+    activeTool().deactivate();
+    tool_ = tool;
+    activeTool().activate();
+}
+
+void ORBriskenVisualizationView::releaseOnPlan(QMouseEvent* event)
+{
+    ORBriskenZoneView::mouseReleaseEvent(event);
+}
+
 void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
 {
-    const QPointF view = viewPointFromViewport(event->position());
     setFocus(Qt::MouseFocusReason);
-    if (shapeEditor_->isCropPathEditingInstrument() && event->button() == Qt::LeftButton) {
-        if (shapeEditor_->mouseDownShapeEdit(view))
-            event->accept();
-        else
-            ORBriskenZoneView::mousePressEvent(event);
-        return;
-    }
-    if (event->button() == Qt::LeftButton && isRelocatingPoint() && activeSnapshot_) {
-        activeSnapshot_->movePointAtIndexForPathWithNumToPosition(relocatedScanPointId_, 0, relocatedPontNewLocation_);
-        if (delegate_)
-            delegate_->scanPointsChanged();
-        cancelPointRelocation();
-        event->accept();
-        return;
-    }
-    mouseDownPoint_ = view;
-    nameForRouterChangeDirection_.clear();
-    if (event->button() == Qt::LeftButton && (pressOnAPMarker(view) || pressOnDirectionHandle(view))) {
+    if (activeTool().press(*event, viewPointFromViewport(event->position()))) {
         event->accept();
         return;
     }
@@ -100,33 +105,11 @@ void ORBriskenVisualizationView::mousePressEvent(QMouseEvent* event)
 void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF view = viewPointFromViewport(event->position());
-    if (shapeEditor_->isCropPathEditingInstrument()) {
-        if (!(event->buttons() & Qt::LeftButton))
-            shapeEditor_->mouseMoveShapeEdit(view);
-        else if (shapeEditor_->mouseDraggedShapeEdit(view))
-            return;
-        ORBriskenZoneView::mouseMoveEvent(event);
-        return;
-    }
-    if (event->buttons() == Qt::NoButton) {
-        const bool onHandle = activeSnapshot_ && activeSnapshot_->isPredictive() && apMarkers_.directionHandleAtPoint(view);
-        const QString cursor = isPointInAPMarker(view) || onHandle ? QStringLiteral("marker") : cursorNameForViewPoint(view);
-        viewport()->setCursor(cursor == QLatin1String("mouseValue") ? Qt::CrossCursor
-                                  : cursor.isEmpty()                 ? Qt::ArrowCursor
-                                                                     : Qt::PointingHandCursor);
-        if (isRelocatingPoint() && activeSnapshot_) {
-            const QRectF map = mapRect();
-            const QPointF clamped(std::clamp(view.x(), map.left(), map.right()), std::clamp(view.y(), map.top(), map.bottom()));
-            const QPointF plan = planPointFromViewPoint(clamped);
-            const qint64 other = activeSnapshot_->pointIndexForPointForPathNumHitRadius(plan, 0, BriskenNumeric::kPointClickRadius);
-            if (other == -1 || other == relocatedScanPointId_)
-                relocatedPontNewLocation_ = plan;
-            layout();
-            return;
-        }
-        if (delegate_)
-            delegate_->mouseMovedToPoint(planPointFromViewPoint(view));
-    } else if ((event->buttons() & Qt::LeftButton) && (dragAPMarker(view) || dragDirectionHandle(view))) {
+    BriskenCanvasTool& tool = activeTool();
+    if (event->buttons() == Qt::NoButton)
+        if (const auto shape = tool.cursor(view))
+            viewport()->setCursor(*shape);
+    if (tool.move(*event, view)) {
         event->accept();
         return;
     }
@@ -135,82 +118,20 @@ void ORBriskenVisualizationView::mouseMoveEvent(QMouseEvent* event)
 
 void ORBriskenVisualizationView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPointF view = viewPointFromViewport(event->position());
-    if (shapeEditor_->isCropPathEditingInstrument() && event->button() == Qt::LeftButton) {
-        shapeEditor_->mouseUpShapeEdit(view);
-        mouseDownPoint_.reset();
-        ORBriskenZoneView::mouseReleaseEvent(event);
-        return;
-    }
-    const bool left = event->button() == Qt::LeftButton;
-    const bool click = left && mouseDownPoint_ && !isScrolled() && isClickDistance(*mouseDownPoint_, view);
-    const std::optional<QPointF> pressedAt = mouseDownPoint_;
-    mouseDownPoint_.reset();
-    if (left && releaseDirectionHandle()) {
+    if (activeTool().release(*event, viewPointFromViewport(event->position()))) {
         event->accept();
         return;
     }
-    if (left && !click && !draggedAPBSSID_.isEmpty()) {
-        // The end of a marker drag: a planned access point that really moved has new radios.
-        const bool moved = isDraggingAPMarker_ && pressedAt && !isScrolled();
-        if (moved && dragOrigin_ && activeSnapshot_ && activeSnapshot_->isPredictive()) {
-            // The undo step holds the places before the drag; the drop is put back over it.
-            const APMarkerPlaces dropped = apMarkerPlaces();
-            restoreAPMarkerPlaces(*dragOrigin_);
-            activeSnapshot_->addUndoState();
-            restoreAPMarkerPlaces(dropped);
-        }
-        dragOrigin_.reset();
-        draggedAPBSSID_.clear();
-        isDraggingAPMarker_ = false;
-        dragStart_ = false;
-        // Dropped: nothing is dragged any more, and the move is a change of the project.
-        if (moved && delegate_)
-            delegate_->apPositionChanged();
-        if (moved && activeSnapshot_ && activeSnapshot_->isPredictive() && delegate_)
-            delegate_->routersChanged();
-        layout();
-        event->accept();
-        return;
-    }
-    if (click) {
-        const QSizeF markerSize = ORBriskenAPMarkerImages::forMarkerType(int(display_.apMarkerType)).icon.deviceIndependentSize();
-        if (const auto zoom = apMarkers_.zoomToBreakClusterAtPoint(view, zoomScale(), BriskenMapGeometry::maxZoomScale,
-                                                                   markerSize);
-            zoom && isPointInAPMarker(view) && mapRect().contains(zoom->cluster->viewPoint)) {
-            // A click on a cluster's badge zooms in until the cluster falls apart round its point.
-            const QPointF plan = planPointFromViewPoint(zoom->cluster->viewPoint);
-            draggedAPBSSID_.clear();
-            isDraggingAPMarker_ = false;
-            ORBriskenZoneView::mouseReleaseEvent(event);
-            zoomToAbsoluteScale(zoom->scale);
-            scrollPointToCentre(viewPointFromPlanPoint(plan));
-            layout();
-            return;
-        }
-    }
-    draggedAPBSSID_.clear();
-    isDraggingAPMarker_ = false;
-    dragStart_ = false;
     ORBriskenZoneView::mouseReleaseEvent(event);
-    if (!click)
-        return;
-    const bool hit = isPointInAPMarker(view);
-    if (!hit && !mapRect().contains(view))
-        return;
-    const QPointF plan = hit ? mapPointForAPMarkerAtPoint(view) : planPointFromViewPoint(view);
-    if (hit && apMarkerClicked_ && apMarkerClicked_(view, plan)) {
-        layout();
+}
+
+void ORBriskenVisualizationView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (activeTool().doubleClick(*event, viewPointFromViewport(event->position()))) {
+        event->accept();
         return;
     }
-    const bool handled = delegate_ && delegate_->pointClickedHitInMarker(plan, hit);
-    if (!handled && !isRelocatingPoint()) {
-        if (QMenu* menu = contextMenuForViewPoint(view)) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(viewport()->mapToGlobal(event->position().toPoint()));
-        }
-    }
-    layout();
+    ORBriskenZoneView::mouseDoubleClickEvent(event);
 }
 
 void ORBriskenVisualizationView::leaveEvent(QEvent* event)
@@ -222,16 +143,7 @@ void ORBriskenVisualizationView::leaveEvent(QEvent* event)
 
 void ORBriskenVisualizationView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QPointF view = viewPointFromViewport(QPointF(event->pos()));
-    if (shapeEditor_->isCropPathEditingInstrument()) {
-        if (QMenu* menu = shapeEditor_->secondaryClick(view, this)) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(event->globalPos());
-        }
-        event->accept();
-        return;
-    }
-    if (QMenu* menu = contextMenuForViewPoint(view)) {
+    if (QMenu* menu = activeTool().contextMenu(viewPointFromViewport(QPointF(event->pos())))) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(event->globalPos());
         event->accept();

@@ -16,29 +16,37 @@ bool BriskenCanvasClickDispatch::isPlanning(const State& state)
     return state.snapshot && state.snapshot->isPredictive();
 }
 
-bool BriskenCanvasClickDispatch::pointClicked(const State& state, QPointF point, bool hitInMarker)
+bool BriskenCanvasClickDispatch::measureClick(const State& state, QPointF point)
 {
     if (actions_.makeFirstResponder)
         actions_.makeFirstResponder();
-    if (state.canvasMode == BriskenCanvasMode::Heatmap) {
-        // A click beside an open popover only closes it; the next click asks again.
-        if (state.isInfoPopoverShown) {
-            if (actions_.closeInfoPopover)
-                actions_.closeInfoPopover();
-        } else if (hitInMarker) {
-            if (actions_.showAPsInfoOnPoint)
-                actions_.showAPsInfoOnPoint(point);
-        } else if (actions_.showNetworksInfoForPoint) {
-            actions_.showNetworksInfoForPoint(point);
-        }
-        return true;
-    }
-    if (state.canvasMode != BriskenCanvasMode::Editing)
-        return true;
-    // Planning: the canvas's own menu adds, edits, copies and pastes access points.
     if (!state.snapshot || isPlanning(state))
         return false;
     return scanOnPoint(state, point);
+}
+
+bool BriskenCanvasClickDispatch::inspectClick(const State& state, QPointF point, bool hitInMarker)
+{
+    if (actions_.makeFirstResponder)
+        actions_.makeFirstResponder();
+    // A click beside an open popover only closes it; the next click asks again.
+    if (state.isInfoPopoverShown) {
+        if (actions_.closeInfoPopover)
+            actions_.closeInfoPopover();
+    } else if (hitInMarker) {
+        if (actions_.showAPsInfoOnPoint)
+            actions_.showAPsInfoOnPoint(point);
+    } else if (actions_.showNetworksInfoForPoint) {
+        actions_.showNetworksInfoForPoint(point);
+    }
+    return true;
+}
+
+bool BriskenCanvasClickDispatch::placementClick()
+{
+    if (actions_.makeFirstResponder)
+        actions_.makeFirstResponder();
+    return false;
 }
 
 bool BriskenCanvasClickDispatch::scanOnPoint(const State& state, QPointF point)

@@ -10,8 +10,9 @@
 
 class BriskenSurveyZoneSnapshot;
 
-// What a click on the plan and a dragged access-point marker do in the workspace, as plain rules
-// over the workspace's state and a set of actions the view provides. All calls on the GUI thread.
+// What a click of the canvas's tools and a dragged access-point marker do in the workspace, as
+// plain rules over the workspace's state and a set of actions the view provides. All calls on
+// the GUI thread.
 //
 // A click answers whether it was handled; a click that is not handled (false) lets the canvas
 // open its context menu at that place: the access-point menu on a planning snapshot, the point
@@ -37,7 +38,7 @@ public:
         // Heat-map mode: the access points of a hit marker, or the networks heard at the point.
         std::function<void(QPointF mapPoint)> showAPsInfoOnPoint;
         std::function<void(QPointF mapPoint)> showNetworksInfoForPoint;
-        // Starts a measurement at the point (map-image pixels), which scanPoint() also holds.
+        // Measures at the point (map-image pixels), which scanPoint() also holds.
         std::function<void(QPointF mapPoint)> measureAtPoint;
         // A dragged marker: the project is changed, the access point selected in the lists.
         std::function<void()> markChanged;
@@ -57,9 +58,15 @@ public:
 
     explicit BriskenCanvasClickDispatch(Actions actions);
 
-    // A click at a map-image point; when it hit an access-point marker, the point is the
-    // marker's data point.
-    bool pointClicked(const State& state, QPointF point, bool hitInMarker);
+    // A click of each canvas tool at a map-image point (all take the keyboard focus first):
+    // measuring, on a survey snapshot in editing mode, measures unless the click falls on a
+    // measured point (its menu opens then);
+    bool measureClick(const State& state, QPointF point);
+    // inspecting the heat map shows what is known at the point, or of the access points of a hit
+    // marker, and a click beside an open pop-up only closes it;
+    bool inspectClick(const State& state, QPointF point, bool hitInMarker);
+    // placing access points leaves every click to the canvas's own menu (add, edit, copy, paste).
+    bool placementClick();
     // A measurement at a map-image point, from a click or the canvas menu: true when the click
     // was consumed (a measurement started, or one already runs).
     bool scanOnPoint(const State& state, QPointF point);

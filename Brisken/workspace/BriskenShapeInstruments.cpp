@@ -89,7 +89,10 @@ BriskenShapeInstruments::BriskenShapeInstruments(BriskenWorkspaceHost& workspace
     connect(&shapes, &ORShapeEditor::shapeInstrumentsChanged, this, &BriskenShapeInstruments::shapeInstrumentsChanged);
     connect(&shapes, &ORShapeEditor::shapeChanged, this, &BriskenShapeInstruments::shapeChanged);
     connect(&shapes, &ORShapeEditor::shapeInstrumentsUndoStateChanged, this, &BriskenShapeInstruments::updateCropUndoRedoButtons);
-    workspace_.canvas()->installEventFilter(this);
+    // The shape tools hand their keys here.
+    auto keys = [this](QKeyEvent& event) { return handleKey(event); };
+    workspace_.canvas()->shapeEditTool().keys = keys;
+    workspace_.canvas()->cutoutEditTool().keys = keys;
     workspace_.canvas()->beginCropPathEditingHandler = [this] { beginCropPathEditing(); };
     workspace_.canvas()->editCutoutHandler = [this] { editCutoutForFloor(); };
 }
@@ -276,6 +279,11 @@ void BriskenShapeInstruments::showCropHeader(bool shown)
 void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
 {
     const bool off = instrument == ORShapeEditor::Off;
+    // The canvas hands its pointer to the shape tool while a shape list is edited.
+    const bool cutouts = editor().editedTarget() == ORShapeEditor::Target::FloorCutouts;
+    workspace_.document().setShapeEditing(off       ? BriskenShapeEditing::None
+                                          : cutouts ? BriskenShapeEditing::Cutouts
+                                                    : BriskenShapeEditing::HeatmapArea);
     for (const auto& item : { workspace_.handedControls().editSnapshotItem, workspace_.handedControls().buildHeatmapItem,
                               workspace_.handedControls().editZoneItem })
         if (item)
@@ -298,11 +306,11 @@ void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
     updateCropUndoRedoButtons();
 }
 
-bool BriskenShapeInstruments::eventFilter(QObject* watched, QEvent* event)
+bool BriskenShapeInstruments::handleKey(QKeyEvent& event)
 {
-    if (event->type() != QEvent::KeyPress || !isShapeEditing())
-        return QObject::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
+    if (!isShapeEditing())
+        return false;
+    auto* key = &event;
     // Escape puts back a shape being dragged, else abandons the polygon being drawn, as a
     // secondary click closes it.
     if (key->key() == Qt::Key_Escape) {
@@ -332,5 +340,5 @@ bool BriskenShapeInstruments::eventFilter(QObject* watched, QEvent* event)
         editor().duplicateShape(editor().activeShape());
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }

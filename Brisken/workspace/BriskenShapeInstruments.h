@@ -4,12 +4,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class BriskenWorkspaceHost;
 class ORShapeEditor;
+class QKeyEvent;
 class QLabel;
 class QToolButton;
-class QWidget;
 
 // The workspace's side of shape editing: the crop header that replaces the main header while
 // the heat-map area or the cut-outs of a floor slab are edited on the canvas, with the
@@ -45,6 +46,8 @@ public:
     // Leaving the zone while editing: a changed edit is applied or discarded as the user chooses,
     // or kept together with the zone (false); an unchanged one simply ends.
     bool canCloseCurrentZone();
+    // The keys of shape editing (Escape, undo, redo, copy, paste, duplicate); true when taken.
+    bool handleKey(QKeyEvent& event);
     // Leaves editing without asking (the workspace is bound to another project); the shapes stay
     // as they are.
     void end();
@@ -59,9 +62,6 @@ public:
     QPointer<QToolButton> buttonCropUndo;
     QPointer<QToolButton> buttonCropRedo;
     QPointer<QLabel> labelShapeEdit;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ORShapeEditor& editor() const;

@@ -6,6 +6,7 @@
 
 #include "BriskenBuildingCommands.h"
 #include "BriskenCanvasClickDispatch.h"
+#include "BriskenWorkspaceCanvasTools.h"
 #include "BriskenLevelAlignmentMode.h"
 #include "BriskenActiveScanPopup.h"
 #include "BriskenAlert.h"
@@ -53,6 +54,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -111,6 +113,7 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     heatmapSettings_ = std::make_unique<BriskenWorkspaceHeatmapSettings>(*this);
     apPlacement_ = new BriskenWorkspaceAPPlacement(*this);
     planningControls->setPlacement(apPlacement_);
+    makeCanvasTools();
     visualizationView->canEdit = [this](BriskenEditCommand command) { return canPerformEditCommand(command); };
     visualizationView->performEdit = [this](BriskenEditCommand command) { performEditCommand(command); };
     BriskenSurveyNavigation::Hooks hooks;
@@ -118,6 +121,26 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     hooks.snapshotWillChange = [this] { cancelScanning(); };
     document_->navigation().setHooks(std::move(hooks));
     makeDocumentEngine();
+}
+
+void BriskenSurveyMainVisualizationView::makeCanvasTools()
+{
+    // The workspace at the moment of a click.
+    auto state = [this] {
+        BriskenCanvasClickDispatch::State state;
+        state.canvasMode = document_->mode();
+        state.snapshot = activeSnapshot();
+        // A point being moved takes the click itself: no measurement starts under it.
+        state.isScanning = isScanning_ || measurement_->isScanning() || visualizationView->isRelocatingPoint();
+        state.isInfoPopoverShown = BriskenInfoPopovers::install(*this)->isShown();
+        return state;
+    };
+    auto accessPointKeys = [placement = apPlacement_](QKeyEvent& event) { return placement && placement->handleKey(&event); };
+    canvasTools_ = std::make_unique<BriskenWorkspaceCanvasTools>(*visualizationView, *dispatch_, state, accessPointKeys);
+    // The document decides which tool the canvas hands its events to.
+    auto follow = [this](BriskenCanvasToolKind tool) { visualizationView->setActiveTool(&canvasTools_->toolFor(tool)); };
+    connect(document_.get(), &BriskenWorkspaceDocument::canvasToolChanged, this, follow);
+    follow(document_->canvasTool());
 }
 
 void BriskenSurveyMainVisualizationView::makeDocumentEngine()
@@ -139,7 +162,10 @@ void BriskenSurveyMainVisualizationView::makeDocumentEngine()
             sidebars->pointsChanged();
         updateUndoRedoButtons();
     };
-    engine.measureAt = [this](QPointF mapPoint) { scanOnPoint(mapPoint); };
+    engine.measureAt = [this](QPointF mapPoint) {
+        if (clickHandler_)
+            clickHandler_(mapPoint);
+    };
     engine.cancelMeasuring = [this] { cancelScanning(); };
     engine.undo = [this] {
         // While a point is moved the undo button takes the move back.
@@ -363,17 +389,6 @@ void BriskenSurveyMainVisualizationView::buildViews()
     // While a measurement runs the undo button stops it.
     connect(buttonScanUndo, &QToolButton::clicked, document_.get(), &BriskenWorkspaceDocument::undo);
     connect(buttonScanRedo, &QToolButton::clicked, document_.get(), &BriskenWorkspaceDocument::redo);
-    // A click the workspace does not take (a measured point under it) opens the point's menu.
-    visualizationView->clickHandler = [this](const QPointF& plan) {
-        BriskenCanvasClickDispatch::State state;
-        state.canvasMode = document_->mode();
-        state.snapshot = activeSnapshot();
-        // A point being moved takes the click itself: no measurement starts under it.
-        state.isScanning = isScanning_ || measurement_->isScanning() || visualizationView->isRelocatingPoint();
-        state.isInfoPopoverShown = BriskenInfoPopovers::install(*this)->isShown();
-        const bool onMarker = state.canvasMode == BriskenCanvasMode::Heatmap && visualizationView->isAPMarkerAtPlanPoint(plan);
-        return dispatch_->pointClicked(state, plan, onMarker);
-    };
     connectCanvasEdits();
     planningControls = new BriskenPlanningControls(*this, header, header->count());
 
@@ -451,10 +466,8 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
         if (visualizationView)
             visualizationView->setFocus(Qt::MouseFocusReason);
     };
-    actions.measureAtPoint = [this](QPointF plan) {
-        if (clickHandler_)
-            clickHandler_(plan);
-    };
+    // The document measures when its state allows it.
+    actions.measureAtPoint = [this](QPointF plan) { document_->measureAt(plan); };
     actions.markChanged = [this] { setIsSurveyHasChanges(true); };
     actions.showNetworksInfoForPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showNetworksInfoForPoint(plan); };
     actions.showAPsInfoOnPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showAPsInfoOnPoint(plan); };

@@ -31,6 +31,7 @@ class BriskenActiveScanPopup;
 class BriskenPlanningControls;
 class BriskenLevelAlignmentMode;
 class BriskenCanvasClickDispatch;
+class BriskenWorkspaceCanvasTools;
 class BriskenLivePreview;
 class BriskenShapeInstruments;
 class BriskenSurveyChangeTracker;
@@ -282,6 +283,8 @@ private:
     // Made first: every part made after it reads the place and the mode from it.
     std::unique_ptr<BriskenWorkspaceDocument> document_ = std::make_unique<BriskenWorkspaceDocument>();
     void makeDocumentEngine();
+    // The canvas tools, and the canvas following the document's choice of them.
+    void makeCanvasTools();
     // The one mode changed: the canvas, the planning controls, the menus and the toolbar follow.
     void canvasModeDidChange(BriskenCanvasMode mode);
     void updateEditCutoutButton();
@@ -304,6 +307,7 @@ private:
     void toggleVisualizationSettingsPanel();
     QPointer<QLabel> labelHetamapLegendValue;
     std::unique_ptr<BriskenCanvasClickDispatch> dispatch_;
+    std::unique_ptr<BriskenWorkspaceCanvasTools> canvasTools_;
     std::unique_ptr<BriskenLivePreview> preview_;
     std::unique_ptr<BriskenSurveyChangeTracker> changes_;
     std::unique_ptr<BriskenSurveyMeasurement> measurement_;

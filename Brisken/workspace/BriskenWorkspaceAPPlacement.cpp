@@ -81,7 +81,6 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& v
     auto* canvas = view_.canvas();
     canvas_ = canvas;
     canvas->accessPointDelegate = this;
-    canvas->keyHandler = [this](QKeyEvent* event) { return handleKey(event); };
     // Undo and redo put other radios on the plan: the preview or heat map follows them. (The
     // footer's own handler has run by then.)
     for (QToolButton* button : {view_.widgets().scanUndoButton, view_.widgets().scanRedoButton}) {
@@ -95,10 +94,8 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& v
 BriskenWorkspaceAPPlacement::~BriskenWorkspaceAPPlacement()
 {
     // Gone with the view's children already, or left without its hooks into this object.
-    if (BriskenWorkspaceCanvas* canvas = canvas_) {
+    if (BriskenWorkspaceCanvas* canvas = canvas_)
         canvas->accessPointDelegate = nullptr;
-        canvas->keyHandler = nullptr;
-    }
 }
 
 bool BriskenWorkspaceAPPlacement::isPlanningSnapshotShown() const

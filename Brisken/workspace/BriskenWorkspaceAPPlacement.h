@@ -13,8 +13,8 @@ class BriskenWorkspaceCanvas;
 class QKeyEvent;
 
 // Planned access points on the workspace's canvas: it answers the canvas's access-point menu
-// items and marker drags, takes the Delete, Backspace and duplicate keys and the Edit menu's
-// commands while the canvas has the focus, and points the access-point editing at the project,
+// items and marker drags, takes the Delete, Backspace and duplicate keys (which the canvas's
+// tools hand it) and the Edit menu's commands while the canvas has the focus, and points the access-point editing at the project,
 // zone and snapshot on screen at the moment of each request.
 class BriskenWorkspaceAPPlacement : public QObject, public ORBriskenVisualizationViewDelegate {
     Q_OBJECT

@@ -11,11 +11,6 @@ public:
         : canvas_(canvas)
     {
     }
-    bool pointClickedHitInMarker(const QPointF& mapPoint, bool) override
-    {
-        Q_EMIT canvas_->pointClicked(mapPoint);
-        return canvas_->clickHandler ? canvas_->clickHandler(mapPoint) : true;
-    }
     bool scanOnPoint(const QPointF& mapPoint) override
     {
         Q_EMIT canvas_->measureRequested(mapPoint);
@@ -108,10 +103,6 @@ void BriskenWorkspaceCanvas::wheelEvent(QWheelEvent* event)
 void BriskenWorkspaceCanvas::keyPressEvent(QKeyEvent* event)
 {
     keepFitting_ = false;
-    if (keyHandler && keyHandler(event)) {
-        event->accept();
-        return;
-    }
     ORBriskenVisualizationView::keyPressEvent(event);
 }
 

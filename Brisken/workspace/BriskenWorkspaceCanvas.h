@@ -11,17 +11,15 @@
 #include <functional>
 #include <memory>
 
-// The workspace's canvas: the heat-map canvas with the workspace's answers to it. A click on the
-// map goes to `clickHandler` (the workspace's decision: a measurement, or a point's menu when it
-// answers no); pointer moves feed the values under the pointer.
+// The workspace's canvas: the heat-map canvas with the workspace's answers to it. Mouse and key
+// events go to the tool the workspace document chose (setActiveTool); pointer moves feed the
+// values under the pointer.
 class BriskenWorkspaceCanvas : public ORBriskenVisualizationView, public BriskenEditTarget {
     Q_OBJECT
 public:
     explicit BriskenWorkspaceCanvas(QWidget* parent = nullptr);
     ~BriskenWorkspaceCanvas() override;
 
-    // Answers whether the click at a map-image point was handled; unset, every click is.
-    std::function<bool(const QPointF&)> clickHandler;
     // The canvas menu's "Edit Heatmap Area" and "Cutout Editing".
     std::function<void()> beginCropPathEditingHandler;
     std::function<void()> editCutoutHandler;
@@ -50,9 +48,8 @@ public:
     BriskenCursorValueTracker& cursorValues() { return *cursorValues_; }
 
     // Planned access points: the canvas's access-point requests (menus, marker drags) go to this
-    // delegate when set; keys and Edit-menu commands go to the hooks first.
+    // delegate when set; Edit-menu commands go to the hooks.
     ORBriskenVisualizationViewDelegate* accessPointDelegate = nullptr;
-    std::function<bool(QKeyEvent* event)> keyHandler;
     std::function<bool(BriskenEditCommand command)> canEdit;
     std::function<void(BriskenEditCommand command)> performEdit;
     bool canPerformEditCommand(BriskenEditCommand command) const override { return canEdit && canEdit(command); }
@@ -63,8 +60,6 @@ public:
     }
 
 Q_SIGNALS:
-    // A click without drag on the map, in map-image pixels.
-    void pointClicked(const QPointF& planPoint);
     // The canvas's own menu removed a measured point, or a relocation put one in its new place.
     void pointsEdited();
     // A measured point started or stopped following the pointer (Relocate point, then a click or

@@ -12,6 +12,7 @@ void BriskenWorkspaceDocument::bindProject(const std::shared_ptr<BriskenSurveyPr
     navigation_.setProjectData(project);
     setSlabSelected(false);
     Q_EMIT placeChanged();
+    updateCanvasTool();
 }
 
 BriskenSurveyNavigation::ZoneSelection BriskenWorkspaceDocument::selectZone(const QString& name)
@@ -20,6 +21,7 @@ BriskenSurveyNavigation::ZoneSelection BriskenWorkspaceDocument::selectZone(cons
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Activated || outcome == BriskenSurveyNavigation::ZoneSelection::Cleared) {
         setSlabSelected(false);
         Q_EMIT placeChanged();
+        updateCanvasTool();
     }
     return outcome;
 }
@@ -29,6 +31,7 @@ bool BriskenWorkspaceDocument::selectSnapshot(const QString& name)
     if (!navigation_.selectSnapshotWithName(name))
         return false;
     Q_EMIT placeChanged();
+    updateCanvasTool();
     return true;
 }
 
@@ -47,6 +50,37 @@ void BriskenWorkspaceDocument::setMode(BriskenCanvasMode mode)
         return;
     mode_ = mode;
     Q_EMIT modeChanged(mode);
+    updateCanvasTool();
+}
+
+BriskenCanvasToolKind BriskenWorkspaceDocument::canvasTool() const
+{
+    // A shape being edited takes the pointer whatever the mode: its header replaces the toolbar's.
+    if (shapeEditing_ == BriskenShapeEditing::HeatmapArea)
+        return BriskenCanvasToolKind::ShapeEditing;
+    if (shapeEditing_ == BriskenShapeEditing::Cutouts)
+        return BriskenCanvasToolKind::CutoutEditing;
+    if (mode_ == BriskenCanvasMode::Heatmap)
+        return BriskenCanvasToolKind::Inspect;
+    const auto snapshot = activeSnapshot();
+    return snapshot && snapshot->isPredictive() ? BriskenCanvasToolKind::Placement : BriskenCanvasToolKind::Measure;
+}
+
+void BriskenWorkspaceDocument::setShapeEditing(BriskenShapeEditing editing)
+{
+    if (shapeEditing_ == editing)
+        return;
+    shapeEditing_ = editing;
+    updateCanvasTool();
+}
+
+void BriskenWorkspaceDocument::updateCanvasTool()
+{
+    const BriskenCanvasToolKind tool = canvasTool();
+    if (tool == canvasTool_)
+        return;
+    canvasTool_ = tool;
+    Q_EMIT canvasToolChanged(tool);
 }
 
 void BriskenWorkspaceDocument::setMeasuring(bool measuring)

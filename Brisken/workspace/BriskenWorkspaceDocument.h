@@ -68,6 +68,12 @@ public:
     // Announced (modeChanged) only when it changes.
     void setMode(BriskenCanvasMode mode);
 
+    // ---- the canvas tool: what the pointer and the keys do on the canvas
+    BriskenCanvasToolKind canvasTool() const;
+    BriskenShapeEditing shapeEditing() const { return shapeEditing_; }
+    // The shape editor started or stopped working on one of the active zone's shape lists.
+    void setShapeEditing(BriskenShapeEditing editing);
+
     // ---- measuring
     void setMeasuring(bool measuring);
     // Starts a measurement at a map-image point of the active survey snapshot.
@@ -97,6 +103,8 @@ Q_SIGNALS:
     // Another zone or snapshot became active (or none).
     void placeChanged();
     void slabSelectionChanged(bool selected);
+    // Another tool takes the canvas's pointer and keys.
+    void canvasToolChanged(BriskenCanvasToolKind tool);
 
 private:
     static void call(const std::function<void()>& action)
@@ -105,9 +113,14 @@ private:
             action();
     }
 
+    // Announces the canvas tool when the mode, the place or the shape editing changed it.
+    void updateCanvasTool();
+
     BriskenSurveyNavigation navigation_;
     Engine engine_;
     BriskenCanvasMode mode_ = BriskenCanvasMode::Editing;
     bool measuring_ = false;
     bool slabSelected_ = false;
+    BriskenShapeEditing shapeEditing_ = BriskenShapeEditing::None;
+    BriskenCanvasToolKind canvasTool_ = BriskenCanvasToolKind::Measure;
 };

@@ -1,5 +1,5 @@
-// What a click on the plan and a dragged marker do, by canvas mode, snapshot kind and the
-// workspace's state.
+// What a click of each canvas tool and a dragged marker do, by snapshot kind and the workspace's
+// state.
 #include "PreviewTestSupport.h"
 #include "workspace/BriskenCanvasClickDispatch.h"
 
@@ -74,7 +74,7 @@ struct Scene {
     BriskenCanvasClickDispatch::State state;
 };
 
-TEST(CanvasClickDispatchTest, AClickInEditingModeMeasuresUnlessItHitsAPointOrAMeasurementRuns)
+TEST(CanvasClickDispatchTest, AMeasuringClickMeasuresUnlessItHitsAPointOrAMeasurementRuns)
 {
     struct Case {
         const char* name;
@@ -99,7 +99,7 @@ TEST(CanvasClickDispatchTest, AClickInEditingModeMeasuresUnlessItHitsAPointOrAMe
         Scene scene(0, nullptr, c.pixelsPerMetre);
         scene.state.isScanning = c.isScanning;
         scene.state.isRelocatingPoint = c.isRelocating;
-        EXPECT_EQ(scene.dispatch.pointClicked(scene.state, c.click, false), c.handled);
+        EXPECT_EQ(scene.dispatch.measureClick(scene.state, c.click), c.handled);
         EXPECT_EQ(scene.log.calls, c.calls);
         if (c.calls.size() > 1) {
             EXPECT_EQ(scene.dispatch.scanPoint(), c.click);
@@ -107,12 +107,13 @@ TEST(CanvasClickDispatchTest, AClickInEditingModeMeasuresUnlessItHitsAPointOrAMe
     }
 }
 
-TEST(CanvasClickDispatchTest, AClickOutsideSurveyEditingNeverMeasures)
+TEST(CanvasClickDispatchTest, AClickOfTheHeatMapOrThePlacementToolNeverMeasures)
 {
     previewtest::FreeZone office({{5.0, 5.0}});
+    enum class Tool { Inspect, Placement, Measure };
     struct Case {
         const char* name;
-        int mode;
+        Tool tool;
         bool planning;
         bool popover;
         bool marker;
@@ -120,18 +121,22 @@ TEST(CanvasClickDispatchTest, AClickOutsideSurveyEditingNeverMeasures)
         QStringList calls;
     };
     const std::vector<Case> cases {
-        {"heat map, popover open", 1, false, true, true, true, {"first responder", "close popover"}},
-        {"heat map, on a marker", 1, true, false, true, true, {"first responder", "APs info 40,30"}},
-        {"heat map, on the plan", 1, false, false, false, true, {"first responder", "networks info 40,30"}},
-        {"another mode", 2, false, false, false, true, {"first responder"}},
-        {"editing a plan", 0, true, false, false, false, {"first responder"}},
-        {"editing a plan, on a marker", 0, true, false, true, false, {"first responder"}},
+        {"heat map, popover open", Tool::Inspect, false, true, true, true, {"first responder", "close popover"}},
+        {"heat map, on a marker", Tool::Inspect, true, false, true, true, {"first responder", "APs info 40,30"}},
+        {"heat map, on the plan", Tool::Inspect, false, false, false, true, {"first responder", "networks info 40,30"}},
+        {"editing a plan", Tool::Placement, true, false, false, false, {"first responder"}},
+        {"editing a plan, on a marker", Tool::Placement, true, false, true, false, {"first responder"}},
+        // The measuring tool left on a plan (its snapshot changed under it) measures nothing.
+        {"measuring on a plan", Tool::Measure, true, false, false, false, {"first responder"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.mode, c.planning ? office.plan : nullptr);
+        Scene scene(c.tool == Tool::Inspect ? 1 : 0, c.planning ? office.plan : nullptr);
         scene.state.isInfoPopoverShown = c.popover;
-        EXPECT_EQ(scene.dispatch.pointClicked(scene.state, {40, 30}, c.marker), c.handled);
+        const bool handled = c.tool == Tool::Inspect     ? scene.dispatch.inspectClick(scene.state, {40, 30}, c.marker)
+                             : c.tool == Tool::Placement ? scene.dispatch.placementClick()
+                                                         : scene.dispatch.measureClick(scene.state, {40, 30});
+        EXPECT_EQ(handled, c.handled);
         EXPECT_EQ(scene.log.calls, c.calls);
     }
 }

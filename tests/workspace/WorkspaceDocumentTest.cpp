@@ -6,6 +6,8 @@
 #include "WorkspaceTestSupport.h"
 
 #include "heatmap/ORBriskenHeatMapMaker.h"
+#include "catalogues/ORAntennaModel.h"
+#include "heatmapviews/ORBriskenAPMarkers.h"
 #include "model/BriskenFloorOverlap.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
@@ -17,12 +19,15 @@
 #include "workspace/BriskenNetworksSidebar.h"
 #include "workspace/BriskenPlanningControls.h"
 #include "workspace/BriskenProjectSidebar.h"
+#include "workspace/BriskenShapeInstruments.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 #include "workspace/BriskenWorkspaceDocument.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
 #include "workspace/BriskenZoneInfoPanel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -30,6 +35,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +358,173 @@ TEST(WorkspaceDocument, TheToolbarAndTheCanvasFollowTheOneMode)
     EXPECT_EQ(BriskenCanvasMode(t.canvas()->visualizationViewMode()), BriskenCanvasMode::Editing);
     EXPECT_EQ(t.sidebars()->visualizationViewMode(), 0);
     EXPECT_TRUE(t.view().planningControls->buttonPlanningAddRouter->isVisible());
+}
+
+// The canvas hands its pointer and keys to one tool, the one the document's mode and the shape
+// being edited choose; each road into and out of an editor brings the right one back.
+TEST(WorkspaceDocument, TheCanvasHandsItsEventsToTheToolOfTheModeAndTheShapeEdited)
+{
+    PlannedTower t;
+    BriskenWorkspaceDocument& document = t.view().document();
+    BriskenProjectSidebar* outline = t.sidebars()->sidebar()->projectSidebar();
+    outline->expandBuilding(t.tower.building);
+    auto clickRow = [&](const QModelIndex& row) {
+        ASSERT_TRUE(row.isValid());
+        outline->outline()->scrollTo(row);
+        QTest::mouseClick(outline->outline()->viewport(), Qt::LeftButton, {}, outline->outline()->visualRect(row).center());
+    };
+    auto canvasMenu = [&](const QString& item) {
+        ASSERT_TRUE(sidebars_test::chooseFromMenu(
+            [&] {
+                const QPoint at = t.canvas()->viewport()->rect().center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, t.canvas()->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(t.canvas()->viewport(), &event);
+            },
+            item));
+    };
+    BriskenCanvasTool* shapes = &t.canvas()->shapeEditTool();
+    BriskenCanvasTool* cutouts = &t.canvas()->cutoutEditTool();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        BriskenCanvasToolKind tool;
+        BriskenCanvasTool* canvasTool; // none: one of the workspace's plan tools
+    };
+    const std::vector<Step> steps {
+        { "a plan opened", [] {}, BriskenCanvasToolKind::Placement, nullptr },
+        { "the toolbar's Heatmaps", [&] { t.buildFromToolbar(); }, BriskenCanvasToolKind::Inspect, nullptr },
+        { "the canvas menu's Edit Heatmap Area", [&] { canvasMenu(QStringLiteral("Edit Heatmap Area")); },
+          BriskenCanvasToolKind::ShapeEditing, shapes },
+        { "its Cancel", [&] { QTest::mouseClick(t.view().shapeInstruments->buttonCropCancel, Qt::LeftButton); },
+          BriskenCanvasToolKind::Inspect, nullptr },
+        { "the toolbar's Edit", [&] { QTest::mouseClick(t.toolbar.edit, Qt::LeftButton); }, BriskenCanvasToolKind::Placement, nullptr },
+        { "the slab row, then Edit Cutout",
+          [&] {
+              clickRow(outline->model().indexForSlab(t.upperLevel()));
+              QTest::mouseClick(t.view().buttonEditCutout, Qt::LeftButton);
+          },
+          BriskenCanvasToolKind::CutoutEditing, cutouts },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(document.canvasTool(), step.tool);
+        BriskenCanvasTool* active = &t.canvas()->activeTool();
+        if (step.canvasTool) {
+            EXPECT_EQ(active, step.canvasTool);
+        } else {
+            EXPECT_NE(active, shapes);
+            EXPECT_NE(active, cutouts);
+        }
+    }
+
+    // While the cut-outs are edited, the pointer draws them and the keys are the editor's: Delete
+    // takes no access point away, even the one selected.
+    const auto viewportPoint = [&](QPointF metres) {
+        return (t.canvas()->shapeEditor().viewPointFromDataPoint(metres) - t.canvas()->scrollOffset()).toPoint();
+    };
+    QCoreApplication::sendPostedEvents();
+    QTest::mouseClick(t.view().shapeInstruments->buttonCropRect, Qt::LeftButton);
+    const auto cropBefore = t.upperLevel()->cropPaths();
+    for (QPointF corner : { QPointF(2.0, 2.0), QPointF(6.0, 5.0) }) {
+        QTest::mouseMove(t.canvas()->viewport(), viewportPoint(corner));
+        QTest::mouseClick(t.canvas()->viewport(), Qt::LeftButton, {}, viewportPoint(corner));
+    }
+    ASSERT_TRUE(t.upperLevel()->floor()->cutouts());
+    EXPECT_GE(t.upperLevel()->floor()->cutouts()->size(), 1);
+    EXPECT_EQ(t.upperLevel()->cropPaths(), cropBefore);
+    t.canvas()->setHighlightedBSSID(t.upper->bssid());
+    t.canvas()->setFocus();
+    QTest::keyClick(t.canvas(), Qt::Key_Delete);
+    EXPECT_EQ(t.tower.plans[1]->routers().size(), 1);
+
+    // Back to placing access points: the same key deletes the selected one.
+    QTest::mouseClick(t.view().shapeInstruments->buttonCropCancel, Qt::LeftButton);
+    EXPECT_EQ(document.canvasTool(), BriskenCanvasToolKind::Placement);
+    t.canvas()->setHighlightedBSSID(t.upper->bssid());
+    t.canvas()->setFocus();
+    QTest::keyClick(t.canvas(), Qt::Key_Delete);
+    EXPECT_TRUE(t.tower.plans[1]->routers().isEmpty());
+}
+
+namespace {
+
+// The upper level's access point made directional, in the middle of the level, aimed at `angle`.
+void aimUpperAccessPoint(PlannedTower& t, double angle)
+{
+    t.upper->setAntenna(ORAntennaModel::defaultDirectionalAntenna());
+    t.upper->setDirectionType(1);
+    t.upper->setDirectionAngle(angle);
+    previewtest::moveRadio(t.upper, { 8.0, 5.0 });
+    t.tower.plans[1]->clearPointsCache();
+    t.canvas()->layout();
+}
+
+const ORBriskenAPDirectionHandle* directionHandleOf(BriskenWorkspaceCanvas* canvas, const QString& name)
+{
+    for (const ORBriskenAPDirectionHandle& handle : canvas->apMarkers().directionHandles())
+        if (handle.name == name)
+            return &handle;
+    return nullptr;
+}
+
+} // namespace
+
+// Turning a directional access point by its handle in editing mode: the live preview follows the
+// new aim, in front of which the signal is now strong.
+TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
+{
+    PlannedTower t;
+    aimUpperAccessPoint(t, 3 * M_PI / 2); // to the left
+    t.canvas()->setShowPreviewHeatmap(true);
+    t.view().updatePreviewHeatmap();
+    t.settledPreview();
+    QWidget* viewport = t.canvas()->viewport();
+    const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
+    // A point 3.5 m to the right of the access point, behind it now and in front of it once turned.
+    const QPoint probe = toViewport(t.canvas()->layoutPointFromPlanPoint({ 11.5, 5.0 }));
+    const auto colourAtProbe = [&] { return viewport->grab().toImage().pixel(probe); };
+    const QRgb before = colourAtProbe();
+
+    const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
+    ASSERT_TRUE(handle);
+    const QPoint centre = toViewport(handle->centre);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
+    // Round over the top to the right, as a hand turns it.
+    for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
+        QTest::mouseMove(viewport, centre + step);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+    EXPECT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
+    EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return t.view().livePreview().isIdle() && colourAtProbe() != before; }));
+}
+
+// Unticking the network of a directional access point while its map shows, then Edit and
+// Heatmaps: its marker is gone from the map, and its aim with it.
+TEST(WorkspaceDocument, AnUntickedDirectionalAccessPointLeavesNoDirectionHandleOverTheMap)
+{
+    PlannedTower t;
+    aimUpperAccessPoint(t, M_PI / 2);
+    const QImage first = t.buildFromToolbar();
+    ASSERT_TRUE(directionHandleOf(t.canvas(), t.upper->name())) << "a ticked access point shows its aim over the map";
+
+    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
+    t.sidebars()->sidebar()->showSide(1);
+    networks->outline()->expandAll();
+    const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
+    ASSERT_TRUE(row.isValid());
+    networks->outline()->scrollTo(row);
+    sidebars_test::clickCheckBox(networks->outline(), row);
+    ASSERT_TRUE(t.mapReplaced(first));
+    EXPECT_FALSE(directionHandleOf(t.canvas(), t.upper->name()));
+
+    QTest::mouseClick(t.toolbar.edit, Qt::LeftButton);
+    ASSERT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
+    // Editing shows every planned access point with its aim, ticked or not.
+    EXPECT_TRUE(directionHandleOf(t.canvas(), t.upper->name()));
+    t.buildFromToolbar();
+    ASSERT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
+    EXPECT_FALSE(directionHandleOf(t.canvas(), t.upper->name()));
 }
 
 // Back to a snapshot after Add New Snapshot: the networks list, its count and the level's
