@@ -4,15 +4,21 @@
 # command) then fails. Each header here gets a unit of its own that includes it and nothing else.
 #
 # The units are checked for syntax and meaning only, with no code made, and use the precompiled
-# header of the target the header belongs to, so each costs little more than loading that header
-# (about a second). It holds common system headers only (BriskenPrecompiledHeaders.cmake), so a
-# forgotten include of this repository is always found, and a forgotten one of those system headers
-# is left to a build with -DBRISKEN_PCH=OFF.
+# header of the target the header belongs to, so each costs little more than loading that header.
+# It holds common system headers only (BriskenPrecompiledHeaders.cmake), so a forgotten include of
+# this repository is always found, and a forgotten one of those system headers is left to a build
+# with -DBRISKEN_PCH=OFF. Where clang is installed it checks the units, from a precompiled header
+# of its own made of the same list: it loads one in a tenth of the time (brisken-syntax-only.sh).
 option(BRISKEN_HEADER_CHECK "Compile every header of the core and the program in a unit of its own" OFF)
+if(BRISKEN_HEADER_CHECK)
+  find_program(BRISKEN_HEADER_CHECK_CLANG NAMES clang++ clang++-16 clang++-15 clang++-14
+    DOC "The compiler that checks each header alone (empty: the build's own)")
+endif()
 
 # brisken_check_headers(<name> <from> <header>...): an object library <name> with one unit per
 # header, compiled with the include folders, definitions, usage requirements and precompiled header
-# of the target <from>. It is part of the default build, so that a plain `cmake --build` checks it.
+# of the target <from>. It is built by name (scripts/test.sh does, after the build), not by a plain
+# `cmake --build`, so that the check's own cost stands apart from the build's.
 function(brisken_check_headers name from)
   set(_units "")
   foreach(_header IN LISTS ARGN)
@@ -22,9 +28,13 @@ function(brisken_check_headers name from)
     file(CONFIGURE OUTPUT "${_unit}" CONTENT "#include \"${_header}\"\n" @ONLY)
     list(APPEND _units "${_unit}")
   endforeach()
-  add_library(${name} OBJECT ${_units})
+  set(_checker -)
+  if(BRISKEN_HEADER_CHECK_CLANG AND BRISKEN_PCH)
+    set(_checker "${BRISKEN_HEADER_CHECK_CLANG}")
+  endif()
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${_units})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF UNITY_BUILD OFF
-    CXX_COMPILER_LAUNCHER "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/brisken-syntax-only.sh")
+    CXX_COMPILER_LAUNCHER "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/brisken-syntax-only.sh;${_checker}")
   get_target_property(_links ${from} LINK_LIBRARIES)
   if(_links)
     target_link_libraries(${name} PRIVATE ${_links})

@@ -11,7 +11,7 @@ packages=(
   libiperf-dev iperf3 libplist-dev libplist-utils libcurl4-openssl-dev libnl-3-dev libnl-genl-3-dev
   libqpdf-dev ieee-data qt6-image-formats-plugins
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 fonts-dejavu-core fonts-wqy-zenhei poppler-utils ccache lld
+  python3 fonts-dejavu-core fonts-wqy-zenhei poppler-utils ccache lld locales clang
 )
 
 missing=()

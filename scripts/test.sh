@@ -83,12 +83,13 @@ step "string check"
 # library this build makes anyway, and bench/CMakeLists.txt leaves their own code uninstrumented.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKEN_SANITIZE=address,undefined -DBRISKEN_BENCH=ON \
   "${build_options[@]}" -DBRISKEN_HEADER_CHECK=ON
-# Every header of the core and the program compiles on its own, which the batches cannot show
-# (cmake/BriskenHeaderCheck.cmake); first, so that such a fault is named before the long build.
-cmake --build "$build" -j "$jobs" --target brisken_header_check_engine brisken_header_check_core brisken_header_check_app
-step "header check"
 cmake --build "$build" -j "$jobs"
 step "address/undefined build"
+# Every header of the core and the program compiles on its own, which the batches cannot show
+# (cmake/BriskenHeaderCheck.cmake). After the build, which it needs the generated headers of, and
+# before the tests, so that such a fault is named before the long test run.
+cmake --build "$build" -j "$jobs" --target brisken_header_check_engine brisken_header_check_core brisken_header_check_app
+step "header check"
 ctest --test-dir "$build" --output-on-failure -j "$test_jobs"
 step "address/undefined tests"
 

@@ -7,8 +7,9 @@
 
 namespace brisken_test {
 
-// True where every optional input of the tests (poppler's and libplist's tools, the IEEE registry)
-// is installed, as CI says by CI=true: its machines run scripts/install-deps.sh first.
+// True where every optional input of the tests (poppler's and libplist's tools, the IEEE registry,
+// the locales' sources) is installed, as CI says by CI=true: its machines run
+// scripts/install-deps.sh first.
 inline bool everyInputInstalled()
 {
     const char* ci = std::getenv("CI");

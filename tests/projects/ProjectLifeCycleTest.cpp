@@ -331,8 +331,9 @@ TEST_F(LifeCycleTest, AutosaveOfANewerSchemaIsRefused)
     ASSERT_TRUE(newer->saveCurrentState());
     auto restored = BriskenSurveyProjectData::restoreTempProject();
     ASSERT_TRUE(restored);
-    if (restored->projectVersion() <= restored->supportedVersion())
-        GTEST_SKIP() << "the autosave does not keep the schema version";
+    // An autosave that forgot its version would be restored as one of this program's own and the
+    // newer program's data lost at the next save.
+    ASSERT_GT(restored->projectVersion(), restored->supportedVersion());
     alerts->pushAnswer(0); // Restore
     alerts->pushAnswer(0); // Update
     life->restoreAutosaveIfNeeded();

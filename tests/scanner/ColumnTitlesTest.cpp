@@ -1,6 +1,7 @@
 // The optional columns shown from the header's menu as a user shows them: each title fits its
 // column, and with every column shown the last one is whole once the table is scrolled right.
 #include "TableTestWindow.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -69,12 +70,16 @@ TEST_F(ColumnTitlesTest, ShownOptionalColumnsFitTheirTitlesAndTheLastColumnIsWho
         ASSERT_FALSE(header->isSectionHidden(logical));
         EXPECT_GE(header->sectionSize(logical), std::min(column.maxWidth, metrics.horizontalAdvance(column.title()) + margins));
     }
-    // Every column shown; scrolled fully right, the last one ends inside the table.
+    // Every column shown; scrolled fully right, the last one ends inside the table. The header lays
+    // its sections out and the table sets its scroll range when their posted layouts run, which on a
+    // busy machine can come after a first scroll to the end: that range was still the old one.
     QScrollBar* bar = w.table()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    bar->setValue(bar->maximum());
-    QCoreApplication::processEvents();
     const int last = header->logicalIndex(header->count() - 1);
-    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), w.table()->viewport()->width());
+    const auto lastEnd = [&] { return header->sectionViewportPosition(last) + header->sectionSize(last); };
+    EXPECT_TRUE(brisken_test::turnEventsUntil([&] {
+        bar->setValue(bar->maximum());
+        return lastEnd() <= w.table()->viewport()->width();
+    })) << lastEnd() << " past " << w.table()->viewport()->width();
     EXPECT_GE(header->sectionSize(last), metrics.horizontalAdvance(BriskenDiscoverColumns::columns().at(last).title()) + margins);
 }

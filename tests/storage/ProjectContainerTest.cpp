@@ -257,15 +257,33 @@ TEST_F(ContainerFixture, SavingIntoAFolderThatCannotBeWrittenFailsFirst)
     EXPECT_FALSE(missing->saveProjectToPath(dir.filePath("no/such/folder/p.brisku")));
     EXPECT_EQ(missing->lastErrStr(), QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(workFolders(), QStringList());
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+
+    // A folder without write permission binds every user but the superuser (CI machines often run
+    // as root), for whom the kernel's own folder, where nothing can be made, stands in; a file
+    // standing where the folder should be binds everyone.
+    const bool superuser = ::geteuid() == 0;
     const QString locked = dir.filePath("locked");
     ASSERT_TRUE(QDir().mkdir(locked));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    auto project = trickyProject();
-    EXPECT_FALSE(project->saveProjectToPath(locked + "/p.brisku"));
-    EXPECT_FALSE(project->lastErrStr().isEmpty());
-    EXPECT_EQ(workFolders(), QStringList());
+    const QString aFile = dir.filePath("a-file");
+    {
+        QFile file(aFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"a folder without write permission", superuser ? QStringLiteral("/proc/p.brisku") : locked + "/p.brisku"},
+        {"a file in place of the folder", aFile + "/p.brisku"},
+    };
+    for (const auto& c : cases) {
+        auto project = trickyProject();
+        EXPECT_FALSE(project->saveProjectToPath(c.path)) << c.what;
+        EXPECT_FALSE(project->lastErrStr().isEmpty()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(c.path)) << c.what;
+        EXPECT_EQ(workFolders(), QStringList()) << c.what;
+    }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 

@@ -15,6 +15,7 @@
 
 #include "CParserAnt.h"
 #include "EngineInterface.h"
+#include "OptionalInputs.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST(AntennaParser, NumbersReadTheSameUnderACommaLocale)
         }
         std::filesystem::remove_all(dir);
     }
-    if (!locale) GTEST_SKIP() << "no de_DE.UTF-8 locale can be made here";
+    if (!locale) BRISKEN_SKIP_WITHOUT_INPUT("no de_DE.UTF-8 locale can be made here (localedef and the locales package)");
     ASSERT_EQ(std::atof("1.5"), 1.0); // the locale really reads a point as the end of a number
     const Json::Value root = parse(prn("GAIN 1.5 dBi"), ".prn");
     const Json::Value& m = modelOf(root);

@@ -9,7 +9,8 @@
 namespace {
 
 // Lists the networks around the machine through the real interface. Needs a wireless
-// interface; on machines without one (build servers) it is skipped.
+// interface; on machines without one (build servers) it is skipped, which ctest reports as a
+// test that did not run (tests/CMakeLists.txt).
 TEST(LiveInterface, ListsRealNetworks)
 {
     if (BriskenNl80211WiFiBackend::wirelessInterfaces().isEmpty())
