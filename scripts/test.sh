@@ -88,7 +88,8 @@ step "address/undefined build"
 # Every header of the core and the program compiles on its own, which the batches cannot show
 # (cmake/BriskenHeaderCheck.cmake). After the build, which it needs the generated headers of, and
 # before the tests, so that such a fault is named before the long test run.
-cmake --build "$build" -j "$jobs" --target brisken_header_check_engine brisken_header_check_core brisken_header_check_app
+cmake --build "$build" -j "$jobs" --target brisken_header_check_engine brisken_header_check_core brisken_header_check_app \
+  brisken_header_check_screenshots
 step "header check"
 ctest --test-dir "$build" --output-on-failure -j "$test_jobs"
 step "address/undefined tests"
