@@ -154,28 +154,16 @@ QString writeOldDocument(int scale)
     for (int i = 0; i < kOldPoints; ++i) {
         const double x = drawing.width() * (0.05 + 0.9 * (i % columns) / (columns - 1));
         const double y = drawing.height() * (0.05 + 0.9 * (i / columns) / double(kOldPoints / columns - 1));
-        std::vector<WSScanEntry> entries;
-        for (int n = 0; n < kNetworks; ++n) {
-            const double ax = drawing.width() * (0.1 + 0.08 * (n % 10)), ay = drawing.height() * (0.1 + 0.16 * (n / 10));
-            const double metres = std::hypot(x - ax, y - ay) / 300.0;
-            WSScanEntry entry;
-            entry.ssid = QByteArray("Net ") + QByteArray::number(n % 20);
-            entry.bssid = QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
-            entry.channel = n % 2 ? 36 + 4 * (n % 8) : 1 + 5 * (n % 3);
-            entry.band = n % 2 ? WSScanEntry::Band::GHz5 : WSScanEntry::Band::GHz2;
-            entry.rssi = std::clamp(int(-30 - 20 * std::log10(1 + metres) - metres * 0.4) + jitter(random), -95, -25);
-            entry.noise = -92;
-            entry.securityModes = QList<qint64> {4};
-            entries.push_back(entry);
-        }
-        auto value = WSWlanScanResult::wlanScanResultWithCWNetworkArray(entries);
+        auto value = heardAt(
+            [&](int n) {
+                const double ax = drawing.width() * (0.1 + 0.08 * (n % 10)), ay = drawing.height() * (0.1 + 0.16 * (n / 10));
+                return std::hypot(x - ax, y - ay) / 300.0;
+            },
+            0.4, [&] { return jitter(random); });
         value->setScanDate(first.addSecs(qint64(i) * 20));
         points.push_back(WSPointWithValue::pointWithXYValue(x, y, value));
     }
-    QStringList selected;
-    for (int n = 0; n < kNetworks; ++n)
-        if (n % 20 < 3)
-            selected << QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
+    const QStringList selected = shownNetworks();
     const auto plan = std::make_shared<OldArchived>(
         QStringLiteral("WSPlanData"), QStringList {}, [planDrawing, points, selected](BriskenKeyedArchiver& c) {
             c.encodeObject(QStringLiteral("planMakerData"), planDrawing);
@@ -284,28 +272,16 @@ QString writeExportSurvey(Program& p, const QString& name, QSize plan)
     for (int i = 0; i < kExportPoints; ++i) {
         const double x = metresWide * (0.03 + 0.94 * (i % columns) / (columns - 1));
         const double y = metresHigh * (0.03 + 0.94 * (i / columns) / double(rows - 1));
-        std::vector<WSScanEntry> entries;
-        for (int n = 0; n < kNetworks; ++n) {
-            const double ax = metresWide * (0.05 + 0.09 * (n % 10)), ay = metresHigh * (0.1 + 0.16 * (n / 10));
-            const double metres = std::hypot(x - ax, y - ay);
-            WSScanEntry entry;
-            entry.ssid = QByteArray("Net ") + QByteArray::number(n % 20);
-            entry.bssid = QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
-            entry.channel = n % 2 ? 36 + 4 * (n % 8) : 1 + 5 * (n % 3);
-            entry.band = n % 2 ? WSScanEntry::Band::GHz5 : WSScanEntry::Band::GHz2;
-            entry.rssi = std::clamp(int(-30 - 20 * std::log10(1 + metres) - metres * 0.3) + jitter(random) / 4, -95, -25);
-            entry.noise = -92;
-            entry.securityModes = QList<qint64> {4};
-            entries.push_back(entry);
-        }
-        auto value = WSWlanScanResult::wlanScanResultWithCWNetworkArray(entries);
+        auto value = heardAt(
+            [&](int n) {
+                const double ax = metresWide * (0.05 + 0.09 * (n % 10)), ay = metresHigh * (0.1 + 0.16 * (n / 10));
+                return std::hypot(x - ax, y - ay);
+            },
+            0.3, [&] { return jitter(random) / 4; });
         snapshot->addScanPointToPathWithNum(std::make_shared<WSPointWithValue>(x, y, WSMathValue(value)), 0, false);
     }
     snapshot->updateDelauney();
-    QStringList selected;
-    for (int n = 0; n < kNetworks; ++n)
-        if (n % 20 < 3)
-            selected << QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
+    const QStringList selected = shownNetworks();
     snapshot->setSelectedNetworksBSSIDs(selected);
     project->setActiveZone(zone);
     const QString folder = BriskenSurveyProjectData::surveyProjectsFolder();

@@ -166,10 +166,7 @@ QString writeLevelledSurvey(const QString& name, int points)
         for (int y = 0; y < 1000; y += 100)
             painter.drawLine(0, y, 1200, y);
     }
-    QStringList selected;
-    for (int n = 0; n < kNetworks; ++n)
-        if (n % 20 < 3)
-            selected << QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
+    const QStringList selected = shownNetworks();
     std::mt19937 random(11);
     std::uniform_int_distribution<int> jitter(-12, 12);
     BriskenSurveyZonePtr first;
@@ -186,22 +183,13 @@ QString writeLevelledSurvey(const QString& name, int points)
         for (int i = 0; i < points; ++i) {
             const double x = 5 + (i % 50) * 1.0;
             const double y = 5 + (i / 50) * 40.0 / std::max(1, (points + 49) / 50);
-            std::vector<WSScanEntry> entries;
-            for (int n = 0; n < kNetworks; ++n) {
-                // Each network is strongest near a spot of its own, weaker on the floors away from it.
-                const double ax = 5 + (n % 10) * 5.5, ay = 5 + (n / 10) * 8.0;
-                const double metres = std::hypot(x - ax, y - ay) + 6.0 * std::abs(l - n % kLevels);
-                WSScanEntry entry;
-                entry.ssid = QByteArray("Net ") + QByteArray::number(n % 20);
-                entry.bssid = QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
-                entry.channel = n % 2 ? 36 + 4 * (n % 8) : 1 + 5 * (n % 3);
-                entry.band = n % 2 ? WSScanEntry::Band::GHz5 : WSScanEntry::Band::GHz2;
-                entry.rssi = std::clamp(int(-30 - 20 * std::log10(1 + metres) - metres * 0.4) + jitter(random) / 4, -95, -25);
-                entry.noise = -92;
-                entry.securityModes = QList<qint64> {4};
-                entries.push_back(entry);
-            }
-            auto value = WSWlanScanResult::wlanScanResultWithCWNetworkArray(entries);
+            auto value = heardAt(
+                [&](int n) {
+                    // Each network is strongest near a spot of its own, weaker on the floors away from it.
+                    const double ax = 5 + (n % 10) * 5.5, ay = 5 + (n / 10) * 8.0;
+                    return std::hypot(x - ax, y - ay) + 6.0 * std::abs(l - n % kLevels);
+                },
+                0.4, [&] { return jitter(random) / 4; });
             snapshot->addScanPointToPathWithNum(std::make_shared<WSPointWithValue>(x, y, WSMathValue(value)), 0, false);
         }
         snapshot->updateDelauney();

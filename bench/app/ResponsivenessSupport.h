@@ -134,6 +134,43 @@ inline void report(benchmark::State& state, const Stalls& stalls)
 
 // ---------------------------------------------------------------- the program
 
+// The made-up address of network `n`.
+inline QString networkBssid(int n)
+{
+    return QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
+}
+
+// The networks of three names, shown as a person picks their own.
+inline QStringList shownNetworks()
+{
+    QStringList selected;
+    for (int n = 0; n < kNetworks; ++n)
+        if (n % 20 < 3)
+            selected << networkBssid(n);
+    return selected;
+}
+
+// What a point hears of the networks: network `n` at `metres(n)` from it, losing `perMetre` dB a
+// metre beyond the spreading loss, give or take `jitterDb()`.
+template <typename Metres, typename Jitter>
+inline auto heardAt(Metres metres, double perMetre, Jitter jitterDb)
+{
+    std::vector<WSScanEntry> entries;
+    for (int n = 0; n < kNetworks; ++n) {
+        const double m = metres(n);
+        WSScanEntry entry;
+        entry.ssid = QByteArray("Net ") + QByteArray::number(n % 20);
+        entry.bssid = networkBssid(n);
+        entry.channel = n % 2 ? 36 + 4 * (n % 8) : 1 + 5 * (n % 3);
+        entry.band = n % 2 ? WSScanEntry::Band::GHz5 : WSScanEntry::Band::GHz2;
+        entry.rssi = std::clamp(int(-30 - 20 * std::log10(1 + m) - m * perMetre) + jitterDb(), -95, -25);
+        entry.noise = -92;
+        entry.securityModes = QList<qint64> {4};
+        entries.push_back(entry);
+    }
+    return WSWlanScanResult::wlanScanResultWithCWNetworkArray(entries);
+}
+
 // A survey of `points` points (a grid 1 m apart, 50 wide) each hearing 50 networks, on a 60 x 50 m
 // plan, written as a real project file in the program's projects folder.
 inline QString writeSurvey(const QString& name, int points)
@@ -164,30 +201,18 @@ inline QString writeSurvey(const QString& name, int points)
     for (int i = 0; i < points; ++i) {
         const double x = 5 + (i % 50) * 1.0;
         const double y = 5 + (i / 50) * 40.0 / std::max(1, (points + 49) / 50);
-        std::vector<WSScanEntry> entries;
-        for (int n = 0; n < kNetworks; ++n) {
-            // Each network is strongest near a spot of its own.
-            const double ax = 5 + (n % 10) * 5.5, ay = 5 + (n / 10) * 8.0;
-            const double metres = std::hypot(x - ax, y - ay);
-            WSScanEntry entry;
-            entry.ssid = QByteArray("Net ") + QByteArray::number(n % 20);
-            entry.bssid = QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
-            entry.channel = n % 2 ? 36 + 4 * (n % 8) : 1 + 5 * (n % 3);
-            entry.band = n % 2 ? WSScanEntry::Band::GHz5 : WSScanEntry::Band::GHz2;
-            entry.rssi = std::clamp(int(-30 - 20 * std::log10(1 + metres) - metres * 0.4) + jitter(random) / 4, -95, -25);
-            entry.noise = -92;
-            entry.securityModes = QList<qint64> {4};
-            entries.push_back(entry);
-        }
-        auto value = WSWlanScanResult::wlanScanResultWithCWNetworkArray(entries);
+        auto value = heardAt(
+            [&](int n) {
+                // Each network is strongest near a spot of its own.
+                const double ax = 5 + (n % 10) * 5.5, ay = 5 + (n / 10) * 8.0;
+                return std::hypot(x - ax, y - ay);
+            },
+            0.4, [&] { return jitter(random) / 4; });
         snapshot->addScanPointToPathWithNum(std::make_shared<WSPointWithValue>(x, y, WSMathValue(value)), 0, false);
     }
     snapshot->updateDelauney();
     // The networks of three names are shown, as a person picks their own.
-    QStringList selected;
-    for (int n = 0; n < kNetworks; ++n)
-        if (n % 20 < 3)
-            selected << QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'));
+    const QStringList selected = shownNetworks();
     snapshot->setSelectedNetworksBSSIDs(selected);
     project->setActiveZone(zone);
     const QString folder = BriskenSurveyProjectData::surveyProjectsFolder();
@@ -204,7 +229,7 @@ inline QJsonObject recordingOfOneScan()
     QJsonArray networks;
     for (int n = 0; n < kNetworks; ++n)
         networks.append(QJsonObject {{"ssid", QStringLiteral("Net %1").arg(n % 20)},
-                                     {"bssid", QStringLiteral("02:00:00:00:%1:%2").arg(n / 256, 2, 16, QLatin1Char('0')).arg(n % 256, 2, 16, QLatin1Char('0'))},
+                                     {"bssid", networkBssid(n)},
                                      {"channel", 1 + n % 11}, {"band", 0}, {"rssi", -40 - n % 50}, {"noise", -92}, {"security", QJsonArray {4}}});
     return QJsonObject {{"interface", "replay0"}, {"power", true}, {"mode", 1}, {"scans", QJsonArray {networks}}};
 }
