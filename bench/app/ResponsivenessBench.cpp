@@ -20,20 +20,6 @@ using namespace responsiveness;
 
 // ---------------------------------------------------------------- the operations
 
-void BM_IdleLoop(benchmark::State& state)
-{
-    if (!program(state))
-        return;
-    Stalls stalls;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        stalls = measure([] {}, [&] { return clock.elapsed() >= 2000; });
-    }
-    report(state, stalls);
-}
-BENCHMARK(BM_IdleLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // ×1 / ×4 / ×16: 150, 600 and 2,400 points of 50 networks, from the card's double-click to the
 // heat map on the canvas.
 void BM_OpenSurveyFromCard(benchmark::State& state)

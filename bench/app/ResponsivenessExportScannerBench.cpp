@@ -72,22 +72,6 @@ void accumulate(Stalls& total, const Stalls& one)
     total.opMs += one.opMs;
 }
 
-// ---------------------------------------------------------------- the floor
-
-void BM_IdleLoop(benchmark::State& state)
-{
-    if (!program(state))
-        return;
-    Stalls stalls;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        stalls = measure([] {}, [&] { return clock.elapsed() >= 2000; });
-    }
-    report(state, stalls);
-}
-BENCHMARK(BM_IdleLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // ---------------------------------------------------------------- an old document
 
 // An object written under any class name with whatever keys the old program used.
@@ -284,11 +268,8 @@ QString writeExportSurvey(Program& p, const QString& name, QSize plan)
     const QStringList selected = shownNetworks();
     snapshot->setSelectedNetworksBSSIDs(selected);
     project->setActiveZone(zone);
-    const QString folder = BriskenSurveyProjectData::surveyProjectsFolder();
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".brisku"));
-    QFile::remove(path);
-    if (!project->saveProjectToPath(path))
+    const QString path = saveInProjectsFolder(*project, name);
+    if (path.isEmpty())
         return QString();
     p.life->projectListView()->startItems()->addProjectFile(path);
     return path;

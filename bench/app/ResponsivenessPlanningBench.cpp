@@ -364,20 +364,6 @@ Stalls openOffice(Program& p, int times)
 
 // ---------------------------------------------------------------- the operations
 
-void BM_IdleLoop(benchmark::State& state)
-{
-    if (!program(state))
-        return;
-    Stalls stalls;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        stalls = measure([] {}, [&] { return clock.elapsed() >= 2000; });
-    }
-    report(state, stalls);
-}
-BENCHMARK(BM_IdleLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The autosave timer's work on the largest survey: the project changed, the timer's save started,
 // until the autosave file is written.
 void BM_AutosaveLargest(benchmark::State& state)

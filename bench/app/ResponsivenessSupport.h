@@ -171,6 +171,17 @@ inline auto heardAt(Metres metres, double perMetre, Jitter jitterDb)
     return WSWlanScanResult::wlanScanResultWithCWNetworkArray(entries);
 }
 
+// Writes the project as a file of that name in the program's projects folder; its path, or empty
+// when it could not be written.
+inline QString saveInProjectsFolder(BriskenSurveyProjectData& project, const QString& name)
+{
+    const QString folder = BriskenSurveyProjectData::surveyProjectsFolder();
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".brisku"));
+    QFile::remove(path);
+    return project.saveProjectToPath(path) ? path : QString();
+}
+
 // A survey of `points` points (a grid 1 m apart, 50 wide) each hearing 50 networks, on a 60 x 50 m
 // plan, written as a real project file in the program's projects folder.
 inline QString writeSurvey(const QString& name, int points)
@@ -215,11 +226,8 @@ inline QString writeSurvey(const QString& name, int points)
     const QStringList selected = shownNetworks();
     snapshot->setSelectedNetworksBSSIDs(selected);
     project->setActiveZone(zone);
-    const QString folder = BriskenSurveyProjectData::surveyProjectsFolder();
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".brisku"));
-    QFile::remove(path);
-    if (!project->saveProjectToPath(path))
+    const QString path = saveInProjectsFolder(*project, name);
+    if (path.isEmpty())
         return QString();
     return path;
 }
@@ -398,5 +406,21 @@ inline bool largestOpen(Program& p)
         return true;
     return p.openSurvey(kLargest).finished;
 }
+
+// The floor: how late the timer is while nothing runs (a busy shared machine is late by itself).
+// Every program measures it first, beside its own operations.
+inline void BM_IdleLoop(benchmark::State& state)
+{
+    if (!program(state))
+        return;
+    Stalls stalls;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        stalls = measure([] {}, [&] { return clock.elapsed() >= 2000; });
+    }
+    report(state, stalls);
+}
+BENCHMARK(BM_IdleLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace responsiveness
