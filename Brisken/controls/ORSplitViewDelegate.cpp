@@ -79,7 +79,7 @@ void ORCustomDrawnSplitView::resizeEvent(QResizeEvent* event)
 }
 
 OROverlayScrollView::OROverlayScrollView(QWidget* parent)
-    : QScrollArea(parent)
+    : QAbstractScrollArea(parent)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

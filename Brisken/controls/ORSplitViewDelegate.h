@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QColor>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,7 +42,7 @@ private:
 
 // A scroll view whose scroll bars show only when the content does not fit (the rulers' thickness
 // taken off the other axis).
-class OROverlayScrollView : public QScrollArea {
+class OROverlayScrollView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit OROverlayScrollView(QWidget* parent = nullptr);

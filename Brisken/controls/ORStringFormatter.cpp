@@ -168,10 +168,3 @@ ORNameFormatter::ORNameFormatter()
     setIllegalCharecters(nameIllegalCharacters());
 }
 
-bool ORCapitalizedStringFormatter::isPartialStringValid(ORPartialEdit& edit) const
-{
-    edit.proposed = edit.proposed.toUpper();
-    edit.proposedLocation = std::min(edit.proposedLocation, edit.proposed.size());
-    edit.proposedLength = std::min(edit.proposedLength, edit.proposed.size() - edit.proposedLocation);
-    return false;
-}

@@ -83,8 +83,3 @@ public:
     static const QString& nameIllegalCharacters();
 };
 
-// Shows only capitals: every edit is answered false with the proposed text in upper case.
-class ORCapitalizedStringFormatter : public ORTextFormatter {
-public:
-    bool isPartialStringValid(ORPartialEdit& edit) const override;
-};

@@ -134,7 +134,7 @@ void BriskenMapRuler::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------- canvas
 
 BriskenZoomMapView::BriskenZoomMapView(QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : OROverlayScrollView(parent)
     , metric_(defaultRulerUnitsAreMetric())
 {
     hRuler_ = new BriskenMapRuler(Qt::Horizontal, this);
@@ -142,13 +142,7 @@ BriskenZoomMapView::BriskenZoomMapView(QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
-    // Slim knob-only scroll bars over the map, each shown only while the map does not fit.
-    setHorizontalScrollBar(new OROverlayScroller(Qt::Horizontal, this));
-    setVerticalScrollBar(new OROverlayScroller(Qt::Vertical, this));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
-    setFrameShape(QFrame::NoFrame);
     layoutRulers();
 }
 

@@ -2,6 +2,7 @@
 
 #include "BriskenMapGeometry.h"
 #include "BriskenMapTileCache.h"
+#include "controls/ORSplitViewDelegate.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -45,8 +46,9 @@ private:
 // The base of every map canvas: one map image (a bitmap or a PDF page) in a scroll area with two
 // rulers; zoom by wheel, keys and gestures; pan by dragging; the conversions between view points
 // (the scrolled document) and plan points (map-image units). Subclasses paint over the map in
-// paintContent, in view coordinates.
-class BriskenZoomMapView : public QAbstractScrollArea {
+// paintContent, in view coordinates. It scrolls in the program's overlay scroll view: slim
+// knob-only scroll bars over the map, each shown only while the map does not fit.
+class BriskenZoomMapView : public OROverlayScrollView {
     Q_OBJECT
 public:
     explicit BriskenZoomMapView(QWidget* parent = nullptr);

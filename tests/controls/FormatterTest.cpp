@@ -112,21 +112,6 @@ TEST(NameFormatter, ALineEditDrivenByKeystrokesDropsIllegalCharacters)
     EXPECT_EQ(field.text(), QString(32, QLatin1Char('z')));
 }
 
-TEST(CapitalizedFormatter, ShowsOnlyCapitals)
-{
-    const ORCapitalizedStringFormatter formatter;
-    QLineEdit field;
-    ORTextFormatter::attach(std::make_shared<ORCapitalizedStringFormatter>(), &field);
-    for (const QString& key : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1")}) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-        QApplication::sendEvent(&field, &press);
-    }
-    EXPECT_EQ(field.text(), QStringLiteral("AB1"));
-    ORPartialEdit edit = typeInto(QString(), 0, 0, QStringLiteral("x"));
-    EXPECT_FALSE(formatter.isPartialStringValid(edit));
-    EXPECT_EQ(edit.proposed, QStringLiteral("X"));
-}
-
 TEST(StringFormatter, WholeTextRulesAndDisplay)
 {
     ORStringFormatter formatter;

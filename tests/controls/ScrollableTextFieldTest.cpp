@@ -66,7 +66,14 @@ TEST(ScrollableTextField, DisabledAndReadOnlyStates)
 
 TEST(ScrollableTextField, ANumberLikeFormatterIsNotApplied)
 {
-    struct Upper : ORCapitalizedStringFormatter {};
+    // A formatter that is not a plain text one: it changes what is typed.
+    struct Upper : ORTextFormatter {
+        bool isPartialStringValid(ORPartialEdit& edit) const override
+        {
+            edit.proposed = edit.proposed.toUpper();
+            return false;
+        }
+    };
     ORScrollableTextField field;
     field.setFormatter(std::make_shared<Upper>());
     field.setStringValue(QStringLiteral("abc"));
