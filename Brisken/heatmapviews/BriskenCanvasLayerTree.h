@@ -79,8 +79,13 @@ struct BriskenCanvasLayer {
     // The content composed as a rasterized layer lays it down: an image of its own space,
     // `cacheScale` pixels per unit over `bounds`. Only reads the layer, so a copy can be composed
     // on a worker thread while the original goes on being painted (text layers excepted: their
-    // text objects are shared with the copy).
+    // text objects are shared with the copy) -- as long as the copy is a detached one.
     std::shared_ptr<const QImage> composed(QPainter::RenderHints hints) const;
+    // A copy that shares no outline with this layer. Painting a path fills caches inside the
+    // path's shared data (the painter's vector form of it, its bounds), so two threads painting
+    // plain copies of one path write the same memory: a copy meant for another thread must be
+    // this one.
+    BriskenCanvasLayer detachedCopy() const;
     // Whether the layer or a sublayer is a text layer.
     bool holdsText() const;
 

@@ -683,7 +683,7 @@ void ORBriskenVisualizationView::composeContainerInBackground(std::shared_ptr<co
     if (!shown || !pool_ || !container || container->hidden || !container->rasterize || container->holdsText())
         return;
     container->cache = shown;
-    BriskenCanvasLayer copy = *container;
+    BriskenCanvasLayer copy = container->detachedCopy();
     copy.cache.reset();
     const QPainter::RenderHints hints = layerHints_;
     const quint64 generation = containerGeneration_.load();
