@@ -51,6 +51,30 @@ std::optional<QRectF> BriskenCanvasLayer::extent() const
     return std::nullopt;
 }
 
+namespace {
+
+// A path with elements of its own: a plain copy shares them, and the caches painting fills.
+QPainterPath ownPath(const QPainterPath& path)
+{
+    QPainterPath own;
+    own.setFillRule(path.fillRule());
+    own.addPath(path);
+    return own;
+}
+
+} // namespace
+
+BriskenCanvasLayer BriskenCanvasLayer::detachedCopy() const
+{
+    BriskenCanvasLayer copy = *this;
+    copy.path = ownPath(path);
+    if (clip)
+        copy.clip = ownPath(*clip);
+    for (auto& sublayer : copy.sublayers)
+        sublayer = sublayer.detachedCopy();
+    return copy;
+}
+
 bool BriskenCanvasLayer::holdsText() const
 {
     if (kind == Kind::Text || text)

@@ -80,6 +80,11 @@ struct BriskenCanvasLayer {
     // layer and its sublayers, so that a copy can be composed on another thread.
     QSize picturePixels() const;
     QImage composePicture(QPainter::RenderHints hints) const;
+    // A copy that shares no outline with this layer. Painting a path fills caches inside the
+    // path's shared data (the painter's vector form of it, its bounds), so two threads painting
+    // plain copies of one path write the same memory: a copy meant for another thread must be
+    // this one.
+    BriskenCanvasLayer detachedCopy() const;
     // Whether the layer or a sublayer is a text layer: text objects are shared between copies,
     // so such a layer is only composed on the GUI thread.
     bool holdsText() const;

@@ -688,7 +688,7 @@ void ORBriskenVisualizationView::composeContainerInBackground(std::shared_ptr<co
     if (!shown || !pool_ || !container || container->hidden || !container->rasterize || container->holdsText())
         return;
     container->cache = shown;
-    BriskenCanvasLayer copy = *container;
+    BriskenCanvasLayer copy = container->detachedCopy();
     copy.cache.reset();
     const QPainter::RenderHints hints = layerHints_;
     const quint64 generation = containerGeneration_.load();
@@ -1027,7 +1027,7 @@ void ORBriskenVisualizationView::startHeatmapPictureJob(QPainter::RenderHints hi
     if (!container || !heatmapPictureWaiting_)
         return;
     heatmapPictureJob_ = true;
-    BriskenCanvasLayer copy = *container;
+    BriskenCanvasLayer copy = container->detachedCopy();
     copy.cache.reset();
     QPointer<ORBriskenVisualizationView> self(this);
     QThreadPool::globalInstance()->start([self, copy = std::move(copy), hints, token = heatmapPictureWaiting_] {

@@ -13,7 +13,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace canvas_test;
 
@@ -284,4 +288,72 @@ TEST(HeatmapCanvasThreaded, APreviewPictureComposedOnAWorkerIsTheOneThePaintComp
     ASSERT_TRUE(synchronous.cache);
     EXPECT_EQ(*synchronous.cache, *container->cache);
     EXPECT_EQ(composed, 1) << "the overtaken picture is dropped";
+}
+
+namespace {
+
+// A rasterized group as the preview's container is: a clip, and sublayers of filled outlines.
+BriskenCanvasLayer outlinedGroup()
+{
+    BriskenCanvasLayer group(QStringLiteral("group"), BriskenCanvasLayer::Kind::Group);
+    group.bounds = QRectF(0, 0, 200, 120);
+    group.rasterize = true;
+    QPainterPath clip;
+    clip.addEllipse(QRectF(10, 10, 180, 100));
+    group.clip = clip;
+    for (int i = 0; i < 3; ++i) {
+        BriskenCanvasLayer shape(QStringLiteral("shape %1").arg(i), BriskenCanvasLayer::Kind::Shape);
+        shape.path.addEllipse(QPointF(40.0 + 60 * i, 60), 30, 25);
+        shape.fill = QColor::fromHsv(100 * i, 200, 220);
+        group.sublayers.push_back(shape);
+    }
+    return group;
+}
+
+} // namespace
+
+// The copy a worker composes has outlines of its own, equal to the layer's, fill rules included.
+TEST(HeatmapCanvasThreaded, ALayerCopyForAWorkerHasEqualOutlinesAndComposesTheSamePicture)
+{
+    BriskenCanvasLayer original = outlinedGroup();
+    original.sublayers[1].path.setFillRule(Qt::WindingFill);
+    const BriskenCanvasLayer copy = original.detachedCopy();
+    ASSERT_TRUE(copy.clip.has_value());
+    EXPECT_EQ(*copy.clip, *original.clip);
+    ASSERT_EQ(copy.sublayers.size(), original.sublayers.size());
+    for (size_t i = 0; i < copy.sublayers.size(); ++i) {
+        EXPECT_EQ(copy.sublayers[i].path, original.sublayers[i].path) << i;
+        EXPECT_EQ(copy.sublayers[i].path.fillRule(), original.sublayers[i].path.fillRule()) << i;
+    }
+    EXPECT_EQ(copy.composePicture(QPainter::Antialiasing), original.composePicture(QPainter::Antialiasing));
+}
+
+// The window paints the layer while a worker composes its copy, as a drag over a large plan does.
+TEST(HeatmapCanvasThreaded, ALayerCopyIsComposedOnAWorkerWhileTheOriginalIsPainted)
+{
+    const BriskenCanvasLayer original = outlinedGroup();
+    const QImage expected = original.composePicture(QPainter::Antialiasing);
+    // The window's own paint fills the outlines every time, not a kept picture.
+    BriskenCanvasLayer live = original;
+    live.rasterize = false;
+    std::vector<QImage> composedOnWorker;
+    std::atomic<bool> done { false };
+    std::thread worker([copy = original.detachedCopy(), &composedOnWorker, &done] {
+        for (int i = 0; i < 40; ++i)
+            composedOnWorker.push_back(copy.composePicture(QPainter::Antialiasing));
+        done.store(true);
+    });
+    int painted = 0;
+    while (!done.load() || painted == 0) {
+        QImage image(200, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        live.paint(painter);
+        ++painted;
+    }
+    worker.join();
+    ASSERT_EQ(composedOnWorker.size(), 40u);
+    for (const QImage& image : composedOnWorker)
+        EXPECT_EQ(image, expected);
 }
