@@ -70,7 +70,6 @@ public:
 
     // ---- the canvas tool: what the pointer and the keys do on the canvas
     BriskenCanvasToolKind canvasTool() const;
-    BriskenShapeEditing shapeEditing() const { return shapeEditing_; }
     // The shape editor started or stopped working on one of the active zone's shape lists.
     void setShapeEditing(BriskenShapeEditing editing);
 
