@@ -24,6 +24,12 @@ ORHeatmapImageSavePanel::ORHeatmapImageSavePanel(QWidget* parent, const QString&
         grid->addWidget(includeLegend_, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+void ORHeatmapImageSavePanel::propose(const QString& proposedName)
+{
+    selectFile(proposedName);
+    includeLegend_->setChecked(true);
+}
+
 bool ORHeatmapImageSavePanel::includeLegend() const
 {
     return includeLegend_->isChecked();

@@ -11,6 +11,10 @@ class ORHeatmapImageSavePanel : public QFileDialog {
 public:
     ORHeatmapImageSavePanel(QWidget* parent, const QString& proposedName);
 
+    // Ready for another export: `proposedName` in the name field and the legend box ticked; the
+    // folder stays the one chosen last.
+    void propose(const QString& proposedName);
+
     QCheckBox* checkBoxIncludeLegend() const { return includeLegend_; }
     bool includeLegend() const;
     // The file chosen or typed, with ".png" added when the name has no extension; empty when none.

@@ -6,7 +6,6 @@
 #include "BriskenSurveyZone.h"
 #include "BriskenSurveyZoneSnapshot.h"
 #include "BriskenVisualization.h"
-#include "BriskenWorkQueue.h"
 #include "ORAdvancedExportBuilder.h"
 #include "ORAdvancedExportDocument.h"
 #include "ORAdvancedExportHeatMapMakerAdapter.h"
@@ -22,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -232,19 +232,36 @@ bool ORQuickExport::run(const Request& request, BriskenError* error)
     return document.writeToFile(request.path, error);
 }
 
-ORQuickExportRunner::ORQuickExportRunner(QObject* parent) : QObject(parent), queue_(std::make_unique<BriskenWorkQueue>(1)) { }
+// The job runs on Qt's shared thread pool rather than on a thread of our own. Qt splits large
+// fills, scalings and conversions of a thread outside that pool into pieces for the pool's threads
+// and waits for them; the window's thread does the same when it paints. A picture of several
+// million pixels composed from outside the pool so filled the pool's queue for a tenth of a second
+// at a time, and the window's paints waited behind it. Inside the pool Qt draws the export's
+// picture on the job's own thread, and the pool's other threads stay free for the window.
+struct ORQuickExportRunner::Job {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool running = false;
+};
+
+ORQuickExportRunner::ORQuickExportRunner(QObject* parent) : QObject(parent), job_(std::make_shared<Job>()) { }
 
 ORQuickExportRunner::~ORQuickExportRunner()
 {
-    // The queue waits for its work; the work reports to nobody once this is gone.
-    queue_.reset();
+    // Waits for the work; the work reports to nobody once this is gone.
+    std::unique_lock lock(job_->mutex);
+    job_->ended.wait(lock, [this] { return !job_->running; });
 }
 
 void ORQuickExportRunner::start(const ORQuickExport::Request& request)
 {
     running_ = true;
+    {
+        std::lock_guard lock(job_->mutex);
+        job_->running = true;
+    }
     QPointer<ORQuickExportRunner> self(this);
-    queue_->addOperation([self, request] {
+    QThreadPool::globalInstance()->start([self, request, job = job_] {
         BriskenError error;
         const bool written = ORQuickExport::run(request, &error);
         QMetaObject::invokeMethod(
@@ -256,5 +273,8 @@ void ORQuickExportRunner::start(const ORQuickExport::Request& request)
                 emit self->finished(written, path, message);
             },
             Qt::QueuedConnection);
+        std::lock_guard lock(job->mutex);
+        job->running = false;
+        job->ended.notify_all();
     });
 }

@@ -16,7 +16,6 @@
 
 class BriskenSurveyProjectData;
 class BriskenSurveyZoneSnapshot;
-class BriskenWorkQueue;
 class DeviceMacToVendorsTranslator;
 
 // The quick exports of the map on screen: a one-map PDF with its access-point tables, and the
@@ -67,7 +66,7 @@ public:
     static QImage withLegend(const QImage& map, const QImage& legend);
 };
 
-// Runs quick exports on a worker thread and reports their end on the GUI thread.
+// Runs quick exports on a worker thread, one at a time, and reports their end on the GUI thread.
 class ORQuickExportRunner : public QObject {
     Q_OBJECT
 public:
@@ -80,6 +79,7 @@ signals:
     void finished(bool written, const QString& path, const QString& errorMessage);
 
 private:
-    std::unique_ptr<BriskenWorkQueue> queue_;
+    struct Job;
+    std::shared_ptr<Job> job_;
     bool running_ = false;
 };

@@ -80,7 +80,10 @@ ORSurveyExportActions::ORSurveyExportActions(BriskenWorkspaceHost* workspace, QO
     connect(report_.get(), &ORAdvancedExportAction::reportStarted, this, &ORSurveyExportActions::reportStarted);
 }
 
-ORSurveyExportActions::~ORSurveyExportActions() = default;
+ORSurveyExportActions::~ORSurveyExportActions()
+{
+    delete imagePanel_.data();
+}
 
 void ORSurveyExportActions::setFileOpener(std::function<void(const QString&)> opener)
 {
@@ -224,6 +227,27 @@ bool ORSurveyExportActions::exportAdvanced(bool open, bool clip)
     return true;
 }
 
+ORQuickExport::Request ORSurveyExportActions::quickRequest(ORQuickExport::Kind kind, const QString& path, bool clip, bool drawLegend) const
+{
+    if (!workspace())
+        return ORQuickExport::Request();
+    ORAdvancedExportVisualizationSettings vis;
+    vis.resetSettings();
+    vis.applySettings();
+    ORAdvancedExportTroubleSettings trouble;
+    trouble.resetSettings();
+    trouble.applySettings();
+    ORQuickExport::Request request = ORQuickExport::requestFor(kind, workspace()->document().project(), workspace()->document().activeSnapshot(),
+                                                               mapViewSettings(), vis, trouble);
+    request.path = path;
+    request.clipSurveyed = clip;
+    request.translator = workspace()->vendorsTranslator();
+    request.drawLegend = drawLegend;
+    if (drawLegend)
+        request.legendImage = legendImage(ORQuickExport::imageOverlayScale(request));
+    return request;
+}
+
 bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, bool clip)
 {
     if (!workspace() || quick_->isRunning())
@@ -242,27 +266,23 @@ bool ORSurveyExportActions::exportQuick(ORQuickExport::Kind kind, bool open, boo
         const QString title = localized("EXPORT_TO_PDF_DIALOG_TITLE", "Export to PDF");
         path = filePanel_ ? filePanel_(workspace()->workspaceWidget().window(), title, name + QStringLiteral(".pdf")) : QString();
     } else {
-        ORHeatmapImageSavePanel panel(workspace()->workspaceWidget().window(), name + QStringLiteral(".png"));
-        if (imagePanelRunner_ && imagePanelRunner_(panel)) {
+        // One panel for the workspace's life: a file dialog writes its settings to disk, synced,
+        // when it is destroyed, and on a busy disk that held the window for a tenth of a second
+        // just as the export started. Kept, it also opens in the folder chosen last.
+        if (!imagePanel_)
+            imagePanel_ = new ORHeatmapImageSavePanel(workspace()->workspaceWidget().window(), name + QStringLiteral(".png"));
+        ORHeatmapImageSavePanel& panel = *imagePanel_;
+        panel.propose(name + QStringLiteral(".png"));
+        const bool chosen = imagePanelRunner_ && imagePanelRunner_(panel);
+        panel.hide();
+        if (chosen) {
             path = panel.chosenPath();
             drawLegend = panel.includeLegend();
         }
     }
     if (path.isEmpty())
         return false;
-    ORAdvancedExportVisualizationSettings vis;
-    vis.resetSettings();
-    vis.applySettings();
-    ORAdvancedExportTroubleSettings trouble;
-    trouble.resetSettings();
-    trouble.applySettings();
-    ORQuickExport::Request request = ORQuickExport::requestFor(kind, project, snapshot, view, vis, trouble);
-    request.path = path;
-    request.clipSurveyed = clip;
-    request.translator = workspace()->vendorsTranslator();
-    request.drawLegend = drawLegend;
-    if (drawLegend)
-        request.legendImage = legendImage(ORQuickExport::imageOverlayScale(request));
+    const ORQuickExport::Request request = quickRequest(kind, path, clip, drawLegend);
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(quick_.get(), &ORQuickExportRunner::finished, this,
                           [this, open, connection](bool written, const QString& file, const QString& message) {

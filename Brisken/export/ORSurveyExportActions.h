@@ -58,6 +58,9 @@ public:
     ORAdvancedExportAction& reportAction() { return *report_; }
 
     ORExportMapViewSettings mapViewSettings() const;
+    // What a quick report or a heat-map image of the map on screen is drawn from, taken on the
+    // GUI thread before the work moves to a worker.
+    ORQuickExport::Request quickRequest(ORQuickExport::Kind kind, const QString& path, bool clip, bool drawLegend) const;
     // The legend of the kind on screen, as the current heat map's image carries it: 192 x 30
     // points at `pixelRatio` pixels a point.
     QImage legendImage(double pixelRatio = 1.0) const;
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<ORQuickExportRunner> quick_;
     QPointer<ORExportSheetWindow> sheet_;
     QPointer<ORProgressSheet> quickSheet_;
+    QPointer<ORHeatmapImageSavePanel> imagePanel_;
     QPointer<ORAdvancedExportSetupWindow> wizard_;
     PathPanel reportFolderPanel_;
     PathPanel filePanel_;

@@ -125,21 +125,27 @@ protected:
         }
     }
 
-    // Chooses a tile of the Export button's sheet and Next.
-    void chooseExportKind(int kind)
+    // Chooses a tile of the Export button's sheet, ticks "Export only surveyed part" when
+    // `onlySurveyed`, and Next.
+    void chooseExportKind(int kind, bool onlySurveyed = false)
     {
         QTest::mouseClick(exportButton, Qt::LeftButton);
         ASSERT_TRUE(actions->sheet());
         ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return actions->sheet()->isVisible(); }));
         QListWidget* tiles = actions->sheet()->collectionViewTypeChoose;
         QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualItemRect(tiles->item(kind)).center());
+        if (onlySurveyed) {
+            QCheckBox* box = actions->sheet()->checkBoxExportOnlySurveyed;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            ASSERT_TRUE(box->isChecked());
+        }
         QTest::mouseClick(actions->sheet()->buttonSelect, Qt::LeftButton);
     }
 
     // The current heat map written through the Export button into `path`: the save panel is the
     // program's own, shown; its "Include legend" box (ticked when it opens) is clicked off when
     // `legend` is not wanted. The image read back, or a null image.
-    QImage exportHeatmapImage(const QString& path, bool legend)
+    QImage exportHeatmapImage(const QString& path, bool legend, bool onlySurveyed = false)
     {
         bool boxTicked = false;
         actions->setImagePanelRunner([&](ORHeatmapImageSavePanel& panel) {
@@ -169,7 +175,7 @@ protected:
             written = ok;
             writtenPath = file;
         });
-        chooseExportKind(2);
+        chooseExportKind(2, onlySurveyed);
         const bool ended = brisken_test::turnEventsUntil([&] { return written.has_value(); });
         QObject::disconnect(connection);
         EXPECT_TRUE(boxTicked) << "the legend box starts ticked";
@@ -387,6 +393,41 @@ TEST_F(SurveyRoad, TheSheetsOtherKindsWriteTheirFiles)
     EXPECT_EQ(panelTitle, QStringLiteral("Export to PDF"));
     EXPECT_TRUE(sheetShown);
     EXPECT_TRUE(!actions->quickProgressSheet() || !actions->quickProgressSheet()->isVisible());
+}
+
+// The heat-map image is drawn and encoded behind the window; the file it writes is, byte for
+// byte, the one the same drawing writes on the calling thread, with and without its legend, of
+// the whole plan and of its surveyed part.
+TEST_F(SurveyRoad, TheHeatMapImageWrittenBehindTheWindowIsTheOneDrawnInPlace)
+{
+    const QString out = brisken_test::makeTempFolder(QStringLiteral("road-image"));
+    measure({QPointF(200, 340), QPointF(800, 340), QPointF(500, 600)});
+    QStringList heard;
+    for (const auto& network : snapshot->allNetsList())
+        heard.append(network->bssid());
+    snapshot->setSelectedNetworksBSSIDs(heard);
+
+    struct Case {
+        bool legend;
+        bool onlySurveyed;
+    };
+    const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "legend " << c.legend << ", only surveyed " << c.onlySurveyed);
+        const QString name = QStringLiteral("%1 %2").arg(c.legend ? "legend" : "plain", c.onlySurveyed ? "surveyed" : "whole");
+        const QString behind = QDir(out).filePath(name + QStringLiteral(" behind.png"));
+        const QImage written = exportHeatmapImage(behind, c.legend, c.onlySurveyed);
+        ASSERT_FALSE(written.isNull());
+
+        const QString inPlace = QDir(out).filePath(name + QStringLiteral(" in place.png"));
+        BriskenError error;
+        ASSERT_TRUE(ORQuickExport::run(actions->quickRequest(ORQuickExport::Kind::HeatmapImage, inPlace, c.onlySurveyed, c.legend), &error))
+            << error.message.toStdString();
+        const QImage drawn(inPlace);
+        ASSERT_EQ(written.size(), drawn.size());
+        EXPECT_EQ(written, drawn);
+        EXPECT_EQ(brisken_test::readAll(behind), brisken_test::readAll(inPlace));
+    }
 }
 
 // What the canvas's Show menu switches, the exported image follows; and the CSV files take the
