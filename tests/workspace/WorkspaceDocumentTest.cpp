@@ -652,37 +652,125 @@ TEST(WorkspaceDocument, StartingCutoutEditingCancelsTheBuildAndChoosesTheSlabRow
     EXPECT_EQ(outline->outline()->currentIndex(), slab);
 }
 
-// A level dragged out of the stack while its map shows: the map is made again for its new place.
-TEST(WorkspaceDocument, DraggingTheShownLevelToAnotherBuildingRebuildsItsMap)
-{
-    drag_test::WindowSystemDrag windowSystem;
-    PlannedTower t;
-    t.view().resize(1000, 900);
-    auto annex = BriskenSurveyBuilding::create();
-    annex->setName(QStringLiteral("Annex"));
-    annex->setParentProject(t.project);
-    t.project->setBuildings({ t.project->buildings()[0], t.project->buildings()[1], annex });
-    t.view().updateProjectData();
-    const QImage before = t.buildFromToolbar();
+namespace {
 
-    BriskenProjectSidebar* sidebar = t.sidebars()->sidebar()->projectSidebar();
-    sidebar->expandBuilding(t.tower.building);
-    QTreeView* outline = sidebar->outline();
+// Drags an outline row with the mouse onto another row, through the window system's drag (which
+// runs its own loop, so the move and release are queued before the drag starts).
+void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelIndex& onto)
+{
     QWidget* viewport = outline->viewport();
-    const QPoint from = outline->visualRect(sidebar->model().indexForZoneName(t.upperLevel()->name())).center();
-    const QPoint onto = outline->visualRect(sidebar->model().indexForBuilding(annex)).center();
-    ASSERT_TRUE(viewport->rect().contains(from) && viewport->rect().contains(onto));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QTest::mouseMove(viewport, from + QPoint(0, 1));
-    QTimer::singleShot(0, viewport, [&] {
-        QTest::mouseMove(viewport, onto);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, onto);
+    outline->scrollTo(from);
+    const QPoint start = outline->visualRect(from).center();
+    const QPoint end = outline->visualRect(onto).center();
+    ASSERT_TRUE(viewport->rect().contains(start) && viewport->rect().contains(end));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(0, 1));
+    QTimer::singleShot(0, viewport, [viewport, end] {
+        QTest::mouseMove(viewport, end);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
     });
-    QTest::mouseMove(viewport, from + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
-    ASSERT_EQ(windowSystem.drags(), 1);
-    ASSERT_EQ(t.upperLevel()->parentBuilding(), annex);
-    ASSERT_EQ(t.view().activeZone(), t.upperLevel());
-    ASSERT_TRUE(t.mapReplaced(before));
+    QTest::mouseMove(viewport, start + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
+}
+
+} // namespace
+
+// The shown zone moved to another building by a drag is shown for its new place, for each kind of
+// drop that does so. A level leaving the tower's stack no longer hears the radio below its slab, so
+// its map is made again and comes out different. Free zones dropped onto a building become its
+// top levels, not yet aligned, and no planning map is made in a building until its levels are:
+// the map of the zone's old place is taken away and the workspace goes to editing mode.
+TEST(WorkspaceDocument, DraggingTheShownZoneToAnotherBuildingShowsItForItsNewPlace)
+{
+    enum class Drop { FreeZonesOntoABuilding, LevelOntoAnotherBuilding, LevelOntoTheFreeZones };
+    enum class Then { MapMadeAgain, EditingUntilAligned };
+    struct Case {
+        const char* name;
+        Drop drop;
+        Then then;
+    };
+    const Case cases[] = {
+        { "two free zones, the shown one among them, onto the tower", Drop::FreeZonesOntoABuilding, Then::EditingUntilAligned },
+        { "the shown level of the tower onto another building", Drop::LevelOntoAnotherBuilding, Then::MapMadeAgain },
+        { "the shown level of the tower onto the free zones", Drop::LevelOntoTheFreeZones, Then::MapMadeAgain },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drag_test::WindowSystemDrag windowSystem;
+        PlannedTower t;
+        t.view().resize(1000, 900);
+        auto annex = BriskenSurveyBuilding::create();
+        annex->setName(QStringLiteral("Annex"));
+        annex->setParentProject(t.project);
+        t.project->setBuildings({ t.project->buildings()[0], t.project->buildings()[1], annex });
+        // Two free zones the size of the tower's levels, each with a ticked radio of its own.
+        previewtest::FreeZone shed({ { 4.0, 4.0 } }, 16.0, 10.0);
+        previewtest::FreeZone barn({ { 10.0, 6.0 } }, 16.0, 10.0);
+        int number = 3;
+        for (auto [free, name] : { std::pair { &shed, "Shed" }, std::pair { &barn, "Barn" } }) {
+            free->zone->setName(QString::fromLatin1(name));
+            const BriskenRouterPtr radio = free->plan->routers().first();
+            radio->setBssid(QStringLiteral("0A:BB:CC:00:00:0%1").arg(number++));
+            radio->setPower(20.0);
+            // In the project first, which files the radio under its BSSID: a selection matches
+            // radios by the project's BSSID of each, so one made before would untick the radio.
+            ASSERT_TRUE(t.project->addZone(free->zone));
+            free->plan->setSelectedNetworksBSSIDs(QStringList { radio->bssid() });
+            ASSERT_TRUE(radio->checked());
+        }
+        t.view().updateProjectData();
+        BriskenProjectSidebar* sidebar = t.sidebars()->sidebar()->projectSidebar();
+        const BriskenSurveyBuildingPtr freeZones = t.project->buildings().first();
+        ASSERT_TRUE(freeZones->isFreeZones());
+        sidebar->expandBuilding(t.tower.building);
+        sidebar->expandBuilding(freeZones);
+        QTreeView* outline = sidebar->outline();
+        const auto rowOf = [&](const BriskenSurveyZonePtr& zone) { return sidebar->model().indexForZoneName(zone->name()); };
+        const auto click = [&](const BriskenSurveyZonePtr& zone, Qt::KeyboardModifiers modifiers) {
+            outline->scrollTo(rowOf(zone));
+            QTest::mouseClick(outline->viewport(), Qt::LeftButton, modifiers, outline->visualRect(rowOf(zone)).center());
+        };
+
+        BriskenSurveyZonePtr moved = t.upperLevel();
+        BriskenSurveyBuildingPtr target;
+        switch (c.drop) {
+        case Drop::FreeZonesOntoABuilding:
+            click(shed.zone, {});
+            click(barn.zone, Qt::ControlModifier);
+            ASSERT_EQ(outline->selectionModel()->selectedRows().size(), 2);
+            moved = t.view().activeZone();
+            ASSERT_TRUE(moved == shed.zone || moved == barn.zone);
+            target = t.tower.building;
+            break;
+        case Drop::LevelOntoAnotherBuilding:
+            target = annex;
+            break;
+        case Drop::LevelOntoTheFreeZones:
+            target = freeZones;
+            break;
+        }
+        const QImage before = t.buildFromToolbar();
+        ASSERT_FALSE(before.isNull());
+        ASSERT_EQ(t.canvas()->activeZone(), moved);
+
+        dragOutlineRow(outline, rowOf(moved), sidebar->model().indexForBuilding(target));
+        ASSERT_EQ(windowSystem.drags(), 1);
+        ASSERT_EQ(moved->parentBuilding(), target);
+        if (c.drop == Drop::FreeZonesOntoABuilding) {
+            EXPECT_EQ((moved == shed.zone ? barn.zone : shed.zone)->parentBuilding(), target);
+        }
+        ASSERT_EQ(t.view().activeZone(), moved);
+        EXPECT_EQ(t.canvas()->activeZone(), moved);
+        if (c.then == Then::MapMadeAgain) {
+            EXPECT_TRUE(t.mapReplaced(before));
+            EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
+        } else {
+            ASSERT_FALSE(moved->isAligned());
+            // The canvas and the toolbar follow the document's mode.
+            EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
+            EXPECT_EQ(BriskenCanvasMode(t.canvas()->visualizationViewMode()), BriskenCanvasMode::Editing);
+            EXPECT_EQ(t.toolbarModes.modes.back(), 0u);
+        }
+    }
 }
 
 namespace {
