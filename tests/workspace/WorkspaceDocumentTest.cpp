@@ -148,6 +148,43 @@ WSPathPtr rectanglePath(QRectF r)
                                     std::make_shared<WSPoint>(r.right(), r.bottom()), std::make_shared<WSPoint>(r.left(), r.bottom()) });
 }
 
+// The upper level's access point made directional, in the middle of the level, aimed at `angle`.
+void aimUpperAccessPoint(PlannedTower& t, double angle)
+{
+    t.upper->setAntenna(ORAntennaModel::defaultDirectionalAntenna());
+    t.upper->setDirectionType(1);
+    t.upper->setDirectionAngle(angle);
+    previewtest::moveRadio(t.upper, { 8.0, 5.0 });
+    t.tower.plans[1]->clearPointsCache();
+    t.canvas()->layout();
+}
+
+const ORBriskenAPDirectionHandle* directionHandleOf(BriskenWorkspaceCanvas* canvas, const QString& name)
+{
+    for (const ORBriskenAPDirectionHandle& handle : canvas->apMarkers().directionHandles())
+        if (handle.name == name)
+            return &handle;
+    return nullptr;
+}
+
+// Drags an outline row with the mouse onto another row, through the window system's drag (which
+// runs its own loop, so the move and release are queued before the drag starts).
+void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelIndex& onto)
+{
+    QWidget* viewport = outline->viewport();
+    outline->scrollTo(from);
+    const QPoint start = outline->visualRect(from).center();
+    const QPoint end = outline->visualRect(onto).center();
+    ASSERT_TRUE(viewport->rect().contains(start) && viewport->rect().contains(end));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(0, 1));
+    QTimer::singleShot(0, viewport, [viewport, end] {
+        QTest::mouseMove(viewport, end);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    });
+    QTest::mouseMove(viewport, start + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
+}
+
 // One kind of change of what a map is made from, made as its editor makes it and reported to the
 // workspace document as its editor reports it.
 struct InputChange {
@@ -155,6 +192,8 @@ struct InputChange {
     std::function<void(PlannedTower&)> edit;
     // Whether the editing preview reads it (the kind shown is the heat map's alone).
     bool feedsPreview = true;
+    // What the change needs in place before the map or the preview is first made.
+    std::function<void(PlannedTower&)> prepare = {};
 };
 
 void reportTo(PlannedTower& t, BriskenHeatmapInput input)
@@ -202,6 +241,42 @@ const std::vector<InputChange>& inputChanges()
               ASSERT_TRUE(row.isValid());
               ASSERT_TRUE(model.setData(row, Qt::Unchecked, Qt::CheckStateRole));
           } },
+        { "access point turned by its handle",
+          [](PlannedTower& t) {
+              QWidget* viewport = t.canvas()->viewport();
+              const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
+              const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
+              ASSERT_TRUE(handle);
+              const QPoint centre = toViewport(handle->centre);
+              QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
+              // From the left round over the top to the right, as a hand turns it.
+              for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
+                  QTest::mouseMove(viewport, centre + step);
+              QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+              ASSERT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
+          },
+          true, [](PlannedTower& t) { aimUpperAccessPoint(t, 3 * M_PI / 2); } },
+        { "level moved to another building by a drag in the outline",
+          [](PlannedTower& t) {
+              // Out of the stack the level no longer hears the radio below its slab.
+              drag_test::WindowSystemDrag windowSystem;
+              BriskenProjectSidebar* sidebar = t.sidebars()->sidebar()->projectSidebar();
+              sidebar->expandBuilding(t.tower.building);
+              const BriskenSurveyBuildingPtr annex = t.project->buildings().last();
+              dragOutlineRow(sidebar->outline(), sidebar->model().indexForZoneName(t.upperLevel()->name()),
+                             sidebar->model().indexForBuilding(annex));
+              ASSERT_EQ(windowSystem.drags(), 1);
+              ASSERT_EQ(t.upperLevel()->parentBuilding(), annex);
+          },
+          true,
+          [](PlannedTower& t) {
+              t.view().resize(1000, 900);
+              auto annex = BriskenSurveyBuilding::create();
+              annex->setName(QStringLiteral("Annex"));
+              annex->setParentProject(t.project);
+              t.project->setBuildings({ t.project->buildings()[0], t.project->buildings()[1], annex });
+              t.view().updateProjectData();
+          } },
         { "level aligned anew over the one below", [](PlannedTower& t) {
               t.upperLevel()->setAlignPoint(t.upperLevel()->alignPoint() + QPointF(60.0, 30.0));
               reportTo(t, BriskenHeatmapInput::Levels);
@@ -231,6 +306,8 @@ TEST(WorkspaceDocument, EveryInputChangeRebuildsTheShownMapAndRefreshesThePrevie
         SCOPED_TRACE(change.name);
         {
             PlannedTower t;
+            if (change.prepare)
+                change.prepare(t);
             const QImage before = t.buildFromToolbar();
             ASSERT_FALSE(before.isNull());
             ASSERT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
@@ -244,6 +321,8 @@ TEST(WorkspaceDocument, EveryInputChangeRebuildsTheShownMapAndRefreshesThePrevie
             continue;
         {
             PlannedTower t;
+            if (change.prepare)
+                change.prepare(t);
             t.canvas()->setShowPreviewHeatmap(true);
             t.view().updatePreviewHeatmap();
             const quint64 generation = t.settledPreview();
@@ -447,29 +526,6 @@ TEST(WorkspaceDocument, TheCanvasHandsItsEventsToTheToolOfTheModeAndTheShapeEdit
     EXPECT_TRUE(t.tower.plans[1]->routers().isEmpty());
 }
 
-namespace {
-
-// The upper level's access point made directional, in the middle of the level, aimed at `angle`.
-void aimUpperAccessPoint(PlannedTower& t, double angle)
-{
-    t.upper->setAntenna(ORAntennaModel::defaultDirectionalAntenna());
-    t.upper->setDirectionType(1);
-    t.upper->setDirectionAngle(angle);
-    previewtest::moveRadio(t.upper, { 8.0, 5.0 });
-    t.tower.plans[1]->clearPointsCache();
-    t.canvas()->layout();
-}
-
-const ORBriskenAPDirectionHandle* directionHandleOf(BriskenWorkspaceCanvas* canvas, const QString& name)
-{
-    for (const ORBriskenAPDirectionHandle& handle : canvas->apMarkers().directionHandles())
-        if (handle.name == name)
-            return &handle;
-    return nullptr;
-}
-
-} // namespace
-
 // Turning a directional access point by its handle in editing mode: the live preview follows the
 // new aim, in front of which the signal is now strong.
 TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
@@ -651,28 +707,6 @@ TEST(WorkspaceDocument, StartingCutoutEditingCancelsTheBuildAndChoosesTheSlabRow
     EXPECT_TRUE(t.canvas()->showFloorCutouts());
     EXPECT_EQ(outline->outline()->currentIndex(), slab);
 }
-
-namespace {
-
-// Drags an outline row with the mouse onto another row, through the window system's drag (which
-// runs its own loop, so the move and release are queued before the drag starts).
-void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelIndex& onto)
-{
-    QWidget* viewport = outline->viewport();
-    outline->scrollTo(from);
-    const QPoint start = outline->visualRect(from).center();
-    const QPoint end = outline->visualRect(onto).center();
-    ASSERT_TRUE(viewport->rect().contains(start) && viewport->rect().contains(end));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-    QTest::mouseMove(viewport, start + QPoint(0, 1));
-    QTimer::singleShot(0, viewport, [viewport, end] {
-        QTest::mouseMove(viewport, end);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
-    });
-    QTest::mouseMove(viewport, start + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
-}
-
-} // namespace
 
 // The shown zone moved to another building by a drag is shown for its new place, for each kind of
 // drop that does so. A level leaving the tower's stack no longer hears the radio below its slab, so
