@@ -148,6 +148,43 @@ WSPathPtr rectanglePath(QRectF r)
                                     std::make_shared<WSPoint>(r.right(), r.bottom()), std::make_shared<WSPoint>(r.left(), r.bottom()) });
 }
 
+// The upper level's access point made directional, in the middle of the level, aimed at `angle`.
+void aimUpperAccessPoint(PlannedTower& t, double angle)
+{
+    t.upper->setAntenna(ORAntennaModel::defaultDirectionalAntenna());
+    t.upper->setDirectionType(1);
+    t.upper->setDirectionAngle(angle);
+    previewtest::moveRadio(t.upper, { 8.0, 5.0 });
+    t.tower.plans[1]->clearPointsCache();
+    t.canvas()->layout();
+}
+
+const ORBriskenAPDirectionHandle* directionHandleOf(BriskenWorkspaceCanvas* canvas, const QString& name)
+{
+    for (const ORBriskenAPDirectionHandle& handle : canvas->apMarkers().directionHandles())
+        if (handle.name == name)
+            return &handle;
+    return nullptr;
+}
+
+// Drags an outline row with the mouse onto another row, through the window system's drag (which
+// runs its own loop, so the move and release are queued before the drag starts).
+void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelIndex& onto)
+{
+    QWidget* viewport = outline->viewport();
+    outline->scrollTo(from);
+    const QPoint start = outline->visualRect(from).center();
+    const QPoint end = outline->visualRect(onto).center();
+    ASSERT_TRUE(viewport->rect().contains(start) && viewport->rect().contains(end));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(0, 1));
+    QTimer::singleShot(0, viewport, [viewport, end] {
+        QTest::mouseMove(viewport, end);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    });
+    QTest::mouseMove(viewport, start + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
+}
+
 // One kind of change of what a map is made from, made as its editor makes it and reported to the
 // workspace document as its editor reports it.
 struct InputChange {
@@ -155,6 +192,8 @@ struct InputChange {
     std::function<void(PlannedTower&)> edit;
     // Whether the editing preview reads it (the kind shown is the heat map's alone).
     bool feedsPreview = true;
+    // What the change needs in place before the map or the preview is first made.
+    std::function<void(PlannedTower&)> prepare = {};
 };
 
 void reportTo(PlannedTower& t, BriskenHeatmapInput input)
@@ -202,6 +241,42 @@ const std::vector<InputChange>& inputChanges()
               ASSERT_TRUE(row.isValid());
               ASSERT_TRUE(model.setData(row, Qt::Unchecked, Qt::CheckStateRole));
           } },
+        { "access point turned by its handle",
+          [](PlannedTower& t) {
+              QWidget* viewport = t.canvas()->viewport();
+              const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
+              const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
+              ASSERT_TRUE(handle);
+              const QPoint centre = toViewport(handle->centre);
+              QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
+              // From the left round over the top to the right, as a hand turns it.
+              for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
+                  QTest::mouseMove(viewport, centre + step);
+              QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+              ASSERT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
+          },
+          true, [](PlannedTower& t) { aimUpperAccessPoint(t, 3 * M_PI / 2); } },
+        { "level moved to another building by a drag in the outline",
+          [](PlannedTower& t) {
+              // Out of the stack the level no longer hears the radio below its slab.
+              drag_test::WindowSystemDrag windowSystem;
+              BriskenProjectSidebar* sidebar = t.sidebars()->sidebar()->projectSidebar();
+              sidebar->expandBuilding(t.tower.building);
+              const BriskenSurveyBuildingPtr annex = t.project->buildings().last();
+              dragOutlineRow(sidebar->outline(), sidebar->model().indexForZoneName(t.upperLevel()->name()),
+                             sidebar->model().indexForBuilding(annex));
+              ASSERT_EQ(windowSystem.drags(), 1);
+              ASSERT_EQ(t.upperLevel()->parentBuilding(), annex);
+          },
+          true,
+          [](PlannedTower& t) {
+              t.view().resize(1000, 900);
+              auto annex = BriskenSurveyBuilding::create();
+              annex->setName(QStringLiteral("Annex"));
+              annex->setParentProject(t.project);
+              t.project->setBuildings({ t.project->buildings()[0], t.project->buildings()[1], annex });
+              t.view().updateProjectData();
+          } },
         { "level aligned anew over the one below", [](PlannedTower& t) {
               t.upperLevel()->setAlignPoint(t.upperLevel()->alignPoint() + QPointF(60.0, 30.0));
               reportTo(t, BriskenHeatmapInput::Levels);
@@ -231,6 +306,8 @@ TEST(WorkspaceDocument, EveryInputChangeRebuildsTheShownMapAndRefreshesThePrevie
         SCOPED_TRACE(change.name);
         {
             PlannedTower t;
+            if (change.prepare)
+                change.prepare(t);
             const QImage before = t.buildFromToolbar();
             ASSERT_FALSE(before.isNull());
             ASSERT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
@@ -244,6 +321,8 @@ TEST(WorkspaceDocument, EveryInputChangeRebuildsTheShownMapAndRefreshesThePrevie
             continue;
         {
             PlannedTower t;
+            if (change.prepare)
+                change.prepare(t);
             t.canvas()->setShowPreviewHeatmap(true);
             t.view().updatePreviewHeatmap();
             const quint64 generation = t.settledPreview();
@@ -447,29 +526,6 @@ TEST(WorkspaceDocument, TheCanvasHandsItsEventsToTheToolOfTheModeAndTheShapeEdit
     EXPECT_TRUE(t.tower.plans[1]->routers().isEmpty());
 }
 
-namespace {
-
-// The upper level's access point made directional, in the middle of the level, aimed at `angle`.
-void aimUpperAccessPoint(PlannedTower& t, double angle)
-{
-    t.upper->setAntenna(ORAntennaModel::defaultDirectionalAntenna());
-    t.upper->setDirectionType(1);
-    t.upper->setDirectionAngle(angle);
-    previewtest::moveRadio(t.upper, { 8.0, 5.0 });
-    t.tower.plans[1]->clearPointsCache();
-    t.canvas()->layout();
-}
-
-const ORBriskenAPDirectionHandle* directionHandleOf(BriskenWorkspaceCanvas* canvas, const QString& name)
-{
-    for (const ORBriskenAPDirectionHandle& handle : canvas->apMarkers().directionHandles())
-        if (handle.name == name)
-            return &handle;
-    return nullptr;
-}
-
-} // namespace
-
 // Turning a directional access point by its handle in editing mode: the live preview follows the
 // new aim, in front of which the signal is now strong.
 TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
@@ -652,37 +708,103 @@ TEST(WorkspaceDocument, StartingCutoutEditingCancelsTheBuildAndChoosesTheSlabRow
     EXPECT_EQ(outline->outline()->currentIndex(), slab);
 }
 
-// A level dragged out of the stack while its map shows: the map is made again for its new place.
-TEST(WorkspaceDocument, DraggingTheShownLevelToAnotherBuildingRebuildsItsMap)
+// The shown zone moved to another building by a drag is shown for its new place, for each kind of
+// drop that does so. A level leaving the tower's stack no longer hears the radio below its slab, so
+// its map is made again and comes out different. Free zones dropped onto a building become its
+// top levels, not yet aligned, and no planning map is made in a building until its levels are:
+// the map of the zone's old place is taken away and the workspace goes to editing mode.
+TEST(WorkspaceDocument, DraggingTheShownZoneToAnotherBuildingShowsItForItsNewPlace)
 {
-    drag_test::WindowSystemDrag windowSystem;
-    PlannedTower t;
-    t.view().resize(1000, 900);
-    auto annex = BriskenSurveyBuilding::create();
-    annex->setName(QStringLiteral("Annex"));
-    annex->setParentProject(t.project);
-    t.project->setBuildings({ t.project->buildings()[0], t.project->buildings()[1], annex });
-    t.view().updateProjectData();
-    const QImage before = t.buildFromToolbar();
+    enum class Drop { FreeZonesOntoABuilding, LevelOntoAnotherBuilding, LevelOntoTheFreeZones };
+    enum class Then { MapMadeAgain, EditingUntilAligned };
+    struct Case {
+        const char* name;
+        Drop drop;
+        Then then;
+    };
+    const Case cases[] = {
+        { "two free zones, the shown one among them, onto the tower", Drop::FreeZonesOntoABuilding, Then::EditingUntilAligned },
+        { "the shown level of the tower onto another building", Drop::LevelOntoAnotherBuilding, Then::MapMadeAgain },
+        { "the shown level of the tower onto the free zones", Drop::LevelOntoTheFreeZones, Then::MapMadeAgain },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drag_test::WindowSystemDrag windowSystem;
+        PlannedTower t;
+        t.view().resize(1000, 900);
+        auto annex = BriskenSurveyBuilding::create();
+        annex->setName(QStringLiteral("Annex"));
+        annex->setParentProject(t.project);
+        t.project->setBuildings({ t.project->buildings()[0], t.project->buildings()[1], annex });
+        // Two free zones the size of the tower's levels, each with a ticked radio of its own.
+        previewtest::FreeZone shed({ { 4.0, 4.0 } }, 16.0, 10.0);
+        previewtest::FreeZone barn({ { 10.0, 6.0 } }, 16.0, 10.0);
+        int number = 3;
+        for (auto [free, name] : { std::pair { &shed, "Shed" }, std::pair { &barn, "Barn" } }) {
+            free->zone->setName(QString::fromLatin1(name));
+            const BriskenRouterPtr radio = free->plan->routers().first();
+            radio->setBssid(QStringLiteral("0A:BB:CC:00:00:0%1").arg(number++));
+            radio->setPower(20.0);
+            // In the project first, which files the radio under its BSSID: a selection matches
+            // radios by the project's BSSID of each, so one made before would untick the radio.
+            ASSERT_TRUE(t.project->addZone(free->zone));
+            free->plan->setSelectedNetworksBSSIDs(QStringList { radio->bssid() });
+            ASSERT_TRUE(radio->checked());
+        }
+        t.view().updateProjectData();
+        BriskenProjectSidebar* sidebar = t.sidebars()->sidebar()->projectSidebar();
+        const BriskenSurveyBuildingPtr freeZones = t.project->buildings().first();
+        ASSERT_TRUE(freeZones->isFreeZones());
+        sidebar->expandBuilding(t.tower.building);
+        sidebar->expandBuilding(freeZones);
+        QTreeView* outline = sidebar->outline();
+        const auto rowOf = [&](const BriskenSurveyZonePtr& zone) { return sidebar->model().indexForZoneName(zone->name()); };
+        const auto click = [&](const BriskenSurveyZonePtr& zone, Qt::KeyboardModifiers modifiers) {
+            outline->scrollTo(rowOf(zone));
+            QTest::mouseClick(outline->viewport(), Qt::LeftButton, modifiers, outline->visualRect(rowOf(zone)).center());
+        };
 
-    BriskenProjectSidebar* sidebar = t.sidebars()->sidebar()->projectSidebar();
-    sidebar->expandBuilding(t.tower.building);
-    QTreeView* outline = sidebar->outline();
-    QWidget* viewport = outline->viewport();
-    const QPoint from = outline->visualRect(sidebar->model().indexForZoneName(t.upperLevel()->name())).center();
-    const QPoint onto = outline->visualRect(sidebar->model().indexForBuilding(annex)).center();
-    ASSERT_TRUE(viewport->rect().contains(from) && viewport->rect().contains(onto));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QTest::mouseMove(viewport, from + QPoint(0, 1));
-    QTimer::singleShot(0, viewport, [&] {
-        QTest::mouseMove(viewport, onto);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, onto);
-    });
-    QTest::mouseMove(viewport, from + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
-    ASSERT_EQ(windowSystem.drags(), 1);
-    ASSERT_EQ(t.upperLevel()->parentBuilding(), annex);
-    ASSERT_EQ(t.view().activeZone(), t.upperLevel());
-    ASSERT_TRUE(t.mapReplaced(before));
+        BriskenSurveyZonePtr moved = t.upperLevel();
+        BriskenSurveyBuildingPtr target;
+        switch (c.drop) {
+        case Drop::FreeZonesOntoABuilding:
+            click(shed.zone, {});
+            click(barn.zone, Qt::ControlModifier);
+            ASSERT_EQ(outline->selectionModel()->selectedRows().size(), 2);
+            moved = t.view().activeZone();
+            ASSERT_TRUE(moved == shed.zone || moved == barn.zone);
+            target = t.tower.building;
+            break;
+        case Drop::LevelOntoAnotherBuilding:
+            target = annex;
+            break;
+        case Drop::LevelOntoTheFreeZones:
+            target = freeZones;
+            break;
+        }
+        const QImage before = t.buildFromToolbar();
+        ASSERT_FALSE(before.isNull());
+        ASSERT_EQ(t.canvas()->activeZone(), moved);
+
+        dragOutlineRow(outline, rowOf(moved), sidebar->model().indexForBuilding(target));
+        ASSERT_EQ(windowSystem.drags(), 1);
+        ASSERT_EQ(moved->parentBuilding(), target);
+        if (c.drop == Drop::FreeZonesOntoABuilding) {
+            EXPECT_EQ((moved == shed.zone ? barn.zone : shed.zone)->parentBuilding(), target);
+        }
+        ASSERT_EQ(t.view().activeZone(), moved);
+        EXPECT_EQ(t.canvas()->activeZone(), moved);
+        if (c.then == Then::MapMadeAgain) {
+            EXPECT_TRUE(t.mapReplaced(before));
+            EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Heatmap);
+        } else {
+            ASSERT_FALSE(moved->isAligned());
+            // The canvas and the toolbar follow the document's mode.
+            EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
+            EXPECT_EQ(BriskenCanvasMode(t.canvas()->visualizationViewMode()), BriskenCanvasMode::Editing);
+            EXPECT_EQ(t.toolbarModes.modes.back(), 0u);
+        }
+    }
 }
 
 namespace {
