@@ -55,7 +55,7 @@ BriskenInfoPopovers::BriskenInfoPopovers(BriskenWorkspaceHost& view)
     popover_->setPopoverDelegate(this);
     // The sample project's notice waits while the popover is open. The tracker may go before the
     // popover when the workspace closes.
-    tracker_ = &view_.changeTracker();
+    tracker_ = &view_.document().changeTracker();
     popover_->installEventFilter(this);
 }
 
@@ -258,7 +258,7 @@ void BriskenInfoPopovers::manualPositionAP(bool on, const QString& bssid)
             snapshot->setApManualPositionDictionary(positions);
         }
     }
-    view_.setIsSurveyHasChanges(true);
+    view_.document().setIsSurveyHasChanges(true);
     view_.canvas()->layout();
 }
 

@@ -197,7 +197,7 @@ std::shared_ptr<BriskenSurveyZone> BriskenLevelAlignmentMode::belowZoneForZone(c
 
 void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZone>& level, std::shared_ptr<BriskenSurveyZone> reference)
 {
-    if (aligning_ && !workspace_.canCloseCurrentZone())
+    if (aligning_ && !workspace_.document().canCloseCurrentZone())
         return;
     if (!level)
         return;
@@ -212,7 +212,7 @@ void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZo
         // The level's row is shown before it is selected, inside a folded building too.
         if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_))
             sidebars->sidebar()->projectSidebar()->expandBuilding(level->parentBuilding());
-        workspace_.selectZoneWithName(level->name());
+        workspace_.document().selectZoneWithName(level->name());
         if (workspace_.document().activeZone() != level)
             return;
     }
@@ -252,11 +252,10 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
         if (item && item->defaultWidget())
             item->defaultWidget()->setEnabled(!on);
     }
-    // Back from the alignment, Export is there again when a heat map is.
-    workspace_.updateExportEnabled();
     if (sidebars)
         sidebars->sidebar()->projectNetworksSwitch()->setEnabled(!on);
-    workspace_.updateUndoRedoButtons();
+    // Another undo owner; back from the alignment, Export is there again when a heat map is.
+    workspace_.document().editStateChanged();
     updateAlignLevelsButtons();
     updateAlignUndoRedo();
 }
@@ -299,18 +298,18 @@ void BriskenLevelAlignmentMode::applyAlignment(bool selectAgain)
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_))
         sidebars->sidebar()->projectSidebar()->reloadZones();
     if (const auto active = workspace_.document().activeZone(); selectAgain && active)
-        workspace_.selectZoneWithName(active->name());
+        workspace_.document().selectZoneWithName(active->name());
     if (changed) {
         if (building)
             building->setTimeModified(QDateTime::currentDateTime());
-        workspace_.setIsSurveyHasChanges(true);
+        workspace_.document().setIsSurveyHasChanges(true);
     }
-    workspace_.updateUndoRedoButtons();
+    workspace_.document().editStateChanged();
     // The levels above and below reach this one through the new offset.
     if (changed)
         workspace_.document().heatmapInputsChanged(BriskenHeatmapInput::Levels);
     else
-        workspace_.updatePreviewHeatmap();
+        workspace_.document().refreshPreview();
 }
 
 void BriskenLevelAlignmentMode::cancel()
@@ -372,5 +371,5 @@ void BriskenLevelAlignmentMode::updateAlignUndoRedo()
         return;
     buttonAlignLevelsUndo->setEnabled(aligning_ && view_->canUndoAlign());
     buttonAlignLevelsRedo->setEnabled(aligning_ && view_->canRedoAlign());
-    workspace_.editStateChanged();
+    workspace_.document().editStateChanged();
 }

@@ -109,7 +109,7 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenWorkspaceHost& view, QBo
         canvas->setPreviewPaletteType(type);
         view_.updateLegendImageHighlighting(false);
         canvas->refreshHeatmap();
-        view_.updatePreviewHeatmap();
+        view_.document().refreshPreview();
         if (auto* menus = BriskenWorkspaceMenusController::of(view_))
             menus->situationChanged();
     });

@@ -402,10 +402,10 @@ void BriskenWorkspaceGetInfo::openForWorkspace(BriskenWorkspaceHost& workspace, 
     if (!project || !workspaceGetInfoOpener())
         return;
     const auto info = project->projectInfo();
-    BriskenWorkspaceGetInfo delegate([&workspace] { return workspace.document().project(); }, [&workspace] { workspace.setIsSurveyHasChanges(true); },
+    BriskenWorkspaceGetInfo delegate([&workspace] { return workspace.document().project(); }, [&workspace] { workspace.document().setIsSurveyHasChanges(true); },
                                      // Later, and only while the workspace lives.
                                      [&workspace] {
-                                         QTimer::singleShot(0, &workspace.workspaceWidget(), [&workspace] { workspace.updateZonesPopup(); });
+                                         QTimer::singleShot(0, &workspace.workspaceWidget(), [&workspace] { workspace.document().namesChanged(); });
                                      });
     delegate.setProjectInfo(info);
     if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace))

@@ -190,7 +190,7 @@ void BriskenWorkspaceMenusController::showHint()
     const auto snapshot = view_.document().activeSnapshot();
     situation.planningSnapshot = snapshot && snapshot->isPredictive();
     situation.heatmapMode = view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
-    situation.kind = std::max(0, view_.visualizeType());
+    situation.kind = std::max(0, view_.document().visualizeType());
     // The heat map is built from the maker's selection when one was made, else the snapshot's.
     const auto maker = view_.canvas()->heatmapMaker();
     const QStringList selected = maker ? maker->selectedBSSIDs()
@@ -371,9 +371,9 @@ void BriskenWorkspaceMenusController::applyTicks(const BriskenNetworkSelection::
         sidebars->pointsChanged();
     if (!changed)
         return;
-    view_.setIsSurveyHasChanges(true);
+    view_.document().setIsSurveyHasChanges(true);
     if (view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
-        view_.buildHeatmap();
+        view_.document().build();
     showHint();
 }
 

@@ -97,9 +97,9 @@ TEST_F(LifeCycleWorkspaceTest, OpenedProjectsShowInTheWorkspaceAndCloseOutOfIt)
     EXPECT_FALSE(life->isSurveyHasChanges());
 
     // A change made in the workspace (a measurement) is the life cycle's change too.
-    workspace->setIsSurveyHasChanges(true);
+    workspace->document().setIsSurveyHasChanges(true);
     EXPECT_TRUE(life->isSurveyHasChanges());
-    workspace->setIsSurveyHasChanges(false);
+    workspace->document().setIsSurveyHasChanges(false);
     EXPECT_FALSE(life->isSurveyHasChanges());
     life->setIsSurveyHasChanges(true);
     EXPECT_TRUE(workspace->isSurveyHasChanges());

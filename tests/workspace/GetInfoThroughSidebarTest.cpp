@@ -60,7 +60,7 @@ TEST(GetInfoThroughSidebar, EditsReachTheOutlineThePanelAndTheHeader)
     workspace_test::ShownWorkspace shown;
     BriskenSurveyMainVisualizationView& workspace = shown.view;
     workspace.setProjectData(project);
-    workspace.selectZoneWithName(QStringLiteral("First"));
+    workspace.document().selectZoneWithName(QStringLiteral("First"));
     auto* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
     BriskenProjectSidebar* outline = sidebar->projectSidebar();
     BriskenZoneInfoPanel* panel = sidebar->zoneInfoPanel();

@@ -69,7 +69,7 @@ struct HpWorkspace {
         navigation_test::addWalk(yard, QStringLiteral("Walk"), 3);
         project->addZone(yard);
         workspace.setProjectData(project);
-        workspace.selectZoneWithName(withTower ? QStringLiteral("L1") : QStringLiteral("Yard"));
+        workspace.document().selectZoneWithName(withTower ? QStringLiteral("L1") : QStringLiteral("Yard"));
     }
     ~HpWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
 
@@ -246,7 +246,7 @@ TEST(HeaderPopups, ANewBuildingOpensWithItsChildrenAndTheFirstOneOpensEverything
         // building.
         BriskenSurveyBuildingPtr folded;
         if (c.foldedStaysFolded) {
-            f.workspace.selectZoneWithName(QStringLiteral("Yard"));
+            f.workspace.document().selectZoneWithName(QStringLiteral("Yard"));
             folded = f.tower;
             const QModelIndex towerRow = f.outline()->model().indexForBuilding(folded);
             ASSERT_TRUE(towerRow.isValid());
@@ -474,7 +474,7 @@ TEST(ZoneHeightAlert, LoweringBelowAPlannedAccessPointAsksCancelSetOrKeep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        f.workspace.setIsSurveyHasChanges(false);
+        f.workspace.document().setIsSurveyHasChanges(false);
         const size_t before = f.alerts->shownAlerts().size();
         if (c.answer >= 0)
             f.alerts->pushAnswer(c.answer);

@@ -211,7 +211,7 @@ TEST_F(InfoPopovers, NoEstimateLeavesTheBoxUntickedAndThePendingNoticeWaitsForTh
 {
     clickPlan(QPointF(20, 20));
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
-    workspace->setIsSurveyHasChanges(false);
+    workspace->document().setIsSurveyHasChanges(false);
     bool noticed = false;
     popovers->sampleAlertWhenClosed = [&] { noticed = true; };
     // A network the walk never heard has no estimated position to pin.

@@ -245,7 +245,7 @@ TEST(WorkspaceDocument, EveryInputChangeRebuildsTheShownMapAndRefreshesThePrevie
         {
             PlannedTower t;
             t.canvas()->setShowPreviewHeatmap(true);
-            t.view().updatePreviewHeatmap();
+            t.view().document().refreshPreview();
             const quint64 generation = t.settledPreview();
             ASSERT_GT(generation, 0u);
             change.edit(t);
@@ -477,7 +477,7 @@ TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
     PlannedTower t;
     aimUpperAccessPoint(t, 3 * M_PI / 2); // to the left
     t.canvas()->setShowPreviewHeatmap(true);
-    t.view().updatePreviewHeatmap();
+    t.view().document().refreshPreview();
     t.settledPreview();
     QWidget* viewport = t.canvas()->viewport();
     const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
@@ -795,7 +795,7 @@ TEST(WorkspaceDocument, TheHeaderAddNewZoneStopsTheMeasurementFirst)
     } adds;
     adds.view = &s.shown.view;
     s.shown.view.setVisualizationDelegate(&adds);
-    s.shown.view.updateZonesPopup();
+    s.shown.view.document().namesChanged();
     int cancels = 0;
     s.shown.view.setCancelScanningHandler([&] {
         ++cancels;

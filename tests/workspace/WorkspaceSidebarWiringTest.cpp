@@ -56,7 +56,7 @@ TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
     navigation_test::addWalk(floor, QStringLiteral("#1 Jan 5, 2026"), 5);
     project->addZone(navigation_test::mappedZone(QStringLiteral("Annex")));
     std::vector<bool> changes;
-    workspace.setChangesObserver([&](bool changed) { changes.push_back(changed); });
+    QObject::connect(&workspace.document(), &BriskenWorkspaceDocument::changesChanged, [&](bool changed) { changes.push_back(changed); });
     workspace.setProjectData(project);
 
     auto* controller = BriskenWorkspaceSidebarController::of(workspace);
@@ -93,7 +93,7 @@ TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
     EXPECT_EQ(messages.first(), QStringLiteral("Unable to build heatmap. At least 3 scan points are needed."));
 
     // The measured snapshot builds: heat-map mode, and Edit snapshot goes back.
-    workspace.selectSnapshotWithName(QStringLiteral("#1 Jan 5, 2026"));
+    workspace.document().selectSnapshotWithName(QStringLiteral("#1 Jan 5, 2026"));
     ASSERT_TRUE(toolbar.build->isEnabled());
     QTest::mouseClick(toolbar.build, Qt::LeftButton);
     QTest::mouseClick(toolbar.edit, Qt::LeftButton);

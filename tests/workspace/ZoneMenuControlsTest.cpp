@@ -65,7 +65,7 @@ struct ZmcWorkspace {
         navigation_test::addWalk(yard, QStringLiteral("Walk"), 3);
         project->addZone(yard);
         workspace.setProjectData(project);
-        workspace.selectZoneWithName(QStringLiteral("L1"));
+        workspace.document().selectZoneWithName(QStringLiteral("L1"));
         outline()->expandBuilding(tower);
     }
     ~ZmcWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
@@ -177,7 +177,7 @@ TEST(ZoneMenuControls, LeavingALevelWhoseAreaIsEditedAsksApplyDiscardOrCancel)
     EXPECT_EQ(f.cropSizes(), QStringList({ "0", "0", "0" }));
 
     // Apply: the area stays on the level left, and the project is marked changed.
-    f.workspace.setIsSurveyHasChanges(false);
+    f.workspace.document().setIsSurveyHasChanges(false);
     drawRectangle();
     f.alerts->pushAnswer(0);
     f.clickRow(f.row(QStringLiteral("L1")));

@@ -107,7 +107,7 @@ void registerWorkspaceMenusScreenshots(BriskenScreenshotRegistry& registry)
         view.initSurveyView({});
         view.show();
         view.setProjectData(menusOfficeWalk());
-        view.buildHeatmap();
+        view.document().build();
         context.settle(1200);
         context.grab(&view, QStringLiteral("workspace-hint-bar"));
     });

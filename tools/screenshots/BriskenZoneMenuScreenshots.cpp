@@ -54,7 +54,7 @@ struct ZoneMenuShotWorkspace {
         workspace.initSurveyView({});
         workspace.show();
         workspace.setProjectData(project);
-        workspace.selectZoneWithName(QStringLiteral("First floor"));
+        workspace.document().selectZoneWithName(QStringLiteral("First floor"));
         controller = BriskenWorkspaceSidebarController::of(workspace);
         // Aligning is answered, so its items show as they do in the program.
         controller->zoneMenus()->alignLevels = [](const BriskenSurveyZonePtr&, const BriskenSurveyZonePtr&) {};
