@@ -163,8 +163,8 @@ void BriskenProjectLifeCycle::buildViews()
     empty_->setOnAddBuildingBlock([this] {
         if (!project_ || !workspaceHost())
             return;
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*workspaceHost()))
-            sidebars->onMenuAddBuilding();
+        if (sidebars_)
+            sidebars_->onMenuAddBuilding();
     });
     zoneView_ = new ORBriskenZoneView(projectPage_);
     projectPage_->addWidget(empty_);
@@ -205,6 +205,7 @@ void BriskenProjectLifeCycle::setWorkspace(BriskenWorkspaceHost* workspace)
 {
     workspaceHost_ = workspace;
     workspaceWidget_ = workspace ? &workspace->workspaceWidget() : nullptr;
+    sidebars_ = nullptr;
     if (!workspace)
         return;
     projectPage_->addWidget(workspaceWidget_);
@@ -214,7 +215,8 @@ void BriskenProjectLifeCycle::setWorkspace(BriskenWorkspaceHost* workspace)
     workspace->setVisualizationDelegate(this);
     connect(&workspace->document(), &BriskenWorkspaceDocument::changesChanged, this, [this](bool changed) { changed_ = changed; });
     // A building's "add zone" offers the project's free zones through the selection sheet.
-    BriskenWorkspaceSidebarController::install(*workspace)->setZoneChooser(
+    sidebars_ = BriskenWorkspaceSidebarController::install(*workspace);
+    sidebars_->setZoneChooser(
         [](QWidget* parent, const QList<std::shared_ptr<BriskenSurveyZone>>& offered) {
             ORSelectZonesWindow sheet(parent ? parent->window() : nullptr);
             sheet.setZones(offered);

@@ -6,7 +6,6 @@
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
-#include "BriskenWorkspaceSidebarController.h"
 #include "BriskenZoneCommands.h"
 
 #include "controls/ORButton.h"
@@ -210,8 +209,8 @@ void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZo
     const auto active = workspace_.document().activeZone();
     if (level != active && reference != active) {
         // The level's row is shown before it is selected, inside a folded building too.
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_))
-            sidebars->sidebar()->projectSidebar()->expandBuilding(level->parentBuilding());
+        if (sidebar_)
+            sidebar_->projectSidebar()->expandBuilding(level->parentBuilding());
         workspace_.document().selectZoneWithName(level->name());
         if (workspace_.document().activeZone() != level)
             return;
@@ -231,13 +230,12 @@ void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZo
 void BriskenLevelAlignmentMode::setAligningMode(bool on)
 {
     aligning_ = on;
-    auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_);
     if (on) {
         content_->setCurrentWidget(view_);
         workspace_.widgets().mainHeader->hide();
         header_->show();
-        if (sidebars)
-            sidebars->sidebar()->showSide(0);
+        if (sidebar_)
+            sidebar_->showSide(0);
         view_->setFocus(Qt::OtherFocusReason);
     } else {
         view_->resetAlignUndoHistory();
@@ -252,8 +250,8 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
         if (item && item->defaultWidget())
             item->defaultWidget()->setEnabled(!on);
     }
-    if (sidebars)
-        sidebars->sidebar()->projectNetworksSwitch()->setEnabled(!on);
+    if (sidebar_)
+        sidebar_->projectNetworksSwitch()->setEnabled(!on);
     // Another undo owner; back from the alignment, Export is there again when a heat map is.
     workspace_.document().editStateChanged();
     updateAlignLevelsButtons();
@@ -262,10 +260,9 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
 
 void BriskenLevelAlignmentMode::updateAlignLevelsButtons()
 {
-    auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_);
-    if (!sidebars)
+    if (!sidebar_)
         return;
-    BriskenProjectSidebar* outline = sidebars->sidebar()->projectSidebar();
+    BriskenProjectSidebar* outline = sidebar_->projectSidebar();
     outline->setControlsEnabled(!aligning_);
     if (!aligning_)
         return;
@@ -295,8 +292,8 @@ void BriskenLevelAlignmentMode::applyAlignment(bool selectAgain)
     zone->setAlignPoint(offset);
     zone->setIsAligned(true);
     setAligningMode(false);
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_))
-        sidebars->sidebar()->projectSidebar()->reloadZones();
+    if (sidebar_)
+        sidebar_->projectSidebar()->reloadZones();
     if (const auto active = workspace_.document().activeZone(); selectAgain && active)
         workspace_.document().selectZoneWithName(active->name());
     if (changed) {
@@ -310,6 +307,11 @@ void BriskenLevelAlignmentMode::applyAlignment(bool selectAgain)
         workspace_.document().heatmapInputsChanged(BriskenHeatmapInput::Levels);
     else
         workspace_.document().refreshPreview();
+}
+
+void BriskenLevelAlignmentMode::setSidebar(BriskenWorkspaceSidebar* sidebar)
+{
+    sidebar_ = sidebar;
 }
 
 void BriskenLevelAlignmentMode::cancel()

@@ -37,6 +37,7 @@
 #include "BriskenProjectSidebar.h"
 #include "BriskenSidebarHintView.h"
 #include "BriskenWorkspaceSidebar.h"
+#include "BriskenZoneInfoPanel.h"
 #include "heatmap/ORAdvancedExportTroubleSettings.h"
 #include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -112,6 +113,14 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     makeMeasurement();
     heatmapSettings_ = std::make_unique<BriskenWorkspaceHeatmapSettings>(*this);
     apPlacement_ = new BriskenWorkspaceAPPlacement(*this);
+    apPlacement_->showZoneInfo = [this] {
+        if (auto* sidebars = sidebarController(); sidebars && activeZone())
+            sidebars->sidebar()->zoneInfoPanel()->showZone(activeZone());
+    };
+    apPlacement_->closeInfoPopover = [this] {
+        if (popovers_)
+            popovers_->close();
+    };
     planningControls->setPlacement(apPlacement_);
     makeCanvasTools();
     visualizationView->canEdit = [this](BriskenEditCommand command) { return canPerformEditCommand(command); };
@@ -128,7 +137,7 @@ void BriskenSurveyMainVisualizationView::makeCanvasTools()
         state.snapshot = activeSnapshot();
         // A point being moved takes the click itself: no measurement starts under it.
         state.isScanning = document_->isMeasuring() || measurement_->isScanning() || visualizationView->isRelocatingPoint();
-        state.isInfoPopoverShown = BriskenInfoPopovers::install(*this)->isShown();
+        state.isInfoPopoverShown = infoPopovers()->isShown();
         return state;
     };
     auto accessPointKeys = [placement = apPlacement_](QKeyEvent& event) { return placement && placement->handleKey(&event); };
@@ -151,7 +160,7 @@ void BriskenSurveyMainVisualizationView::makeDocumentEngine()
     engine.redrawPlan = [this] { visualizationView->layout(); };
     engine.refreshDataScale = [this] { refreshDataScale(); };
     engine.refreshNetworks = [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->pointsChanged();
         updateUndoRedoButtons();
     };
@@ -174,7 +183,7 @@ void BriskenSurveyMainVisualizationView::makeDocumentEngine()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
             snapshot->undo();
             visualizationView->scanPointsChanged();
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            if (auto* sidebars = sidebarController())
                 sidebars->pointsChanged();
             document_->changeTracker().undoHistoryStepped();
         }
@@ -184,7 +193,7 @@ void BriskenSurveyMainVisualizationView::makeDocumentEngine()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canRedo() && !visualizationView->isDraggingAPMarker()) {
             snapshot->redo();
             visualizationView->scanPointsChanged();
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            if (auto* sidebars = sidebarController())
                 sidebars->pointsChanged();
             document_->changeTracker().undoHistoryStepped();
         }
@@ -236,9 +245,9 @@ void BriskenSurveyMainVisualizationView::canvasModeDidChange(BriskenCanvasMode m
         planningControls->updateForCanvasMode();
     updateEditCutoutButton();
     // Whether a network has data depends on the kind shown, and editing shows none.
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->pointsChanged();
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
     // The toolbar follows whichever road changed the mode.
     if (delegate_)
@@ -253,6 +262,28 @@ void BriskenSurveyMainVisualizationView::updateEditCutoutButton()
                                  && !isAligning() && !(shapeInstruments && shapeInstruments->isShapeEditing()));
     buttonEditCutout->adjustSize();
     buttonEditCutout->move(std::max(0, visualizationView->width() - buttonEditCutout->width() - 12), 12);
+}
+
+BriskenWorkspaceSidebarController* BriskenSurveyMainVisualizationView::sidebarController() const
+{
+    return BriskenWorkspaceSidebarController::of(*this);
+}
+
+BriskenWorkspaceMenusController* BriskenSurveyMainVisualizationView::menusController() const
+{
+    return menus_.data();
+}
+
+BriskenInfoPopovers* BriskenSurveyMainVisualizationView::infoPopovers()
+{
+    if (!popovers_) {
+        popovers_ = new BriskenInfoPopovers(*this);
+        popovers_->networksSidebar = [this]() -> BriskenNetworksSidebar* {
+            auto* sidebars = sidebarController();
+            return sidebars ? sidebars->sidebar()->networksSidebar() : nullptr;
+        };
+    }
+    return popovers_.data();
 }
 
 BriskenSurveyMainVisualizationView::~BriskenSurveyMainVisualizationView()
@@ -416,7 +447,7 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
     connect(visualizationView, &BriskenWorkspaceCanvas::pointsEdited, this, [this] {
         document_->setIsSurveyHasChanges(true);
         updateUndoRedoButtons();
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->pointsChanged();
         // The canvas is still inside its own event: it lays itself out once that is done.
         QMetaObject::invokeMethod(visualizationView, [canvas = QPointer<BriskenWorkspaceCanvas>(visualizationView)] {
@@ -438,7 +469,7 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
     // The canvas menu's items do what the toolbar's buttons do: the map changes, and the
     // controller tells the application so that the toolbar follows.
     connect(visualizationView, &BriskenWorkspaceCanvas::buildHeatmapRequested, this, [this] {
-        if (!BriskenWorkspaceSidebarController::of(*this)) {
+        if (!sidebarController()) {
             buildHeatmap();
             return;
         }
@@ -446,7 +477,7 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::editSnapshotRequested, this, [this] {
         editSnapshot();
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->onButtonEditSnapshot();
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::editZoneRequested, this, [this] { editZone(activeZone()); });
@@ -468,16 +499,16 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
     // The document measures when its state allows it.
     actions.measureAtPoint = [this](QPointF plan) { document_->measureAt(plan); };
     actions.markChanged = [this] { document_->setIsSurveyHasChanges(true); };
-    actions.showNetworksInfoForPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showNetworksInfoForPoint(plan); };
-    actions.showAPsInfoOnPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showAPsInfoOnPoint(plan); };
-    actions.closeInfoPopover = [this] { BriskenInfoPopovers::install(*this)->close(); };
+    actions.showNetworksInfoForPoint = [this](QPointF plan) { infoPopovers()->showNetworksInfoForPoint(plan); };
+    actions.showAPsInfoOnPoint = [this](QPointF plan) { infoPopovers()->showAPsInfoOnPoint(plan); };
+    actions.closeInfoPopover = [this] { infoPopovers()->close(); };
     actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
     actions.rebuildVisualization = [this] { document_->heatmapInputsChanged(BriskenHeatmapInput::AccessPoints); };
     actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };
     actions.refreshAfterRoutersChanged = [this] {
         updateUndoRedoButtons();
         // The networks list and its count, and the levels' rows, show the access points as they are now.
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this)) {
+        if (auto* sidebars = sidebarController()) {
             sidebars->pointsChanged();
             sidebars->sidebar()->projectSidebar()->outline()->viewport()->update();
         }
@@ -492,7 +523,7 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
         if (!visualizationView || visualizationView->highlightedBSSID() == bssid)
             return;
         visualizationView->setHighlightedBSSID(bssid);
-        BriskenInfoPopovers::install(*this)->showNetworkInListWithBSSID(bssid);
+        infoPopovers()->showNetworkInListWithBSSID(bssid);
     };
     actions.cancelBuildingHeatmap = [this] {
         if (const auto maker = visualizationView ? visualizationView->ownMaker() : nullptr)
@@ -534,13 +565,13 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
     hooks.markChanged = [tracker = &document_->changeTracker()] { tracker->setIsSurveyHasChanges(true); };
     hooks.updateActiveScanSettings = [this] { popupButtonSurveyActiveScanSetup->updateActiveScanSettings(); };
     hooks.tickHeardNetworks = [this](const QStringList& bssids) {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->tickHeardNetworks(bssids);
     };
     hooks.measurementEnded = [this](const BriskenSurveyMeasurement::Outcome& outcome) {
         setIsScanning(false);
         visualizationView->scanPointsChanged();
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->pointsChanged();
         updateSnaphotsPopup();
         refreshVisualizationsPoup();
@@ -617,7 +648,7 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
     visualizationView->rebuildVisualization(visualization, trouble, projectData());
     updateExportEnabled();
     updateLegendImageHighlighting(false);
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
@@ -780,7 +811,7 @@ void BriskenSurveyMainVisualizationView::placeHeatmapLegend()
 void BriskenSurveyMainVisualizationView::onBuildHeatmapButton()
 {
     // The sidebar controller decides: build, go to the alignment, or say why nothing can be built.
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->onButtonBuildHeatmap();
     else
         document_->buildIfCalculable();
@@ -792,7 +823,7 @@ void BriskenSurveyMainVisualizationView::editSnapshot()
     updateLegendImageHighlighting(false);
     visualizationView->rebuildHeatmapLayers();
     visualizationView->layout();
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
@@ -818,7 +849,7 @@ void BriskenSurveyMainVisualizationView::previewModeChanged()
     updateLegendImageHighlighting(false);
     visualizationView->refreshHeatmap();
     updatePreviewHeatmap();
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
@@ -905,8 +936,12 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         connect(toolbarButtonSidebarSwitch, &QToolButton::clicked, this, &BriskenSurveyMainVisualizationView::onSidebarSwitch);
     }
     setIsScanning(false);
-    BriskenWorkspaceSidebarController::install(*this);
-    auto* menus = BriskenWorkspaceMenusController::install(*this);
+    // The sidebar controller may have been made by whoever opens projects in this view.
+    auto* sidebars = BriskenWorkspaceSidebarController::install(*this);
+    levelAlignment_->setSidebar(sidebars->sidebar());
+    auto* menus = BriskenWorkspaceMenusController::install(*this, sidebars);
+    menus_ = menus;
+    planningControls->setMenus(menus);
     menus->addRouterButtonHiddenChanged = [this](bool) {
         if (planningControls)
             planningControls->updateForCanvasMode();
@@ -914,7 +949,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     // What one part's menus offer and another part does.
     if (shapeInstruments)
         menus->beginCropPathEditingHook = [this] { shapeInstruments->beginCropPathEditing(); };
-    if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this)) {
+    if (auto* sidebar = sidebarController()) {
         menus->exportProjectAliasesHook = [this, sidebar] { sidebar->aliasesTransfer().exportProjectAliases(this); };
         menus->importProjectAliasesHook = [this, sidebar] { sidebar->aliasesTransfer().importProjectAliases(this); };
         menus->applyProgramAliasesHook = [sidebar] { sidebar->aliasesTransfer().applyGlobalAliasesToCurrentProject(); };
@@ -922,7 +957,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     // The popover's "Change configuration" opens the access-point editor on the clicked radio.
     if (apPlacement_) {
         QPointer<BriskenWorkspaceAPPlacement> guard(apPlacement_);
-        BriskenInfoPopovers::install(*this)->editRouters = [guard](const QList<std::shared_ptr<BriskenRouter>>& radios,
+        infoPopovers()->editRouters = [guard](const QList<std::shared_ptr<BriskenRouter>>& radios,
                                                                     const std::shared_ptr<BriskenRouter>& clicked,
                                                                     const QPointF& mapPoint) {
             if (!guard)
@@ -937,7 +972,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         };
     }
     // The zone menu's Show/Hide Hint item is about the zones card over the outline, not the map's hint.
-    if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this); sidebar && sidebar->zoneMenus() && sidebar->sidebar()) {
+    if (auto* sidebar = sidebarController(); sidebar && sidebar->zoneMenus() && sidebar->sidebar()) {
         QPointer<BriskenSidebarHintView> hint = sidebar->sidebar()->zonesHintView();
         sidebar->zoneMenus()->zonesHintHidden = [hint] { return !hint || hint->isClosedByUser(); };
         sidebar->zoneMenus()->setZonesHintHidden = [hint](bool hidden) {
@@ -949,7 +984,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
 
 void BriskenSurveyMainVisualizationView::showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object)
 {
-    BriskenWorkspaceGetInfo::openForWorkspace(*this, object);
+    BriskenWorkspaceGetInfo::openForWorkspace(*this, sidebarController(), object);
 }
 
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
@@ -1075,9 +1110,9 @@ void BriskenSurveyMainVisualizationView::updateProjectData()
         visualizationView->setActiveZone(activeZone());
     document_->selectZoneWithName(activeZone() ? activeZone()->name() : QString());
     updateProjectEmptyState();
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->projectChanged();
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
@@ -1150,10 +1185,10 @@ void BriskenSurveyMainVisualizationView::zoneSelected(BriskenSurveyNavigation::Z
     updatePreviewHeatmap();
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Cleared)
         updateProjectEmptyState();
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->activeZoneChanged();
     showHeatmapOfShownSnapshot(before);
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
@@ -1161,14 +1196,14 @@ void BriskenSurveyMainVisualizationView::snapshotSelected(const BriskenSurveyZon
 {
     showActiveZoneOnCanvas();
     // The networks list, its count and the levels' access-point counts are of the snapshot shown.
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->activeSnapshotChanged();
     updateSnaphotsPopup();
     refreshVisualizationsPoup();
     updateUndoRedoButtons();
     updatePreviewHeatmap();
     showHeatmapOfShownSnapshot(before);
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 

@@ -28,6 +28,9 @@ class QToolButton;
 class QLabel;
 
 class BriskenActiveScanPopup;
+class BriskenInfoPopovers;
+class BriskenWorkspaceMenusController;
+class BriskenWorkspaceSidebarController;
 class BriskenPlanningControls;
 class BriskenLevelAlignmentMode;
 class BriskenCanvasClickDispatch;
@@ -146,6 +149,12 @@ public:
     void editZone(const BriskenSurveyZonePtr& zone) override;
     void editActiveZone() { editZone(activeZone()); }
     void setCancelScanningHandler(std::function<void()> handler) { cancelScanning_ = std::move(handler); }
+
+    // ---- the parts the view makes: the sidebars' and the menus' controllers once it is handed the
+    // window's controls (none before), and the click pop-over on first use
+    BriskenWorkspaceSidebarController* sidebarController() const;
+    BriskenWorkspaceMenusController* menusController() const;
+    BriskenInfoPopovers* infoPopovers();
 
     // ---- views (public like outlets, for the parts that plug in and for tests)
     BriskenWorkspaceCanvas* visualizationView = nullptr;
@@ -277,6 +286,8 @@ private:
     // A child of this view, made with the views.
     BriskenLevelAlignmentMode* levelAlignment_ = nullptr;
     QPointer<BriskenWorkspaceAPPlacement> apPlacement_;
+    QPointer<BriskenWorkspaceMenusController> menus_;
+    QPointer<BriskenInfoPopovers> popovers_;
     QPointer<QWidget> emptyProjectMainView_;
     // Fills the Preferences heat-map pane's slot with the rows this workspace answers.
     void initPrefsHeatmapRows(QWidget* slot);

@@ -61,7 +61,7 @@ void BriskenSurveyMainVisualizationView::initVisualizationsPopup()
             } else if (const auto snapshot = activeSnapshot(); snapshot && snapshot->isPredictive() && kind != 0) {
                 // The editing preview shows the signal only: another kind is a heat map to build,
                 // which the toolbar's Build does (or says why it cannot).
-                if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                if (auto* sidebars = sidebarController())
                     sidebars->onButtonBuildHeatmap();
             }
         });
@@ -97,7 +97,7 @@ void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
     }
     menuBuildings_->addSeparator();
     connect(menuBuildings_->addAction(localized("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this, [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->onMenuAddBuilding();
     });
     QAction* buildingInfo = menuBuildings_->addAction(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
@@ -156,7 +156,7 @@ void BriskenSurveyMainVisualizationView::updateSnaphotsPopup()
     QAction* addSnapshot = menuSnapshots_->addAction(localized("MENU_ITEM_ADD_SNAPHOT_TITLE", "Add New Snapshot"));
     addSnapshot->setEnabled(zone != nullptr);
     connect(addSnapshot, &QAction::triggered, this, [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->onMenuAddSnapshot();
     });
     menuItemMergeSnapshots = nullptr;

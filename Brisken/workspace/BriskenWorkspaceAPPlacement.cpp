@@ -1,15 +1,12 @@
 #include "BriskenWorkspaceAPPlacement.h"
 
 #include "BriskenCanvasClickDispatch.h"
-#include "BriskenInfoPopovers.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
-#include "BriskenWorkspaceSidebar.h"
-#include "BriskenWorkspaceSidebarController.h"
 #include "BriskenZoneInfoPanel.h"
 #include "planning/ORPlanningRouterWindow.h"
 #include "values/WSPointWithValue.h"
@@ -67,13 +64,13 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& v
         // A confirmed editor may have put an access point above the level's ceiling: the level's
         // panel shows its values again.
         hooks.updateZoneInfo = [this] {
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_); sidebars && view_.document().activeZone())
-                sidebars->sidebar()->zoneInfoPanel()->showZone(view_.document().activeZone());
+            if (showZoneInfo)
+                showZoneInfo();
         };
         // The popover of a deleted access point would describe radios that are gone.
         hooks.closeInfoPopup = [this] {
-            if (auto* popovers = BriskenInfoPopovers::of(view_))
-                popovers->close();
+            if (closeInfoPopover)
+                closeInfoPopover();
         };
         return hooks;
     }())

@@ -396,7 +396,8 @@ BriskenWorkspaceGetInfo::Opener& workspaceGetInfoOpener()
 
 void BriskenWorkspaceGetInfo::setOpener(Opener opener) { workspaceGetInfoOpener() = std::move(opener); }
 
-void BriskenWorkspaceGetInfo::openForWorkspace(BriskenWorkspaceHost& workspace, const BriskenOpenProjectObject& object)
+void BriskenWorkspaceGetInfo::openForWorkspace(BriskenWorkspaceHost& workspace, BriskenWorkspaceSidebarController* sidebars,
+                                               const BriskenOpenProjectObject& object)
 {
     const auto project = workspace.document().project();
     if (!project || !workspaceGetInfoOpener())
@@ -408,7 +409,7 @@ void BriskenWorkspaceGetInfo::openForWorkspace(BriskenWorkspaceHost& workspace, 
                                          QTimer::singleShot(0, &workspace.workspaceWidget(), [&workspace] { workspace.document().namesChanged(); });
                                      });
     delegate.setProjectInfo(info);
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace))
+    if (sidebars)
         delegate.setOperations(sidebars->getInfoOperations());
     if (auto* names = workspace.visualizationDelegate())
         delegate.setUniqueProjectName([names, project](const QString& typed) {

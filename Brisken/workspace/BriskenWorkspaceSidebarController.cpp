@@ -188,7 +188,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     });
 
     project->contextMenuProvider = [this](const QModelIndex& index) { return menuForProjectRow(index); };
-    zoneMenus_ = new BriskenZoneMenus(view_, *sidebar_);
+    zoneMenus_ = new BriskenZoneMenus(view_, *sidebar_, *this);
     // The menus' align items start an alignment; while one runs, the structure stays as it is.
     zoneMenus_->alignLevels = [this](const BriskenSurveyZonePtr& level, const BriskenSurveyZonePtr& withLevel) {
         view_.levelAlignment().alignLevel(level, withLevel);

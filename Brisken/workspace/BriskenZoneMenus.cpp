@@ -27,10 +27,11 @@
 
 using MenusAction = ORZoneMenuAction;
 
-BriskenZoneMenus::BriskenZoneMenus(BriskenWorkspaceHost& view, BriskenWorkspaceSidebar& sidebar)
+BriskenZoneMenus::BriskenZoneMenus(BriskenWorkspaceHost& view, BriskenWorkspaceSidebar& sidebar, BriskenWorkspaceSidebarController& controller)
     : QObject(&sidebar)
     , view_(view)
     , sidebar_(sidebar)
+    , controller_(controller)
 {
 }
 
@@ -147,16 +148,11 @@ QMenu* BriskenZoneMenus::menuForZoneTable()
     connect(menu->addAction(localized("App_MenuItem_FileOpenProjectDetails", "Project Info...")), &QAction::triggered, this,
             [this] { view_.showProjectInfoWindowSelectObject({}); });
     menu->addSeparator();
-    auto* controller = BriskenWorkspaceSidebarController::of(view_);
-    connect(menu->addAction(localized("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone")), &QAction::triggered, this, [controller] {
-        if (controller)
-            controller->onMenuAddZone();
-    });
+    connect(menu->addAction(localized("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone")), &QAction::triggered, this,
+            [this] { controller_.onMenuAddZone(); });
     if (view_.isPlanningProject()) {
-        connect(menu->addAction(localized("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this, [controller] {
-            if (controller)
-                controller->onMenuAddBuilding();
-        });
+        connect(menu->addAction(localized("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this,
+                [this] { controller_.onMenuAddBuilding(); });
     }
     return menu;
 }
@@ -192,13 +188,11 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
     connect(menu->addAction(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate")), &QAction::triggered, this,
             [this, snapshot] { duplicateSnapshot(snapshot); });
     menu->addSeparator();
-    const auto* controller = BriskenWorkspaceSidebarController::of(view_);
     QAction* edit = menu->addAction(localized("DISCOVER_FILTER_BUTTON_EDIT_TITLE", "Edit"));
-    edit->setEnabled(!snapshot->isMerged() && !(active && controller && controller->visualizationViewMode() == 0));
+    edit->setEnabled(!snapshot->isMerged() && !(active && controller_.visualizationViewMode() == 0));
     connect(edit, &QAction::triggered, this, [this, name = snapshot->name()] {
         view_.document().selectSnapshotWithName(name);
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_))
-            sidebars->onButtonEditSnapshot();
+        controller_.onButtonEditSnapshot();
     });
     QAction* remove = menu->addAction(localized("MENU_ITEM_DELETE_TITLE", "Delete"));
     remove->setEnabled(zone && zone->snapshots().size() >= 2);
@@ -295,8 +289,7 @@ void BriskenZoneMenus::addToBuilding(const QList<ZonePtr>& zones, const ORZoneMe
         return;
     if (item.newBuilding) {
         // The create-building sheet, as everywhere else a building is made (it asks to close editors itself).
-        if (auto* controller = BriskenWorkspaceSidebarController::of(view_))
-            controller->addNewBuildingWithZones(zones);
+        controller_.addNewBuildingWithZones(zones);
         return;
     }
     if (!view_.document().canCloseCurrentZone())
@@ -367,13 +360,10 @@ void BriskenZoneMenus::performZoneMenuItem(const ORZoneMenuItem& item)
     case MenusAction::MoveLevelDown: moveLevel(-1); break;
     case MenusAction::AddToBuilding: addToBuilding({ zone }, item); break;
     case MenusAction::AddZone:
-        if (auto* controller = BriskenWorkspaceSidebarController::of(view_)) {
-            const auto building = zone ? zone->parentBuilding() : nullptr;
-            if (building && !building->isFreeZones())
-                controller->addLevelToBuilding(building);
-            else
-                controller->onMenuAddZone();
-        }
+        if (const auto building = zone ? zone->parentBuilding() : nullptr; building && !building->isFreeZones())
+            controller_.addLevelToBuilding(building);
+        else
+            controller_.onMenuAddZone();
         break;
     case MenusAction::ShowHint:
     case MenusAction::HideHint:

@@ -61,7 +61,7 @@ TEST(GetInfoThroughSidebar, EditsReachTheOutlineThePanelAndTheHeader)
     BriskenSurveyMainVisualizationView& workspace = shown.view;
     workspace.setProjectData(project);
     workspace.document().selectZoneWithName(QStringLiteral("First"));
-    auto* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
+    auto* sidebar = workspace.sidebarController()->sidebar();
     BriskenProjectSidebar* outline = sidebar->projectSidebar();
     BriskenZoneInfoPanel* panel = sidebar->zoneInfoPanel();
     // The slab row of the level shows the slab in the panel.

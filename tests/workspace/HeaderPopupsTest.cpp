@@ -74,7 +74,7 @@ struct HpWorkspace {
     ~HpWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
 
     bool ready() { return QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()); }
-    BriskenWorkspaceSidebarController* controller() { return BriskenWorkspaceSidebarController::of(workspace); }
+    BriskenWorkspaceSidebarController* controller() { return workspace.sidebarController(); }
     BriskenProjectSidebar* outline() { return controller()->sidebar()->projectSidebar(); }
     BriskenSurveyZonePtr zone(const QString& name) { return project->zoneWithName(name); }
     BriskenRouterPtr radioOf(const QString& level)
@@ -591,7 +591,7 @@ TEST(VisualizationPopup, ChoosingAnotherKindWhileEditingAPlanBuildsItsHeatmap)
     QTest::mouseClick(workspace.popupHeaderVisualizations, Qt::LeftButton);
     ASSERT_TRUE(chosen);
     // The toolbar's Build ran: the workspace asked for heat-map mode, which the program then shows.
-    EXPECT_EQ(BriskenWorkspaceSidebarController::of(workspace)->visualizationViewMode(), 1);
+    EXPECT_EQ(workspace.sidebarController()->visualizationViewMode(), 1);
 
     EXPECT_TRUE(alerts->shownAlerts().empty());
     BriskenAlertPresenter::setShared(nullptr);

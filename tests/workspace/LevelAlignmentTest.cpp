@@ -94,7 +94,7 @@ struct AlignWorkspace {
     bool ready() { return QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()); }
     BriskenLevelAlignmentMode& mode() { return workspace.levelAlignment(); }
     ORBriskenAlignLevelView* view() { return mode().view(); }
-    BriskenProjectSidebar* outline() { return BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar(); }
+    BriskenProjectSidebar* outline() { return workspace.sidebarController()->sidebar()->projectSidebar(); }
     // The align button between `level` and the level below it, as the sidebar shows it.
     QPushButton* alignButtonOf(const BriskenSurveyZonePtr& level)
     {

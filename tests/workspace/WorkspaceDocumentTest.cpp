@@ -98,7 +98,7 @@ struct PlannedTower {
 
     BriskenSurveyMainVisualizationView& view() { return shown->view; }
     BriskenWorkspaceCanvas* canvas() { return view().visualizationView; }
-    BriskenWorkspaceSidebarController* sidebars() { return BriskenWorkspaceSidebarController::of(view()); }
+    BriskenWorkspaceSidebarController* sidebars() { return view().sidebarController(); }
     BriskenSurveyZonePtr upperLevel() const { return tower.zones[1]; }
 
     // The finished map on screen; none while one is made.
@@ -719,7 +719,7 @@ struct NoisySurvey {
     }
     BriskenNetworksOutlineModel& networks()
     {
-        return BriskenWorkspaceSidebarController::of(shown.view)->sidebar()->networksSidebar()->model();
+        return shown.view.sidebarController()->sidebar()->networksSidebar()->model();
     }
     bool tickable(const QString& bssid)
     {

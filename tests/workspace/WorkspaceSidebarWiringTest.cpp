@@ -59,7 +59,7 @@ TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
     QObject::connect(&workspace.document(), &BriskenWorkspaceDocument::changesChanged, [&](bool changed) { changes.push_back(changed); });
     workspace.setProjectData(project);
 
-    auto* controller = BriskenWorkspaceSidebarController::of(workspace);
+    auto* controller = workspace.sidebarController();
     ASSERT_TRUE(controller);
     BriskenWorkspaceSidebar* sidebar = controller->sidebar();
     ASSERT_TRUE(sidebar->isVisible());
@@ -124,7 +124,7 @@ TEST(WorkspaceSidebarWiring, BuildingMenuAndRenameSheet)
     tower->addZone(navigation_test::mappedZone(QStringLiteral("L1")));
     tower->zones()->at(1)->setIsAligned(true);
     workspace.setProjectData(project);
-    BriskenProjectSidebar* outline = BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar();
+    BriskenProjectSidebar* outline = workspace.sidebarController()->sidebar()->projectSidebar();
 
     ASSERT_TRUE(chooseFromContextMenu(outline->outline(), outline->model().indexForBuilding(tower), QStringLiteral("Duplicate")));
     ASSERT_EQ(project->buildings().size(), 3);
@@ -197,7 +197,7 @@ TEST(WorkspaceSidebarWiring, MeasuredPointsTickTheJoinableNetworksHeardForTheFir
     EXPECT_TRUE(workspace.isSurveyHasChanges());
 
     // The user unticks the first radio's 2.4 GHz network in the Networks list.
-    BriskenWorkspaceSidebar* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
+    BriskenWorkspaceSidebar* sidebar = workspace.sidebarController()->sidebar();
     QTest::mouseClick(sidebar->projectNetworksSwitch()->segmentButton(1), Qt::LeftButton);
     BriskenNetworksSidebar* networks = sidebar->networksSidebar();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return networks->outline()->isVisible(); }));

@@ -35,8 +35,8 @@ struct ZoneCmdWorkspace {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
     }
     ~ZoneCmdWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
-    BriskenProjectSidebar* outline() const { return BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar(); }
-    BriskenZoneMenus* menus() const { return BriskenWorkspaceSidebarController::of(workspace)->zoneMenus(); }
+    BriskenProjectSidebar* outline() const { return workspace.sidebarController()->sidebar()->projectSidebar(); }
+    BriskenZoneMenus* menus() const { return workspace.sidebarController()->zoneMenus(); }
     QModelIndex row(const QString& zone) const { return outline()->model().indexForZoneName(zone); }
 };
 

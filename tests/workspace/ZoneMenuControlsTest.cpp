@@ -71,7 +71,7 @@ struct ZmcWorkspace {
     ~ZmcWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
 
     bool ready() { return QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()); }
-    BriskenWorkspaceSidebarController* controller() { return BriskenWorkspaceSidebarController::of(workspace); }
+    BriskenWorkspaceSidebarController* controller() { return workspace.sidebarController(); }
     BriskenProjectSidebar* outline() { return controller()->sidebar()->projectSidebar(); }
     BriskenZoneInfoPanel* panel() { return controller()->sidebar()->zoneInfoPanel(); }
     BriskenShapeInstruments* instruments() { return workspace.shapeInstruments; }
@@ -427,7 +427,7 @@ TEST(ZoneMenuControls, TheSidebarHintCardsSpeakOfTheProjectsKindAndTheZoneMenuSh
     BriskenSurveyMainVisualizationView next;
     next.initSurveyView({});
     next.setProjectData(BriskenSurveyProjectData::create());
-    BriskenWorkspaceSidebar* nextSidebar = BriskenWorkspaceSidebarController::of(next)->sidebar();
+    BriskenWorkspaceSidebar* nextSidebar = next.sidebarController()->sidebar();
     EXPECT_TRUE(nextSidebar->zonesHintView()->isClosedByUser());
     EXPECT_EQ(nextSidebar->zonesHintView()->description(),
               QStringLiteral("Specific areas of your space where analysis and data collection about your network is performed."));

@@ -118,7 +118,7 @@ void registerWorkspaceMenusScreenshots(BriskenScreenshotRegistry& registry)
         view.show();
         view.setProjectData(menusOfficeWalk());
         context.settle(400);
-        auto* menus = BriskenWorkspaceMenusController::of(view);
+        auto* menus = view.menusController();
         if (!menus)
             return;
         grabWithMenu(context, view, menus->gearButton(), QStringLiteral("workspace-gear-menu"));

@@ -55,7 +55,7 @@ struct ZoneMenuShotWorkspace {
         workspace.show();
         workspace.setProjectData(project);
         workspace.document().selectZoneWithName(QStringLiteral("First floor"));
-        controller = BriskenWorkspaceSidebarController::of(workspace);
+        controller = workspace.sidebarController();
         // Aligning is answered, so its items show as they do in the program.
         controller->zoneMenus()->alignLevels = [](const BriskenSurveyZonePtr&, const BriskenSurveyZonePtr&) {};
         controller->zoneMenus()->setZonesHintHidden = [](bool) {};
