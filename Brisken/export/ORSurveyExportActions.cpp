@@ -116,7 +116,7 @@ ORExportMapViewSettings ORSurveyExportActions::mapViewSettings() const
     ORExportMapViewSettings s;
     if (!workspace())
         return s;
-    s.visualizationType = quint64(std::max(0, workspace()->visualizeType()));
+    s.visualizationType = quint64(std::max(0, workspace()->document().visualizeType()));
     const BriskenStoredHeatmapSettings stored;
     s.legendGradientType = stored.visualization.legendGradientType();
     if (const ORBriskenVisualizationView* view = workspace()->canvas()) {
@@ -149,7 +149,7 @@ QImage ORSurveyExportActions::legendImage(double pixelRatio) const
     const BriskenStoredHeatmapSettings stored;
     const auto snapshot = workspace()->document().activeSnapshot();
     const bool anySelected = snapshot && snapshot->selectedNetworksBSSIDs() && !snapshot->selectedNetworksBSSIDs()->isEmpty();
-    return BriskenLegendImageForVisualizationType(quint64(std::max(0, workspace()->visualizeType())), stored.visualization,
+    return BriskenLegendImageForVisualizationType(quint64(std::max(0, workspace()->document().visualizeType())), stored.visualization,
                                                   stored.trouble, QSize(192, 30), std::nullopt, anySelected, pixelRatio);
 }
 
@@ -206,7 +206,7 @@ bool ORSurveyExportActions::exportAdvanced(bool open, bool clip)
         ORAdvancedExportSetupWindow* wizard = wizard_;
         // The zones step may have chosen another snapshot of a level the workspace shows.
         if (workspace())
-            workspace()->synchronizeActiveSnapshotWithZone();
+            workspace()->document().synchronizeActiveSnapshotWithZone();
         if (!wizard || code != QDialog::Accepted)
             return;
         const QString folder = reportFolderPanel_ ? reportFolderPanel_(workspace() ? workspace()->workspaceWidget().window() : nullptr,

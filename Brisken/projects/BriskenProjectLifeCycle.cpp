@@ -139,7 +139,7 @@ void BriskenProjectLifeCycle::buildViews()
         // The walls of a zone are changed only through their undo history: edits taken back to
         // what was saved leave the project as it was.
         if (wizard_->isEditingExistingZone() && workspaceShowsProject() && !isCurrentProjectSampleSurvey())
-            workspaceHost()->changeTracker().undoHistoryStepped();
+            workspaceHost()->document().changeTracker().undoHistoryStepped();
         else
             setIsSurveyHasChanges(true);
         if (shell_.setToolbarTitle)
@@ -156,15 +156,15 @@ void BriskenProjectLifeCycle::buildViews()
     empty_ = new OREmptyProjectMainView(projectPage_);
     empty_->setOnAddZoneBlock([this] {
         if (workspaceHost())
-            workspaceHost()->cancelScanning();
+            workspaceHost()->document().cancelMeasuring();
         addNewZone();
     });
     // A building is made through the workspace's create-building sheet, as from the sidebar card.
     empty_->setOnAddBuildingBlock([this] {
         if (!project_ || !workspaceHost())
             return;
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*workspaceHost()))
-            sidebars->onMenuAddBuilding();
+        if (sidebars_)
+            sidebars_->onMenuAddBuilding();
     });
     zoneView_ = new ORBriskenZoneView(projectPage_);
     projectPage_->addWidget(empty_);
@@ -205,6 +205,7 @@ void BriskenProjectLifeCycle::setWorkspace(BriskenWorkspaceHost* workspace)
 {
     workspaceHost_ = workspace;
     workspaceWidget_ = workspace ? &workspace->workspaceWidget() : nullptr;
+    sidebars_ = nullptr;
     if (!workspace)
         return;
     projectPage_->addWidget(workspaceWidget_);
@@ -212,9 +213,10 @@ void BriskenProjectLifeCycle::setWorkspace(BriskenWorkspaceHost* workspace)
     projectPage_->removeWidget(empty_);
     workspace->setEmptyProjectMainView(empty_);
     workspace->setVisualizationDelegate(this);
-    workspace->setChangesObserver([this](bool changed) { changed_ = changed; });
+    connect(&workspace->document(), &BriskenWorkspaceDocument::changesChanged, this, [this](bool changed) { changed_ = changed; });
     // A building's "add zone" offers the project's free zones through the selection sheet.
-    BriskenWorkspaceSidebarController::install(*workspace)->setZoneChooser(
+    sidebars_ = BriskenWorkspaceSidebarController::install(*workspace);
+    sidebars_->setZoneChooser(
         [](QWidget* parent, const QList<std::shared_ptr<BriskenSurveyZone>>& offered) {
             ORSelectZonesWindow sheet(parent ? parent->window() : nullptr);
             sheet.setZones(offered);
@@ -380,7 +382,7 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
         // Asked from outside the workspace (an open), the map is built for the project now shown;
         // the workspace's own switch has built it already.
         if (mode == ModeHeatMaps && !workspaceSwitching_ && workspaceShowsProject())
-            workspaceHost()->buildHeatmapFromToolbar();
+            workspaceHost()->document().buildIfCalculable();
         stack_->setCurrentIndex(ProjectPage);
         break;
     }
@@ -412,7 +414,7 @@ void BriskenProjectLifeCycle::showProjectContent()
         const auto wanted = project_->activeZone();
         workspaceHost()->setProjectData(project_);
         if (wanted)
-            workspaceHost()->selectZoneWithName(wanted->name());
+            workspaceHost()->document().selectZoneWithName(wanted->name());
     }
     empty_->setIsPlanning(kindOf(project_) == 1);
     if (workspaceHost() && (!project_ || project_->allZones().isEmpty())) {
@@ -433,7 +435,7 @@ void BriskenProjectLifeCycle::showProjectContent()
     project_->setActiveZone(zone);
     if (workspaceHost()) {
         workspaceHost()->updateProjectData();
-        workspaceHost()->selectZoneWithName(zone->name());
+        workspaceHost()->document().selectZoneWithName(zone->name());
         projectPage_->setCurrentWidget(workspaceWidget_);
         return;
     }
@@ -458,7 +460,7 @@ bool BriskenProjectLifeCycle::workspaceShowsProject() const
 
 bool BriskenProjectLifeCycle::isSurveyHasChanges() const
 {
-    return workspaceShowsProject() ? workspaceHost()->isSurveyHasChanges() : changed_;
+    return workspaceShowsProject() ? workspaceHost()->document().isSurveyHasChanges() : changed_;
 }
 
 void BriskenProjectLifeCycle::setIsSurveyHasChanges(bool changed)
@@ -467,8 +469,8 @@ void BriskenProjectLifeCycle::setIsSurveyHasChanges(bool changed)
         changed = false;
     if (workspaceShowsProject()) {
         // Its change tracker stamps the project, marks the window and writes the autosave.
-        workspaceHost()->setIsSurveyHasChanges(changed);
-        changed_ = workspaceHost()->isSurveyHasChanges();
+        workspaceHost()->document().setIsSurveyHasChanges(changed);
+        changed_ = workspaceHost()->document().isSurveyHasChanges();
         return;
     }
     applyChanges(changed);
@@ -685,8 +687,8 @@ void BriskenProjectLifeCycle::closeSurveyWithCompletionHandler(std::function<voi
         return;
     }
     if (workspaceHost()) {
-        workspaceHost()->cancelScanning();
-        if (!workspaceHost()->canCloseCurrentZone()) {
+        workspaceHost()->document().cancelMeasuring();
+        if (!workspaceHost()->document().canCloseCurrentZone()) {
             if (completion)
                 completion(false);
             return;
@@ -746,7 +748,7 @@ void BriskenProjectLifeCycle::finishClose()
     project_.reset();
     if (workspaceHost()) {
         workspaceHost()->setProjectData(nullptr);
-        workspaceHost()->setIsSurveyHasChanges(false);
+        workspaceHost()->document().setIsSurveyHasChanges(false);
     }
     changed_ = false;
     autosave_.stop();
@@ -830,7 +832,7 @@ void BriskenProjectLifeCycle::addNewZone(const BriskenSurveyBuildingPtr& buildin
 {
     if (!project_)
         return;
-    if (workspaceHost() && !workspaceHost()->canCloseCurrentZone())
+    if (workspaceHost() && !workspaceHost()->document().canCloseCurrentZone())
         return;
     const QStringList names = project_->zonesNames();
     const QString defaultName = uniqueNameForNameWithNamesArray(localized("DEFAULT_ZONE_NAME", "Zone"), names, true, false);
@@ -899,7 +901,7 @@ bool BriskenProjectLifeCycle::canSaveSurvey() const
         return false;
     switch (surveyMode_) {
     case ModeWorkspace:
-        return !(workspaceHost() && workspaceHost()->isScanning());
+        return !(workspaceHost() && workspaceHost()->document().isMeasuring());
     case ModeHeatMaps:
         return true;
     case ModeNewZone:
@@ -991,7 +993,7 @@ void BriskenProjectLifeCycle::saveCurrentProjectToPath(const QString& path)
 {
     if (!project_ || saving_)
         return;
-    if (workspaceHost() && !workspaceHost()->canCloseCurrentZone())
+    if (workspaceHost() && !workspaceHost()->document().canCloseCurrentZone())
         return;
     // The predictions of a zone whose walls changed are stale from now on.
     if ((surveyMode_ == ModeEditZone || surveyMode_ == ModeNewZone) && wizard_->zoneWallsEdited())

@@ -21,6 +21,7 @@ class BriskenNewZoneWizard;
 class BriskenSurveyMainVisualizationView;
 class BriskenSurveyProjectData;
 class BriskenSurveyZone;
+class BriskenWorkspaceSidebarController;
 class BriskenWorkQueue;
 class ORBriskenZoneView;
 class OREmptyProjectMainView;
@@ -192,6 +193,8 @@ private:
     // The workspace while its widget lives.
     BriskenWorkspaceHost* workspaceHost() const { return workspaceWidget_ ? workspaceHost_ : nullptr; }
     QPointer<QWidget> workspaceWidget_;
+    // The workspace's sidebar controller, whose create-building sheet the empty project offers.
+    QPointer<BriskenWorkspaceSidebarController> sidebars_;
     BriskenWorkspaceHost* workspaceHost_ = nullptr;
     BriskenShellDelegate* shellDelegate_ = nullptr;
     quint64 surveyMode_ = ModeStart;

@@ -27,18 +27,6 @@
 #include <QTableWidget>
 #include <QTimer>
 
-BriskenInfoPopovers* BriskenInfoPopovers::of(const BriskenWorkspaceHost& view)
-{
-    return view.workspaceWidget().findChild<BriskenInfoPopovers*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-BriskenInfoPopovers* BriskenInfoPopovers::install(BriskenWorkspaceHost& view)
-{
-    if (auto* installed = of(view))
-        return installed;
-    return new BriskenInfoPopovers(view);
-}
-
 BriskenInfoPopovers::BriskenInfoPopovers(BriskenWorkspaceHost& view)
     : QObject(&view.workspaceWidget())
     , view_(view)
@@ -55,7 +43,7 @@ BriskenInfoPopovers::BriskenInfoPopovers(BriskenWorkspaceHost& view)
     popover_->setPopoverDelegate(this);
     // The sample project's notice waits while the popover is open. The tracker may go before the
     // popover when the workspace closes.
-    tracker_ = &view_.changeTracker();
+    tracker_ = &view_.document().changeTracker();
     popover_->installEventFilter(this);
 }
 
@@ -101,8 +89,8 @@ BriskenPointInfoRows::NetworkContext BriskenInfoPopovers::networkContext() const
     context.hasData = [kind](const WSNetwork& network) { return hasDataForNetworkAndVisulizeType(network, quint64(kind)); };
     const auto project = view_.document().project();
     context.aliasFor = [project](const QString& bssid) { return project ? project->aliasForBSSID(bssid) : QString(); };
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_)) {
-        QPointer<BriskenNetworksSidebar> networks = sidebars->sidebar()->networksSidebar();
+    if (auto* shown = networksSidebar ? networksSidebar() : nullptr) {
+        QPointer<BriskenNetworksSidebar> networks = shown;
         context.tooltipFor = [networks](const WSNetwork& network) { return networks ? networks->model().tooltipFor(network) : QString(); };
     }
     return context;
@@ -149,8 +137,8 @@ QList<ORBriskenPopupPage> BriskenInfoPopovers::accessPointPagesAtPoint(const QPo
     const auto planningProject = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project);
     const auto models = planningProject ? planningProject->routerModels() : nullptr;
     BriskenNetworkGrouping* vendors = nullptr;
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_))
-        vendors = &sidebars->sidebar()->networksSidebar()->grouping();
+    if (auto* networks = networksSidebar ? networksSidebar() : nullptr)
+        vendors = &networks->grouping();
     const double minRSSI = canvas->minRSSIShowAP();
 
     for (const auto& snapshot : snapshots) {
@@ -209,10 +197,9 @@ void BriskenInfoPopovers::selectAPWithBSSID(const std::optional<QString>& bssid)
 
 void BriskenInfoPopovers::showNetworkInListWithBSSID(const QString& bssid)
 {
-    auto* sidebars = BriskenWorkspaceSidebarController::of(view_);
-    if (!sidebars)
+    BriskenNetworksSidebar* networks = networksSidebar ? networksSidebar() : nullptr;
+    if (!networks)
         return;
-    BriskenNetworksSidebar* networks = sidebars->sidebar()->networksSidebar();
     networks->refreshNetGroupList();
     const QModelIndex row = networks->model().indexForNetwork(bssid);
     if (!row.isValid())
@@ -258,7 +245,7 @@ void BriskenInfoPopovers::manualPositionAP(bool on, const QString& bssid)
             snapshot->setApManualPositionDictionary(positions);
         }
     }
-    view_.setIsSurveyHasChanges(true);
+    view_.document().setIsSurveyHasChanges(true);
     view_.canvas()->layout();
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class BriskenNetworksSidebar;
 class BriskenRouter;
 class BriskenSurveyChangeTracker;
 class BriskenWorkspaceHost;
@@ -27,10 +28,12 @@ class BriskenInfoPopovers : public QObject, public ORBriskenPopupViewControllerD
 public:
     static constexpr int kHideAfterManualPositionMs = 3000;
 
-    // Installs it once; later calls answer the installed one.
-    static BriskenInfoPopovers* install(BriskenWorkspaceHost& view);
-    static BriskenInfoPopovers* of(const BriskenWorkspaceHost& view);
+    // The view makes one and keeps it.
+    explicit BriskenInfoPopovers(BriskenWorkspaceHost& view);
     ~BriskenInfoPopovers() override;
+
+    // The networks list the pages' networks are revealed in (none before the sidebar is made).
+    std::function<BriskenNetworksSidebar*()> networksSidebar;
 
     // Opens the popover at a map-image point; false when there is nothing to show there.
     bool showNetworksInfoForPoint(const QPointF& planPoint);
@@ -69,7 +72,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit BriskenInfoPopovers(BriskenWorkspaceHost& view);
     QPointer<BriskenSurveyChangeTracker> tracker_;
     void uncheckPositionBox();
 

@@ -6,7 +6,6 @@
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceHost.h"
 #include "BriskenWorkspaceSidebar.h"
-#include "BriskenWorkspaceSidebarController.h"
 #include "BriskenZoneCommands.h"
 
 #include "controls/ORButton.h"
@@ -197,7 +196,7 @@ std::shared_ptr<BriskenSurveyZone> BriskenLevelAlignmentMode::belowZoneForZone(c
 
 void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZone>& level, std::shared_ptr<BriskenSurveyZone> reference)
 {
-    if (aligning_ && !workspace_.canCloseCurrentZone())
+    if (aligning_ && !workspace_.document().canCloseCurrentZone())
         return;
     if (!level)
         return;
@@ -210,9 +209,9 @@ void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZo
     const auto active = workspace_.document().activeZone();
     if (level != active && reference != active) {
         // The level's row is shown before it is selected, inside a folded building too.
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_))
-            sidebars->sidebar()->projectSidebar()->expandBuilding(level->parentBuilding());
-        workspace_.selectZoneWithName(level->name());
+        if (sidebar_)
+            sidebar_->projectSidebar()->expandBuilding(level->parentBuilding());
+        workspace_.document().selectZoneWithName(level->name());
         if (workspace_.document().activeZone() != level)
             return;
     }
@@ -231,13 +230,12 @@ void BriskenLevelAlignmentMode::alignLevel(const std::shared_ptr<BriskenSurveyZo
 void BriskenLevelAlignmentMode::setAligningMode(bool on)
 {
     aligning_ = on;
-    auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_);
     if (on) {
         content_->setCurrentWidget(view_);
         workspace_.widgets().mainHeader->hide();
         header_->show();
-        if (sidebars)
-            sidebars->sidebar()->showSide(0);
+        if (sidebar_)
+            sidebar_->showSide(0);
         view_->setFocus(Qt::OtherFocusReason);
     } else {
         view_->resetAlignUndoHistory();
@@ -252,21 +250,19 @@ void BriskenLevelAlignmentMode::setAligningMode(bool on)
         if (item && item->defaultWidget())
             item->defaultWidget()->setEnabled(!on);
     }
-    // Back from the alignment, Export is there again when a heat map is.
-    workspace_.updateExportEnabled();
-    if (sidebars)
-        sidebars->sidebar()->projectNetworksSwitch()->setEnabled(!on);
-    workspace_.updateUndoRedoButtons();
+    if (sidebar_)
+        sidebar_->projectNetworksSwitch()->setEnabled(!on);
+    // Another undo owner; back from the alignment, Export is there again when a heat map is.
+    workspace_.document().editStateChanged();
     updateAlignLevelsButtons();
     updateAlignUndoRedo();
 }
 
 void BriskenLevelAlignmentMode::updateAlignLevelsButtons()
 {
-    auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_);
-    if (!sidebars)
+    if (!sidebar_)
         return;
-    BriskenProjectSidebar* outline = sidebars->sidebar()->projectSidebar();
+    BriskenProjectSidebar* outline = sidebar_->projectSidebar();
     outline->setControlsEnabled(!aligning_);
     if (!aligning_)
         return;
@@ -296,21 +292,26 @@ void BriskenLevelAlignmentMode::applyAlignment(bool selectAgain)
     zone->setAlignPoint(offset);
     zone->setIsAligned(true);
     setAligningMode(false);
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace_))
-        sidebars->sidebar()->projectSidebar()->reloadZones();
+    if (sidebar_)
+        sidebar_->projectSidebar()->reloadZones();
     if (const auto active = workspace_.document().activeZone(); selectAgain && active)
-        workspace_.selectZoneWithName(active->name());
+        workspace_.document().selectZoneWithName(active->name());
     if (changed) {
         if (building)
             building->setTimeModified(QDateTime::currentDateTime());
-        workspace_.setIsSurveyHasChanges(true);
+        workspace_.document().setIsSurveyHasChanges(true);
     }
-    workspace_.updateUndoRedoButtons();
+    workspace_.document().editStateChanged();
     // The levels above and below reach this one through the new offset.
     if (changed)
         workspace_.document().heatmapInputsChanged(BriskenHeatmapInput::Levels);
     else
-        workspace_.updatePreviewHeatmap();
+        workspace_.document().refreshPreview();
+}
+
+void BriskenLevelAlignmentMode::setSidebar(BriskenWorkspaceSidebar* sidebar)
+{
+    sidebar_ = sidebar;
 }
 
 void BriskenLevelAlignmentMode::cancel()
@@ -372,5 +373,5 @@ void BriskenLevelAlignmentMode::updateAlignUndoRedo()
         return;
     buttonAlignLevelsUndo->setEnabled(aligning_ && view_->canUndoAlign());
     buttonAlignLevelsRedo->setEnabled(aligning_ && view_->canRedoAlign());
-    workspace_.editStateChanged();
+    workspace_.document().editStateChanged();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class BriskenWorkspaceHost;
+class BriskenWorkspaceSidebar;
 class BriskenSurveyZone;
 class QLabel;
 class QPushButton;
@@ -46,6 +47,9 @@ public:
     bool canClose();
     // Leaves the mode without asking (the workspace is bound to another project).
     void end();
+    // The sidebar whose outline shows the levels being aligned (the view hands it over once the
+    // sidebar is made).
+    void setSidebar(BriskenWorkspaceSidebar* sidebar);
 
     void alignLevelViewUndoRedoStateChanged(ORBriskenAlignLevelView* view) override;
 
@@ -70,6 +74,7 @@ private:
     void updateAlignLevelsButtons();
 
     BriskenWorkspaceHost& workspace_;
+    QPointer<BriskenWorkspaceSidebar> sidebar_;
     QStackedWidget* content_ = nullptr;
     QPointer<ORBriskenAlignLevelView> view_;
     QWidget* header_ = nullptr;

@@ -41,11 +41,6 @@ QIcon planningAddIcon(const QColor& colour)
 
 } // namespace
 
-BriskenPlanningControls* BriskenPlanningControls::of(const BriskenWorkspaceHost& view)
-{
-    return view.workspaceWidget().findChild<BriskenPlanningControls*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 BriskenPlanningControls::BriskenPlanningControls(BriskenWorkspaceHost& view, QBoxLayout* header, int at)
     : QObject(&view.workspaceWidget())
     , view_(view)
@@ -109,15 +104,21 @@ BriskenPlanningControls::BriskenPlanningControls(BriskenWorkspaceHost& view, QBo
         canvas->setPreviewPaletteType(type);
         view_.updateLegendImageHighlighting(false);
         canvas->refreshHeatmap();
-        view_.updatePreviewHeatmap();
-        if (auto* menus = BriskenWorkspaceMenusController::of(view_))
-            menus->situationChanged();
+        view_.document().refreshPreview();
+        if (menus_)
+            menus_->situationChanged();
     });
 }
 
 void BriskenPlanningControls::setPlacement(BriskenWorkspaceAPPlacement* placement)
 {
     placement_ = placement;
+}
+
+void BriskenPlanningControls::setMenus(BriskenWorkspaceMenusController* menus)
+{
+    menus_ = menus;
+    updateForCanvasMode();
 }
 
 BriskenPlanningControls::~BriskenPlanningControls()
@@ -133,15 +134,14 @@ QString BriskenPlanningControls::helpAttrStr()
 
 bool BriskenPlanningControls::isAddRouterButtonHidden() const
 {
-    const auto* menus = BriskenWorkspaceMenusController::of(view_);
-    return menus && menus->isAddRouterButtonHidden();
+    return menus_ && menus_->isAddRouterButtonHidden();
 }
 
 void BriskenPlanningControls::onMenuShowHideAddRouterButton()
 {
     // The Show menu holds the flag; its item and this one flip the same state.
-    if (auto* menus = BriskenWorkspaceMenusController::of(view_))
-        menus->runShowCommand(BriskenWorkspaceMenus::ShowCommand::AddRouterButton, 0);
+    if (menus_)
+        menus_->runShowCommand(BriskenWorkspaceMenus::ShowCommand::AddRouterButton, 0);
     updateForCanvasMode();
 }
 

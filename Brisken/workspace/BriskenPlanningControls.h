@@ -5,6 +5,7 @@
 #include <QString>
 
 class BriskenWorkspaceAPPlacement;
+class BriskenWorkspaceMenusController;
 class BriskenWorkspaceHost;
 class ORHintPopoverController;
 class ORPreviewPaletteColorSelectionView;
@@ -25,10 +26,11 @@ public:
     BriskenPlanningControls(BriskenWorkspaceHost& view, QBoxLayout* header, int at);
     ~BriskenPlanningControls() override;
 
-    static BriskenPlanningControls* of(const BriskenWorkspaceHost& view);
-
     // What "Add Access Point" adds through (the view makes it after its header).
     void setPlacement(BriskenWorkspaceAPPlacement* placement);
+    // Where the add button's Hide item is remembered and the menus follow a palette choice (the
+    // view hands it over once it made its menus).
+    void setMenus(BriskenWorkspaceMenusController* menus);
 
     QWidget* viewPreviewModeControls = nullptr;
     QCheckBox* switchPreviewMode = nullptr;
@@ -73,6 +75,7 @@ private:
 
     BriskenWorkspaceHost& view_;
     QPointer<BriskenWorkspaceAPPlacement> placement_;
+    QPointer<BriskenWorkspaceMenusController> menus_;
     QPointer<ORHintPopoverController> helpPopover_;
     bool monitorInstalled_ = false;
 };

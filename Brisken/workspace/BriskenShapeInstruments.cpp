@@ -259,7 +259,7 @@ void BriskenShapeInstruments::end()
 
 void BriskenShapeInstruments::shapeChanged()
 {
-    workspace_.setIsSurveyHasChanges(true);
+    workspace_.document().setIsSurveyHasChanges(true);
     updateCropUndoRedoButtons();
 }
 
@@ -267,7 +267,7 @@ void BriskenShapeInstruments::updateCropUndoRedoButtons()
 {
     buttonCropUndo->setEnabled(canPerformEditCommand(BriskenEditCommand::Undo));
     buttonCropRedo->setEnabled(canPerformEditCommand(BriskenEditCommand::Redo));
-    workspace_.editStateChanged();
+    workspace_.document().editStateChanged();
 }
 
 void BriskenShapeInstruments::showCropHeader(bool shown)
@@ -289,7 +289,7 @@ void BriskenShapeInstruments::shapeInstrumentsChanged(quint64 instrument)
         if (item)
             item->setEnabled(off);
     // Export also needs a finished heat map.
-    workspace_.updateExportEnabled();
+    workspace_.document().editStateChanged();
     if (off) {
         workspace_.canvas()->setShowHeatmap(true);
         workspace_.canvas()->layout();

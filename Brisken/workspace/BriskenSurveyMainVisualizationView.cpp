@@ -37,6 +37,7 @@
 #include "BriskenProjectSidebar.h"
 #include "BriskenSidebarHintView.h"
 #include "BriskenWorkspaceSidebar.h"
+#include "BriskenZoneInfoPanel.h"
 #include "heatmap/ORAdvancedExportTroubleSettings.h"
 #include "heatmap/ORAdvancedExportVisualizationSettings.h"
 #include "controls/ORSplitViewDelegate.h"
@@ -112,14 +113,18 @@ BriskenSurveyMainVisualizationView::BriskenSurveyMainVisualizationView(QWidget* 
     makeMeasurement();
     heatmapSettings_ = std::make_unique<BriskenWorkspaceHeatmapSettings>(*this);
     apPlacement_ = new BriskenWorkspaceAPPlacement(*this);
+    apPlacement_->showZoneInfo = [this] {
+        if (auto* sidebars = sidebarController(); sidebars && activeZone())
+            sidebars->sidebar()->zoneInfoPanel()->showZone(activeZone());
+    };
+    apPlacement_->closeInfoPopover = [this] {
+        if (popovers_)
+            popovers_->close();
+    };
     planningControls->setPlacement(apPlacement_);
     makeCanvasTools();
     visualizationView->canEdit = [this](BriskenEditCommand command) { return canPerformEditCommand(command); };
     visualizationView->performEdit = [this](BriskenEditCommand command) { performEditCommand(command); };
-    BriskenSurveyNavigation::Hooks hooks;
-    hooks.canCloseCurrentZone = [this] { return canCloseCurrentZone(); };
-    hooks.snapshotWillChange = [this] { cancelScanning(); };
-    document_->navigation().setHooks(std::move(hooks));
     makeDocumentEngine();
 }
 
@@ -131,8 +136,8 @@ void BriskenSurveyMainVisualizationView::makeCanvasTools()
         state.canvasMode = document_->mode();
         state.snapshot = activeSnapshot();
         // A point being moved takes the click itself: no measurement starts under it.
-        state.isScanning = isScanning_ || measurement_->isScanning() || visualizationView->isRelocatingPoint();
-        state.isInfoPopoverShown = BriskenInfoPopovers::install(*this)->isShown();
+        state.isScanning = document_->isMeasuring() || measurement_->isScanning() || visualizationView->isRelocatingPoint();
+        state.isInfoPopoverShown = infoPopovers()->isShown();
         return state;
     };
     auto accessPointKeys = [placement = apPlacement_](QKeyEvent& event) { return placement && placement->handleKey(&event); };
@@ -151,14 +156,11 @@ void BriskenSurveyMainVisualizationView::makeDocumentEngine()
             maker->cancelBuildingHeatmap();
     };
     engine.build = [this] { buildHeatmap(); };
-    engine.refreshPreview = [this] {
-        updatePreviewHeatmap();
-        // Walls, slabs and levels are drawn on the plan too.
-        visualizationView->layout();
-    };
+    engine.refreshPreview = [this] { updatePreviewHeatmap(); };
+    engine.redrawPlan = [this] { visualizationView->layout(); };
     engine.refreshDataScale = [this] { refreshDataScale(); };
     engine.refreshNetworks = [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->pointsChanged();
         updateUndoRedoButtons();
     };
@@ -181,9 +183,9 @@ void BriskenSurveyMainVisualizationView::makeDocumentEngine()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canUndo()) {
             snapshot->undo();
             visualizationView->scanPointsChanged();
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            if (auto* sidebars = sidebarController())
                 sidebars->pointsChanged();
-            changes_->undoHistoryStepped();
+            document_->changeTracker().undoHistoryStepped();
         }
         updateUndoRedoButtons();
     };
@@ -191,15 +193,37 @@ void BriskenSurveyMainVisualizationView::makeDocumentEngine()
         if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canRedo() && !visualizationView->isDraggingAPMarker()) {
             snapshot->redo();
             visualizationView->scanPointsChanged();
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+            if (auto* sidebars = sidebarController())
                 sidebars->pointsChanged();
-            changes_->undoHistoryStepped();
+            document_->changeTracker().undoHistoryStepped();
         }
         updateUndoRedoButtons();
     };
     engine.isShapeEditing = [this] { return shapeInstruments && shapeInstruments->isShapeEditing(); };
     engine.isAligning = [this] { return isAligning(); };
+    engine.canCloseZone = [this] { return editorsLetZoneGo(); };
+    engine.isSampleSurvey = [this](const QString& path) {
+        return delegate_ ? delegate_->isSampleSurvey(path) : BriskenSurveyProjectData::isSampleProjectPath(path);
+    };
     document_->setEngine(std::move(engine));
+    // What the document announces, the header, the footer and the window show.
+    connect(document_.get(), &BriskenWorkspaceDocument::zoneSelected, this, &BriskenSurveyMainVisualizationView::zoneSelected);
+    connect(document_.get(), &BriskenWorkspaceDocument::snapshotSelected, this, &BriskenSurveyMainVisualizationView::snapshotSelected);
+    connect(document_.get(), &BriskenWorkspaceDocument::namesDidChange, this, [this] {
+        updateZonesPopup();
+        updateSnaphotsPopup();
+    });
+    connect(document_.get(), &BriskenWorkspaceDocument::changesChanged, this, &BriskenSurveyMainVisualizationView::showDocumentEdited);
+    connect(document_.get(), &BriskenWorkspaceDocument::editStateDidChange, this, [this] {
+        updateUndoRedoButtons();
+        updateExportEnabled();
+    });
+    connect(document_.get(), &BriskenWorkspaceDocument::measuringSettingsChanged, this, [this] {
+        measurement_->setScanSamplesCount(document_->scanSamplesCount());
+        measurement_->setPlaySoundOnScan(document_->playSoundOnScan());
+        if (windowPreferences && mapViewPane.sliderPrefsNumOfMeasurements)
+            mapViewPane.sliderPrefsNumOfMeasurements->setValue(int(document_->scanSamplesCount()));
+    });
     connect(document_.get(), &BriskenWorkspaceDocument::modeChanged, this, &BriskenSurveyMainVisualizationView::canvasModeDidChange);
     connect(document_.get(), &BriskenWorkspaceDocument::slabSelectionChanged, this, [this](bool selected) {
         visualizationView->setShowFloorCutouts(selected);
@@ -221,9 +245,9 @@ void BriskenSurveyMainVisualizationView::canvasModeDidChange(BriskenCanvasMode m
         planningControls->updateForCanvasMode();
     updateEditCutoutButton();
     // Whether a network has data depends on the kind shown, and editing shows none.
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->pointsChanged();
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
     // The toolbar follows whichever road changed the mode.
     if (delegate_)
@@ -238,6 +262,28 @@ void BriskenSurveyMainVisualizationView::updateEditCutoutButton()
                                  && !isAligning() && !(shapeInstruments && shapeInstruments->isShapeEditing()));
     buttonEditCutout->adjustSize();
     buttonEditCutout->move(std::max(0, visualizationView->width() - buttonEditCutout->width() - 12), 12);
+}
+
+BriskenWorkspaceSidebarController* BriskenSurveyMainVisualizationView::sidebarController() const
+{
+    return BriskenWorkspaceSidebarController::of(*this);
+}
+
+BriskenWorkspaceMenusController* BriskenSurveyMainVisualizationView::menusController() const
+{
+    return menus_.data();
+}
+
+BriskenInfoPopovers* BriskenSurveyMainVisualizationView::infoPopovers()
+{
+    if (!popovers_) {
+        popovers_ = new BriskenInfoPopovers(*this);
+        popovers_->networksSidebar = [this]() -> BriskenNetworksSidebar* {
+            auto* sidebars = sidebarController();
+            return sidebars ? sidebars->sidebar()->networksSidebar() : nullptr;
+        };
+    }
+    return popovers_.data();
 }
 
 BriskenSurveyMainVisualizationView::~BriskenSurveyMainVisualizationView()
@@ -295,7 +341,7 @@ void BriskenSurveyMainVisualizationView::buildViews()
         const auto snapshot = activeSnapshot();
         return snapshot && !snapshot->isPredictive() ? snapshot : nullptr;
     };
-    activeScan.markChanged = [this] { setIsSurveyHasChanges(true); };
+    activeScan.markChanged = [this] { document_->setIsSurveyHasChanges(true); };
     popupButtonSurveyActiveScanSetup = new BriskenActiveScanPopup(std::move(activeScan), mainHeaderView);
     popupButtonSurveyActiveScanSetup->setObjectName(QStringLiteral("popupButtonSurveyActiveScanSetup"));
     header->addWidget(popupButtonSurveyActiveScanSetup);
@@ -399,9 +445,9 @@ void BriskenSurveyMainVisualizationView::buildViews()
 void BriskenSurveyMainVisualizationView::connectCanvasEdits()
 {
     connect(visualizationView, &BriskenWorkspaceCanvas::pointsEdited, this, [this] {
-        setIsSurveyHasChanges(true);
+        document_->setIsSurveyHasChanges(true);
         updateUndoRedoButtons();
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->pointsChanged();
         // The canvas is still inside its own event: it lays itself out once that is done.
         QMetaObject::invokeMethod(visualizationView, [canvas = QPointer<BriskenWorkspaceCanvas>(visualizationView)] {
@@ -416,14 +462,14 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
             setFocus(Qt::OtherFocusReason);
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::measureRequested, this, [this](const QPointF& plan) {
-        if (!isScanning_ && !visualizationView->isRelocatingPoint())
+        if (!document_->isMeasuring() && !visualizationView->isRelocatingPoint())
             scanOnPoint(plan);
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::cancelScanRequested, this, &BriskenSurveyMainVisualizationView::cancelScanning);
     // The canvas menu's items do what the toolbar's buttons do: the map changes, and the
     // controller tells the application so that the toolbar follows.
     connect(visualizationView, &BriskenWorkspaceCanvas::buildHeatmapRequested, this, [this] {
-        if (!BriskenWorkspaceSidebarController::of(*this)) {
+        if (!sidebarController()) {
             buildHeatmap();
             return;
         }
@@ -431,7 +477,7 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::editSnapshotRequested, this, [this] {
         editSnapshot();
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->onButtonEditSnapshot();
     });
     connect(visualizationView, &BriskenWorkspaceCanvas::editZoneRequested, this, [this] { editZone(activeZone()); });
@@ -443,22 +489,6 @@ void BriskenSurveyMainVisualizationView::connectCanvasEdits()
     connect(visualizationView, &ORBriskenVisualizationView::heatMapDone, this, &BriskenSurveyMainVisualizationView::heatMapDone);
 }
 
-void BriskenSurveyMainVisualizationView::synchronizeActiveSnapshotWithZone()
-{
-    const auto zone = activeZone();
-    if (!zone)
-        return;
-    // Another window chose the zone's snapshot (the report's level choice), or the shown one left
-    // the zone: the workspace shows what the zone remembers, or its first snapshot.
-    const auto shown = activeSnapshot();
-    const auto remembered = zone->activeSnapshot();
-    const bool shownInZone = shown && zone->snapshots().contains(shown);
-    if (remembered && remembered != shown && zone->snapshots().contains(remembered))
-        selectSnapshotWithName(remembered->name());
-    else if (!shownInZone && !zone->snapshots().isEmpty())
-        selectSnapshotWithName(zone->snapshots().first()->name());
-}
-
 void BriskenSurveyMainVisualizationView::makeClickDispatch()
 {
     BriskenCanvasClickDispatch::Actions actions;
@@ -468,17 +498,17 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
     };
     // The document measures when its state allows it.
     actions.measureAtPoint = [this](QPointF plan) { document_->measureAt(plan); };
-    actions.markChanged = [this] { setIsSurveyHasChanges(true); };
-    actions.showNetworksInfoForPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showNetworksInfoForPoint(plan); };
-    actions.showAPsInfoOnPoint = [this](QPointF plan) { BriskenInfoPopovers::install(*this)->showAPsInfoOnPoint(plan); };
-    actions.closeInfoPopover = [this] { BriskenInfoPopovers::install(*this)->close(); };
+    actions.markChanged = [this] { document_->setIsSurveyHasChanges(true); };
+    actions.showNetworksInfoForPoint = [this](QPointF plan) { infoPopovers()->showNetworksInfoForPoint(plan); };
+    actions.showAPsInfoOnPoint = [this](QPointF plan) { infoPopovers()->showAPsInfoOnPoint(plan); };
+    actions.closeInfoPopover = [this] { infoPopovers()->close(); };
     actions.updatePreviewHeatmap = [this] { updatePreviewHeatmap(); };
     actions.rebuildVisualization = [this] { document_->heatmapInputsChanged(BriskenHeatmapInput::AccessPoints); };
     actions.updateUndoRedoButtons = [this] { updateUndoRedoButtons(); };
     actions.refreshAfterRoutersChanged = [this] {
         updateUndoRedoButtons();
         // The networks list and its count, and the levels' rows, show the access points as they are now.
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this)) {
+        if (auto* sidebars = sidebarController()) {
             sidebars->pointsChanged();
             sidebars->sidebar()->projectSidebar()->outline()->viewport()->update();
         }
@@ -493,7 +523,7 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
         if (!visualizationView || visualizationView->highlightedBSSID() == bssid)
             return;
         visualizationView->setHighlightedBSSID(bssid);
-        BriskenInfoPopovers::install(*this)->showNetworkInListWithBSSID(bssid);
+        infoPopovers()->showNetworkInListWithBSSID(bssid);
     };
     actions.cancelBuildingHeatmap = [this] {
         if (const auto maker = visualizationView ? visualizationView->ownMaker() : nullptr)
@@ -524,13 +554,6 @@ void BriskenSurveyMainVisualizationView::makeClickDispatch()
 
 void BriskenSurveyMainVisualizationView::makeMeasurement()
 {
-    BriskenSurveyChangeTracker::Hooks tracking;
-    tracking.isSampleSurvey = [this](const QString& path) {
-        return delegate_ ? delegate_->isSampleSurvey(path) : BriskenSurveyProjectData::isSampleProjectPath(path);
-    };
-    tracking.setDocumentEdited = [this](bool edited) { showDocumentEdited(edited); };
-    changes_ = std::make_unique<BriskenSurveyChangeTracker>(std::move(tracking));
-
     BriskenSurveyMeasurement::Hooks hooks;
     hooks.setScanMarker = [this](bool scanning, const QPointF& mapPoint) {
         visualizationView->setIsScanning(scanning, mapPoint);
@@ -539,16 +562,16 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
     hooks.setScanProgress = [this](double percent) { visualizationView->setScanProgress(percent); };
     hooks.setActiveScanning = [this](bool active) { visualizationView->setIsActiveScanning(active); };
     // From the measurement's thread: the tracker takes it from any thread.
-    hooks.markChanged = [tracker = changes_.get()] { tracker->setIsSurveyHasChanges(true); };
+    hooks.markChanged = [tracker = &document_->changeTracker()] { tracker->setIsSurveyHasChanges(true); };
     hooks.updateActiveScanSettings = [this] { popupButtonSurveyActiveScanSetup->updateActiveScanSettings(); };
     hooks.tickHeardNetworks = [this](const QStringList& bssids) {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->tickHeardNetworks(bssids);
     };
     hooks.measurementEnded = [this](const BriskenSurveyMeasurement::Outcome& outcome) {
         setIsScanning(false);
         visualizationView->scanPointsChanged();
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->pointsChanged();
         updateSnaphotsPopup();
         refreshVisualizationsPoup();
@@ -561,8 +584,8 @@ void BriskenSurveyMainVisualizationView::makeMeasurement()
         }
     };
     measurement_ = std::make_unique<BriskenSurveyMeasurement>(std::move(hooks));
-    measurement_->setScanSamplesCount(scanSamplesCount_);
-    measurement_->setPlaySoundOnScan(playSoundOnScan_);
+    measurement_->setScanSamplesCount(document_->scanSamplesCount());
+    measurement_->setPlaySoundOnScan(document_->playSoundOnScan());
     clickHandler_ = [this](const QPointF& mapPoint) { scanOnPoint(mapPoint); };
     cancelScanning_ = [this] { measurement_->cancelScanning(); };
 }
@@ -598,7 +621,7 @@ void BriskenSurveyMainVisualizationView::updatePreviewHeatmap()
 
 void BriskenSurveyMainVisualizationView::buildHeatmap()
 {
-    if (isScanning_)
+    if (document_->isMeasuring())
         return;
     // The records as stored, over the values of a fresh installation.
     BriskenStoredHeatmapSettings stored;
@@ -609,7 +632,7 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
     visualizationView->setColorCoverage(c24, c5, c6);
     visualizationView->setLegendGradient(
         legendGradientForType(int(visualization.legendGradientType()), 1).value_or(QGradientStops()));
-    const quint64 kind = quint64(std::max(0, visualizeType_));
+    const quint64 kind = quint64(std::max(0, document_->visualizeType()));
     // A Smart range follows the snapshot's values, so it is taken again for every build; Default
     // and Custom ranges were written into the records when they were chosen.
     if (!dataScaleCache_)
@@ -625,7 +648,7 @@ void BriskenSurveyMainVisualizationView::buildHeatmap()
     visualizationView->rebuildVisualization(visualization, trouble, projectData());
     updateExportEnabled();
     updateLegendImageHighlighting(false);
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
@@ -661,13 +684,6 @@ bool BriskenSurveyMainVisualizationView::isLegendButton(const QWidget* widget) c
     return widget && imageViewHeatmapLegend && (widget == imageViewHeatmapLegend || imageViewHeatmapLegend->isAncestorOf(widget));
 }
 
-void BriskenSurveyMainVisualizationView::setPlaySoundOnScan(bool play)
-{
-    playSoundOnScan_ = play;
-    measurement_->setPlaySoundOnScan(play);
-    BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), play);
-}
-
 void BriskenSurveyMainVisualizationView::initPrefsHeatmapRows(QWidget* slot)
 {
     heatmapSettings_->initPreferencesPane(slot);
@@ -687,7 +703,7 @@ void BriskenSurveyMainVisualizationView::heatmapDataScaleSelectionDidChange(quin
     dataScale.applyDataScaleSelection(selection, kind);
     heatmapSettings_->dataScaleSelectionDidChange(kind, selection);
     const auto after = dataScale.currentDataScaleValuesForVisualizationType(kind);
-    const bool onScreen = visualizationView && kind == quint64(std::max(0, visualizeType_))
+    const bool onScreen = visualizationView && kind == quint64(std::max(0, document_->visualizeType()))
                           && visualizationView->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
     if (!onScreen || !before || !after)
         return;
@@ -710,7 +726,7 @@ void BriskenSurveyMainVisualizationView::refreshDataScale()
     BriskenHeatmapDataScaleController dataScale(stored.visualization, stored.trouble);
     dataScale.setCache(dataScaleCache_);
     dataScale.setActiveSnapshot(snapshot, projectData());
-    if (dataScale.refreshActualSignalScaleSettingsForVisualizationType(quint64(std::max(0, visualizeType_))))
+    if (dataScale.refreshActualSignalScaleSettingsForVisualizationType(quint64(std::max(0, document_->visualizeType()))))
         stored.visualization.saveSettings();
     updateLegendImageHighlighting(false);
 }
@@ -760,7 +776,7 @@ void BriskenSurveyMainVisualizationView::updateLegendImageHighlighting(bool high
     BriskenStoredHeatmapSettings stored;
     auto& visualization = stored.visualization;
     auto& trouble = stored.trouble;
-    const quint64 kind = quint64(std::max(0, visualizeType_));
+    const quint64 kind = quint64(std::max(0, document_->visualizeType()));
     std::optional<double> current;
     const QString valueKey = kind == 4 ? QStringLiteral("netCount") : QStringLiteral("maxValue");
     if (highlight && legendValues_.contains(valueKey))
@@ -792,21 +808,13 @@ void BriskenSurveyMainVisualizationView::placeHeatmapLegend()
     updateEditCutoutButton();
 }
 
-void BriskenSurveyMainVisualizationView::buildHeatmapFromToolbar()
-{
-    // A snapshot that cannot be calculated is explained by the sidebar controller instead (an
-    // unaligned building goes to the alignment).
-    if (const auto snapshot = activeSnapshot(); snapshot && snapshot->canCalculate())
-        buildHeatmap();
-}
-
 void BriskenSurveyMainVisualizationView::onBuildHeatmapButton()
 {
     // The sidebar controller decides: build, go to the alignment, or say why nothing can be built.
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->onButtonBuildHeatmap();
     else
-        buildHeatmapFromToolbar();
+        document_->buildIfCalculable();
 }
 
 void BriskenSurveyMainVisualizationView::editSnapshot()
@@ -815,16 +823,16 @@ void BriskenSurveyMainVisualizationView::editSnapshot()
     updateLegendImageHighlighting(false);
     visualizationView->rebuildHeatmapLayers();
     visualizationView->layout();
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
 void BriskenSurveyMainVisualizationView::editZone(const BriskenSurveyZonePtr& zone)
 {
     // A running alignment or shape edit asks first (and may keep the zone).
-    if (!zone || !canCloseCurrentZone())
+    if (!zone || !document_->canCloseCurrentZone())
         return;
-    if (isScanning_)
+    if (document_->isMeasuring())
         cancelScanning();
     // The zone editor hands back to the workspace in editing mode (or builds the map once the
     // walls are applied): the canvas goes there first, so that a cancelled edit leaves the
@@ -841,7 +849,7 @@ void BriskenSurveyMainVisualizationView::previewModeChanged()
     updateLegendImageHighlighting(false);
     visualizationView->refreshHeatmap();
     updatePreviewHeatmap();
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
@@ -880,7 +888,7 @@ void BriskenSurveyMainVisualizationView::heatMapDone()
     BriskenHeatmapDataScaleController dataScale(stored.visualization, stored.trouble);
     dataScale.setCache(dataScaleCache_);
     dataScale.setActiveSnapshot(activeSnapshot(), projectData());
-    const quint64 kind = quint64(std::max(0, visualizeType_));
+    const quint64 kind = quint64(std::max(0, document_->visualizeType()));
     if (!dataScale.refreshActualDataScaleAfterHeatmapBuildIfNeeded(kind))
         return;
     stored.visualization.saveSettings();
@@ -921,23 +929,19 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     if (initialised_)
         return;
     initialised_ = true;
-    playSoundOnScan_ = true;
-    scanSamplesCount_ = 3;
-    BriskenDefaults& defaults = BriskenDefaults::standard();
-    if (defaults.contains(QStringLiteral("scanSamplesCount")))
-        scanSamplesCount_ = unsigned(std::clamp<qint64>(defaults.integerForKey(QStringLiteral("scanSamplesCount"), 3), 1, 5));
-    if (defaults.contains(QStringLiteral("playSoundOnScan")))
-        playSoundOnScan_ = defaults.boolForKey(QStringLiteral("playSoundOnScan"), true);
-    measurement_->setScanSamplesCount(scanSamplesCount_);
-    measurement_->setPlaySoundOnScan(playSoundOnScan_);
-    changes_->startAutosaveTimer();
+    document_->loadMeasuringSettings();
+    document_->changeTracker().startAutosaveTimer();
     if (toolbarButtonSidebarSwitch) {
         toolbarButtonSidebarSwitch->setToolTip(ui("App_ToolTip_SidePanel", "Show/hide side panel"));
         connect(toolbarButtonSidebarSwitch, &QToolButton::clicked, this, &BriskenSurveyMainVisualizationView::onSidebarSwitch);
     }
     setIsScanning(false);
-    BriskenWorkspaceSidebarController::install(*this);
-    auto* menus = BriskenWorkspaceMenusController::install(*this);
+    // The sidebar controller may have been made by whoever opens projects in this view.
+    auto* sidebars = BriskenWorkspaceSidebarController::install(*this);
+    levelAlignment_->setSidebar(sidebars->sidebar());
+    auto* menus = BriskenWorkspaceMenusController::install(*this, sidebars);
+    menus_ = menus;
+    planningControls->setMenus(menus);
     menus->addRouterButtonHiddenChanged = [this](bool) {
         if (planningControls)
             planningControls->updateForCanvasMode();
@@ -945,7 +949,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     // What one part's menus offer and another part does.
     if (shapeInstruments)
         menus->beginCropPathEditingHook = [this] { shapeInstruments->beginCropPathEditing(); };
-    if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this)) {
+    if (auto* sidebar = sidebarController()) {
         menus->exportProjectAliasesHook = [this, sidebar] { sidebar->aliasesTransfer().exportProjectAliases(this); };
         menus->importProjectAliasesHook = [this, sidebar] { sidebar->aliasesTransfer().importProjectAliases(this); };
         menus->applyProgramAliasesHook = [sidebar] { sidebar->aliasesTransfer().applyGlobalAliasesToCurrentProject(); };
@@ -953,7 +957,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     // The popover's "Change configuration" opens the access-point editor on the clicked radio.
     if (apPlacement_) {
         QPointer<BriskenWorkspaceAPPlacement> guard(apPlacement_);
-        BriskenInfoPopovers::install(*this)->editRouters = [guard](const QList<std::shared_ptr<BriskenRouter>>& radios,
+        infoPopovers()->editRouters = [guard](const QList<std::shared_ptr<BriskenRouter>>& radios,
                                                                     const std::shared_ptr<BriskenRouter>& clicked,
                                                                     const QPointF& mapPoint) {
             if (!guard)
@@ -968,7 +972,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
         };
     }
     // The zone menu's Show/Hide Hint item is about the zones card over the outline, not the map's hint.
-    if (auto* sidebar = BriskenWorkspaceSidebarController::of(*this); sidebar && sidebar->zoneMenus() && sidebar->sidebar()) {
+    if (auto* sidebar = sidebarController(); sidebar && sidebar->zoneMenus() && sidebar->sidebar()) {
         QPointer<BriskenSidebarHintView> hint = sidebar->sidebar()->zonesHintView();
         sidebar->zoneMenus()->zonesHintHidden = [hint] { return !hint || hint->isClosedByUser(); };
         sidebar->zoneMenus()->setZonesHintHidden = [hint](bool hidden) {
@@ -980,7 +984,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
 
 void BriskenSurveyMainVisualizationView::showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object)
 {
-    BriskenWorkspaceGetInfo::openForWorkspace(*this, object);
+    BriskenWorkspaceGetInfo::openForWorkspace(*this, sidebarController(), object);
 }
 
 void BriskenSurveyMainVisualizationView::onSidebarSwitch()
@@ -1037,9 +1041,9 @@ bool BriskenSurveyMainVisualizationView::isProjectEmpty() const
 void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
 {
     const auto snapshot = activeSnapshot();
-    popupButtonSurveyActiveScanSetup->setEnabled(!isScanning_ && snapshot && !snapshot->isPredictive());
+    popupButtonSurveyActiveScanSetup->setEnabled(!document_->isMeasuring() && snapshot && !snapshot->isPredictive());
     // A point being moved counts as a measurement under way: the undo button stops it.
-    const bool busy = isScanning_ || visualizationView->isRelocatingPoint();
+    const bool busy = document_->isMeasuring() || visualizationView->isRelocatingPoint();
     if (busy) {
         buttonScanUndo->setText(QStringLiteral("⊘"));
         buttonScanUndo->setToolTip(ui("Survey_ToolTip_CancelScan", "Stop scanning"));
@@ -1066,14 +1070,7 @@ void BriskenSurveyMainVisualizationView::updateUndoRedoButtons()
 
 void BriskenSurveyMainVisualizationView::setScanSamplesCount(unsigned count)
 {
-    if (isScanning_)
-        cancelScanning();
-    scanSamplesCount_ = std::clamp(count, 1u, 5u);
-    measurement_->setScanSamplesCount(scanSamplesCount_);
-    if (windowPreferences && mapViewPane.sliderPrefsNumOfMeasurements)
-        mapViewPane.sliderPrefsNumOfMeasurements->setValue(int(scanSamplesCount_));
-    BriskenDefaults::standard().setValue(QStringLiteral("scanSamplesCount"), scanSamplesCount_);
-    BriskenDefaults::standard().setValue(QStringLiteral("playSoundOnScan"), playSoundOnScan_);
+    document_->setScanSamplesCount(count);
 }
 
 // ---- binding and navigation
@@ -1090,7 +1087,7 @@ void BriskenSurveyMainVisualizationView::setProjectData(const std::shared_ptr<Br
         }
     }
     if (project != projectData()) {
-        changes_->setProject(project);
+        document_->changeTracker().setProject(project);
         levelAlignment_->end();
         shapeInstruments->end();
     }
@@ -1111,11 +1108,11 @@ void BriskenSurveyMainVisualizationView::updateProjectData()
 {
     if (visualizationView->activeZone() != activeZone())
         visualizationView->setActiveZone(activeZone());
-    selectZoneWithName(activeZone() ? activeZone()->name() : QString());
+    document_->selectZoneWithName(activeZone() ? activeZone()->name() : QString());
     updateProjectEmptyState();
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->projectChanged();
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
@@ -1177,12 +1174,9 @@ void BriskenSurveyMainVisualizationView::showHeatmapOfShownSnapshot(const Briske
         editSnapshot();
 }
 
-void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
+void BriskenSurveyMainVisualizationView::zoneSelected(BriskenSurveyNavigation::ZoneSelection outcome,
+                                                      const BriskenSurveyZoneSnapshotPtr& before)
 {
-    const auto before = activeSnapshot();
-    const auto outcome = document_->selectZone(name);
-    if (outcome == BriskenSurveyNavigation::ZoneSelection::Refused || outcome == BriskenSurveyNavigation::ZoneSelection::Unknown)
-        return;
     showActiveZoneOnCanvas();
     updateSnaphotsPopup();
     updateZonesPopup();
@@ -1191,42 +1185,29 @@ void BriskenSurveyMainVisualizationView::selectZoneWithName(const QString& name)
     updatePreviewHeatmap();
     if (outcome == BriskenSurveyNavigation::ZoneSelection::Cleared)
         updateProjectEmptyState();
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->activeZoneChanged();
     showHeatmapOfShownSnapshot(before);
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
-void BriskenSurveyMainVisualizationView::selectSnapshotWithName(const QString& name)
+void BriskenSurveyMainVisualizationView::snapshotSelected(const BriskenSurveyZoneSnapshotPtr& before)
 {
-    const auto before = activeSnapshot();
-    if (!document_->selectSnapshot(name))
-        return;
     showActiveZoneOnCanvas();
     // The networks list, its count and the levels' access-point counts are of the snapshot shown.
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+    if (auto* sidebars = sidebarController())
         sidebars->activeSnapshotChanged();
     updateSnaphotsPopup();
     refreshVisualizationsPoup();
     updateUndoRedoButtons();
     updatePreviewHeatmap();
     showHeatmapOfShownSnapshot(before);
-    if (auto* menus = BriskenWorkspaceMenusController::of(*this))
+    if (auto* menus = menus_.data())
         menus->situationChanged();
 }
 
-void BriskenSurveyMainVisualizationView::activateBuilding(const BriskenSurveyBuildingPtr& building)
-{
-    if (!building)
-        return;
-    const auto zones = building->zones().value_or(BriskenSurveyNavigation::ZoneList());
-    if (zones.isEmpty() || document_->activeBuilding() == building)
-        return;
-    selectZoneWithName(zones.first()->name());
-}
-
-bool BriskenSurveyMainVisualizationView::canCloseCurrentZone()
+bool BriskenSurveyMainVisualizationView::editorsLetZoneGo()
 {
     // A running alignment is applied or discarded first, or keeps the zone; an open shape editor
     // is asked too. Several selected free zones are a sidebar state that a zone switch ends.
@@ -1280,7 +1261,7 @@ QString BriskenSurveyMainVisualizationView::mergeSnapshotsWindowValidNameForName
 void BriskenSurveyMainVisualizationView::onMenuMergeSnaphots()
 {
     const auto zone = activeZone();
-    if (!zone || isPlanningProject() || !canCloseCurrentZone() || !mergeSheetRunner_)
+    if (!zone || isPlanningProject() || !document_->canCloseCurrentZone() || !mergeSheetRunner_)
         return;
     const auto choice = mergeSheetRunner_(this, zone->snapshots(), defaultMergeSnapshotName(), this);
     if (choice)
@@ -1292,7 +1273,7 @@ void BriskenSurveyMainVisualizationView::addMergedSnaphotFromSnapshots(const QLi
 {
     const auto zone = activeZone();
     const auto active = activeSnapshot();
-    if (!zone || !active || active->parentZone() != zone || !canCloseCurrentZone())
+    if (!zone || !active || active->parentZone() != zone || !document_->canCloseCurrentZone())
         return;
     const QString validName = mergeSnapshotsWindowValidNameForName(name);
     const auto merged = BriskenSnapshotMerge::mergedSnapshot(snapshots, validName);
@@ -1302,36 +1283,23 @@ void BriskenSurveyMainVisualizationView::addMergedSnaphotFromSnapshots(const QLi
     }
     zone->addSnapshot(merged);
     updateSnaphotsPopup();
-    selectSnapshotWithName(merged->name());
-    setIsSurveyHasChanges(true);
+    document_->selectSnapshotWithName(merged->name());
+    document_->setIsSurveyHasChanges(true);
 }
 
 // ---- changes and scanning
-
-void BriskenSurveyMainVisualizationView::setIsSurveyHasChanges(bool changed)
-{
-    changes_->setIsSurveyHasChanges(changed);
-}
-
-bool BriskenSurveyMainVisualizationView::isSurveyHasChanges() const
-{
-    return changes_ && changes_->isSurveyHasChanges();
-}
 
 void BriskenSurveyMainVisualizationView::showDocumentEdited(bool edited)
 {
     // The window shows the mark where its title has the place for it.
     if (window() && window()->windowTitle().contains(QLatin1String("[*]")))
         window()->setWindowModified(edited);
-    if (changesObserver_)
-        changesObserver_(edited);
     if (shell_)
         shell_->updateFileMenu();
 }
 
 void BriskenSurveyMainVisualizationView::setIsScanning(bool scanning)
 {
-    isScanning_ = scanning;
     document_->setMeasuring(scanning);
     if (!scanning)
         visualizationView->setIsScanning(false, QPointF());

@@ -28,13 +28,15 @@ class QToolButton;
 class QLabel;
 
 class BriskenActiveScanPopup;
+class BriskenInfoPopovers;
+class BriskenWorkspaceMenusController;
+class BriskenWorkspaceSidebarController;
 class BriskenPlanningControls;
 class BriskenLevelAlignmentMode;
 class BriskenCanvasClickDispatch;
 class BriskenWorkspaceCanvasTools;
 class BriskenLivePreview;
 class BriskenShapeInstruments;
-class BriskenSurveyChangeTracker;
 class BriskenSurveyMeasurement;
 class BriskenWorkspaceAPPlacement;
 class BriskenWorkspaceCanvas;
@@ -70,8 +72,8 @@ public:
     void initPreferences(BriskenPreferencesWindow* window) override;
     void setScanSamplesCount(unsigned count) override;
     bool isProjectEmpty() const override;
-    bool isSurveyHasChanges() const override;
-    bool isScanning() const override { return isScanning_; }
+    bool isSurveyHasChanges() const override { return document_->isSurveyHasChanges(); }
+    bool isScanning() const override { return document_->isMeasuring(); }
     bool hasActiveZone() const override { return bool(activeZone()); }
     void updateUndoRedoButtons() override;
     // Export needs a finished heat map: off while one is built, while levels are aligned and
@@ -97,26 +99,14 @@ public:
     bool isPlanningProject() const override { return document_->navigation().isPlanningProject(); }
     BriskenSurveyZonePtr activeZone() const { return document_->activeZone(); }
     BriskenSurveyZoneSnapshotPtr activeSnapshot() const { return document_->activeSnapshot(); }
-    void selectZoneWithName(const QString& name) override;
-    // Shows the active zone's remembered snapshot when another window chose it, or another one of
-    // the zone when the shown snapshot left it.
-    void synchronizeActiveSnapshotWithZone() override;
-    void selectSnapshotWithName(const QString& name) override;
-    void activateBuilding(const BriskenSurveyBuildingPtr& building) override;
-    // Leaving a zone: open editors are asked first (a running level alignment).
-    bool canCloseCurrentZone() override;
     // The level alignment mode (its view, its bar, starting and ending it).
     BriskenLevelAlignmentMode& levelAlignment() const override { return *levelAlignment_; }
     bool isAligning() const override;
-    void updateZonesPopup() override;
-    void updateBuildingsPopup() override;
-    void updateSnaphotsPopup() override;
     void refreshVisualizationsPoup();
     // Refills the header's visualization list and selects the shown kind in both lists.
     void initVisualizationsPopup();
     // Refills the footer's zoom pop-up for the active snapshot; its first item is the current zoom.
     void initZoomPopup();
-    int visualizeType() const override { return visualizeType_; }
 
     // ---- the Edit menu
     // What the menu does on the canvas: the shape editor's undo, redo, copy and paste while a
@@ -124,8 +114,6 @@ public:
     // alignment view answers for its own offsets.)
     bool canPerformEditCommand(BriskenEditCommand command) const;
     void performEditCommand(BriskenEditCommand command);
-    // The undo at work (shapes, alignment, the snapshot's) moved on: the shell's Edit menu follows.
-    void editStateChanged() override;
 
     // ---- merging snapshots
     void onMenuMergeSnaphots();
@@ -134,34 +122,20 @@ public:
     void addMergedSnaphotFromSnapshots(const QList<BriskenSurveyZoneSnapshotPtr>& snapshots, const QString& name);
 
     // ---- changes and scanning state
-    void setIsSurveyHasChanges(bool changed) override;
     void setIsScanning(bool scanning);
-    unsigned scanSamplesCount() const override { return scanSamplesCount_; }
-    bool playSoundOnScan() const override { return playSoundOnScan_; }
-    // The sound switch of the Map View preferences; stored at once.
-    void setPlaySoundOnScan(bool play) override;
     // The heat-map settings panel, the Preferences heat-map rows and the Map View switches.
     BriskenWorkspaceHeatmapSettings& heatmapSettings() override { return *heatmapSettings_; }
     BriskenHeatmapDataScaleSelectionSubscriber* dataScaleSubscriber() override;
     bool isLegendButton(const QWidget* widget) const override;
 
     // Seams for the parts that plug in: where a click on the plan that the click rules turn into
-    // a measurement goes (map-image point), what a change of the unsaved-changes flag starts,
-    // and how a running measurement is stopped.
+    // a measurement goes (map-image point), and how a running measurement is stopped.
     void setPointClickHandler(std::function<void(const QPointF&)> handler) { clickHandler_ = std::move(handler); }
     BriskenCanvasClickDispatch& clickDispatch() override { return *dispatch_; }
     BriskenSurveyMeasurement& measurement() { return *measurement_; }
-    BriskenSurveyChangeTracker& changeTracker() override { return *changes_; }
     // Measures at a map-image point of the active snapshot (what a click on the plan starts).
     void scanOnPoint(const QPointF& mapPoint);
     BriskenLivePreview& livePreview() { return *preview_; }
-    // The live coverage preview of a planning snapshot follows the current state.
-    void updatePreviewHeatmap() override;
-    // Shows the heat map of the chosen kind: the canvas switches to it and builds it from the
-    // stored visualization settings (a snapshot without enough data shows none).
-    void buildHeatmap() override;
-    // The toolbar's Build heat map: builds only what can be calculated.
-    void buildHeatmapFromToolbar() override;
     // What the toolbar's Build heat map and the canvas menu's Heatmaps do.
     void onBuildHeatmapButton();
     // Shows or hides the heat-map settings panel.
@@ -174,9 +148,13 @@ public:
     // toolbar's Edit zone, the canvas menu and the zone menus).
     void editZone(const BriskenSurveyZonePtr& zone) override;
     void editActiveZone() { editZone(activeZone()); }
-    void setChangesObserver(std::function<void(bool)> observer) override { changesObserver_ = std::move(observer); }
     void setCancelScanningHandler(std::function<void()> handler) { cancelScanning_ = std::move(handler); }
-    void cancelScanning() override;
+
+    // ---- the parts the view makes: the sidebars' and the menus' controllers once it is handed the
+    // window's controls (none before), and the click pop-over on first use
+    BriskenWorkspaceSidebarController* sidebarController() const;
+    BriskenWorkspaceMenusController* menusController() const;
+    BriskenInfoPopovers* infoPopovers();
 
     // ---- views (public like outlets, for the parts that plug in and for tests)
     BriskenWorkspaceCanvas* visualizationView = nullptr;
@@ -262,6 +240,23 @@ public:
 
 private:
     void buildViews();
+    // The live coverage preview of a planning snapshot follows the current state.
+    void updatePreviewHeatmap();
+    // Shows the heat map of the chosen kind: the canvas switches to it and builds it from the
+    // stored visualization settings (a snapshot without enough data shows none).
+    void buildHeatmap();
+    // The header's pop-ups, refilled when the place or the names in the project changed.
+    void updateZonesPopup();
+    void updateBuildingsPopup();
+    void updateSnaphotsPopup();
+    // Another zone (or the same one again) or snapshot was chosen: what shows it follows.
+    void zoneSelected(BriskenSurveyNavigation::ZoneSelection outcome, const BriskenSurveyZoneSnapshotPtr& before);
+    void snapshotSelected(const BriskenSurveyZoneSnapshotPtr& before);
+    // Leaving a zone: a running level alignment and an open shape editor are asked first.
+    bool editorsLetZoneGo();
+    void cancelScanning();
+    // The undo at work (shapes, alignment, the snapshot's) moved on: the shell's Edit menu follows.
+    void editStateChanged();
     void showActiveZoneOnCanvas();
     // After another zone or snapshot came on screen, `before` the one shown until then.
     void showHeatmapOfShownSnapshot(const BriskenSurveyZoneSnapshotPtr& before);
@@ -291,6 +286,8 @@ private:
     // A child of this view, made with the views.
     BriskenLevelAlignmentMode* levelAlignment_ = nullptr;
     QPointer<BriskenWorkspaceAPPlacement> apPlacement_;
+    QPointer<BriskenWorkspaceMenusController> menus_;
+    QPointer<BriskenInfoPopovers> popovers_;
     QPointer<QWidget> emptyProjectMainView_;
     // Fills the Preferences heat-map pane's slot with the rows this workspace answers.
     void initPrefsHeatmapRows(QWidget* slot);
@@ -309,7 +306,6 @@ private:
     std::unique_ptr<BriskenCanvasClickDispatch> dispatch_;
     std::unique_ptr<BriskenWorkspaceCanvasTools> canvasTools_;
     std::unique_ptr<BriskenLivePreview> preview_;
-    std::unique_ptr<BriskenSurveyChangeTracker> changes_;
     std::unique_ptr<BriskenSurveyMeasurement> measurement_;
     BriskenSurveyMainVisualizationViewDelegate* delegate_ = nullptr;
     BriskenShellDelegate* shell_ = nullptr;
@@ -318,16 +314,11 @@ private:
     std::shared_ptr<DeviceMacToVendorsTranslator> vendorsTranslator_;
     MergeSheetRunner mergeSheetRunner_;
     std::function<void(const QPointF&)> clickHandler_;
-    std::function<void(bool)> changesObserver_;
     std::function<void()> cancelScanning_;
     QMenu* menuBuildings_ = nullptr;
     QMenu* menuZones_ = nullptr;
     QMenu* menuSnapshots_ = nullptr;
     QMenu* menuVisualizations_ = nullptr;
-    bool isScanning_ = false;
-    bool playSoundOnScan_ = true;
-    unsigned scanSamplesCount_ = 3;
-    int visualizeType_ = 0;
     bool initialised_ = false;
     // The build under way was started because a Smart range moved after the previous one: its
     // end does not look at the range again.

@@ -54,21 +54,21 @@ void BriskenSurveyMainVisualizationView::initVisualizationsPopup()
             // Only a choice the user makes in the pop-up is counted.
             logAnalyticsEvent(QStringLiteral("visualizationChanged"),
                               { { QStringLiteral("visualization"), BriskenVisualizationKindInfo::analyticsName(kind) } });
-            visualizeType_ = kind;
+            document_->setVisualizeType(kind);
             refreshVisualizationsPoup();
             if (document_->mode() == BriskenCanvasMode::Heatmap) {
                 document_->heatmapInputsChanged(BriskenHeatmapInput::Kind);
             } else if (const auto snapshot = activeSnapshot(); snapshot && snapshot->isPredictive() && kind != 0) {
                 // The editing preview shows the signal only: another kind is a heat map to build,
                 // which the toolbar's Build does (or says why it cannot).
-                if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+                if (auto* sidebars = sidebarController())
                     sidebars->onButtonBuildHeatmap();
             }
         });
     }
     refreshVisualizationsPoup();
     if (heatmapSettings_ && heatmapSettings_->preferencesPane())
-        heatmapSettings_->preferencesPane()->setVisualizationType(quint64(std::max(0, visualizeType_)));
+        heatmapSettings_->preferencesPane()->setVisualizationType(quint64(std::max(0, document_->visualizeType())));
 }
 
 void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
@@ -82,7 +82,7 @@ void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
         item->setCheckable(true);
         item->setChecked(building == active);
         connect(item, &QAction::triggered, this, [this, weak = std::weak_ptr(building)] {
-            activateBuilding(weak.lock());
+            document_->activateBuilding(weak.lock());
         });
     }
     if (document_->navigation().hasFreeZones()) {
@@ -92,12 +92,12 @@ void BriskenSurveyMainVisualizationView::updateBuildingsPopup()
         item->setCheckable(true);
         item->setChecked(freeZones == active);
         connect(item, &QAction::triggered, this, [this, weak = std::weak_ptr(freeZones)] {
-            activateBuilding(weak.lock());
+            document_->activateBuilding(weak.lock());
         });
     }
     menuBuildings_->addSeparator();
     connect(menuBuildings_->addAction(localized("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this, [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->onMenuAddBuilding();
     });
     QAction* buildingInfo = menuBuildings_->addAction(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info"));
@@ -117,13 +117,13 @@ void BriskenSurveyMainVisualizationView::updateZonesPopup()
         item->setData(zone->name());
         item->setCheckable(true);
         item->setChecked(zone == active);
-        connect(item, &QAction::triggered, this, [this, name = zone->name()] { selectZoneWithName(name); });
+        connect(item, &QAction::triggered, this, [this, name = zone->name()] { document_->selectZoneWithName(name); });
     }
     menuZones_->addSeparator();
     QAction* add = menuZones_->addAction(localized("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone"));
     connect(add, &QAction::triggered, this, [this] {
         // The new zone's wizard takes the window over: a measurement under way stops first.
-        if (isScanning_)
+        if (document_->isMeasuring())
             cancelScanning();
         if (delegate_) {
             const auto building = document_->navigation().activeBuilding();
@@ -149,14 +149,14 @@ void BriskenSurveyMainVisualizationView::updateSnaphotsPopup()
             item->setData(snapshot->name());
             item->setCheckable(true);
             item->setChecked(snapshot == active);
-            connect(item, &QAction::triggered, this, [this, name = snapshot->name()] { selectSnapshotWithName(name); });
+            connect(item, &QAction::triggered, this, [this, name = snapshot->name()] { document_->selectSnapshotWithName(name); });
         }
     }
     menuSnapshots_->addSeparator();
     QAction* addSnapshot = menuSnapshots_->addAction(localized("MENU_ITEM_ADD_SNAPHOT_TITLE", "Add New Snapshot"));
     addSnapshot->setEnabled(zone != nullptr);
     connect(addSnapshot, &QAction::triggered, this, [this] {
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(*this))
+        if (auto* sidebars = sidebarController())
             sidebars->onMenuAddSnapshot();
     });
     menuItemMergeSnapshots = nullptr;
@@ -178,9 +178,9 @@ void BriskenSurveyMainVisualizationView::refreshVisualizationsPoup()
     const auto snapshot = activeSnapshot();
     if (!snapshot)
         return;
-    const auto state = BriskenVisualizationList::stateForSnapshot(snapshot, BriskenVisualizationList::defaultKinds(), visualizeType_);
+    const auto state = BriskenVisualizationList::stateForSnapshot(snapshot, BriskenVisualizationList::defaultKinds(), document_->visualizeType());
     if (state.kindToSelect)
-        visualizeType_ = *state.kindToSelect;
+        document_->setVisualizeType(*state.kindToSelect);
     QString title;
     for (QAction* item : menuVisualizations_->actions()) {
         if (item->isSeparator() || item->data().toInt() < 0) {
@@ -198,7 +198,7 @@ void BriskenSurveyMainVisualizationView::refreshVisualizationsPoup()
             item->setToolTip(entry.toolTip);
         }
         // A survey snapshot without any data selects nothing.
-        const bool chosen = kind == visualizeType_ && item->isEnabled();
+        const bool chosen = kind == document_->visualizeType() && item->isEnabled();
         item->setChecked(chosen);
         if (chosen)
             title = item->text();

@@ -1,15 +1,12 @@
 #include "BriskenWorkspaceAPPlacement.h"
 
 #include "BriskenCanvasClickDispatch.h"
-#include "BriskenInfoPopovers.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenWorkspaceCanvas.h"
 #include "BriskenWorkspaceDocument.h"
 #include "BriskenWorkspaceHost.h"
-#include "BriskenWorkspaceSidebar.h"
-#include "BriskenWorkspaceSidebarController.h"
 #include "BriskenZoneInfoPanel.h"
 #include "planning/ORPlanningRouterWindow.h"
 #include "values/WSPointWithValue.h"
@@ -32,7 +29,7 @@ BriskenCanvasClickDispatch::State dispatchStateOf(BriskenWorkspaceHost& view)
     auto* canvas = view.canvas();
     state.canvasMode = BriskenCanvasMode(canvas->visualizationViewMode());
     state.snapshot = view.document().activeSnapshot();
-    state.isScanning = view.isScanning();
+    state.isScanning = view.document().isMeasuring();
     state.isRelocatingPoint = canvas->isRelocatingPoint();
     state.showPreviewHeatmap = canvas->showPreviewHeatmap();
     state.heatmapMakerExists = canvas->ownMaker() != nullptr;
@@ -50,14 +47,14 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& v
         hooks.saveUndoState = [this] {
             if (const auto snapshot = view_.document().activeSnapshot()) {
                 snapshot->addUndoState();
-                view_.updateUndoRedoButtons();
+                view_.document().editStateChanged();
             }
         };
         hooks.cancelHeatMapBuild = [this] {
             if (const auto maker = view_.canvas()->ownMaker())
                 maker->cancelBuildingHeatmap();
         };
-        hooks.markProjectChanged = [this] { view_.setIsSurveyHasChanges(true); };
+        hooks.markProjectChanged = [this] { view_.document().setIsSurveyHasChanges(true); };
         hooks.routersChanged = [this] { routersChanged(); };
         // After the current event, as the list that shows the radios has caught up by then.
         hooks.selectAccessPoint = [this](const QString& bssid) {
@@ -67,13 +64,13 @@ BriskenWorkspaceAPPlacement::BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& v
         // A confirmed editor may have put an access point above the level's ceiling: the level's
         // panel shows its values again.
         hooks.updateZoneInfo = [this] {
-            if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_); sidebars && view_.document().activeZone())
-                sidebars->sidebar()->zoneInfoPanel()->showZone(view_.document().activeZone());
+            if (showZoneInfo)
+                showZoneInfo();
         };
         // The popover of a deleted access point would describe radios that are gone.
         hooks.closeInfoPopup = [this] {
-            if (auto* popovers = BriskenInfoPopovers::of(view_))
-                popovers->close();
+            if (closeInfoPopover)
+                closeInfoPopover();
         };
         return hooks;
     }())
@@ -212,7 +209,7 @@ bool BriskenWorkspaceAPPlacement::handleKey(QKeyEvent* event)
     // Esc and Undo during a marker drag put the marker back and end the drag.
     const bool undoKey = event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier;
     if ((event->key() == Qt::Key_Escape || undoKey) && canvas->cancelAPMarkerDrag()) {
-        view_.updateUndoRedoButtons();
+        view_.document().editStateChanged();
         return true;
     }
     BPA::KeyState state;
@@ -239,7 +236,7 @@ bool BriskenWorkspaceAPPlacement::canPerformEditCommand(BriskenEditCommand comma
 {
     // Undo and redo are the footer's, for survey and planning snapshots alike.
     if (command == BriskenEditCommand::Undo)
-        return !view_.isScanning() && view_.widgets().scanUndoButton->isEnabled();
+        return !view_.document().isMeasuring() && view_.widgets().scanUndoButton->isEnabled();
     if (command == BriskenEditCommand::Redo)
         return view_.widgets().scanRedoButton->isEnabled();
     if (!isPlanningSnapshotShown() || !sync() || view_.canvas()->isDraggingAPMarker())

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class BriskenWorkspaceHost;
 class BriskenWorkspaceCanvas;
 class QKeyEvent;
@@ -21,6 +23,11 @@ class BriskenWorkspaceAPPlacement : public QObject, public ORBriskenVisualizatio
 public:
     explicit BriskenWorkspaceAPPlacement(BriskenWorkspaceHost& view);
     ~BriskenWorkspaceAPPlacement() override;
+
+    // What the view around it shows of the access points: the level's panel (its values against
+    // the ceiling) and the click pop-over (of radios that may be gone).
+    std::function<void()> showZoneInfo;
+    std::function<void()> closeInfoPopover;
 
     BriskenPlannedAccessPointsEditing& editing() { return editing_; }
     // The editor sheet opened last (null once it closed).

@@ -396,19 +396,20 @@ BriskenWorkspaceGetInfo::Opener& workspaceGetInfoOpener()
 
 void BriskenWorkspaceGetInfo::setOpener(Opener opener) { workspaceGetInfoOpener() = std::move(opener); }
 
-void BriskenWorkspaceGetInfo::openForWorkspace(BriskenWorkspaceHost& workspace, const BriskenOpenProjectObject& object)
+void BriskenWorkspaceGetInfo::openForWorkspace(BriskenWorkspaceHost& workspace, BriskenWorkspaceSidebarController* sidebars,
+                                               const BriskenOpenProjectObject& object)
 {
     const auto project = workspace.document().project();
     if (!project || !workspaceGetInfoOpener())
         return;
     const auto info = project->projectInfo();
-    BriskenWorkspaceGetInfo delegate([&workspace] { return workspace.document().project(); }, [&workspace] { workspace.setIsSurveyHasChanges(true); },
+    BriskenWorkspaceGetInfo delegate([&workspace] { return workspace.document().project(); }, [&workspace] { workspace.document().setIsSurveyHasChanges(true); },
                                      // Later, and only while the workspace lives.
                                      [&workspace] {
-                                         QTimer::singleShot(0, &workspace.workspaceWidget(), [&workspace] { workspace.updateZonesPopup(); });
+                                         QTimer::singleShot(0, &workspace.workspaceWidget(), [&workspace] { workspace.document().namesChanged(); });
                                      });
     delegate.setProjectInfo(info);
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace))
+    if (sidebars)
         delegate.setOperations(sidebars->getInfoOperations());
     if (auto* names = workspace.visualizationDelegate())
         delegate.setUniqueProjectName([names, project](const QString& typed) {

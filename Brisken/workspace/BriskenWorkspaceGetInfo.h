@@ -7,6 +7,7 @@
 
 class BriskenSurveyProjectData;
 class BriskenWorkspaceHost;
+class BriskenWorkspaceSidebarController;
 
 // The open project's side of the Get Info window: every accepted edit goes into the project's
 // own objects (found by the records' names), marks the project changed and dates the records.
@@ -22,8 +23,9 @@ public:
                                       bool isMetrics, bool editable, BriskenGetInfoWindowDelegate* delegate)>;
     static void setOpener(Opener opener);
     // Get Info of the project open in `workspace` with `object` selected, its edits made through
-    // the workspace's sidebar; nothing without a project or an opener.
-    static void openForWorkspace(BriskenWorkspaceHost& workspace, const BriskenOpenProjectObject& object);
+    // the workspace's sidebar (when it has one); nothing without a project or an opener.
+    static void openForWorkspace(BriskenWorkspaceHost& workspace, BriskenWorkspaceSidebarController* sidebars,
+                                 const BriskenOpenProjectObject& object);
 
     // The record to select in the open project's records for one of its objects (the slab
     // itself for a slab); none when no record matches.

@@ -76,7 +76,7 @@ BriskenWorkspaceHeatmapSettings::~BriskenWorkspaceHeatmapSettings()
 
 quint64 BriskenWorkspaceHeatmapSettings::currentKind() const
 {
-    return quint64(std::max(0, view_.visualizeType()));
+    return quint64(std::max(0, view_.document().visualizeType()));
 }
 
 bool BriskenWorkspaceHeatmapSettings::isPredictiveSnapshot() const
@@ -88,7 +88,7 @@ bool BriskenWorkspaceHeatmapSettings::isPredictiveSnapshot() const
 void BriskenWorkspaceHeatmapSettings::rebuildIfHeatmapShown()
 {
     if (view_.canvas() && view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
-        view_.buildHeatmap();
+        view_.document().build();
 }
 
 // ---- side panel
@@ -127,7 +127,7 @@ void BriskenWorkspaceHeatmapSettings::setPanelVisible(bool visible)
             if (preferences_)
                 preferences_->hideAreasBelowMinimumCheckbox()->setChecked(hide);
             if (shouldRebuildForHideAreasBelowMinimumChange())
-                view_.buildHeatmap();
+                view_.document().build();
         };
     }
     panel_->setVisualizationType(currentKind());
@@ -212,7 +212,7 @@ void BriskenWorkspaceHeatmapSettings::hideAreasChangedInPreferences(bool hide)
     if (panel_ && panel_->hideAreasBelowMinimumCheckbox())
         panel_->hideAreasBelowMinimumCheckbox()->setChecked(hide);
     if (shouldRebuildForHideAreasBelowMinimumChange())
-        view_.buildHeatmap();
+        view_.document().build();
 }
 
 bool BriskenWorkspaceHeatmapSettings::shouldRebuildForHideAreasBelowMinimumChange() const
@@ -350,14 +350,14 @@ void BriskenWorkspaceHeatmapSettings::connectMapViewPane(const BriskenSurveyWork
     fillMapViewPane(pane);
     auto* canvas = view_.canvas();
     connect(pane.sliderPrefsNumOfMeasurements, &QSlider::valueChanged, this, [this](int value) {
-        if (!mapViewPane_.sliderPrefsNumOfMeasurements->isSliderDown() && unsigned(value) != view_.scanSamplesCount())
-            view_.setScanSamplesCount(unsigned(value));
+        if (!mapViewPane_.sliderPrefsNumOfMeasurements->isSliderDown() && unsigned(value) != view_.document().scanSamplesCount())
+            view_.document().setScanSamplesCount(unsigned(value));
     });
     connect(pane.sliderPrefsNumOfMeasurements, &QSlider::sliderReleased, this,
-            [this] { view_.setScanSamplesCount(unsigned(mapViewPane_.sliderPrefsNumOfMeasurements->value())); });
+            [this] { view_.document().setScanSamplesCount(unsigned(mapViewPane_.sliderPrefsNumOfMeasurements->value())); });
     connect(pane.checkBoxPrefsSound, &QCheckBox::clicked, this, [this] {
         // Only the on state counts as on.
-        view_.setPlaySoundOnScan(mapViewPane_.checkBoxPrefsSound->checkState() == Qt::Checked);
+        view_.document().setPlaySoundOnScan(mapViewPane_.checkBoxPrefsSound->checkState() == Qt::Checked);
     });
     auto box = [this, canvas](QCheckBox* control, void (ORBriskenVisualizationView::*setter)(bool)) {
         if (!control || !canvas)
@@ -394,12 +394,12 @@ void BriskenWorkspaceHeatmapSettings::updateSurveyPrefs()
     if (!view_.handedControls().preferencesWindow || !pane.sliderPrefsNumOfMeasurements || !canvas)
         return;
     const QSignalBlocker quiet(pane.sliderPrefsNumOfMeasurements);
-    pane.sliderPrefsNumOfMeasurements->setValue(int(view_.scanSamplesCount()));
+    pane.sliderPrefsNumOfMeasurements->setValue(int(view_.document().scanSamplesCount()));
     auto tick = [](QCheckBox* box, bool on) {
         if (box)
             box->setChecked(on);
     };
-    tick(pane.checkBoxPrefsSound, view_.playSoundOnScan());
+    tick(pane.checkBoxPrefsSound, view_.document().playSoundOnScan());
     tick(pane.checkBoxPrefsSurveyUnderlyingMap, canvas->isShowMap());
     tick(pane.checkBoxPrefsSurveyShowPath, canvas->isShowPath());
     tick(pane.checkBoxPrefsSurveyGreyUnmeasured, canvas->isGrayUnmesured());

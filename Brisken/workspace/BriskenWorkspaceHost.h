@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <memory>
 
 class BriskenCanvasClickDispatch;
@@ -18,7 +17,6 @@ class BriskenWorkspaceDocument;
 class BriskenHeatmapDataScaleSelectionSubscriber;
 class BriskenLevelAlignmentMode;
 class BriskenShapeInstruments;
-class BriskenSurveyChangeTracker;
 class BriskenWorkspaceCanvas;
 class BriskenWorkspaceHeatmapSettings;
 class DeviceMacToVendorsTranslator;
@@ -55,62 +53,31 @@ public:
     virtual const QWidget& workspaceWidget() const = 0;
 
     // ---- the project and where the user is in it
-    // The state the views follow (the project, the active zone and snapshot), and where every
-    // edit of a heat map's inputs is reported.
+    // The state the views follow and the commands that change it: the project, the active zone
+    // and snapshot, measuring, the unsaved changes, the kind shown and building the map. Every
+    // edit of a heat map's inputs is reported there.
     virtual BriskenWorkspaceDocument& document() = 0;
     virtual void setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project) = 0;
     // The project changed under the view (zones added, removed or renamed): everything shown follows.
     virtual void updateProjectData() = 0;
     virtual bool isPlanningProject() const = 0;
     virtual bool isProjectEmpty() const = 0;
-    virtual void selectZoneWithName(const QString& name) = 0;
-    virtual void selectSnapshotWithName(const QString& name) = 0;
-    // Shows the active zone's remembered snapshot when another window chose it.
-    virtual void synchronizeActiveSnapshotWithZone() = 0;
-    virtual void activateBuilding(const BriskenSurveyBuildingPtr& building) = 0;
-    // Leaving a zone: open editors are asked first.
-    virtual bool canCloseCurrentZone() = 0;
     // The zone's map and walls in the zone wizard, once the open editors let the zone go.
     virtual void editZone(const BriskenSurveyZonePtr& zone) = 0;
-    virtual void updateBuildingsPopup() = 0;
-    virtual void updateZonesPopup() = 0;
-    virtual void updateSnaphotsPopup() = 0;
     virtual void showProjectInfoWindowSelectObject(const BriskenOpenProjectObject& object) = 0;
     // The view shown in place of the map while the project has no zone.
     virtual void setEmptyProjectMainView(QWidget* view) = 0;
 
-    // ---- changes and measuring
-    virtual bool isSurveyHasChanges() const = 0;
-    virtual void setIsSurveyHasChanges(bool changed) = 0;
-    virtual BriskenSurveyChangeTracker& changeTracker() = 0;
-    // Told each time the unsaved-changes flag is shown changed.
-    virtual void setChangesObserver(std::function<void(bool)> observer) = 0;
-    virtual bool isScanning() const = 0;
-    virtual void cancelScanning() = 0;
-    virtual unsigned scanSamplesCount() const = 0;
-    virtual void setScanSamplesCount(unsigned count) = 0;
-    virtual bool playSoundOnScan() const = 0;
-    virtual void setPlaySoundOnScan(bool play) = 0;
+    // ---- the canvas
     // Where the canvas's clicks and access-point edits are turned into actions.
     virtual BriskenCanvasClickDispatch& clickDispatch() = 0;
 
     // ---- the heat map and its legend
-    // The visualization kind chosen in the header.
-    virtual int visualizeType() const = 0;
-    virtual void buildHeatmap() = 0;
-    // Builds only what can be calculated (the toolbar's Build heat map).
-    virtual void buildHeatmapFromToolbar() = 0;
-    virtual void updatePreviewHeatmap() = 0;
     virtual void updateLegendImageHighlighting(bool highlight) = 0;
     virtual bool isLegendButton(const QWidget* widget) const = 0;
     virtual void setVisualizationSettingsPanelVisible(bool visible) = 0;
     virtual BriskenWorkspaceHeatmapSettings& heatmapSettings() = 0;
     virtual BriskenHeatmapDataScaleSelectionSubscriber* dataScaleSubscriber() = 0;
-
-    // ---- what follows the state: the footer, the toolbar and the Edit menu
-    virtual void updateUndoRedoButtons() = 0;
-    virtual void updateExportEnabled() = 0;
-    virtual void editStateChanged() = 0;
 
     // ---- the modes that take the canvas over
     virtual bool isAligning() const = 0;

@@ -99,23 +99,18 @@ QToolButton* footerButton(QWidget* parent, const char* name, bool eye, const QSt
 
 }
 
-BriskenWorkspaceMenusController* BriskenWorkspaceMenusController::of(const BriskenWorkspaceHost& view)
+BriskenWorkspaceMenusController* BriskenWorkspaceMenusController::install(BriskenWorkspaceHost& view,
+                                                                          BriskenWorkspaceSidebarController* sidebars)
 {
-    return view.workspaceWidget().findChild<BriskenWorkspaceMenusController*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-BriskenWorkspaceMenusController* BriskenWorkspaceMenusController::install(BriskenWorkspaceHost& view)
-{
-    auto* controller = of(view);
-    if (!controller)
-        controller = new BriskenWorkspaceMenusController(view);
+    auto* controller = new BriskenWorkspaceMenusController(view, sidebars);
     controller->situationChanged();
     return controller;
 }
 
-BriskenWorkspaceMenusController::BriskenWorkspaceMenusController(BriskenWorkspaceHost& view)
+BriskenWorkspaceMenusController::BriskenWorkspaceMenusController(BriskenWorkspaceHost& view, BriskenWorkspaceSidebarController* sidebars)
     : QObject(&view.workspaceWidget())
     , view_(view)
+    , sidebars_(sidebars)
 {
     rememberedSSIDs = [] {
         const auto wifi = CWInterfaceWraper::currentInterface();
@@ -138,7 +133,7 @@ BriskenWorkspaceMenusController::BriskenWorkspaceMenusController(BriskenWorkspac
         BriskenWorkspaceMenus::attachMenu(gearButton_, [this] { return gearMenuItems(); })->setObjectName(QStringLiteral("menuSidebarGear"));
     }
 
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(view)) {
+    if (auto* sidebars = sidebars_.data()) {
         BriskenNetworksSidebar* networks = sidebars->sidebar()->networksSidebar();
         // The networks side's bar is the first row of its layout: the gear joins the sort button.
         QLayoutItem* barItem = networks->layout() ? networks->layout()->itemAt(0) : nullptr;
@@ -190,7 +185,7 @@ void BriskenWorkspaceMenusController::showHint()
     const auto snapshot = view_.document().activeSnapshot();
     situation.planningSnapshot = snapshot && snapshot->isPredictive();
     situation.heatmapMode = view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap;
-    situation.kind = std::max(0, view_.visualizeType());
+    situation.kind = std::max(0, view_.document().visualizeType());
     // The heat map is built from the maker's selection when one was made, else the snapshot's.
     const auto maker = view_.canvas()->heatmapMaker();
     const QStringList selected = maker ? maker->selectedBSSIDs()
@@ -203,7 +198,7 @@ void BriskenWorkspaceMenusController::showHint()
 
 void BriskenWorkspaceMenusController::updateValueColumn()
 {
-    auto* sidebars = BriskenWorkspaceSidebarController::of(view_);
+    auto* sidebars = sidebars_.data();
     if (!sidebars)
         return;
     BriskenWorkspaceCanvas* canvas = view_.canvas();
@@ -367,13 +362,13 @@ void BriskenWorkspaceMenusController::applyTicks(const BriskenNetworkSelection::
         snapshot->setSelectedNetworksBSSIDs(selected);
         changed = true;
     }
-    if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_))
-        sidebars->pointsChanged();
+    if (sidebars_)
+        sidebars_->pointsChanged();
     if (!changed)
         return;
-    view_.setIsSurveyHasChanges(true);
+    view_.document().setIsSurveyHasChanges(true);
     if (view_.canvas()->visualizationViewMode() == ORBriskenVisualizationView::ModeHeatmap)
-        view_.buildHeatmap();
+        view_.document().build();
     showHint();
 }
 
@@ -446,7 +441,7 @@ QList<BriskenMenuItem> BriskenWorkspaceMenusController::networksMenuItems()
 
 QList<BriskenMenuItem> BriskenWorkspaceMenusController::sidebarMenuItems(bool networksSide)
 {
-    auto* sidebars = BriskenWorkspaceSidebarController::of(view_);
+    auto* sidebars = sidebars_.data();
     std::function<void()> addSnapshot, addZone;
     if (sidebars) {
         addSnapshot = [sidebars] { sidebars->onMenuAddSnapshot(); };

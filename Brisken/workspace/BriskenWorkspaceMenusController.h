@@ -10,6 +10,7 @@
 #include <memory>
 
 class BriskenWorkspaceHost;
+class BriskenWorkspaceSidebarController;
 class BriskenSurveyZoneSnapshot;
 #include <QToolButton>
 
@@ -20,9 +21,9 @@ class BriskenSurveyZoneSnapshot;
 class BriskenWorkspaceMenusController : public QObject {
     Q_OBJECT
 public:
-    // Installs the controller once; later calls answer the installed one.
-    static BriskenWorkspaceMenusController* install(BriskenWorkspaceHost& view);
-    static BriskenWorkspaceMenusController* of(const BriskenWorkspaceHost& view);
+    // Made once by the view, after the sidebars whose networks bar takes the gear button and
+    // whose commands the menus offer.
+    static BriskenWorkspaceMenusController* install(BriskenWorkspaceHost& view, BriskenWorkspaceSidebarController* sidebars);
 
     BriskenHintBar* hintBar() const { return hintBar_; }
     QToolButton* showButton() const { return showButton_; }
@@ -69,7 +70,7 @@ public:
     std::function<void(bool hidden)> addRouterButtonHiddenChanged;
 
 private:
-    explicit BriskenWorkspaceMenusController(BriskenWorkspaceHost& view);
+    BriskenWorkspaceMenusController(BriskenWorkspaceHost& view, BriskenWorkspaceSidebarController* sidebars);
     BriskenWorkspaceMenus::SelectMenuState selectMenuState() const;
     BriskenWorkspaceMenus::SelectActions selectActions();
     BriskenWorkspaceMenus::AliasCommands aliasCommands() const;
@@ -84,6 +85,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     BriskenWorkspaceHost& view_;
+    QPointer<BriskenWorkspaceSidebarController> sidebars_;
     QPointer<QWidget> canvas_;
     BriskenHintBar* hintBar_ = nullptr;
     QToolButton* showButton_ = nullptr;

@@ -85,10 +85,10 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     showMessage = [this](const QString& message) { QMessageBox::information(&view_.workspaceWidget(), QString(), message); };
 
     BriskenProjectSidebar* project = sidebar_->projectSidebar();
-    connect(project, &BriskenProjectSidebar::zoneSelected, this, [this](const QString& name) { view_.selectZoneWithName(name); });
+    connect(project, &BriskenProjectSidebar::zoneSelected, this, [this](const QString& name) { view_.document().selectZoneWithName(name); });
     connect(project, &BriskenProjectSidebar::slabSelected, this, [this](const std::shared_ptr<BriskenSurveyZone>& zone) {
         if (zone && zone != view_.document().activeZone())
-            view_.selectZoneWithName(zone->name());
+            view_.document().selectZoneWithName(zone->name());
         if (!zone || zone != view_.document().activeZone())
             return;
         // Showing the zone put the outline on its name: the slab stays the row chosen.
@@ -124,7 +124,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
         if (!view_.isAligning())
             view_.levelAlignment().alignLevel(level);
     });
-    project->canCloseCurrentZone = [this] { return view_.canCloseCurrentZone(); };
+    project->canCloseCurrentZone = [this] { return view_.document().canCloseCurrentZone(); };
     project->isEditingActiveSlab = [this] {
         return view_.shapeTools() && view_.shapeTools()->isShapeEditing()
                && view_.canvas()->shapeEditor().isEditingFloorCutouts();
@@ -136,7 +136,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
         const QString name = BriskenBuildingCommands::renameZone(view_.document().project(), oldName, text, &changed);
         if (changed) {
             markChanged();
-            view_.updateZonesPopup();
+            view_.document().namesChanged();
         }
         return name;
     };
@@ -145,7 +145,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
         const QString name = BriskenBuildingCommands::renameBuilding(view_.document().project(), building, text, &changed);
         if (changed) {
             markChanged();
-            view_.updateBuildingsPopup();
+            view_.document().namesChanged();
         }
         return name;
     };
@@ -188,7 +188,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
     });
 
     project->contextMenuProvider = [this](const QModelIndex& index) { return menuForProjectRow(index); };
-    zoneMenus_ = new BriskenZoneMenus(view_, *sidebar_);
+    zoneMenus_ = new BriskenZoneMenus(view_, *sidebar_, *this);
     // The menus' align items start an alignment; while one runs, the structure stays as it is.
     zoneMenus_->alignLevels = [this](const BriskenSurveyZonePtr& level, const BriskenSurveyZonePtr& withLevel) {
         view_.levelAlignment().alignLevel(level, withLevel);
@@ -201,7 +201,7 @@ BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWork
         if (!zone || !view_.shapeTools())
             return;
         if (zone != view_.document().activeZone())
-            view_.selectZoneWithName(zone->name());
+            view_.document().selectZoneWithName(zone->name());
         if (zone != view_.document().activeZone())
             return;
         // The slab whose cut-outs are edited is the row chosen in the outline.
@@ -396,7 +396,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingItem(const std::shared_
             return;
         markChanged();
         if (!view_.document().project()->activeZone())
-            view_.selectZoneWithName(QString());
+            view_.document().selectZoneWithName(QString());
         view_.updateProjectData();
     });
     menu->addSeparator();
@@ -415,7 +415,7 @@ QMenu* BriskenWorkspaceSidebarController::menuForBuildingPopover(const std::shar
     const bool shown = active && active->parentBuilding() == building;
     QAction* open = new QAction(controllerText("ACTIVATE_SNAPSHOT_MENU_TITLE", "Open"), menu);
     open->setEnabled(!shown && !building->zones().value_or(BriskenSurveyBuilding::ZoneList()).isEmpty());
-    connect(open, &QAction::triggered, this, [this, building] { view_.activateBuilding(building); });
+    connect(open, &QAction::triggered, this, [this, building] { view_.document().activateBuilding(building); });
     QAction* first = menu->actions().value(0);
     menu->insertAction(first, open);
     menu->insertSeparator(first);
@@ -459,7 +459,7 @@ BriskenWorkspaceGetInfo::Operations BriskenWorkspaceSidebarController::getInfoOp
         const QString name = BriskenZoneCommands::renameSnapshot(zone, oldName, text, &changed);
         if (changed) {
             markChanged();
-            view_.updateSnaphotsPopup();
+            view_.document().namesChanged();
         }
         return name;
     };
@@ -503,7 +503,7 @@ void BriskenWorkspaceSidebarController::tickHeardNetworks(const QStringList& bss
     sidebar_->networksSidebar()->tickHeardNetworks(bssids);
 }
 
-void BriskenWorkspaceSidebarController::markChanged() { view_.setIsSurveyHasChanges(true); }
+void BriskenWorkspaceSidebarController::markChanged() { view_.document().setIsSurveyHasChanges(true); }
 
 int BriskenWorkspaceSidebarController::visualizationViewMode() const { return int(view_.document().mode()); }
 
@@ -565,8 +565,8 @@ void BriskenWorkspaceSidebarController::onMenuAddSnapshot()
     const auto snapshot = BriskenBuildingCommands::addSnapshot(view_.document().project(), view_.document().activeZone(), QDateTime::currentDateTime());
     if (!snapshot)
         return;
-    view_.updateSnaphotsPopup();
-    view_.selectSnapshotWithName(snapshot->name());
+    view_.document().namesChanged();
+    view_.document().selectSnapshotWithName(snapshot->name());
     markChanged();
     view_.logAnalyticsEvent(QStringLiteral("addSnapshot"));
     sidebar_->setActiveZone(view_.document().activeZone());
@@ -574,8 +574,8 @@ void BriskenWorkspaceSidebarController::onMenuAddSnapshot()
 
 void BriskenWorkspaceSidebarController::onMenuAddZone()
 {
-    if (view_.isScanning())
-        view_.cancelScanning();
+    if (view_.document().isMeasuring())
+        view_.document().cancelMeasuring();
     if (auto* delegate = view_.visualizationDelegate())
         delegate->addNewZoneToBuilding(nullptr);
 }
@@ -585,7 +585,7 @@ void BriskenWorkspaceSidebarController::onMenuAddBuilding() { addNewBuildingWith
 void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std::shared_ptr<BriskenSurveyZone>>& zones)
 {
     const auto project = view_.document().project();
-    if (!project || !view_.canCloseCurrentZone())
+    if (!project || !view_.document().canCloseCurrentZone())
         return;
     const QString defaultName = BriskenBuildingCommands::defaultBuildingName(project);
     ORNameDescriptionWindow sheet(&view_.workspaceWidget());
@@ -617,7 +617,7 @@ void BriskenWorkspaceSidebarController::addNewBuildingWithZones(const QList<std:
     sidebar_->setProject(project);
     sidebar_->projectSidebar()->expandAddedBuilding(building);
     // The header names the building of the zone shown, which may be the new one.
-    view_.updateZonesPopup();
+    view_.document().namesChanged();
 }
 
 void BriskenWorkspaceSidebarController::wirePopupItemMenus(QToolButton* header, std::function<QMenu*(const QAction* item)> menuFor)

@@ -27,14 +27,15 @@
 
 using MenusAction = ORZoneMenuAction;
 
-BriskenZoneMenus::BriskenZoneMenus(BriskenWorkspaceHost& view, BriskenWorkspaceSidebar& sidebar)
+BriskenZoneMenus::BriskenZoneMenus(BriskenWorkspaceHost& view, BriskenWorkspaceSidebar& sidebar, BriskenWorkspaceSidebarController& controller)
     : QObject(&sidebar)
     , view_(view)
     , sidebar_(sidebar)
+    , controller_(controller)
 {
 }
 
-void BriskenZoneMenus::markChanged() { view_.setIsSurveyHasChanges(true); }
+void BriskenZoneMenus::markChanged() { view_.document().setIsSurveyHasChanges(true); }
 
 QList<BriskenZoneMenus::ZonePtr> BriskenZoneMenus::selectedFreeZones() const
 {
@@ -133,7 +134,7 @@ QMenu* BriskenZoneMenus::menuForSlab(const ZonePtr& zone, bool table)
         if (!editCutouts)
             return;
         if (zone != view_.document().activeZone())
-            view_.selectZoneWithName(zone->name());
+            view_.document().selectZoneWithName(zone->name());
         sidebar_.projectSidebar()->selectSlab(zone);
         editCutouts(zone);
     });
@@ -147,16 +148,11 @@ QMenu* BriskenZoneMenus::menuForZoneTable()
     connect(menu->addAction(localized("App_MenuItem_FileOpenProjectDetails", "Project Info...")), &QAction::triggered, this,
             [this] { view_.showProjectInfoWindowSelectObject({}); });
     menu->addSeparator();
-    auto* controller = BriskenWorkspaceSidebarController::of(view_);
-    connect(menu->addAction(localized("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone")), &QAction::triggered, this, [controller] {
-        if (controller)
-            controller->onMenuAddZone();
-    });
+    connect(menu->addAction(localized("MENU_ITEM_ADD_ZONE_TITLE", "Add New Zone")), &QAction::triggered, this,
+            [this] { controller_.onMenuAddZone(); });
     if (view_.isPlanningProject()) {
-        connect(menu->addAction(localized("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this, [controller] {
-            if (controller)
-                controller->onMenuAddBuilding();
-        });
+        connect(menu->addAction(localized("MenuItem_AddBuilding", "Add New Building")), &QAction::triggered, this,
+                [this] { controller_.onMenuAddBuilding(); });
     }
     return menu;
 }
@@ -171,7 +167,7 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* open = menu->addAction(localized("ACTIVATE_SNAPSHOT_MENU_TITLE", "Open"));
     open->setEnabled(!active);
-    connect(open, &QAction::triggered, this, [this, name = snapshot->name()] { view_.selectSnapshotWithName(name); });
+    connect(open, &QAction::triggered, this, [this, name = snapshot->name()] { view_.document().selectSnapshotWithName(name); });
     menu->addSeparator();
     connect(menu->addAction(localized("GET_INFO_PROJECT_MENU_TITLE", "Get Info")), &QAction::triggered, this,
             [this, snapshot] { view_.showProjectInfoWindowSelectObject(snapshot); });
@@ -186,19 +182,17 @@ QMenu* BriskenZoneMenus::menuForSnapshot(const SnapshotPtr& snapshot)
         BriskenZoneCommands::renameSnapshot(zone, snapshot->name(), *typed, &changed);
         if (!changed)
             return;
-        view_.updateSnaphotsPopup();
+        view_.document().namesChanged();
         markChanged();
     });
     connect(menu->addAction(localized("MENU_ITEM_DUPLICATE_TITLE", "Duplicate")), &QAction::triggered, this,
             [this, snapshot] { duplicateSnapshot(snapshot); });
     menu->addSeparator();
-    const auto* controller = BriskenWorkspaceSidebarController::of(view_);
     QAction* edit = menu->addAction(localized("DISCOVER_FILTER_BUTTON_EDIT_TITLE", "Edit"));
-    edit->setEnabled(!snapshot->isMerged() && !(active && controller && controller->visualizationViewMode() == 0));
+    edit->setEnabled(!snapshot->isMerged() && !(active && controller_.visualizationViewMode() == 0));
     connect(edit, &QAction::triggered, this, [this, name = snapshot->name()] {
-        view_.selectSnapshotWithName(name);
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(view_))
-            sidebars->onButtonEditSnapshot();
+        view_.document().selectSnapshotWithName(name);
+        controller_.onButtonEditSnapshot();
     });
     QAction* remove = menu->addAction(localized("MENU_ITEM_DELETE_TITLE", "Delete"));
     remove->setEnabled(zone && zone->snapshots().size() >= 2);
@@ -210,7 +204,7 @@ bool BriskenZoneMenus::removeSnapshot(const SnapshotPtr& requested)
 {
     const SnapshotPtr snapshot = requested ? requested : view_.document().activeSnapshot();
     const auto zone = snapshot ? snapshot->parentZone() : nullptr;
-    if (!zone || zone->snapshots().size() < 2 || view_.isScanning())
+    if (!zone || zone->snapshots().size() < 2 || view_.document().isMeasuring())
         return false;
     if (!BriskenZoneCommands::confirmRemoveSurvey(snapshot->name()))
         return false;
@@ -221,8 +215,8 @@ bool BriskenZoneMenus::removeSnapshot(const SnapshotPtr& requested)
     markChanged();
     // The zone forgot the removed one, so a null name takes its first snapshot.
     if (zone == view_.document().activeZone())
-        view_.selectSnapshotWithName(wasActive ? QString() : active->name());
-    view_.updateSnaphotsPopup();
+        view_.document().selectSnapshotWithName(wasActive ? QString() : active->name());
+    view_.document().namesChanged();
     return true;
 }
 
@@ -233,13 +227,13 @@ BriskenZoneMenus::SnapshotPtr BriskenZoneMenus::duplicateSnapshot(const Snapshot
     if (!copy)
         return nullptr;
     markChanged();
-    view_.updateSnaphotsPopup();
+    view_.document().namesChanged();
     return copy;
 }
 
 BriskenZoneMenus::ZonePtr BriskenZoneMenus::duplicateZone(const ZonePtr& zone, bool update)
 {
-    if (!view_.canCloseCurrentZone())
+    if (!view_.document().canCloseCurrentZone())
         return nullptr;
     auto copy = BriskenZoneCommands::duplicateZone(view_.document().project(), zone);
     if (!copy)
@@ -275,7 +269,7 @@ bool BriskenZoneMenus::deleteZones(const QList<ZonePtr>& requested)
     if (!BriskenZoneCommands::deleteZones(project, zones))
         return false;
     markChanged();
-    view_.selectZoneWithName(activeRemoved ? project->defaultActiveZoneName() : active ? active->name() : QString());
+    view_.document().selectZoneWithName(activeRemoved ? project->defaultActiveZoneName() : active ? active->name() : QString());
     view_.updateProjectData();
     return true;
 }
@@ -295,11 +289,10 @@ void BriskenZoneMenus::addToBuilding(const QList<ZonePtr>& zones, const ORZoneMe
         return;
     if (item.newBuilding) {
         // The create-building sheet, as everywhere else a building is made (it asks to close editors itself).
-        if (auto* controller = BriskenWorkspaceSidebarController::of(view_))
-            controller->addNewBuildingWithZones(zones);
+        controller_.addNewBuildingWithZones(zones);
         return;
     }
-    if (!view_.canCloseCurrentZone())
+    if (!view_.document().canCloseCurrentZone())
         return;
     if (!item.building || !BriskenBuildingCommands::addZonesToBuilding(item.building, zones))
         return;
@@ -334,7 +327,7 @@ void BriskenZoneMenus::performZoneMenuItem(const ORZoneMenuItem& item)
     switch (item.action) {
     case MenusAction::Open:
         if (zone)
-            view_.selectZoneWithName(zone->name());
+            view_.document().selectZoneWithName(zone->name());
         break;
     case MenusAction::GetInfo: showInfo(zone); break;
     case MenusAction::AlignWithLevelAbove:
@@ -367,13 +360,10 @@ void BriskenZoneMenus::performZoneMenuItem(const ORZoneMenuItem& item)
     case MenusAction::MoveLevelDown: moveLevel(-1); break;
     case MenusAction::AddToBuilding: addToBuilding({ zone }, item); break;
     case MenusAction::AddZone:
-        if (auto* controller = BriskenWorkspaceSidebarController::of(view_)) {
-            const auto building = zone ? zone->parentBuilding() : nullptr;
-            if (building && !building->isFreeZones())
-                controller->addLevelToBuilding(building);
-            else
-                controller->onMenuAddZone();
-        }
+        if (const auto building = zone ? zone->parentBuilding() : nullptr; building && !building->isFreeZones())
+            controller_.addLevelToBuilding(building);
+        else
+            controller_.onMenuAddZone();
         break;
     case MenusAction::ShowHint:
     case MenusAction::HideHint:

@@ -11,6 +11,7 @@
 class BriskenWorkspaceHost;
 class BriskenSurveyZoneSnapshot;
 class BriskenWorkspaceSidebar;
+class BriskenWorkspaceSidebarController;
 class QMenu;
 
 // The workspace's menus of zones, levels, slabs and snapshots, and the commands behind them:
@@ -22,7 +23,8 @@ public:
     using ZonePtr = std::shared_ptr<BriskenSurveyZone>;
     using SnapshotPtr = std::shared_ptr<BriskenSurveyZoneSnapshot>;
 
-    BriskenZoneMenus(BriskenWorkspaceHost& view, BriskenWorkspaceSidebar& sidebar);
+    // The sidebar controller that makes the menus adds the zones, levels and buildings they offer.
+    BriskenZoneMenus(BriskenWorkspaceHost& view, BriskenWorkspaceSidebar& sidebar, BriskenWorkspaceSidebarController& controller);
 
     // Hooks for what other parts of the workspace run: aligning `level` over or under `withLevel`
     // (the level above or below it), editing a slab's cut-outs, whether editing rests (levels aligned or a shape edited),
@@ -66,4 +68,5 @@ private:
 
     BriskenWorkspaceHost& view_;
     BriskenWorkspaceSidebar& sidebar_;
+    BriskenWorkspaceSidebarController& controller_;
 };

@@ -405,7 +405,7 @@ void BM_LevelSwitch(benchmark::State& state)
     Stalls opened = openFromCard(*p, 1, name, path, [&] { return p->heatmapShown(); });
     if (!opened.finished)
         return state.SkipWithError("the survey did not open");
-    BriskenProjectSidebar* outline = BriskenWorkspaceSidebarController::of(*p->workspace())->sidebar()->projectSidebar();
+    BriskenProjectSidebar* outline = p->workspace()->sidebarController()->sidebar()->projectSidebar();
     Stalls total;
     int switches = 0;
     for (auto _ : state) {

@@ -65,7 +65,7 @@ void BM_SelectNetworksByChannel(benchmark::State& state)
     view.initSurveyView({});
     view.show();
     view.setProjectData(fiveLevelsOfHeardNetworks());
-    BriskenWorkspaceMenusController* menus = BriskenWorkspaceMenusController::of(view);
+    BriskenWorkspaceMenusController* menus = view.menusController();
     if (!menus || menus->activeNetworks().size() != std::size_t(kNetworks)) {
         state.SkipWithError("the workspace did not open the level");
         return;

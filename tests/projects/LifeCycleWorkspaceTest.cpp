@@ -97,9 +97,9 @@ TEST_F(LifeCycleWorkspaceTest, OpenedProjectsShowInTheWorkspaceAndCloseOutOfIt)
     EXPECT_FALSE(life->isSurveyHasChanges());
 
     // A change made in the workspace (a measurement) is the life cycle's change too.
-    workspace->setIsSurveyHasChanges(true);
+    workspace->document().setIsSurveyHasChanges(true);
     EXPECT_TRUE(life->isSurveyHasChanges());
-    workspace->setIsSurveyHasChanges(false);
+    workspace->document().setIsSurveyHasChanges(false);
     EXPECT_FALSE(life->isSurveyHasChanges());
     life->setIsSurveyHasChanges(true);
     EXPECT_TRUE(workspace->isSurveyHasChanges());
@@ -181,7 +181,7 @@ TEST_F(LifeCycleWorkspaceTest, CreateBuildingOnTheEmptyProjectOpensTheCreateBuil
     EXPECT_TRUE(life->isSurveyHasChanges());
     // Still no zone: the main view stays the empty one, while the sidebar lists the building.
     EXPECT_TRUE(empty->isVisible());
-    auto* sidebars = BriskenWorkspaceSidebarController::of(*workspace);
+    auto* sidebars = workspace->sidebarController();
     ASSERT_TRUE(sidebars);
     EXPECT_TRUE(sidebars->sidebar()->projectSidebar()->model().indexForBuilding(wing).isValid());
     EXPECT_FALSE(sidebars->sidebar()->emptyProjectView()->isVisible());
@@ -264,7 +264,7 @@ TEST_F(LifeCycleWorkspaceTest, ABuildingsAddLevelOffersTheFreeZonesThroughTheSel
     tower->addZone(planning_test::makePlanningZone(QStringLiteral("Ground")));
     life->openProject(project);
 
-    BriskenProjectSidebar* sidebar = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectSidebar();
+    BriskenProjectSidebar* sidebar = workspace->sidebarController()->sidebar()->projectSidebar();
     sidebar->outline()->expandAll();
     ORAddLevelSidebarCellView* cell = nullptr;
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] {

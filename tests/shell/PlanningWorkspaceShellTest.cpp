@@ -125,7 +125,7 @@ protected:
     void expectBuiltHeatMapViews(BriskenSurveyMainVisualizationView* workspace, size_t accessPoints, const QPointF& openMapMetres)
     {
         BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
-        QToolButton* networksSide = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectNetworksSwitch()->segmentButton(1);
+        QToolButton* networksSide = workspace->sidebarController()->sidebar()->projectNetworksSwitch()->segmentButton(1);
         ASSERT_TRUE(turnEventsUntil([&] { return canvas->apMarkers().markers().size() == accessPoints; }));
         EXPECT_TRUE(turnEventsUntil([&] { return networksSide->isEnabled(); }));
 
@@ -196,7 +196,7 @@ protected:
     // The project sidebar's Add level button of the building shown there.
     bool clickAddLevel(BriskenSurveyMainVisualizationView* workspace)
     {
-        BriskenProjectSidebar* outline = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectSidebar();
+        BriskenProjectSidebar* outline = workspace->sidebarController()->sidebar()->projectSidebar();
         ORAddLevelSidebarCellView* cell = nullptr;
         if (!turnEventsUntil([&] {
                 outline->outline()->expandAll();
@@ -215,7 +215,7 @@ protected:
     // A click on the zone's row in the project sidebar shows it.
     bool showLevel(BriskenSurveyMainVisualizationView* workspace, const QString& name)
     {
-        BriskenProjectSidebar* outline = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectSidebar();
+        BriskenProjectSidebar* outline = workspace->sidebarController()->sidebar()->projectSidebar();
         const QModelIndex row = outline->model().indexForZoneName(name);
         if (!row.isValid())
             return false;
@@ -343,7 +343,7 @@ TEST_F(PlanningWorkspaceShell, AddAccessPointButtonOpensTheEditorAtTheVisibleCen
     EXPECT_EQ(hide->text(), QStringLiteral("Hide"));
     QTest::mouseClick(controls->menuAddRouterButton, Qt::LeftButton, {}, controls->menuAddRouterButton->actionGeometry(hide).center());
     ASSERT_TRUE(turnEventsUntil([&] { return !add->isVisible(); }));
-    QToolButton* show = BriskenWorkspaceMenusController::of(*workspace)->showButton();
+    QToolButton* show = workspace->menusController()->showButton();
     ASSERT_TRUE(chooseFromButtonMenu(show, QStringLiteral("Show Add Access Point Button")));
     EXPECT_TRUE(turnEventsUntil([&] { return add->isVisible(); }));
     ASSERT_TRUE(chooseFromButtonMenu(show, QStringLiteral("Hide Add Access Point Button")));
@@ -421,7 +421,7 @@ TEST_F(PlanningWorkspaceShell, HeatmapBuildDrivesExportAndRemovingTheLastAccessP
     ASSERT_TRUE(turnEventsUntil([&] { return !canvas->apMarkers().markers().empty(); }));
     const QPoint marker = viewportPointOfView(canvas, canvas->apMarkers().markers().front().frame.center());
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, marker);
-    BriskenInfoPopovers* popovers = BriskenInfoPopovers::of(*workspace);
+    BriskenInfoPopovers* popovers = workspace->infoPopovers();
     ASSERT_NE(popovers, nullptr);
     ASSERT_TRUE(turnEventsUntil([&] { return popovers->isShown(); }));
     QTest::keyClick(canvas, Qt::Key_Delete);
@@ -450,7 +450,7 @@ TEST_F(PlanningWorkspaceShell, DraggingAMarkerSelectsItsAccessPoint)
     dragTo(canvas, from + QPoint(20, 10));
     // Selected on the map and in the networks list while it moves.
     EXPECT_EQ(canvas->highlightedBSSID(), store.first()->bssid());
-    auto* sidebars = BriskenWorkspaceSidebarController::of(*workspace);
+    auto* sidebars = workspace->sidebarController();
     ASSERT_NE(sidebars, nullptr);
     BriskenNetworksSidebar* networks = sidebars->sidebar()->networksSidebar();
     EXPECT_EQ(networks->outline()->selectionModel()->currentIndex(), networks->model().indexForNetwork(store.first()->bssid()));
@@ -662,7 +662,7 @@ TEST_F(PlanningWorkspaceShell, ASignalPopUpOfLongCatalogueNamesShowsEveryValue)
     EXPECT_TRUE(turnEventsUntil([&] { return workspace->livePreview().isIdle(); }));
     const QMap<QString, double> values = signalPopoverValues(workspace, QPointF(2, 2));
     EXPECT_FALSE(values.isEmpty());
-    ORBriskenPopupViewController* popover = BriskenInfoPopovers::of(*workspace)->popover();
+    ORBriskenPopupViewController* popover = workspace->infoPopovers()->popover();
     EXPECT_GE(popover->tableViewPopover->rowCount(), 2) << "a row for each radio heard there";
     EXPECT_LE(popover->width(), ORBriskenPopupViewController::kMaxWidth);
     // A name wider than its cell is elided, not cut off.
@@ -760,7 +760,7 @@ TEST_F(PlanningWorkspaceShell, ANewProjectsTwoLevelsEachReadTheirOwnSignal)
     const QPointF place(6, 6);
     expectBuiltHeatMapViews(workspace, 1, place);
     const QMap<QString, double> upstairs = signalPopoverValues(workspace, place);
-    BriskenInfoPopovers::of(*workspace)->close();
+    workspace->infoPopovers()->close();
 
     // Downstairs the same place hears the access point through the floor: weaker, and the
     // values are the lower level's own.

@@ -25,11 +25,11 @@ inline QMap<QString, double> signalPopoverValues(BriskenSurveyMainVisualizationV
 {
     QMap<QString, double> values;
     BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
-    if (BriskenInfoPopovers* open = BriskenInfoPopovers::of(*workspace))
+    if (BriskenInfoPopovers* open = workspace->infoPopovers())
         open->close();
     const QPoint at = (canvas->layoutPointFromPlanPoint(metres) - canvas->scrollOffset()).toPoint();
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
-    BriskenInfoPopovers* popovers = BriskenInfoPopovers::of(*workspace);
+    BriskenInfoPopovers* popovers = workspace->infoPopovers();
     EXPECT_NE(popovers, nullptr);
     if (!popovers)
         return values;

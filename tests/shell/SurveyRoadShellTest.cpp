@@ -342,7 +342,7 @@ TEST_F(SurveyRoadShell, ANewProjectsHeatMapShowsMarkersNetworksAndMeasuredSignal
         return life()->surveyMode() == BriskenProjectLifeCycle::ModeHeatMaps && maker && maker->resultDictionaryMerged();
     }));
     EXPECT_TRUE(turnEventsUntil([&] { return !canvas->apMarkers().markers().empty(); }));
-    QToolButton* networksSide = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->projectNetworksSwitch()->segmentButton(1);
+    QToolButton* networksSide = workspace->sidebarController()->sidebar()->projectNetworksSwitch()->segmentButton(1);
     EXPECT_TRUE(turnEventsUntil([&] { return networksSide->isEnabled(); }));
     // In the corridor between the third and the fourth point (the plan has 40 pixels a metre).
     const QMap<QString, double> values = shell_test::signalPopoverValues(workspace, QPointF(17.5, 8.5));

@@ -61,7 +61,7 @@ protected:
         workspace = BriskenSurveyMainVisualizationView::surveyMainVisualizationView();
         project = campusFromFile();
         workspace->setProjectData(project);
-        workspace->setIsSurveyHasChanges(false);
+        workspace->document().setIsSurveyHasChanges(false);
     }
     void TearDown() override
     {

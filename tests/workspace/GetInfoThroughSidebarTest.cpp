@@ -60,8 +60,8 @@ TEST(GetInfoThroughSidebar, EditsReachTheOutlineThePanelAndTheHeader)
     workspace_test::ShownWorkspace shown;
     BriskenSurveyMainVisualizationView& workspace = shown.view;
     workspace.setProjectData(project);
-    workspace.selectZoneWithName(QStringLiteral("First"));
-    auto* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
+    workspace.document().selectZoneWithName(QStringLiteral("First"));
+    auto* sidebar = workspace.sidebarController()->sidebar();
     BriskenProjectSidebar* outline = sidebar->projectSidebar();
     BriskenZoneInfoPanel* panel = sidebar->zoneInfoPanel();
     // The slab row of the level shows the slab in the panel.

@@ -69,12 +69,12 @@ struct HpWorkspace {
         navigation_test::addWalk(yard, QStringLiteral("Walk"), 3);
         project->addZone(yard);
         workspace.setProjectData(project);
-        workspace.selectZoneWithName(withTower ? QStringLiteral("L1") : QStringLiteral("Yard"));
+        workspace.document().selectZoneWithName(withTower ? QStringLiteral("L1") : QStringLiteral("Yard"));
     }
     ~HpWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
 
     bool ready() { return QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()); }
-    BriskenWorkspaceSidebarController* controller() { return BriskenWorkspaceSidebarController::of(workspace); }
+    BriskenWorkspaceSidebarController* controller() { return workspace.sidebarController(); }
     BriskenProjectSidebar* outline() { return controller()->sidebar()->projectSidebar(); }
     BriskenSurveyZonePtr zone(const QString& name) { return project->zoneWithName(name); }
     BriskenRouterPtr radioOf(const QString& level)
@@ -246,7 +246,7 @@ TEST(HeaderPopups, ANewBuildingOpensWithItsChildrenAndTheFirstOneOpensEverything
         // building.
         BriskenSurveyBuildingPtr folded;
         if (c.foldedStaysFolded) {
-            f.workspace.selectZoneWithName(QStringLiteral("Yard"));
+            f.workspace.document().selectZoneWithName(QStringLiteral("Yard"));
             folded = f.tower;
             const QModelIndex towerRow = f.outline()->model().indexForBuilding(folded);
             ASSERT_TRUE(towerRow.isValid());
@@ -474,7 +474,7 @@ TEST(ZoneHeightAlert, LoweringBelowAPlannedAccessPointAsksCancelSetOrKeep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        f.workspace.setIsSurveyHasChanges(false);
+        f.workspace.document().setIsSurveyHasChanges(false);
         const size_t before = f.alerts->shownAlerts().size();
         if (c.answer >= 0)
             f.alerts->pushAnswer(c.answer);
@@ -591,7 +591,7 @@ TEST(VisualizationPopup, ChoosingAnotherKindWhileEditingAPlanBuildsItsHeatmap)
     QTest::mouseClick(workspace.popupHeaderVisualizations, Qt::LeftButton);
     ASSERT_TRUE(chosen);
     // The toolbar's Build ran: the workspace asked for heat-map mode, which the program then shows.
-    EXPECT_EQ(BriskenWorkspaceSidebarController::of(workspace)->visualizationViewMode(), 1);
+    EXPECT_EQ(workspace.sidebarController()->visualizationViewMode(), 1);
 
     EXPECT_TRUE(alerts->shownAlerts().empty());
     BriskenAlertPresenter::setShared(nullptr);

@@ -81,7 +81,7 @@ protected:
         canvas->setMinRSSIShowAP(-96);
         QTest::mouseClick(build, Qt::LeftButton);
         ASSERT_EQ(canvas->visualizationViewMode(), ORBriskenVisualizationView::ModeHeatmap);
-        popovers = BriskenInfoPopovers::install(*workspace);
+        popovers = workspace->infoPopovers();
     }
     void TearDown() override
     {
@@ -106,7 +106,7 @@ protected:
     }
     QString selectedSidebarBSSID() const
     {
-        BriskenNetworksSidebar* networks = BriskenWorkspaceSidebarController::of(*workspace)->sidebar()->networksSidebar();
+        BriskenNetworksSidebar* networks = workspace->sidebarController()->sidebar()->networksSidebar();
         const QModelIndex current = networks->outline()->currentIndex();
         return current.data(BriskenNetworksOutlineModel::BssidRole).toString();
     }
@@ -211,7 +211,7 @@ TEST_F(InfoPopovers, NoEstimateLeavesTheBoxUntickedAndThePendingNoticeWaitsForTh
 {
     clickPlan(QPointF(20, 20));
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return popovers->isShown(); }));
-    workspace->setIsSurveyHasChanges(false);
+    workspace->document().setIsSurveyHasChanges(false);
     bool noticed = false;
     popovers->sampleAlertWhenClosed = [&] { noticed = true; };
     // A network the walk never heard has no estimated position to pin.
@@ -272,7 +272,7 @@ TEST(InfoPopoversPlanning, ChangeConfigurationOpensTheEditorOnTheClickedRadio)
     project->setActiveZone(zone);
     workspace.setProjectData(project);
     ASSERT_EQ(workspace.activeSnapshot(), planning);
-    auto* popovers = BriskenInfoPopovers::install(workspace);
+    auto* popovers = workspace.infoPopovers();
     QList<BriskenRouterPtr> opened;
     BriskenRouterPtr first;
     QPointF at;

@@ -94,7 +94,7 @@ struct AlignWorkspace {
     bool ready() { return QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()); }
     BriskenLevelAlignmentMode& mode() { return workspace.levelAlignment(); }
     ORBriskenAlignLevelView* view() { return mode().view(); }
-    BriskenProjectSidebar* outline() { return BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar(); }
+    BriskenProjectSidebar* outline() { return workspace.sidebarController()->sidebar()->projectSidebar(); }
     // The align button between `level` and the level below it, as the sidebar shows it.
     QPushButton* alignButtonOf(const BriskenSurveyZonePtr& level)
     {
@@ -175,7 +175,7 @@ TEST(LevelAlignment, ApplyMarksAChangeOnlyWhenTheAlignmentChanged)
         SCOPED_TRACE(c.name);
         f.l2->setAlignPoint(QPointF(3, 2));
         f.l2->setIsAligned(c.alignedBefore);
-        f.workspace.setIsSurveyHasChanges(false);
+        f.workspace.document().setIsSurveyHasChanges(false);
         ASSERT_TRUE(f.alignButtonOf(f.l2));
         QTest::mouseClick(f.alignButtonOf(f.l2), Qt::LeftButton);
         ASSERT_TRUE(f.workspace.isAligning());
@@ -340,7 +340,7 @@ TEST(LevelAlignment, LeavingTheZoneAsksWhenTheOffsetMoved)
 
     // Cancel keeps the zone and the alignment.
     f.alerts->pushAnswer(2);
-    f.workspace.selectZoneWithName(QStringLiteral("L0"));
+    f.workspace.document().selectZoneWithName(QStringLiteral("L0"));
     ASSERT_EQ(f.alerts->shownAlerts().size(), 1u);
     EXPECT_EQ(f.alerts->shownAlerts().back().messageText, QStringLiteral("Do you want to apply changes to the Align Levels?"));
     EXPECT_EQ(f.workspace.activeZone(), f.l2);
@@ -348,7 +348,7 @@ TEST(LevelAlignment, LeavingTheZoneAsksWhenTheOffsetMoved)
 
     // Apply stores the offset and lets the zone change.
     f.alerts->pushAnswer(0);
-    f.workspace.selectZoneWithName(QStringLiteral("L0"));
+    f.workspace.document().selectZoneWithName(QStringLiteral("L0"));
     EXPECT_EQ(f.workspace.activeZone(), f.l0);
     EXPECT_FALSE(f.workspace.isAligning());
     EXPECT_TRUE(f.l2->isAligned());
@@ -358,7 +358,7 @@ TEST(LevelAlignment, LeavingTheZoneAsksWhenTheOffsetMoved)
     // Unmoved: the alignment simply ends.
     f.mode().alignLevel(f.l2);
     ASSERT_TRUE(f.workspace.isAligning());
-    f.workspace.selectZoneWithName(QStringLiteral("L1"));
+    f.workspace.document().selectZoneWithName(QStringLiteral("L1"));
     EXPECT_EQ(f.alerts->shownAlerts().size(), 2u);
     EXPECT_FALSE(f.workspace.isAligning());
 

@@ -91,7 +91,7 @@ TEST(NetworkRowMenu, CustomGroupsAreMadeFilledAndRemovedFromTheListMenu)
     project->setActiveZone(zone);
     workspace.setProjectData(project);
     // The list is the Networks side of the sidebar: the user turns to it first.
-    BriskenWorkspaceSidebar* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
+    BriskenWorkspaceSidebar* sidebar = workspace.sidebarController()->sidebar();
     QTest::mouseClick(sidebar->projectNetworksSwitch()->segmentButton(1), Qt::LeftButton);
     BriskenNetworksSidebar* networks = sidebar->networksSidebar();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return networks->outline()->isVisible(); }));

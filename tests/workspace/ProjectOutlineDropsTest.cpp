@@ -73,7 +73,7 @@ struct DropFixture {
 // The project outline of a shown workspace.
 BriskenProjectSidebar* dropTestSidebar(BriskenSurveyMainVisualizationView& workspace)
 {
-    return BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar();
+    return workspace.sidebarController()->sidebar()->projectSidebar();
 }
 
 }
@@ -304,7 +304,7 @@ TEST(ProjectOutlineDrops, ADragHeldNearAnEdgeScrollsTheOutline)
     shown.view.setProjectData(project);
     // The outline's whole height, as a user who closed the zones card has it: the drops below are
     // placed by the rows the scrolled outline shows at its edges.
-    BriskenSidebarHintView* hint = BriskenWorkspaceSidebarController::of(shown.view)->sidebar()->zonesHintView();
+    BriskenSidebarHintView* hint = shown.view.sidebarController()->sidebar()->zonesHintView();
     struct Reopened {
         BriskenSidebarHintView* hint;
         ~Reopened() { hint->setClosedByUser(false); } // the setting outlives the test

@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get(), brisken_test::eventCeilingMs()));
         made = workspace_test::makeSurveyProject(0.5);
         workspace->setProjectData(made.project);
-        workspace->setIsSurveyHasChanges(false);
+        workspace->document().setIsSurveyHasChanges(false);
         canvas = workspace->visualizationView;
         instruments = workspace->shapeInstruments;
     }

@@ -98,7 +98,7 @@ struct PlannedTower {
 
     BriskenSurveyMainVisualizationView& view() { return shown->view; }
     BriskenWorkspaceCanvas* canvas() { return view().visualizationView; }
-    BriskenWorkspaceSidebarController* sidebars() { return BriskenWorkspaceSidebarController::of(view()); }
+    BriskenWorkspaceSidebarController* sidebars() { return view().sidebarController(); }
     BriskenSurveyZonePtr upperLevel() const { return tower.zones[1]; }
 
     // The finished map on screen; none while one is made.
@@ -324,7 +324,7 @@ TEST(WorkspaceDocument, EveryInputChangeRebuildsTheShownMapAndRefreshesThePrevie
             if (change.prepare)
                 change.prepare(t);
             t.canvas()->setShowPreviewHeatmap(true);
-            t.view().updatePreviewHeatmap();
+            t.view().document().refreshPreview();
             const quint64 generation = t.settledPreview();
             ASSERT_GT(generation, 0u);
             change.edit(t);
@@ -533,7 +533,7 @@ TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
     PlannedTower t;
     aimUpperAccessPoint(t, 3 * M_PI / 2); // to the left
     t.canvas()->setShowPreviewHeatmap(true);
-    t.view().updatePreviewHeatmap();
+    t.view().document().refreshPreview();
     t.settledPreview();
     QWidget* viewport = t.canvas()->viewport();
     const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
@@ -841,7 +841,7 @@ struct NoisySurvey {
     }
     BriskenNetworksOutlineModel& networks()
     {
-        return BriskenWorkspaceSidebarController::of(shown.view)->sidebar()->networksSidebar()->model();
+        return shown.view.sidebarController()->sidebar()->networksSidebar()->model();
     }
     bool tickable(const QString& bssid)
     {
@@ -917,7 +917,7 @@ TEST(WorkspaceDocument, TheHeaderAddNewZoneStopsTheMeasurementFirst)
     } adds;
     adds.view = &s.shown.view;
     s.shown.view.setVisualizationDelegate(&adds);
-    s.shown.view.updateZonesPopup();
+    s.shown.view.document().namesChanged();
     int cancels = 0;
     s.shown.view.setCancelScanningHandler([&] {
         ++cancels;

@@ -123,7 +123,7 @@ TEST_F(WorkspaceHeatmapSettings, TheMapViewPageShowsTheFirstRunValuesAndItsSwitc
     clickBox(pane.checkBoxPrefsSurveyMultyFloorApPlacement);
     EXPECT_TRUE(canvas->isMultifloorAPPlacement());
     clickBox(pane.checkBoxPrefsSound);
-    EXPECT_FALSE(workspace->playSoundOnScan());
+    EXPECT_FALSE(workspace->document().playSoundOnScan());
     EXPECT_FALSE(BriskenDefaults::standard().boolForKey(QStringLiteral("playSoundOnScan"), true));
 
     // "None" in the data-points indicator.
@@ -158,7 +158,7 @@ TEST_F(WorkspaceHeatmapSettings, ResetsReachTheStoredRecordsAndThePreferencesRow
         changed.trouble.saveSettings();
     }
     BriskenWorkspaceHeatmapSettings& settings = workspace->heatmapSettings();
-    ASSERT_EQ(workspace->visualizeType(), 0);
+    ASSERT_EQ(workspace->document().visualizeType(), 0);
     // A survey's signal kind shows the legend scheme and the access-point threshold, not the
     // planning detail level.
     EXPECT_EQ(settings.visibleHeatmapCommonSettings(), quint64(BriskenHeatmapCommonSettingLegendType | BriskenHeatmapCommonSettingAPDetection));
@@ -221,7 +221,7 @@ TEST_F(WorkspaceHeatmapSettings, BothVisualizationListsHaveTheSameDisabledSectio
     EXPECT_EQ(headerList[18], QStringLiteral("-1:Troubleshooting"));
     EXPECT_TRUE(headerList[19].startsWith(QStringLiteral("16:")));
     // Both select the kind on screen.
-    EXPECT_EQ(heatmapPane->visualizationType(), qint64(workspace->visualizeType()));
+    EXPECT_EQ(heatmapPane->visualizationType(), qint64(workspace->document().visualizeType()));
 }
 
 } // namespace

@@ -78,8 +78,8 @@ struct MenusWorkspace {
         handover.logAnalyticsEvent = [this](const QString& event, const QVariantMap& parameters) { events.append({ event, parameters }); };
         return handover;
     }
-    BriskenWorkspaceMenusController* menus() { return BriskenWorkspaceMenusController::of(view); }
-    BriskenWorkspaceSidebarController* sidebars() { return BriskenWorkspaceSidebarController::of(view); }
+    BriskenWorkspaceMenusController* menus() { return view.menusController(); }
+    BriskenWorkspaceSidebarController* sidebars() { return view.sidebarController(); }
     QStringList eventNames() const
     {
         QStringList names;

@@ -56,10 +56,10 @@ TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
     navigation_test::addWalk(floor, QStringLiteral("#1 Jan 5, 2026"), 5);
     project->addZone(navigation_test::mappedZone(QStringLiteral("Annex")));
     std::vector<bool> changes;
-    workspace.setChangesObserver([&](bool changed) { changes.push_back(changed); });
+    QObject::connect(&workspace.document(), &BriskenWorkspaceDocument::changesChanged, [&](bool changed) { changes.push_back(changed); });
     workspace.setProjectData(project);
 
-    auto* controller = BriskenWorkspaceSidebarController::of(workspace);
+    auto* controller = workspace.sidebarController();
     ASSERT_TRUE(controller);
     BriskenWorkspaceSidebar* sidebar = controller->sidebar();
     ASSERT_TRUE(sidebar->isVisible());
@@ -93,7 +93,7 @@ TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
     EXPECT_EQ(messages.first(), QStringLiteral("Unable to build heatmap. At least 3 scan points are needed."));
 
     // The measured snapshot builds: heat-map mode, and Edit snapshot goes back.
-    workspace.selectSnapshotWithName(QStringLiteral("#1 Jan 5, 2026"));
+    workspace.document().selectSnapshotWithName(QStringLiteral("#1 Jan 5, 2026"));
     ASSERT_TRUE(toolbar.build->isEnabled());
     QTest::mouseClick(toolbar.build, Qt::LeftButton);
     QTest::mouseClick(toolbar.edit, Qt::LeftButton);
@@ -124,7 +124,7 @@ TEST(WorkspaceSidebarWiring, BuildingMenuAndRenameSheet)
     tower->addZone(navigation_test::mappedZone(QStringLiteral("L1")));
     tower->zones()->at(1)->setIsAligned(true);
     workspace.setProjectData(project);
-    BriskenProjectSidebar* outline = BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar();
+    BriskenProjectSidebar* outline = workspace.sidebarController()->sidebar()->projectSidebar();
 
     ASSERT_TRUE(chooseFromContextMenu(outline->outline(), outline->model().indexForBuilding(tower), QStringLiteral("Duplicate")));
     ASSERT_EQ(project->buildings().size(), 3);
@@ -197,7 +197,7 @@ TEST(WorkspaceSidebarWiring, MeasuredPointsTickTheJoinableNetworksHeardForTheFir
     EXPECT_TRUE(workspace.isSurveyHasChanges());
 
     // The user unticks the first radio's 2.4 GHz network in the Networks list.
-    BriskenWorkspaceSidebar* sidebar = BriskenWorkspaceSidebarController::of(workspace)->sidebar();
+    BriskenWorkspaceSidebar* sidebar = workspace.sidebarController()->sidebar();
     QTest::mouseClick(sidebar->projectNetworksSwitch()->segmentButton(1), Qt::LeftButton);
     BriskenNetworksSidebar* networks = sidebar->networksSidebar();
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return networks->outline()->isVisible(); }));

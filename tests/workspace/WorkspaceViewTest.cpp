@@ -123,7 +123,7 @@ TEST_F(WorkspaceView, MergeSnapshotsFromTheHeaderAddsTheMergedSnapshotAndMarksTh
                                                                               QStringLiteral("  Whole day  ")});
     });
     std::vector<bool> changes;
-    workspace->setChangesObserver([&](bool changed) { changes.push_back(changed); });
+    QObject::connect(&workspace->document(), &BriskenWorkspaceDocument::changesChanged, [&](bool changed) { changes.push_back(changed); });
 
     ASSERT_TRUE(chooseFromPopup(workspace->popupHeaderSnapshots, QStringLiteral("Merge Snapshots")));
     EXPECT_EQ(offered, QList<QString>({QStringLiteral("Morning"), QStringLiteral("Noon"), QStringLiteral("Evening")}));

@@ -35,8 +35,8 @@ struct ZoneCmdWorkspace {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()));
     }
     ~ZoneCmdWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
-    BriskenProjectSidebar* outline() const { return BriskenWorkspaceSidebarController::of(workspace)->sidebar()->projectSidebar(); }
-    BriskenZoneMenus* menus() const { return BriskenWorkspaceSidebarController::of(workspace)->zoneMenus(); }
+    BriskenProjectSidebar* outline() const { return workspace.sidebarController()->sidebar()->projectSidebar(); }
+    BriskenZoneMenus* menus() const { return workspace.sidebarController()->zoneMenus(); }
     QModelIndex row(const QString& zone) const { return outline()->model().indexForZoneName(zone); }
 };
 
@@ -77,7 +77,7 @@ TEST(ZoneCommands, SnapshotsFromTheHeaderMenu)
     navigation_test::addWalk(floor, QStringLiteral("Second"), 3);
     navigation_test::addWalk(floor, QStringLiteral("Third"), 3);
     w.workspace.setProjectData(project);
-    w.workspace.selectSnapshotWithName(QStringLiteral("Second"));
+    w.workspace.document().selectSnapshotWithName(QStringLiteral("Second"));
     QToolButton* header = w.workspace.popupHeaderSnapshots;
     auto rightClickHeader = [header] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, header->rect().center(), header->mapToGlobal(header->rect().center()));
@@ -131,7 +131,7 @@ TEST(ZoneCommands, LevelsAndZonesFromTheOutlineMenu)
         project->addZone(zone);
     }
     w.workspace.setProjectData(project);
-    w.workspace.selectZoneWithName(QStringLiteral("L1"));
+    w.workspace.document().selectZoneWithName(QStringLiteral("L1"));
 
     // Get Info of a level and of its slab opens on that object.
     QString opened;

@@ -65,13 +65,13 @@ struct ZmcWorkspace {
         navigation_test::addWalk(yard, QStringLiteral("Walk"), 3);
         project->addZone(yard);
         workspace.setProjectData(project);
-        workspace.selectZoneWithName(QStringLiteral("L1"));
+        workspace.document().selectZoneWithName(QStringLiteral("L1"));
         outline()->expandBuilding(tower);
     }
     ~ZmcWorkspace() { BriskenAlertPresenter::setShared(nullptr); }
 
     bool ready() { return QTest::qWaitForWindowExposed(&workspace, brisken_test::eventCeilingMs()); }
-    BriskenWorkspaceSidebarController* controller() { return BriskenWorkspaceSidebarController::of(workspace); }
+    BriskenWorkspaceSidebarController* controller() { return workspace.sidebarController(); }
     BriskenProjectSidebar* outline() { return controller()->sidebar()->projectSidebar(); }
     BriskenZoneInfoPanel* panel() { return controller()->sidebar()->zoneInfoPanel(); }
     BriskenShapeInstruments* instruments() { return workspace.shapeInstruments; }
@@ -177,7 +177,7 @@ TEST(ZoneMenuControls, LeavingALevelWhoseAreaIsEditedAsksApplyDiscardOrCancel)
     EXPECT_EQ(f.cropSizes(), QStringList({ "0", "0", "0" }));
 
     // Apply: the area stays on the level left, and the project is marked changed.
-    f.workspace.setIsSurveyHasChanges(false);
+    f.workspace.document().setIsSurveyHasChanges(false);
     drawRectangle();
     f.alerts->pushAnswer(0);
     f.clickRow(f.row(QStringLiteral("L1")));
@@ -427,7 +427,7 @@ TEST(ZoneMenuControls, TheSidebarHintCardsSpeakOfTheProjectsKindAndTheZoneMenuSh
     BriskenSurveyMainVisualizationView next;
     next.initSurveyView({});
     next.setProjectData(BriskenSurveyProjectData::create());
-    BriskenWorkspaceSidebar* nextSidebar = BriskenWorkspaceSidebarController::of(next)->sidebar();
+    BriskenWorkspaceSidebar* nextSidebar = next.sidebarController()->sidebar();
     EXPECT_TRUE(nextSidebar->zonesHintView()->isClosedByUser());
     EXPECT_EQ(nextSidebar->zonesHintView()->description(),
               QStringLiteral("Specific areas of your space where analysis and data collection about your network is performed."));

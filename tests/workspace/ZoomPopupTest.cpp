@@ -91,7 +91,7 @@ TEST(ZoomPopup, ChoosingAStepZoomsAndTheFirstItemFollows)
     planning->setIsPredictive(true);
     planning->setName(QStringLiteral("Plan"));
     zone->addSnapshot(planning);
-    workspace.selectSnapshotWithName(QStringLiteral("Plan"));
+    workspace.document().selectSnapshotWithName(QStringLiteral("Plan"));
     ASSERT_EQ(workspace.activeSnapshot(), planning);
     EXPECT_FALSE(zoomItemTitles(zoom).contains(QStringLiteral("Fit to surveyed area")));
     EXPECT_TRUE(zoomItemTitles(zoom).contains(QStringLiteral("Fit to View")));

@@ -90,7 +90,7 @@ void registerLevelAlignmentScreenshots(BriskenScreenshotRegistry& registry)
         workspace.initSurveyView({});
         workspace.show();
         workspace.setProjectData(project);
-        if (auto* sidebars = BriskenWorkspaceSidebarController::of(workspace))
+        if (auto* sidebars = workspace.sidebarController())
             sidebars->sidebar()->projectSidebar()->expandBuilding(building);
         context.settle(200);
         workspace.levelAlignment().alignLevel(first);

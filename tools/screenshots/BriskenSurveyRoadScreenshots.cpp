@@ -158,22 +158,22 @@ void walkSurveyRoad(BriskenScreenshotContext& context)
     const auto snapshot = workspace->activeSnapshot();
     if (!snapshot)
         return;
-    workspace->setScanSamplesCount(1);
+    workspace->document().setScanSamplesCount(1);
     const QList<QPointF> route {{80, 340}, {240, 340}, {400, 340}, {552, 340}, {552, 140}, {700, 340}, {860, 340},
                                 {1032, 340}, {1032, 140}, {1060, 500}, {1060, 640}, {860, 580}, {600, 580},
                                 {400, 580}, {400, 680}, {160, 680}};
     for (const QPointF& at : route) {
         const quint64 before = snapshot->pointsCount();
         workspace->scanOnPoint(at);
-        roadWaitFor(context, [&] { return !workspace->isScanning() && snapshot->pointsCount() != before; });
+        roadWaitFor(context, [&] { return !workspace->document().isMeasuring() && snapshot->pointsCount() != before; });
     }
-    workspace->setScanSamplesCount(3);
+    workspace->document().setScanSamplesCount(3);
     workspace->scanOnPoint(QPointF(240, 580));
     roadWaitFor(context, [&] { return workspace->visualizationView->scanProgress() >= 25; });
     context.grab(window, QStringLiteral("survey-road-04-measuring"));
-    workspace->cancelScanning();
-    roadWaitFor(context, [&] { return !workspace->isScanning(); });
-    workspace->setScanSamplesCount(1);
+    workspace->document().cancelMeasuring();
+    roadWaitFor(context, [&] { return !workspace->document().isMeasuring(); });
+    workspace->document().setScanSamplesCount(1);
 
     // 05: Build heat map from the toolbar.
     bool prepared = false;

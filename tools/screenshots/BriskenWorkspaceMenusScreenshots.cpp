@@ -107,7 +107,7 @@ void registerWorkspaceMenusScreenshots(BriskenScreenshotRegistry& registry)
         view.initSurveyView({});
         view.show();
         view.setProjectData(menusOfficeWalk());
-        view.buildHeatmap();
+        view.document().build();
         context.settle(1200);
         context.grab(&view, QStringLiteral("workspace-hint-bar"));
     });
@@ -118,7 +118,7 @@ void registerWorkspaceMenusScreenshots(BriskenScreenshotRegistry& registry)
         view.show();
         view.setProjectData(menusOfficeWalk());
         context.settle(400);
-        auto* menus = BriskenWorkspaceMenusController::of(view);
+        auto* menus = view.menusController();
         if (!menus)
             return;
         grabWithMenu(context, view, menus->gearButton(), QStringLiteral("workspace-gear-menu"));

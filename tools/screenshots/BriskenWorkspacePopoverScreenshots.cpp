@@ -63,7 +63,7 @@ void registerWorkspacePopoverScreenshots(BriskenScreenshotRegistry& registry)
         workspace.initSurveyView(handover);
         workspace.show();
         workspace.setProjectData(project);
-        auto* sidebars = BriskenWorkspaceSidebarController::of(workspace);
+        auto* sidebars = workspace.sidebarController();
         const auto snapshot = workspace.activeSnapshot();
         if (!sidebars || !snapshot || snapshot->pointsCount() < 2) {
             qWarning("workspace-survey-popover: no walk to show");
@@ -75,7 +75,7 @@ void registerWorkspacePopoverScreenshots(BriskenScreenshotRegistry& registry)
         const auto first = snapshot->dataPointAtIndexForPathNum(0, 0);
         const auto second = snapshot->dataPointAtIndexForPathNum(1, 0);
         const QPointF place = (snapshot->viewPointFromDataPoint(*first) + snapshot->viewPointFromDataPoint(*second)) / 2;
-        BriskenInfoPopovers* popovers = BriskenInfoPopovers::install(workspace);
+        BriskenInfoPopovers* popovers = workspace.infoPopovers();
         if (!popovers->showNetworksInfoForPoint(place)) {
             qWarning("workspace-survey-popover: nothing to show at the place");
             return;

@@ -133,25 +133,25 @@ void registerWorkspaceMeasurementScreenshot(BriskenScreenshotRegistry& registry)
         if (snapshot) {
             // Along the corridor and into the meeting room, 40 map pixels a metre.
             const QList<QPointF> route {{80, 340}, {240, 340}, {400, 340}, {552, 340}, {552, 200}};
-            workspace->setScanSamplesCount(1);
+            workspace->document().setScanSamplesCount(1);
             for (const QPointF& at : route) {
                 const quint64 before = snapshot->pointsCount();
                 workspace->scanOnPoint(at);
-                for (int i = 0; i < 1200 && (workspace->isScanning() || snapshot->pointsCount() == before); ++i) {
+                for (int i = 0; i < 1200 && (workspace->document().isMeasuring() || snapshot->pointsCount() == before); ++i) {
                     advanceWalkClock();
                     context.settle(25);
                 }
             }
             // The next point with three samples: the first is taken, the second waits for the
             // scan spacing, which the picture holds still.
-            workspace->setScanSamplesCount(3);
+            workspace->document().setScanSamplesCount(3);
             advanceWalkClock();
             workspace->scanOnPoint(QPointF(552, 110));
             for (int i = 0; i < 1200 && workspace->visualizationView->scanProgress() < 25; ++i)
                 context.settle(25);
             context.grab(context.app().mainWindowView(), QStringLiteral("workspace-measuring"));
-            workspace->cancelScanning();
-            for (int i = 0; i < 1200 && workspace->isScanning(); ++i)
+            workspace->document().cancelMeasuring();
+            for (int i = 0; i < 1200 && workspace->document().isMeasuring(); ++i)
                 context.settle(25);
         }
         CWInterfaceWraper::setClockForTesting({});
@@ -218,7 +218,7 @@ void registerShapeEditingScreenshots(BriskenScreenshotRegistry& registry)
             workspace->shapeInstruments->onButtonShapeInstrumentCancel();
             canvas->setShowFloorCutouts(false);
             zone->setFloor(keptFloor);
-            workspace->setIsSurveyHasChanges(false);
+            workspace->document().setIsSurveyHasChanges(false);
         }
         if (BriskenProjectsHost* host = context.app().projectsHost())
             host->closeSurveyWithCompletionHandler([](bool) {});

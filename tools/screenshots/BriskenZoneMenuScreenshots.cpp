@@ -54,8 +54,8 @@ struct ZoneMenuShotWorkspace {
         workspace.initSurveyView({});
         workspace.show();
         workspace.setProjectData(project);
-        workspace.selectZoneWithName(QStringLiteral("First floor"));
-        controller = BriskenWorkspaceSidebarController::of(workspace);
+        workspace.document().selectZoneWithName(QStringLiteral("First floor"));
+        controller = workspace.sidebarController();
         // Aligning is answered, so its items show as they do in the program.
         controller->zoneMenus()->alignLevels = [](const BriskenSurveyZonePtr&, const BriskenSurveyZonePtr&) {};
         controller->zoneMenus()->setZonesHintHidden = [](bool) {};
