@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QUrl>
@@ -378,16 +379,21 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
                 snapshot = zone->activeSnapshot();
         if (!snapshot || !snapshot->canCalculate())
             mode = ModeWorkspace;
-        showProjectContent();
+        if (!contentJustShown_)
+            showProjectContent();
         // Asked from outside the workspace (an open), the map is built for the project now shown;
-        // the workspace's own switch has built it already.
-        if (mode == ModeHeatMaps && !workspaceSwitching_ && workspaceShowsProject())
+        // the workspace's own switch has built it already. The switch to heat maps that this
+        // build makes comes back here, with the content shown a moment ago.
+        if (mode == ModeHeatMaps && !workspaceSwitching_ && workspaceShowsProject()) {
+            const QScopedValueRollback<bool> shown(contentJustShown_, true);
             workspaceHost()->document().buildIfCalculable();
+        }
         stack_->setCurrentIndex(ProjectPage);
         break;
     }
     case ModeWorkspace:
-        showProjectContent();
+        if (!contentJustShown_)
+            showProjectContent();
         stack_->setCurrentIndex(ProjectPage);
         break;
     default:
@@ -408,6 +414,8 @@ void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
 
 void BriskenProjectLifeCycle::showProjectContent()
 {
+    // Binding a project brings the workspace's lists, pop-ups and canvas up to date already.
+    bool bound = false;
     if (workspaceHost() && project_ && workspaceHost()->document().project() != project_) {
         // Taking a project, the workspace falls back to its default zone; the zone the project
         // was closed on (or made active before) is asked for again.
@@ -415,6 +423,7 @@ void BriskenProjectLifeCycle::showProjectContent()
         workspaceHost()->setProjectData(project_);
         if (wanted)
             workspaceHost()->document().selectZoneWithName(wanted->name());
+        bound = true;
     }
     empty_->setIsPlanning(kindOf(project_) == 1);
     if (workspaceHost() && (!project_ || project_->allZones().isEmpty())) {
@@ -434,8 +443,10 @@ void BriskenProjectLifeCycle::showProjectContent()
         zone = project_->allZones().first();
     project_->setActiveZone(zone);
     if (workspaceHost()) {
-        workspaceHost()->updateProjectData();
-        workspaceHost()->document().selectZoneWithName(zone->name());
+        if (!bound)
+            workspaceHost()->updateProjectData();
+        if (!bound || workspaceHost()->document().activeZone() != zone)
+            workspaceHost()->document().selectZoneWithName(zone->name());
         projectPage_->setCurrentWidget(workspaceWidget_);
         return;
     }

@@ -221,6 +221,9 @@ private:
     bool showPlanning_ = false;
     // The workspace is reporting a switch it made itself.
     bool workspaceSwitching_ = false;
+    // Set while a heat map is built right after the content was shown: the mode switch it makes
+    // need not show the content again.
+    bool contentJustShown_ = false;
     // The project's mode (editing or heat maps) when the new-zone wizard took over.
     quint64 modeBeforeWizard_ = ModeWorkspace;
 };

@@ -607,16 +607,30 @@ void AppDelegate::resetToolbarItemsToCurrentMode()
     if (!w)
         return;
     const quint64 step = surveyMode();
-    w->toolbar->setUpdatesEnabled(false);
-    w->removeAllToolbarItems();
-    w->labelToolbarTitle->setEnabled(true);
+    // An open asks for the toolbar several times over; items already standing in the order asked
+    // for are left as they are rather than taken off and laid out again.
+    const bool projectEmpty = workspace_ && workspace_->isProjectEmpty();
+    QStringList wanted;
     if (const auto identifiers = L::toolbarItemsIdentefiersForMode(currentMode_, step)) {
-        for (const QString& identifier : *identifiers)
-            w->appendToolbarItem(identifier);
+        for (const QString& identifier : *identifiers) {
+            QWidgetAction* item = w->toolbarItem(identifier);
+            const bool hidden = projectEmpty && item && (item == w->toolbarItemButtonBuildHeatmap || item == w->toolbarItemButtonEditZone);
+            if (identifier == L::kFlexibleSpace || (item && !hidden))
+                wanted << identifier;
+        }
     }
-    w->toolbar->setUpdatesEnabled(true);
-    if (workspace_ && workspace_->isProjectEmpty())
-        setToolbarProjectActionsHidden(true);
+    if (w->toolbarIdentifiers() != wanted) {
+        w->toolbar->setUpdatesEnabled(false);
+        w->removeAllToolbarItems();
+        if (const auto identifiers = L::toolbarItemsIdentefiersForMode(currentMode_, step)) {
+            for (const QString& identifier : *identifiers)
+                w->appendToolbarItem(identifier);
+        }
+        w->toolbar->setUpdatesEnabled(true);
+        if (projectEmpty)
+            setToolbarProjectActionsHidden(true);
+    }
+    w->labelToolbarTitle->setEnabled(true);
     updateFileMenu();
     activateModesMenu(w->openSheetCount() == 0);
 

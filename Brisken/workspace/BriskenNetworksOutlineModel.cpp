@@ -78,12 +78,15 @@ void BriskenNetworksOutlineModel::setValues(const QHash<QString, QVariant>& valu
 {
     values_ = values;
     units_ = units;
-    if (!nodes_.empty() || !rootChildren_.empty()) {
-        for (std::size_t i = 0; i < nodes_.size(); ++i) {
-            const QModelIndex at = indexOfNode(int(i), kValuesColumn);
-            emit dataChanged(at, at);
-        }
-    }
+    // One change per set of siblings rather than per row: a listener that redoes work on each
+    // change (the info panels) would otherwise redo it for every network at every pointer move.
+    const auto emitColumn = [this](const std::vector<int>& siblings) {
+        if (!siblings.empty())
+            emit dataChanged(indexOfNode(siblings.front(), kValuesColumn), indexOfNode(siblings.back(), kValuesColumn));
+    };
+    emitColumn(rootChildren_);
+    for (const Node& node : nodes_)
+        emitColumn(node.children);
 }
 
 void BriskenNetworksOutlineModel::setValuesAsPreviewDots(bool dots, std::function<QColor(int)> levelColor)

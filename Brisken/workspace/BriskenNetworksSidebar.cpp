@@ -124,8 +124,13 @@ BriskenNetworksSidebar::BriskenNetworksSidebar(QWidget* parent)
         emit highlightedNetworkChanged(network ? network->bssid() : QString());
         infoPanels_->showInfoForRow(model_, current);
     });
-    // A tick changes the group's count of selected networks.
-    connect(&model_, &QAbstractItemModel::dataChanged, this, [this] { infoPanels_->showInfoForRow(model_, outline_->currentIndex()); });
+    // A tick changes the group's count of selected networks. The values column (the map's value
+    // under the pointer) is nothing the panels show, and it changes with every pointer move.
+    connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        if (from.column() == BriskenNetworksOutlineModel::kValuesColumn && to.column() == BriskenNetworksOutlineModel::kValuesColumn)
+            return;
+        infoPanels_->showInfoForRow(model_, outline_->currentIndex());
+    });
 
     model_.setHasDataFunction([](const WSNetwork& network) { return network.rssi().value_or(-1000) > WSNetwork::kSignalFloor; });
 

@@ -312,6 +312,10 @@ void BriskenWorkspaceSidebarController::projectChanged()
         sidebar_->networksSidebar()->grouping().setVendorLookup(BriskenNetworkGrouping::vendorLookupFor(
             ORCatalogueVendorNames::vendorsOfCatalogue(planning ? planning->routerModels().get() : nullptr), view_.vendorsTranslator()));
     }
+    // The project's zone is the document's before the sidebar takes the project, so that its
+    // lists are filled once, for the zone shown.
+    if (auto project = view_.document().project())
+        project->setActiveZone(view_.document().activeZone());
     sidebar_->setProject(view_.document().project());
     // Alias edits in the list go through the project's alias rules: a cleared field removes the
     // alias, and in a planning snapshot the text is the planned radio's SSID.
@@ -326,7 +330,6 @@ void BriskenWorkspaceSidebarController::projectChanged()
                 aliases_.setAliasForBSSID(alias.isEmpty() ? QString() : alias, bssid);
             });
     }
-    activeZoneChanged();
 }
 
 QMenu* BriskenWorkspaceSidebarController::menuForProjectRow(const QModelIndex& index)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using sidebars_test::network;
 
 namespace {
@@ -179,4 +182,39 @@ TEST(NetworksOutlineModel, FreeZoneListsGroupsAtTheRoot)
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.kindOf(model.index(0, 0)), BriskenNetworksOutlineModel::RowKind::Group);
     EXPECT_FALSE(model.parent(model.index(0, 0, model.index(0, 0))).parent().isValid());
+}
+
+// New values under the pointer reach every row's value cell, for a view to paint, in one change
+// per set of siblings: a listener that redoes work per change must not redo it for every row at
+// every pointer move.
+TEST(NetworksOutlineModel, NewValuesReachEveryValueCellInOneChangePerParent)
+{
+    TwoZones f;
+    QSignalSpy changes(&f.model, &QAbstractItemModel::dataChanged);
+    f.model.setValues({ { QStringLiteral("00:00:00:00:00:01"), -61 } }, QStringLiteral("dBm"));
+    // Every row of the tree, each reached through its parent.
+    std::vector<QModelIndex> cells;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < f.model.rowCount(parent); ++row) {
+            cells.push_back(f.model.index(row, BriskenNetworksOutlineModel::kValuesColumn, parent));
+            walk(f.model.index(row, 0, parent));
+        }
+    };
+    walk({});
+    ASSERT_EQ(cells.size(), 9u); // 2 zones, 3 groups, 4 networks
+    for (const QModelIndex& cell : cells) {
+        const bool covered = std::any_of(changes.cbegin(), changes.cend(), [&](const QList<QVariant>& change) {
+            const auto from = change.at(0).toModelIndex();
+            const auto to = change.at(1).toModelIndex();
+            return from.parent() == cell.parent() && from.row() <= cell.row() && cell.row() <= to.row()
+                && from.column() <= cell.column() && cell.column() <= to.column();
+        });
+        EXPECT_TRUE(covered) << cell.row() << " under " << cell.parent().row();
+    }
+    // The root, the two zones and the three groups each have children.
+    EXPECT_EQ(changes.count(), 6);
+    for (const QList<QVariant>& change : std::as_const(changes)) {
+        EXPECT_EQ(change.at(0).toModelIndex().column(), BriskenNetworksOutlineModel::kValuesColumn);
+        EXPECT_EQ(change.at(1).toModelIndex().column(), BriskenNetworksOutlineModel::kValuesColumn);
+    }
 }
