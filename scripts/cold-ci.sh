@@ -8,6 +8,9 @@
 #
 #   bash scripts/cold-ci.sh <ref> <work folder> [cores, default 0,1]
 #
+# Two runs may go side by side on different cores: COLD_CI_OTHERS_ON names the cores the others go
+# to (default: all but the pinned ones), and a process already kept on cores of COLD_CI_LEAVE (the
+# other run's) is left there.
 # Writes into <work folder>: run.log (the run's output, with test.sh's per-step lines), time.txt
 # (/usr/bin/time -v), load.log (load average and the two cores' busy share every 15 s), ninja-*.log
 # (the builds' .ninja_log, per edge). The clone, its cache and its build folders are deleted after,
@@ -33,17 +36,23 @@ export CCACHE_DIR=$work/ccache
 run_pid=$!
 
 # Keeps the project's other processes off the pinned cores, and logs the load.
-python3 - "$run_pid" "$cores" "$work" "$clone" "$build_home" "$$" <<'EOF' &
+python3 - "$run_pid" "$cores" "$work" "$clone" "$build_home/build-%s-$checkout_id" "$$" "${COLD_CI_OTHERS_ON:-}" "${COLD_CI_LEAVE:-}" <<'EOF' &
 import os, sys, time
-run_pid, cores, work, clone, build_home, me = sys.argv[1:7]
+run_pid, cores, work, clone, builds, me, others_on, leave = sys.argv[1:9]
 run_pid, me = int(run_pid), int(me)
-pinned = set()
-for part in cores.split(','):
-    a, _, b = part.partition('-')
-    pinned.update(range(int(a), int(b or a) + 1))
-others = set(range(os.cpu_count())) - pinned
-roots = ('/work/', '/tmp/', build_home + '/')
-ours = (clone, build_home + '/build-test-', build_home + '/build-tsan-')
+
+def core_set(text):
+    out = set()
+    for part in filter(None, text.split(',')):
+        a, _, b = part.partition('-')
+        out.update(range(int(a), int(b or a) + 1))
+    return out
+
+pinned = core_set(cores)
+others = core_set(others_on) or set(range(os.cpu_count())) - pinned
+leave = core_set(leave)
+roots = ('/work/', '/tmp/', os.path.dirname(builds) + '/')
+ours = (clone, builds % 'test', builds % 'tsan')
 
 def ppid(pid):
     with open(f'/proc/{pid}/stat') as f:
@@ -85,7 +94,8 @@ while True:
             if cwd.startswith(ours) or in_run(pid):
                 continue
             for tid in os.listdir(f'/proc/{pid}/task'):
-                if os.sched_getaffinity(int(tid)) & pinned:
+                now_on = os.sched_getaffinity(int(tid))
+                if now_on & pinned and not (leave and now_on <= leave):
                     os.sched_setaffinity(int(tid), others)
         except (OSError, ValueError, IndexError):
             pass
