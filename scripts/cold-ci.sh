@@ -25,7 +25,9 @@ work=$(cd "$work" && pwd)
 clone=$work/brisken
 rm -rf "$clone" "$work/ccache"
 git clone -q --no-hardlinks "$repo" "$clone"
-git -C "$clone" checkout -q --detach "$ref"
+# A branch of the repository is a remote branch of the clone.
+commit=$(git -C "$clone" rev-parse -q --verify "origin/$ref^{commit}" || git -C "$clone" rev-parse --verify "$ref^{commit}") || exit 1
+git -C "$clone" checkout -q --detach "$commit"
 echo "cold-ci: $(git -C "$clone" log -1 --oneline)" | tee "$work/run.log"
 checkout_id=$(cd "$clone" && pwd | md5sum | cut -c1-12)
 build_home=${XDG_CACHE_HOME:-$HOME/.cache}/brisken
