@@ -16,6 +16,9 @@
 # (the builds' .ninja_log, per edge). The clone, its cache and its build folders are deleted after,
 # as a cold run takes some 10 GB.
 set -uo pipefail
+# The whole script is read before it runs (one block), so that editing it during a run of 40
+# minutes cannot change what the running one does next.
+{
 ref=${1:?ref}
 work=${2:?work folder}
 cores=${3:-0,1}
@@ -128,3 +131,4 @@ if [ -z "${COLD_CI_KEEP:-}" ]; then
   rm -rf "$clone" "$work/ccache" "$build_home/build-test-$checkout_id" "$build_home/build-tsan-$checkout_id"
 fi
 exit "$status"
+}
