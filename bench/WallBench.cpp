@@ -127,7 +127,8 @@ void BM_HitTestFloorQtContains(benchmark::State& state)
     QImage image = canvas();
     auto zone = drawnGridZone(image);
     std::vector<QPainterPath> outlines;
-    for (const auto& wall : *zone->walls())
+    const auto walls = zone->walls().value_or(BriskenSurveyZone::WallList());
+    for (const auto& wall : walls)
         outlines.push_back(wall->contourShape());
     int step = 0;
     qint64 hits = 0;

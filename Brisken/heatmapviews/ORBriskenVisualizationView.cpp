@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -684,32 +683,63 @@ void ORBriskenVisualizationView::composeContainerInBackground(std::shared_ptr<co
     // come several times a second while a marker is dragged, and every drag step repaints: the
     // picture on screen stays until the new one is ready. Without one on screen the paint composes
     // it at once, as before.
-    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
-    if (!shown || !pool_ || !container || container->hidden || !container->rasterize || container->holdsText())
+    const auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    if (!shown || !container || container->hidden || !container->rasterize || container->holdsText())
         return;
-    container->cache = shown;
+    composeContainerAway(std::move(shown), layerHints_, ContainerComposition::Preview);
+}
+
+void ORBriskenVisualizationView::composeContainerAway(std::shared_ptr<const QImage> standIn, QPainter::RenderHints hints,
+                                                      ContainerComposition kind)
+{
+    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    if (!standIn || !pool_ || !container)
+        return;
+    container->cache = standIn;
     BriskenCanvasLayer copy = container->detachedCopy();
     copy.cache.reset();
-    const QPainter::RenderHints hints = layerHints_;
+    // Every change of the container's content counts a new generation: a composition of an older
+    // one (a large map overtaken by a preview, a preview by the next drag step) is never shown.
     const quint64 generation = containerGeneration_.load();
-    pool_->addOperation([this, copy = std::move(copy), hints, generation] {
+    composingStandIn_ = standIn;
+    composingGeneration_ = generation;
+    pool_->addOperation([this, copy = std::move(copy), hints, generation, standIn, kind] {
         if (containerGeneration_.load() != generation)
             return;
-        auto image = std::make_shared<const QImage>(copy.composePicture(hints));
+        auto picture = std::make_shared<const QImage>(copy.composePicture(hints));
         if (briskenCurrentWorkIsCancelled() || containerGeneration_.load() != generation)
             return;
         QMetaObject::invokeMethod(
-            this,
-            [this, image, generation] {
-                auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
-                if (!container || containerGeneration_.load() != generation)
-                    return;
-                container->cache = image;
-                viewport()->update();
-                Q_EMIT containerComposed();
-            },
+            this, [this, generation, standIn, picture, kind] { takeContainerPicture(generation, standIn, picture, kind); },
             Qt::QueuedConnection);
     });
+}
+
+void ORBriskenVisualizationView::takeContainerPicture(quint64 generation, const std::shared_ptr<const QImage>& standIn,
+                                                      const std::shared_ptr<const QImage>& picture, ContainerComposition kind)
+{
+    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    // Overtaken: the content changed since (its own composition is on the way, or the next paint
+    // asks for one), or something else is on screen now.
+    if (!container || containerGeneration_.load() != generation || container->cache != standIn)
+        return;
+    container->cache = picture;
+    composingStandIn_.reset();
+    heatmapPictureLast_ = picture;
+    heatmapPictureLastSnapshot_ = activeSnapshot_.get();
+    heatmapPictureLastBounds_ = container->bounds;
+    viewport()->update();
+    if (kind == ContainerComposition::Preview)
+        Q_EMIT containerComposed();
+    else
+        Q_EMIT heatmapPictureComposed();
+}
+
+bool ORBriskenVisualizationView::isHeatmapPictureComposing() const
+{
+    const auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    return composingStandIn_ && container && container->cache == composingStandIn_
+        && composingGeneration_ == containerGeneration_.load();
 }
 
 int ORBriskenVisualizationView::layoutDataPointsAndPath()
@@ -1002,7 +1032,7 @@ void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& e
 
 void ORBriskenVisualizationView::composeHeatmapPictureAway(QPainter::RenderHints hints)
 {
-    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
+    const auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
     if (!container || container->hidden || !container->rasterize || container->cache || container->bounds.isEmpty())
         return;
     const QSize pixels = container->picturePixels();
@@ -1013,55 +1043,8 @@ void ORBriskenVisualizationView::composeHeatmapPictureAway(QPainter::RenderHints
     // or setting changed), else nothing until the new one is ready.
     const bool same = heatmapPictureLast_ && heatmapPictureLastSnapshot_ == activeSnapshot_.get()
                    && heatmapPictureLastBounds_ == container->bounds;
-    heatmapPictureWaiting_ = std::make_shared<const QImage>(same ? *heatmapPictureLast_ : QImage());
-    container->cache = heatmapPictureWaiting_;
-    heatmapPictureHints_ = hints;
-    // One composition at a time: a content that changed while one runs is composed when it ends.
-    if (!heatmapPictureJob_)
-        startHeatmapPictureJob(hints);
-}
-
-void ORBriskenVisualizationView::startHeatmapPictureJob(QPainter::RenderHints hints)
-{
-    const auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
-    if (!container || !heatmapPictureWaiting_)
-        return;
-    heatmapPictureJob_ = true;
-    BriskenCanvasLayer copy = container->detachedCopy();
-    copy.cache.reset();
-    QPointer<ORBriskenVisualizationView> self(this);
-    QThreadPool::globalInstance()->start([self, copy = std::move(copy), hints, token = heatmapPictureWaiting_] {
-        auto picture = std::make_shared<const QImage>(copy.composePicture(hints));
-        QMetaObject::invokeMethod(qApp, [self, token, picture] {
-            if (self)
-                self->takeHeatmapPicture(token, picture);
-        }, Qt::QueuedConnection);
-    });
-}
-
-void ORBriskenVisualizationView::takeHeatmapPicture(const std::shared_ptr<const QImage>& token,
-                                                    const std::shared_ptr<const QImage>& picture)
-{
-    heatmapPictureJob_ = false;
-    auto* container = layers_.find(QStringLiteral("heatmapUnmeasured"));
-    if (!container || !heatmapPictureWaiting_)
-        return;
-    if (token != heatmapPictureWaiting_ || container->cache != token) {
-        // The content changed while it was composed: the stand-in is still shown (compose what
-        // is there now), or the cache was dropped and the next paint asks again.
-        if (container->cache == heatmapPictureWaiting_)
-            startHeatmapPictureJob(heatmapPictureHints_);
-        else
-            heatmapPictureWaiting_.reset();
-        return;
-    }
-    container->cache = picture;
-    heatmapPictureWaiting_.reset();
-    heatmapPictureLast_ = picture;
-    heatmapPictureLastSnapshot_ = activeSnapshot_.get();
-    heatmapPictureLastBounds_ = container->bounds;
-    viewport()->update();
-    Q_EMIT heatmapPictureComposed();
+    composeContainerAway(std::make_shared<const QImage>(same ? *heatmapPictureLast_ : QImage()), hints,
+                         ContainerComposition::LargeMap);
 }
 
 void ORBriskenVisualizationView::paintEvent(QPaintEvent* event)

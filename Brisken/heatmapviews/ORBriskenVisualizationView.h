@@ -234,7 +234,7 @@ public:
     // snapshot and extent (or none) stands in, so that a large plan never holds up the window.
     void setHeatmapPictureAwayPixels(double pixels) { heatmapPictureAwayPixels_ = pixels; }
     // Whether a picture is being composed on a worker for what the canvas shows now.
-    bool isHeatmapPictureComposing() const { return heatmapPictureWaiting_ != nullptr; }
+    bool isHeatmapPictureComposing() const;
 
 Q_SIGNALS:
     // The heat-map layers were rebuilt (after a refresh, a setting or a binding).
@@ -275,8 +275,13 @@ private:
     void layoutHeatmap();
     // Before a paint: hands the heat map's picture to a worker when it is due and large.
     void composeHeatmapPictureAway(QPainter::RenderHints hints);
-    void startHeatmapPictureJob(QPainter::RenderHints hints);
-    void takeHeatmapPicture(const std::shared_ptr<const QImage>& token, const std::shared_ptr<const QImage>& picture);
+    // The one scheduler of the container's picture on a worker: `standIn` stays on screen until the
+    // picture of the content as it is now arrives; one of an older content is dropped. `kind` says
+    // which signal announces it.
+    enum class ContainerComposition { LargeMap, Preview };
+    void composeContainerAway(std::shared_ptr<const QImage> standIn, QPainter::RenderHints hints, ContainerComposition kind);
+    void takeContainerPicture(quint64 generation, const std::shared_ptr<const QImage>& standIn,
+                              const std::shared_ptr<const QImage>& picture, ContainerComposition kind);
     int layoutDataPointsAndPath();
     void layoutSurveyedArea();
     void layoutCropPath();
@@ -308,11 +313,10 @@ private:
 
     BriskenCanvasLayerTree layers_;
     double heatmapPictureAwayPixels_ = 4e6;
-    bool heatmapPictureJob_ = false;
-    QPainter::RenderHints heatmapPictureHints_;
-    // What the container shows while its picture is composed (the token the result must find),
-    // and the last composed picture with the snapshot and extent it shows.
-    std::shared_ptr<const QImage> heatmapPictureWaiting_;
+    // What the container shows while its newest picture is composed, and the content's generation
+    // it was started for; the last composed picture with the snapshot and extent it shows.
+    std::shared_ptr<const QImage> composingStandIn_;
+    quint64 composingGeneration_ = 0;
     std::shared_ptr<const QImage> heatmapPictureLast_;
     const void* heatmapPictureLastSnapshot_ = nullptr;
     QRectF heatmapPictureLastBounds_;

@@ -570,9 +570,13 @@ WallDragResult dragWallAndUndo(benchmark::State& state, Program& p, int walls)
     PacedGesture drag;
     drag.drag(map->viewport(), viewportPoint(middle), viewportPoint(middle + QPointF(0.0, 1.0)), 30);
     const QPointF end = wall->end()->location();
-    // Walls are copied by edits and undo: the wall is known by where it stands.
+    // Walls are copied by edits and undo: the wall is known by where it stands. The list is held
+    // for the loop: ranging over `*zone->walls()` would range over the list inside a temporary
+    // that is gone before the loop starts, and the loop's non-const begin() would detach that dead
+    // list, dropping a reference the zone and the views still count on.
     const auto standsHome = [&] {
-        for (const auto& w : *zone->walls())
+        const auto now = zone->walls().value_or(BriskenSurveyZone::WallList());
+        for (const auto& w : now)
             if (QLineF(w->start()->location(), start).length() < 1e-6 && QLineF(w->end()->location(), end).length() < 1e-6)
                 return true;
         return false;
