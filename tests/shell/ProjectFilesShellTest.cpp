@@ -109,6 +109,8 @@ TEST_F(ProjectFilesShell, SaveAsMakesTheChosenFileTheProjectsOwn)
     EXPECT_EQ(life()->currentProject()->projectPath(), chosen);
     bool saved = false;
     QObject::connect(life(), &BriskenProjectLifeCycle::saveFinished, window(), [&](bool ok) { saved = ok; });
+    // On a busy machine the open's sheet or an autosave may still be under way; Save does nothing then.
+    ASSERT_TRUE(turnEventsUntil([&] { return window()->openSheetCount() == 0 && window()->menuItemFileSave->isEnabled() && !life()->isSaving(); }));
     QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(turnEventsUntil([&] { return saved; }));
     EXPECT_EQ(QDir(ownFolder).entryList(QDir::Files), ownFiles) << "a save went to the program's own folder";

@@ -16,7 +16,6 @@
 
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace shell_test;
@@ -59,31 +58,29 @@ protected:
 // Opens the canvas's menu at its centre and chooses the item titled `title`.
 bool zoneEditChooseFromCanvasMenu(BriskenWorkspaceCanvas* canvas, const QString& title)
 {
-    bool chosen = false;
-    bool done = false;
-    std::function<void()> pick = [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            QTimer::singleShot(1, qApp, pick);
-            return;
-        }
-        for (QAction* action : menu->actions()) {
-            if (action->text() == title && action->isEnabled()) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                done = true;
-                return;
-            }
-        }
-        menu->close();
-        done = true;
-    };
-    QTimer::singleShot(0, qApp, pick);
+    // The canvas pops its menu up without waiting, and only once the tool of the mode shown is in
+    // place, which on a busy machine can be some turns after the mode changed: ask until it shows.
     const QPoint at = canvas->viewport()->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(canvas->viewport(), &event);
-    turnEventsUntil([&] { return done; });
-    return chosen;
+    QMenu* menu = nullptr;
+    const bool shown = turnEventsUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(canvas->viewport(), &event);
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        }
+        return menu != nullptr;
+    });
+    if (!shown)
+        return false;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == title && action->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    }
+    menu->close();
+    return false;
 }
 
 } // namespace
