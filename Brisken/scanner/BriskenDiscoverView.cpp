@@ -23,6 +23,7 @@
 #include "ORBriskenDiscoverGraphView.h"
 #include "WSNetwork.h"
 #include "controls/ORSearchField.h"
+#include "controls/ORSplitViewDelegate.h"
 #include "controls/ORSegmentedControl.h"
 
 #include <QAbstractButton>
@@ -369,6 +370,11 @@ BriskenDiscoverView::BriskenDiscoverView(QWidget* parent)
     d->table->viewport()->setAttribute(Qt::WA_Hover);
     d->table->viewport()->installEventFilter(this);
     d->table->setShowGrid(false);
+    // The program's slim scroll bars: a scroll bar painted by the platform style fills its tall
+    // gradients in slices on a shared thread pool and waits for them, at every row scrolled and
+    // every re-sort, which a busy machine turns into visible stalls.
+    d->table->setVerticalScrollBar(new OROverlayScroller(Qt::Vertical, d->table));
+    d->table->setHorizontalScrollBar(new OROverlayScroller(Qt::Horizontal, d->table));
     d->table->setAlternatingRowColors(true);
     d->table->setWordWrap(false);
     d->table->setTextElideMode(Qt::ElideRight);
