@@ -241,6 +241,24 @@ const std::vector<InputChange>& inputChanges()
               ASSERT_TRUE(row.isValid());
               ASSERT_TRUE(model.setData(row, Qt::Unchecked, Qt::CheckStateRole));
           } },
+        { "network ticked in the list after being unticked",
+          [](PlannedTower& t) {
+              BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
+              t.sidebars()->sidebar()->showSide(1);
+              networks->outline()->expandAll();
+              const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
+              ASSERT_TRUE(row.isValid());
+              networks->outline()->scrollTo(row);
+              sidebars_test::clickCheckBox(networks->outline(), row);
+              ASSERT_TRUE(t.tower.plans[1]->selectedNetworksBSSIDs().value_or(QStringList()).contains(t.upper->bssid()));
+          },
+          true,
+          [](PlannedTower& t) {
+              BriskenNetworksOutlineModel& model = t.sidebars()->sidebar()->networksSidebar()->model();
+              const QModelIndex row = model.indexForNetwork(t.upper->bssid());
+              ASSERT_TRUE(row.isValid());
+              ASSERT_TRUE(model.setData(row, Qt::Unchecked, Qt::CheckStateRole));
+          } },
         { "access point turned by its handle",
           [](PlannedTower& t) {
               QWidget* viewport = t.canvas()->viewport();
