@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -108,6 +109,12 @@ public:
     void rebuild();
     void clearPaths();
     bool shapeCalculated() const { return geometryOrEmpty().shapeCalculated_; }
+    // Changes whenever what a drawing of the wall shows may change: a stored setting other than
+    // the row id written, the shape computed, the paths cleared (a joint). A canvas keeping the
+    // wall's outline compares it to know the outline is current, whichever editor changed it.
+    quint64 shapeSerial() const { return shapeSerial_.load(std::memory_order_relaxed); }
+    // Rises with every shapeSerial change of any wall: while it stands still no wall changed.
+    static quint64 shapeChangeCount() { return shapeChanges_.load(std::memory_order_relaxed); }
     // Read the derived fields as the last simple shape left them.
     double length() const { return geometryOrEmpty().length_; }
     double angle() const { return geometryOrEmpty().angle_; }
@@ -133,6 +140,9 @@ public:
     // and attenuation within 1e-7. A colour is compared only when `other` has one, so the test
     // is not symmetric. Names, descriptions and row ids play no part.
     bool isEqual(const BriskenWall* other) const;
+    // Every setting copyBetween copies is exactly the same (names and colours as texts, null
+    // apart from empty); the end points play no part. A copy of this wall has the same settings.
+    bool hasSameSettings(const BriskenWall& other) const;
 
     // --- joints and paths
     // Joins the walls that start or end at `point` (the caller collects them by identity).
@@ -189,9 +199,17 @@ private:
     template <typename T>
     void write(T& field, T value)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::swap(field, value);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::swap(field, value);
+        }
+        // The row id is written by every save and shows nowhere.
+        if (static_cast<const void*>(&field) != static_cast<const void*>(&dbId_))
+            shapeChanged();
     }
+    void shapeChanged() { shapeSerial_.store(shapeChanges_.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    std::atomic<quint64> shapeSerial_ {0};
+    static std::atomic<quint64> shapeChanges_;
 
     mutable std::mutex mutex_;
     BriskenWallPointPtr start_;
