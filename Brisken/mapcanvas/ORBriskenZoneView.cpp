@@ -120,53 +120,22 @@ void ORBriskenZoneView::rebuildOutlines()
         preview ^= qHash(wall);
     // The zone's list is compared too: an undo or a load replaces the walls wholesale.
     const auto zoneWalls = editor_.walls();
-    // Walls are shared with other canvases (the zone editor's, the workspace's): an edit made
-    // through another editor shows only in the walls' shape serials.
-    const quint64 shapeChanges = BriskenWall::shapeChangeCount();
     if (outlinesGeneration_ == editor_.wallsGeneration() && transform == outlinesTransform_ && preview == outlinesPreview_
-        && zoneWalls == outlinesZoneWalls_ && shapeChanges == outlinesShapeChanges_)
+        && zoneWalls == outlinesZoneWalls_)
         return;
     const bool sameWalls = zoneWalls == outlinesZoneWalls_;
-    const bool othersChanged = shapeChanges != outlinesShapeChanges_;
     outlinesZoneWalls_ = zoneWalls;
-    bool sameTransform = transform == outlinesTransform_;
-    // A map moved by whole view units (a bar shown or hidden beside it) keeps its outlines,
-    // moved along: rounding to whole units gives the same corners before or after such a move.
-    if (!sameTransform && !outlineCache_.isEmpty() && transform.m11() == outlinesTransform_.m11()
-        && transform.m22() == outlinesTransform_.m22() && transform.m12() == outlinesTransform_.m12()
-        && transform.m21() == outlinesTransform_.m21() && transform.type() <= QTransform::TxScale) {
-        const QPointF shift(transform.dx() - outlinesTransform_.dx(), transform.dy() - outlinesTransform_.dy());
-        const QPointF whole(std::round(shift.x()), std::round(shift.y()));
-        if (std::abs(shift.x() - whole.x()) < 1e-6 && std::abs(shift.y() - whole.y()) < 1e-6) {
-            for (auto& d : outlineCache_) {
-                for (QPainterPath* path : {&d.body, &d.stroke, &d.decoration, &d.hatch, &d.centre})
-                    path->translate(whole);
-                d.start += whole;
-                d.end += whole;
-                d.bounds.translate(whole);
-                d.serial = ++outlineSerial_;
-            }
-            sameTransform = true;
-            drawnIsZone_ = false;
-        }
-    }
+    const bool sameTransform = transform == outlinesTransform_;
     outlinesGeneration_ = editor_.wallsGeneration();
     outlinesTransform_ = transform;
     outlinesPreview_ = preview;
-    outlinesShapeChanges_ = shapeChanges;
     // Outlines of zone walls are kept until the wall changes or the zoom does; preview copies
     // are made each time (there are few of them).
-    auto changed = editor_.takeChangedWalls();
+    const auto changed = editor_.takeChangedWalls();
     if (!sameTransform || !changed) {
         outlineCache_.clear();
         ++outlineBuilds_;
     } else {
-        // What another editor changed is found by the walls' serials.
-        if (othersChanged) {
-            for (auto it = outlineCache_.cbegin(); it != outlineCache_.cend(); ++it)
-                if (it->shapeSerial != it->wall->shapeSerial())
-                    changed->insert(it->wall.get());
-        }
         for (const auto* wall : *changed)
             outlineCache_.remove(wall);
     }
@@ -234,7 +203,7 @@ void ORBriskenZoneView::rebuildOutlines()
             continue;
         }
         auto cached = outlineCache_.constFind(wall.get());
-        if (cached == outlineCache_.constEnd() || cached->wall != wall || cached->shapeSerial != wall->shapeSerial())
+        if (cached == outlineCache_.constEnd() || cached->wall != wall)
             cached = outlineCache_.insert(wall.get(), drawnWall(wall, wall, transform));
         drawn_.push_back(*cached);
     }
@@ -278,8 +247,6 @@ ORBriskenZoneView::DrawnWall ORBriskenZoneView::drawnWall(const BriskenWallPtr& 
     d.start = transform.map(wall->start()->location());
     d.end = transform.map(wall->end()->location());
     d.bounds = d.body.boundingRect().united(d.decoration.boundingRect()).adjusted(-2, -2, 2, 2);
-    // Read last: building the paths above may compute them.
-    d.shapeSerial = wall->shapeSerial();
     return d;
 }
 

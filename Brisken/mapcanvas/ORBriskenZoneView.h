@@ -79,8 +79,6 @@ private:
         quint64 type = 0;
         // Which outline this is: every outline made gets a new number.
         quint64 serial = 0;
-        // The wall's shape serial the outline was made from.
-        quint64 shapeSerial = 0;
     };
     DrawnWall drawnWall(const BriskenWallPtr& wall, const BriskenWallPtr& source, const QTransform& transform) const;
     // Body, outline stroke and marks of one wall (the first passes of a paint).
@@ -111,7 +109,6 @@ private:
     // Points joined while a preview was drawn; joined again with the zone's walls after it.
     QHash<const BriskenWallPoint*, BriskenWallPointPtr> previewJoints_;
     std::optional<quint64> outlinesGeneration_;
-    quint64 outlinesShapeChanges_ = 0;
     QTransform outlinesTransform_;
     size_t outlinesPreview_ = 0;
     int outlineBuilds_ = 0;

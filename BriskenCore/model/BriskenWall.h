@@ -12,7 +12,6 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,12 +108,6 @@ public:
     void rebuild();
     void clearPaths();
     bool shapeCalculated() const { return geometryOrEmpty().shapeCalculated_; }
-    // Changes whenever what a drawing of the wall shows may change: a stored setting other than
-    // the row id written, the shape computed, the paths cleared (a joint). A canvas keeping the
-    // wall's outline compares it to know the outline is current, whichever editor changed it.
-    quint64 shapeSerial() const { return shapeSerial_.load(std::memory_order_relaxed); }
-    // Rises with every shapeSerial change of any wall: while it stands still no wall changed.
-    static quint64 shapeChangeCount() { return shapeChanges_.load(std::memory_order_relaxed); }
     // Read the derived fields as the last simple shape left them.
     double length() const { return geometryOrEmpty().length_; }
     double angle() const { return geometryOrEmpty().angle_; }
@@ -199,17 +192,9 @@ private:
     template <typename T>
     void write(T& field, T value)
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            std::swap(field, value);
-        }
-        // The row id is written by every save and shows nowhere.
-        if (static_cast<const void*>(&field) != static_cast<const void*>(&dbId_))
-            shapeChanged();
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::swap(field, value);
     }
-    void shapeChanged() { shapeSerial_.store(shapeChanges_.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-    std::atomic<quint64> shapeSerial_ {0};
-    static std::atomic<quint64> shapeChanges_;
 
     mutable std::mutex mutex_;
     BriskenWallPointPtr start_;
