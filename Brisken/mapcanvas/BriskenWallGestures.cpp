@@ -1117,8 +1117,11 @@ void BriskenWallGestures::replaceWallsKeepingSelection(const std::function<void(
     editor_.joinWallPointSecond.reset();
     editor_.hoveredWall.reset();
     editor_.setCurrentEditedWall(nullptr);
+    // Undo and redo keep the walls that did not change: only the walls at points where walls
+    // came, went or moved get new shapes.
+    const auto before = editor_.wallSetSnapshot();
     replace();
-    editor_.resetWallShapes();
+    editor_.refreshWallsChangedSince(before);
     QList<BriskenWallPtr> selection;
     BriskenWallPtr edited;
     for (const auto& wall : editor_.walls()) {

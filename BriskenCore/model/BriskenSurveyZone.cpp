@@ -722,6 +722,127 @@ BriskenSurveyZone::WallList BriskenSurveyZone::wallsCopy(const WallList& walls)
     return result;
 }
 
+BriskenSurveyZone::WallList BriskenSurveyZone::wallsReusing(const WallList& live, const WallList& state)
+{
+    // Candidates by end locations and type, then the exact settings; a live wall stands for one
+    // state wall at most, the first in order.
+    const auto locationOf = [](const BriskenWallPointPtr& point) { return point ? point->location() : QPointF(); };
+    const auto keyOf = [&](const std::pair<BriskenWallPointPtr, BriskenWallPointPtr>& ends, const BriskenWall& wall) {
+        const QPointF s = locationOf(ends.first), e = locationOf(ends.second);
+        return qHashMulti(0, s.x(), s.y(), e.x(), e.y(), bool(ends.first), bool(ends.second), wall.type());
+    };
+    std::vector<std::pair<BriskenWallPointPtr, BriskenWallPointPtr>> liveEnds, stateEnds;
+    liveEnds.reserve(size_t(live.size()));
+    stateEnds.reserve(size_t(state.size()));
+    QMultiHash<size_t, qsizetype> byKey;
+    byKey.reserve(live.size());
+    for (qsizetype i = 0; i < live.size(); ++i) {
+        liveEnds.push_back(live[i] ? live[i]->ends() : std::pair<BriskenWallPointPtr, BriskenWallPointPtr>());
+        if (live[i])
+            byKey.insert(keyOf(liveEnds.back(), *live[i]), i);
+    }
+    const auto sameEnd = [&](const BriskenWallPointPtr& a, const BriskenWallPointPtr& b) {
+        return bool(a) == bool(b) && (!a || a->location() == b->location());
+    };
+    std::vector<qsizetype> match(size_t(state.size()), -1);
+    std::vector<bool> taken(size_t(live.size()), false);
+    for (qsizetype i = 0; i < state.size(); ++i) {
+        stateEnds.push_back(state[i] ? state[i]->ends() : std::pair<BriskenWallPointPtr, BriskenWallPointPtr>());
+        if (!state[i])
+            continue;
+        const auto& ends = stateEnds.back();
+        const size_t key = keyOf(ends, *state[i]);
+        qsizetype best = -1;
+        // A multi-hash hands equal keys out newest first: the last one seen is the earliest.
+        for (auto it = byKey.constFind(key); it != byKey.constEnd() && it.key() == key; ++it) {
+            const qsizetype j = it.value();
+            if (taken[size_t(j)] || !sameEnd(liveEnds[size_t(j)].first, ends.first) || !sameEnd(liveEnds[size_t(j)].second, ends.second)
+                || !live[j]->hasSameSettings(*state[i]))
+                continue;
+            best = j;
+        }
+        if (best >= 0) {
+            match[size_t(i)] = best;
+            taken[size_t(best)] = true;
+        }
+    }
+    // The kept walls must share their points as the state's walls do: a state point standing
+    // for two live points, or a live point for two state points, drops every match through it
+    // until none is left.
+    QHash<const BriskenWallPoint*, BriskenWallPointPtr> toLive;
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        toLive.clear();
+        QHash<const BriskenWallPoint*, const BriskenWallPoint*> toState;
+        QSet<const BriskenWallPoint*> torn;
+        for (qsizetype i = 0; i < state.size(); ++i) {
+            const qsizetype j = match[size_t(i)];
+            if (j < 0)
+                continue;
+            const std::pair<const BriskenWallPointPtr*, const BriskenWallPointPtr*> pairs[] = {
+                {&stateEnds[size_t(i)].first, &liveEnds[size_t(j)].first}, {&stateEnds[size_t(i)].second, &liveEnds[size_t(j)].second}};
+            for (const auto& [from, to] : pairs) {
+                if (!*from)
+                    continue;
+                const auto there = toLive.constFind(from->get());
+                if (there == toLive.constEnd())
+                    toLive.insert(from->get(), *to);
+                else if (*there != *to)
+                    torn.insert(from->get());
+                const auto back = toState.constFind(to->get());
+                if (back == toState.constEnd())
+                    toState.insert(to->get(), from->get());
+                else if (*back != from->get())
+                    torn.insert(from->get()), torn.insert(*back);
+            }
+        }
+        if (torn.isEmpty())
+            break;
+        for (qsizetype i = 0; i < state.size(); ++i) {
+            if (match[size_t(i)] >= 0
+                && (torn.contains(stateEnds[size_t(i)].first.get()) || torn.contains(stateEnds[size_t(i)].second.get()))) {
+                taken[size_t(match[size_t(i)])] = false;
+                match[size_t(i)] = -1;
+                dropped = true;
+            }
+        }
+    }
+    // New walls meet kept walls on the live points, and one another on shared copies.
+    QHash<const BriskenWallPoint*, BriskenWallPointPtr> copies;
+    const auto pointFor = [&](const BriskenWallPointPtr& point) -> BriskenWallPointPtr {
+        if (!point)
+            return nullptr;
+        if (const auto there = toLive.constFind(point.get()); there != toLive.constEnd())
+            return *there;
+        auto& slot = copies[point.get()];
+        if (!slot)
+            slot = point->copy();
+        return slot;
+    };
+    WallList result;
+    result.reserve(state.size());
+    // Live points where walls come or go have joints to compute again.
+    QSet<BriskenWallPoint*> rejoin;
+    for (qsizetype i = 0; i < state.size(); ++i) {
+        if (!state[i])
+            continue;
+        if (match[size_t(i)] >= 0) {
+            result.append(live[match[size_t(i)]]);
+            continue;
+        }
+        auto start = pointFor(stateEnds[size_t(i)].first), end = pointFor(stateEnds[size_t(i)].second);
+        rejoin << start.get() << end.get();
+        result.append(state[i]->copyBetween(std::move(start), std::move(end)));
+    }
+    for (qsizetype j = 0; j < live.size(); ++j)
+        if (!taken[size_t(j)])
+            rejoin << liveEnds[size_t(j)].first.get() << liveEnds[size_t(j)].second.get();
+    rejoin.remove(nullptr);
+    for (auto* point : std::as_const(rejoin))
+        point->setJoinCalculated(false);
+    return result;
+}
+
 void BriskenSurveyZone::addWall(const BriskenWallPtr& wall)
 {
     // The project's wall-material catalogue; a survey project has none and walls keep their
@@ -1061,7 +1182,7 @@ void BriskenSurveyZone::rollbackUndoAction()
         return;
     const WallList state = *wallsTempState_;
     wallsTempState_.reset();
-    setWalls(state);
+    setWalls(wallsReusing(walls().value_or(WallList()), state));
 }
 
 bool BriskenSurveyZone::commitUndoAction()
@@ -1093,14 +1214,14 @@ void BriskenSurveyZone::undo()
 {
     std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
     if (const WallList* state = wallsHistory_.undo([this] { return currentState(); }))
-        setLiveWalls(*state);
+        setLiveWalls(wallsReusing(walls().value_or(WallList()), *state));
 }
 
 void BriskenSurveyZone::redo()
 {
     std::lock_guard<std::recursive_mutex> lock(wallsUndoMutex_);
     if (const WallList* state = wallsHistory_.redo())
-        setLiveWalls(*state);
+        setLiveWalls(wallsReusing(walls().value_or(WallList()), *state));
 }
 
 bool BriskenSurveyZone::isUndoClean() const

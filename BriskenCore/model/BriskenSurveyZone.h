@@ -124,6 +124,12 @@ public:
     QList<BriskenWallPointPtr> allWallPoints() const;
     // New walls whose end points are shared exactly as in `walls`, and with none of them.
     static WallList wallsCopy(const WallList& walls);
+    // `state` as a list that may stand for the live walls: a wall of `live` with the settings and
+    // end locations of a wall of `state`, whose ends are shared with the same walls as there,
+    // stands for it; the other walls are new copies sharing nothing with `state`, on the live
+    // points they meet. Undo and redo change only the walls that differ, so what was computed
+    // for the others (joints, outlines) stays.
+    static WallList wallsReusing(const WallList& live, const WallList& state);
 
     // Draws the walls at `scale` pixels per metre; `flipped` puts data y = 0 at the bottom of a
     // drawing of the zone's height. Computes the joints that are not yet current first.

@@ -263,6 +263,19 @@ bool BriskenWall::isEqual(const BriskenWall* other) const
     return color() == otherColor;
 }
 
+bool BriskenWall::hasSameSettings(const BriskenWall& other) const
+{
+    if (&other == this)
+        return true;
+    std::scoped_lock lock(mutex_, other.mutex_);
+    return startWidth_ == other.startWidth_ && endWidth_ == other.endWidth_ && curveAngle_ == other.curveAngle_
+        && material_ == other.material_ && type_ == other.type_ && openDirection_ == other.openDirection_
+        && absorption_ == other.absorption_ && reflection_ == other.reflection_ && name_ == other.name_
+        && name_.isNull() == other.name_.isNull() && wallDescription_ == other.wallDescription_
+        && wallDescription_.isNull() == other.wallDescription_.isNull() && color_ == other.color_
+        && color_.isNull() == other.color_.isNull();
+}
+
 void BriskenWall::joinWallsAtPoint(const QList<BriskenWallPtr>& walls, const BriskenWallPointPtr& point)
 {
     BriskenWallJoint::joinWallsAtPoint(walls, point);

@@ -133,6 +133,9 @@ public:
     // and attenuation within 1e-7. A colour is compared only when `other` has one, so the test
     // is not symmetric. Names, descriptions and row ids play no part.
     bool isEqual(const BriskenWall* other) const;
+    // Every setting copyBetween copies is exactly the same (names and colours as texts, null
+    // apart from empty); the end points play no part. A copy of this wall has the same settings.
+    bool hasSameSettings(const BriskenWall& other) const;
 
     // --- joints and paths
     // Joins the walls that start or end at `point` (the caller collects them by identity).

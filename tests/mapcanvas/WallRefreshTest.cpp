@@ -2,6 +2,7 @@
 
 #include "mapcanvas/BriskenWallGestures.h"
 #include "mapcanvas/ORBriskenMapView.h"
+#include "shell/BriskenMainWindow.h"
 
 #include <QApplication>
 #include <QImage>
@@ -129,6 +130,51 @@ TEST_F(WallRefresh, EveryStepOfAnEndDragAndItsReleaseAgreeWithAFullRebuild)
     }
 }
 
+// Undo and redo keep the walls an edit did not change and refresh only where walls came, went or
+// moved: after each step the plan looks exactly as a rebuild of every wall makes it, and the walls
+// the edit did not touch are the same objects.
+TEST_F(WallRefresh, UndoAndRedoOfAnEditAgreeWithAFullRebuild)
+{
+    struct Case {
+        const char* name;
+        QPointF wallBody, grab; // grab == wallBody: the whole wall is dragged
+        std::vector<QPointF> path;
+        qsizetype mostReplaced;
+    };
+    const std::vector<Case> cases = {
+        {"a wall moved", {3.5, 6}, {3.5, 6}, {{3.5, 6.4}, {3.5, 6.8}}, 5},
+        {"a door moved across a wall", {6.5, 4}, {6.5, 4}, {{6.5, 4.6}, {6.5, 5.4}, {6.5, 6.6}}, 3},
+        {"an end joined to another point", {3.5, 6}, {2, 6}, {{2.3, 5.2}, {2.2, 4.1}, {5, 4}}, 6},
+        {"a door's end cuts a wall body", {6.5, 4}, {7, 4}, {{7.3, 4.1}, {7.7, 4.3}, {8, 4.5}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        send(BriskenPointerGesture::Move, c.wallBody);
+        send(BriskenPointerGesture::Press, c.wallBody);
+        send(BriskenPointerGesture::Release, c.wallBody);
+        ASSERT_TRUE(editor.currentEditedWall());
+        send(BriskenPointerGesture::Move, c.grab);
+        send(BriskenPointerGesture::Press, c.grab);
+        for (const auto& to : c.path)
+            send(BriskenPointerGesture::Drag, to);
+        send(BriskenPointerGesture::Release, c.path.back());
+        ASSERT_TRUE(gestures.canUndo());
+        const QList<BriskenWallPtr> edited = *zone->walls();
+        gestures.undo();
+        const QList<BriskenWallPtr> undone = *zone->walls();
+        EXPECT_TRUE(wallGraphIsClean(*zone));
+        EXPECT_TRUE(sameAsFullRebuild(editor, *zone)) << "after the undo";
+        const auto replaced = std::count_if(undone.begin(), undone.end(), [&](const BriskenWallPtr& w) { return !edited.contains(w); });
+        EXPECT_GT(replaced, 0);
+        EXPECT_LE(replaced, c.mostReplaced) << "walls the edit did not touch were replaced";
+        gestures.redo();
+        EXPECT_TRUE(wallGraphIsClean(*zone));
+        EXPECT_TRUE(sameAsFullRebuild(editor, *zone)) << "after the redo";
+        EXPECT_EQ(zone->walls()->size(), edited.size());
+    }
+}
+
 // The canvas keeps a picture of the map and the wall bodies while it holds still and redraws only
 // around the walls that changed: after a drag it shows what a fresh canvas shows.
 TEST(WallCanvasLayer, AfterADragTheKeptPictureEqualsAFreshPaint)
@@ -183,6 +229,65 @@ TEST(WallCanvasLayer, AfterADragTheKeptPictureEqualsAFreshPaint)
     shown(fresh);
     const QImage painted = fresh.viewport()->grab().toImage();
     ASSERT_FALSE(fresh.keptPictureUsed()) << "a first paint draws everything";
+    ASSERT_EQ(kept.size(), painted.size());
+    qsizetype differing = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+            differing += kept.pixel(x, y) != painted.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+// After Ctrl+Z in the main window the canvas redraws only around the walls the undo gave back, and
+// shows what a fresh canvas of the same plan shows.
+TEST(WallCanvasLayer, AfterAnUndoTheKeptPictureEqualsAFreshPaint)
+{
+    freshSettings();
+    auto zone = makeZone(10, 8, twoRooms());
+    auto prepare = [&](ORBriskenMapView& view) {
+        view.resize(700, 560);
+        view.show();
+        view.setActiveZone(zone);
+        view.zoomToAbsoluteScale(0.6);
+        view.setViewMode(ORBriskenMapView::ModeWalls);
+        view.editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
+    };
+    auto at = [](ORBriskenMapView& view, QPointF metres) {
+        return (view.editor().geometry.viewPointFromDataPoint(metres) - view.scrollOffset()).toPoint();
+    };
+    BriskenMainWindow window;
+    window.resize(900, 700);
+    auto* edited = new ORBriskenMapView(&window);
+    edited->move(0, 0);
+    window.show();
+    prepare(*edited);
+    edited->setFocus();
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return QApplication::focusWidget() == edited; }));
+    QWidget* viewport = edited->viewport();
+    viewport->grab();
+    // The door dragged across the wall between the rooms.
+    QTest::mouseMove(viewport, at(*edited, {6.5, 4}));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(*edited, {6.5, 4}));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(*edited, {6.5, 4}));
+    for (const QPointF to : {QPointF(6.5, 4.6), QPointF(6.5, 5.4), QPointF(6.5, 6.6)}) {
+        QTest::mouseMove(viewport, at(*edited, to));
+        viewport->grab();
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(*edited, {6.5, 6.6}));
+    viewport->grab();
+    const auto movedWalls = *zone->walls();
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(*zone->walls(), movedWalls) << "the undo took place";
+    edited->editor().setSelectedWalls({});
+    edited->editor().setCurrentEditedWall(nullptr);
+    edited->editor().hoveredWall.reset();
+    edited->editor().hoveredWallPoint.reset();
+    viewport->grab();
+    const QImage kept = viewport->grab().toImage();
+    ASSERT_TRUE(edited->keptPictureUsed());
+
+    ORBriskenMapView fresh;
+    prepare(fresh);
+    const QImage painted = fresh.viewport()->grab().toImage();
     ASSERT_EQ(kept.size(), painted.size());
     qsizetype differing = 0;
     for (int y = 0; y < kept.height(); ++y)

@@ -3,6 +3,8 @@
 #include "BriskenNames.h"
 #include "BriskenSurveyZone.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -475,4 +477,146 @@ TEST(ZoneWalls, AddingManyWallsAtOnceNamesThemAsAddingThemOneByOne)
     EXPECT_EQ(many[0]->name(), QStringLiteral("Wall 2"));
     EXPECT_EQ(many[3]->name(), QStringLiteral("Wall 3"));
     EXPECT_FALSE(many[7]->color().isNull());
+}
+
+namespace {
+
+using WallList = BriskenSurveyZone::WallList;
+
+// Each end point as the number of its first appearance: two lists share their points alike when
+// the numbers agree.
+std::vector<int> sharingOf(const WallList& walls)
+{
+    QHash<const BriskenWallPoint*, int> numbers;
+    std::vector<int> result;
+    for (const auto& wall : walls)
+        for (const auto& end : {wall->start(), wall->end()})
+            result.push_back(end ? int(numbers.insert(end.get(), int(numbers.size())).value()) : -1);
+    return result;
+}
+
+// `shown` stands for `state` exactly (settings, end locations and shared points), and holds no
+// object of `state`, so later edits of the live walls never reach the history.
+::testing::AssertionResult standsFor(const WallList& shown, const WallList& state)
+{
+    if (shown.size() != state.size())
+        return ::testing::AssertionFailure() << shown.size() << " walls for " << state.size();
+    QSet<const void*> recorded;
+    for (const auto& wall : state)
+        recorded << wall.get() << wall->start().get() << wall->end().get();
+    for (qsizetype i = 0; i < state.size(); ++i) {
+        if (!shown[i]->hasSameSettings(*state[i]) || shown[i]->start()->location() != state[i]->start()->location()
+            || shown[i]->end()->location() != state[i]->end()->location())
+            return ::testing::AssertionFailure() << "wall " << i << " differs";
+        if (recorded.contains(shown[i].get()) || recorded.contains(shown[i]->start().get()) || recorded.contains(shown[i]->end().get()))
+            return ::testing::AssertionFailure() << "wall " << i << " shares an object with the recorded state";
+    }
+    if (sharingOf(shown) != sharingOf(state))
+        return ::testing::AssertionFailure() << "the walls share their points otherwise";
+    return ::testing::AssertionSuccess();
+}
+
+qsizetype keptOf(const WallList& shown, const WallList& live)
+{
+    return std::count_if(shown.begin(), shown.end(), [&](const BriskenWallPtr& wall) { return live.contains(wall); });
+}
+
+// A room a-b-c-d with a partition from the middle of a-b and a free door.
+WallList roomWithPartition()
+{
+    auto a = point(0, 0), b = point(4, 0), c = point(4, 3), d = point(0, 3), m = point(2, 0);
+    WallList walls {makeWall(a, m, 0.2), makeWall(m, b, 0.2), makeWall(b, c, 0.2), makeWall(c, d, 0.2), makeWall(d, a, 0.2),
+                    makeWall(m, point(2, 2), 0.1), makeWall(point(3, 2), point(3.8, 2), 0.05, BriskenWall::TypeDoor)};
+    for (qsizetype i = 0; i < walls.size(); ++i)
+        walls[i]->setName(QStringLiteral("W%1").arg(i));
+    return walls;
+}
+
+} // namespace
+
+// Undo shows a recorded state by keeping the live walls that equal its walls and copying only the
+// others: whatever the edit, the walls shown are the recorded ones, sharing their points alike.
+TEST(ZoneWallUndo, AShownStateKeepsTheUnchangedLiveWallsOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(WallList&)> edit; // turns a copy of the live walls into the state to show
+        qsizetype kept;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](WallList&) {}, 7},
+        {"a shared corner moved", [](WallList& s) { s[1]->end()->setLocation({5, 0}); }, 5},
+        {"a wall moved across another", [](WallList& s) {
+             auto moved = s[5]->copyBetween(point(1, 1), point(3, 1));
+             s[5] = moved;
+         }, 6},
+        {"a wall renamed", [](WallList& s) { s[6]->setName(QStringLiteral("Door")); }, 6},
+        {"an empty colour where there was none", [](WallList& s) { s[2]->setColor(QStringLiteral("")); }, 6},
+        {"a wall removed", [](WallList& s) { s.removeAt(2); }, 6},
+        {"a wall added at a corner", [](WallList& s) { s.append(makeWall(s[2]->end(), point(2, 3), 0.1)); }, 7},
+        {"a shared corner parted into two points at one place", [](WallList& s) { s[2]->setStart(s[2]->start()->copy()); }, 5},
+        {"two free ends joined", [](WallList& s) { s[6]->setStart(s[5]->end()); s[5]->end()->setLocation({3, 2}); }, 6},
+        {"the same walls in another order", [](WallList& s) { std::reverse(s.begin(), s.end()); }, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WallList live = roomWithPartition();
+        WallList state = BriskenSurveyZone::wallsCopy(live);
+        c.edit(state);
+        const WallList shown = BriskenSurveyZone::wallsReusing(live, state);
+        EXPECT_TRUE(standsFor(shown, state));
+        EXPECT_EQ(keptOf(shown, live), c.kept);
+    }
+}
+
+// Seeded random histories of moves, partings, joins, renames, removals and additions: every undo
+// and redo step shows exactly the recorded state.
+TEST(ZoneWallUndo, RandomHistoriesAreShownExactly)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto zone = emptyZone();
+        zone->setWalls(roomWithPartition());
+        std::vector<WallList> recorded;
+        for (int step = 0; step < 12; ++step) {
+            zone->beginUndoAction();
+            recorded.push_back(zone->currentState());
+            WallList walls = *zone->walls();
+            const auto pick = [&] { return walls[qsizetype(random() % quint32(walls.size()))]; };
+            switch (random() % 6) {
+            case 0:
+                pick()->start()->setLocation(QPointF(random() % 5, random() % 4));
+                break;
+            case 1: {
+                const auto wall = pick();
+                wall->setEnd(wall->end()->copy());
+                break;
+            }
+            case 2:
+                pick()->setStart(pick()->end());
+                break;
+            case 3:
+                pick()->setName(QStringLiteral("R%1").arg(step));
+                break;
+            case 4:
+                if (walls.size() > 2)
+                    walls.removeAt(qsizetype(random() % quint32(walls.size())));
+                break;
+            default:
+                walls.append(makeWall(pick()->end(), point(random() % 5, random() % 4), 0.1));
+            }
+            zone->setWalls(walls);
+            ASSERT_TRUE(zone->commitUndoAction());
+        }
+        recorded.push_back(zone->currentState());
+        for (qsizetype at = qsizetype(recorded.size()) - 2; at >= 0; --at) {
+            zone->undo();
+            ASSERT_TRUE(standsFor(*zone->walls(), recorded[size_t(at)])) << "undo to " << at;
+        }
+        for (size_t at = 1; at < recorded.size(); ++at) {
+            zone->redo();
+            ASSERT_TRUE(standsFor(*zone->walls(), recorded[at])) << "redo to " << at;
+        }
+    }
 }
