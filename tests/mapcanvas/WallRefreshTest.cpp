@@ -90,6 +90,31 @@ protected:
     BriskenWallGestures gestures {editor};
 };
 
+// The two rooms in a canvas in wall editing, as the picture tests below show them.
+void showWalls(ORBriskenMapView& view, const std::shared_ptr<BriskenSurveyZone>& zone)
+{
+    view.resize(700, 560);
+    view.show();
+    view.setActiveZone(zone);
+    view.zoomToAbsoluteScale(0.6);
+    view.setViewMode(ORBriskenMapView::ModeWalls);
+    view.editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
+}
+
+QPoint viewportPoint(ORBriskenMapView& view, QPointF metres)
+{
+    return (view.editor().geometry.viewPointFromDataPoint(metres) - view.scrollOffset()).toPoint();
+}
+
+qsizetype differingPixels(const QImage& a, const QImage& b)
+{
+    qsizetype differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
 } // namespace
 
 // A drag refreshes only the walls at the moved end on each step, and the release only what its
@@ -181,17 +206,8 @@ TEST(WallCanvasLayer, AfterADragTheKeptPictureEqualsAFreshPaint)
 {
     freshSettings();
     auto zone = makeZone(10, 8, twoRooms());
-    auto shown = [&](ORBriskenMapView& view) {
-        view.resize(700, 560);
-        view.show();
-        view.setActiveZone(zone);
-        view.zoomToAbsoluteScale(0.6);
-        view.setViewMode(ORBriskenMapView::ModeWalls);
-        view.editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
-    };
-    auto at = [](ORBriskenMapView& view, QPointF metres) {
-        return (view.editor().geometry.viewPointFromDataPoint(metres) - view.scrollOffset()).toPoint();
-    };
+    const auto shown = [&](ORBriskenMapView& view) { showWalls(view, zone); };
+    const auto at = viewportPoint;
     ORBriskenMapView dragged;
     shown(dragged);
     QWidget* viewport = dragged.viewport();
@@ -230,11 +246,7 @@ TEST(WallCanvasLayer, AfterADragTheKeptPictureEqualsAFreshPaint)
     const QImage painted = fresh.viewport()->grab().toImage();
     ASSERT_FALSE(fresh.keptPictureUsed()) << "a first paint draws everything";
     ASSERT_EQ(kept.size(), painted.size());
-    qsizetype differing = 0;
-    for (int y = 0; y < kept.height(); ++y)
-        for (int x = 0; x < kept.width(); ++x)
-            differing += kept.pixel(x, y) != painted.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(kept, painted), 0);
 }
 
 // After Ctrl+Z in the main window the canvas redraws only around the walls the undo gave back, and
@@ -243,17 +255,8 @@ TEST(WallCanvasLayer, AfterAnUndoTheKeptPictureEqualsAFreshPaint)
 {
     freshSettings();
     auto zone = makeZone(10, 8, twoRooms());
-    auto prepare = [&](ORBriskenMapView& view) {
-        view.resize(700, 560);
-        view.show();
-        view.setActiveZone(zone);
-        view.zoomToAbsoluteScale(0.6);
-        view.setViewMode(ORBriskenMapView::ModeWalls);
-        view.editor().setWallInstrument(BriskenWallEditor::InstrumentSelect);
-    };
-    auto at = [](ORBriskenMapView& view, QPointF metres) {
-        return (view.editor().geometry.viewPointFromDataPoint(metres) - view.scrollOffset()).toPoint();
-    };
+    const auto prepare = [&](ORBriskenMapView& view) { showWalls(view, zone); };
+    const auto at = viewportPoint;
     BriskenMainWindow window;
     window.resize(900, 700);
     auto* edited = new ORBriskenMapView(&window);
@@ -289,9 +292,5 @@ TEST(WallCanvasLayer, AfterAnUndoTheKeptPictureEqualsAFreshPaint)
     prepare(fresh);
     const QImage painted = fresh.viewport()->grab().toImage();
     ASSERT_EQ(kept.size(), painted.size());
-    qsizetype differing = 0;
-    for (int y = 0; y < kept.height(); ++y)
-        for (int x = 0; x < kept.width(); ++x)
-            differing += kept.pixel(x, y) != painted.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(kept, painted), 0);
 }
