@@ -819,8 +819,11 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
             else
                 walk.lineTo(v);
             if (laid.markerType == 1) {
-                discs.addPath(disc(v, place.moving ? 18 : 16));
-                dots.addPath(disc(v, place.moving ? 8 : 6));
+                // Added in place, the same elements as a disc's own path added, without making and
+                // copying a path per point (thousands, at every zoom of an open).
+                const double discRadius = place.moving ? 9 : 8, dotRadius = place.moving ? 4 : 3;
+                discs.addEllipse(v, discRadius, discRadius);
+                dots.addEllipse(v, dotRadius, dotRadius);
                 discStamps.push_back({ v, place.moving ? 9.0 : 8.0 });
                 dotStamps.push_back({ v, place.moving ? 4.0 : 3.0 });
             }
