@@ -374,6 +374,7 @@ void ORBriskenVisualizationView::setActiveSnapshot(std::shared_ptr<BriskenSurvey
     saveSnapshotVisibleRect();
     if (snapshot != activeSnapshot_) {
         activeSnapshot_ = std::move(snapshot);
+        firstPaintPending_ = activeSnapshot_ != nullptr;
         cancelPointRelocation();
         heatmapImage_ = QImage();
         rasterGeneration_.fetch_add(1);
@@ -818,8 +819,11 @@ int ORBriskenVisualizationView::layoutDataPointsAndPath()
             else
                 walk.lineTo(v);
             if (laid.markerType == 1) {
-                discs.addPath(disc(v, place.moving ? 18 : 16));
-                dots.addPath(disc(v, place.moving ? 8 : 6));
+                // Added in place, the same elements as a disc's own path added, without making and
+                // copying a path per point (thousands, at every zoom of an open).
+                const double discRadius = place.moving ? 9 : 8, dotRadius = place.moving ? 4 : 3;
+                discs.addEllipse(v, discRadius, discRadius);
+                dots.addEllipse(v, dotRadius, dotRadius);
                 discStamps.push_back({ v, place.moving ? 9.0 : 8.0 });
                 dotStamps.push_back({ v, place.moving ? 4.0 : 3.0 });
             }
@@ -1023,6 +1027,10 @@ void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& e
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(exposed, Qt::IntersectClip);
     layerHints_ = painter.renderHints();
+    if (firstPaintPending_) {
+        firstPaintPending_ = false;
+        composeFirstPaintAway(painter.renderHints());
+    }
     composeHeatmapPictureAway(painter.renderHints());
     layers_.paint(painter);
     apMarkers_.paint(painter);
@@ -1045,6 +1053,58 @@ void ORBriskenVisualizationView::composeHeatmapPictureAway(QPainter::RenderHints
                    && heatmapPictureLastBounds_ == container->bounds;
     composeContainerAway(std::make_shared<const QImage>(same ? *heatmapPictureLast_ : QImage()), hints,
                          ContainerComposition::LargeMap);
+}
+
+void ORBriskenVisualizationView::composeFirstPaintAway(QPainter::RenderHints hints)
+{
+    // The first paint of a freshly bound canvas falls in the same turn of the event loop as the
+    // open or switch that bound it; composing its pictures there (tens of millions of freshly
+    // touched bytes for a wide survey) doubled that stall. Small pictures stay in the paint: the
+    // heat map's below a sixteenth of its own limit, the points' and the walk's below half a
+    // million pixels (about a third of a small window).
+    auto due = [](const BriskenCanvasLayer* layer, double most) {
+        if (!layer || layer->hidden || !layer->rasterize || layer->cache || !layer->bounds.isValid() || layer->bounds.isEmpty()
+            || layer->holdsText())
+            return false;
+        const QSize pixels = layer->picturePixels();
+        return double(pixels.width()) * pixels.height() > most;
+    };
+    if (due(layers_.find(QStringLiteral("heatmapUnmeasured")), heatmapPictureAwayPixels_ / 16))
+        composeContainerAway(std::make_shared<const QImage>(), hints, ContainerComposition::LargeMap);
+    constexpr double kMostMarkerPixelsInFirstPaint = 5e5;
+    for (const char* name : { "scanPathGroup", "scanPoints", "scanPointsInner" })
+        if (due(layers_.find(QString::fromLatin1(name)), kMostMarkerPixelsInFirstPaint))
+            composeLayerAway(QString::fromLatin1(name), hints);
+}
+
+void ORBriskenVisualizationView::composeLayerAway(const QString& name, QPainter::RenderHints hints)
+{
+    auto* layer = layers_.find(name);
+    if (!layer || !pool_)
+        return;
+    const auto standIn = std::make_shared<const QImage>();
+    layer->cache = standIn;
+    BriskenCanvasLayer copy = layer->detachedCopy();
+    copy.cache.reset();
+    ++firstPaintComposing_;
+    pool_->addOperation([this, copy = std::move(copy), hints, name, standIn] {
+        std::shared_ptr<const QImage> picture;
+        if (!briskenCurrentWorkIsCancelled())
+            picture = std::make_shared<const QImage>(copy.composePicture(hints));
+        // Answered even when cancelled, so that the count of pictures on the way comes down.
+        QMetaObject::invokeMethod(
+            this,
+            [this, name, standIn, picture] {
+                --firstPaintComposing_;
+                auto* layer = layers_.find(name);
+                // Any change of the layer since dropped the stand-in; its next paint composes it.
+                if (!picture || !layer || layer->cache != standIn)
+                    return;
+                layer->cache = picture;
+                viewport()->update();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ORBriskenVisualizationView::paintEvent(QPaintEvent* event)

@@ -235,6 +235,11 @@ public:
     void setHeatmapPictureAwayPixels(double pixels) { heatmapPictureAwayPixels_ = pixels; }
     // Whether a picture is being composed on a worker for what the canvas shows now.
     bool isHeatmapPictureComposing() const;
+    // The first paint after a new snapshot is bound (an open, a level switch) composes none of the
+    // canvas's large pictures (heat map, measured points, walk) itself: they are composed on a
+    // worker, the plan showing alone until they arrive.
+    // Whether such pictures are still on the way.
+    bool isFirstPaintComposing() const { return firstPaintComposing_ > 0 || isHeatmapPictureComposing(); }
 
 Q_SIGNALS:
     // The heat-map layers were rebuilt (after a refresh, a setting or a binding).
@@ -275,6 +280,11 @@ private:
     void layoutHeatmap();
     // Before a paint: hands the heat map's picture to a worker when it is due and large.
     void composeHeatmapPictureAway(QPainter::RenderHints hints);
+    // In the first paint after a binding: hands every large picture still to be composed to a worker.
+    void composeFirstPaintAway(QPainter::RenderHints hints);
+    // One root layer's picture on a worker; an empty stand-in shows until it arrives, and a change
+    // of the layer meanwhile (its picture dropped) drops the result.
+    void composeLayerAway(const QString& name, QPainter::RenderHints hints);
     // The one scheduler of the container's picture on a worker: `standIn` stays on screen until the
     // picture of the content as it is now arrives; one of an older content is dropped. `kind` says
     // which signal announces it.
@@ -313,6 +323,8 @@ private:
 
     BriskenCanvasLayerTree layers_;
     double heatmapPictureAwayPixels_ = 4e6;
+    bool firstPaintPending_ = false;
+    int firstPaintComposing_ = 0;
     // What the container shows while its newest picture is composed, and the content's generation
     // it was started for; the last composed picture with the snapshot and extent it shows.
     std::shared_ptr<const QImage> composingStandIn_;

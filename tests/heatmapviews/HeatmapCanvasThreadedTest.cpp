@@ -357,3 +357,53 @@ TEST(HeatmapCanvasThreaded, ALayerCopyIsComposedOnAWorkerWhileTheOriginalIsPaint
     for (const QImage& image : composedOnWorker)
         EXPECT_EQ(image, expected);
 }
+
+// The first paint after a binding (an open, a level switch) falls in the turn of the binding:
+// the measured points', the walk's and the heat map's pictures of a wide survey are then composed
+// on a worker, the plan alone showing meanwhile, and once they arrive the canvas shows exactly
+// what a canvas composing them in its paint shows. A point added while they are on the way drops
+// the older picture of the points.
+TEST(HeatmapCanvasThreaded, TheFirstPaintAfterABindingComposesItsLargePicturesOnAWorker)
+{
+    for (const bool pointAddedMeanwhile : { false, true }) {
+        SCOPED_TRACE(pointAddedMeanwhile ? "a point added while composing" : "as bound");
+        SmallSurvey survey(true);
+        ORBriskenVisualizationView inPaint;
+        ORBriskenVisualizationView away;
+        inPaint.setHeatmapPictureAwayPixels(1e12);
+        // The reference spends its first paint at a zoom whose pictures are small, so that every
+        // later picture is composed in its paint.
+        bind(inPaint, survey);
+        inPaint.zoomToAbsoluteScale(0.2);
+        inPaint.grab();
+        ASSERT_FALSE(inPaint.isFirstPaintComposing());
+        inPaint.zoomToAbsoluteScale(1.0);
+
+        bind(away, survey);
+        away.zoomToAbsoluteScale(1.0);
+        away.grab();
+        // Found anew each time: a layout may move the canvas's layers.
+        auto layer = [&](const char* name) { return away.layers().find(QString::fromLatin1(name)); };
+        const auto* points = layer("scanPoints");
+        const auto* walk = layer("scanPathGroup");
+        ASSERT_TRUE(points && walk);
+        ASSERT_TRUE(points->rasterize && walk->rasterize);
+        // Nothing large was composed in that paint: stand-ins hold the places.
+        ASSERT_TRUE(away.isFirstPaintComposing());
+        ASSERT_TRUE(points->cache && walk->cache);
+        EXPECT_TRUE(points->cache->isNull());
+        EXPECT_TRUE(walk->cache->isNull());
+
+        if (pointAddedMeanwhile) {
+            ASSERT_TRUE(survey.snapshot->addScanPointToPathWithNum(
+                WSPointWithValue::pointWithXYValue(18, 2, scanOf({ network(0, -50, 0) })), 0));
+            away.layout();
+            inPaint.layout();
+        }
+        ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !away.isFirstPaintComposing(); }));
+        points = layer("scanPoints");
+        ASSERT_TRUE(points);
+        EXPECT_FALSE(points->cache && points->cache->isNull());
+        EXPECT_EQ(away.grab().toImage(), inPaint.grab().toImage());
+    }
+}
