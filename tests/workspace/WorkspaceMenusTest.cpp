@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <memory>
+
 #include "workspace/BriskenShapeInstruments.h"
 
 #include <gtest/gtest.h>
@@ -177,16 +179,19 @@ bool menusChoose(QToolButton* button, const QStringList& path)
 template <typename T>
 void menusAnswerSheet(QObject* context, std::function<void(T*)> answer)
 {
+    // Each timer holds the poll; the poll holds itself only weakly, so it goes with the last timer.
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [context, answer, poll] {
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [context, answer, self] {
         auto* sheet = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!sheet || !sheet->isVisible()) {
-            QTimer::singleShot(5, context, *poll);
+            if (auto again = self.lock())
+                QTimer::singleShot(5, context, [again] { (*again)(); });
             return;
         }
         answer(sheet);
     };
-    QTimer::singleShot(0, context, *poll);
+    QTimer::singleShot(0, context, [poll] { (*poll)(); });
 }
 
 }
