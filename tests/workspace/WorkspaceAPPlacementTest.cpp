@@ -1,3 +1,4 @@
+#include "APPlacementTestSupport.h"
 #include "BriskenMapImage.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
@@ -11,15 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -27,19 +20,8 @@
 
 namespace {
 
-ORRouterModelsPtr apPlacementCatalogue()
-{
-    static const ORRouterModelsPtr catalogue = [] {
-        const QJsonObject bands {{"0", QJsonObject {{"Mode", QJsonArray {"n"}}}}, {"1", QJsonObject {{"Mode", QJsonArray {"ac"}}}}};
-        const QJsonObject root {
-            {"JsonVersion", 7},
-            {"Vendor", QJsonArray {QJsonObject {{"Name", "Acme"}, {"BSSID", "02:42:01"},
-                                                {"Model", QJsonArray {QJsonObject {{"Id", 2}, {"Name", "Dual"}, {"Band", bands}}}}}}},
-        };
-        return ORRouterModels::initWithData(QJsonDocument(root).toJson());
-    }();
-    return catalogue;
-}
+using placement_test::apPlacementCatalogue;
+using placement_test::apPlacementChooseFromCanvasMenu;
 
 // A planning project of one 10 m x 8 m zone (100 map pixels a metre) with an empty plan, shown
 // in the workspace.
@@ -61,8 +43,7 @@ struct APPlacementWorkspace {
         project->addZone(zone);
         plan->setName(QStringLiteral("Plan"));
         zone->addSnapshot(plan);
-        workspace->findChild<BriskenWorkspaceAPPlacement*>()->editing().presetsPath =
-            QDir(brisken_test::makeTempFolder(QStringLiteral("ap-placement"))).filePath(QStringLiteral("RouterModelPresets.json"));
+        placement_test::placementWithOwnPresets(*workspace);
         workspace->resize(1100, 800);
         workspace->show();
         workspace->setProjectData(project);
@@ -88,29 +69,6 @@ struct APPlacementWorkspace {
     }
 };
 
-// Clicks the enabled item named `objectName` of the canvas's open menu, as a user does.
-bool apPlacementChooseFromCanvasMenu(BriskenWorkspaceCanvas* canvas, const QString& objectName)
-{
-    QMenu* menu = nullptr;
-    // Menus closed before may still wait for their deletion: the open one is the visible one.
-    brisken_test::turnEventsUntil([&] {
-        for (QMenu* candidate : canvas->findChildren<QMenu*>(QStringLiteral("heatmapCanvasMenu")))
-            if (candidate->isVisible())
-                menu = candidate;
-        return menu != nullptr;
-    });
-    if (!menu)
-        return false;
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == objectName && action->isEnabled()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return true;
-        }
-    }
-    menu->close();
-    return false;
-}
-
 } // namespace
 
 TEST(WorkspaceAPPlacement, PlaceDragDeleteAndUndoOnTheMap)
@@ -123,14 +81,9 @@ TEST(WorkspaceAPPlacement, PlaceDragDeleteAndUndoOnTheMap)
     const QPointF mapPoint(300, 200);
     QTest::mouseClick(w.canvas->viewport(), Qt::LeftButton, {}, w.viewportPointOfMapPoint(mapPoint));
     ASSERT_TRUE(apPlacementChooseFromCanvasMenu(w.canvas, QStringLiteral("menuItemAddRouter")));
-    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return placement->openEditor() && placement->openEditor()->isVisible(); }));
-    ORPlanningRouterWindow* editor = placement->openEditor();
-    QTest::mouseClick(editor->listButton(), Qt::LeftButton);
-    QTableWidget* models = editor->modelTable();
-    ASSERT_GT(models->rowCount(), 0);
-    QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, models->visualItemRect(models->item(0, 0)).center());
-    QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
-    QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+    ORPlanningRouterWindow* editor = placement_test::shownEditor(placement);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(placement_test::addFirstCatalogueModel(editor));
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !w.plan->routers().isEmpty(); }));
     const QString name = w.plan->routers().first()->name();
     EXPECT_EQ(name, QStringLiteral("Acme Dual"));

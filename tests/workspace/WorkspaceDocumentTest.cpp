@@ -1,3 +1,4 @@
+#include "APPlacementTestSupport.h"
 #include "DragTestSupport.h"
 #include "NavigationTestSupport.h"
 #include "PreviewTestSupport.h"
@@ -11,6 +12,7 @@
 #include "model/BriskenFloorOverlap.h"
 #include "model/BriskenPredictiveSnapshot.h"
 #include "model/BriskenRouter.h"
+#include "planning/ORPlanningRouterWindow.h"
 #include "storage/BriskenPredictiveProjectData.h"
 #include "values/WSPath.h"
 #include "geometry/WSPoint.h"
@@ -20,6 +22,7 @@
 #include "workspace/BriskenPlanningControls.h"
 #include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenShapeInstruments.h"
+#include "workspace/BriskenWorkspaceAPPlacement.h"
 #include "workspace/BriskenWorkspaceCanvas.h"
 #include "workspace/BriskenWorkspaceDocument.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
@@ -33,6 +36,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -185,6 +189,24 @@ void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelInd
     QTest::mouseMove(viewport, start + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2));
 }
 
+// Opens the canvas's menu at a layout point, as a right click there does, and chooses the item
+// titled `item`.
+::testing::AssertionResult chooseFromCanvasMenuAt(PlannedTower& t, QPointF layoutPoint, const QString& item)
+{
+    const QPoint at = (layoutPoint - t.canvas()->scrollOffset()).toPoint();
+    if (!t.canvas()->viewport()->rect().contains(at))
+        return ::testing::AssertionFailure() << "the place lies outside the visible map";
+    QStringList shown;
+    if (sidebars_test::chooseFromMenu(
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, t.canvas()->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(t.canvas()->viewport(), &event);
+            },
+            item, &shown))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the menu offered " << shown.join(QStringLiteral(", ")).toStdString();
+}
+
 // One kind of change of what a map is made from, made as its editor makes it and reported to the
 // workspace document as its editor reports it.
 struct InputChange {
@@ -274,6 +296,26 @@ const std::vector<InputChange>& inputChanges()
               ASSERT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
           },
           true, [](PlannedTower& t) { aimUpperAccessPoint(t, 3 * M_PI / 2); } },
+        { "access point added with the add dialog",
+          [](PlannedTower& t) {
+              BriskenWorkspaceAPPlacement* placement = placement_test::placementWithOwnPresets(t.view());
+              ASSERT_TRUE(placement);
+              // The header's button where editing shows it; over a heat map the button is gone,
+              // and the map's own menu on open floor offers the same dialog.
+              QToolButton* add = t.view().planningControls->buttonPlanningAddRouter;
+              if (t.view().document().mode() == BriskenCanvasMode::Editing) {
+                  ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return add->isVisible() && add->isEnabled(); }));
+                  QTest::mouseClick(add, Qt::LeftButton);
+              } else {
+                  ASSERT_FALSE(add->isVisible());
+                  ASSERT_TRUE(chooseFromCanvasMenuAt(t, t.canvas()->layoutPointFromPlanPoint({ 5.0, 2.0 }),
+                                                     QStringLiteral("New Access Point")));
+              }
+              ORPlanningRouterWindow* editor = placement_test::shownEditor(placement);
+              ASSERT_TRUE(editor);
+              ASSERT_TRUE(placement_test::addFirstCatalogueModel(editor));
+              ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return t.tower.plans[1]->routers().size() == 2; }));
+          } },
         { "level moved to another building by a drag in the outline",
           [](PlannedTower& t) {
               // Out of the stack the level no longer hears the radio below its slab.
