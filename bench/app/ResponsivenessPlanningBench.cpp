@@ -156,16 +156,7 @@ QString writeLevelledSurvey(const QString& name, int points)
     building->setName(QStringLiteral("Tower"));
     building->setParentProject(project);
     project->setBuildings({project->buildings().first(), building});
-    QImage plan(1200, 1000, QImage::Format_ARGB32);
-    plan.fill(Qt::white);
-    {
-        QPainter painter(&plan);
-        painter.setPen(QPen(Qt::black, 4));
-        for (int x = 0; x < 1200; x += 100)
-            painter.drawLine(x, 0, x, 1000);
-        for (int y = 0; y < 1000; y += 100)
-            painter.drawLine(0, y, 1200, y);
-    }
+    const QImage plan = gridPlan();
     const QStringList selected = shownNetworks();
     std::mt19937 random(11);
     std::uniform_int_distribution<int> jitter(-12, 12);

@@ -182,14 +182,9 @@ inline QString saveInProjectsFolder(BriskenSurveyProjectData& project, const QSt
     return project.saveProjectToPath(path) ? path : QString();
 }
 
-// A survey of `points` points (a grid 1 m apart, 50 wide) each hearing 50 networks, on a 60 x 50 m
-// plan, written as a real project file in the program's projects folder.
-inline QString writeSurvey(const QString& name, int points)
+// A plan of 1200 x 1000 pixels ruled every 100 pixels, the drawing the driven projects stand on.
+inline QImage gridPlan()
 {
-    auto project = BriskenSurveyProjectData::create();
-    project->setProjectName(name);
-    auto zone = BriskenSurveyZone::create();
-    zone->setName(QStringLiteral("Office"));
     QImage plan(1200, 1000, QImage::Format_ARGB32);
     plan.fill(Qt::white);
     {
@@ -200,6 +195,18 @@ inline QString writeSurvey(const QString& name, int points)
         for (int y = 0; y < 1000; y += 100)
             painter.drawLine(0, y, 1200, y);
     }
+    return plan;
+}
+
+// A survey of `points` points (a grid 1 m apart, 50 wide) each hearing 50 networks, on a 60 x 50 m
+// plan, written as a real project file in the program's projects folder.
+inline QString writeSurvey(const QString& name, int points)
+{
+    auto project = BriskenSurveyProjectData::create();
+    project->setProjectName(name);
+    auto zone = BriskenSurveyZone::create();
+    zone->setName(QStringLiteral("Office"));
+    const QImage plan = gridPlan();
     zone->setMapImage(BriskenMapImage::imageWithBitmap(plan));
     zone->setScale(0.05);
     project->addZone(zone);
