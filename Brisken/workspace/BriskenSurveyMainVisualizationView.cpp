@@ -243,6 +243,9 @@ void BriskenSurveyMainVisualizationView::canvasModeDidChange(BriskenCanvasMode m
     }
     if (planningControls)
         planningControls->updateForCanvasMode();
+    // The preview belongs to editing: a request made before the mode changed (an open passes
+    // through editing on its way to the map) would otherwise show its switch over the map.
+    updatePreviewHeatmap();
     updateEditCutoutButton();
     // Whether a network has data depends on the kind shown, and editing shows none.
     if (auto* sidebars = sidebarController())

@@ -568,6 +568,29 @@ TEST_F(PlanningWorkspaceShell, PreviewSwitchHelpPaletteAndLegend)
     EXPECT_TRUE(turnEventsUntil([&] { return legend->isVisible(); }));
 }
 
+// A plan that opens on its heat map shows no preview switch: the preview belongs to editing. The
+// open passes through editing on its way to the heat map, and what that step asked for must not
+// arrive after the map is shown. Edit and Heatmaps then show and hide it again.
+TEST_F(PlanningWorkspaceShell, APlanOpenedOnItsHeatMapShowsThePreviewSwitchOnlyWhileEditing)
+{
+    start();
+    // A plan that can be predicted opens on its heat map.
+    BriskenSurveyMainVisualizationView* workspace = open(writePlanningProject({ { QStringLiteral("Lobby"), QPointF(10, 8) } }), false);
+    ASSERT_NE(workspace, nullptr);
+    BriskenPlanningControls* controls = workspace->planningControls;
+    ASSERT_TRUE(turnEventsUntil([&] {
+        const auto maker = workspace->visualizationView->heatmapMaker();
+        return life()->surveyMode() == 5 && maker && maker->resultDictionaryMerged() && workspace->livePreview().isIdle();
+    }));
+    EXPECT_FALSE(controls->viewPreviewModeControls->isVisible());
+
+    QTest::mouseClick(window()->buttonToolbarEditSnapshot, Qt::LeftButton);
+    EXPECT_TRUE(turnEventsUntil([&] { return controls->viewPreviewModeControls->isVisible(); }));
+    ASSERT_TRUE(buildHeatmap(workspace));
+    EXPECT_TRUE(turnEventsUntil([&] { return workspace->livePreview().isIdle(); }));
+    EXPECT_FALSE(controls->viewPreviewModeControls->isVisible());
+}
+
 // A planning project opened from its file, its access points stored with it.
 TEST_F(PlanningWorkspaceShell, ABuiltHeatMapShowsMarkersNetworksAndTheSignalOfStoredAccessPoints)
 {
