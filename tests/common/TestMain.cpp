@@ -18,6 +18,8 @@
 
 #ifdef BRISKEN_TEST_WIDGETS
 #include <QApplication>
+#include <QTest>
+#include <QWidget>
 using TestApplication = QApplication;
 #else
 #include <QGuiApplication>
@@ -48,6 +50,27 @@ void pointHomeAt(const QByteArray& home)
     BriskenSurveyProjectData::setApplicationBundlePath(QString::fromLocal8Bit(home + "/samples"));
 }
 
+#ifdef BRISKEN_TEST_WIDGETS
+// A click that closes the window under the pointer (a double click that opens a project, say)
+// leaves its release with no window to go to, and Qt then holds the button down for the rest of
+// the process: every later mouse move of every later test would be a drag. A person's next click
+// starts with the button up, and so does each test.
+void releaseHeldMouseButtons()
+{
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    if (held == Qt::NoButton)
+        return;
+    QWidget pad;
+    pad.resize(16, 16);
+    pad.show();
+    if (!QTest::qWaitForWindowExposed(&pad))
+        return;
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (held & button)
+            QTest::mouseRelease(&pad, button, {}, QPoint(8, 8));
+}
+#endif
+
 // Gives each test a fresh home below the run's home, and removes it with everything in it when the
 // test ends. Suite set-up and tear-down run with the run's home.
 class PerTestHome : public ::testing::EmptyTestEventListener {
@@ -62,6 +85,11 @@ public:
             return;
         }
         pointHomeAt(testHome_->path().toLocal8Bit());
+#ifdef BRISKEN_TEST_WIDGETS
+        releaseHeldMouseButtons();
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            ADD_FAILURE() << "a mouse button an earlier test pressed is still held down";
+#endif
     }
 
     void OnTestEnd(const ::testing::TestInfo&) override
