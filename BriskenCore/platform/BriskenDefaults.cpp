@@ -26,7 +26,12 @@ bool writeChanges(const QString& file, const QVariantMap& before, const QVariant
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return true;
-    qWarning().noquote() << "The settings could not be written to" << file;
+    // Once per file: every later change would fail alike. Only the writer thread comes here.
+    static QString warnedAbout;
+    if (warnedAbout != file) {
+        warnedAbout = file;
+        qWarning().noquote() << "The settings could not be written to" << file;
+    }
     return false;
 }
 

@@ -276,6 +276,24 @@ TEST(BriskenDefaults, ManyChangesFromTwoThreadsEndWithTheLastValuesOnDisk)
     EXPECT_FALSE(defaults.contains(QStringLiteral("comesAndGoes")));
 }
 
+TEST(BriskenDefaults, ChangesAFailedWriteLeftOutGoInWithTheNextWrite)
+{
+    auto& defaults = BriskenDefaults::standard();
+    // A folder where the file belongs: the write fails.
+    const QString file = defaults.fileName();
+    ASSERT_TRUE(QDir().mkpath(file));
+    defaults.setValue(QStringLiteral("first"), 1);
+    defaults.synchronizeAndWait();
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("first")), 1);
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    defaults.setValue(QStringLiteral("second"), 2);
+    defaults.synchronizeAndWait();
+    const QByteArray written = brisken_test::readAll(file);
+    EXPECT_TRUE(written.contains("first=1")) << written.toStdString();
+    EXPECT_TRUE(written.contains("second=2")) << written.toStdString();
+}
+
 TEST(BriskenDefaults, FinishingWritesTheLastChangeAndAChangeAfterwardsStillReachesTheFile)
 {
     auto& defaults = BriskenDefaults::standard();
