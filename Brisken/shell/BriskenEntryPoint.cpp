@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "BriskenApplicationIcon.h"
+#include "BriskenDefaults.h"
 #include "BriskenLocalization.h"
 #include "BriskenMessageBoxPresenter.h"
 
@@ -172,6 +173,9 @@ int briskenMain(int argc, char** argv)
             QTimer::singleShot(0, &delegate, [&delegate, files] { delegate.openFiles(files); });
         result = app.exec();
     }
+    // The settings' writer puts the last changes (the delegate's own, made as it went) into the
+    // file before the program ends.
+    BriskenDefaults::standard().finishWriting();
     BriskenAlertPresenter::setShared(nullptr);
     return result;
 }

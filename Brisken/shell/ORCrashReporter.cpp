@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <csignal>
 #include <cstdio>
@@ -167,12 +166,9 @@ QVariantMap ORCrashReporter::preferencesForReport(const QVariantMap& preferences
 
 QVariantMap ORCrashReporter::collectPreferences()
 {
-    BriskenDefaults::standard().synchronize();
-    QSettings settings(BriskenDefaults::standard().fileName(), QSettings::IniFormat);
-    QVariantMap all;
-    for (const QString& key : settings.allKeys())
-        all.insert(key, settings.value(key));
-    return all;
+    // What the user set, as the settings file holds it once written; the file itself may still be
+    // behind by the last change.
+    return BriskenDefaults::standard().dictionaryRepresentation();
 }
 
 QString ORCrashReporter::reportText(const QString& message, bool crash)

@@ -29,10 +29,14 @@
 #include <QDirIterator>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QLockFile>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
+
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -486,12 +490,32 @@ BriskenDiscoverView* scannerHearing(Program& p, int networks, double interval)
     view->setRepeatTimeout(interval);
     // A network of the last ones listed shows that the run hears them all.
     const QString last = bssidOf(networks - 1).toUpper();
-    for (int i = 0; i < 1000; ++i) {
-        if (view->model().statisticForBSSID(last))
-            break;
-        Program::settle(20);
+    return Program::settleUntil([&] { return view->model().statisticForBSSID(last) != nullptr; }, 20000) ? view : nullptr;
+}
+
+// The program in the scanner mode with the table of 500 networks, a scan every 10 s so that the
+// table is driven between scans.
+struct ScannerTable {
+    Program* program = nullptr;
+    BriskenDiscoverView* view = nullptr;
+    QTableView* table = nullptr;
+    QHeaderView* header = nullptr;
+};
+
+// The table, or nothing (the case skipped with the reason) where the program or the scanner did
+// not come up.
+std::optional<ScannerTable> tableOfMostNetworks(benchmark::State& state)
+{
+    Program* p = program(state);
+    if (!p)
+        return std::nullopt;
+    BriskenDiscoverView* view = scannerHearing(*p, kMostNetworks, 10.0);
+    if (!view) {
+        state.SkipWithError("the scanner did not list the networks");
+        return std::nullopt;
     }
-    return view->model().statisticForBSSID(last) ? view : nullptr;
+    QTableView* table = view->tableViewMainDiscover();
+    return ScannerTable {p, view, table, table->horizontalHeader()};
 }
 
 // ×1 / ×4 / ×16: 31, 125 and 500 networks heard. Four scans arriving at 0.5 s apart, each
@@ -515,18 +539,43 @@ void BM_ScannerScansArrive(benchmark::State& state)
 }
 BENCHMARK(BM_ScannerScansArrive)->Arg(31)->Arg(125)->Arg(kMostNetworks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Another writer holding the settings file for a while, as a slow or busy disk holds a write of
+// it: the lock QSettings takes before it rewrites the file, held from a thread of its own.
+class SettingsFileHeld {
+public:
+    explicit SettingsFileHeld(int ms)
+    {
+        if (ms <= 0)
+            return;
+        auto lock = std::make_shared<QLockFile>(BriskenDefaults::standard().fileName() + QStringLiteral(".lock"));
+        if (!lock->lock())
+            return;
+        release_ = std::thread([lock, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            lock->unlock();
+        });
+    }
+    ~SettingsFileHeld()
+    {
+        if (release_.joinable())
+            release_.join();
+    }
+
+private:
+    std::thread release_;
+};
+
 // A click on each of six column headers of the table of 500 networks (and a second click on the
-// last, the other order), each until the order is shown and painted.
+// last, the other order), each until the order is shown and painted. The argument is how long
+// another writer holds the settings file from each click on (the table saves its settings on
+// every click): 0, or a disk as slow as a busy one.
 void BM_ScannerSortByHeader(benchmark::State& state)
 {
-    Program* p = program(state);
-    if (!p)
+    const auto shown = tableOfMostNetworks(state);
+    if (!shown)
         return;
-    BriskenDiscoverView* view = scannerHearing(*p, kMostNetworks, 10.0);
-    if (!view)
-        return state.SkipWithError("the scanner did not list the networks");
-    QTableView* table = view->tableViewMainDiscover();
-    QHeaderView* header = table->horizontalHeader();
+    QHeaderView* header = shown->header;
+    const int heldMs = int(state.range(0));
     Stalls total;
     int clicks = 0;
     for (auto _ : state) {
@@ -542,9 +591,12 @@ void BM_ScannerSortByHeader(benchmark::State& state)
             const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
             const int beforeSection = header->sortIndicatorSection();
             const Qt::SortOrder beforeOrder = header->sortIndicatorOrder();
+            // Taken before the measured time: a wait for the writer's last write is the bench's own.
+            std::optional<SettingsFileHeld> held(std::in_place, heldMs);
             const Stalls one = measure([&] { clickAt(header->viewport(), at); },
                                        settledAfter([&] { return header->sortIndicatorSection() != beforeSection || header->sortIndicatorOrder() != beforeOrder; }),
                                        20000);
+            held.reset();
             accumulate(total, one);
             ++clicks;
         }
@@ -552,19 +604,16 @@ void BM_ScannerSortByHeader(benchmark::State& state)
     report(state, total);
     state.counters["clicks"] = clicks;
 }
-BENCHMARK(BM_ScannerSortByHeader)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScannerSortByHeader)->Arg(0)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The table of 500 networks scrolled from top to bottom by the wheel, a notch every 16 ms, until
 // the last row is in view and painted.
 void BM_ScannerScrollTable(benchmark::State& state)
 {
-    Program* p = program(state);
-    if (!p)
+    const auto shown = tableOfMostNetworks(state);
+    if (!shown)
         return;
-    BriskenDiscoverView* view = scannerHearing(*p, kMostNetworks, 10.0);
-    if (!view)
-        return state.SkipWithError("the scanner did not list the networks");
-    QTableView* table = view->tableViewMainDiscover();
+    QTableView* table = shown->table;
     QScrollBar* bar = table->verticalScrollBar();
     Stalls stalls;
     int notches = 0;
@@ -585,7 +634,7 @@ void BM_ScannerScrollTable(benchmark::State& state)
     }
     report(state, stalls);
     state.counters["notches"] = notches;
-    state.counters["rows"] = view->tableModel()->rowCount();
+    state.counters["rows"] = shown->view->tableModel()->rowCount();
 }
 BENCHMARK(BM_ScannerScrollTable)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -593,13 +642,11 @@ BENCHMARK(BM_ScannerScrollTable)->Iterations(1)->Unit(benchmark::kMillisecond)->
 // to the table, with 500 networks heard; each step until it is shown and painted.
 void BM_ScannerGraphs(benchmark::State& state)
 {
-    Program* p = program(state);
-    if (!p)
+    const auto shown = tableOfMostNetworks(state);
+    if (!shown)
         return;
-    BriskenDiscoverView* view = scannerHearing(*p, kMostNetworks, 10.0);
-    if (!view)
-        return state.SkipWithError("the scanner did not list the networks");
-    ORSegmentedControl* modes = p->app->window()->segmentedDiscoverModeControl;
+    BriskenDiscoverView* view = shown->view;
+    ORSegmentedControl* modes = shown->program->app->window()->segmentedDiscoverModeControl;
     Stalls total;
     for (auto _ : state) {
         accumulate(total, measure([&] { modes->segmentButton(1)->click(); }, settledAfter([&] { return view->discoverMode() == 1; }), 20000));

@@ -305,6 +305,20 @@ struct Program {
         loop.exec();
     }
 
+    // Turns the event loop in steps of 20 ms until `condition` holds; false when `limitMs` passed
+    // first.
+    static bool settleUntil(const std::function<bool()>& condition, int limitMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > limitMs)
+                return false;
+            settle(20);
+        }
+        return true;
+    }
+
     BriskenSurveyMainVisualizationView* workspace() const { return life->workspace(); }
     BriskenWorkspaceCanvas* canvas() const { return workspace() ? workspace()->visualizationView : nullptr; }
 
@@ -345,14 +359,15 @@ struct Program {
     {
         ORBriskenProjectListView* list = life->projectListView();
         QModelIndex card;
-        for (int attempt = 0; attempt < 200 && !card.isValid(); ++attempt) {
-            for (int row = 0; row < list->cardModel()->rowCount(); ++row)
-                if (list->cardModel()->index(row, 0).data().toString() == name)
-                    card = list->cardModel()->index(row, 0);
-            if (!card.isValid())
-                settle(20);
-        }
-        if (!card.isValid())
+        const bool listed = settleUntil(
+            [&] {
+                for (int row = 0; row < list->cardModel()->rowCount(); ++row)
+                    if (list->cardModel()->index(row, 0).data().toString() == name)
+                        card = list->cardModel()->index(row, 0);
+                return card.isValid();
+            },
+            4000);
+        if (!listed)
             return false;
         ORCollectionView* cards = list->collectionViewStartScreen();
         cards->scrollTo(card);

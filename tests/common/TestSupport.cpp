@@ -97,7 +97,7 @@ QString defaultsFileName()
 void reopenDefaultsFromDisk()
 {
     BriskenDefaults& defaults = BriskenDefaults::standard();
-    defaults.synchronize();
+    defaults.synchronizeAndWait();
     openDefaultsInNewFolder(defaultsFileName(), readAll(defaults.fileName()));
 }
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,7 +18,7 @@ TEST(BriskenDefaults, KeepsValuesInTheFileUnderTheTestHome)
     auto& defaults = BriskenDefaults::standard();
     defaults.setValue(QStringLiteral("scanSamplesCount"), 5);
     defaults.setValue(QStringLiteral("BriskenLastState"), QStringLiteral("2"));
-    defaults.synchronize();
+    defaults.synchronizeAndWait();
 
     EXPECT_TRUE(defaults.fileName().startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))));
     EXPECT_TRUE(QFile::exists(defaults.fileName()));
@@ -126,6 +129,183 @@ TEST(BriskenDefaults, ListsInAFileOfAnEarlierVersionReadAsLists)
                                          QStringList{QStringLiteral("60:D0:2C:00:10:A1")});
     brisken_test::reopenDefaultsFromDisk();
     EXPECT_EQ(defaults.value(QStringLiteral("BriskenDiscoverFavorites")).toList(), QVariantList{QStringLiteral("60:D0:2C:00:10:A1")});
+}
+
+namespace {
+
+// A copy of `path` parsed afresh: Qt hands back a file it parsed before as it was written, types
+// and all, where a restart reads text.
+std::unique_ptr<QSettings> parsedAfresh(const QString& path)
+{
+    const QString copy = brisken_test::makeTempFolder(QStringLiteral("parsed")) + QStringLiteral("/copy.ini");
+    QFile::copy(path, copy);
+    return std::make_unique<QSettings>(copy, QSettings::IniFormat);
+}
+
+}
+
+TEST(BriskenDefaults, TheFileIsTheOneTheSettingsWouldWriteAndReadsBackAlike)
+{
+    // A file an earlier version left, with a one-item list as its item alone and a group.
+    const QByteArray earlier =
+        "[General]\n"
+        "BriskenDiscoverFavorites=60:D0:2C:00:10:A1\n"
+        "PlanningRecentAntennas=\"Patch, 9 dBi\"\n"
+        "keptAsItWas=1\n"
+        "removedLater=x\n"
+        "\n"
+        "[Section]\n"
+        "inner=value\n";
+    brisken_test::reopenDefaultsFromFileContent(earlier);
+    const QString reference = brisken_test::makeTempFolder(QStringLiteral("reference")) + QStringLiteral("/reference.ini");
+    {
+        QFile out(reference);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(earlier);
+    }
+    QSettings written(reference, QSettings::IniFormat);
+
+    const QVariantMap one{{QStringLiteral("identifier"), QStringLiteral("SSID")}, {QStringLiteral("width"), 200}};
+    struct Change {
+        const char* key;
+        QVariant stored;   // handed to the defaults; invalid removes the key
+        QVariant settings; // what the same change hands QSettings (string lists are kept as lists)
+    };
+    const std::vector<Change> changes = {
+        {"text", QStringLiteral("Office"), QStringLiteral("Office")},
+        {"quotedText", QStringLiteral("a, \"b\"\n\u00fc;=[x]"), QStringLiteral("a, \"b\"\n\u00fc;=[x]")},
+        {"emptyText", QString(), QString()},
+        {"number", 42, 42},
+        {"negative", -7, -7},
+        {"large", qint64(1) << 40, qint64(1) << 40},
+        {"real", 0.1, 0.1},
+        {"small", 2.5e-7, 2.5e-7},
+        {"on", true, true},
+        {"off", false, false},
+        {"noStrings", QStringList{}, QVariantList{}},
+        {"oneString", QStringList{QStringLiteral("60:D0:2C:00:10:A1")}, QVariantList{QStringLiteral("60:D0:2C:00:10:A1")}},
+        {"manyStrings", QStringList{QStringLiteral("a, b"), QString(), QStringLiteral("@at")},
+         QVariantList{QStringLiteral("a, b"), QString(), QStringLiteral("@at")}},
+        {"noItems", QVariantList{}, QVariantList{}},
+        {"oneItem", QVariantList{one}, QVariantList{one}},
+        {"manyItems", QVariantList{1, QStringLiteral("two"), true}, QVariantList{1, QStringLiteral("two"), true}},
+        {"map", one, one},
+        {"nestedMap", QVariantMap{{QStringLiteral("columns"), QVariantList{one, one}}, {QStringLiteral("sort"), 3}},
+         QVariantMap{{QStringLiteral("columns"), QVariantList{one, one}}, {QStringLiteral("sort"), 3}}},
+        {"date", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)},
+        {"bytes", QByteArray("\x00\x01 raw", 6), QByteArray("\x00\x01 raw", 6)},
+        {"Group/child", QStringLiteral("in a group"), QStringLiteral("in a group")},
+        {"Section/inner", QStringLiteral("changed"), QStringLiteral("changed")},
+        {"BriskenDiscoverFavorites", QStringList{QStringLiteral("AA"), QStringLiteral("BB")},
+         QVariantList{QStringLiteral("AA"), QStringLiteral("BB")}},
+        {"removedLater", QVariant(), QVariant()},
+        {"neverThere", QVariant(), QVariant()},
+        {"setThenRemoved", 5, 5},
+        {"setThenRemoved", QVariant(), QVariant()},
+    };
+    auto& defaults = BriskenDefaults::standard();
+    // Answers without being stored.
+    defaults.registerDefaults({{QStringLiteral("registeredOnly"), 3}});
+    for (const Change& change : changes) {
+        const QString key = QString::fromLatin1(change.key);
+        defaults.setValue(key, change.stored);
+        if (change.settings.isValid())
+            written.setValue(key, change.settings);
+        else
+            written.remove(key);
+    }
+    defaults.synchronizeAndWait();
+    written.sync();
+    const QByteArray file = brisken_test::readAll(defaults.fileName());
+    EXPECT_EQ(file, brisken_test::readAll(reference));
+    EXPECT_FALSE(file.contains("registeredOnly"));
+    EXPECT_TRUE(file.contains("keptAsItWas=1")) << "a key nobody changed stays as the earlier version wrote it";
+
+    // A restart reads what a restart of the settings reads, key by key.
+    brisken_test::reopenDefaultsFromDisk();
+    const auto restarted = parsedAfresh(reference);
+    EXPECT_EQ(defaults.dictionaryRepresentation().keys(), restarted->allKeys());
+    for (const QString& key : restarted->allKeys())
+        EXPECT_EQ(defaults.value(key), restarted->value(key)) << key.toStdString();
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("registeredOnly")), 3);
+    EXPECT_FALSE(defaults.contains(QStringLiteral("setThenRemoved")));
+}
+
+TEST(BriskenDefaults, ChangesAreReadAndWrittenWhileTheFileIsBusy)
+{
+    auto& defaults = BriskenDefaults::standard();
+    defaults.setValue(QStringLiteral("BriskenLastState"), 1);
+    defaults.synchronizeAndWait();
+    // Another writer holds the file (as a slow disk would hold the writer): the calls of the
+    // window still answer at once, from memory, and the file catches up once it is free.
+    auto busy = std::make_unique<QLockFile>(defaults.fileName() + QStringLiteral(".lock"));
+    ASSERT_TRUE(busy->lock());
+    defaults.setValue(QStringLiteral("BriskenLastState"), 2);
+    defaults.synchronize();
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("BriskenLastState")), 2);
+    EXPECT_TRUE(brisken_test::readAll(defaults.fileName()).contains("BriskenLastState=1"));
+    busy.reset();
+    defaults.synchronizeAndWait();
+    EXPECT_TRUE(brisken_test::readAll(defaults.fileName()).contains("BriskenLastState=2"));
+}
+
+TEST(BriskenDefaults, ManyChangesFromTwoThreadsEndWithTheLastValuesOnDisk)
+{
+    auto& defaults = BriskenDefaults::standard();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([t, &defaults] {
+            for (int i = 0; i <= 300; ++i) {
+                defaults.setValue(QStringLiteral("own%1").arg(t), i);
+                defaults.setValue(QStringLiteral("shared"), t * 1000 + i);
+                if (i % 3 == 0)
+                    defaults.remove(QStringLiteral("comesAndGoes"));
+                else
+                    defaults.setValue(QStringLiteral("comesAndGoes"), i);
+                defaults.synchronize();
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    const qint64 last = defaults.integerForKey(QStringLiteral("shared"));
+    EXPECT_TRUE(last == 300 || last == 1300) << last;
+    brisken_test::reopenDefaultsFromDisk();
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("own0")), 300);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("own1")), 300);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("shared")), last);
+    EXPECT_FALSE(defaults.contains(QStringLiteral("comesAndGoes")));
+}
+
+TEST(BriskenDefaults, ChangesAFailedWriteLeftOutGoInWithTheNextWrite)
+{
+    auto& defaults = BriskenDefaults::standard();
+    // A folder where the file belongs: the write fails.
+    const QString file = defaults.fileName();
+    ASSERT_TRUE(QDir().mkpath(file));
+    defaults.setValue(QStringLiteral("first"), 1);
+    defaults.synchronizeAndWait();
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("first")), 1);
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    defaults.setValue(QStringLiteral("second"), 2);
+    defaults.synchronizeAndWait();
+    const QByteArray written = brisken_test::readAll(file);
+    EXPECT_TRUE(written.contains("first=1")) << written.toStdString();
+    EXPECT_TRUE(written.contains("second=2")) << written.toStdString();
+}
+
+TEST(BriskenDefaults, FinishingWritesTheLastChangeAndAChangeAfterwardsStillReachesTheFile)
+{
+    auto& defaults = BriskenDefaults::standard();
+    defaults.setValue(QStringLiteral("BriskenLastState"), 3);
+    defaults.synchronize();
+    // What the program does as it quits: when it returns, the file holds the change.
+    defaults.finishWriting();
+    EXPECT_TRUE(brisken_test::readAll(defaults.fileName()).contains("BriskenLastState=3"));
+
+    defaults.setValue(QStringLiteral("BriskenLastState"), 4);
+    defaults.synchronizeAndWait();
+    EXPECT_TRUE(brisken_test::readAll(defaults.fileName()).contains("BriskenLastState=4"));
 }
 
 TEST(BriskenAlert, ScriptedPresenterAnswersInOrderThenFallsBack)
