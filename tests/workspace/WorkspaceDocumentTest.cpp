@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -42,6 +43,7 @@
 #include <QTreeView>
 
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -78,15 +80,15 @@ struct PlannedTower {
         project->setBuildings({ project->buildings().first(), tower.building });
         lower = tower.plans[0]->routers().first();
         upper = tower.plans[1]->routers().first();
-        // Filed in the project's map of planned radios, as the add dialog files them.
-        lower->setBssid(QStringLiteral("0A:BB:CC:00:00:01"));
-        upper->setBssid(QStringLiteral("0A:BB:CC:00:00:02"));
-        project->setRouterForBSSID(lower, lower->bssid());
-        project->setRouterForBSSID(upper, upper->bssid());
         // Loud enough to be heard through the slab.
         lower->setPower(20.0);
         previewtest::moveRadio(lower, { 3.0, 5.0 });
         previewtest::moveRadio(upper, { 14.5, 8.5 });
+        // Filed anew through their snapshots, as the add dialog files a radio: the project's map
+        // of planned radios, the selection and the marker's place over a heat map all go by the
+        // BSSID, and a BSSID changed behind the snapshot's back leaves the marker without a place.
+        fileUnder(tower.plans[0], lower, QStringLiteral("0A:BB:CC:00:00:01"));
+        fileUnder(tower.plans[1], upper, QStringLiteral("0A:BB:CC:00:00:02"));
         for (const auto& plan : tower.plans) {
             QStringList all;
             for (const auto& radio : plan->routers())
@@ -104,6 +106,13 @@ struct PlannedTower {
     BriskenWorkspaceCanvas* canvas() { return view().visualizationView; }
     BriskenWorkspaceSidebarController* sidebars() { return view().sidebarController(); }
     BriskenSurveyZonePtr upperLevel() const { return tower.zones[1]; }
+
+    static void fileUnder(const std::shared_ptr<BriskenPredictiveSnapshot>& plan, const BriskenRouterPtr& radio, const QString& bssid)
+    {
+        plan->removeRouter(radio);
+        radio->setBssid(bssid);
+        plan->addRouter(radio);
+    }
 
     // The finished map on screen; none while one is made.
     QImage shownMap()
@@ -207,6 +216,16 @@ void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelInd
     return ::testing::AssertionFailure() << "the menu offered " << shown.join(QStringLiteral(", ")).toStdString();
 }
 
+// The middle of the marker drawn over the upper level's access point, in either mode.
+std::optional<QPointF> upperMarkerCentre(PlannedTower& t)
+{
+    const QPointF place = t.canvas()->layoutPointFromPlanPoint(t.upper->position());
+    for (const ORBriskenAPMarkerLayer& marker : t.canvas()->apMarkers().markers())
+        if (marker.frame.contains(place))
+            return marker.frame.center();
+    return std::nullopt;
+}
+
 // One kind of change of what a map is made from, made as its editor makes it and reported to the
 // workspace document as its editor reports it.
 struct InputChange {
@@ -296,6 +315,28 @@ const std::vector<InputChange>& inputChanges()
               ASSERT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
           },
           true, [](PlannedTower& t) { aimUpperAccessPoint(t, 3 * M_PI / 2); } },
+        { "access point edited in its editor",
+          [](PlannedTower& t) {
+              // Its marker's menu opens the editor on it; a louder transmit power is typed and applied.
+              BriskenWorkspaceAPPlacement* placement = placement_test::placementWithOwnPresets(t.view());
+              ASSERT_TRUE(placement);
+              std::optional<QPointF> marker;
+              ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return (marker = upperMarkerCentre(t)).has_value(); }));
+              ASSERT_TRUE(chooseFromCanvasMenuAt(t, *marker, QStringLiteral("Change Settings")));
+              ORPlanningRouterWindow* editor = placement_test::shownEditor(placement);
+              ASSERT_TRUE(editor);
+              QDoubleSpinBox* power = editor->powerField();
+              power->setFocus();
+              power->selectAll();
+              QTest::keyClicks(power, QStringLiteral("20"));
+              QTest::keyClick(power, Qt::Key_Tab);
+              ASSERT_TRUE(editor->nextButton()->isEnabled());
+              QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+              ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !placement->openEditor(); }));
+              // The editor puts changed copies in the place of the radios it was opened on.
+              ASSERT_EQ(t.tower.plans[1]->routers().size(), 1);
+              ASSERT_DOUBLE_EQ(t.tower.plans[1]->routers().first()->power(), 20.0);
+          } },
         { "access point added with the add dialog",
           [](PlannedTower& t) {
               BriskenWorkspaceAPPlacement* placement = placement_test::placementWithOwnPresets(t.view());
