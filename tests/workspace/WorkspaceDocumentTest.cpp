@@ -180,6 +180,38 @@ const ORBriskenAPDirectionHandle* directionHandleOf(BriskenWorkspaceCanvas* canv
     return nullptr;
 }
 
+// Turns the upper level's access point by its direction handle with the mouse, round over the top
+// to the right, as a hand turns it: from aiming left it then aims right (pi/2).
+::testing::AssertionResult turnUpperAccessPointByItsHandle(PlannedTower& t)
+{
+    QWidget* viewport = t.canvas()->viewport();
+    const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
+    const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
+    if (!handle)
+        return ::testing::AssertionFailure() << "the access point shows no direction handle";
+    const QPoint centre = toViewport(handle->centre);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
+    for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
+        QTest::mouseMove(viewport, centre + step);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+    return ::testing::AssertionSuccess();
+}
+
+// Shows the networks side of the sidebar and clicks the box of the access point's network, as a
+// user ticks or unticks it.
+::testing::AssertionResult clickNetworkBox(PlannedTower& t, const BriskenRouterPtr& accessPoint)
+{
+    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
+    t.sidebars()->sidebar()->showSide(1);
+    networks->outline()->expandAll();
+    const QModelIndex row = networks->model().indexForNetwork(accessPoint->bssid());
+    if (!row.isValid())
+        return ::testing::AssertionFailure() << "the networks list has no row for " << accessPoint->bssid().toStdString();
+    networks->outline()->scrollTo(row);
+    sidebars_test::clickCheckBox(networks->outline(), row);
+    return ::testing::AssertionSuccess();
+}
+
 // Drags an outline row with the mouse onto another row, through the window system's drag (which
 // runs its own loop, so the move and release are queued before the drag starts).
 void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelIndex& onto)
@@ -284,13 +316,7 @@ const std::vector<InputChange>& inputChanges()
           } },
         { "network ticked in the list after being unticked",
           [](PlannedTower& t) {
-              BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
-              t.sidebars()->sidebar()->showSide(1);
-              networks->outline()->expandAll();
-              const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
-              ASSERT_TRUE(row.isValid());
-              networks->outline()->scrollTo(row);
-              sidebars_test::clickCheckBox(networks->outline(), row);
+              ASSERT_TRUE(clickNetworkBox(t, t.upper));
               ASSERT_TRUE(t.tower.plans[1]->selectedNetworksBSSIDs().value_or(QStringList()).contains(t.upper->bssid()));
           },
           true,
@@ -302,16 +328,7 @@ const std::vector<InputChange>& inputChanges()
           } },
         { "access point turned by its handle",
           [](PlannedTower& t) {
-              QWidget* viewport = t.canvas()->viewport();
-              const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
-              const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
-              ASSERT_TRUE(handle);
-              const QPoint centre = toViewport(handle->centre);
-              QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
-              // From the left round over the top to the right, as a hand turns it.
-              for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
-                  QTest::mouseMove(viewport, centre + step);
-              QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+              ASSERT_TRUE(turnUpperAccessPointByItsHandle(t));
               ASSERT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
           },
           true, [](PlannedTower& t) { aimUpperAccessPoint(t, 3 * M_PI / 2); } },
@@ -491,13 +508,7 @@ TEST(WorkspaceDocument, UntickingANetworkInTheListRebuildsTheShownMap)
 {
     PlannedTower t;
     const QImage before = t.buildFromToolbar();
-    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
-    t.sidebars()->sidebar()->showSide(1);
-    networks->outline()->expandAll();
-    const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
-    ASSERT_TRUE(row.isValid());
-    networks->outline()->scrollTo(row);
-    sidebars_test::clickCheckBox(networks->outline(), row);
+    ASSERT_TRUE(clickNetworkBox(t, t.upper));
     ASSERT_FALSE(t.tower.plans[1]->selectedNetworksBSSIDs().value_or(QStringList()).contains(t.upper->bssid()));
     ASSERT_TRUE(t.mapReplaced(before));
 }
@@ -643,14 +654,7 @@ TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
     const auto colourAtProbe = [&] { return viewport->grab().toImage().pixel(probe); };
     const QRgb before = colourAtProbe();
 
-    const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
-    ASSERT_TRUE(handle);
-    const QPoint centre = toViewport(handle->centre);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
-    // Round over the top to the right, as a hand turns it.
-    for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
-        QTest::mouseMove(viewport, centre + step);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+    ASSERT_TRUE(turnUpperAccessPointByItsHandle(t));
     EXPECT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
     EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return t.view().livePreview().isIdle() && colourAtProbe() != before; }));
@@ -665,13 +669,7 @@ TEST(WorkspaceDocument, AnUntickedDirectionalAccessPointLeavesNoDirectionHandleO
     const QImage first = t.buildFromToolbar();
     ASSERT_TRUE(directionHandleOf(t.canvas(), t.upper->name())) << "a ticked access point shows its aim over the map";
 
-    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
-    t.sidebars()->sidebar()->showSide(1);
-    networks->outline()->expandAll();
-    const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
-    ASSERT_TRUE(row.isValid());
-    networks->outline()->scrollTo(row);
-    sidebars_test::clickCheckBox(networks->outline(), row);
+    ASSERT_TRUE(clickNetworkBox(t, t.upper));
     ASSERT_TRUE(t.mapReplaced(first));
     EXPECT_FALSE(directionHandleOf(t.canvas(), t.upper->name()));
 
