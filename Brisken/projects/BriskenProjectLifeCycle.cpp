@@ -216,7 +216,7 @@ void BriskenProjectLifeCycle::setWorkspace(BriskenWorkspaceHost* workspace)
     workspace->setVisualizationDelegate(this);
     connect(&workspace->document(), &BriskenWorkspaceDocument::changesChanged, this, [this](bool changed) { changed_ = changed; });
     // A building's "add zone" offers the project's free zones through the selection sheet.
-    sidebars_ = BriskenWorkspaceSidebarController::install(*workspace);
+    sidebars_ = &workspace->installSidebars();
     sidebars_->setZoneChooser(
         [](QWidget* parent, const QList<std::shared_ptr<BriskenSurveyZone>>& offered) {
             ORSelectZonesWindow sheet(parent ? parent->window() : nullptr);

@@ -269,7 +269,15 @@ void BriskenSurveyMainVisualizationView::updateEditCutoutButton()
 
 BriskenWorkspaceSidebarController* BriskenSurveyMainVisualizationView::sidebarController() const
 {
-    return BriskenWorkspaceSidebarController::of(*this);
+    return sidebars_.data();
+}
+
+BriskenWorkspaceSidebarController& BriskenSurveyMainVisualizationView::installSidebars()
+{
+    if (!sidebars_)
+        sidebars_ = new BriskenWorkspaceSidebarController(*this);
+    sidebars_->connectToolbar();
+    return *sidebars_;
 }
 
 BriskenWorkspaceMenusController* BriskenSurveyMainVisualizationView::menusController() const
@@ -940,7 +948,7 @@ void BriskenSurveyMainVisualizationView::initSurveyView(const Handover& handover
     }
     setIsScanning(false);
     // The sidebar controller may have been made by whoever opens projects in this view.
-    auto* sidebars = BriskenWorkspaceSidebarController::install(*this);
+    auto* sidebars = &installSidebars();
     levelAlignment_->setSidebar(sidebars->sidebar());
     auto* menus = BriskenWorkspaceMenusController::install(*this, sidebars);
     menus_ = menus;

@@ -214,6 +214,7 @@ public:
     QWidget& workspaceWidget() override { return *this; }
     const QWidget& workspaceWidget() const override { return *this; }
     BriskenShapeInstruments* shapeTools() const override { return shapeInstruments; }
+    BriskenWorkspaceSidebarController& installSidebars() override;
     // Redraws the legend under the canvas for the kind shown, marking the value under the pointer
     // when `highlight` is set.
     void updateLegendImageHighlighting(bool highlight) override;
@@ -286,6 +287,8 @@ private:
     // A child of this view, made with the views.
     BriskenLevelAlignmentMode* levelAlignment_ = nullptr;
     QPointer<BriskenWorkspaceAPPlacement> apPlacement_;
+    // Made by installSidebars, a child of this view.
+    QPointer<BriskenWorkspaceSidebarController> sidebars_;
     QPointer<BriskenWorkspaceMenusController> menus_;
     QPointer<BriskenInfoPopovers> popovers_;
     QPointer<QWidget> emptyProjectMainView_;

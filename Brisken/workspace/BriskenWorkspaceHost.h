@@ -19,6 +19,7 @@ class BriskenLevelAlignmentMode;
 class BriskenShapeInstruments;
 class BriskenWorkspaceCanvas;
 class BriskenWorkspaceHeatmapSettings;
+class BriskenWorkspaceSidebarController;
 class DeviceMacToVendorsTranslator;
 class ORCustomDrawnSplitView;
 class QAction;
@@ -84,6 +85,12 @@ public:
     virtual BriskenLevelAlignmentMode& levelAlignment() const = 0;
     // None until the view has made its views.
     virtual BriskenShapeInstruments* shapeTools() const = 0;
+
+    // ---- the sidebars
+    // The sidebars' controller, made on the first call by whichever comes first, whoever opens
+    // projects in the view or the view's own set-up; every call also wires the toolbar controls
+    // handed over by then.
+    virtual BriskenWorkspaceSidebarController& installSidebars() = 0;
 
     // ---- the program around the view
     virtual BriskenSurveyMainVisualizationViewDelegate* visualizationDelegate() const = 0;

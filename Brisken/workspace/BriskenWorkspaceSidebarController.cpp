@@ -57,20 +57,6 @@ QString controllerText(const char* key, const char* fallback)
 
 }
 
-BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::of(const BriskenWorkspaceHost& view)
-{
-    return view.workspaceWidget().findChild<BriskenWorkspaceSidebarController*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-BriskenWorkspaceSidebarController* BriskenWorkspaceSidebarController::install(BriskenWorkspaceHost& view)
-{
-    auto* controller = of(view);
-    if (!controller)
-        controller = new BriskenWorkspaceSidebarController(view);
-    controller->connectToolbar();
-    return controller;
-}
-
 BriskenWorkspaceSidebarController::BriskenWorkspaceSidebarController(BriskenWorkspaceHost& view)
     : QObject(&view.workspaceWidget())
     , view_(view)

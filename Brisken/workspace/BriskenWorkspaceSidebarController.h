@@ -31,10 +31,11 @@ class QWidget;
 class BriskenWorkspaceSidebarController : public QObject {
     Q_OBJECT
 public:
-    // Installs the controller once; later calls answer the installed one.
-    static BriskenWorkspaceSidebarController* install(BriskenWorkspaceHost& view);
-    // The installed controller, or none.
-    static BriskenWorkspaceSidebarController* of(const BriskenWorkspaceHost& view);
+    // One per view, made by the view (BriskenWorkspaceHost::installSidebars).
+    explicit BriskenWorkspaceSidebarController(BriskenWorkspaceHost& view);
+    // Wires the toolbar controls handed over by now (the Add menu, Edit snapshot) and the
+    // networks' vendor names; again after a later hand-over.
+    void connectToolbar();
 
     BriskenWorkspaceSidebar* sidebar() const { return sidebar_; }
     // The menus of zones, levels, slabs and snapshots, with their commands and hooks.
@@ -87,8 +88,6 @@ public:
     std::function<void(const QString& message)> showMessage;
 
 private:
-    explicit BriskenWorkspaceSidebarController(BriskenWorkspaceHost& view);
-    void connectToolbar();
     // The zone menus of the header's zone pop-up and the zone panel's buttons.
     void wireZoneMenuButtons();
     // A right click on an item of a header pop-up opens that item's menu.

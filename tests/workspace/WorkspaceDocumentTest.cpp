@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -42,6 +43,7 @@
 #include <QTreeView>
 
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -78,15 +80,15 @@ struct PlannedTower {
         project->setBuildings({ project->buildings().first(), tower.building });
         lower = tower.plans[0]->routers().first();
         upper = tower.plans[1]->routers().first();
-        // Filed in the project's map of planned radios, as the add dialog files them.
-        lower->setBssid(QStringLiteral("0A:BB:CC:00:00:01"));
-        upper->setBssid(QStringLiteral("0A:BB:CC:00:00:02"));
-        project->setRouterForBSSID(lower, lower->bssid());
-        project->setRouterForBSSID(upper, upper->bssid());
         // Loud enough to be heard through the slab.
         lower->setPower(20.0);
         previewtest::moveRadio(lower, { 3.0, 5.0 });
         previewtest::moveRadio(upper, { 14.5, 8.5 });
+        // Filed anew through their snapshots, as the add dialog files a radio: the project's map
+        // of planned radios, the selection and the marker's place over a heat map all go by the
+        // BSSID, and a BSSID changed behind the snapshot's back leaves the marker without a place.
+        fileUnder(tower.plans[0], lower, QStringLiteral("0A:BB:CC:00:00:01"));
+        fileUnder(tower.plans[1], upper, QStringLiteral("0A:BB:CC:00:00:02"));
         for (const auto& plan : tower.plans) {
             QStringList all;
             for (const auto& radio : plan->routers())
@@ -104,6 +106,13 @@ struct PlannedTower {
     BriskenWorkspaceCanvas* canvas() { return view().visualizationView; }
     BriskenWorkspaceSidebarController* sidebars() { return view().sidebarController(); }
     BriskenSurveyZonePtr upperLevel() const { return tower.zones[1]; }
+
+    static void fileUnder(const std::shared_ptr<BriskenPredictiveSnapshot>& plan, const BriskenRouterPtr& radio, const QString& bssid)
+    {
+        plan->removeRouter(radio);
+        radio->setBssid(bssid);
+        plan->addRouter(radio);
+    }
 
     // The finished map on screen; none while one is made.
     QImage shownMap()
@@ -171,6 +180,38 @@ const ORBriskenAPDirectionHandle* directionHandleOf(BriskenWorkspaceCanvas* canv
     return nullptr;
 }
 
+// Turns the upper level's access point by its direction handle with the mouse, round over the top
+// to the right, as a hand turns it: from aiming left it then aims right (pi/2).
+::testing::AssertionResult turnUpperAccessPointByItsHandle(PlannedTower& t)
+{
+    QWidget* viewport = t.canvas()->viewport();
+    const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
+    const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
+    if (!handle)
+        return ::testing::AssertionFailure() << "the access point shows no direction handle";
+    const QPoint centre = toViewport(handle->centre);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
+    for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
+        QTest::mouseMove(viewport, centre + step);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+    return ::testing::AssertionSuccess();
+}
+
+// Shows the networks side of the sidebar and clicks the box of the access point's network, as a
+// user ticks or unticks it.
+::testing::AssertionResult clickNetworkBox(PlannedTower& t, const BriskenRouterPtr& accessPoint)
+{
+    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
+    t.sidebars()->sidebar()->showSide(1);
+    networks->outline()->expandAll();
+    const QModelIndex row = networks->model().indexForNetwork(accessPoint->bssid());
+    if (!row.isValid())
+        return ::testing::AssertionFailure() << "the networks list has no row for " << accessPoint->bssid().toStdString();
+    networks->outline()->scrollTo(row);
+    sidebars_test::clickCheckBox(networks->outline(), row);
+    return ::testing::AssertionSuccess();
+}
+
 // Drags an outline row with the mouse onto another row, through the window system's drag (which
 // runs its own loop, so the move and release are queued before the drag starts).
 void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelIndex& onto)
@@ -205,6 +246,16 @@ void dragOutlineRow(QTreeView* outline, const QModelIndex& from, const QModelInd
             item, &shown))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the menu offered " << shown.join(QStringLiteral(", ")).toStdString();
+}
+
+// The middle of the marker drawn over the upper level's access point, in either mode.
+std::optional<QPointF> upperMarkerCentre(PlannedTower& t)
+{
+    const QPointF place = t.canvas()->layoutPointFromPlanPoint(t.upper->position());
+    for (const ORBriskenAPMarkerLayer& marker : t.canvas()->apMarkers().markers())
+        if (marker.frame.contains(place))
+            return marker.frame.center();
+    return std::nullopt;
 }
 
 // One kind of change of what a map is made from, made as its editor makes it and reported to the
@@ -265,13 +316,7 @@ const std::vector<InputChange>& inputChanges()
           } },
         { "network ticked in the list after being unticked",
           [](PlannedTower& t) {
-              BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
-              t.sidebars()->sidebar()->showSide(1);
-              networks->outline()->expandAll();
-              const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
-              ASSERT_TRUE(row.isValid());
-              networks->outline()->scrollTo(row);
-              sidebars_test::clickCheckBox(networks->outline(), row);
+              ASSERT_TRUE(clickNetworkBox(t, t.upper));
               ASSERT_TRUE(t.tower.plans[1]->selectedNetworksBSSIDs().value_or(QStringList()).contains(t.upper->bssid()));
           },
           true,
@@ -283,19 +328,32 @@ const std::vector<InputChange>& inputChanges()
           } },
         { "access point turned by its handle",
           [](PlannedTower& t) {
-              QWidget* viewport = t.canvas()->viewport();
-              const auto toViewport = [&](QPointF view) { return (view - t.canvas()->scrollOffset()).toPoint(); };
-              const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
-              ASSERT_TRUE(handle);
-              const QPoint centre = toViewport(handle->centre);
-              QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
-              // From the left round over the top to the right, as a hand turns it.
-              for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
-                  QTest::mouseMove(viewport, centre + step);
-              QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+              ASSERT_TRUE(turnUpperAccessPointByItsHandle(t));
               ASSERT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
           },
           true, [](PlannedTower& t) { aimUpperAccessPoint(t, 3 * M_PI / 2); } },
+        { "access point edited in its editor",
+          [](PlannedTower& t) {
+              // Its marker's menu opens the editor on it; a louder transmit power is typed and applied.
+              BriskenWorkspaceAPPlacement* placement = placement_test::placementWithOwnPresets(t.view());
+              ASSERT_TRUE(placement);
+              std::optional<QPointF> marker;
+              ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return (marker = upperMarkerCentre(t)).has_value(); }));
+              ASSERT_TRUE(chooseFromCanvasMenuAt(t, *marker, QStringLiteral("Change Settings")));
+              ORPlanningRouterWindow* editor = placement_test::shownEditor(placement);
+              ASSERT_TRUE(editor);
+              QDoubleSpinBox* power = editor->powerField();
+              power->setFocus();
+              power->selectAll();
+              QTest::keyClicks(power, QStringLiteral("20"));
+              QTest::keyClick(power, Qt::Key_Tab);
+              ASSERT_TRUE(editor->nextButton()->isEnabled());
+              QTest::mouseClick(editor->nextButton(), Qt::LeftButton);
+              ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return !placement->openEditor(); }));
+              // The editor puts changed copies in the place of the radios it was opened on.
+              ASSERT_EQ(t.tower.plans[1]->routers().size(), 1);
+              ASSERT_DOUBLE_EQ(t.tower.plans[1]->routers().first()->power(), 20.0);
+          } },
         { "access point added with the add dialog",
           [](PlannedTower& t) {
               BriskenWorkspaceAPPlacement* placement = placement_test::placementWithOwnPresets(t.view());
@@ -450,13 +508,7 @@ TEST(WorkspaceDocument, UntickingANetworkInTheListRebuildsTheShownMap)
 {
     PlannedTower t;
     const QImage before = t.buildFromToolbar();
-    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
-    t.sidebars()->sidebar()->showSide(1);
-    networks->outline()->expandAll();
-    const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
-    ASSERT_TRUE(row.isValid());
-    networks->outline()->scrollTo(row);
-    sidebars_test::clickCheckBox(networks->outline(), row);
+    ASSERT_TRUE(clickNetworkBox(t, t.upper));
     ASSERT_FALSE(t.tower.plans[1]->selectedNetworksBSSIDs().value_or(QStringList()).contains(t.upper->bssid()));
     ASSERT_TRUE(t.mapReplaced(before));
 }
@@ -602,14 +654,7 @@ TEST(WorkspaceDocument, TurningAnAccessPointByItsHandleRefreshesThePreview)
     const auto colourAtProbe = [&] { return viewport->grab().toImage().pixel(probe); };
     const QRgb before = colourAtProbe();
 
-    const ORBriskenAPDirectionHandle* handle = directionHandleOf(t.canvas(), t.upper->name());
-    ASSERT_TRUE(handle);
-    const QPoint centre = toViewport(handle->centre);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, toViewport(handle->handle));
-    // Round over the top to the right, as a hand turns it.
-    for (QPoint step : { QPoint(-40, -40), QPoint(0, -60), QPoint(40, -40), QPoint(80, 0) })
-        QTest::mouseMove(viewport, centre + step);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+    ASSERT_TRUE(turnUpperAccessPointByItsHandle(t));
     EXPECT_NEAR(t.upper->directionAngle(), M_PI / 2, 0.05);
     EXPECT_EQ(t.view().document().mode(), BriskenCanvasMode::Editing);
     ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return t.view().livePreview().isIdle() && colourAtProbe() != before; }));
@@ -624,13 +669,7 @@ TEST(WorkspaceDocument, AnUntickedDirectionalAccessPointLeavesNoDirectionHandleO
     const QImage first = t.buildFromToolbar();
     ASSERT_TRUE(directionHandleOf(t.canvas(), t.upper->name())) << "a ticked access point shows its aim over the map";
 
-    BriskenNetworksSidebar* networks = t.sidebars()->sidebar()->networksSidebar();
-    t.sidebars()->sidebar()->showSide(1);
-    networks->outline()->expandAll();
-    const QModelIndex row = networks->model().indexForNetwork(t.upper->bssid());
-    ASSERT_TRUE(row.isValid());
-    networks->outline()->scrollTo(row);
-    sidebars_test::clickCheckBox(networks->outline(), row);
+    ASSERT_TRUE(clickNetworkBox(t, t.upper));
     ASSERT_TRUE(t.mapReplaced(first));
     EXPECT_FALSE(directionHandleOf(t.canvas(), t.upper->name()));
 
