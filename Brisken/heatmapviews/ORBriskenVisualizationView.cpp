@@ -473,6 +473,31 @@ void ORBriskenVisualizationView::mapLayoutChanged()
 
 void ORBriskenVisualizationView::layout()
 {
+    if (layoutBatchDepth_ > 0) {
+        layoutDue_ = true;
+        return;
+    }
+    layOutNow();
+}
+
+ORBriskenVisualizationView::LayoutBatch::LayoutBatch(ORBriskenVisualizationView* canvas)
+    : canvas_(canvas)
+{
+    if (canvas_)
+        ++canvas_->layoutBatchDepth_;
+}
+
+ORBriskenVisualizationView::LayoutBatch::~LayoutBatch()
+{
+    if (!canvas_ || --canvas_->layoutBatchDepth_ > 0)
+        return;
+    canvas_->layOutIfDue();
+}
+
+void ORBriskenVisualizationView::layOutNow()
+{
+    layoutDue_ = false;
+    ++layoutPasses_;
     layoutHeatmap();
     layoutFloorCutouts();
     const int points = layoutDataPointsAndPath();
@@ -1109,6 +1134,7 @@ void ORBriskenVisualizationView::composeLayerAway(const QString& name, QPainter:
 
 void ORBriskenVisualizationView::paintEvent(QPaintEvent* event)
 {
+    layOutIfDue();
     ORBriskenZoneView::paintEvent(event);
     if (progressLayer_.hidden)
         return;

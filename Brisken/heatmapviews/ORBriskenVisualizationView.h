@@ -117,9 +117,31 @@ public:
     ORBriskenVisualizationViewDelegate* delegate() const { return delegate_; }
 
     // ---- layout
+    // Lays the layers and markers out for what the canvas shows now; inside a LayoutBatch it only
+    // notes that they are due.
     void layout();
     void rebuildHeatmapLayers();
-    const BriskenCanvasLayerTree& layers() const { return layers_; }
+    // An open or a level switch sets zone, snapshot, mode and zoom one after another, and each
+    // asked for a whole layout: while a batch is held they are gathered into one, made when the
+    // outermost batch ends, or earlier when anything reads, paints or hit-tests what the layout
+    // makes, so nothing ever sees layers older than the state.
+    class LayoutBatch {
+    public:
+        explicit LayoutBatch(ORBriskenVisualizationView* canvas);
+        ~LayoutBatch();
+        LayoutBatch(const LayoutBatch&) = delete;
+        LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+    private:
+        QPointer<ORBriskenVisualizationView> canvas_;
+    };
+    // How many whole layouts the canvas has made since it was created.
+    quint64 layoutPasses() const { return layoutPasses_; }
+    const BriskenCanvasLayerTree& layers() const
+    {
+        layOutIfDue();
+        return layers_;
+    }
     // The progress line over the scroll area (hidden, or its stroke end 0 to 1).
     const BriskenCanvasLayer& progressLayer() const { return progressLayer_; }
     static QColor scanPointColor();
@@ -198,7 +220,11 @@ public:
     void setShapeInstrument(quint64 instrument);
 
     // ---- access-point markers (rebuilt by every layout pass)
-    const ORBriskenAPMarkerLayout& apMarkers() const { return apMarkers_; }
+    const ORBriskenAPMarkerLayout& apMarkers() const
+    {
+        layOutIfDue();
+        return apMarkers_;
+    }
     QString highlightedBSSID() const { return highlightedBSSID_; }
     void setHighlightedBSSID(const QString& bssid);
     // BSSID to the user's alias, shown over the SSID in survey titles.
@@ -227,7 +253,11 @@ public:
     // The frame for a moment of the animation (seconds since the phase started).
     static QImage scanPinFrame(double seconds, double percent, bool activeScanning);
     // The pin's frame as painted now (null while hidden).
-    QImage currentScanPinImage() const { return scanPinImage_; }
+    QImage currentScanPinImage() const
+    {
+        layOutIfDue();
+        return scanPinImage_;
+    }
 
     // ---- the heat map's picture: composed at up to 12 million pixels once per content. Above
     // `pixels` (default 4 million) it is composed on a worker while the last picture of the same
@@ -276,6 +306,19 @@ private:
     friend class BriskenShapeToolBase;
 
     struct Prepared;
+
+    // The whole layout, made now.
+    void layOutNow();
+    // Makes a layout a batch has held back; logically const, as it only brings the layers up to
+    // the state.
+    void layOutIfDue() const
+    {
+        if (layoutDue_)
+            const_cast<ORBriskenVisualizationView*>(this)->layOutNow();
+    }
+    int layoutBatchDepth_ = 0;
+    bool layoutDue_ = false;
+    quint64 layoutPasses_ = 0;
 
     void layoutHeatmap();
     // Before a paint: hands the heat map's picture to a worker when it is due and large.

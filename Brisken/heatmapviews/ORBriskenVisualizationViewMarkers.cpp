@@ -79,6 +79,7 @@ void ORBriskenVisualizationView::layoutApMarkers(double baseZ)
 
 bool ORBriskenVisualizationView::isPointInAPMarker(const QPointF& view) const
 {
+    layOutIfDue();
     if (!activeSnapshot_ || (mode_ != ModeHeatmap && !activeSnapshot_->isPredictive()))
         return false;
     return apMarkers_.markerAtPoint(view) != nullptr;
@@ -86,6 +87,7 @@ bool ORBriskenVisualizationView::isPointInAPMarker(const QPointF& view) const
 
 QList<BriskenRouterPtr> ORBriskenVisualizationView::routersForPoint(QPointF& mapPoint) const
 {
+    layOutIfDue();
     const auto planning = std::dynamic_pointer_cast<BriskenPredictiveSnapshot>(activeSnapshot_);
     if (!planning)
         return {};
@@ -121,6 +123,7 @@ QList<BriskenRouterPtr> ORBriskenVisualizationView::routersForPoint(QPointF& map
 
 QPointF ORBriskenVisualizationView::mapPointForAPMarkerAtPoint(const QPointF& view) const
 {
+    layOutIfDue();
     QPointF point = planPointFromViewPoint(view);
     if (activeSnapshot_ && activeSnapshot_->isPredictive() && mode_ == ModeEdit) {
         routersForPoint(point);
@@ -333,6 +336,8 @@ bool ORBriskenVisualizationView::releaseDirectionHandle()
 
 void ORBriskenVisualizationView::keyPressEvent(QKeyEvent* event)
 {
+    // Keys and pointer events act on the markers and layers as they are drawn.
+    layOutIfDue();
     if (activeTool().key(*event)) {
         event->accept();
         return;
@@ -350,6 +355,22 @@ void ORBriskenVisualizationView::resizeEvent(QResizeEvent* event)
 
 bool ORBriskenVisualizationView::viewportEvent(QEvent* event)
 {
+    // What is painted, pointed at or asked about is the layout of the state as it is now; the
+    // viewport's other events (shown, resized, polished while an open builds the page) are not
+    // worth a layout of their own.
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::ToolTip:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        layOutIfDue();
+        break;
+    default:
+        if (event->isInputEvent())
+            layOutIfDue();
+        break;
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const auto zone = activeZone();

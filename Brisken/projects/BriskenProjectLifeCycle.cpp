@@ -352,6 +352,9 @@ void BriskenProjectLifeCycle::initSurvey()
 
 void BriskenProjectLifeCycle::setSurveyMode(quint64 mode)
 {
+    // Showing a project binds the canvas to its project, zone, snapshot, mode and zoom in turn:
+    // the canvas is laid out once, for where it ends.
+    const ORBriskenVisualizationView::LayoutBatch canvasLayout(workspaceHost() ? workspaceHost()->canvas() : nullptr);
     if ((surveyMode_ == ModeNewZone || surveyMode_ == ModeEditZone) && mode != surveyMode_)
         wizard_->dropZone();
     switch (mode) {
@@ -651,6 +654,9 @@ void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectDa
                 done(false);
             return;
         }
+        // Everything the open changes on the canvas, the window's answers to it included (the
+        // page's widgets laid out and the canvas fitted to its size), is laid out once.
+        const ORBriskenVisualizationView::LayoutBatch canvasLayout(workspaceHost() ? workspaceHost()->canvas() : nullptr);
         bool markChanged = false;
         if (auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project)) {
             markChanged = BriskenCatalogueReconciliation::reconcile(

@@ -234,6 +234,7 @@ void BriskenSurveyMainVisualizationView::makeDocumentEngine()
 
 void BriskenSurveyMainVisualizationView::canvasModeDidChange(BriskenCanvasMode mode)
 {
+    const ORBriskenVisualizationView::LayoutBatch canvasLayout(visualizationView);
     // The document's mode is the one the rest follows: a canvas left behind is brought along.
     if (BriskenCanvasMode(visualizationView->visualizationViewMode()) != mode) {
         if (mode == BriskenCanvasMode::Heatmap)
@@ -1088,6 +1089,7 @@ void BriskenSurveyMainVisualizationView::setScanSamplesCount(unsigned count)
 
 void BriskenSurveyMainVisualizationView::setProjectData(const std::shared_ptr<BriskenSurveyProjectData>& project)
 {
+    const ORBriskenVisualizationView::LayoutBatch canvasLayout(visualizationView);
     if (project && project != projectData()) {
         // A planning project without catalogues of its own takes the program's.
         if (auto planning = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project); planning && shell_) {
@@ -1117,6 +1119,7 @@ void BriskenSurveyMainVisualizationView::setProjectData(const std::shared_ptr<Br
 
 void BriskenSurveyMainVisualizationView::updateProjectData()
 {
+    const ORBriskenVisualizationView::LayoutBatch canvasLayout(visualizationView);
     if (visualizationView->activeZone() != activeZone())
         visualizationView->setActiveZone(activeZone());
     document_->selectZoneWithName(activeZone() ? activeZone()->name() : QString());
@@ -1188,6 +1191,9 @@ void BriskenSurveyMainVisualizationView::showHeatmapOfShownSnapshot(const Briske
 void BriskenSurveyMainVisualizationView::zoneSelected(BriskenSurveyNavigation::ZoneSelection outcome,
                                                       const BriskenSurveyZoneSnapshotPtr& before)
 {
+    // Zone, snapshot, zoom and, in heat-map mode, the new build each change the canvas: it is
+    // laid out once for all of them.
+    const ORBriskenVisualizationView::LayoutBatch canvasLayout(visualizationView);
     showActiveZoneOnCanvas();
     updateSnaphotsPopup();
     updateZonesPopup();
@@ -1205,6 +1211,7 @@ void BriskenSurveyMainVisualizationView::zoneSelected(BriskenSurveyNavigation::Z
 
 void BriskenSurveyMainVisualizationView::snapshotSelected(const BriskenSurveyZoneSnapshotPtr& before)
 {
+    const ORBriskenVisualizationView::LayoutBatch canvasLayout(visualizationView);
     showActiveZoneOnCanvas();
     // The networks list, its count and the levels' access-point counts are of the snapshot shown.
     if (auto* sidebars = sidebarController())

@@ -54,6 +54,7 @@ void BM_HeatmapKindSwitch(benchmark::State& state)
             QObject::disconnect(connection);
             ++switched;
             worst.finished = stalls.finished;
+            worst.longestCpuMs = std::max(worst.longestCpuMs, stalls.longestCpuMs);
             worst.longestMs = std::max(worst.longestMs, stalls.longestMs);
             worst.over50 += stalls.over50;
             worst.over50TotalMs += stalls.over50TotalMs;

@@ -70,6 +70,7 @@ std::function<bool()> settledAfter(std::function<bool()> condition, int ticks = 
 void accumulate(Stalls& total, const Stalls& one)
 {
     total.finished = one.finished && (total.opMs == 0 || total.finished);
+    total.longestCpuMs = std::max(total.longestCpuMs, one.longestCpuMs);
     total.longestMs = std::max(total.longestMs, one.longestMs);
     total.over50 += one.over50;
     total.over50TotalMs += one.over50TotalMs;

@@ -242,6 +242,7 @@ private:
 void add(Stalls& total, const Stalls& one)
 {
     total.finished = one.finished;
+    total.longestCpuMs = std::max(total.longestCpuMs, one.longestCpuMs);
     total.longestMs = std::max(total.longestMs, one.longestMs);
     total.over50 += one.over50;
     total.over50TotalMs += one.over50TotalMs;
@@ -431,6 +432,7 @@ void BM_LevelSwitch(benchmark::State& state)
     report(state, total);
     state.counters["switches"] = switches;
     state.counters["open_stall_max_ms"] = opened.longestMs;
+    state.counters["open_stall_max_cpu_ms"] = opened.longestCpuMs;
 }
 BENCHMARK(BM_LevelSwitch)->Arg(150)->Arg(600)->Arg(2400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -458,6 +460,7 @@ void BM_PlanningPrediction(benchmark::State& state)
     report(state, stalls);
     state.counters["grid_cm"] = building ? building->buildingCalculationStep() * 100 : -1;
     state.counters["open_stall_max_ms"] = opened.longestMs;
+    state.counters["open_stall_max_cpu_ms"] = opened.longestCpuMs;
     state.counters["open_ms"] = opened.opMs;
 }
 BENCHMARK(BM_PlanningPrediction)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

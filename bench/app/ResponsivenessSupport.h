@@ -47,6 +47,8 @@
 #include <memory>
 #include <random>
 
+#include <time.h>
+
 namespace responsiveness {
 
 
@@ -57,6 +59,10 @@ inline constexpr int kTickMs = 2;
 
 struct Stalls {
     double longestMs = 0;
+    // The most processor time the GUI thread itself spent between two answers of the loop: on a
+    // machine busy with other work a stall also holds the time the thread waited for a processor,
+    // which this leaves out, so that a change of the program's own work shows through the load.
+    double longestCpuMs = 0;
     int over50 = 0;
     double over50TotalMs = 0;
     double opMs = 0;
@@ -75,12 +81,21 @@ inline Stalls measure(const std::function<void()>& start, const std::function<bo
     tick.setInterval(kTickMs);
     qint64 lastNs = 0;
     qint64 startedNs = -1;
+    auto threadCpuNs = [] {
+        timespec spent {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+        return qint64(spent.tv_sec) * 1000000000 + spent.tv_nsec;
+    };
+    qint64 lastCpuNs = threadCpuNs();
     auto note = [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpuNow = threadCpuNs();
         const double lateMs = double(now - lastNs) / 1e6 - kTickMs;
+        const double cpuMs = double(cpuNow - lastCpuNs) / 1e6;
         lastNs = now;
-        if (lateMs > stalls.longestMs)
-            stalls.longestMs = lateMs;
+        lastCpuNs = cpuNow;
+        stalls.longestMs = std::max(stalls.longestMs, lateMs);
+        stalls.longestCpuMs = std::max(stalls.longestCpuMs, cpuMs);
         if (lateMs > 50) {
             ++stalls.over50;
             stalls.over50TotalMs += lateMs;
@@ -127,6 +142,7 @@ inline void report(benchmark::State& state, const Stalls& stalls)
     if (!stalls.finished)
         state.SkipWithError("the operation did not end within its limit");
     state.counters["stall_max_ms"] = stalls.longestMs;
+    state.counters["stall_max_cpu_ms"] = stalls.longestCpuMs;
     state.counters["stalls_50"] = stalls.over50;
     state.counters["stall_50_ms"] = stalls.over50TotalMs;
     state.counters["op_ms"] = stalls.opMs;

@@ -1,4 +1,5 @@
 #include "BriskenAlert.h"
+#include "CanvasLayoutText.h"
 #include "PopupChoice.h"
 #include "SidebarsTestSupport.h"
 #include "TestSupport.h"
@@ -99,6 +100,52 @@ TEST(WorkspaceSidebarWiring, SidebarsToolbarAddAndBuildHeatmap)
     QTest::mouseClick(toolbar.edit, Qt::LeftButton);
     EXPECT_EQ(recorder.modes, std::vector<quint64>({ 1, 0 }));
     workspace.setVisualizationDelegate(nullptr);
+}
+
+// Choosing another zone in the outline while a heat map shows sets the canvas's zone, snapshot,
+// zoom and mode and starts the zone's own build: the canvas is laid out once for all of it, and
+// as a layout of the state it ends in lays it out.
+TEST(WorkspaceSidebarWiring, AZoneChosenInTheOutlineIsLaidOutOnceAsTheStateItEndsIn)
+{
+    workspace_test::WorkspaceToolbar toolbar;
+    workspace_test::ShownWorkspace shown(toolbar.handover());
+    BriskenSurveyMainVisualizationView& workspace = shown.view;
+    auto project = BriskenSurveyProjectData::create();
+    const QStringList both {snapshot_test::bssidNumber(0), snapshot_test::bssidNumber(1)};
+    auto floor = navigation_test::mappedZone(QStringLiteral("Floor"));
+    project->addZone(floor);
+    navigation_test::addWalk(floor, QStringLiteral("Morning"), 6, 2.0, both);
+    auto annex = navigation_test::mappedZone(QStringLiteral("Annex"));
+    project->addZone(annex);
+    navigation_test::addWalk(annex, QStringLiteral("Evening"), 8, 5.0, both);
+    workspace.setProjectData(project);
+    workspace.document().selectZoneWithName(QStringLiteral("Floor"));
+
+    BriskenWorkspaceCanvas* canvas = workspace.canvas();
+    int prepared = 0;
+    QObject::connect(canvas, &ORBriskenVisualizationView::heatmapPrepared, canvas, [&] { ++prepared; });
+    ASSERT_TRUE(toolbar.build->isEnabled());
+    QTest::mouseClick(toolbar.build, Qt::LeftButton);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return prepared > 0; }));
+
+    BriskenProjectSidebar* outline = workspace.sidebarController()->sidebar()->projectSidebar();
+    const QModelIndex annexRow = outline->model().indexForZoneName(QStringLiteral("Annex"));
+    const quint64 passes = canvas->layoutPasses();
+    const int preparedBefore = prepared;
+    QTest::mouseClick(outline->outline()->viewport(), Qt::LeftButton, {}, outline->outline()->visualRect(annexRow).center());
+    ASSERT_EQ(workspace.activeZone()->name(), QStringLiteral("Annex"));
+    EXPECT_EQ(canvas->activeSnapshot()->name(), QStringLiteral("Evening"));
+    EXPECT_EQ(canvas->visualizationViewMode(), ORBriskenVisualizationView::ModeHeatmap);
+    EXPECT_EQ(canvas->layoutPasses() - passes, 1u);
+    const QStringList switched = canvas_layout_text::of(*canvas);
+    canvas->layout();
+    EXPECT_EQ(canvas_layout_text::of(*canvas), switched);
+
+    // The zone's own heat map arrives in a later turn and is laid out like any other.
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return prepared > preparedBefore; }));
+    const QStringList built = canvas_layout_text::of(*canvas);
+    canvas->layout();
+    EXPECT_EQ(canvas_layout_text::of(*canvas), built);
 }
 
 namespace {
