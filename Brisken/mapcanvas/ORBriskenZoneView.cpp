@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QSet>
 
 #include <cmath>
 
@@ -105,7 +106,21 @@ QTransform ORBriskenZoneView::dataToView() const
 
 void ORBriskenZoneView::rebuildOutlines()
 {
-    const QTransform transform = dataToView();
+    // Outlines are kept less the whole view units the map stands off the canvas's corner, and
+    // drawn with the painter moved by them: a map that moves by whole units (a bar shown above
+    // the canvas centres it anew) keeps its outlines. Rounding a corner to whole units gives
+    // the same result before or after such a move.
+    const QTransform placed = dataToView();
+    const QPointF shift(std::floor(placed.dx()), std::floor(placed.dy()));
+    QTransform transform(placed.m11(), placed.m12(), placed.m21(), placed.m22(), placed.dx() - shift.x(), placed.dy() - shift.y());
+    // The same fraction of a unit computed at another whole offset may differ in its last bits.
+    constexpr double kSameOffset = 1e-9;
+    if (transform.m11() == outlinesTransform_.m11() && transform.m12() == outlinesTransform_.m12()
+        && transform.m21() == outlinesTransform_.m21() && transform.m22() == outlinesTransform_.m22()
+        && std::abs(transform.dx() - outlinesTransform_.dx()) < kSameOffset
+        && std::abs(transform.dy() - outlinesTransform_.dy()) < kSameOffset)
+        transform = outlinesTransform_;
+    outlinesShift_ = shift;
     // The preview walls follow the pending joins, splits and removals as well as the walls.
     size_t preview = qHashMulti(0, editor_.currentEditedWall().get(), editor_.currentEditedWallPoint.get(),
                                 editor_.joinWallPoint.get(), editor_.joinWallPointSecond.get(), editor_.wallSplitStart.get(),
@@ -120,22 +135,39 @@ void ORBriskenZoneView::rebuildOutlines()
         preview ^= qHash(wall);
     // The zone's list is compared too: an undo or a load replaces the walls wholesale.
     const auto zoneWalls = editor_.walls();
+    // Walls are shared with the other canvases of the zone (the zone editor's, the workspace's):
+    // what another editor changed shows only in the walls' shape serials.
+    const quint64 shapeChanges = BriskenWall::shapeChangeCount();
     if (outlinesGeneration_ == editor_.wallsGeneration() && transform == outlinesTransform_ && preview == outlinesPreview_
-        && zoneWalls == outlinesZoneWalls_)
+        && zoneWalls == outlinesZoneWalls_ && shapeChanges == outlinesShapeChanges_)
         return;
     const bool sameWalls = zoneWalls == outlinesZoneWalls_;
+    const bool othersChanged = shapeChanges != outlinesShapeChanges_;
     outlinesZoneWalls_ = zoneWalls;
     const bool sameTransform = transform == outlinesTransform_;
     outlinesGeneration_ = editor_.wallsGeneration();
     outlinesTransform_ = transform;
     outlinesPreview_ = preview;
+    outlinesShapeChanges_ = shapeChanges;
     // Outlines of zone walls are kept until the wall changes or the zoom does; preview copies
     // are made each time (there are few of them).
-    const auto changed = editor_.takeChangedWalls();
+    auto changed = editor_.takeChangedWalls();
     if (!sameTransform || !changed) {
         outlineCache_.clear();
         ++outlineBuilds_;
     } else {
+        if (othersChanged) {
+            for (const auto& kept : std::as_const(outlineCache_)) {
+                const quint64 serial = kept->wall->shapeSerial();
+                if (kept->shapeSerial == serial)
+                    continue;
+                // Computed afresh to the same shape: the outline stands.
+                if (kept->look && kept->look == lookOf(*kept->wall))
+                    kept->shapeSerial = serial;
+                else
+                    changed->insert(kept->wall.get());
+            }
+        }
         for (const auto* wall : *changed)
             outlineCache_.remove(wall);
     }
@@ -159,37 +191,47 @@ void ORBriskenZoneView::rebuildOutlines()
                 if (at == drawnIndex_.constEnd())
                     continue;
                 auto& d = drawn_[*at];
-                d = drawnWall(d.wall, d.wall, transform);
+                d = std::make_shared<DrawnWall>(drawnWall(d->wall, d->wall, transform));
                 outlineCache_.insert(wall, d);
             }
             return;
         }
     }
     drawnIsZone_ = !previewed;
-    // Joints of the points whose joints are not current.
-    QHash<BriskenWallPoint*, QList<BriskenWallPtr>> atPoint;
-    bool jointsMissing = false;
+    // Joints of the points whose joints are not current. The walls meeting at them are listed in
+    // one pass; a drag step leaves a few such points in a plan of thousands of walls.
+    std::vector<std::pair<BriskenWallPointPtr, BriskenWallPointPtr>> wallEnds;
+    wallEnds.reserve(size_t(walls.size()));
+    QSet<const BriskenWallPoint*> unjoined;
     for (const auto& wall : walls) {
-        if (!wall->start()->joinCalculated() || !wall->end()->joinCalculated()) {
-            jointsMissing = true;
-            break;
-        }
+        wallEnds.push_back(wall->ends());
+        for (const auto* point : {wallEnds.back().first.get(), wallEnds.back().second.get()})
+            if (!point->joinCalculated())
+                unjoined.insert(point);
     }
-    if (jointsMissing) {
-        for (const auto& wall : walls) {
-            atPoint[wall->start().get()].append(wall);
-            atPoint[wall->end().get()].append(wall);
-        }
-        for (const auto& wall : walls) {
-            for (const auto& point : {wall->start(), wall->end()}) {
-                if (!point->joinCalculated()) {
-                    const auto& meeting = atPoint.value(point.get());
-                    BriskenWall::joinWallsAtPoint(meeting, point);
-                    if (previewed)
-                        previewJoints_.insert(point.get(), point);
-                    for (const auto& w : meeting)
-                        outlineCache_.remove(w.get());
-                }
+    if (!unjoined.isEmpty()) {
+        QHash<const BriskenWallPoint*, QList<BriskenWallPtr>> atPoint;
+        const auto listMeetings = [&](const auto& listed) {
+            for (qsizetype i = 0; i < walls.size(); ++i)
+                for (const auto* point : {wallEnds[size_t(i)].first.get(), wallEnds[size_t(i)].second.get()})
+                    if (listed(point))
+                        atPoint[point].append(walls[i]);
+        };
+        listMeetings([&](const BriskenWallPoint* point) { return unjoined.contains(point); });
+        for (qsizetype i = 0; i < walls.size(); ++i) {
+            for (const auto& point : {wallEnds[size_t(i)].first, wallEnds[size_t(i)].second}) {
+                if (point->joinCalculated())
+                    continue;
+                // A joint that computes a wall's shape anew undoes the joint at its far end: that
+                // point is listed when it comes.
+                if (!atPoint.contains(point.get()))
+                    listMeetings([&](const BriskenWallPoint* p) { return p == point.get(); });
+                const auto meeting = atPoint.value(point.get());
+                BriskenWall::joinWallsAtPoint(meeting, point);
+                if (previewed)
+                    previewJoints_.insert(point.get(), point);
+                for (const auto& w : meeting)
+                    outlineCache_.remove(w.get());
             }
         }
     }
@@ -199,26 +241,26 @@ void ORBriskenZoneView::rebuildOutlines()
         const auto& wall = walls[i];
         const auto& source = sources.value(i, wall);
         if (wall != source) {
-            drawn_.push_back(drawnWall(wall, source, transform));
+            drawn_.push_back(std::make_shared<DrawnWall>(drawnWall(wall, source, transform)));
             continue;
         }
         auto cached = outlineCache_.constFind(wall.get());
-        if (cached == outlineCache_.constEnd() || cached->wall != wall)
-            cached = outlineCache_.insert(wall.get(), drawnWall(wall, wall, transform));
+        if (cached == outlineCache_.constEnd() || (*cached)->wall != wall || (*cached)->shapeSerial != wall->shapeSerial())
+            cached = outlineCache_.insert(wall.get(), std::make_shared<DrawnWall>(drawnWall(wall, wall, transform)));
         drawn_.push_back(*cached);
     }
     drawnIndex_.clear();
     if (drawnIsZone_) {
         drawnIndex_.reserve(qsizetype(drawn_.size()));
         for (size_t i = 0; i < drawn_.size(); ++i)
-            drawnIndex_.insert(drawn_[i].wall.get(), i);
+            drawnIndex_.insert(drawn_[i]->wall.get(), i);
     }
     // Outlines of walls that left the zone are let go.
     if (outlineCache_.size() > 2 * walls.size() + 64) {
-        QHash<const BriskenWall*, DrawnWall> kept;
+        QHash<const BriskenWall*, std::shared_ptr<DrawnWall>> kept;
         for (const auto& d : drawn_)
-            if (d.wall == d.source)
-                kept.insert(d.wall.get(), d);
+            if (d->wall == d->source)
+                kept.insert(d->wall.get(), d);
         outlineCache_.swap(kept);
     }
 }
@@ -247,14 +289,28 @@ ORBriskenZoneView::DrawnWall ORBriskenZoneView::drawnWall(const BriskenWallPtr& 
     d.start = transform.map(wall->start()->location());
     d.end = transform.map(wall->end()->location());
     d.bounds = d.body.boundingRect().united(d.decoration.boundingRect()).adjusted(-2, -2, 2, 2);
+    // Read last: building the paths above may compute the shape.
+    d.shapeSerial = wall->shapeSerial();
+    d.look = lookOf(*wall);
     return d;
+}
+
+std::optional<ORBriskenZoneView::WallLook> ORBriskenZoneView::lookOf(const BriskenWall& wall)
+{
+    const auto start = wall.start(), end = wall.end();
+    // A shape not computed, or joints not made, is no look to keep an outline by.
+    if (!wall.shapeCalculated() || !start || !end || !start->joinCalculated() || !end->joinCalculated())
+        return std::nullopt;
+    return WallLook {start->location(), end->location(), wall.startUp(), wall.startDown(), wall.endUp(), wall.endDown(),
+                     wall.startUpAdd(), wall.startDownAdd(), wall.endUpAdd(), wall.endDownAdd(), wall.startWidth(),
+                     wall.endWidth(), wall.curveAngle(), wall.type(), wall.openDirection(), wall.color()};
 }
 
 QRectF ORBriskenZoneView::drawnBounds(const BriskenWallPtr& wall) const
 {
-    for (const auto& d : drawn_)
+    for (const DrawnWall& d : drawnWalls())
         if (d.wall == wall)
-            return d.bounds;
+            return d.bounds.translated(outlinesShift_);
     return QRectF();
 }
 
@@ -429,15 +485,16 @@ bool ORBriskenZoneView::updateWallLayer(const QPainter& painter)
         wallLayerEntries_.clear();
         dirty.append(visible);
     }
-    for (const auto& d : drawn_) {
+    for (const DrawnWall& d : drawnWalls()) {
         auto& entry = wallLayerEntries_[d.wall.get()];
         const bool faded = isFaded(d);
+        const QRectF bounds = d.bounds.translated(outlinesShift_);
         if (!whole && (entry.serial != d.serial || entry.faded != faded)) {
             if (entry.serial != 0)
                 dirty.append(entry.bounds);
-            dirty.append(d.bounds);
+            dirty.append(bounds);
         }
-        entry = {d.serial, faded, d.bounds, stamp};
+        entry = {d.serial, faded, bounds, stamp};
     }
     for (auto it = wallLayerEntries_.begin(); it != wallLayerEntries_.end();) {
         if (it->stamp != stamp) {
@@ -477,11 +534,14 @@ bool ORBriskenZoneView::updateWallLayer(const QPainter& painter)
     BriskenZoomMapView::paintBackground(layer, dirtyBounds.adjusted(-2, -2, 2, 2));
     layer.setClipRect(key.clip, Qt::IntersectClip);
     layer.setRenderHint(QPainter::Antialiasing, false);
-    for (const auto& d : drawn_) {
-        if (!d.bounds.intersects(dirtyBounds))
+    layer.translate(outlinesShift_);
+    const QRectF dirtyOutlines = dirtyBounds.translated(-outlinesShift_);
+    const QTransform outlinesToLayer = layer.transform();
+    for (const DrawnWall& d : drawnWalls()) {
+        if (!d.bounds.intersects(dirtyOutlines))
             continue;
         // Only walls reaching into a dirty rectangle can change its pixels.
-        const QRect at = toLayer.mapRect(d.bounds).toAlignedRect();
+        const QRect at = outlinesToLayer.mapRect(d.bounds).toAlignedRect();
         if (region.intersects(at))
             paintWallBody(layer, d);
     }
@@ -507,19 +567,23 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed, boo
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipRect(mapRect());
 
+    // The outlines stand off the view by the map's whole-unit shift (whole units: moving there and
+    // back again is exact).
+    painter.translate(outlinesShift_);
     // 1. Bodies, 2. outline strokes of plain walls, 3. door swings, window marks, rack hatching.
     if (onViewport && bodiesInLayer_) {
         // Drawn with the background.
     } else {
-        for (const auto& d : drawn_)
-            if (d.bounds.intersects(exposed))
+        const QRectF exposedOutlines = exposed.translated(-outlinesShift_);
+        for (const DrawnWall& d : drawnWalls())
+            if (d.bounds.intersects(exposedOutlines))
                 paintWallBody(painter, d);
     }
 
     painter.setRenderHint(QPainter::Antialiasing);
     // 4. Highlights and 5. handles.
     const bool manySelected = selected.size() >= 2;
-    for (const auto& d : drawn_) {
+    for (const DrawnWall& d : drawnWalls()) {
         const auto& s = d.source;
         const bool isSelected = selected.contains(s) != framed.contains(s);
         const bool hovered = s == editor_.hoveredWall;
@@ -552,6 +616,7 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed, boo
         painter.drawLine(mid + QPointF(-2.5, -2.5), mid + QPointF(2.5, 2.5));
         painter.drawLine(mid + QPointF(-2.5, 2.5), mid + QPointF(2.5, -2.5));
     }
+    painter.translate(-outlinesShift_);
 
     // 6. Join and split marks.
     painter.setPen(QPen(select, 1));

@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <memory>
 #include <optional>
+#include <ranges>
+#include <vector>
 
 // The wall editor's canvas: the zone's map with its walls, doors, windows and racks, and the
 // marks of the edit in progress (selection, handles, joins, splits, group frame, size label,
@@ -65,6 +68,17 @@ protected:
     void syncGeometry();
 
 private:
+    // What a wall's outline is made from. A wall whose shape was computed afresh (a canvas that
+    // opened the zone rebuilds every shape) keeps its outline while this stays the same.
+    struct WallLook {
+        QPointF start, end, startUp, startDown, endUp, endDown;
+        std::optional<QPointF> startUpAdd, startDownAdd, endUpAdd, endDownAdd;
+        double startWidth = 0, endWidth = 0, curveAngle = 0;
+        quint64 type = 0, openDirection = 0;
+        QString color;
+        bool operator==(const WallLook&) const = default;
+    };
+    static std::optional<WallLook> lookOf(const BriskenWall& wall);
     struct DrawnWall {
         BriskenWallPtr wall;
         BriskenWallPtr source;
@@ -79,6 +93,9 @@ private:
         quint64 type = 0;
         // Which outline this is: every outline made gets a new number.
         quint64 serial = 0;
+        // The wall's shape serial and look the outline was made from.
+        quint64 shapeSerial = 0;
+        std::optional<WallLook> look;
     };
     DrawnWall drawnWall(const BriskenWallPtr& wall, const BriskenWallPtr& source, const QTransform& transform) const;
     // Body, outline stroke and marks of one wall (the first passes of a paint).
@@ -100,8 +117,14 @@ private:
     Qt::KeyboardModifier noSnapModifier_ = Qt::AltModifier;
     // Shift held: the chain of walls connected to the hovered one is highlighted.
     bool chainHeld_ = false;
-    std::vector<DrawnWall> drawn_;
-    QHash<const BriskenWall*, DrawnWall> outlineCache_;
+    // Outlines are shared between the drawn list and the cache: a step that keeps most of them
+    // passes pointers along, not their paths.
+    std::vector<std::shared_ptr<DrawnWall>> drawn_;
+    QHash<const BriskenWall*, std::shared_ptr<DrawnWall>> outlineCache_;
+    auto drawnWalls() const
+    {
+        return std::views::transform(drawn_, [](const std::shared_ptr<DrawnWall>& d) -> const DrawnWall& { return *d; });
+    }
     QList<BriskenWallPtr> outlinesZoneWalls_;
     // Whether drawn_ holds the zone's walls in order (no preview), and where each one is.
     bool drawnIsZone_ = false;
@@ -109,6 +132,9 @@ private:
     // Points joined while a preview was drawn; joined again with the zone's walls after it.
     QHash<const BriskenWallPoint*, BriskenWallPointPtr> previewJoints_;
     std::optional<quint64> outlinesGeneration_;
+    quint64 outlinesShapeChanges_ = 0;
+    // Outlines (drawn_, outlineCache_) are in view units less this whole-unit shift of the map.
+    QPointF outlinesShift_;
     QTransform outlinesTransform_;
     size_t outlinesPreview_ = 0;
     int outlineBuilds_ = 0;

@@ -14,6 +14,7 @@
 #include "BriskenPdfPageImage.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
+#include "ORPredictiveWrapper.h"
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyProjectData.h"
 #include "BriskenSurveyZone.h"
@@ -50,6 +51,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 namespace S = BriskenZoneSizing;
 
@@ -1008,12 +1010,19 @@ void BriskenNewZoneWizard::onButtonNewZoneWallsNext()
     if (map_->editor().wallsGeneration() != wallsGeneration_)
         noteWallsEdited();
     if (zoneWallsEdited_) {
-        // The predictions were made with the old walls: the building calculates afresh.
+        // The predictions were made with the old walls: the building calculates afresh. Their
+        // bridges are let go on a worker, as freeing a large plan's engine contexts takes a while.
         zone_->setTimeModified(QDateTime::currentDateTimeUtc());
-        if (const auto building = zone_->parentBuilding())
+        std::vector<ORPredictiveWrapperPtr> old {zone_->dataCalculator()};
+        if (const auto building = zone_->parentBuilding()) {
+            old.push_back(building->buildingCalculator());
+            for (const auto& zone : building->zones().value_or(BriskenSurveyBuilding::ZoneList()))
+                old.push_back(zone->dataCalculator());
             building->resetBuildingCalculations();
-        else
+        } else {
             zone_->setDataCalculator(nullptr);
+        }
+        ORPredictiveWrapper::releaseInBackground(std::move(old));
     }
     onButtonNewZonePointSetupNext();
 }

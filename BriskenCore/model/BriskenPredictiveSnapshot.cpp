@@ -7,6 +7,7 @@
 #include "BriskenSurveyBuilding.h"
 #include "BriskenSurveyZone.h"
 #include "BriskenVisualization.h"
+#include "BriskenWorkQueue.h"
 #include "ORRouterModels.h"
 #include "WSMathNumber.h"
 #include "WSNetwork.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 const QString kRoutersKey = QStringLiteral("routers");
@@ -512,11 +515,27 @@ void BriskenPredictiveSnapshot::clearPointsCacheDirect()
 
 void BriskenPredictiveSnapshot::resetCalculatedData()
 {
-    std::lock_guard<std::recursive_mutex> lock(snapshotLock());
-    for (const auto& router : routers_) {
-        router->setIsolines(std::nullopt);
-        router->setNeedRebuildData(true);
+    // What the old calculation left (isolines and loss rasters of every access point) can be
+    // tens of megabytes: it is let go on a worker, not on the thread that resets.
+    struct Dropped {
+        std::vector<BriskenRouter::IsolineList> isolines;
+        std::vector<QByteArray> rasters;
+    };
+    auto dropped = std::make_shared<Dropped>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(snapshotLock());
+        for (const auto& router : routers_) {
+            if (auto isolines = router->takeIsolines())
+                dropped->isolines.push_back(std::move(*isolines));
+            if (QByteArray raster = router->signalLossData(); !raster.isNull())
+                dropped->rasters.push_back(std::move(raster));
+            router->setNeedRebuildData(true);
+        }
     }
+    if (dropped->isolines.empty() && dropped->rasters.empty())
+        return;
+    static BriskenWorkQueue releaser(1);
+    releaser.addOperation([held = std::move(dropped)]() mutable { held.reset(); });
 }
 
 bool BriskenPredictiveSnapshot::canCalculate()

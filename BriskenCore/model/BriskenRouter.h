@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class BriskenKeyedArchiver;
@@ -129,6 +130,12 @@ public:
     void setSignalLossDataHeight(qint32 value) { write(signalLossDataHeight_, value); }
     std::optional<IsolineList> isolines() const { return read(isolines_); }
     void setIsolines(std::optional<IsolineList> value) { write(isolines_, std::move(value)); }
+    // The isolines, leaving none: for a caller that lets them go elsewhere.
+    std::optional<IsolineList> takeIsolines()
+    {
+        std::lock_guard<std::mutex> lock(fieldsMutex());
+        return std::exchange(isolines_, std::nullopt);
+    }
     bool needRebuildData() const { return read(needRebuildData_); }
     // Drops the raster first, whatever the value, then stores the flag (size and outlines stay).
     // Whoever restores a saved state sets the flag before the raster.

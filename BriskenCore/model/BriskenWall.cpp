@@ -105,8 +105,11 @@ BriskenWallPtr BriskenWall::copyBetween(BriskenWallPointPtr startPoint, BriskenW
     return result;
 }
 
+std::atomic<quint64> BriskenWall::shapeChanges_ {0};
+
 void BriskenWall::calculateSimpleShape()
 {
+    shapeChanged();
     Geometry& g = geometry();
     const BriskenWallPointPtr startPoint = start();
     const BriskenWallPointPtr endPoint = end();
@@ -188,6 +191,7 @@ void BriskenWall::rebuild()
 
 void BriskenWall::clearPaths()
 {
+    shapeChanged();
     if (!geometry_)
         return;
     Geometry& g = *geometry_;

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -108,6 +109,12 @@ public:
     void rebuild();
     void clearPaths();
     bool shapeCalculated() const { return geometryOrEmpty().shapeCalculated_; }
+    // Moves on whenever a drawing of the wall may change: a setting written (not the row id), the
+    // shape computed, the paths cleared (as a joint does). A canvas that keeps an outline of the
+    // wall compares it to know the outline is still current, whichever editor changed the wall.
+    quint64 shapeSerial() const { return shapeSerial_.load(std::memory_order_relaxed); }
+    // Rises with every shape serial change of any wall: while it stands still, no wall changed.
+    static quint64 shapeChangeCount() { return shapeChanges_.load(std::memory_order_relaxed); }
     // Read the derived fields as the last simple shape left them.
     double length() const { return geometryOrEmpty().length_; }
     double angle() const { return geometryOrEmpty().angle_; }
@@ -192,9 +199,17 @@ private:
     template <typename T>
     void write(T& field, T value)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::swap(field, value);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::swap(field, value);
+        }
+        // Every save writes the row id, which shows nowhere.
+        if (static_cast<const void*>(&field) != static_cast<const void*>(&dbId_))
+            shapeChanged();
     }
+    void shapeChanged() { shapeSerial_.store(shapeChanges_.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    std::atomic<quint64> shapeSerial_ {0};
+    static std::atomic<quint64> shapeChanges_;
 
     mutable std::mutex mutex_;
     BriskenWallPointPtr start_;

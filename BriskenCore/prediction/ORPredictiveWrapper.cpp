@@ -59,6 +59,17 @@ ORPredictiveWrapper::ORPredictiveWrapper(ORPredictionEnginePtr engine)
 {
 }
 
+void ORPredictiveWrapper::releaseInBackground(std::vector<std::shared_ptr<ORPredictiveWrapper>> bridges)
+{
+    std::erase(bridges, nullptr);
+    if (bridges.empty())
+        return;
+    static BriskenWorkQueue releaser(1);
+    releaser.addOperation([held = std::make_shared<std::vector<std::shared_ptr<ORPredictiveWrapper>>>(std::move(bridges))] {
+        held->clear();
+    });
+}
+
 ORPredictiveWrapper::~ORPredictiveWrapper()
 {
     cancel();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "ORPredictionEngine.h"
 
@@ -46,6 +47,11 @@ public:
 
     ORPredictiveWrapper(const ORPredictiveWrapper&) = delete;
     ORPredictiveWrapper& operator=(const ORPredictiveWrapper&) = delete;
+
+    // Lets the bridges go on a worker of their own, in order: freeing the engine contexts of a
+    // large plan takes tens of milliseconds. A bridge held elsewhere too is freed by its last
+    // holder, wherever that is.
+    static void releaseInBackground(std::vector<std::shared_ptr<ORPredictiveWrapper>> bridges);
 
     // Values derived from one access point, the same in both calculations.
     struct RouterParameters {

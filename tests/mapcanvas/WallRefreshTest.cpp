@@ -294,3 +294,60 @@ TEST(WallCanvasLayer, AfterAnUndoTheKeptPictureEqualsAFreshPaint)
     ASSERT_EQ(kept.size(), painted.size());
     EXPECT_EQ(differingPixels(kept, painted), 0);
 }
+
+// Canvases of one zone share its walls (the zone editor's and the workspace's): an edit made in
+// one canvas shows in the other, which keeps the outlines of every wall the edit left alone, also
+// when its map then moves by whole view units, as a bar shown above the canvas moves it.
+TEST(WallCanvasLayer, ACanvasKeepsItsOutlinesThroughAnotherCanvassEditAndAMovedMap)
+{
+    freshSettings();
+    auto zone = makeZone(10, 8, twoRooms());
+    ORBriskenMapView kept;
+    showWalls(kept, zone);
+    kept.viewport()->grab();
+    const int builds = kept.outlineBuilds();
+    const int made = kept.wallOutlinesMade();
+
+    // Opening the zone in another canvas computes every shape afresh, to the same shapes.
+    ORBriskenMapView edited;
+    showWalls(edited, zone);
+    kept.viewport()->update();
+    kept.viewport()->grab();
+    EXPECT_EQ(kept.wallOutlinesMade(), made) << "outlines made again for shapes that stayed the same";
+
+    // An end dragged in the other canvas with the mouse, over the door and on into the free room.
+    QWidget* viewport = edited.viewport();
+    const auto at = viewportPoint;
+    QTest::mouseMove(viewport, at(edited, {5, 3}));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(edited, {5, 3}));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(edited, {5, 4}));
+    for (const QPointF to : {QPointF(5.8, 4), QPointF(6.5, 4), QPointF(7, 3.2)}) {
+        QTest::mouseMove(viewport, at(edited, to));
+        viewport->grab();
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(edited, {7, 3.2}));
+    const auto points = zone->allWallPoints();
+    ASSERT_TRUE(std::none_of(points.begin(), points.end(), [](const BriskenWallPointPtr& p) {
+        return wall_test::near(p->location(), {5, 4}, 0.01);
+    })) << "the end moved";
+
+    // The kept canvas grows by 4 units: its map moves by 2.
+    const QRectF before = kept.mapRect();
+    kept.resize(kept.width(), kept.height() + 4);
+    ASSERT_EQ(kept.mapRect().size(), before.size());
+    ASSERT_EQ(kept.mapRect().topLeft() - before.topLeft(), QPointF(0, 2));
+    kept.viewport()->grab();
+    const QImage shown = kept.viewport()->grab().toImage();
+    EXPECT_EQ(kept.outlineBuilds(), builds) << "every outline was made again";
+    EXPECT_LT(kept.wallOutlinesMade() - made, zone->walls()->size()) << "every outline was made again";
+
+    ORBriskenMapView fresh;
+    showWalls(fresh, zone);
+    fresh.resize(kept.size());
+    const QImage painted = fresh.viewport()->grab().toImage();
+    ASSERT_EQ(shown.size(), painted.size());
+    EXPECT_EQ(differingPixels(shown, painted), 0);
+    const auto walls = zone->walls().value_or(QList<BriskenWallPtr>());
+    for (const auto& wall : walls)
+        EXPECT_EQ(kept.drawnBounds(wall), fresh.drawnBounds(wall));
+}

@@ -4,6 +4,7 @@
 #include "BriskenMapImageValidation.h"
 #include "BriskenWall.h"
 #include "BriskenWallPoint.h"
+#include "ORPredictiveWrapper.h"
 #include "controls/ORButton.h"
 #include "controls/ORSegmentedControl.h"
 #include "mapcanvas/ORBriskenMapView.h"
@@ -22,7 +23,11 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
+
+#include <atomic>
+#include <memory>
 
 using namespace projects_test;
 
@@ -566,4 +571,47 @@ TEST_F(NewZoneWizardTest, AWallDrawnAfterCalibrationHasTheCalibratedLength)
     ASSERT_TRUE(level);
     ASSERT_EQ(level->walls().value_or(BriskenSurveyZone::WallList {}).size(), 1);
     EXPECT_NEAR(level->walls()->first()->end()->location().x(), 22.5, tolerance);
+}
+
+// Continue after the walls changed drops the predictions made with the old walls; the bridge that
+// made them (with its engine contexts) is let go on a worker, not on the window's thread.
+TEST_F(NewZoneWizardTest, ContinueAfterAWallEditLetsTheOldBridgeGoOnAWorker)
+{
+    // Where the bridge was freed: 0 not yet, 1 on the window's thread, 2 elsewhere.
+    struct NotedBridge : ORPredictiveWrapper {
+        explicit NotedBridge(std::shared_ptr<std::atomic<int>> freed)
+            : freed_(std::move(freed))
+        {
+        }
+        ~NotedBridge() override { freed_->store(QThread::currentThread() == qApp->thread() ? 1 : 2); }
+        std::shared_ptr<std::atomic<int>> freed_;
+    };
+    auto planning = planning_test::makeProject();
+    wizard->setProject(planning);
+    startBlank(16, 10);
+    ASSERT_EQ(wizard->step(), BriskenNewZoneWizard::StepWalls);
+    auto freed = std::make_shared<std::atomic<int>>(0);
+    wizard->zone()->setDataCalculator(std::make_shared<NotedBridge>(freed));
+    ASSERT_TRUE(wizard->zone()->dataCalculator());
+
+    wizard->wallsInspector()->toolButton(BriskenWallEditor::InstrumentWall)->click();
+    ORBriskenMapView* canvas = wizard->mapView();
+    auto clickAt = [&](QPointF metres) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPoint at = (canvas->editor().geometry.viewPointFromDataPoint(metres) - canvas->scrollOffset()).toPoint();
+        QTest::mouseMove(canvas->viewport(), at);
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickAt({2, 5});
+    clickAt({12, 5});
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    ASSERT_EQ(wizard->zone()->walls().value_or(BriskenSurveyZone::WallList {}).size(), 1);
+
+    QSignalSpy finished(wizard.get(), &BriskenNewZoneWizard::finished);
+    QTest::mouseClick(wizard->buttonWallsContinue(), Qt::LeftButton);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(wizard->zone()->dataCalculator(), nullptr);
+    ASSERT_TRUE(brisken_test::turnEventsUntil([&] { return freed->load() != 0; }));
+    EXPECT_EQ(freed->load(), 2) << "the bridge was freed on the window's thread";
 }
