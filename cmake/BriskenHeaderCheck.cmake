@@ -41,14 +41,17 @@ function(brisken_check_headers name from)
   endif()
   target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${from},INCLUDE_DIRECTORIES>)
   target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${from},COMPILE_DEFINITIONS>)
-  # A shared library's sources see its export symbol, and its precompiled header was made with it.
+  # A shared library's sources see its export symbol, and its precompiled header was made with it;
+  # a library that sets the symbol empty has none.
   get_target_property(_type ${from} TYPE)
   if(_type STREQUAL "SHARED_LIBRARY")
     get_target_property(_export ${from} DEFINE_SYMBOL)
-    if(NOT _export)
+    if(_export STREQUAL "_export-NOTFOUND")
       set(_export ${from}_EXPORTS)
     endif()
-    target_compile_definitions(${name} PRIVATE ${_export})
+    if(_export)
+      target_compile_definitions(${name} PRIVATE ${_export})
+    endif()
   endif()
   # The same options too (the engine's optimisation level), or the precompiled header would not fit.
   target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:${from},COMPILE_OPTIONS>)

@@ -49,7 +49,11 @@ tsan_source_pattern='(Stress|Threaded)'
 # costs a fifth of the core's compile time and is left to developers' own build folders. The core
 # and the application are compiled in batches of 24 sources, as test programs always are, so a
 # file-local name must not stand twice within a batch (a third of the cost of batches of eight).
-build_options=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DBRISKEN_UNITY_CORE=ON -DBRISKEN_UNITY_CORE_BATCH=24)
+# The application's library is a shared one here, as the core's always is: linked from an archive,
+# each of the test and benchmark programs that use it wrote its own copy of the program (~190 MB
+# under the sanitizers), and each test process faulted its own copy in.
+build_options=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DBRISKEN_UNITY_CORE=ON -DBRISKEN_UNITY_CORE_BATCH=24
+  -DBRISKEN_SHARED_APP=ON)
 # Many tests wait on sockets, timers and child programs, so twice as many shards run as there are
 # cores.
 test_jobs=$((jobs * 2))
