@@ -8,6 +8,7 @@
 
 #include "heatmap/ORBriskenHeatMapMaker.h"
 #include "catalogues/ORAntennaModel.h"
+#include "controls/ORSegmentedControl.h"
 #include "heatmapviews/ORBriskenAPMarkers.h"
 #include "model/BriskenFloorOverlap.h"
 #include "model/BriskenPredictiveSnapshot.h"
