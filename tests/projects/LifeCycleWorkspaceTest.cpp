@@ -24,6 +24,7 @@
 #include "workspace/BriskenProjectSidebar.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
+#include "controls/ORButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

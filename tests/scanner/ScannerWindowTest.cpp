@@ -16,6 +16,7 @@
 #include "scanner/BriskenScannerModel.h"
 #include "scanner/ORBriskenDiscoverGraphView.h"
 #include "wifi/BriskenReplayWiFiBackend.h"
+#include "scanning/BriskenNetworkStatistic.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

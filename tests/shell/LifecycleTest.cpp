@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QThread>
+#include <QToolButton>
 
 using namespace shell_test;
 

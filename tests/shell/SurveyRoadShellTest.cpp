@@ -50,6 +50,7 @@
 #include <optional>
 
 using brisken_test::turnEventsUntil;
+using namespace shell_test;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <QWidgetAction>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include "TestSupport.h"
 

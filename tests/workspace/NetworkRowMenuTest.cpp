@@ -8,6 +8,7 @@
 #include "workspace/BriskenSurveyMainVisualizationView.h"
 #include "workspace/BriskenWorkspaceSidebar.h"
 #include "workspace/BriskenWorkspaceSidebarController.h"
+#include "controls/ORSegmentedControl.h"
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 

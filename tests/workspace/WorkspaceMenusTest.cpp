@@ -34,6 +34,7 @@
 #include <memory>
 
 #include "workspace/BriskenShapeInstruments.h"
+#include "controls/ORSidebarWidgets.h"
 
 #include <gtest/gtest.h>
 

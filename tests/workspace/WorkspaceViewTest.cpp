@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QRadioButton>
 
 #include "controls/ORBriskenVisualizationSettingsView.h"
 
