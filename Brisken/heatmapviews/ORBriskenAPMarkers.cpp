@@ -6,11 +6,13 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -710,51 +712,111 @@ void paintOutlinedText(QPainter& painter, const QPainterPath& path, const QColor
 
 // Stroking the outlines of the titles' glyphs costs several milliseconds a title, and a drag
 // repaints every title each frame: each line is painted once into a stamp at the device's
-// resolution and laid down from there, on whole device pixels. False where the painter turns or
-// stretches (the stamp would blur), which paints the path as it is.
+// resolution and laid down from there, on whole device pixels. The stamps are shared by every
+// canvas and thread (exports paint markers away from the GUI thread, and a canvas's first paint
+// has its new ones made on a worker); the key holds the style, so a changed style makes new ones.
+struct TitleStamp {
+    QImage image;
+    QPointF offset; // from the base line's start to the stamp's corner, in points
+};
+
+struct TitleStamps {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const TitleStamp>> stamps;
+};
+
+TitleStamps& titleStamps()
+{
+    static TitleStamps shared;
+    return shared;
+}
+
+QString titleStampKey(const QString& line, const QFont& font, const QColor& colour, const QColor& outline, double ratio)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(font.key()).arg(colour.rgba()).arg(outline.rgba()).arg(ratio).arg(line);
+}
+
+std::shared_ptr<const TitleStamp> findTitleStamp(const QString& key)
+{
+    TitleStamps& shared = titleStamps();
+    QMutexLocker lock(&shared.mutex);
+    return shared.stamps.value(key);
+}
+
+std::shared_ptr<const TitleStamp> keepTitleStamp(const QString& key, std::shared_ptr<const TitleStamp> stamp)
+{
+    TitleStamps& shared = titleStamps();
+    QMutexLocker lock(&shared.mutex);
+    // Two threads may have made the same stamp: the first kept is the one shown.
+    if (auto kept = shared.stamps.value(key))
+        return kept;
+    if (shared.stamps.size() > 512)
+        shared.stamps.clear();
+    shared.stamps.insert(key, stamp);
+    return stamp;
+}
+
+std::shared_ptr<const TitleStamp> makeTitleStamp(const QString& line, const QFont& font, const QColor& colour,
+                                                 const QColor& outline, double ratio)
+{
+    QPainterPath path;
+    path.addText(QPointF(0, 0), font, line);
+    // The outline's pen reaches one point beyond the glyphs; one more for the antialiasing.
+    const QRectF box = path.boundingRect().adjusted(-2, -2, 2, 2);
+    const QSize size = (box.size() * ratio).toSize().expandedTo(QSize(1, 1)) + QSize(1, 1);
+    auto stamp = std::make_shared<TitleStamp>(TitleStamp { QImage(size, QImage::Format_ARGB32_Premultiplied), box.topLeft() });
+    stamp->image.fill(Qt::transparent);
+    stamp->image.setDevicePixelRatio(ratio);
+    QPainter inner(&stamp->image);
+    inner.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    inner.translate(-box.topLeft());
+    paintOutlinedText(inner, path, colour, outline);
+    inner.end();
+    return stamp;
+}
+
+// False where the painter turns or stretches (the stamp would blur), which paints the path as it
+// is. With `missing`, a stamp not made yet is asked for there and the line left out (true).
 bool paintTitleStamp(QPainter& painter, QPointF base, const QString& line, const QFont& font, const QColor& colour,
-                     const QColor& outline)
+                     const QColor& outline, std::vector<ORBriskenAPTitleStampRequest>* missing)
 {
     const QTransform world = painter.worldTransform();
     if (world.type() > QTransform::TxTranslate || line.isEmpty())
         return false;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    struct Stamp {
-        QImage image;
-        QPointF offset; // from the base line's start to the stamp's corner, in points
-    };
-    // Per thread: exports paint markers away from the GUI thread.
-    thread_local QHash<QString, Stamp> stamps;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(font.key()).arg(colour.rgba()).arg(outline.rgba()).arg(ratio).arg(line);
-    auto found = stamps.find(key);
-    if (found == stamps.end()) {
-        if (stamps.size() > 512)
-            stamps.clear();
-        QPainterPath path;
-        path.addText(QPointF(0, 0), font, line);
-        // The outline's pen reaches one point beyond the glyphs; one more for the antialiasing.
-        const QRectF box = path.boundingRect().adjusted(-2, -2, 2, 2);
-        const QSize size = (box.size() * ratio).toSize().expandedTo(QSize(1, 1)) + QSize(1, 1);
-        Stamp stamp { QImage(size, QImage::Format_ARGB32_Premultiplied), box.topLeft() };
-        stamp.image.fill(Qt::transparent);
-        stamp.image.setDevicePixelRatio(ratio);
-        QPainter inner(&stamp.image);
-        inner.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        inner.translate(-box.topLeft());
-        paintOutlinedText(inner, path, colour, outline);
-        inner.end();
-        found = stamps.insert(key, std::move(stamp));
+    const QString key = titleStampKey(line, font, colour, outline, ratio);
+    std::shared_ptr<const TitleStamp> stamp = findTitleStamp(key);
+    if (!stamp) {
+        if (missing) {
+            missing->push_back({ key, line, font, colour, outline, ratio });
+            return true;
+        }
+        stamp = keepTitleStamp(key, makeTitleStamp(line, font, colour, outline, ratio));
     }
     // On whole device pixels, so the stamp is copied rather than resampled.
-    const QPointF device = world.map(base + found->offset) * ratio;
+    const QPointF device = world.map(base + stamp->offset) * ratio;
     const QPointF corner = world.inverted().map(QPointF(std::round(device.x()), std::round(device.y())) / ratio);
-    painter.drawImage(corner, found->image);
+    painter.drawImage(corner, stamp->image);
     return true;
 }
 
 } // namespace
 
-void ORBriskenAPMarkerLayout::paint(QPainter& painter) const
+void makeAPTitleStamps(const std::vector<ORBriskenAPTitleStampRequest>& requests)
+{
+    for (const ORBriskenAPTitleStampRequest& request : requests)
+        if (!findTitleStamp(request.key))
+            keepTitleStamp(request.key, makeTitleStamp(request.line, request.font, request.colour, request.outline, request.ratio));
+}
+
+void forgetAPTitleStamps()
+{
+    TitleStamps& shared = titleStamps();
+    QMutexLocker lock(&shared.mutex);
+    shared.stamps.clear();
+}
+
+void ORBriskenAPMarkerLayout::paint(QPainter& painter, std::vector<ORBriskenAPTitleStampRequest>* missingStamps) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -808,7 +870,7 @@ void ORBriskenAPMarkerLayout::paint(QPainter& painter) const
             for (const QString& line : text.split(QLatin1Char('\n'))) {
                 const double width = metrics.horizontalAdvance(line);
                 const QPointF base(title.frame.center().x() - width / 2, y + metrics.ascent());
-                if (!paintTitleStamp(painter, base, line, font, colour, outline)) {
+                if (!paintTitleStamp(painter, base, line, font, colour, outline, missingStamps)) {
                     QPainterPath path;
                     path.addText(base, font, line);
                     paintOutlinedText(painter, path, colour, outline);

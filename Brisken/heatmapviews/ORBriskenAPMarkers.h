@@ -2,6 +2,7 @@
 
 #include "BriskenRouter.h"
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -129,6 +130,17 @@ struct ORBriskenAPTitleLayer {
     int priority = 1;
 };
 
+// A line of an access point's title whose stamp (the line stroked and filled at the device's
+// resolution) is not made yet. Stamps are shared by every canvas and thread; `key` names one.
+struct ORBriskenAPTitleStampRequest {
+    QString key;
+    QString line;
+    QFont font;
+    QColor colour;
+    QColor outline;
+    double ratio = 1.0;
+};
+
 // What the canvas knows of its state for one layout.
 struct ORBriskenAPMarkerSettings {
     int markerType = 2;
@@ -243,7 +255,9 @@ public:
     // point, or null.
     QString toolTipAtPoint(const QPointF& point, double zoneHeight, bool isMetrics) const;
 
-    void paint(QPainter& painter) const;
+    // With `missingStamps`, a title line whose stamp is not made yet is left out and asked for
+    // there instead of being made in the paint (a first paint hands them to a worker).
+    void paint(QPainter& painter, std::vector<ORBriskenAPTitleStampRequest>* missingStamps = nullptr) const;
 
     // Text styles.
     static QFont ssidFont();
@@ -261,6 +275,11 @@ private:
     ORBriskenAPMarkerClusters clusters_;
     std::vector<ORBriskenAPDirectionHandle> directions_;
 };
+
+// Makes the stamps asked for and keeps them for every later paint; any thread.
+void makeAPTitleStamps(const std::vector<ORBriskenAPTitleStampRequest>& requests);
+// Drops every stamp kept, so that the next paints make them again (tests compare both).
+void forgetAPTitleStamps();
 
 // Title block sizes, shared by the layout and the painting.
 QSizeF apTitleBlockSize(const QString& name, const QString& ssid);

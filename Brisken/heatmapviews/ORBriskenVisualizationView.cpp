@@ -1055,10 +1055,16 @@ void ORBriskenVisualizationView::paintContent(QPainter& painter, const QRectF& e
     if (firstPaintPending_) {
         firstPaintPending_ = false;
         composeFirstPaintAway(painter.renderHints());
+        titleStampsAway_ = pool_ != nullptr;
     }
     composeHeatmapPictureAway(painter.renderHints());
     layers_.paint(painter);
-    apMarkers_.paint(painter);
+    std::vector<ORBriskenAPTitleStampRequest> missingStamps;
+    apMarkers_.paint(painter, titleStampsAway_ ? &missingStamps : nullptr);
+    if (!missingStamps.empty())
+        makeTitleStampsAway(std::move(missingStamps));
+    else if (titleStampsOnTheWay_.isEmpty())
+        titleStampsAway_ = false;
     shapeEditor_->paint(painter);
     painter.restore();
 }
@@ -1126,6 +1132,42 @@ void ORBriskenVisualizationView::composeLayerAway(const QString& name, QPainter:
                 if (!picture || !layer || layer->cache != standIn)
                     return;
                 layer->cache = picture;
+                viewport()->update();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ORBriskenVisualizationView::makeTitleStampsAway(std::vector<ORBriskenAPTitleStampRequest> requests)
+{
+    // A line asked for twice (a title shown twice, a paint before the first answer) is made once.
+    std::vector<ORBriskenAPTitleStampRequest> due;
+    QStringList keys;
+    for (ORBriskenAPTitleStampRequest& request : requests) {
+        if (titleStampsOnTheWay_.contains(request.key))
+            continue;
+        titleStampsOnTheWay_.insert(request.key);
+        keys << request.key;
+        due.push_back(std::move(request));
+    }
+    if (due.empty())
+        return;
+    ++firstPaintComposing_;
+    pool_->addOperation([this, due = std::move(due), keys] {
+        const bool made = !briskenCurrentWorkIsCancelled();
+        if (made)
+            makeAPTitleStamps(due);
+        // Answered even when cancelled: the lines not made are then made by the next paint.
+        QMetaObject::invokeMethod(
+            this,
+            [this, keys, made] {
+                --firstPaintComposing_;
+                if (made)
+                    titleStampsMadeAway_ += int(keys.size());
+                for (const QString& key : keys)
+                    titleStampsOnTheWay_.remove(key);
+                if (titleStampsOnTheWay_.isEmpty())
+                    titleStampsAway_ = false;
                 viewport()->update();
             },
             Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QGradientStops>
+#include <QSet>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -270,6 +271,9 @@ public:
     // worker, the plan showing alone until they arrive.
     // Whether such pictures are still on the way.
     bool isFirstPaintComposing() const { return firstPaintComposing_ > 0 || isHeatmapPictureComposing(); }
+    // The access points' titles are stamped there too: a line whose stamp is not made yet is left
+    // out until a worker made it. How many stamps were made so, for tests.
+    int titleStampsMadeAway() const { return titleStampsMadeAway_; }
 
 Q_SIGNALS:
     // The heat-map layers were rebuilt (after a refresh, a setting or a binding).
@@ -328,6 +332,9 @@ private:
     // One root layer's picture on a worker; an empty stand-in shows until it arrives, and a change
     // of the layer meanwhile (its picture dropped) drops the result.
     void composeLayerAway(const QString& name, QPainter::RenderHints hints);
+    // The title stamps a first paint found missing, made on a worker; the canvas paints again when
+    // they are kept.
+    void makeTitleStampsAway(std::vector<ORBriskenAPTitleStampRequest> requests);
     // The one scheduler of the container's picture on a worker: `standIn` stays on screen until the
     // picture of the content as it is now arrives; one of an older content is dropped. `kind` says
     // which signal announces it.
@@ -368,6 +375,11 @@ private:
     double heatmapPictureAwayPixels_ = 4e6;
     bool firstPaintPending_ = false;
     int firstPaintComposing_ = 0;
+    // From a binding's first paint until its title stamps arrived: paints leave out the titles
+    // whose stamps are not made and ask a worker for them.
+    bool titleStampsAway_ = false;
+    QSet<QString> titleStampsOnTheWay_;
+    int titleStampsMadeAway_ = 0;
     // What the container shows while its newest picture is composed, and the content's generation
     // it was started for; the last composed picture with the snapshot and extent it shows.
     std::shared_ptr<const QImage> composingStandIn_;

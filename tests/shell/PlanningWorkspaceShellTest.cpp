@@ -30,11 +30,14 @@
 #include "projects/BriskenNewZoneWizard.h"
 #include "projects/ORBriskenAreaCreationWindow.h"
 #include "projects/OREmptyProjectMainView.h"
+#include "projects/ORBriskenProjectListView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -589,6 +592,62 @@ TEST_F(PlanningWorkspaceShell, APlanOpenedOnItsHeatMapShowsThePreviewSwitchOnlyW
     ASSERT_TRUE(buildHeatmap(workspace));
     EXPECT_TRUE(turnEventsUntil([&] { return workspace->livePreview().isIdle(); }));
     EXPECT_FALSE(controls->viewPreviewModeControls->isVisible());
+}
+
+// A plan opened from its card on its heat map: the first paint leaves the access points' titles
+// whose stamps are new to a worker, and the canvas, once they arrived, shows what a canvas that
+// stamps every title in its paint shows.
+TEST_F(PlanningWorkspaceShell, APlanOpenedFromItsCardShowsTheTitlesItsWorkerStampedAsAPaintStampsThem)
+{
+    start();
+    BriskenSurveyMainVisualizationView* workspace = open(
+        writePlanningProject({ { QStringLiteral("Lobby"), QPointF(6, 5) }, { QStringLiteral("Store room"), QPointF(22, 12) },
+                               { QStringLiteral("Loading dock"), QPointF(14, 16) } }),
+        false);
+    ASSERT_NE(workspace, nullptr);
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    const QString listedPath = life()->currentProject()->projectPath();
+    QTest::mouseClick(window()->buttonToolbarEndSurvey, Qt::LeftButton);
+    ASSERT_EQ(life()->surveyMode(), 0u);
+    auto* cards = static_cast<QListView*>(life()->collectionViewStartScreen());
+    QModelIndex card;
+    ASSERT_TRUE(turnEventsUntil([&] {
+        for (int row = 0; row < cards->model()->rowCount(); ++row)
+            if (cards->model()->index(row, 0).data(ORBriskenProjectListView::PathRole).toString() == listedPath)
+                card = cards->model()->index(row, 0);
+        return card.isValid() && cards->isVisible();
+    }));
+
+    // The first open stamped these titles: the reopen finds them new again.
+    forgetAPTitleStamps();
+    const int madeAwayBefore = canvas->titleStampsMadeAway();
+    const QPoint centre = cards->visualRect(card).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(turnEventsUntil([&] {
+        const auto maker = canvas->heatmapMaker();
+        return life()->surveyMode() == 5 && workspace->isVisible() && maker && maker->resultDictionaryMerged()
+            && workspace->livePreview().isIdle() && canvas->apMarkers().titles().size() == 3
+            && canvas->titleStampsMadeAway() > madeAwayBefore && !canvas->isFirstPaintComposing();
+    }));
+    // Each line of the titles (the name, the networks) was new, and none was stamped twice.
+    QSet<QString> lines;
+    for (const ORBriskenAPTitleLayer& title : canvas->apMarkers().titles()) {
+        // Names and networks are set in styles of their own.
+        for (const QString& line : title.name.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines.insert(QStringLiteral("name|") + line);
+        for (const QString& line : title.ssid.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines.insert(QStringLiteral("network|") + line);
+    }
+    const int madeAway = canvas->titleStampsMadeAway() - madeAwayBefore;
+    EXPECT_EQ(madeAway, lines.size());
+    const QImage settled = canvas->grab().toImage();
+
+    forgetAPTitleStamps();
+    const QImage stampedInPaint = canvas->grab().toImage();
+    EXPECT_EQ(canvas->titleStampsMadeAway() - madeAwayBefore, madeAway);
+    ASSERT_EQ(settled.size(), stampedInPaint.size());
+    EXPECT_TRUE(settled == stampedInPaint);
 }
 
 // A planning project opened from its file, its access points stored with it.
