@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <vector>
 
 // The wall editor's canvas: the zone's map with its walls, doors, windows and racks, and the
@@ -121,10 +120,29 @@ private:
     // passes pointers along, not their paths.
     std::vector<std::shared_ptr<DrawnWall>> drawn_;
     QHash<const BriskenWall*, std::shared_ptr<DrawnWall>> outlineCache_;
-    auto drawnWalls() const
-    {
-        return std::views::transform(drawn_, [](const std::shared_ptr<DrawnWall>& d) -> const DrawnWall& { return *d; });
-    }
+    // The drawn walls as references, for loops over them. A plain iterator rather than a ranges
+    // view: the header check's compiler does not take this library's ranges.
+    class DrawnWalls {
+    public:
+        using List = std::vector<std::shared_ptr<DrawnWall>>;
+        struct Iterator {
+            List::const_iterator at;
+            const DrawnWall& operator*() const { return **at; }
+            Iterator& operator++()
+            {
+                ++at;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return at != other.at; }
+        };
+        explicit DrawnWalls(const List& list) : list_(list) { }
+        Iterator begin() const { return {list_.begin()}; }
+        Iterator end() const { return {list_.end()}; }
+
+    private:
+        const List& list_;
+    };
+    DrawnWalls drawnWalls() const { return DrawnWalls(drawn_); }
     QList<BriskenWallPtr> outlinesZoneWalls_;
     // Whether drawn_ holds the zone's walls in order (no preview), and where each one is.
     bool drawnIsZone_ = false;
