@@ -101,8 +101,9 @@ TEST(BriskenDefaults, ListsOfEveryLengthSurviveARestart)
         const QString key = QStringLiteral("list%1").arg(i);
         EXPECT_EQ(defaults.arrayForKey(key), cases[i].expected) << cases[i].name;
         // What was stored as a list reads as one through the plain value too.
-        if (!cases[i].expected.isEmpty())
+        if (!cases[i].expected.isEmpty()) {
             EXPECT_EQ(defaults.value(key).toList(), cases[i].expected) << cases[i].name;
+        }
     }
     EXPECT_TRUE(defaults.arrayForKey(QStringLiteral("neverWritten")).isEmpty());
 }

@@ -1013,10 +1013,12 @@ TEST(KeyedArchive, SiblingsOfOneClassWithDifferentKeysReadTheirOwnValues)
         EXPECT_EQ(item->name, root->items[i]->name);
         EXPECT_EQ(item->count, root->items[i]->count);
         EXPECT_EQ(bool(item->child), bool(root->items[i]->child));
-        if (item->child)
+        if (item->child) {
             EXPECT_EQ(item->child->name, root->items[i]->child->name);
+        }
         EXPECT_EQ(bool(item->partner), bool(root->items[i]->partner));
-        if (item->partner)
+        if (item->partner) {
             EXPECT_EQ(item->partner.get(), back->items.front().get());
+        }
     }
 }

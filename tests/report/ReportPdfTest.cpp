@@ -79,8 +79,8 @@ TEST(ReportPdf, PagesReadInSmallBatchesGiveTheSameLinksAndOutline)
     const auto pages = headerPages(7, map);
     ORAdvancedExportDocument::OutlineNode root;
     for (int i = 0; i < 7; ++i)
-        root.children.push_back({QStringLiteral("Part %1").arg(i), pages.at(i).get(), true, {}});
-    root.children[5].children.push_back({QStringLiteral("Inside part 5"), pages.at(6).get(), true, {}});
+        root.children.push_back({QStringLiteral("Part %1").arg(i), pages.at(i).get(), true, {}, nullptr});
+    root.children[5].children.push_back({QStringLiteral("Inside part 5"), pages.at(6).get(), true, {}, nullptr});
     auto write = [&](qsizetype batch, const QString& folder, std::vector<std::vector<ORAdvancedExportDocument::WrittenLink>>* links) {
         ORAdvancedExportDocument document;
         for (const auto& page : pages)
