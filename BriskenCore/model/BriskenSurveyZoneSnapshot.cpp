@@ -1060,34 +1060,61 @@ std::optional<double> BriskenSurveyZoneSnapshot::minHeatmapValueForNetworksWithB
 
 void BriskenSurveyZoneSnapshot::calculateCornerValueForPathWithNum(quint64 pathNum)
 {
-    const auto triangulation = triangulationForPath(pathNum, true);
-    if (!triangulation)
-        return;
-    const std::vector<WSPointPtr> corners = cornersOf(triangulation);
-    const WSTriangleArray triangles = triangulation->triangleArray();
     const bool similarAsOneDevice = !isPredictive();
-    std::unique_lock<std::shared_mutex> values(valuesMutex_);
-    ++valuesVersion_;
-    for (const auto& corner : corners) {
-        if (hasValue(corner))
-            continue;
-        if (briskenCurrentWorkIsCancelled())
+    // The values are worked out under the shared lock, as they are read from the measured points
+    // only, so that readers (the window asking whether the snapshot can be drawn) go on meanwhile
+    // instead of waiting the whole calculation out; the exclusive lock is held only to set them,
+    // and they are worked out again, on the triangulation then current, when another writer
+    // changed the values in between.
+    struct Found {
+        std::shared_ptr<WSPointWithValue> vertex;
+        WSMathValue value;
+    };
+    for (;;) {
+        const auto triangulation = triangulationForPath(pathNum, true);
+        if (!triangulation)
             return;
-        WSMathValue value = WSTriangle::valueForPoint(*corner, triangles, corners, true);
-        if (!value) {
-            // No triangle of measured points alone reaches this corner (fewer than three points,
-            // or all on one line): it takes the values of the measured points nearest to it
-            // instead of reading as the signal floor.
-            const auto points = triangulation->pointsArray();
-            if (points && points->size() > 4) {
-                value = WSTriangle::valueFromNearestPoints(*corner,
-                                                           std::vector<WSPointPtr>(points->begin(), points->end() - 4));
-                if (auto valued = std::dynamic_pointer_cast<WSPointWithValue>(corner); valued && value)
-                    valued->setValue(value);
+        const std::vector<WSPointPtr> corners = cornersOf(triangulation);
+        const WSTriangleArray triangles = triangulation->triangleArray();
+        std::vector<Found> found;
+        quint64 version = 0;
+        {
+            std::shared_lock<std::shared_mutex> values(valuesMutex_);
+            version = valuesVersion_.load();
+            for (const auto& corner : corners) {
+                if (hasValue(corner))
+                    continue;
+                if (briskenCurrentWorkIsCancelled())
+                    return;
+                WSMathValue value = WSTriangle::valueForPoint(*corner, triangles, corners, false);
+                WSPointPtr vertex = value ? WSTriangle::vertexAtPoint(*corner, triangles) : nullptr;
+                if (!value) {
+                    // No triangle of measured points alone reaches this corner (fewer than three
+                    // points, or all on one line): it takes the values of the measured points
+                    // nearest to it instead of reading as the signal floor.
+                    const auto points = triangulation->pointsArray();
+                    if (points && points->size() > 4) {
+                        value = WSTriangle::valueFromNearestPoints(*corner,
+                                                                   std::vector<WSPointPtr>(points->begin(), points->end() - 4));
+                        vertex = corner;
+                    }
+                }
+                // Each value is new, seen by no other thread until it is set below.
+                if (auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(value))
+                    scan->calculateInterferenceValuesSimilarBSSIDsAsOneDevice(similarAsOneDevice);
+                if (auto valued = std::dynamic_pointer_cast<WSPointWithValue>(vertex); valued && value)
+                    found.push_back({std::move(valued), std::move(value)});
             }
         }
-        if (auto scan = std::dynamic_pointer_cast<WSWlanScanResult>(value))
-            scan->calculateInterferenceValuesSimilarBSSIDsAsOneDevice(similarAsOneDevice);
+        if (found.empty())
+            return;
+        std::unique_lock<std::shared_mutex> values(valuesMutex_);
+        if (valuesVersion_.load() != version)
+            continue;
+        ++valuesVersion_;
+        for (const Found& f : found)
+            f.vertex->setValue(f.value);
+        return;
     }
 }
 

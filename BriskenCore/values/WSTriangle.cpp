@@ -314,6 +314,19 @@ WSMathValue WSTriangle::valueForPoint(const WSPoint& point, const WSTriangleArra
     return result;
 }
 
+WSPointPtr WSTriangle::vertexAtPoint(const WSPoint& point, const WSTriangleArray& triangles)
+{
+    for (auto it = triangles.rbegin(); it != triangles.rend(); ++it) {
+        if (!*it)
+            continue;
+        for (const WSPointPtr* v : {&(*it)->vertex1_, &(*it)->vertex2_, &(*it)->vertex3_}) {
+            if (*v && sameVertex(**v, point))
+                return *v;
+        }
+    }
+    return nullptr;
+}
+
 WSMathValue WSTriangle::valueFromNearestPoints(const WSPoint& point, const std::vector<WSPointPtr>& measured)
 {
     std::vector<std::pair<double, WSMathValue>> nearest;

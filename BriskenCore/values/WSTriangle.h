@@ -66,6 +66,9 @@ public:
     // it that touch none of `notUsePoints`. With setValue the point's vertex takes the result.
     static WSMathValue valueForPoint(const WSPoint& point, const WSTriangleArray& triangles,
                                      const std::vector<WSPointPtr>& notUsePoints, bool setValue);
+    // The vertex at the point of the last triangle that has one there: the vertex valueForPoint
+    // gives its result with setValue. nullptr when no triangle has the point as a vertex.
+    static WSPointPtr vertexAtPoint(const WSPoint& point, const WSTriangleArray& triangles);
     // Inverse-distance average of the values of the (at most three) valued points nearest to
     // the point; the value of a point at the same place wins outright. For a frame corner whose
     // path has no triangle of measured points alone (fewer than three points, or all on one

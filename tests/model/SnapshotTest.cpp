@@ -296,6 +296,67 @@ TEST_F(SnapshotFixture, CancelledRebuildLeavesNoTriangulation)
     EXPECT_TRUE(snapshot->valueForPointForPathWithNum(view(20, 15), 0));
 }
 
+// The frame's corners take values worked out from the measured points alone: from the triangles
+// of measured points near them, or, where none reaches them (points on one line), from the
+// nearest points; each value's records carry their interference. The figures are those the
+// corners took when the values were worked out under the exclusive lock all along.
+TEST_F(SnapshotFixture, CornerValuesComeFromTheMeasuredPointsWhetherTrianglesReachThemOrNot)
+{
+    struct CornerRecord {
+        double rssi, interference;
+    };
+    struct Case {
+        const char* name;
+        std::vector<WSPointWithValuePtr> points;
+        std::vector<QPointF> corners;
+        std::vector<std::vector<CornerRecord>> heard; // per corner, per network
+    };
+    std::vector<WSPointWithValuePtr> line;
+    for (int i = 0; i < 5; ++i)
+        line.push_back(makePoint(2 + 4 * i, 2, {{bssidNumber(0), QStringLiteral("net0"), -40.0 - 5 * i}, {bssidNumber(1), QStringLiteral("net1"), -80.0 + 6 * i}}));
+    const std::vector<Case> cases {
+        {"triangles", randomSurvey(60, 3, 3),
+         {{-0.18999, -0.183748}, {-0.18999, 30.19}, {35.4203, 30.19}, {35.4203, -0.183748}},
+         {{{-63.94972322, -61.87680401}, {-64.2021943, -61.87680401}, {-61.87680401, -63.94972322}},
+          {{-61.84746913, -54.19925383}, {-54.19925383, -55.85749118}, {-55.85749118, -54.19925383}},
+          {{-75.12537876, -43.41777347}, {-65.42759007, -43.41777347}, {-43.41777347, -65.42759007}},
+          {{-51.39648012, -62.05604124}, {-62.05604124, -51.39648012}, {-64.08167028, -51.39648012}}}},
+        {"one line", line,
+         {{1, 1}, {1, 3}, {19, 3}, {19, 1}},
+         {{{-42.05681132, -77.53182641}, {-77.53182641, -42.05681132}},
+          {{-42.05681132, -77.53182641}, {-77.53182641, -42.05681132}},
+          {{-57.94318868, -58.46817359}, {-58.46817359, -57.94318868}},
+          {{-57.94318868, -58.46817359}, {-58.46817359, -57.94318868}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto survey = BriskenSurveyZoneSnapshot::create();
+        zone->addSnapshot(survey);
+        survey->setParentZone(zone);
+        for (const auto& point : c.points)
+            survey->addScanPointToPathWithNum(point, 0, false);
+        survey->calculateCornerValue();
+        const auto corners = survey->cornerPointsForPathNum(0);
+        ASSERT_TRUE(corners);
+        ASSERT_EQ(corners->size(), c.corners.size());
+        for (size_t i = 0; i < c.corners.size(); ++i) {
+            const auto& corner = (*corners)[i];
+            EXPECT_NEAR(corner->x(), c.corners[i].x(), 1e-4);
+            EXPECT_NEAR(corner->y(), c.corners[i].y(), 1e-4);
+            for (size_t n = 0; n < c.heard[i].size(); ++n) {
+                const auto network = networkIn(corner->value(), bssidNumber(int(n)));
+                ASSERT_TRUE(network && network->rssi() && network->maxInterferenceRSSI()) << "corner " << i << " network " << n;
+                EXPECT_NEAR(*network->rssi(), c.heard[i][n].rssi, 1e-6) << "corner " << i << " network " << n;
+                EXPECT_NEAR(*network->maxInterferenceRSSI(), c.heard[i][n].interference, 1e-6) << "corner " << i << " network " << n;
+            }
+        }
+        // A second pass finds every corner valued and leaves the values as they are.
+        const WSMathValue first = (*corners)[0]->value();
+        survey->calculateCornerValue();
+        EXPECT_EQ(survey->cornerPointsForPathNum(0)->front()->value(), first);
+    }
+}
+
 struct DataCase {
     const char* name;
     std::vector<Heard> heard;
