@@ -253,12 +253,6 @@ public:
     QImage imageForScanProgress(double percent) const;
     // The frame for a moment of the animation (seconds since the phase started).
     static QImage scanPinFrame(double seconds, double percent, bool activeScanning);
-    // The pin's frame as painted now (null while hidden).
-    QImage currentScanPinImage() const
-    {
-        layOutIfDue();
-        return scanPinImage_;
-    }
 
     // ---- the heat map's picture: composed at up to 12 million pixels once per content. Above
     // `pixels` (default 4 million) it is composed on a worker while the last picture of the same

@@ -49,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <optional>
 
 
 namespace {
@@ -656,7 +657,8 @@ void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectDa
         }
         // Everything the open changes on the canvas, the window's answers to it included (the
         // page's widgets laid out and the canvas fitted to its size), is laid out once.
-        const ORBriskenVisualizationView::LayoutBatch canvasLayout(workspaceHost() ? workspaceHost()->canvas() : nullptr);
+        std::optional<ORBriskenVisualizationView::LayoutBatch> canvasLayout;
+        canvasLayout.emplace(workspaceHost() ? workspaceHost()->canvas() : nullptr);
         bool markChanged = false;
         if (auto plan = std::dynamic_pointer_cast<BriskenPredictiveProjectData>(project)) {
             markChanged = BriskenCatalogueReconciliation::reconcile(
@@ -681,6 +683,8 @@ void BriskenProjectLifeCycle::openProject(std::shared_ptr<BriskenSurveyProjectDa
             logEvent(QStringLiteral("openSampleProject"), {{QStringLiteral("projectName"), project->projectName()}});
         else
             logEvent(QStringLiteral("openProject"));
+        // Those who hear of the open find the canvas laid out for the project.
+        canvasLayout.reset();
         Q_EMIT projectOpened();
         if (done)
             done(true);

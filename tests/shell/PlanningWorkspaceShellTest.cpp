@@ -30,11 +30,9 @@
 #include "projects/BriskenNewZoneWizard.h"
 #include "projects/ORBriskenAreaCreationWindow.h"
 #include "projects/OREmptyProjectMainView.h"
-#include "projects/ORBriskenProjectListView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -609,21 +607,11 @@ TEST_F(PlanningWorkspaceShell, APlanOpenedFromItsCardShowsTheTitlesItsWorkerStam
     const QString listedPath = life()->currentProject()->projectPath();
     QTest::mouseClick(window()->buttonToolbarEndSurvey, Qt::LeftButton);
     ASSERT_EQ(life()->surveyMode(), 0u);
-    auto* cards = static_cast<QListView*>(life()->collectionViewStartScreen());
-    QModelIndex card;
-    ASSERT_TRUE(turnEventsUntil([&] {
-        for (int row = 0; row < cards->model()->rowCount(); ++row)
-            if (cards->model()->index(row, 0).data(ORBriskenProjectListView::PathRole).toString() == listedPath)
-                card = cards->model()->index(row, 0);
-        return card.isValid() && cards->isVisible();
-    }));
 
     // The first open stamped these titles: the reopen finds them new again.
     forgetAPTitleStamps();
     const int madeAwayBefore = canvas->titleStampsMadeAway();
-    const QPoint centre = cards->visualRect(card).center();
-    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(openFromCard(listedPath));
     ASSERT_TRUE(turnEventsUntil([&] {
         const auto maker = canvas->heatmapMaker();
         return life()->surveyMode() == 5 && workspace->isVisible() && maker && maker->resultDictionaryMerged()

@@ -10,7 +10,6 @@
 #include "controls/ORProgressSheet.h"
 #include "projects/BriskenNewZoneWizard.h"
 #include "projects/ORBriskenAreaCreationWindow.h"
-#include "projects/ORBriskenProjectListView.h"
 #include "projects/OREmptyProjectMainView.h"
 #include "shell/BriskenMainWindow.h"
 #include "workspace/BriskenSurveyMainVisualizationView.h"
@@ -24,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -61,17 +59,7 @@ protected:
 
 // Project files on the roads a person takes: Save As and Close, what a name may hold, and the
 // start screen's sheet that keeps the window busy while a project loads.
-class ProjectFilesShell : public SurveyShellFixture {
-protected:
-    QModelIndex cardOfPath(const QString& path) const
-    {
-        QStandardItemModel* model = life()->projectListView()->cardModel();
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->index(row, 0).data(ORBriskenProjectListView::PathRole).toString() == path)
-                return model->index(row, 0);
-        return {};
-    }
-};
+class ProjectFilesShell : public SurveyShellFixture {};
 
 } // namespace
 
@@ -99,12 +87,7 @@ TEST_F(ProjectFilesShell, SaveAsMakesTheChosenFileTheProjectsOwn)
     QTest::keyClick(window(), Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(turnEventsUntil([&] { return life()->surveyMode() == BriskenProjectLifeCycle::ModeStart; }));
     EXPECT_EQ(alerts->shownAlerts().size(), alertsBefore) << "Close asked about unsaved data";
-    ASSERT_TRUE(turnEventsUntil([&] { return cardOfPath(chosen).isValid(); }));
-
-    ORCollectionView* cards = life()->projectListView()->collectionViewStartScreen();
-    const QPoint card = cards->visualRect(cardOfPath(chosen)).center();
-    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, card);
-    QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, card);
+    ASSERT_TRUE(openFromCard(chosen));
     ASSERT_TRUE(turnEventsUntil([&] { return life()->currentProject() && life()->surveyMode() >= 4; }));
     EXPECT_EQ(life()->currentProject()->projectPath(), chosen);
     bool saved = false;

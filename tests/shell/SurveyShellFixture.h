@@ -11,10 +11,12 @@
 #include "BriskenSurveyZoneSnapshot.h"
 #include "controls/ORButton.h"
 #include "controls/ORNameSheets.h"
+#include "controls/ORTableViewWihContextMenu.h"
 #include "mapcanvas/ORBriskenMapView.h"
 #include "projects/BriskenNewZoneWizard.h"
 #include "projects/BriskenProjectLifeCycle.h"
 #include "projects/ORBriskenAreaCreationWindow.h"
+#include "projects/ORBriskenProjectListView.h"
 #include "projects/OREmptyProjectMainView.h"
 #include "shell/BriskenMainWindow.h"
 #include "shell/ORCatalogueInstaller.h"
@@ -25,6 +27,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLineF>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -161,6 +164,32 @@ protected:
             return false;
         QTest::mouseClick(life()->emptyProjectView()->addZoneView()->actionButton(), Qt::LeftButton);
         return fillZoneSheet(zoneName, QString()) && finishPlanningWizard(false);
+    }
+
+    // The start screen's card of the project at `path` (invalid while it is not listed).
+    QModelIndex cardOfPath(const QString& path) const
+    {
+        QStandardItemModel* model = life()->projectListView()->cardModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data(ORBriskenProjectListView::PathRole).toString() == path)
+                return model->index(row, 0);
+        return {};
+    }
+
+    // Opens the project at `path` from the start screen as a person does: once its card is listed
+    // and the cards are shown, a click selects the card and a double-click opens it. False when
+    // the card never shows; the open itself goes on after this returns.
+    bool openFromCard(const QString& path)
+    {
+        ORCollectionView* cards = life()->projectListView()->collectionViewStartScreen();
+        if (!brisken_test::turnEventsUntil([&] { return cardOfPath(path).isValid() && cards->isVisible(); }))
+            return false;
+        const QModelIndex card = cardOfPath(path);
+        cards->scrollTo(card);
+        const QPoint centre = cards->visualRect(card).center();
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, centre);
+        return true;
     }
 
     // Opens the file as a person does, with Ctrl+O in the active main window, and returns the

@@ -13,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
@@ -23,7 +22,6 @@
 #include <QDateTime>
 
 #include <atomic>
-#include <functional>
 
 namespace {
 
@@ -47,15 +45,6 @@ ScannerShot scannerShot(BriskenScreenshotContext& context)
     return shot;
 }
 
-// Lets events run until `done` holds (some seconds at most: a picture is taken either way).
-void settleUntil(BriskenScreenshotContext& context, const std::function<bool()>& done, int ms = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        context.settle(50);
-}
-
 int scanCount(const BriskenScannerModel& model)
 {
     std::lock_guard guard(model.lock());
@@ -75,7 +64,7 @@ void signalGraphShot(BriskenScreenshotContext& context, BriskenDiscoverView* pro
         return;
     QAbstractButton* programButton = programView->buttonToolbarDiscoverScan();
     programView->stopScan();
-    settleUntil(context, [&] { return !programView->isDiscoverScanning() && (!programButton || programButton->isEnabled()); });
+    context.settleUntil([&] { return !programView->isDiscoverScanning() && (!programButton || programButton->isEnabled()); });
     std::shared_ptr<CWInterfaceWraper> iface(new CWInterfaceWraper(std::move(backend)));
     auto tick = std::make_shared<std::atomic<long long>>(0);
     CWInterfaceWraper::setClockForTesting(
@@ -93,9 +82,9 @@ void signalGraphShot(BriskenScreenshotContext& context, BriskenDiscoverView* pro
         view.resize(programView->size());
         view.show();
         view.startScan();
-        settleUntil(context, [model] { return scanCount(*model) >= 36; }, 60000);
+        context.settleUntil([model] { return scanCount(*model) >= 36; }, 60000);
         view.stopScan();
-        settleUntil(context, [&view] { return !view.isDiscoverScanning(); });
+        context.settleUntil([&view] { return !view.isDiscoverScanning(); });
         for (int row = 0; row < 6; ++row)
             view.setRowChecked(row, true);
         view.tableViewMainDiscover()->selectRow(1);
@@ -133,7 +122,7 @@ void emptyStateShot(BriskenScreenshotContext& context, const QString& name, cons
         view.resize(1100, 560);
         view.show();
         view.startScan();
-        settleUntil(context, [&view] { return !view.isDiscoverScanning() && !view.emptyStateText().isEmpty(); });
+        context.settleUntil([&view] { return !view.isDiscoverScanning() && !view.emptyStateText().isEmpty(); });
         context.settle(100);
         context.grab(&view, name);
     }
@@ -158,7 +147,7 @@ void registerScannerScreenshots(BriskenScreenshotRegistry& registry)
         const ScannerShot shot = scannerShot(context);
         if (!shot.view)
             return;
-        settleUntil(context, [&] { return !shot.view->model().scanResultArray().isEmpty(); });
+        context.settleUntil([&] { return !shot.view->model().scanResultArray().isEmpty(); });
         // Five networks checked and the strongest highlighted, as after a few clicks.
         for (int row = 0; row < 5; ++row)
             shot.view->setRowChecked(row, true);
@@ -221,10 +210,10 @@ void registerScannerScreenshots(BriskenScreenshotRegistry& registry)
         // A stop and a start leave their marker rows in the history.
         QAbstractButton* button = shot.view->buttonToolbarDiscoverScan();
         shot.view->stopScan();
-        settleUntil(context, [&] { return !shot.view->isDiscoverScanning() && (!button || button->isEnabled()); });
+        context.settleUntil([&] { return !shot.view->isDiscoverScanning() && (!button || button->isEnabled()); });
         const int scans = scanCount(shot.view->model());
         shot.view->startScan();
-        settleUntil(context, [&] { return scanCount(shot.view->model()) > scans; });
+        context.settleUntil([&] { return scanCount(shot.view->model()) > scans; });
         shot.view->showDetailsViewForNetwork(shot.view->model().scanResultArray().constFirst()->bssid());
         context.settle(200);
         context.grab(shot.window, QStringLiteral("scanner-details"));
@@ -255,11 +244,11 @@ void registerScannerScreenshots(BriskenScreenshotRegistry& registry)
             const QRect area(QPoint(0, 0), QSize(shot.window->width(), toolbar->geometry().bottom() + 1));
             context.save(shot.window->grab(area).toImage(), name);
         };
-        settleUntil(context, [&] { return shot.view->isDiscoverScanning(); });
+        context.settleUntil([&] { return shot.view->isDiscoverScanning(); });
         context.settle(200);
         strip(QStringLiteral("scanner-scan-button-scanning"));
         button->click();
-        settleUntil(context, [&] { return !shot.view->isDiscoverScanning() && button->isEnabled(); });
+        context.settleUntil([&] { return !shot.view->isDiscoverScanning() && button->isEnabled(); });
         context.settle(200);
         strip(QStringLiteral("scanner-scan-button-stopped"));
         button->click();

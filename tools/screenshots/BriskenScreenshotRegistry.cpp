@@ -25,6 +25,18 @@ void BriskenScreenshotContext::settle(int ms) const
     } while (timer.elapsed() < ms);
 }
 
+bool BriskenScreenshotContext::settleUntil(const std::function<bool()>& done, int ms) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() >= ms)
+            return false;
+        settle(50);
+    }
+    return true;
+}
+
 bool BriskenScreenshotContext::grab(QWidget* widget, const QString& name)
 {
     if (!widget) {

@@ -38,6 +38,9 @@ public:
 
     // Lets pending layout, animations and paints finish (about `ms` milliseconds of events).
     void settle(int ms = 120) const;
+    // Lets events run until `done` holds, some seconds at most; false when it never did (the
+    // picture is taken either way, so a step warns when what it shows did not come).
+    bool settleUntil(const std::function<bool()>& done, int ms = 15000) const;
     // Writes `widget` (shown first when hidden) as "<name>.png"; false with a line on standard
     // error when it cannot.
     bool grab(QWidget* widget, const QString& name);

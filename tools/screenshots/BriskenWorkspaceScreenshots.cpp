@@ -73,14 +73,21 @@ BriskenSurveyMainVisualizationView* openWorkspace(BriskenScreenshotContext& cont
     }
     app.setCurrentMode(1);
     context.settle(200);
+    auto* workspace = host->surveyMainView() ? host->surveyMainView()->findChild<BriskenSurveyMainVisualizationView*>() : nullptr;
+    if (!workspace)
+        return nullptr;
+    // A project an earlier picture left open (one its close was refused for) stays in the
+    // workspace until the import's copy replaces it: the copy is the one shown.
+    const auto shownBefore = workspace->projectData();
     host->importProjectFromPath(path);
     // The import copies the file into the projects folder on a worker, then opens the copy.
-    for (int i = 0; i < 600 && host->surveyMode() != 4; ++i)
-        context.settle(50);
-    context.settle(300);
-    if (host->surveyMode() != 4 || !host->surveyMainView())
+    if (!context.settleUntil([&] { return host->surveyMode() == 4 && workspace->projectData() && workspace->projectData() != shownBefore; },
+                             30000)) {
+        qWarning("registerWorkspaceScreenshots: the demonstration survey did not open");
         return nullptr;
-    return host->surveyMainView()->findChild<BriskenSurveyMainVisualizationView*>();
+    }
+    context.settle(300);
+    return workspace;
 }
 
 }
@@ -153,6 +160,9 @@ void registerWorkspaceMeasurementScreenshot(BriskenScreenshotRegistry& registry)
             workspace->document().cancelMeasuring();
             for (int i = 0; i < 1200 && workspace->document().isMeasuring(); ++i)
                 context.settle(25);
+            // The walk was for the picture only: the copy closes without asking to save it, so
+            // the next picture's import is not held behind an unanswered question.
+            workspace->document().setIsSurveyHasChanges(false);
         }
         CWInterfaceWraper::setClockForTesting({});
         CWInterfaceWraper::setBackendFactory({});
@@ -192,7 +202,15 @@ void registerShapeEditingScreenshots(BriskenScreenshotRegistry& registry)
             zone->setCropPaths(QList<WSPathPtr> {
                 screenshotPolygon(size, { { 0.06, 0.1 }, { 0.62, 0.1 }, { 0.62, 0.45 }, { 0.4, 0.6 }, { 0.06, 0.6 } }),
                 screenshotPolygon(size, { { 0.7, 0.15 }, { 0.94, 0.15 }, { 0.94, 0.85 }, { 0.7, 0.85 } }) });
-            workspace->shapeInstruments->beginCropPathEditing();
+            BriskenShapeInstruments& shapes = *workspace->shapeInstruments;
+            // The shapes bar shows the list being edited: the picture waits for that editing to
+            // be on, and the next starts once this one has ended.
+            auto editing = [&](ORShapeEditor::Target target) {
+                return shapes.isShapeEditing() && editor.editedTarget() == target && !shapes.header()->isHidden();
+            };
+            shapes.beginCropPathEditing();
+            if (!context.settleUntil([&] { return editing(ORShapeEditor::Target::CropPaths); }))
+                qWarning("registerShapeEditingScreenshots: heat-map area editing did not start");
             editor.setActiveShape(zone->cropPaths()->first());
             const QPointF a = editor.viewPointFromDataPoint({ 0.94 * size.width(), 0.4 * size.height() });
             QMouseEvent hover(QEvent::MouseMove, a - canvas->scrollOffset(), canvas->viewport()->mapToGlobal(a - canvas->scrollOffset()),
@@ -200,7 +218,8 @@ void registerShapeEditingScreenshots(BriskenScreenshotRegistry& registry)
             QCoreApplication::sendEvent(canvas->viewport(), &hover);
             context.settle(100);
             context.grab(context.app().mainWindowView(), QStringLiteral("workspace-crop-editing"));
-            workspace->shapeInstruments->onButtonShapeInstrumentCancel();
+            shapes.onButtonShapeInstrumentCancel();
+            context.settleUntil([&] { return !shapes.isShapeEditing(); });
             zone->setCropPaths(keptCrop);
 
             const auto keptFloor = zone->floor();
@@ -210,12 +229,14 @@ void registerShapeEditingScreenshots(BriskenScreenshotRegistry& registry)
                 screenshotPolygon(size, { { 0.18, 0.4 }, { 0.34, 0.4 }, { 0.34, 0.7 }, { 0.18, 0.7 } }),
                 screenshotPolygon(size, { { 0.6, 0.3 }, { 0.8, 0.25 }, { 0.85, 0.6 }, { 0.65, 0.7 } }) });
             canvas->setShowFloorCutouts(true);
-            workspace->shapeInstruments->editCutoutForFloor();
+            shapes.editCutoutForFloor();
+            if (!context.settleUntil([&] { return editing(ORShapeEditor::Target::FloorCutouts); }))
+                qWarning("registerShapeEditingScreenshots: cut-out editing did not start");
             editor.setActiveShape(zone->floor()->cutouts()->at(2));
             canvas->viewport()->update();
             context.settle(100);
             context.grab(context.app().mainWindowView(), QStringLiteral("workspace-cutout-editing"));
-            workspace->shapeInstruments->onButtonShapeInstrumentCancel();
+            shapes.onButtonShapeInstrumentCancel();
             canvas->setShowFloorCutouts(false);
             zone->setFloor(keptFloor);
             workspace->document().setIsSurveyHasChanges(false);
