@@ -106,7 +106,7 @@ ORAdvancedExportDocument::OutlineNode outlineForDocument(const ORAdvancedExportD
     Node root;
     for (const auto& page : document.pages()) {
         if (page->pageKind() == ORAdvancedExportPageKind::Contents) {
-            root.children.push_back(Node{localized("ADVANCED_EXPORT_CONTENTS_TITLE", "Contents"), page.get(), true, {}});
+            root.children.push_back(Node{localized("ADVANCED_EXPORT_CONTENTS_TITLE", "Contents"), page.get(), true, {}, nullptr});
             break;
         }
     }
