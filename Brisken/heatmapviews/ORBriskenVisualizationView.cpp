@@ -1174,9 +1174,37 @@ void ORBriskenVisualizationView::makeTitleStampsAway(std::vector<ORBriskenAPTitl
     });
 }
 
+void ORBriskenVisualizationView::makeMapTilesAway(std::vector<BriskenMapTileCache::TileJob> jobs)
+{
+    if (!pool_) {
+        ORBriskenZoneView::makeMapTilesAway(std::move(jobs));
+        return;
+    }
+    // One tile an operation: the pool's threads share them.
+    for (auto& job : jobs) {
+        ++firstPaintComposing_;
+        pool_->addOperation([this, job = std::move(job)] {
+            QImage tile;
+            if (!briskenCurrentWorkIsCancelled())
+                tile = BriskenMapTileCache::makeTile(job);
+            // Answered even when cancelled: a tile not made is then made by the next paint.
+            QMetaObject::invokeMethod(
+                this,
+                [this, job, tile] {
+                    --firstPaintComposing_;
+                    keepMapTile(job, tile);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
 void ORBriskenVisualizationView::paintEvent(QPaintEvent* event)
 {
     layOutIfDue();
+    // The map is scaled to the zoom on a worker too; its place stays white meanwhile.
+    if (firstPaintPending_ && pool_)
+        leaveMapTilesAway();
     ORBriskenZoneView::paintEvent(event);
     if (progressLayer_.hidden)
         return;

@@ -329,6 +329,8 @@ private:
     // The title stamps a first paint found missing, made on a worker; the canvas paints again when
     // they are kept.
     void makeTitleStampsAway(std::vector<ORBriskenAPTitleStampRequest> requests);
+    // The map's tiles a first paint left out, made on a worker.
+    void makeMapTilesAway(std::vector<BriskenMapTileCache::TileJob> jobs) override;
     // The one scheduler of the container's picture on a worker: `standIn` stays on screen until the
     // picture of the content as it is now arrives; one of an older content is dropped. `kind` says
     // which signal announces it.

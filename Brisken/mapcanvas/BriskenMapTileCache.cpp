@@ -25,6 +25,7 @@ void BriskenMapTileCache::clear()
 {
     tiles_.clear();
     tilesForDeviceSize_ = QSizeF();
+    ++generation_;
 }
 
 void BriskenMapTileCache::prepareSource(const QSizeF& deviceSize)
@@ -47,38 +48,80 @@ void BriskenMapTileCache::prepareSource(const QSizeF& deviceSize)
     ++renders_;
 }
 
+quint64 BriskenMapTileCache::keyOf(int tx, int ty)
+{
+    return (quint64(quint32(tx)) << 32) | quint32(ty);
+}
+
+QRectF BriskenMapTileCache::clippedOf(int tx, int ty, const QSizeF& deviceSize)
+{
+    return QRectF(tx * tileSize, ty * tileSize, tileSize, tileSize).intersected(QRectF(QPointF(0, 0), deviceSize));
+}
+
+BriskenMapTileCache::TileJob BriskenMapTileCache::jobOf(int tx, int ty, const QSizeF& deviceSize) const
+{
+    TileJob job;
+    job.key = keyOf(tx, ty);
+    job.clipped = clippedOf(tx, ty, deviceSize);
+    job.deviceSize = deviceSize;
+    job.image = image_;
+    if (drawImage_)
+        job.source = source_;
+    job.generation = generation_;
+    return job;
+}
+
+QImage BriskenMapTileCache::makeTile(const TileJob& job, const std::function<void(QPainter&)>& overlay)
+{
+    // Opaque: a white sheet under the map, as the map is drawn on paper.
+    QImage tile(job.clipped.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    QImage source = job.source;
+    if (job.decode && job.image)
+        source = job.image->bitmap();
+    if (!source.isNull()) {
+        const double sx = source.width() / job.deviceSize.width(), sy = source.height() / job.deviceSize.height();
+        const QRectF sourceRect(job.clipped.x() * sx, job.clipped.y() * sy, job.clipped.width() * sx, job.clipped.height() * sy);
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), job.clipped.size()), source, sourceRect);
+    }
+    const QSizeF imageSize = job.image ? job.image->size() : QSizeF();
+    if (overlay && !imageSize.isEmpty()) {
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-job.clipped.topLeft());
+        painter.scale(job.deviceSize.width() / imageSize.width(), job.deviceSize.height() / imageSize.height());
+        overlay(painter);
+    }
+    return tile;
+}
+
 QPixmap BriskenMapTileCache::tile(int tx, int ty, const QSizeF& deviceSize)
 {
-    const quint64 key = (quint64(quint32(tx)) << 32) | quint32(ty);
-    auto found = tiles_.constFind(key);
+    const TileJob job = jobOf(tx, ty, deviceSize);
+    auto found = tiles_.constFind(job.key);
     if (found != tiles_.constEnd())
         return *found;
     if (tiles_.size() >= maxTiles)
         tiles_.clear();
-    const QRectF deviceRect(tx * tileSize, ty * tileSize, tileSize, tileSize);
-    const QRectF clipped = deviceRect.intersected(QRectF(QPointF(0, 0), deviceSize));
-    QPixmap pixmap(clipped.size().toSize().expandedTo(QSize(1, 1)));
-    pixmap.fill(Qt::white);
-    if (drawImage_ && !source_.isNull()) {
-        const double sx = source_.width() / deviceSize.width(), sy = source_.height() / deviceSize.height();
-        const QRectF sourceRect(clipped.x() * sx, clipped.y() * sy, clipped.width() * sx, clipped.height() * sy);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF(0, 0), clipped.size()), source_, sourceRect);
-    }
-    const QSizeF imageSize = image_ ? image_->size() : QSizeF();
-    if (overlay_ && !imageSize.isEmpty()) {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-clipped.topLeft());
-        painter.scale(deviceSize.width() / imageSize.width(), deviceSize.height() / imageSize.height());
-        overlay_(painter);
-    }
-    tiles_.insert(key, pixmap);
+    QPixmap pixmap = QPixmap::fromImage(makeTile(job, overlay_));
+    tiles_.insert(job.key, pixmap);
     return pixmap;
 }
 
-void BriskenMapTileCache::draw(QPainter& painter, const QRectF& mapRect, const QRectF& exposed, double dpr)
+bool BriskenMapTileCache::keep(const TileJob& job, const QImage& tile)
+{
+    if (job.generation != generation_ || job.deviceSize != tilesForDeviceSize_ || tile.isNull() || tiles_.contains(job.key))
+        return false;
+    if (tiles_.size() >= maxTiles)
+        tiles_.clear();
+    tiles_.insert(job.key, QPixmap::fromImage(tile));
+    return true;
+}
+
+void BriskenMapTileCache::draw(QPainter& painter, const QRectF& mapRect, const QRectF& exposed, double dpr,
+                               std::vector<TileJob>* leftOut)
 {
     if (!image_ || mapRect.isEmpty())
         return;
@@ -86,21 +129,48 @@ void BriskenMapTileCache::draw(QPainter& painter, const QRectF& mapRect, const Q
     if (deviceSize != tilesForDeviceSize_) {
         tiles_.clear();
         tilesForDeviceSize_ = deviceSize;
+        ++generation_;
     }
-    prepareSource(deviceSize);
     const QRectF visible = exposed.intersected(mapRect).translated(-mapRect.topLeft());
-    if (visible.isEmpty())
-        return;
     const int x0 = int(std::floor(visible.left() * dpr / tileSize)), x1 = int(std::floor(visible.right() * dpr / tileSize));
     const int y0 = int(std::floor(visible.top() * dpr / tileSize)), y1 = int(std::floor(visible.bottom() * dpr / tileSize));
-    for (int ty = std::max(0, y0); ty <= y1; ++ty) {
-        for (int tx = std::max(0, x0); tx <= x1; ++tx) {
-            if (tx * tileSize >= deviceSize.width() || ty * tileSize >= deviceSize.height())
-                continue;
-            const QPixmap pixmap = tile(tx, ty, deviceSize);
-            const QRectF target(mapRect.x() + tx * tileSize / dpr, mapRect.y() + ty * tileSize / dpr,
-                                pixmap.width() / dpr, pixmap.height() / dpr);
-            painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
-        }
+    auto eachTile = [&](const std::function<void(int, int)>& visit) {
+        if (visible.isEmpty())
+            return;
+        for (int ty = std::max(0, y0); ty <= y1; ++ty)
+            for (int tx = std::max(0, x0); tx <= x1; ++tx)
+                if (tx * tileSize < deviceSize.width() && ty * tileSize < deviceSize.height())
+                    visit(tx, ty);
+    };
+    // An overlay is drawn only on this thread, and a PDF page is rendered for the zoom here; a
+    // tile's worth of pixels or fewer costs less than handing it over.
+    if (leftOut && !overlay_ && !(image_->isPdf() && drawImage_)) {
+        double missing = 0;
+        eachTile([&](int tx, int ty) {
+            if (!tiles_.contains(keyOf(tx, ty))) {
+                const QRectF clipped = clippedOf(tx, ty, deviceSize);
+                missing += clipped.width() * clipped.height();
+            }
+        });
+        if (missing <= double(tileSize) * tileSize)
+            leftOut = nullptr;
+    } else {
+        leftOut = nullptr;
     }
+    // A bitmap not decoded yet is decoded by whoever makes the tiles.
+    if (!leftOut || image_->bitmapIsDecoded())
+        prepareSource(deviceSize);
+    eachTile([&](int tx, int ty) {
+        if (leftOut && !tiles_.contains(keyOf(tx, ty))) {
+            TileJob job = jobOf(tx, ty, deviceSize);
+            job.decode = drawImage_ && job.source.isNull();
+            painter.fillRect(QRectF(mapRect.topLeft() + job.clipped.topLeft() / dpr, job.clipped.size() / dpr), Qt::white);
+            leftOut->push_back(std::move(job));
+            return;
+        }
+        const QPixmap pixmap = tile(tx, ty, deviceSize);
+        const QRectF target(mapRect.x() + tx * tileSize / dpr, mapRect.y() + ty * tileSize / dpr, pixmap.width() / dpr,
+                            pixmap.height() / dpr);
+        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    });
 }

@@ -328,6 +328,27 @@ void BriskenZoomMapView::setRulerUnits(bool metric)
 
 void BriskenZoomMapView::paintContent(QPainter&, const QRectF&) {}
 
+void BriskenZoomMapView::leaveMapTilesAway()
+{
+    mapTilesAway_ = true;
+}
+
+void BriskenZoomMapView::makeMapTilesAway(std::vector<BriskenMapTileCache::TileJob> jobs)
+{
+    for (const auto& job : jobs)
+        keepMapTile(job, QImage());
+}
+
+void BriskenZoomMapView::keepMapTile(const BriskenMapTileCache::TileJob& job, const QImage& tile)
+{
+    mapTilesOnTheWay_.remove(job.key);
+    if (tiles_.keep(job, tile))
+        ++mapTilesMadeAway_;
+    if (mapTilesOnTheWay_.isEmpty())
+        mapTilesAway_ = false;
+    viewport()->update();
+}
+
 void BriskenZoomMapView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
@@ -346,10 +367,22 @@ void BriskenZoomMapView::paintBackground(QPainter& painter, const QRectF& expose
 {
     painter.fillRect(exposed, mapBackgroundColor());
     const QRectF map = geometry_.mapRect();
+    std::vector<BriskenMapTileCache::TileJob> leftOut;
     if (drawsMapImage())
-        tiles_.draw(painter, map, exposed, viewport()->devicePixelRatioF());
+        tiles_.draw(painter, map, exposed, viewport()->devicePixelRatioF(), mapTilesAway_ ? &leftOut : nullptr);
     else
         painter.fillRect(map, Qt::white);
+    std::vector<BriskenMapTileCache::TileJob> due;
+    for (auto& job : leftOut)
+        if (!mapTilesOnTheWay_.contains(job.key)) {
+            mapTilesOnTheWay_.insert(job.key);
+            due.push_back(std::move(job));
+        }
+    // Nothing left out and nothing on the way: the map shows whole, and paints make their tiles again.
+    if (!due.empty())
+        makeMapTilesAway(std::move(due));
+    else if (mapTilesOnTheWay_.isEmpty())
+        mapTilesAway_ = false;
     painter.setPen(QPen(palette().color(QPalette::Mid), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(map.adjusted(-0.25, -0.25, 0.25, 0.25));

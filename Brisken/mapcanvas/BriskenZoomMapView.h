@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -98,6 +99,13 @@ public:
     bool isScrolled() const { return isScrolled_; }
 
     const BriskenMapTileCache& tileCache() const { return tiles_; }
+    // Whether paints leave the map's tiles to another thread, or tiles they left are still on the
+    // way: what a paint shows of the map is then not final.
+    bool areMapTilesAway() const { return mapTilesAway_; }
+    // How many tiles made on another thread were kept, for tests.
+    int mapTilesMadeAway() const { return mapTilesMadeAway_; }
+    // Drops the tiles made so far: the next paint makes them again, for tests.
+    virtual void forgetMapTiles() { tiles_.clear(); }
 
 Q_SIGNALS:
     void zoomScaleChanged(double scale);
@@ -120,6 +128,15 @@ protected:
     void setMinimumImageShare(double share) { geometry_.minimumImageShare = share; }
     // Whether a key press is one of the canvas's own zoom keys (then it was handled).
     bool handleZoomKey(QKeyEvent* event);
+
+    // From now until the tiles it asks for arrived, paints leave the map's tiles not made yet
+    // white and hand them to makeMapTilesAway: scaling a large map takes a first paint tens of
+    // milliseconds. Each tile is asked for once.
+    void leaveMapTilesAway();
+    // Makes the tiles elsewhere and answers each with keepMapTile, made or not (a tile not made is
+    // then made by the next paint).
+    virtual void makeMapTilesAway(std::vector<BriskenMapTileCache::TileJob> jobs);
+    void keepMapTile(const BriskenMapTileCache::TileJob& job, const QImage& tile);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -147,6 +164,9 @@ private:
     BriskenMapRuler* hRuler_ = nullptr;
     BriskenMapRuler* vRuler_ = nullptr;
     bool metric_ = true;
+    bool mapTilesAway_ = false;
+    QSet<quint64> mapTilesOnTheWay_;
+    int mapTilesMadeAway_ = 0;
     std::optional<QPointF> panAnchor_;
     bool isScrolled_ = false;
 };

@@ -452,6 +452,15 @@ void ORBriskenZoneView::paintBackground(QPainter& painter, const QRectF& exposed
     painter.restore();
 }
 
+void ORBriskenZoneView::forgetMapTiles()
+{
+    BriskenZoomMapView::forgetMapTiles();
+    wallLayerKey_.reset();
+    lastPaintKey_.reset();
+    wallLayerEntries_.clear();
+    wallLayer_ = QImage();
+}
+
 bool ORBriskenZoneView::updateWallLayer(const QPainter& painter)
 {
     const qreal ratio = viewport()->devicePixelRatioF();
@@ -465,7 +474,8 @@ bool ORBriskenZoneView::updateWallLayer(const QPainter& painter)
                             palette().color(QPalette::Mid).rgba()};
     const bool still = lastPaintKey_ == key;
     lastPaintKey_ = key;
-    if (!still || key.size.isEmpty() || !key.world.isInvertible()) {
+    // A map with tiles still on the way shows white in their place; it is not kept.
+    if (!still || key.size.isEmpty() || !key.world.isInvertible() || areMapTilesAway()) {
         wallLayerKey_.reset();
         wallLayerEntries_.clear();
         wallLayer_ = QImage();
@@ -573,6 +583,9 @@ void ORBriskenZoneView::paintWalls(QPainter& painter, const QRectF& exposed, boo
     // 1. Bodies, 2. outline strokes of plain walls, 3. door swings, window marks, rack hatching.
     if (onViewport && bodiesInLayer_) {
         // Drawn with the background.
+    } else if (onViewport && areMapTilesAway()) {
+        // The bodies come with the map: the paint after its tiles arrived keeps both in one
+        // picture, so drawing them now would only add to the turn that leaves the map out.
     } else {
         const QRectF exposedOutlines = exposed.translated(-outlinesShift_);
         for (const DrawnWall& d : drawnWalls())

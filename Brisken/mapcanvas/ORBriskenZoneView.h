@@ -52,6 +52,8 @@ public:
     QRectF drawnBounds(const BriskenWallPtr& wall) const;
     // Whether the last paint drew the map and the wall bodies from the kept picture; for tests.
     bool keptPictureUsed() const { return bodiesInLayer_; }
+    // The kept picture holds the map too: it goes with the tiles.
+    void forgetMapTiles() override;
 
 protected:
     void paintContent(QPainter& painter, const QRectF& exposed) override;

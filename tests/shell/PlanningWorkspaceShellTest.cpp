@@ -2,9 +2,12 @@
 #include "SurveyShellFixture.h"
 #include "../model/PlanningTestSupport.h"
 
+#include "BriskenMapImage.h"
 #include "BriskenPredictiveProjectData.h"
 #include "BriskenPredictiveSnapshot.h"
 #include "BriskenSurveyBuilding.h"
+#include "BriskenWall.h"
+#include "BriskenWallPoint.h"
 #include "heatmapviews/ORPreviewPaletteColorSelectionView.h"
 #include "planning/ORPlanningRouterWindow.h"
 #include "workspace/BriskenInfoPopovers.h"
@@ -32,9 +35,12 @@
 #include "projects/OREmptyProjectMainView.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QLineF>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QLabel>
 #include <QMenu>
@@ -60,12 +66,29 @@ protected:
         bool directional = false;
     };
 
-    QString writePlanningProject(const QList<PlannedAP>& accessPoints)
+    struct PlannedWall {
+        QLineF metres;
+        quint64 type = BriskenWall::TypeWall;
+    };
+    // `map`, when given, is the plan's map instead of a plain sheet.
+    QString writePlanningProject(const QList<PlannedAP>& accessPoints, const QImage& map = QImage(),
+                                 const QList<PlannedWall>& walls = {})
     {
         auto project = planning_test::makeProject();
         project->setProjectName(QStringLiteral("Hall plan"));
         BriskenPredictiveSnapshotPtr plan;
         auto zone = plannedZone(QStringLiteral("Hall"), &plan);
+        if (!map.isNull())
+            zone->setMapImage(BriskenMapImage::imageWithBitmap(map));
+        for (const PlannedWall& planned : walls) {
+            auto wall = BriskenWall::create();
+            wall->setStart(BriskenWallPoint::pointWithLocation(planned.metres.p1()));
+            wall->setEnd(BriskenWallPoint::pointWithLocation(planned.metres.p2()));
+            wall->setStartWidth(0.3);
+            wall->setEndWidth(0.3);
+            wall->setType(planned.type);
+            zone->addWall(wall);
+        }
         project->addZone(zone);
         for (const PlannedAP& ap : accessPoints) {
             auto radio = planning_test::makeRouter(2, ap.name);
@@ -87,6 +110,16 @@ protected:
     }
 
     BriskenSurveyMainVisualizationView* open(const QString& file, bool editing = true) { return openPlan(file, editing); }
+
+    // Ends the project shown with the toolbar's End Survey, back to the start screen, where its card
+    // is listed under the path returned.
+    QString endSurveyForItsCard()
+    {
+        const QString listedPath = life()->currentProject()->projectPath();
+        QTest::mouseClick(window()->buttonToolbarEndSurvey, Qt::LeftButton);
+        EXPECT_EQ(life()->surveyMode(), 0u);
+        return listedPath;
+    }
 
     std::shared_ptr<BriskenPredictiveSnapshot> plan(BriskenSurveyMainVisualizationView* workspace) const
     {
@@ -604,8 +637,7 @@ TEST_F(PlanningWorkspaceShell, APlanOpenedFromItsCardShowsTheTitlesItsWorkerStam
         false);
     ASSERT_NE(workspace, nullptr);
     BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
-    const QString listedPath = life()->currentProject()->projectPath();
-    QTest::mouseClick(window()->buttonToolbarEndSurvey, Qt::LeftButton);
+    const QString listedPath = endSurveyForItsCard();
     ASSERT_EQ(life()->surveyMode(), 0u);
 
     // The first open stamped these titles: the reopen finds them new again.
@@ -636,6 +668,66 @@ TEST_F(PlanningWorkspaceShell, APlanOpenedFromItsCardShowsTheTitlesItsWorkerStam
     EXPECT_EQ(canvas->titleStampsMadeAway() - madeAwayBefore, madeAway);
     ASSERT_EQ(settled.size(), stampedInPaint.size());
     EXPECT_TRUE(settled == stampedInPaint);
+}
+
+// A plan opened from its card on its heat map: the first paint leaves the map white and a worker
+// scales the map to the zoom, the walls' bodies following with it, and the canvas, once the tiles
+// arrived, shows what a canvas that scales its map and draws its walls in the paint shows.
+TEST_F(PlanningWorkspaceShell, APlanOpenedFromItsCardShowsTheMapItsWorkerScaledAsAPaintScalesIt)
+{
+    start();
+    // A map with detail at every scale (a plain sheet would look the same left white): stripes,
+    // a gradient and diagonals, so that a tile scaled from the wrong part or at the wrong size shows.
+    QImage map(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+            map.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) / 3) % 2 ? 40 : 220));
+    BriskenSurveyMainVisualizationView* workspace = open(
+        writePlanningProject({ { QStringLiteral("Lobby"), QPointF(6, 5) }, { QStringLiteral("Store room"), QPointF(22, 12) } }, map,
+                             { { QLineF(3, 8, 12, 8) },
+                               { QLineF(12, 8, 12, 15) },
+                               { QLineF(14, 8, 15, 8), BriskenWall::TypeDoor },
+                               { QLineF(18, 3, 24, 3), BriskenWall::TypeRack } }),
+        false);
+    ASSERT_NE(workspace, nullptr);
+    BriskenWorkspaceCanvas* canvas = workspace->visualizationView;
+    const QString listedPath = endSurveyForItsCard();
+    ASSERT_EQ(life()->surveyMode(), 0u);
+
+    // The reopen reads the map anew: its tiles are made again.
+    const int madeAwayBefore = canvas->mapTilesMadeAway();
+    ASSERT_TRUE(openFromCard(listedPath));
+    ASSERT_TRUE(turnEventsUntil([&] {
+        const auto maker = canvas->heatmapMaker();
+        return life()->surveyMode() == 5 && workspace->isVisible() && maker && maker->resultDictionaryMerged()
+            && workspace->livePreview().isIdle() && canvas->mapTilesMadeAway() > madeAwayBefore && !canvas->areMapTilesAway()
+            && !canvas->isFirstPaintComposing();
+    }));
+    EXPECT_GT(canvas->tileCache().tileCount(), 1);
+    // Settled: a paint of the canvas as it stands draws the map and the walls from its kept
+    // picture. What the screen shows then is compared, not a fresh rendering of the canvas.
+    ASSERT_TRUE(turnEventsUntil([&] {
+        if (canvas->keptPictureUsed())
+            return true;
+        canvas->viewport()->update();
+        return false;
+    }));
+    auto onScreen = [&] {
+        const QPoint at = canvas->viewport()->mapTo(canvas->window(), QPoint(0, 0));
+        return canvas->screen()
+            ->grabWindow(canvas->window()->winId(), at.x(), at.y(), canvas->viewport()->width(), canvas->viewport()->height())
+            .toImage();
+    };
+    const QImage settled = onScreen();
+
+    canvas->forgetMapTiles();
+    canvas->viewport()->repaint();
+    EXPECT_FALSE(canvas->keptPictureUsed());
+    EXPECT_GT(canvas->tileCache().tileCount(), 1);
+    const QImage composedInPaint = onScreen();
+    ASSERT_FALSE(settled.isNull());
+    ASSERT_EQ(settled.size(), composedInPaint.size());
+    EXPECT_TRUE(settled == composedInPaint);
 }
 
 // A planning project opened from its file, its access points stored with it.

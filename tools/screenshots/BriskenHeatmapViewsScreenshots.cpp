@@ -12,6 +12,7 @@
 #include "utilities/BriskenVisualization.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -58,6 +59,17 @@ void setUpCanvas(ORBriskenVisualizationView& view, const BriskenHeatmapDemoSurve
     view.setActiveSnapshot(demo.snapshot);
 }
 
+// The canvas's first paint leaves the map, the walls and the titles to its worker: a picture is
+// taken once they arrived.
+void paintFirst(ORBriskenVisualizationView& view)
+{
+    view.repaint();
+    QElapsedTimer waited;
+    waited.start();
+    while ((view.isFirstPaintComposing() || view.areMapTilesAway()) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 } // namespace
 
 // The heat-map canvas over a small surveyed office: the signal map and the band coverage, each
@@ -86,6 +98,7 @@ void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry)
         setUpCanvas(view, demo);
         view.rebuildHeatmapLayers();
         view.layout();
+        paintFirst(view);
         context.grab(&view, QStringLiteral("heatmapviews-planning-preview"));
     });
     registry.add(QStringLiteral("heatmapviews-ap-markers"), [](BriskenScreenshotContext& context) {
@@ -117,6 +130,7 @@ void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry)
             editing.setHighlightedBSSID(routers.first()->bssid());
         editing.rebuildHeatmapLayers();
         editing.layout();
+        paintFirst(editing);
         context.grab(&editing, QStringLiteral("heatmapviews-ap-markers"));
         // On the heat map, markers close on screen share one marker with a count badge: the
         // survey's second access point placed by hand beside the first.
