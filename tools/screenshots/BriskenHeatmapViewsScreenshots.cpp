@@ -12,7 +12,6 @@
 #include "utilities/BriskenVisualization.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -61,13 +60,10 @@ void setUpCanvas(ORBriskenVisualizationView& view, const BriskenHeatmapDemoSurve
 
 // The canvas's first paint leaves the map, the walls and the titles to its worker: a picture is
 // taken once they arrived.
-void paintFirst(ORBriskenVisualizationView& view)
+void paintFirst(BriskenScreenshotContext& context, ORBriskenVisualizationView& view)
 {
     view.repaint();
-    QElapsedTimer waited;
-    waited.start();
-    while ((view.isFirstPaintComposing() || view.areMapTilesAway()) && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    context.settleUntil([&view] { return !view.isFirstPaintComposing() && !view.areMapTilesAway(); }, 60000);
 }
 
 } // namespace
@@ -98,7 +94,7 @@ void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry)
         setUpCanvas(view, demo);
         view.rebuildHeatmapLayers();
         view.layout();
-        paintFirst(view);
+        paintFirst(context, view);
         context.grab(&view, QStringLiteral("heatmapviews-planning-preview"));
     });
     registry.add(QStringLiteral("heatmapviews-ap-markers"), [](BriskenScreenshotContext& context) {
@@ -130,7 +126,7 @@ void registerHeatmapViewsScreenshots(BriskenScreenshotRegistry& registry)
             editing.setHighlightedBSSID(routers.first()->bssid());
         editing.rebuildHeatmapLayers();
         editing.layout();
-        paintFirst(editing);
+        paintFirst(context, editing);
         context.grab(&editing, QStringLiteral("heatmapviews-ap-markers"));
         // On the heat map, markers close on screen share one marker with a count badge: the
         // survey's second access point placed by hand beside the first.
