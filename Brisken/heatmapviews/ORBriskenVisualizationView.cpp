@@ -1108,6 +1108,24 @@ void ORBriskenVisualizationView::composeFirstPaintAway(QPainter::RenderHints hin
             composeLayerAway(QString::fromLatin1(name), hints);
 }
 
+template <class Make, class Answer>
+void ORBriskenVisualizationView::makeForFirstPaint(Make make, Answer answer)
+{
+    ++firstPaintComposing_;
+    pool_->addOperation([this, make = std::move(make), answer = std::move(answer)] {
+        using Result = decltype(make());
+        Result result = briskenCurrentWorkIsCancelled() ? Result() : make();
+        // Answered even when cancelled, so that the count of pictures on the way comes down.
+        QMetaObject::invokeMethod(
+            this,
+            [this, answer, result] {
+                --firstPaintComposing_;
+                answer(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void ORBriskenVisualizationView::composeLayerAway(const QString& name, QPainter::RenderHints hints)
 {
     auto* layer = layers_.find(name);
@@ -1117,25 +1135,15 @@ void ORBriskenVisualizationView::composeLayerAway(const QString& name, QPainter:
     layer->cache = standIn;
     BriskenCanvasLayer copy = layer->detachedCopy();
     copy.cache.reset();
-    ++firstPaintComposing_;
-    pool_->addOperation([this, copy = std::move(copy), hints, name, standIn] {
-        std::shared_ptr<const QImage> picture;
-        if (!briskenCurrentWorkIsCancelled())
-            picture = std::make_shared<const QImage>(copy.composePicture(hints));
-        // Answered even when cancelled, so that the count of pictures on the way comes down.
-        QMetaObject::invokeMethod(
-            this,
-            [this, name, standIn, picture] {
-                --firstPaintComposing_;
-                auto* layer = layers_.find(name);
-                // Any change of the layer since dropped the stand-in; its next paint composes it.
-                if (!picture || !layer || layer->cache != standIn)
-                    return;
-                layer->cache = picture;
-                viewport()->update();
-            },
-            Qt::QueuedConnection);
-    });
+    makeForFirstPaint([copy = std::move(copy), hints] { return std::make_shared<const QImage>(copy.composePicture(hints)); },
+                      [this, name, standIn](std::shared_ptr<const QImage> picture) {
+                          auto* layer = layers_.find(name);
+                          // Any change of the layer since dropped the stand-in; its next paint composes it.
+                          if (!picture || !layer || layer->cache != standIn)
+                              return;
+                          layer->cache = std::move(picture);
+                          viewport()->update();
+                      });
 }
 
 void ORBriskenVisualizationView::makeTitleStampsAway(std::vector<ORBriskenAPTitleStampRequest> requests)
@@ -1152,26 +1160,21 @@ void ORBriskenVisualizationView::makeTitleStampsAway(std::vector<ORBriskenAPTitl
     }
     if (due.empty())
         return;
-    ++firstPaintComposing_;
-    pool_->addOperation([this, due = std::move(due), keys] {
-        const bool made = !briskenCurrentWorkIsCancelled();
-        if (made)
+    // Lines not made (the work was cancelled) are made by the next paint.
+    makeForFirstPaint(
+        [due = std::move(due)] {
             makeAPTitleStamps(due);
-        // Answered even when cancelled: the lines not made are then made by the next paint.
-        QMetaObject::invokeMethod(
-            this,
-            [this, keys, made] {
-                --firstPaintComposing_;
-                if (made)
-                    titleStampsMadeAway_ += int(keys.size());
-                for (const QString& key : keys)
-                    titleStampsOnTheWay_.remove(key);
-                if (titleStampsOnTheWay_.isEmpty())
-                    titleStampsAway_ = false;
-                viewport()->update();
-            },
-            Qt::QueuedConnection);
-    });
+            return true;
+        },
+        [this, keys](bool made) {
+            if (made)
+                titleStampsMadeAway_ += int(keys.size());
+            for (const QString& key : keys)
+                titleStampsOnTheWay_.remove(key);
+            if (titleStampsOnTheWay_.isEmpty())
+                titleStampsAway_ = false;
+            viewport()->update();
+        });
 }
 
 void ORBriskenVisualizationView::makeMapTilesAway(std::vector<BriskenMapTileCache::TileJob> jobs)
@@ -1180,23 +1183,11 @@ void ORBriskenVisualizationView::makeMapTilesAway(std::vector<BriskenMapTileCach
         ORBriskenZoneView::makeMapTilesAway(std::move(jobs));
         return;
     }
-    // One tile an operation: the pool's threads share them.
-    for (auto& job : jobs) {
-        ++firstPaintComposing_;
-        pool_->addOperation([this, job = std::move(job)] {
-            QImage tile;
-            if (!briskenCurrentWorkIsCancelled())
-                tile = BriskenMapTileCache::makeTile(job);
-            // Answered even when cancelled: a tile not made is then made by the next paint.
-            QMetaObject::invokeMethod(
-                this,
-                [this, job, tile] {
-                    --firstPaintComposing_;
-                    keepMapTile(job, tile);
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    // One tile an operation: the pool's threads share them. A tile not made (the work was
+    // cancelled) is made by the next paint.
+    for (auto& job : jobs)
+        makeForFirstPaint([job] { return BriskenMapTileCache::makeTile(job); },
+                          [this, job](QImage tile) { keepMapTile(job, tile); });
 }
 
 void ORBriskenVisualizationView::paintEvent(QPaintEvent* event)

@@ -326,6 +326,10 @@ private:
     // One root layer's picture on a worker; an empty stand-in shows until it arrives, and a change
     // of the layer meanwhile (its picture dropped) drops the result.
     void composeLayerAway(const QString& name, QPainter::RenderHints hints);
+    // Runs `make` on the pool for the first paint and hands its result (empty when the work was
+    // cancelled) to `answer` on this thread; counted in isFirstPaintComposing() until answered.
+    template <class Make, class Answer>
+    void makeForFirstPaint(Make make, Answer answer);
     // The title stamps a first paint found missing, made on a worker; the canvas paints again when
     // they are kept.
     void makeTitleStampsAway(std::vector<ORBriskenAPTitleStampRequest> requests);
